@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package the program and its tests need; the one place
+# where packages are named. Run as root or as a user with sudo.
+set -euo pipefail
+
+PACKAGES=(
+    # build
+    cmake ninja-build g++ pkg-config
+    # the program
+    qt6-base-dev libqt6svg6-dev libgl1-mesa-dev libxkbcommon-dev libplist-dev libsqlite3-dev
+    qt6-qpa-plugins fonts-dejavu-core adwaita-icon-theme hicolor-icon-theme
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # end-to-end tests and running without a display
+    xvfb xauth openbox xdotool x11-utils imagemagick
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then
+    SUDO=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${SUDO[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

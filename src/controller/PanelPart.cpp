@@ -1,0 +1,11 @@
+#include "controller/PanelPart.h"
+
+#include "controller/QuillomarController.h"
+
+QuillomarController& PanelPart::ctl() {
+    return static_cast<QuillomarController&>(*this);
+}
+
+const QuillomarController& PanelPart::ctl() const {
+    return static_cast<const QuillomarController&>(*this);
+}

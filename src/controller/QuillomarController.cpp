@@ -1,0 +1,24 @@
+#include "controller/QuillomarController.h"
+
+QPointer<QuillomarController> QuillomarController::s_shared;
+
+QuillomarController::QuillomarController() = default;
+
+QuillomarController::~QuillomarController() = default;
+
+QuillomarController* QuillomarController::shared() {
+    return s_shared.data();
+}
+
+void QuillomarController::start() {
+    // The shared reference comes first: services started below may ask for it.
+    s_shared = this;
+}
+
+void QuillomarController::openSharedRows(const QList<QUrl>& files) {
+    RowEditingPart::openSharedRows(files);
+}
+
+void QuillomarController::openPresetFiles(const QList<QUrl>& files) {
+    SettingsPart::openPresetFiles(files);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/StartupPart.h"
+#include "assistant/AssistantPart.h"
+#include "commands/CommandsPart.h"
+#include "controller/PanelPart.h"
+#include "foldercolors/FolderColorsPart.h"
+#include "install/InstallPart.h"
+#include "recent/RecentPart.h"
+#include "rows/RowEditingPart.h"
+#include "search/SearchPart.h"
+#include "settings/SettingsPart.h"
+#include "summon/SummonPart.h"
+#include "tiles/TilesPart.h"
+#include "view/ViewPart.h"
+#include "workspaces/WorkspacesPart.h"
+
+#include <QObject>
+#include <QPointer>
+
+// The one controller of the running program. Each subsystem keeps its state
+// and operations in its own part, in its own folder; this class assembles them
+// so that outside code sees one controller. It lives on the main thread.
+class QuillomarController : public QObject,
+                            public LaunchTarget,
+                            public StartupPart,
+                            public PanelPart,
+                            public ViewPart,
+                            public TilesPart,
+                            public SummonPart,
+                            public RowEditingPart,
+                            public CommandsPart,
+                            public SearchPart,
+                            public RecentPart,
+                            public WorkspacesPart,
+                            public SettingsPart,
+                            public AssistantPart,
+                            public InstallPart,
+                            public FolderColorsPart {
+    Q_OBJECT
+public:
+    // Only initialises the object; nothing happens until start().
+    QuillomarController();
+    ~QuillomarController() override;
+
+    // The running controller while it exists; empty until start() stores it.
+    static QuillomarController* shared();
+
+    // Brings the program up; see the steps in the implementation.
+    void start() override;
+
+    // Handed over from the application delegate.
+    void openSharedRows(const QList<QUrl>& files) override;
+    void openPresetFiles(const QList<QUrl>& files) override;
+
+private:
+    static QPointer<QuillomarController> s_shared;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform {
+
+// What describes a prompt: its message, informative text and buttons, left
+// to right. Texts are English; the dialog translates them.
+struct AlertSpec {
+    QString message;
+    QString informativeText;
+    QStringList buttons;
+};
+
+// The program's shared modal dialogs. Every answer that names a button is
+// 1000 plus the button's index. Tests install a scripted fake.
+class DialogService {
+public:
+    static constexpr int firstButton = 1000;
+
+    virtual ~DialogService() = default;
+
+    // A standard alert with one "OK" button; returns when it is closed.
+    virtual void simpleAlert(const QString& title, const QString& text) = 0;
+    // The prompt with a text field; `fieldText` holds the initial text and
+    // receives what the user typed.
+    virtual int runWithCursor(const AlertSpec& alert, QString& fieldText,
+                              QSizeF fieldSize = QSizeF(240, 24)) = 0;
+    // The picture alert.
+    virtual int runJugglerAlert(const QString& title, const QString& text,
+                                const QStringList& buttons) = 0;
+
+    // One line of text with "OK" and "Cancel": the trimmed text when OK was
+    // chosen and it is not empty, nothing otherwise.
+    std::optional<QString> askForName(const QString& title, const QString& initial);
+
+    static DialogService& shared();
+    // Installs another service (tests); nullptr restores the program's own.
+    static void setShared(DialogService* service);
+};
+
+} // namespace platform

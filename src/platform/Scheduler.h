@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// A handle on a delayed or repeating call. Cancelling is idempotent; a
+// default-made handle is inactive.
+class TimerHandle {
+public:
+    TimerHandle() = default;
+    explicit TimerHandle(std::shared_ptr<bool> alive) : m_alive(std::move(alive)) {}
+    void cancel() {
+        if (m_alive)
+            *m_alive = false;
+    }
+    bool isActive() const { return m_alive && *m_alive; }
+
+private:
+    std::shared_ptr<bool> m_alive;
+};
+
+// The one clock and scheduler of the program. Everything that is timed
+// (delays, repeating timers, double-tap windows) asks it, so tests drive time
+// without sleeping.
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+
+    // Seconds on a monotonic clock.
+    virtual double now() const = 0;
+    // Runs `fn` on the main thread after `seconds` (0 = on the next turn of the loop).
+    virtual TimerHandle after(double seconds, std::function<void()> fn) = 0;
+    // Runs `fn` on the main thread every `seconds` until cancelled.
+    virtual TimerHandle repeating(double seconds, std::function<void()> fn) = 0;
+
+    static Scheduler& shared();
+    // Installs another scheduler (tests); nullptr restores the real one.
+    static void setShared(Scheduler* scheduler);
+};
+
+// The Qt event loop's scheduler.
+class QtScheduler final : public Scheduler {
+public:
+    double now() const override;
+    TimerHandle after(double seconds, std::function<void()> fn) override;
+    TimerHandle repeating(double seconds, std::function<void()> fn) override;
+};
+
+// Queues `fn` on the main queue: it runs after the current event has been handled.
+inline TimerHandle mainQueue(std::function<void()> fn) {
+    return Scheduler::shared().after(0, std::move(fn));
+}
+inline TimerHandle after(double seconds, std::function<void()> fn) {
+    return Scheduler::shared().after(seconds, std::move(fn));
+}
+
+} // namespace platform

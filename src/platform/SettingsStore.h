@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace platform {
+
+// The program's typed settings: property-list values (bool, qint64/quint64,
+// double, QString, QByteArray, QDateTime, QVariantList, QVariantMap) kept in
+// memory with their exact type and, when a file is attached, written to a
+// binary property list after every change.
+class SettingsStore : public QObject {
+    Q_OBJECT
+public:
+    // A store kept in memory only (tests, benchmarks).
+    SettingsStore();
+    // A store backed by the property-list file at `path`; nothing is read
+    // until load() is called.
+    explicit SettingsStore(QString path);
+    ~SettingsStore() override;
+
+    // The store the whole program uses. Tests install their own.
+    static SettingsStore& standard();
+    static void setStandard(SettingsStore* store);
+
+    // Where the program keeps its settings file.
+    static QString defaultPath();
+
+    struct LoadResult {
+        bool ok = true;            // the file was read, or there was none
+        QString keptAs;            // where an unreadable file was moved aside
+        QString error;             // what was wrong with it
+    };
+    // Reads the file once. An unreadable file is never overwritten: it is kept
+    // beside under a dated name and the store starts empty.
+    LoadResult load();
+
+    QString path() const { return m_path; }
+
+    std::optional<QVariant> object(const QString& key) const;
+    bool contains(const QString& key) const { return m_values.contains(key); }
+    // The value when it is stored as a bool, nothing otherwise.
+    std::optional<bool> boolIfBool(const QString& key) const;
+    // Lenient readers in the manner of the system's defaults: absent or of
+    // another type reads as false, 0 or 0.0.
+    bool boolValue(const QString& key) const;
+    qint64 integer(const QString& key) const;
+    double doubleValue(const QString& key) const;
+    std::optional<QString> string(const QString& key) const;
+    std::optional<QByteArray> data(const QString& key) const;
+    std::optional<QVariantList> array(const QString& key) const;
+    std::optional<QVariantMap> dictionary(const QString& key) const;
+    std::optional<QDateTime> date(const QString& key) const;
+    QVariantMap values() const { return m_values; }
+    QStringList keys() const { return m_values.keys(); }
+
+    // Each writer changes the value in memory at once and then persists the
+    // whole store. It returns false when the file could not be written; the
+    // reason is in lastError(). The value stays changed in memory either way.
+    bool set(const QString& key, const QVariant& value);
+    bool remove(const QString& key);
+    // Replaces everything at once (importing settings, applying sync).
+    bool replaceAll(const QVariantMap& values);
+
+    QString lastError() const { return m_lastError; }
+
+signals:
+    void changed(const QString& key);
+
+private:
+    bool persist();
+
+    QString m_path;
+    QVariantMap m_values;
+    QString m_lastError;
+};
+
+} // namespace platform

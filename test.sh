@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test; exits non-zero on any
+# failure. In CI (CI=true) the tests are also built and run with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+jobs=$(nproc)
+
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [[ "${CI:-}" == "true" || "${QUILLOMAR_SANITIZE:-}" == "1" ]]; then
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLOMAR_SANITIZE=ON \
+        -DQUILLOMAR_BENCH=OFF
+fi

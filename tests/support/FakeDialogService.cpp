@@ -1,0 +1,34 @@
+#include "support/FakeDialogService.h"
+
+namespace test {
+
+int FakeDialogService::next(int buttonCount, QString* fieldText) {
+    if (m_script.empty())
+        return firstButton + std::max(0, buttonCount - 1);
+    Answer a = m_script.front();
+    m_script.pop_front();
+    if (fieldText && a.typed)
+        *fieldText = *a.typed;
+    return a.button;
+}
+
+void FakeDialogService::simpleAlert(const QString& title, const QString& text) {
+    m_shown.push_back({Kind::Simple, title, text, {QStringLiteral("OK")}, {}});
+    if (!m_script.empty())
+        m_script.pop_front();
+}
+
+int FakeDialogService::runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
+                                     QSizeF) {
+    m_shown.push_back(
+        {Kind::Prompt, alert.message, alert.informativeText, alert.buttons, fieldText});
+    return next(static_cast<int>(alert.buttons.size()), &fieldText);
+}
+
+int FakeDialogService::runJugglerAlert(const QString& title, const QString& text,
+                                       const QStringList& buttons) {
+    m_shown.push_back({Kind::Juggler, title, text, buttons, {}});
+    return next(static_cast<int>(buttons.size()), nullptr);
+}
+
+} // namespace test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/DialogService.h"
+
+#include <deque>
+#include <vector>
+
+namespace test {
+
+// Records every dialog asked for and answers from a script. An unscripted
+// dialog answers with its last button (the cancelling one) and leaves the
+// text unchanged.
+class FakeDialogService final : public platform::DialogService {
+public:
+    enum class Kind { Simple, Prompt, Juggler };
+    struct Shown {
+        Kind kind;
+        QString title;
+        QString text;
+        QStringList buttons;
+        QString fieldText; // the prompt's initial text
+    };
+    struct Answer {
+        int button = platform::DialogService::firstButton;
+        std::optional<QString> typed; // the prompt's text after the answer
+    };
+
+    void answer(int button, std::optional<QString> typed = std::nullopt) {
+        m_script.push_back({button, std::move(typed)});
+    }
+
+    void simpleAlert(const QString& title, const QString& text) override;
+    int runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
+                      QSizeF fieldSize) override;
+    int runJugglerAlert(const QString& title, const QString& text,
+                        const QStringList& buttons) override;
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+    int scriptedLeft() const { return static_cast<int>(m_script.size()); }
+
+private:
+    int next(int buttonCount, QString* fieldText);
+
+    std::deque<Answer> m_script;
+    std::vector<Shown> m_shown;
+};
+
+} // namespace test

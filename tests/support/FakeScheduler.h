@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace test {
+
+// Virtual time: nothing runs until the test advances the clock.
+class FakeScheduler final : public platform::Scheduler {
+public:
+    double now() const override { return m_now; }
+    platform::TimerHandle after(double seconds, std::function<void()> fn) override;
+    platform::TimerHandle repeating(double seconds, std::function<void()> fn) override;
+
+    // Moves the clock forward, running every call that falls due, in order of
+    // due time (then of scheduling).
+    void advance(double seconds);
+    // Runs what is due now (the main queue), including what that schedules.
+    void runPending() { advance(0); }
+    // Calls still waiting to run.
+    int pendingCount() const;
+
+private:
+    struct Task {
+        double due;
+        long seq;
+        double interval; // 0 = once
+        std::function<void()> fn;
+        std::shared_ptr<bool> alive;
+    };
+    platform::TimerHandle add(double seconds, double interval, std::function<void()> fn);
+
+    double m_now = 1000.0;
+    long m_seq = 0;
+    std::vector<Task> m_tasks;
+};
+
+} // namespace test
