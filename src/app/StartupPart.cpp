@@ -1,5 +1,7 @@
 #include "app/StartupPart.h"
 
+#include <QtGlobal>
+
 #include "controller/QuillomarController.h"
 
 QuillomarController& StartupPart::ctl() {
@@ -8,4 +10,12 @@ QuillomarController& StartupPart::ctl() {
 
 const QuillomarController& StartupPart::ctl() const {
     return static_cast<const QuillomarController&>(*this);
+}
+
+void StartupPart::rememberForUndo(const QString& what) {
+    Q_UNUSED(what); // arrives with row storage
+}
+
+void StartupPart::saveTabs() {
+    // arrives with row storage
 }

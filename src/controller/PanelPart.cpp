@@ -9,3 +9,7 @@ QuillomarController& PanelPart::ctl() {
 const QuillomarController& PanelPart::ctl() const {
     return static_cast<const QuillomarController&>(*this);
 }
+
+void PanelPart::reload() {
+    // The rebuild of the displayed rows arrives with the panel.
+}

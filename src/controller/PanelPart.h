@@ -1,10 +1,23 @@
 #pragma once
 
+#include "app/SwitcherRow.h"
+
+#include <vector>
+
 class QuillomarController;
 
-// The controller's part for the panel: construction, start, rebuild and layout: its stored properties and operations.
+// The controller's part for the panel: construction, start, rebuild and layout.
 class PanelPart {
 public:
     QuillomarController& ctl();
     const QuillomarController& ctl() const;
+
+    std::vector<SwitcherRow> rows; // the displayed rows, rebuilt by every reload
+    int lineCount = 0;
+    int selRow = -1;
+    int selCol = -1;
+
+    std::vector<SwitcherRow> currentRows() const { return rows; }
+    // The one rebuild point of the panel.
+    void reload();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "app/DialogsPart.h"
 #include "app/StartupPart.h"
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
@@ -25,6 +26,7 @@
 class QuillomarController : public QObject,
                             public LaunchTarget,
                             public StartupPart,
+                            public DialogsPart,
                             public PanelPart,
                             public ViewPart,
                             public TilesPart,

@@ -36,6 +36,15 @@ SettingsStore::LoadResult SettingsStore::load() {
     return {};
 }
 
+SettingsStore::LoadResult SettingsStore::openStandard() {
+    // Lives for the whole process.
+    static SettingsStore* store = nullptr;
+    if (!store)
+        store = new SettingsStore(defaultPath());
+    setStandard(store);
+    return store->load();
+}
+
 std::optional<QVariant> SettingsStore::object(const QString& key) const {
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd())

@@ -42,6 +42,11 @@ public:
     // beside under a dated name and the store starts empty.
     LoadResult load();
 
+    // Makes the program's file-backed store at defaultPath(), reads it and
+    // installs it as the standard store. The caller tells the user when the
+    // result is not ok.
+    static LoadResult openStandard();
+
     QString path() const { return m_path; }
 
     std::optional<QVariant> object(const QString& key) const;

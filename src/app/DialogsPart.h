@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/DialogService.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QuillomarController;
+
+// The controller's shared modal dialogs. Callers pass English texts; a
+// button's answer is 1000 plus its index.
+class DialogsPart {
+public:
+    QuillomarController& ctl();
+    const QuillomarController& ctl() const;
+
+    void simpleAlert(const QString& title, const QString& text);
+    std::optional<QString> askForName(const QString& title, const QString& initial);
+    int runWithCursor(const platform::AlertSpec& alert, QString& fieldText);
+    int runJugglerAlert(const QString& title, const QString& text, const QStringList& buttons);
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/RunningApplication.h"
+
+#include <QIcon>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <vector>
+
+// One tile of a displayed row; never stored.
+struct SwitcherItem {
+    SwitcherItem(QString name, QIcon icon,
+                 std::optional<platform::RunningApplication> runningApp = std::nullopt,
+                 std::optional<QUrl> url = std::nullopt, bool isThumbnail = false,
+                 std::optional<QString> pinnedPath = std::nullopt, bool isSeparator = false,
+                 bool isRunning = false, std::optional<QString> badge = std::nullopt,
+                 double iconScale = 1.0, std::optional<QIcon> cornerIcon = std::nullopt,
+                 std::optional<QString> ownerApp = std::nullopt)
+        : name(std::move(name)), icon(std::move(icon)), runningApp(std::move(runningApp)),
+          url(std::move(url)), isThumbnail(isThumbnail), pinnedPath(std::move(pinnedPath)),
+          isSeparator(isSeparator), isRunning(isRunning), badge(std::move(badge)),
+          iconScale(iconScale), cornerIcon(std::move(cornerIcon)), ownerApp(std::move(ownerApp)) {}
+
+    QString name;
+    QIcon icon;
+    std::optional<platform::RunningApplication> runningApp; // fixed at construction
+    std::optional<QUrl> url;                                 // fixed at construction
+    bool isThumbnail = false;
+    std::optional<QString> pinnedPath;
+    bool isSeparator = false;
+    bool isRunning = false;
+    std::optional<QString> badge;
+    double iconScale = 1.0;
+    std::optional<QIcon> cornerIcon;
+    std::optional<QString> ownerApp;
+};
+
+// The marker carried by the found row's Show All tile.
+inline const QString showAllEntry = QStringLiteral("quillomar-show-all");
+
+// One displayed row, rebuilt by every reload; never stored.
+struct SwitcherRow {
+    SwitcherRow(QString name, std::vector<SwitcherItem> items,
+                std::optional<int> customIndex = std::nullopt, bool isFolder = false,
+                bool isWebsites = false, std::optional<QString> color = std::nullopt,
+                std::optional<QString> pairID = std::nullopt)
+        : name(std::move(name)), items(std::move(items)), customIndex(customIndex),
+          isFolder(isFolder), isWebsites(isWebsites), color(std::move(color)),
+          pairID(std::move(pairID)) {}
+
+    QString name;                   // fixed at construction
+    std::vector<SwitcherItem> items;
+    std::optional<int> customIndex; // fixed at construction
+    bool isFolder = false;
+    bool isWebsites = false;
+    std::optional<QString> color;
+    std::optional<QString> pairID;
+    int line = 0;
+    int half = 0;
+    int parts = 1;
+    bool isFrequent = false;
+    bool isSmart = false;
+    bool isFound = false;
+    bool isRecent = false;
+    bool isShrunk = false;
+    int shrunkCount = 0;
+    double top = 0;
+    double height = 0;
+
+    // Rows the program fills itself and keeps in place.
+    bool isAutomatic() const { return isFrequent || isSmart || isFound; }
+    // The row shows a stored row definition.
+    bool isCustom() const { return customIndex.has_value(); }
+    // The row ends with the tile that adds items.
+    bool hasAddTile() const { return isCustom() && !isRecent && !isShrunk; }
+};
