@@ -34,8 +34,7 @@ QMenu* StartupPart::makeLanguageMenuItem(QWidget* parent) {
         item->setData(code);
         item->setCheckable(true);
         item->setChecked(setting == code);
-        QObject::connect(item, &QAction::triggered, &ctl(),
-                         [this, item] { languageChosen(item); });
+        QObject::connect(item, &QAction::triggered, &ctl(), [this, item] { languageChosen(item); });
     };
     addItem(L(QStringLiteral("Same as My Mac")), AppLanguage::systemChoice);
     menu->addSeparator();

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-
 #include <atomic>
 
 namespace {
@@ -123,7 +122,7 @@ QString AppLanguage::nextStartLanguage(const QString& code, const QStringList& p
     if (code != systemChoice)
         return code;
     return !preferred.isEmpty() && preferred.first().toLower().startsWith(french) ? french
-                                                                                   : english;
+                                                                                  : english;
 }
 
 AppLanguage::RestartQuestion AppLanguage::restartQuestion(const QString& language) {

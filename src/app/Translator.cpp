@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QTextBoundaryFinder>
-
 #include <algorithm>
 #include <memory>
 
@@ -31,8 +30,7 @@ public:
         if (before < 0x80 && here < 0x80)
             return !(before == u'\r' && here == u'\n');
         if (!m_finder)
-            m_finder = std::make_unique<QTextBoundaryFinder>(QTextBoundaryFinder::Grapheme,
-                                                             m_text);
+            m_finder = std::make_unique<QTextBoundaryFinder>(QTextBoundaryFinder::Grapheme, m_text);
         m_finder->setPosition(pos);
         return m_finder->isAtBoundary();
     }
@@ -114,10 +112,9 @@ Translator::Translator(const QString& table) {
         else
             m_exact.insert(english, french);
     }
-    std::stable_sort(m_templates.begin(), m_templates.end(),
-                     [](const Template& a, const Template& b) {
-                         return a.fixedLength > b.fixedLength;
-                     });
+    std::stable_sort(
+        m_templates.begin(), m_templates.end(),
+        [](const Template& a, const Template& b) { return a.fixedLength > b.fixedLength; });
 }
 
 Translator& Translator::shared() {
@@ -163,8 +160,8 @@ QString Translator::translateName(const QString& name) {
             continue;
         const QString number = key.mid(base.size() + 1);
         const QList<uint> codes = number.toUcs4();
-        const bool allNumbers = std::all_of(codes.begin(), codes.end(),
-                                            [](uint c) { return QChar::isNumber(c); });
+        const bool allNumbers =
+            std::all_of(codes.begin(), codes.end(), [](uint c) { return QChar::isNumber(c); });
         const auto french = m_exact.constFind(base);
         if (allNumbers && french != m_exact.cend())
             return *french + u' ' + number;
@@ -232,10 +229,10 @@ QString Translator::render(const QString& french, const std::array<QString, 10>&
     QString out;
     out.reserve(french.size() + 32);
     for (qsizetype i = 0; i < french.size();) {
-        const qsizetype close = french[i] == u'{' && i + 2 < french.size() &&
-                                        french[i + 1].digitValue() >= 0
-                                    ? french.indexOf(u'}', i + 2)
-                                    : -1;
+        const qsizetype close =
+            french[i] == u'{' && i + 2 < french.size() && french[i + 1].digitValue() >= 0
+                ? french.indexOf(u'}', i + 2)
+                : -1;
         if (close < 0) {
             out.append(french[i]);
             ++i;

@@ -6,9 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {

@@ -1,7 +1,8 @@
 #include "app/Languages.h"
+
+#include "LanguagesFakes.h"
 #include "app/Translator.h"
 #include "support/TestEnvironment.h"
-#include "LanguagesFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,8 @@ TEST(AppLanguage, readsTheStoredChoiceOnlyWhenItIsText) {
 TEST(AppLanguage, theRunLanguageStaysFixedWhenTheSettingChanges) {
     const QString before = AppLanguage::current();
     ASSERT_TRUE(before == "en" || before == "fr");
-    test::env().settings->set(AppLanguage::settingKey, before == "en" ? QStringLiteral("fr")
-                                                                      : QStringLiteral("en"));
+    test::env().settings->set(AppLanguage::settingKey,
+                              before == "en" ? QStringLiteral("fr") : QStringLiteral("en"));
     EXPECT_EQ(AppLanguage::current(), before);
     EXPECT_NE(AppLanguage::isEnglish(), AppLanguage::isFrench());
 }

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,8 +23,8 @@ std::vector<Row> tableRows() {
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const qsizetype tab = line.indexOf(u'\t');
-        rows.push_back({i + 1, tab < 0 ? line : line.left(tab),
-                        tab < 0 ? QString() : line.mid(tab + 1)});
+        rows.push_back(
+            {i + 1, tab < 0 ? line : line.left(tab), tab < 0 ? QString() : line.mid(tab + 1)});
     }
     return rows;
 }
@@ -51,7 +50,8 @@ TEST(TranslationTable, everyRowHasBothSidesAndTheSamePlaceholders) {
         // Every capture is used and the French asks for no capture that does not exist.
         EXPECT_EQ(placeholderNumbers(row.english, QStringLiteral("\\{(\\d)\\}")),
                   placeholderNumbers(row.french, QStringLiteral("\\{(\\d)[^}]*\\}")));
-        EXPECT_EQ(row.english.count(QStringLiteral("\\n")), row.french.count(QStringLiteral("\\n")));
+        EXPECT_EQ(row.english.count(QStringLiteral("\\n")),
+                  row.french.count(QStringLiteral("\\n")));
         for (const QString& side : {row.english, row.french}) {
             EXPECT_FALSE(side.contains(u'\t'));
             EXPECT_FALSE(side.contains(u'"'));

@@ -1,9 +1,7 @@
 #include "app/Translator.h"
 
 #include <QStringList>
-
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -204,7 +202,9 @@ TEST(Translator, givesTheSameAnswersFromManyThreadsAtOnce) {
     for (const QString& english : builtIn().exactRows().keys())
         texts << english << QStringLiteral("  ") + english;
     for (int i = 0; i < 300; ++i)
-        texts << QStringLiteral("%1 match%2 · Return opens").arg(i).arg(i == 1 ? QString() : QStringLiteral("es"));
+        texts << QStringLiteral("%1 match%2 · Return opens")
+                     .arg(i)
+                     .arg(i == 1 ? QString() : QStringLiteral("es"));
     QStringList expected;
     for (const QString& text : texts)
         expected << builtIn().translate(text);
