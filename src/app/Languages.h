@@ -1,8 +1,103 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
 
-// Every text shown passes through L with its English wording; user-given
-// names pass through LN.
+class Translator;
+
+// Every text shown passes through L with its whole English wording, numbers
+// and names already in it; user-given names pass through LN. Both return
+// their argument unchanged in an English run and may be called from any
+// thread.
 QString L(const QString& english);
 QString LN(const QString& name);
+
+// The interface language: English or French, fixed for the whole run from the
+// stored choice and the system's preferred languages.
+class AppLanguage {
+public:
+    AppLanguage() = delete;
+
+    struct Choice {
+        QString code;
+        QString name; // in its own language, never translated
+    };
+
+    static inline const QString settingKey = QStringLiteral("appLanguage");
+    // The per-program language list of the system; stored only, for parity
+    // with the settings of other machines.
+    static inline const QString systemLanguagesKey = QStringLiteral("AppleLanguages");
+    static inline const QString systemChoice = QStringLiteral("system");
+
+    // ("en", "English"), ("fr", "Français").
+    static const std::vector<Choice>& choices();
+    // The stored choice, "system" when none is stored as text.
+    static QString setting();
+    // "en" or "fr": decided at the first call, then the same for the run.
+    static QString current();
+    static bool isEnglish();
+    static bool isFrench();
+
+    // Stores a choice code; it takes effect at the next start.
+    static void choose(const QString& code);
+    // Starts a new copy of the program and quits. When the new copy cannot be
+    // started it returns false and the program keeps running.
+    static bool restart();
+
+    // The language of a run: a stored "en" or "fr", else the first of the
+    // preferred languages that is French or English, else English.
+    static QString languageFor(const QString& setting, const QStringList& preferred);
+    // The language the next start will use once `code` is chosen; for
+    // "system" only the first preferred language counts.
+    static QString nextStartLanguage(const QString& code, const QStringList& preferred);
+
+    // The question offering to restart, written in the language switched to.
+    struct RestartQuestion {
+        QString message;
+        QString informativeText;
+        QString restartButton;
+        QString laterButton;
+    };
+    static RestartQuestion restartQuestion(const QString& language);
+};
+
+// What the language choice needs of the system. The program uses the
+// standard filling; tests replace parts of it.
+struct LanguageSystem {
+    // The user's preferred languages, most preferred first.
+    std::function<QStringList()> preferredLanguages;
+    // The program file to start again.
+    std::function<QString()> programPath;
+    // Starts a program with its arguments, on its own; false when it could not.
+    std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
+    // Asks the application to quit.
+    std::function<void()> quit;
+    // Shows the restart question; true when the user chose to restart.
+    std::function<bool(const AppLanguage::RestartQuestion&)> askToRestart;
+
+    static LanguageSystem standard();
+    static LanguageSystem& shared();
+};
+
+// Fixes the language that L, LN and AppLanguage::current() report while it
+// lives, with a translator of its own (tests and benchmarks). Overrides nest;
+// create and destroy them on one thread while no other thread translates.
+class LanguageOverride {
+public:
+    explicit LanguageOverride(const QString& code);
+    LanguageOverride(const QString& code, const QString& table);
+    ~LanguageOverride();
+    LanguageOverride(const LanguageOverride&) = delete;
+    LanguageOverride& operator=(const LanguageOverride&) = delete;
+
+    const QString& code() const { return m_code; }
+    Translator& translator() { return *m_translator; }
+
+private:
+    QString m_code;
+    std::unique_ptr<Translator> m_translator;
+    LanguageOverride* m_previous = nullptr;
+};

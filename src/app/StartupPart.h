@@ -34,4 +34,12 @@ public:
     // Stores the row list and the running-apps position, and copies both into
     // the active workspace.
     void saveTabs();
+
+    // --- Interface language (LanguageMenu.cpp) ---
+    // The Language submenu of the settings menu, made afresh each time it is
+    // built; `parent` owns it.
+    class QMenu* makeLanguageMenuItem(class QWidget* parent = nullptr);
+    // The action of every item of the Language submenu: stores the chosen
+    // language and offers to restart when the next start would change it.
+    void languageChosen(class QAction* item);
 };

@@ -1,0 +1,158 @@
+#include "app/Translator.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Row {
+    int line;
+    QString english;
+    QString french;
+};
+
+std::vector<Row> tableRows() {
+    std::vector<Row> rows;
+    const QStringList lines = Translator::french().split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype tab = line.indexOf(u'\t');
+        rows.push_back(
+            {i + 1, tab < 0 ? line : line.left(tab), tab < 0 ? QString() : line.mid(tab + 1)});
+    }
+    return rows;
+}
+
+QSet<QChar> placeholderNumbers(const QString& side, const QString& pattern) {
+    QSet<QChar> numbers;
+    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(side);
+    while (it.hasNext())
+        numbers.insert(it.next().captured(1).at(0));
+    return numbers;
+}
+
+TEST(TranslationTable, everyRowHasBothSidesAndTheSamePlaceholders) {
+    const std::vector<Row> rows = tableRows();
+    ASSERT_GT(rows.size(), 700u);
+    QSet<QString> seen;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QStringLiteral("line %1: %2").arg(row.line).arg(row.english).toStdString());
+        EXPECT_FALSE(row.english.trimmed().isEmpty());
+        EXPECT_FALSE(row.french.trimmed().isEmpty());
+        EXPECT_FALSE(seen.contains(row.english)) << "English side given twice";
+        seen.insert(row.english);
+        // Every capture is used and the French asks for no capture that does not exist.
+        EXPECT_EQ(placeholderNumbers(row.english, QStringLiteral("\\{(\\d)\\}")),
+                  placeholderNumbers(row.french, QStringLiteral("\\{(\\d)[^}]*\\}")));
+        EXPECT_EQ(row.english.count(QStringLiteral("\\n")),
+                  row.french.count(QStringLiteral("\\n")));
+        for (const QString& side : {row.english, row.french}) {
+            EXPECT_FALSE(side.contains(u'\t'));
+            EXPECT_FALSE(side.contains(u'"'));
+            EXPECT_FALSE(side.contains(u'`'));
+            EXPECT_FALSE(side.contains(u'\r'));
+        }
+        // French typography: a blank inside « » and before ? ! ; and :.
+        static const QRegularExpression tight(
+            QStringLiteral("«\\S|\\S»|[^\\s{(\\d][?!;:]|\\{\\d[^}?*]"));
+        EXPECT_FALSE(tight.match(row.french).hasMatch()) << row.french.toStdString();
+    }
+}
+
+TEST(TranslationTable, loadsIntoTheTranslatorWhole) {
+    const std::vector<Row> rows = tableRows();
+    const Translator t(Translator::french());
+    EXPECT_EQ(static_cast<size_t>(t.exactRows().size() + qsizetype(t.templates().size())),
+              rows.size());
+    for (size_t i = 1; i < t.templates().size(); ++i)
+        EXPECT_GE(t.templates()[i - 1].fixedLength, t.templates()[i].fixedLength);
+}
+
+// Whether a finished English text has a row: exact, or a template that fits.
+bool hasRow(const Translator& t, const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (t.exactRows().contains(text) || t.exactRows().contains(trimmed))
+        return true;
+    for (const Translator::Template& tpl : t.templates())
+        if (t.fill(tpl, text) || t.fill(tpl, trimmed))
+            return true;
+    return false;
+}
+
+QString unescapeCpp(const QString& literal) {
+    QString out;
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        if (literal[i] != u'\\' || i + 1 == literal.size()) {
+            out.append(literal[i]);
+            continue;
+        }
+        const QChar next = literal[++i];
+        if (next == u'n')
+            out.append(u'\n');
+        else if (next == u't')
+            out.append(u'\t');
+        else if (next == u'u' && i + 4 < literal.size()) {
+            out.append(QChar(literal.mid(i + 1, 4).toUShort(nullptr, 16)));
+            i += 4;
+        } else
+            out.append(next);
+    }
+    return out;
+}
+
+// Every text the sources pass to L as a literal, with where it stands.
+std::vector<std::pair<QString, QString>> literalTextsPassedToL() {
+    const QString sources =
+        QDir::cleanPath(QStringLiteral(QUILLOMAR_TEST_DATA) + QStringLiteral("/../../src"));
+    // L("…"), L(u"…"), L(QStringLiteral("…")), with adjacent literals joined,
+    // when the literal is the whole argument.
+    static const QRegularExpression call(QStringLiteral(
+        R"re((?<![\w.:>])L\(\s*(?:QStringLiteral\(\s*)?((?:u?"(?:[^"\\]|\\.)*"\s*)+)\)?\s*\))re"));
+    static const QRegularExpression piece(QStringLiteral(R"re(u?"((?:[^"\\]|\\.)*)")re"));
+    std::vector<std::pair<QString, QString>> found;
+    QDirIterator it(sources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read " << path.toStdString();
+            continue;
+        }
+        const QString code = QString::fromUtf8(file.readAll());
+        QRegularExpressionMatchIterator calls = call.globalMatch(code);
+        while (calls.hasNext()) {
+            const QString literals = calls.next().captured(1);
+            QString text;
+            QRegularExpressionMatchIterator pieces = piece.globalMatch(literals);
+            while (pieces.hasNext())
+                text += unescapeCpp(pieces.next().captured(1));
+            found.emplace_back(text, QDir(sources).relativeFilePath(path));
+        }
+    }
+    return found;
+}
+
+TEST(TranslationTable, everyLiteralTextPassedToLHasARow) {
+    const Translator t(Translator::french());
+    const auto texts = literalTextsPassedToL();
+    // The scan itself must see the language menu's own texts.
+    const auto seesMenu = std::any_of(texts.begin(), texts.end(), [](const auto& found) {
+        return found.first == QStringLiteral("Same as My Mac");
+    });
+    EXPECT_TRUE(seesMenu) << "the source scan found no call of L";
+    QStringList missing;
+    for (const auto& [text, where] : texts)
+        if (!hasRow(t, text))
+            missing << where + QStringLiteral(": ") + text;
+    EXPECT_TRUE(missing.isEmpty()) << "texts without a row in the translation table:\n"
+                                   << missing.join(u'\n').toStdString();
+}
+
+} // namespace
