@@ -38,10 +38,11 @@ int bytesFor(quint64 value) {
 class BinaryWriter {
 public:
     QByteArray write(const QVariant& root) {
-        const quint64 count = countObjects(root);
+        quint64 estimate = 64;
+        const quint64 count = countObjects(root, estimate);
         m_refSize = bytesFor(count - 1);
         m_offsets.reserve(count);
-        m_out.reserve(qsizetype(64 + count * 16));
+        m_out.reserve(qsizetype(estimate + count * 8));
         m_out.append("bplist00", 8);
         const quint64 top = writeObject(root);
         const quint64 tableOffset = quint64(m_out.size());
@@ -58,21 +59,41 @@ public:
     }
 
 private:
-    static quint64 countObjects(const QVariant& v) {
+    // Counts the objects (each dictionary key is one) and roughly sizes the file,
+    // so the buffer is allocated once.
+    static quint64 countObjects(const QVariant& v, quint64& bytes) {
         quint64 n = 1;
-        if (v.typeId() == QMetaType::QVariantList) {
+        bytes += 10;
+        switch (v.typeId()) {
+        case QMetaType::QVariantList:
             for (const QVariant& e : *static_cast<const QVariantList*>(v.constData()))
-                n += countObjects(e);
-        } else if (v.typeId() == QMetaType::QVariantMap) {
-            for (const QVariant& e : *static_cast<const QVariantMap*>(v.constData()))
-                n += 1 + countObjects(e);
+                n += countObjects(e, bytes);
+            break;
+        case QMetaType::QVariantMap: {
+            const auto& map = *static_cast<const QVariantMap*>(v.constData());
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                bytes += 10 + quint64(it.key().size());
+                n += 1 + countObjects(it.value(), bytes);
+            }
+            break;
+        }
+        case QMetaType::QString:
+            bytes += 2 * quint64(static_cast<const QString*>(v.constData())->size());
+            break;
+        case QMetaType::QByteArray:
+            bytes += quint64(static_cast<const QByteArray*>(v.constData())->size());
+            break;
+        default:
+            break;
         }
         return n;
     }
 
     void appendBE(quint64 value, int bytes) {
-        for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-            m_out.append(char((value >> shift) & 0xFF));
+        char buffer[8];
+        for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+            buffer[i] = char(value & 0xFF);
+        m_out.append(buffer, bytes);
     }
 
     void appendInt(qint64 value) {
