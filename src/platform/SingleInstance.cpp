@@ -4,10 +4,10 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtEndian>
@@ -34,8 +34,10 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::standardSocketPath() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.startsWith(u'/') && QFileInfo(runtime).isDir())
+    // XDG_RUNTIME_DIR, or a folder in the temporary folder that Qt makes
+    // private to the user: no other user can take or block the name.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
         return QDir::cleanPath(runtime) + QStringLiteral("/quillomar.socket");
     return QDir::tempPath() + QStringLiteral("/quillomar-") + QString::number(currentUserId()) +
            QStringLiteral(".socket");

@@ -26,8 +26,7 @@ public:
     explicit SingleInstance(QString socketPath = standardSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The user's socket: in XDG_RUNTIME_DIR when there is one, otherwise in
-    // the temporary folder under a name holding the user id.
+    // The user's socket, in the user's private runtime folder.
     static QString standardSocketPath();
 
     // Hands `paths` (absolute) to the running instance and waits at most
