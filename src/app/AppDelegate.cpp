@@ -12,6 +12,16 @@
 
 #include <cstdio>
 
+namespace {
+QList<QUrl> fileUrls(const QStringList& paths) {
+    QList<QUrl> urls;
+    urls.reserve(paths.size());
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+} // namespace
+
 AppDelegate::AppDelegate(Factory factory) : m_factory(std::move(factory)) {
     if (!m_factory)
         m_factory = [] { return std::make_unique<QuillomarController>(); };
@@ -86,16 +96,6 @@ void AppDelegate::tellSettingsUnreadable(const platform::SettingsStore::LoadResu
     platform::DialogService::shared().simpleAlert(
         QStringLiteral("Your settings file could not be read."), text);
 }
-
-namespace {
-QList<QUrl> fileUrls(const QStringList& paths) {
-    QList<QUrl> urls;
-    urls.reserve(paths.size());
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    return urls;
-}
-} // namespace
 
 int AppDelegate::main(int argc, char** argv) {
     QApplication app(argc, argv);
