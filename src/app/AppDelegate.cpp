@@ -1,12 +1,26 @@
 #include "app/AppDelegate.h"
 
 #include "controller/QuillomarController.h"
+#include "platform/DialogService.h"
 #include "platform/Scheduler.h"
+#include "platform/SingleInstance.h"
 #include "rows/RowEditingPart.h"
 #include "settings/SettingsPart.h"
 
 #include <QApplication>
 #include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+QList<QUrl> fileUrls(const QStringList& paths) {
+    QList<QUrl> urls;
+    urls.reserve(paths.size());
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+} // namespace
 
 AppDelegate::AppDelegate(Factory factory) : m_factory(std::move(factory)) {
     if (!m_factory)
@@ -22,7 +36,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The controller is never released, so the delayed hand-overs always find it.
     if (!m_waitingFiles.isEmpty()) {
         const QList<QUrl> files = std::exchange(m_waitingFiles, {});
-        platform::after(sharedRowsDelay, [controller, files] { controller->openSharedRows(files); });
+        platform::after(sharedRowsDelay,
+                        [controller, files] { controller->openSharedRows(files); });
     }
     if (!m_waitingPresets.isEmpty()) {
         const QList<QUrl> files = std::exchange(m_waitingPresets, {});
@@ -61,18 +76,59 @@ void AppDelegate::openFiles(const QList<QUrl>& urls) {
     }
 }
 
+void AppDelegate::launch(const QList<QUrl>& files,
+                         const platform::SettingsStore::LoadResult& settings) {
+    openFiles(files);
+    platform::mainQueue([this] { applicationDidFinishLaunching(); });
+    if (!settings.ok)
+        platform::mainQueue([settings] { tellSettingsUnreadable(settings); });
+}
+
+void AppDelegate::tellSettingsUnreadable(const platform::SettingsStore::LoadResult& settings) {
+    const QString text =
+        settings.keptAs.isEmpty()
+            ? QStringLiteral("Quillomar started with empty settings and left the file as it was: "
+                             "\u201c%1\u201d.")
+                  .arg(platform::SettingsStore::standard().path())
+            : QStringLiteral("Quillomar started with empty settings. The old file was kept as "
+                             "\u201c%1\u201d.")
+                  .arg(settings.keptAs);
+    platform::DialogService::shared().simpleAlert(
+        QStringLiteral("Your settings file could not be read."), text);
+}
+
 int AppDelegate::main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
     // The program lives in the background; closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppDelegate delegate;
-    QList<QUrl> opened;
+    // What is left after Qt took its own options are the files opened with
+    // the program.
+    QStringList paths;
     for (int i = 1; i < argc; ++i)
-        opened << QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath());
-    delegate.openFiles(opened);
-    QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); },
-                              Qt::QueuedConnection);
+        paths << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
+
+    platform::SingleInstance instance;
+    switch (instance.claim(paths)) {
+    case platform::SingleInstance::Claim::HandedOver:
+        return 0;
+    case platform::SingleInstance::Claim::Failed:
+        std::fprintf(stderr, "Quillomar: %s\n", qPrintable(instance.errorString()));
+        return 1;
+    case platform::SingleInstance::Claim::Running:
+        if (!instance.isListening())
+            std::fprintf(stderr, "Quillomar: files opened later cannot reach this copy: %s\n",
+                         qPrintable(instance.errorString()));
+        break;
+    }
+
+    const platform::SettingsStore::LoadResult settings = platform::SettingsStore::openStandard();
+
+    AppDelegate delegate;
+    QObject::connect(
+        &instance, &platform::SingleInstance::filesOpened, &delegate,
+        [&delegate](const QStringList& opened) { delegate.openFiles(fileUrls(opened)); });
+    delegate.launch(fileUrls(paths), settings);
     return QApplication::exec();
 }

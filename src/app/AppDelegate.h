@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
+
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -27,8 +29,15 @@ public:
     explicit AppDelegate(Factory factory = {});
     ~AppDelegate() override;
 
-    // Runs the program: the event loop, with one instance per user.
+    // Runs the program: the event loop, with one instance per user. A later
+    // launch hands its files to the running one and ends with status 0.
     static int main(int argc, char** argv);
+
+    // The rest of launching once this process is the running instance: the
+    // files it was started with are opened, then the end of launching is
+    // queued and, after it, the message about a settings file that could not
+    // be read.
+    void launch(const QList<QUrl>& files, const platform::SettingsStore::LoadResult& settings);
 
     void applicationDidFinishLaunching();
     void openFiles(const QList<QUrl>& urls);
@@ -39,6 +48,8 @@ public:
     static constexpr double presetsDelay = 1.5;
 
 private:
+    static void tellSettingsUnreadable(const platform::SettingsStore::LoadResult& settings);
+
     Factory m_factory;
     std::unique_ptr<LaunchTarget> m_controller;
     QList<QUrl> m_waitingFiles;

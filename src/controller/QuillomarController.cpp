@@ -22,3 +22,8 @@ void QuillomarController::openSharedRows(const QList<QUrl>& files) {
 void QuillomarController::openPresetFiles(const QList<QUrl>& files) {
     SettingsPart::openPresetFiles(files);
 }
+
+platform::ToolResult QuillomarController::runTool(const QString& path, const QStringList& arguments,
+                                                  double timeoutSeconds) {
+    return platform::runTool(path, arguments, timeoutSeconds);
+}

@@ -8,6 +8,7 @@
 #include "controller/PanelPart.h"
 #include "foldercolors/FolderColorsPart.h"
 #include "install/InstallPart.h"
+#include "platform/Process.h"
 #include "recent/RecentPart.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
@@ -55,6 +56,13 @@ public:
     // Handed over from the application delegate.
     void openSharedRows(const QList<QUrl>& files) override;
     void openPresetFiles(const QList<QUrl>& files) override;
+
+    // Runs a short command-line tool (such as one that writes another
+    // program's preferences) and waits for it, giving up after a time-out.
+    // The caller learns whether it started and how it ended.
+    static constexpr double toolTimeout = 10.0;
+    static platform::ToolResult runTool(const QString& path, const QStringList& arguments,
+                                        double timeoutSeconds = toolTimeout);
 
 private:
     static QPointer<QuillomarController> s_shared;

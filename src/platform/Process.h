@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+// What became of a tool run by runTool.
+struct ToolResult {
+    bool started = false;          // the tool could be started at all
+    std::optional<int> exitStatus; // its exit status when it ended by itself
+    bool timedOut = false;         // it ran too long and was killed
+    bool succeeded() const { return started && exitStatus == 0; }
+};
+
+// Runs the tool at `path` with `arguments` (each one argument as it stands; no
+// shell is involved) and blocks the calling thread until it ends, or kills it
+// with whatever it started once `timeoutSeconds` have passed (0 or less: no
+// limit). The tool shares the program's environment, working folder and
+// standard streams.
+ToolResult runTool(const QString& path, const QStringList& arguments, double timeoutSeconds);
+
+} // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtGlobal>
+#include <optional>
+
+namespace platform {
+
+// The user id of the process at the other end of a connected local socket,
+// as the kernel recorded it; nothing when it cannot be read.
+std::optional<uint> peerUserId(qintptr socketDescriptor);
+
+// The user id this process runs as.
+uint currentUserId();
+
+} // namespace platform

@@ -1,0 +1,192 @@
+# End-to-end harness, sourced by tests/e2e/test_*.sh, which CTest runs with the
+# built program as $1:
+#
+#     source "$(dirname "$0")/harness.sh" "$@"
+#
+# It gives the test a virtual display (Xvfb on a free display) with a window
+# manager (openbox) and a temporary home with its XDG folders and runtime
+# folder, so that nothing of the real session is touched. Every process it
+# starts is ended when the test exits; when the test fails, a screenshot of
+# the display and every log are kept under $QUILLOMAR_ARTIFACTS/<test name>.
+
+set -euo pipefail
+
+E2E_PROGRAM=$(readlink -f "${1:?usage: $0 path/to/quillomar}")
+E2E_NAME=$(basename "${BASH_SOURCE[1]:-e2e}" .sh)
+E2E_ARTIFACTS=${QUILLOMAR_ARTIFACTS:-$PWD/artifacts}/$E2E_NAME
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quillomar-e2e.XXXXXX")
+E2E_LOGS=$E2E_TMP/logs
+E2E_PIDS=()
+E2E_STEP="setting up"
+mkdir -p "$E2E_LOGS"
+# Artifacts describe the latest run only.
+rm -rf "$E2E_ARTIFACTS"
+
+for tool in Xvfb openbox xdotool xprop import; do
+    command -v "$tool" >/dev/null || {
+        echo "e2e: $tool is missing; run scripts/install-deps.sh" >&2
+        exit 1
+    }
+done
+
+# --- cleaning up ------------------------------------------------------------
+
+e2e_stop() { # pid: ends one process, gently first
+    local pid=$1 i
+    kill -CONT "$pid" 2>/dev/null || true
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for ((i = 0; i < 50; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+e2e_finish() {
+    local status=$?
+    trap - EXIT INT TERM
+    if ((status != 0)); then
+        echo "e2e: $E2E_NAME failed while $E2E_STEP; artifacts in $E2E_ARTIFACTS" >&2
+        mkdir -p "$E2E_ARTIFACTS"
+        [[ -n ${DISPLAY:-} ]] && screenshot failure >/dev/null 2>&1 || true
+        cp -r "$E2E_LOGS"/. "$E2E_ARTIFACTS"/ 2>/dev/null || true
+        for log in "$E2E_LOGS"/*.log; do
+            [[ -s $log ]] || continue
+            echo "--- $(basename "$log")" >&2
+            tail -n 20 "$log" >&2
+        done
+    fi
+    local i
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        e2e_stop "${E2E_PIDS[i]}"
+    done
+    rm -rf "$E2E_TMP"
+    exit "$status"
+}
+trap e2e_finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# --- checks -----------------------------------------------------------------
+
+step() { # text: what the test does now, named in the failure report
+    E2E_STEP=$*
+    echo "e2e: $*"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+wait_until() { # seconds command...: true once the command succeeds, false at the cap
+    local cap=$1
+    shift
+    local deadline=$((SECONDS + cap))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+is_running() { # pid: alive, and not a zombie waiting to be reaped
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat:0:1} != Z ]]
+}
+
+wait_for_exit() { # pid seconds: true when the process ended within the cap
+    local pid=$1 cap=$2
+    wait_until "$cap" eval "! is_running $pid"
+}
+
+# --- the home ---------------------------------------------------------------
+
+export HOME=$E2E_TMP/home
+export XDG_CONFIG_HOME=$HOME/.config
+export XDG_DATA_HOME=$HOME/.local/share
+export XDG_CACHE_HOME=$HOME/.cache
+export XDG_STATE_HOME=$HOME/.local/state
+export XDG_RUNTIME_DIR=$E2E_TMP/run
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# Stay off the real session: its bus, its Wayland display, forced Qt platforms.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+export QT_QPA_PLATFORM=xcb
+export LANG=C.UTF-8
+
+# --- the display ------------------------------------------------------------
+
+start_display() { # starts Xvfb on a free display and openbox on it
+    step "starting the virtual display"
+    local fifo=$E2E_TMP/displayfd
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp -noreset \
+        3>"$fifo" >"$E2E_LOGS/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local number
+    read -r -t 30 number <"$fifo" || fail "Xvfb did not start"
+    export DISPLAY=:$number
+    wait_until 30 xprop -root || fail "display $DISPLAY does not answer"
+    openbox --sm-disable >"$E2E_LOGS/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 30 e2e_window_manager_runs || fail "openbox did not start"
+}
+
+e2e_window_manager_runs() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# --- the program ------------------------------------------------------------
+
+E2E_RUNS=0
+
+start_program() { # args...: starts the program in the background; its pid in PROGRAM_PID
+    E2E_RUNS=$((E2E_RUNS + 1))
+    "$E2E_PROGRAM" "$@" >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 &
+    PROGRAM_PID=$!
+    E2E_PIDS+=("$PROGRAM_PID")
+}
+
+run_program() { # seconds args...: runs the program to its end; its exit status in PROGRAM_STATUS
+    local cap=$1
+    shift
+    E2E_RUNS=$((E2E_RUNS + 1))
+    PROGRAM_STATUS=0
+    timeout -k 5 "$cap" "$E2E_PROGRAM" "$@" >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 ||
+        PROGRAM_STATUS=$?
+}
+
+stop_program() { # pid
+    e2e_stop "$1"
+}
+
+visible_windows() { # pid: the program's visible windows, one id a line
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null || true
+}
+
+wait_for_window() { # pid seconds: the first visible window of the process, in WINDOW
+    local pid=$1 cap=$2
+    wait_until "$cap" eval "[[ -n \$(visible_windows $pid) ]]" || return 1
+    WINDOW=$(visible_windows "$pid" | head -n 1)
+}
+
+send_keys() { # window keys...: e.g. send_keys "$WINDOW" Return
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers --window "$window" "$@"
+}
+
+type_text() { # text: typed into the focused window
+    xdotool type --delay 30 --clearmodifiers "$1"
+}
+
+screenshot() { # name: keeps the whole display as <name>.png among the artifacts
+    mkdir -p "$E2E_ARTIFACTS"
+    import -display "$DISPLAY" -window root "$E2E_ARTIFACTS/$1.png"
+    echo "$E2E_ARTIFACTS/$1.png"
+}

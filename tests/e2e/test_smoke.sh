@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The program starts with an empty home and stays up in the background; a
+# later launch given a shared-rows file hands it to the running program and
+# ends with status 0; an unreadable settings file is kept beside, bytes intact,
+# the user is told, and the program still starts.
+source "$(dirname "$0")/harness.sh" "$@"
+
+SOCKET=$XDG_RUNTIME_DIR/quillomar.socket
+SETTINGS_DIR=$XDG_CONFIG_HOME/Quillomar
+SETTINGS=$SETTINGS_DIR/com.corvanelabs.quillomar.plist
+
+start_display
+
+step "starting with an empty home"
+start_program
+first=$PROGRAM_PID
+wait_until 30 test -S "$SOCKET" || fail "the program never made its socket"
+# It must still be there a few seconds later, with no window on screen: it
+# lives in the background until it is summoned.
+sleep 3
+is_running "$first" || fail "the program ended by itself"
+[[ -z $(visible_windows "$first") ]] || fail "the program shows a window at start"
+
+step "a later launch hands its file over"
+shared="$HOME/Documents/Team Rows.quillomar"
+mkdir -p "$(dirname "$shared")"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict/></plist>\n' >"$shared"
+# Given as the file manager gives it here: relative to the launch's own folder.
+cd "$HOME/Documents"
+run_program 30 "Team Rows.quillomar"
+cd "$E2E_TMP"
+((PROGRAM_STATUS == 0)) || fail "the later launch ended with status $PROGRAM_STATUS instead of 0"
+is_running "$first" || fail "the running program ended after the hand-over"
+
+# Status 0 means the running program acknowledged the file, which it does
+# only once it has taken it: while it cannot answer, a later launch fails.
+step "a later launch fails while the running program cannot answer"
+kill -STOP "$first"
+run_program 60 "$shared"
+kill -CONT "$first"
+((PROGRAM_STATUS != 0)) || fail "a launch that nobody answered ended with status 0"
+((PROGRAM_STATUS != 124)) || fail "a launch that nobody answered did not give up"
+sleep 2 # past the moment the held file is handed to the controller
+is_running "$first" || fail "the running program ended after receiving the file"
+
+step "an unreadable settings file is kept and the program still starts"
+stop_program "$first"
+mkdir -p "$SETTINGS_DIR"
+garbage=$E2E_TMP/garbage
+printf 'bplist00\x00\xff\xfe not a property list \x01\x02\x03' >"$garbage"
+cp "$garbage" "$SETTINGS"
+start_program
+second=$PROGRAM_PID
+wait_for_window "$second" 30 || fail "the user was not told about the unreadable settings"
+is_running "$second" || fail "the program did not start"
+kept=""
+for file in "$SETTINGS_DIR"/*; do
+    [[ $file != "$SETTINGS" ]] && cmp -s "$file" "$garbage" && kept=$file
+done
+[[ -n $kept ]] || fail "the unreadable file was not kept beside with its bytes intact"
+[[ $(basename "$kept") == *"$(date -u +%Y)"* ]] || fail "the kept file has no dated name: $kept"
+echo "e2e: kept as $(basename "$kept")"
+send_keys "$WINDOW" Return
+wait_until 30 eval "[[ -z \$(visible_windows $second) ]]" || fail "the message did not close"
+is_running "$second" || fail "the program ended after the message"
+cmp -s "$kept" "$garbage" || fail "the kept file changed"
+step "done"
