@@ -73,13 +73,16 @@ void CaretOverlay::update() {
         tick = 0;
     }
 
+    // The field widens its cursor rectangle on both sides for repainting; its
+    // centre is the insertion point.
     const QRectF cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
     const QRectF rect(field->mapTo(host.data(), cursor.topLeft()), cursor.size());
+    const qreal insertion = rect.center().x();
     const QRectF f(field->mapTo(host.data(), QPointF(0, 0)), QSizeF(field->size()));
 
     const qreal h =
         std::max(0.0, std::round(std::min(std::max(rect.height(), 14.0), f.height() - 6)));
-    const qreal x = std::round(std::min(std::max(rect.left(), f.left() + 3), f.right() - 5));
+    const qreal x = std::round(std::min(std::max(insertion, f.left() + 3), f.right() - 5));
     const qreal y = std::round(f.center().y() - h / 2);
     caret->setGeometry(static_cast<int>(x), static_cast<int>(y), 2, static_cast<int>(h));
 

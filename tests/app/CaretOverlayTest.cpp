@@ -97,10 +97,10 @@ TEST_P(CaretPlace, StaysInsideTheFieldCentredOnItsHeight) {
     ASSERT_TRUE(c.shown());
     const QRect f = c.field->geometry();
     const QRect caret = c.view()->geometry();
-    const int insertion = static_cast<int>(
-        c.field->mapTo(&c.host, c.field->inputMethodQuery(Qt::ImCursorRectangle).toRect().topLeft())
-            .x());
-    const int lineHeight = c.field->inputMethodQuery(Qt::ImCursorRectangle).toRect().height();
+    // Where the field itself would draw its insertion point.
+    const QRectF cursor = c.field->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    const int insertion = qRound(c.field->mapTo(&c.host, cursor.center()).x());
+    const int lineHeight = qRound(cursor.height());
     EXPECT_EQ(caret.width(), 2);
     EXPECT_GE(caret.x(), f.x() + 3);
     EXPECT_LE(caret.x(), f.x() + f.width() - 5);
