@@ -38,8 +38,8 @@ std::unique_ptr<PromptPanel> makePictureAlert(const QString& title, const QStrin
     auto panel = std::make_unique<PromptPanel>(contentWidth);
 
     const qreal ratio = panel->devicePixelRatioF();
-    auto* plate = new PicturePlate(picture && !picture->isNull() ? *picture
-                                                                 : appIconPixmap(80, ratio));
+    auto* plate =
+        new PicturePlate(picture && !picture->isNull() ? *picture : appIconPixmap(80, ratio));
     plate->setObjectName(QStringLiteral("plate"));
     auto* titleLabel = new WrapLabel(L(title), promptTitleFont(), textWidth);
     titleLabel->setObjectName(QStringLiteral("title"));
@@ -53,6 +53,9 @@ std::unique_ptr<PromptPanel> makePictureAlert(const QString& title, const QStrin
                                       buttons[i] == QLatin1String("Cancel"));
         row.append({L(buttons[i]), escape});
     }
+    // The alert ends only through a button, so it always has one.
+    if (row.isEmpty())
+        row.append({L(QStringLiteral("OK")), false});
     QWidget* buttonRow = panel->makeButtonRow(row, textWidth, false);
     panel->setContents(plate, {titleLabel, textLabel}, nullptr, buttonRow);
     return panel;

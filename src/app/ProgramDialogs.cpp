@@ -51,6 +51,9 @@ std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineE
     QList<PromptPanel::Button> buttons;
     for (qsizetype i = 0; i < alert.buttons.size(); ++i)
         buttons.append({L(alert.buttons[i]), i > 0 && isCancel(alert.buttons[i])});
+    // The dialog ends only through a button, so it always has one.
+    if (buttons.isEmpty())
+        buttons.append({L(QStringLiteral("OK")), false});
     QWidget* row = panel->makeButtonRow(buttons, contentWidth, true);
 
     panel->setContents(makeIcon(*panel), texts, accessory, row);

@@ -155,14 +155,15 @@ PromptPanel::PromptPanel(int contentWidth, Frame frame, QWidget* parent)
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowStaysOnTopHint;
     if (frame == Frame::Hidden)
         flags |= Qt::FramelessWindowHint;
+    else
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QGuiApplication::applicationDisplayName());
     resize(contentWidth, 200);
 }
 
-QWidget* PromptPanel::makeButtonRow(const QList<Button>& buttons, int width,
-                                    bool stretchStacked) {
+QWidget* PromptPanel::makeButtonRow(const QList<Button>& buttons, int width, bool stretchStacked) {
     auto* row = new QWidget;
     row->setFixedWidth(width);
     QFont font = QApplication::font();
@@ -207,8 +208,8 @@ QWidget* PromptPanel::makeButtonRow(const QList<Button>& buttons, int width,
     return row;
 }
 
-void PromptPanel::setContents(QWidget* picture, const QList<WrapLabel*>& texts,
-                              QWidget* accessory, QWidget* buttonRow) {
+void PromptPanel::setContents(QWidget* picture, const QList<WrapLabel*>& texts, QWidget* accessory,
+                              QWidget* buttonRow) {
     auto* content = new QWidget(this);
     content->setFixedWidth(m_contentWidth);
     auto* stack = new QVBoxLayout(content);
@@ -311,8 +312,11 @@ void PromptPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 void PromptPanel::closeEvent(QCloseEvent* event) {
-    // Only a button ends the dialog, so that its caller always gets an answer.
+    // Only a button ends the dialog, so that its caller always gets an answer:
+    // closing the window counts as Escape.
     event->ignore();
+    if (m_escapeButton)
+        m_escapeButton->click();
 }
 
 void PromptPanel::mousePressEvent(QMouseEvent* event) {

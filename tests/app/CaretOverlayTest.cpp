@@ -43,7 +43,7 @@ struct Caret {
 TEST(CaretOverlay, BlinksEveryHalfSecondAndShowsAtOnceWhenMoved) {
     Caret c(QSize(200, 24), QStringLiteral("hello"));
     // Ticks since the last move: shown for 0 to 9, hidden for 10 to 19, shown again.
-    const std::pair<int, bool> steps[] = {{0, true},  {9, true},  {10, false},
+    const std::pair<int, bool> steps[] = {{0, true},   {9, true},  {10, false},
                                           {19, false}, {20, true}, {30, false}};
     int at = 0;
     for (const auto& [tick, shown] : steps) {
@@ -120,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CaretOverlay, DrawsInTheTextColourOverAFieldWithoutItsOwnCaret) {
     Caret c;
-    EXPECT_EQ(c.view()->palette().color(QPalette::Window),
-              c.host.palette().color(QPalette::Text));
+    EXPECT_EQ(c.view()->palette().color(QPalette::Window), c.host.palette().color(QPalette::Text));
     EXPECT_EQ(c.field->style()->pixelMetric(QStyle::PM_TextCursorWidth), 0);
 }
 

@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     Dialogs, ButtonRow,
     ::testing::Values(
         RowCase{Kind::Prompt, {"OK", "Cancel"}, {1001, 1000}, false, false, 1001},
-        RowCase{Kind::Prompt, {"Save", "Don't Save", "Cancel"}, {1000, 1001, 1002}, true, true,
-                1002},
+        RowCase{
+            Kind::Prompt, {"Save", "Don't Save", "Cancel"}, {1000, 1001, 1002}, true, true, 1002},
         RowCase{Kind::Prompt, {"Cancel", "OK"}, {1001, 1000}, false, false, -1},
         RowCase{Kind::Prompt, {"OK"}, {1000}, false, true, -1},
         RowCase{Kind::Picture, {"Download", "Later"}, {1001, 1000}, false, false, 1001},
@@ -160,8 +160,7 @@ TEST(DialogLayout, PromptWithoutTextOrFieldKeepsAnEmptyPlace) {
     auto* title = panel->findChild<WrapLabel*>("title");
     QPushButton* ok = panel->buttons().front();
     // An empty accessory 22 points tall between the title and the buttons.
-    EXPECT_EQ(at(ok, panel.get()).y(),
-              at(title, panel.get()).y() + title->height() + 10 + 22 + 18);
+    EXPECT_EQ(at(ok, panel.get()).y(), at(title, panel.get()).y() + title->height() + 10 + 22 + 18);
     EXPECT_EQ(panel->width(), 300);
 }
 
@@ -246,8 +245,8 @@ TEST(DialogLayout, FlipTurnsBottomLeftIntoTopLeftAndBack) {
 }
 
 TEST(DialogLayout, WindowSitsAboveTheMiddleOfTheRealScreen) {
-    auto panel = makePictureAlert(QStringLiteral("Title"), QStringLiteral("Text"), {"OK"},
-                                  std::nullopt);
+    auto panel =
+        makePictureAlert(QStringLiteral("Title"), QStringLiteral("Text"), {"OK"}, std::nullopt);
     panel->placeOnScreen();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = panel->frameGeometry();

@@ -1,8 +1,8 @@
+#include "DialogDriving.h"
 #include "app/PictureAlert.h"
 #include "app/ProgramDialogs.h"
 #include "app/PromptPanel.h"
 #include "support/TestEnvironment.h"
-#include "DialogDriving.h"
 
 #include <QLineEdit>
 
@@ -92,8 +92,8 @@ TEST_F(PromptRun, EmptyFieldShowsTheBlinkingCaretAtItsStart) {
     });
     QString text;
     const int answer = dialogs.runWithCursor(
-        {QStringLiteral("Name"), QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")}},
-        text, QSizeF(260, 24));
+        {QStringLiteral("Name"), QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")}}, text,
+        QSizeF(260, 24));
     EXPECT_TRUE(checked);
     EXPECT_EQ(answer, 1000);
     EXPECT_EQ(text, QStringLiteral("abc"));
@@ -139,6 +139,37 @@ INSTANTIATE_TEST_SUITE_P(
                       AlertCase{"singleReturn", {"OK"}, Qt::Key_Return, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PromptRun, DialogsWithoutButtonsGetAnOKButton) {
+    for (const bool picture : {false, true}) {
+        QStringList titles;
+        test::whileModal([&](PromptPanel* panel) {
+            for (QPushButton* b : panel->buttons())
+                titles.append(b->text());
+            test::sendKey(test::keyTarget(panel), Qt::Key_Return);
+        });
+        QString text;
+        const int answer = picture ? dialogs.runJugglerAlert(QStringLiteral("Done"), QString(), {})
+                                   : dialogs.runWithCursor({QStringLiteral("Name"), QString(), {}},
+                                                           text, QSizeF(240, 24));
+        EXPECT_EQ(answer, 1000);
+        EXPECT_EQ(titles, QStringList{QStringLiteral("OK")});
+    }
+}
+
+TEST_F(PromptRun, ClosingTheWindowCountsAsEscape) {
+    test::whileModal([](PromptPanel* panel) { panel->close(); });
+    EXPECT_EQ(dialogs.runJugglerAlert(QStringLiteral("Update"), QString(), {"Download", "Later"}),
+              1001);
+    bool stayed = false;
+    test::whileModal([&](PromptPanel* panel) {
+        panel->close();
+        stayed = panel->isVisible();
+        panel->buttons()[0]->click();
+    });
+    EXPECT_EQ(dialogs.runJugglerAlert(QStringLiteral("Update"), QString(), {"Yes", "No"}), 1000);
+    EXPECT_TRUE(stayed);
+}
+
 TEST_F(PromptRun, ClickingAButtonAnswersItsTag) {
     test::whileModal([](PromptPanel* panel) { panel->buttons()[1]->click(); });
     EXPECT_EQ(dialogs.runJugglerAlert(QStringLiteral("Eject"), QString(), {"A", "B", "C"}), 1001);
@@ -165,8 +196,7 @@ TEST_F(PromptRun, TenThousandCharacterTextsStayUsable) {
         test::type(test::keyTarget(panel), QStringLiteral(" Box "));
         test::sendKey(test::keyTarget(panel), Qt::Key_Return);
     });
-    EXPECT_EQ(platform::DialogService::shared().askForName(text, QString()),
-              QStringLiteral("Box"));
+    EXPECT_EQ(platform::DialogService::shared().askForName(text, QString()), QStringLiteral("Box"));
     ASSERT_TRUE(frame);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(*frame));
 }

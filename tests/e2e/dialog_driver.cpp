@@ -30,22 +30,22 @@ int main(int argc, char** argv) {
 
         say(QStringLiteral("open 2"));
         const auto name = dialogs.askForName(QStringLiteral("Rename Row"), QStringLiteral("Games"));
-        say(QStringLiteral("answer 2: ") + (name ? QStringLiteral("name=") + *name
-                                                 : QStringLiteral("none")));
+        say(QStringLiteral("answer 2: ") +
+            (name ? QStringLiteral("name=") + *name : QStringLiteral("none")));
 
         say(QStringLiteral("open 3"));
         QString address;
-        const int added = dialogs.runWithCursor(
-            {QStringLiteral("Add Website"), QStringLiteral("Type the address of the site."),
-             {QStringLiteral("Add"), QStringLiteral("Cancel")}},
-            address, QSizeF(300, 24));
+        const int added = dialogs.runWithCursor({QStringLiteral("Add Website"),
+                                                 QStringLiteral("Type the address of the site."),
+                                                 {QStringLiteral("Add"), QStringLiteral("Cancel")}},
+                                                address, QSizeF(300, 24));
         say(QStringLiteral("answer 3: %1 text=%2").arg(added).arg(address));
 
         say(QStringLiteral("open 4"));
-        const int update = dialogs.runJugglerAlert(
-            QStringLiteral("A new version is available"),
-            QStringLiteral("Quillomar 2.0 is ready to download."),
-            {QStringLiteral("Download"), QStringLiteral("Later")});
+        const int update =
+            dialogs.runJugglerAlert(QStringLiteral("A new version is available"),
+                                    QStringLiteral("Quillomar 2.0 is ready to download."),
+                                    {QStringLiteral("Download"), QStringLiteral("Later")});
         say(QStringLiteral("answer 4: %1").arg(update));
         app.quit();
     });
