@@ -46,6 +46,7 @@ int tagOf(QPushButton* button) {
 }
 
 struct RowCase {
+    const char* name;
     Kind kind;
     QStringList buttons;
     QList<int> order; // tags as they stand
@@ -90,18 +91,39 @@ TEST_P(ButtonRow, OrderKeysAndWidths) {
     }
 }
 
+// {name, kind, buttons, tags as they stand, stacked, full width, Escape's tag}
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, ButtonRow,
     ::testing::Values(
-        RowCase{Kind::Prompt, {"OK", "Cancel"}, {1001, 1000}, false, false, 1001},
+        RowCase{"promptOkCancel", Kind::Prompt, {"OK", "Cancel"}, {1001, 1000}, false, false, 1001},
+        RowCase{"promptThree",
+                Kind::Prompt,
+                {"Save", "Don't Save", "Cancel"},
+                {1000, 1001, 1002},
+                true,
+                true,
+                1002},
         RowCase{
-            Kind::Prompt, {"Save", "Don't Save", "Cancel"}, {1000, 1001, 1002}, true, true, 1002},
-        RowCase{Kind::Prompt, {"Cancel", "OK"}, {1001, 1000}, false, false, -1},
-        RowCase{Kind::Prompt, {"OK"}, {1000}, false, true, -1},
-        RowCase{Kind::Picture, {"Download", "Later"}, {1001, 1000}, false, false, 1001},
-        RowCase{Kind::Picture, {"Add", "Cancel"}, {1001, 1000}, false, false, 1001},
-        RowCase{Kind::Picture, {"Yes", "No", "Later"}, {1000, 1001, 1002}, true, false, 1002},
-        RowCase{Kind::Picture, {"OK"}, {1000}, false, true, -1}));
+            "promptCancelFirst", Kind::Prompt, {"Cancel", "OK"}, {1001, 1000}, false, false, -1},
+        RowCase{"promptOne", Kind::Prompt, {"OK"}, {1000}, false, true, -1},
+        RowCase{"pictureDownloadLater",
+                Kind::Picture,
+                {"Download", "Later"},
+                {1001, 1000},
+                false,
+                false,
+                1001},
+        RowCase{
+            "pictureAddCancel", Kind::Picture, {"Add", "Cancel"}, {1001, 1000}, false, false, 1001},
+        RowCase{"pictureThree",
+                Kind::Picture,
+                {"Yes", "No", "Later"},
+                {1000, 1001, 1002},
+                true,
+                false,
+                1002},
+        RowCase{"pictureOne", Kind::Picture, {"OK"}, {1000}, false, true, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct WidthCase {
     int field;
@@ -115,14 +137,17 @@ TEST_P(PromptWidth, FollowsTheField) {
     field->resize(GetParam().field, 24);
     auto panel = makePrompt({QStringLiteral("Name"), QString(), {"OK", "Cancel"}}, field);
     EXPECT_EQ(panel->width(), GetParam().window);
-    // The field itself is as wide as the contents, at least 22 tall.
+    // The field itself is as wide as the contents.
     EXPECT_EQ(field->width(), GetParam().window - 40);
     EXPECT_EQ(field->height(), 24);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, PromptWidth,
                          ::testing::Values(WidthCase{100, 300}, WidthCase{240, 300},
-                                           WidthCase{260, 300}, WidthCase{400, 440}));
+                                           WidthCase{260, 300}, WidthCase{400, 440}),
+                         [](const auto& info) {
+                             return "field" + std::to_string(info.param.field);
+                         });
 
 // Top-left corner of a child, in the window.
 QPoint at(QWidget* child, QWidget* window) {
@@ -294,9 +319,13 @@ TEST_P(LongTexts, StayOnScreenWithTheirButtons) {
     panel->hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, LongTexts,
-                         ::testing::Combine(::testing::Values(Kind::Prompt, Kind::Picture),
-                                            ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, LongTexts,
+    ::testing::Combine(::testing::Values(Kind::Prompt, Kind::Picture), ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == Kind::Prompt ? "prompt" : "picture") +
+               (std::get<1>(info.param) ? "Words" : "OneWord");
+    });
 
 TEST(DialogLayout, ShortTextsDoNotScroll) {
     auto panel = make(Kind::Prompt, {"OK", "Cancel"});
