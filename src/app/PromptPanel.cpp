@@ -58,6 +58,7 @@ QString forLayout(QString text) {
 
 WrapLabel::WrapLabel(const QString& text, const QFont& font, int width, QWidget* parent)
     : QWidget(parent), m_text(text) {
+    setAccessibleName(text);
     setFont(font);
     setWrapWidth(width);
 }
