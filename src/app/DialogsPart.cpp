@@ -15,6 +15,8 @@ void DialogsPart::simpleAlert(const QString& title, const QString& text) {
 }
 
 std::optional<QString> DialogsPart::askForName(const QString& title, const QString& initial) {
+    // The prompt brings the program to the front itself. The launcher panel
+    // has to step aside first: call ctl().dismiss() here once the panel exists.
     return platform::DialogService::shared().askForName(title, initial);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/DialogService.h"
 
-#include "platform/QtDialogService.h"
+#include "app/ProgramDialogs.h"
 
 namespace platform {
 
@@ -21,7 +21,7 @@ std::optional<QString> DialogService::askForName(const QString& title, const QSt
 DialogService& DialogService::shared() {
     if (g_installed)
         return *g_installed;
-    static QtDialogService service;
+    static ProgramDialogs service;
     return service;
 }
 

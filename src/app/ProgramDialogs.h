@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/DialogService.h"
+
+#include <memory>
+
+class PromptPanel;
+class QLineEdit;
+
+// The program's own dialogs: the prompt with its drawn caret, the picture
+// alert and the standard alert, each run modally above the launcher panel.
+class ProgramDialogs final : public platform::DialogService {
+public:
+    void simpleAlert(const QString& title, const QString& text) override;
+    int runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
+                      QSizeF fieldSize) override;
+    int runJugglerAlert(const QString& title, const QString& text,
+                        const QStringList& buttons) override;
+};
+
+// The prompt around `field` (or an empty place when there is none), built but
+// not yet run. The alert's texts pass through L.
+std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field);
+// Runs a built prompt: places it, gives the field focus with its whole text
+// selected, draws the caret, and returns the answer (1000 + button index).
+int runPrompt(PromptPanel& panel, QLineEdit* field);
+
+// The standard alert with one "OK" button, built but not yet run.
+std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QString& text);
+// Runs a built dialog without a field and returns the answer.
+int runAlert(PromptPanel& panel);
