@@ -1,7 +1,10 @@
 #include "app/CustomTab.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-
+#include <QJsonObject>
+#include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,42 +95,165 @@ struct Reader {
     }
 };
 
-template <typename T> void put(QJsonObject& object, const char* key, const std::optional<T>& v) {
-    if (v)
-        object.insert(QLatin1String(key), *v);
+void put(QByteArray& out, bool& first, const char* key, const std::optional<bool>& v) {
+    if (v) {
+        jsontext::appendKey(out, first, key);
+        jsontext::appendBool(out, *v);
+    }
+}
+
+void put(QByteArray& out, bool& first, const char* key, const std::optional<QString>& v) {
+    if (v) {
+        jsontext::appendKey(out, first, key);
+        jsontext::appendString(out, *v);
+    }
 }
 
 } // namespace
 
-QJsonObject CustomTab::toJson() const {
-    QJsonObject o;
-    o.insert(QLatin1String("name"), name);
-    o.insert(QLatin1String("paths"), QJsonArray::fromStringList(paths));
-    put(o, "foldersOnly", foldersOnly);
-    put(o, "folderPath", folderPath);
-    put(o, "color", color);
-    put(o, "pairID", pairID);
-    put(o, "websitesOnly", websitesOnly);
-    put(o, "driveIconSize", driveIconSize);
-    put(o, "recentFiles", recentFiles);
-    put(o, "recentRowAppsOnly", recentRowAppsOnly);
-    if (recentHidden)
-        o.insert(QLatin1String("recentHidden"), QJsonArray::fromStringList(*recentHidden));
-    if (recentClearedAt && std::isfinite(*recentClearedAt))
-        o.insert(QLatin1String("recentClearedAt"), *recentClearedAt);
-    put(o, "recentIconSize", recentIconSize);
-    put(o, "recentOnlyApp", recentOnlyApp);
-    put(o, "recentUngrouped", recentUngrouped);
-    put(o, "hidden", hidden);
-    put(o, "shrunk", shrunk);
-    put(o, "drivesRow", drivesRow);
-    if (linkNames) {
-        QJsonObject names;
-        for (auto it = linkNames->cbegin(); it != linkNames->cend(); ++it)
-            names.insert(it.key(), it.value());
-        o.insert(QLatin1String("linkNames"), names);
+namespace jsontext {
+
+void appendString(QByteArray& out, QStringView text) {
+    static const char hex[] = "0123456789abcdef";
+    // Room for the worst case (three bytes a unit, or a six-byte escape),
+    // growing geometrically; written in place, then cut to what was used.
+    const qsizetype start = out.size();
+    const qsizetype worst = text.size() * 6 + 2;
+    if (out.capacity() - start < worst)
+        out.reserve(std::max(out.capacity() * 2, start + worst));
+    out.resize(start + worst);
+    char* w = out.data() + start;
+    *w++ = '"';
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            if (c >= 0x20 && c != u'"' && c != u'\\') {
+                *w++ = static_cast<char>(c);
+                continue;
+            }
+            *w++ = '\\';
+            switch (c) {
+            case u'"':
+            case u'\\':
+                *w++ = static_cast<char>(c);
+                break;
+            case u'\n':
+                *w++ = 'n';
+                break;
+            case u'\r':
+                *w++ = 'r';
+                break;
+            case u'\t':
+                *w++ = 't';
+                break;
+            default:
+                *w++ = 'u';
+                *w++ = '0';
+                *w++ = '0';
+                *w++ = hex[c >> 4];
+                *w++ = hex[c & 15];
+            }
+        } else if (c < 0x800) {
+            *w++ = static_cast<char>(0xC0 | (c >> 6));
+            *w++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *w++ = static_cast<char>(0xF0 | (u >> 18));
+            *w++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            *w++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            // A lone surrogate has no UTF-8 form; it becomes U+FFFD as in
+            // every other conversion of the program's texts.
+            const char32_t u = QChar::isSurrogate(c) ? 0xFFFD : c;
+            *w++ = static_cast<char>(0xE0 | (u >> 12));
+            *w++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
     }
-    return o;
+    *w++ = '"';
+    out.resize(w - out.constData());
+}
+
+void appendKey(QByteArray& out, bool& first, const char* key) {
+    if (!first)
+        out += ',';
+    first = false;
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void appendStrings(QByteArray& out, const QStringList& list) {
+    out += '[';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i)
+            out += ',';
+        appendString(out, list[i]);
+    }
+    out += ']';
+}
+
+void appendBool(QByteArray& out, bool value) {
+    out += value ? "true" : "false";
+}
+
+void appendInteger(QByteArray& out, qint64 value) {
+    out += QByteArray::number(value);
+}
+
+void appendDouble(QByteArray& out, double value) {
+    out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace jsontext
+
+void CustomTab::appendJson(QByteArray& out) const {
+    bool first = true;
+    out += '{';
+    jsontext::appendKey(out, first, "name");
+    jsontext::appendString(out, name);
+    jsontext::appendKey(out, first, "paths");
+    jsontext::appendStrings(out, paths);
+    put(out, first, "foldersOnly", foldersOnly);
+    put(out, first, "folderPath", folderPath);
+    put(out, first, "color", color);
+    put(out, first, "pairID", pairID);
+    put(out, first, "websitesOnly", websitesOnly);
+    put(out, first, "driveIconSize", driveIconSize);
+    put(out, first, "recentFiles", recentFiles);
+    put(out, first, "recentRowAppsOnly", recentRowAppsOnly);
+    if (recentHidden) {
+        jsontext::appendKey(out, first, "recentHidden");
+        jsontext::appendStrings(out, *recentHidden);
+    }
+    if (recentClearedAt && std::isfinite(*recentClearedAt)) {
+        jsontext::appendKey(out, first, "recentClearedAt");
+        jsontext::appendDouble(out, *recentClearedAt);
+    }
+    put(out, first, "recentIconSize", recentIconSize);
+    put(out, first, "recentOnlyApp", recentOnlyApp);
+    put(out, first, "recentUngrouped", recentUngrouped);
+    put(out, first, "hidden", hidden);
+    put(out, first, "shrunk", shrunk);
+    put(out, first, "drivesRow", drivesRow);
+    if (linkNames) {
+        jsontext::appendKey(out, first, "linkNames");
+        bool firstName = true;
+        out += '{';
+        for (auto it = linkNames->cbegin(); it != linkNames->cend(); ++it) {
+            if (!firstName)
+                out += ',';
+            firstName = false;
+            jsontext::appendString(out, it.key());
+            out += ':';
+            jsontext::appendString(out, it.value());
+        }
+        out += '}';
+    }
+    out += '}';
 }
 
 std::optional<CustomTab> CustomTab::fromJson(const QJsonValue& value) {
@@ -166,11 +292,14 @@ std::optional<CustomTab> CustomTab::fromJson(const QJsonValue& value) {
     return tab;
 }
 
-QJsonArray CustomTab::toJsonArray(const std::vector<CustomTab>& tabs) {
-    QJsonArray array;
-    for (const CustomTab& tab : tabs)
-        array.append(tab.toJson());
-    return array;
+void CustomTab::appendJsonArray(QByteArray& out, const std::vector<CustomTab>& tabs) {
+    out += '[';
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        if (i)
+            out += ',';
+        tabs[i].appendJson(out);
+    }
+    out += ']';
 }
 
 std::optional<std::vector<CustomTab>> CustomTab::fromJsonArray(const QJsonValue& value) {
@@ -189,7 +318,9 @@ std::optional<std::vector<CustomTab>> CustomTab::fromJsonArray(const QJsonValue&
 }
 
 QByteArray CustomTab::encodeList(const std::vector<CustomTab>& tabs) {
-    return QJsonDocument(toJsonArray(tabs)).toJson(QJsonDocument::Compact);
+    QByteArray out;
+    appendJsonArray(out, tabs);
+    return out;
 }
 
 std::optional<std::vector<CustomTab>> CustomTab::decodeList(const QByteArray& data) {

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,7 +34,8 @@ bool appearanceIsDark() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
     const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    return palette.color(QPalette::Window).lightness() <
+           palette.color(QPalette::WindowText).lightness();
 }
 
 bool isHexDigit(QChar c) {
@@ -59,14 +59,16 @@ const QStringList& RowColor::names() {
 }
 
 const std::vector<RowColor::Intensity>& RowColor::frostedIntensities() {
-    static const std::vector<Intensity> table = {
-        {QStringLiteral("Soft"), 0.18}, {QStringLiteral("Rich"), 0.3}, {QStringLiteral("Vivid"), 0.45}};
+    static const std::vector<Intensity> table = {{QStringLiteral("Soft"), 0.18},
+                                                 {QStringLiteral("Rich"), 0.3},
+                                                 {QStringLiteral("Vivid"), 0.45}};
     return table;
 }
 
 const std::vector<RowColor::Intensity>& RowColor::liquidIntensities() {
-    static const std::vector<Intensity> table = {
-        {QStringLiteral("Soft"), 0.26}, {QStringLiteral("Rich"), 0.4}, {QStringLiteral("Vivid"), 0.55}};
+    static const std::vector<Intensity> table = {{QStringLiteral("Soft"), 0.26},
+                                                 {QStringLiteral("Rich"), 0.4},
+                                                 {QStringLiteral("Vivid"), 0.55}};
     return table;
 }
 
@@ -168,7 +170,8 @@ double RowColor::strength(const std::vector<Intensity>& table, const QString& na
 double RowColor::fadeAmount(const std::optional<QString>& value) {
     const Style style = currentStyle();
     return fadeAmount(value, style,
-                      style == Style::liquid ? liquidIntensitySetting() : frostedIntensitySetting());
+                      style == Style::liquid ? liquidIntensitySetting()
+                                             : frostedIntensitySetting());
 }
 
 double RowColor::fadeAmount(const std::optional<QString>& value, Style style,
@@ -184,7 +187,8 @@ double RowColor::fadeAmount(const std::optional<QString>& value, Style style,
 QColor RowColor::displayColor(const QColor& color) {
     const Style style = currentStyle();
     return displayColor(color, style,
-                        style == Style::liquid ? liquidIntensitySetting() : frostedIntensitySetting());
+                        style == Style::liquid ? liquidIntensitySetting()
+                                               : frostedIntensitySetting());
 }
 
 QColor RowColor::displayColor(const QColor& color, Style style, const QString& intensity) {

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QPointer>
-
 #include <algorithm>
 
 QuillomarController& StartupPart::ctl() {
@@ -19,19 +18,20 @@ const QuillomarController& StartupPart::ctl() const {
 }
 
 bool StartupPart::usesLiquidGlass() {
-    return liquidGlassAvailable &&
-           platform::SettingsStore::standard().string(QStringLiteral("glassStyle")) ==
-               QStringLiteral("liquid");
+    return liquidGlassAvailable && platform::SettingsStore::standard().string(
+                                       QStringLiteral("glassStyle")) == QStringLiteral("liquid");
 }
 
 bool StartupPart::usesSolidCards() {
-    return platform::SettingsStore::standard().boolIfBool(QStringLiteral("solidCards")).value_or(false);
+    return platform::SettingsStore::standard()
+        .boolIfBool(QStringLiteral("solidCards"))
+        .value_or(false);
 }
 
 bool StartupPart::keepUnreadable(const QString& keptKey, const QVariant& value) {
     auto& store = platform::SettingsStore::standard();
-    const bool empty = !value.isValid() || (value.typeId() == QMetaType::QByteArray &&
-                                            value.toByteArray().isEmpty()) ||
+    const bool empty = !value.isValid() ||
+                       (value.typeId() == QMetaType::QByteArray && value.toByteArray().isEmpty()) ||
                        (value.typeId() == QMetaType::QString && value.toString().isEmpty());
     if (empty)
         return false; // nothing to lose, and an earlier kept value must survive

@@ -3,7 +3,6 @@
 #include "app/CustomTab.h"
 
 #include <QString>
-
 #include <vector>
 
 class QuillomarController;

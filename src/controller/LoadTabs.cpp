@@ -29,8 +29,8 @@ void PanelPart::loadTabs() {
     }
 
     const qint64 position = store.integer(StartupPart::runningPositionKey);
-    c.runningPosition = static_cast<int>(
-        std::clamp<qint64>(position, 0, static_cast<qint64>(c.customTabs.size())));
+    c.runningPosition =
+        static_cast<int>(std::clamp<qint64>(position, 0, static_cast<qint64>(c.customTabs.size())));
 
     c.loadWorkspaces();
 }

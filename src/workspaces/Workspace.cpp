@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -115,25 +116,37 @@ bool RunningAppsLook::apply() const {
     return ok;
 }
 
-QJsonObject RunningAppsLook::toJson() const {
-    QJsonObject o;
-    if (name)
-        o.insert(QLatin1String("name"), *name);
-    if (color)
-        o.insert(QLatin1String("color"), *color);
-    if (shrunk)
-        o.insert(QLatin1String("shrunk"), *shrunk);
-    if (shown)
-        o.insert(QLatin1String("shown"), *shown);
-    if (pairID)
-        o.insert(QLatin1String("pairID"), *pairID);
+void RunningAppsLook::appendJson(QByteArray& out) const {
+    bool first = true;
+    out += '{';
+    auto text = [&](const char* key, const std::optional<QString>& v) {
+        if (v) {
+            jsontext::appendKey(out, first, key);
+            jsontext::appendString(out, *v);
+        }
+    };
+    auto flag = [&](const char* key, const std::optional<bool>& v) {
+        if (v) {
+            jsontext::appendKey(out, first, key);
+            jsontext::appendBool(out, *v);
+        }
+    };
+    text("name", name);
+    text("color", color);
+    flag("shrunk", shrunk);
+    flag("shown", shown);
+    text("pairID", pairID);
     if (hidden) {
-        QJsonArray outer;
-        for (const QStringList& pair : *hidden)
-            outer.append(QJsonArray::fromStringList(pair));
-        o.insert(QLatin1String("hidden"), outer);
+        jsontext::appendKey(out, first, "hidden");
+        out += '[';
+        for (size_t i = 0; i < hidden->size(); ++i) {
+            if (i)
+                out += ',';
+            jsontext::appendStrings(out, (*hidden)[i]);
+        }
+        out += ']';
     }
-    return o;
+    out += '}';
 }
 
 std::optional<RunningAppsLook> RunningAppsLook::fromJson(const QJsonValue& value) {
@@ -170,17 +183,26 @@ std::optional<RunningAppsLook> RunningAppsLook::fromJson(const QJsonValue& value
     return look;
 }
 
-QJsonObject Workspace::toJson() const {
-    QJsonObject o;
-    o.insert(QLatin1String("id"), id);
-    o.insert(QLatin1String("name"), name);
-    o.insert(QLatin1String("tabs"), CustomTab::toJsonArray(tabs));
-    o.insert(QLatin1String("runningPosition"), runningPosition);
-    if (color)
-        o.insert(QLatin1String("color"), *color);
-    if (runningApps)
-        o.insert(QLatin1String("runningApps"), runningApps->toJson());
-    return o;
+void Workspace::appendJson(QByteArray& out) const {
+    bool first = true;
+    out += '{';
+    jsontext::appendKey(out, first, "id");
+    jsontext::appendString(out, id);
+    jsontext::appendKey(out, first, "name");
+    jsontext::appendString(out, name);
+    jsontext::appendKey(out, first, "tabs");
+    CustomTab::appendJsonArray(out, tabs);
+    jsontext::appendKey(out, first, "runningPosition");
+    jsontext::appendInteger(out, runningPosition);
+    if (color) {
+        jsontext::appendKey(out, first, "color");
+        jsontext::appendString(out, *color);
+    }
+    if (runningApps) {
+        jsontext::appendKey(out, first, "runningApps");
+        runningApps->appendJson(out);
+    }
+    out += '}';
 }
 
 std::optional<Workspace> Workspace::fromJson(const QJsonValue& value) {
@@ -198,8 +220,12 @@ std::optional<Workspace> Workspace::fromJson(const QJsonValue& value) {
     if (!position)
         return std::nullopt;
     bool ok = true;
-    Workspace w{id.toString(), name.toString(), std::move(*tabs), *position,
-                optionalString(o, QStringLiteral("color"), ok), std::nullopt};
+    Workspace w{id.toString(),
+                name.toString(),
+                std::move(*tabs),
+                *position,
+                optionalString(o, QStringLiteral("color"), ok),
+                std::nullopt};
     const QJsonValue look = optionalValue(o, QStringLiteral("runningApps"));
     if (!look.isNull()) {
         w.runningApps = RunningAppsLook::fromJson(look);

@@ -2,10 +2,10 @@
 
 #include "app/CustomTab.h"
 
-#include <QJsonObject>
+#include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -35,7 +35,8 @@ struct RunningAppsLook {
 
     bool operator==(const RunningAppsLook&) const = default;
 
-    QJsonObject toJson() const;
+    // Appends the JSON object; absent fields are left out.
+    void appendJson(QByteArray& out) const;
     static std::optional<RunningAppsLook> fromJson(const QJsonValue& value);
 };
 
@@ -48,7 +49,8 @@ struct Workspace {
     std::optional<QString> color;
     std::optional<RunningAppsLook> runningApps;
 
-    QJsonObject toJson() const;
+    // Appends the JSON object; absent optional fields are left out.
+    void appendJson(QByteArray& out) const;
     // Strict: every required key present with its type; optional keys may be
     // missing or null; any wrong type, in the record or in one of its rows,
     // fails.

@@ -21,10 +21,14 @@ WorkspaceStore::ReadResult WorkspaceStore::read() {
 }
 
 QByteArray WorkspaceStore::encode(const std::vector<Workspace>& workspaces) {
-    QJsonArray array;
-    for (const Workspace& w : workspaces)
-        array.append(w.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    QByteArray out = "[";
+    for (size_t i = 0; i < workspaces.size(); ++i) {
+        if (i)
+            out += ',';
+        workspaces[i].appendJson(out);
+    }
+    out += ']';
+    return out;
 }
 
 std::optional<std::vector<Workspace>> WorkspaceStore::decode(const QByteArray& data) {

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 #include <vector>
 

@@ -17,8 +17,8 @@ const QuillomarController& WorkspacesPart::ctl() const {
 void WorkspacesPart::loadWorkspaces() {
     auto& c = ctl();
     WorkspaceStore::ReadResult stored = WorkspaceStore::read();
-    if (stored.unreadable && StartupPart::keepUnreadable(WorkspaceStore::unreadableKey,
-                                                         *stored.unreadable)) {
+    if (stored.unreadable &&
+        StartupPart::keepUnreadable(WorkspaceStore::unreadableKey, *stored.unreadable)) {
         c.queueAlert(QStringLiteral("Your workspaces could not be read."),
                      QStringLiteral("Quillomar keeps them unchanged in its settings under "
                                     "“workspacesUnreadable” and starts a new workspace "
@@ -32,9 +32,9 @@ void WorkspacesPart::loadWorkspaces() {
         WorkspaceStore::save(workspaces);
     }
 
-    const QString wanted =
-        platform::SettingsStore::standard().string(WorkspaceStore::activeKey).value_or(
-            workspaces.front().id);
+    const QString wanted = platform::SettingsStore::standard()
+                               .string(WorkspaceStore::activeKey)
+                               .value_or(workspaces.front().id);
     auto target = std::find_if(workspaces.begin(), workspaces.end(),
                                [&](const Workspace& w) { return w.id == wanted; });
     if (target == workspaces.end())

@@ -3,7 +3,6 @@
 #include "workspaces/Workspace.h"
 
 #include <QString>
-
 #include <vector>
 
 class QuillomarController;

@@ -1,13 +1,18 @@
 #include "app/CustomTab.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-
-#include <gtest/gtest.h>
-
+#include <QJsonObject>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
+
+// The object one row is stored as, read back by a standard reader.
+QJsonObject written(const CustomTab& tab) {
+    return QJsonDocument::fromJson(CustomTab::encodeList({tab})).array().at(0).toObject();
+}
 
 CustomTab fullRow() {
     return CustomTab{QStringLiteral("Work ✨"),
@@ -30,12 +35,12 @@ CustomTab fullRow() {
                      false,
                      true,
                      false,
-                     QMap<QString, QString>{{QStringLiteral("https://example.com/a?b=c"),
-                                             QStringLiteral("Example")}}};
+                     QMap<QString, QString>{
+                         {QStringLiteral("https://example.com/a?b=c"), QStringLiteral("Example")}}};
 }
 
 TEST(CustomTabJson, plainRowWritesOnlyNameAndPaths) {
-    const QJsonObject o = CustomTab{QStringLiteral("New Row"), {}}.toJson();
+    const QJsonObject o = written(CustomTab{QStringLiteral("New Row"), {}});
     EXPECT_EQ(o.keys(), (QStringList{QStringLiteral("name"), QStringLiteral("paths")}));
     EXPECT_TRUE(o.value(QLatin1String("paths")).isArray());
     EXPECT_TRUE(o.value(QLatin1String("paths")).toArray().isEmpty());
@@ -44,13 +49,13 @@ TEST(CustomTabJson, plainRowWritesOnlyNameAndPaths) {
 TEST(CustomTabJson, falseIsWrittenAbsentIsLeftOutBothReadAsOff) {
     CustomTab off{QStringLiteral("A"), {}};
     off.hidden = false;
-    const QJsonObject written = off.toJson();
-    ASSERT_TRUE(written.contains(QLatin1String("hidden")));
-    EXPECT_EQ(written.value(QLatin1String("hidden")), QJsonValue(false));
-    EXPECT_FALSE((CustomTab{QStringLiteral("A"), {}}.toJson().contains(QLatin1String("hidden"))));
+    const QJsonObject stored = written(off);
+    ASSERT_TRUE(stored.contains(QLatin1String("hidden")));
+    EXPECT_EQ(stored.value(QLatin1String("hidden")), QJsonValue(false));
+    EXPECT_FALSE(written(CustomTab{QStringLiteral("A"), {}}).contains(QLatin1String("hidden")));
 
-    const auto readOff = CustomTab::fromJson(written);
-    const auto readAbsent = CustomTab::fromJson(CustomTab{QStringLiteral("A"), {}}.toJson());
+    const auto readOff = CustomTab::fromJson(stored);
+    const auto readAbsent = CustomTab::fromJson(written(CustomTab{QStringLiteral("A"), {}}));
     ASSERT_TRUE(readOff && readAbsent);
     EXPECT_EQ(readOff->hidden, std::optional<bool>(false));
     EXPECT_EQ(readAbsent->hidden, std::nullopt);
@@ -83,7 +88,7 @@ TEST(CustomTabJson, everyFieldSurvivesTheStoredForm) {
     EXPECT_EQ(r.shrunk, row.shrunk);
     EXPECT_EQ(r.drivesRow, row.drivesRow);
     EXPECT_EQ(r.linkNames, row.linkNames);
-    EXPECT_EQ(back->back().toJson().keys().size(), 2);
+    EXPECT_EQ(written(back->back()).keys().size(), 2);
 }
 
 TEST(CustomTabJson, readingIsStrictAndAllOrNothing) {
@@ -140,8 +145,8 @@ TEST(CustomTabJson, aClearingTimeThatIsNoNumberNeverCostsTheList) {
         CustomTab recent{QStringLiteral("Recent"), {QStringLiteral("/a")}};
         recent.recentFiles = true;
         recent.recentClearedAt = bad;
-        const auto back =
-            CustomTab::decodeList(CustomTab::encodeList({recent, CustomTab{QStringLiteral("B"), {}}}));
+        const auto back = CustomTab::decodeList(
+            CustomTab::encodeList({recent, CustomTab{QStringLiteral("B"), {}}}));
         ASSERT_TRUE(back) << bad;
         ASSERT_EQ(back->size(), 2u);
         EXPECT_EQ(back->front().paths, recent.paths);
@@ -152,14 +157,21 @@ TEST(CustomTabJson, aClearingTimeThatIsNoNumberNeverCostsTheList) {
 
 TEST(CustomTabJson, hugeNamesAndOddCharactersComeBackExactly) {
     const QString huge(1 << 20, QChar(u'é'));
-    const QString odd = QStringLiteral("quote \" backslash \\ tab \t nul ") + QChar(0) +
-                        QStringLiteral(" emoji 👩‍💻 slash /");
+    QString odd = QStringLiteral("quote \" backslash \\ emoji 👩‍💻 slash / ");
+    for (char16_t c = 0; c < 0x80; ++c)
+        odd += QChar(c); // every control character among them
     const auto back = CustomTab::decodeList(
         CustomTab::encodeList({CustomTab{huge, {odd}}, CustomTab{odd, {huge}}}));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->at(0).name, huge);
     EXPECT_EQ(back->at(0).paths, QStringList{odd});
     EXPECT_EQ(back->at(1).name, odd);
+
+    // A lone surrogate has no UTF-8 form: the text stays valid and readable.
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const auto readable = CustomTab::decodeList(CustomTab::encodeList({CustomTab{lone, {}}}));
+    ASSERT_TRUE(readable);
+    EXPECT_EQ(readable->at(0).name, QStringLiteral("a\uFFFDb"));
 }
 
 TEST(CustomTabJson, storedFormIsReadableByAStandardReader) {
@@ -167,7 +179,9 @@ TEST(CustomTabJson, storedFormIsReadableByAStandardReader) {
     ASSERT_TRUE(doc.isArray());
     const QJsonObject o = doc.array().at(0).toObject();
     EXPECT_EQ(o.value(QLatin1String("recentClearedAt")).toDouble(), 1700000000.123456);
-    EXPECT_EQ(o.value(QLatin1String("linkNames")).toObject().value(QLatin1String("https://example.com/a?b=c")),
+    EXPECT_EQ(o.value(QLatin1String("linkNames"))
+                  .toObject()
+                  .value(QLatin1String("https://example.com/a?b=c")),
               QJsonValue(QStringLiteral("Example")));
     EXPECT_EQ(o.size(), 19);
 }

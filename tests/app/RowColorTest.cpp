@@ -1,10 +1,9 @@
 #include "app/RowColor.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QImage>
-
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace {
@@ -86,7 +85,8 @@ TEST(RowColor, fadeAmountForEveryStyleAndIntensity) {
     };
     for (const Case& c : cases) {
         const QString intensity = QString::fromLatin1(c.intensity);
-        EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Blue"), c.style, intensity), c.other) << c.intensity;
+        EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Blue"), c.style, intensity), c.other)
+            << c.intensity;
         EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("#000000"), c.style, intensity), c.other);
         EXPECT_DOUBLE_EQ(RowColor::fadeAmount(std::nullopt, c.style, intensity), c.other);
         EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Black"), c.style, intensity), c.black);
@@ -118,7 +118,7 @@ TEST(RowColor, displayColorRaisesSaturationOnGlass) {
         double saturation;
     };
     const Case cases[] = {
-        {Style::solid, "Vivid", 0.5},     {Style::frosted, "Soft", 0.5},
+        {Style::solid, "Vivid", 0.5},    {Style::frosted, "Soft", 0.5},
         {Style::frosted, "Rich", 0.575}, {Style::frosted, "Vivid", 0.575},
         {Style::liquid, "Soft", 0.625},
     };

@@ -4,7 +4,6 @@
 #include "workspaces/WorkspaceStore.h"
 
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,7 +11,8 @@ namespace {
 std::vector<CustomTab> rowsNamed(std::initializer_list<const char*> names) {
     std::vector<CustomTab> tabs;
     for (const char* n : names)
-        tabs.push_back(CustomTab{QString::fromUtf8(n), {QStringLiteral("/") + QString::fromUtf8(n)}});
+        tabs.push_back(
+            CustomTab{QString::fromUtf8(n), {QStringLiteral("/") + QString::fromUtf8(n)}});
     return tabs;
 }
 

@@ -74,7 +74,8 @@ TEST_F(LoadWorkspacesFixture, theStoredActiveWorkspaceBecomesTheLiveRows) {
         c.loadWorkspaces();
         const QString label = k.active ? k.active->toString() : QStringLiteral("none");
         EXPECT_EQ(c.activeWorkspaceID, k.expected) << label.toStdString();
-        EXPECT_EQ(c.customTabs.front().name.at(0), k.expected.toLower().at(0)) << label.toStdString();
+        EXPECT_EQ(c.customTabs.front().name.at(0), k.expected.toLower().at(0))
+            << label.toStdString();
         EXPECT_EQ(c.runningPosition, k.position) << label.toStdString();
         EXPECT_EQ(c.workspaces.size(), 3u);
     }

@@ -36,8 +36,7 @@ TEST(RunningAppsLook, readsOnlyValuesOfTheRightType) {
         EXPECT_FALSE(RunningAppsLook::current().hidden);
     }
     store.set(RunningAppsLook::hiddenKey, QVariantList{QVariantList{"com.a", "A"}, QVariantList{}});
-    EXPECT_EQ(RunningAppsLook::current().hidden,
-              (std::vector<QStringList>{{"com.a", "A"}, {}}));
+    EXPECT_EQ(RunningAppsLook::current().hidden, (std::vector<QStringList>{{"com.a", "A"}, {}}));
 }
 
 TEST(RunningAppsLook, applyWritesPresentFieldsAndRemovesAbsentOnes) {

@@ -1,9 +1,10 @@
-#include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
+
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,8 +68,12 @@ TEST(WorkspaceStore, savesCompactlyAndLeavesAbsentFieldsOut) {
     look.hidden = std::vector<QStringList>{{"com.a", "A"}, {"com.b", "B"}};
     const std::vector<Workspace> saved = {
         Workspace{"default", "Default", {CustomTab{"A", {"/a"}}}, 9, std::nullopt, std::nullopt},
-        Workspace{"0B8C6F1E-1B0A-4E7B-9C43-3A1D2E5F6A7B", "Workspace 2", {}, -1,
-                  QStringLiteral("#12AB34"), look},
+        Workspace{"0B8C6F1E-1B0A-4E7B-9C43-3A1D2E5F6A7B",
+                  "Workspace 2",
+                  {},
+                  -1,
+                  QStringLiteral("#12AB34"),
+                  look},
     };
     ASSERT_TRUE(WorkspaceStore::save(saved));
     const QByteArray data = *test::env().settings->data(WorkspaceStore::key);
