@@ -1,31 +1,71 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonValue>
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
+#include <vector>
 
 // One stored row definition. Optional fields are absent unless set; readers
-// treat an absent Bool like false.
+// treat an absent Bool like false. Made memberwise: CustomTab{name, paths, ...}
+// or with designated fields, e.g. CustomTab{.name = n, .recentFiles = true}.
 struct CustomTab {
     QString name;
     QStringList paths;
-    std::optional<bool> foldersOnly;
-    std::optional<QString> folderPath;
-    std::optional<QString> color;
-    std::optional<QString> pairID;
-    std::optional<bool> websitesOnly;
-    std::optional<QString> driveIconSize;
-    std::optional<bool> recentFiles;
-    std::optional<bool> recentRowAppsOnly;
-    std::optional<QStringList> recentHidden;
-    std::optional<double> recentClearedAt;
-    std::optional<QString> recentIconSize;
-    std::optional<QString> recentOnlyApp;
-    std::optional<bool> recentUngrouped;
-    std::optional<bool> hidden;
-    std::optional<bool> shrunk;
-    std::optional<bool> drivesRow;
-    std::optional<QMap<QString, QString>> linkNames;
+    std::optional<bool> foldersOnly = std::nullopt;
+    std::optional<QString> folderPath = std::nullopt;
+    std::optional<QString> color = std::nullopt;
+    std::optional<QString> pairID = std::nullopt;
+    std::optional<bool> websitesOnly = std::nullopt;
+    std::optional<QString> driveIconSize = std::nullopt;
+    std::optional<bool> recentFiles = std::nullopt;
+    std::optional<bool> recentRowAppsOnly = std::nullopt;
+    std::optional<QStringList> recentHidden = std::nullopt;
+    std::optional<double> recentClearedAt = std::nullopt;
+    std::optional<QString> recentIconSize = std::nullopt;
+    std::optional<QString> recentOnlyApp = std::nullopt;
+    std::optional<bool> recentUngrouped = std::nullopt;
+    std::optional<bool> hidden = std::nullopt;
+    std::optional<bool> shrunk = std::nullopt;
+    std::optional<bool> drivesRow = std::nullopt;
+    std::optional<QMap<QString, QString>> linkNames = std::nullopt;
+
+    // Appends the JSON object of this row: "name" and "paths" always, every
+    // other field only when it has a value (never null). A clearing time that
+    // is not a finite number cannot be written as JSON and is left out, so one
+    // bad value never costs the whole row list.
+    void appendJson(QByteArray& out) const;
+    // Reads one row strictly: "name" must be a string and "paths" an array of
+    // strings; an optional key may be missing or null, but present with the
+    // wrong type it fails. Unknown keys are ignored.
+    static std::optional<CustomTab> fromJson(const QJsonValue& value);
+
+    // The row list as a JSON array, and back; reading is all or nothing.
+    static void appendJsonArray(QByteArray& out, const std::vector<CustomTab>& tabs);
+    static std::optional<std::vector<CustomTab>> fromJsonArray(const QJsonValue& value);
+
+    // The stored form of the row list: compact UTF-8 JSON text. It is written
+    // directly rather than through a JSON object tree, since every row edit
+    // saves the whole list and that must stay well inside a frame.
+    static QByteArray encodeList(const std::vector<CustomTab>& tabs);
+    static std::optional<std::vector<CustomTab>> decodeList(const QByteArray& data);
+
+    // Turns the older folder-row form (a lone folderPath) into an entry of a
+    // folder row. Returns whether the row changed.
+    bool migrateFolderPath();
 };
+
+// Compact JSON text, appended piece by piece to a UTF-8 buffer.
+namespace jsontext {
+// A JSON string: quotes, backslashes and control characters escaped.
+void appendString(QByteArray& out, QStringView text);
+// `"key":`, preceded by a comma unless it is the object's first member.
+void appendKey(QByteArray& out, bool& first, const char* key);
+void appendStrings(QByteArray& out, const QStringList& list);
+void appendBool(QByteArray& out, bool value);
+void appendInteger(QByteArray& out, qint64 value);
+// Only finite values; the caller leaves out anything else.
+void appendDouble(QByteArray& out, double value);
+} // namespace jsontext

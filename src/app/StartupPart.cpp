@@ -1,8 +1,13 @@
 #include "app/StartupPart.h"
 
-#include <QtGlobal>
-
 #include "controller/QuillomarController.h"
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <algorithm>
 
 QuillomarController& StartupPart::ctl() {
     return static_cast<QuillomarController&>(*this);
@@ -12,10 +17,122 @@ const QuillomarController& StartupPart::ctl() const {
     return static_cast<const QuillomarController&>(*this);
 }
 
+bool StartupPart::usesLiquidGlass() {
+    return liquidGlassAvailable && platform::SettingsStore::standard().string(
+                                       QStringLiteral("glassStyle")) == QStringLiteral("liquid");
+}
+
+bool StartupPart::usesSolidCards() {
+    return platform::SettingsStore::standard()
+        .boolIfBool(QStringLiteral("solidCards"))
+        .value_or(false);
+}
+
+bool StartupPart::keepUnreadable(const QString& keptKey, const QVariant& value) {
+    auto& store = platform::SettingsStore::standard();
+    const bool empty = !value.isValid() ||
+                       (value.typeId() == QMetaType::QByteArray && value.toByteArray().isEmpty()) ||
+                       (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    if (empty)
+        return false; // nothing to lose, and an earlier kept value must survive
+    if (store.object(keptKey) == value)
+        return false; // kept (and told) before
+    store.set(keptKey, value);
+    return true;
+}
+
+void StartupPart::queueAlert(const QString& title, const QString& text) {
+    QPointer<QuillomarController> self(&ctl());
+    platform::mainQueue([self, title, text] {
+        if (self)
+            self->simpleAlert(title, text);
+    });
+}
+
 void StartupPart::rememberForUndo(const QString& what) {
-    Q_UNUSED(what); // arrives with row storage
+    undoSnapshots.push_back({customTabs, runningPosition, what});
+    if (undoSnapshots.size() > static_cast<size_t>(maxUndoSnapshots))
+        undoSnapshots.erase(undoSnapshots.begin());
+    redoSnapshots.clear();
 }
 
 void StartupPart::saveTabs() {
-    // arrives with row storage
+    auto& store = platform::SettingsStore::standard();
+    bool written = store.set(tabsKey, CustomTab::encodeList(customTabs));
+    written = store.set(runningPositionKey, static_cast<qint64>(runningPosition)) && written;
+
+    auto& c = ctl();
+    const auto active =
+        std::find_if(c.workspaces.begin(), c.workspaces.end(),
+                     [&](const Workspace& w) { return w.id == c.activeWorkspaceID; });
+    if (active != c.workspaces.end()) {
+        active->tabs = customTabs;
+        active->runningPosition = runningPosition;
+        active->runningApps = RunningAppsLook::current();
+        written = WorkspaceStore::save(c.workspaces) && written;
+    }
+
+    // The rows stay as they are in memory either way; the user learns once
+    // that they are not on disk, and again only after a save has worked.
+    if (written) {
+        saveFailureTold = false;
+    } else if (!saveFailureTold) {
+        saveFailureTold = true;
+        queueAlert(QStringLiteral("Your rows could not be saved."),
+                   QStringLiteral("They stay as they are while Quillomar runs, and are saved "
+                                  "again with your next change."));
+    }
+}
+
+namespace {
+
+// Moves the newest snapshot of `from` to the live rows, leaving the live rows
+// on `to` under the same label. False when there is nothing to restore.
+bool restore(StartupPart& part, std::vector<StartupPart::UndoSnapshot>& from,
+             std::vector<StartupPart::UndoSnapshot>& to) {
+    if (from.empty()) {
+        QApplication::beep();
+        return false;
+    }
+    StartupPart::UndoSnapshot snapshot = std::move(from.back());
+    from.pop_back();
+    to.push_back({std::move(part.customTabs), part.runningPosition, snapshot.what});
+    part.customTabs = std::move(snapshot.tabs);
+    part.runningPosition =
+        std::clamp(snapshot.running, 0, static_cast<int>(part.customTabs.size()));
+    return true;
+}
+
+} // namespace
+
+void StartupPart::undo() {
+    if (!restore(*this, undoSnapshots, redoSnapshots))
+        return;
+    saveTabs();
+    ctl().reload();
+}
+
+void StartupPart::redo() {
+    if (!restore(*this, redoSnapshots, undoSnapshots))
+        return;
+    saveTabs();
+    ctl().reload();
+}
+
+// The hop lets the menu close before the rows change. Showing a hidden panel
+// first comes with the panel window.
+void StartupPart::undoChosen() {
+    QPointer<QuillomarController> self(&ctl());
+    platform::mainQueue([self] {
+        if (self)
+            self->undo();
+    });
+}
+
+void StartupPart::redoChosen() {
+    QPointer<QuillomarController> self(&ctl());
+    platform::mainQueue([self] {
+        if (self)
+            self->redo();
+    });
 }

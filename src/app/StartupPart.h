@@ -3,7 +3,6 @@
 #include "app/CustomTab.h"
 
 #include <QString>
-
 #include <vector>
 
 class QuillomarController;
@@ -28,6 +27,34 @@ public:
     static inline const QString runningColorKey = QStringLiteral("runningAppsColor");
     std::vector<UndoSnapshot> undoSnapshots;
     std::vector<UndoSnapshot> redoSnapshots;
+
+    // Snapshots kept for undo and redo together.
+    static constexpr int maxUndoSnapshots = 20;
+    // Where an unreadable stored row list is kept, byte for byte, so that the
+    // fallback row never costs the user's rows.
+    static inline const QString unreadableTabsKey = QStringLiteral("customTabsUnreadable");
+
+    // Restore the newest snapshot of their list; a beep when it is empty.
+    void undo();
+    void redo();
+    // Menu actions: hop to the main queue so the menu closes, then undo/redo.
+    void undoChosen();
+    void redoChosen();
+
+    // How the rows' backgrounds are drawn. This platform has no liquid glass,
+    // so a stored "liquid" style reads as frosted.
+    static constexpr bool liquidGlassAvailable = false;
+    static bool usesLiquidGlass();
+    static bool usesSolidCards();
+
+    // Keeps an unreadable stored value under `keptKey` unless it is empty or
+    // already kept; true when it was newly kept (and the user should be told).
+    static bool keepUnreadable(const QString& keptKey, const QVariant& value);
+    // Shows a simple alert once the current event is handled, so that a
+    // load or a save never blocks halfway in a modal dialog.
+    void queueAlert(const QString& title, const QString& text);
+    // A failed save is told once, until a save succeeds again.
+    bool saveFailureTold = false;
 
     // Pushes an undo snapshot before the row list changes.
     void rememberForUndo(const QString& what);

@@ -20,4 +20,7 @@ public:
     std::vector<SwitcherRow> currentRows() const { return rows; }
     // The one rebuild point of the panel.
     void reload();
+    // Fills the row list and the running-apps position from the settings at
+    // start, then hands over to the workspaces.
+    void loadTabs();
 };

@@ -13,6 +13,7 @@ QuillomarController* QuillomarController::shared() {
 void QuillomarController::start() {
     // The shared reference comes first: services started below may ask for it.
     s_shared = this;
+    loadTabs();
 }
 
 void QuillomarController::openSharedRows(const QList<QUrl>& files) {

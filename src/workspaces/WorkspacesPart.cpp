@@ -1,6 +1,10 @@
 #include "workspaces/WorkspacesPart.h"
 
 #include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <algorithm>
 
 QuillomarController& WorkspacesPart::ctl() {
     return static_cast<QuillomarController&>(*this);
@@ -8,4 +12,45 @@ QuillomarController& WorkspacesPart::ctl() {
 
 const QuillomarController& WorkspacesPart::ctl() const {
     return static_cast<const QuillomarController&>(*this);
+}
+
+void WorkspacesPart::loadWorkspaces() {
+    auto& c = ctl();
+    WorkspaceStore::ReadResult stored = WorkspaceStore::read();
+    if (stored.unreadable &&
+        StartupPart::keepUnreadable(WorkspaceStore::unreadableKey, *stored.unreadable)) {
+        c.queueAlert(QStringLiteral("Your workspaces could not be read."),
+                     QStringLiteral("Quillomar keeps them unchanged in its settings under "
+                                    "“workspacesUnreadable” and starts a new workspace "
+                                    "from the current rows."));
+    }
+    workspaces = std::move(stored.workspaces);
+    const RunningAppsLook look = RunningAppsLook::current();
+    if (workspaces.empty()) {
+        workspaces.push_back(Workspace{QStringLiteral("default"), QStringLiteral("Default"),
+                                       c.customTabs, c.runningPosition, std::nullopt, look});
+        WorkspaceStore::save(workspaces);
+    }
+
+    const QString wanted = platform::SettingsStore::standard()
+                               .string(WorkspaceStore::activeKey)
+                               .value_or(workspaces.front().id);
+    auto target = std::find_if(workspaces.begin(), workspaces.end(),
+                               [&](const Workspace& w) { return w.id == wanted; });
+    if (target == workspaces.end())
+        target = workspaces.begin();
+    activeWorkspaceID = target->id;
+    c.customTabs = target->tabs;
+    c.runningPosition = static_cast<int>(
+        std::clamp<qint64>(target->runningPosition, 0, static_cast<qint64>(c.customTabs.size())));
+
+    bool changed = false;
+    for (Workspace& w : workspaces) {
+        if ((!w.runningApps || &w == &*target) && w.runningApps != look) {
+            w.runningApps = look;
+            changed = true;
+        }
+    }
+    if (changed)
+        WorkspaceStore::save(workspaces);
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "workspaces/Workspace.h"
+
+#include <QString>
+#include <vector>
+
 class QuillomarController;
 
 // The controller's part for workspaces: its stored properties and operations.
@@ -7,4 +12,14 @@ class WorkspacesPart {
 public:
     QuillomarController& ctl();
     const QuillomarController& ctl() const;
+
+    // The workspace list in memory, in list order; the settings hold the
+    // only persistent copy, always written back whole.
+    std::vector<Workspace> workspaces;
+    QString activeWorkspaceID = QStringLiteral("default");
+
+    // Loads the list after the row list and makes one workspace active: its
+    // rows become the live rows. An unreadable stored list is kept aside
+    // before a new one replaces it.
+    void loadWorkspaces();
 };

@@ -1,0 +1,36 @@
+#include "controller/PanelPart.h"
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+
+#include <algorithm>
+
+void PanelPart::loadTabs() {
+    auto& c = ctl();
+    auto& store = platform::SettingsStore::standard();
+    const auto stored = store.object(StartupPart::tabsKey);
+    std::optional<std::vector<CustomTab>> decoded;
+    if (stored && stored->typeId() == QMetaType::QByteArray)
+        decoded = CustomTab::decodeList(stored->toByteArray());
+
+    if (decoded) {
+        c.customTabs = std::move(*decoded);
+        for (CustomTab& tab : c.customTabs)
+            tab.migrateFolderPath();
+    } else {
+        c.customTabs = {CustomTab{QStringLiteral("Favorites"), {}}};
+        // The next save writes the fallback row over the stored value, so the
+        // value is kept aside first, exactly as it was.
+        if (stored && StartupPart::keepUnreadable(StartupPart::unreadableTabsKey, *stored)) {
+            c.queueAlert(QStringLiteral("Your rows could not be read."),
+                         QStringLiteral("Quillomar keeps them unchanged in its settings under "
+                                        "“customTabsUnreadable” and starts with the rows it "
+                                        "could load."));
+        }
+    }
+
+    const qint64 position = store.integer(StartupPart::runningPositionKey);
+    c.runningPosition =
+        static_cast<int>(std::clamp<qint64>(position, 0, static_cast<qint64>(c.customTabs.size())));
+
+    c.loadWorkspaces();
+}

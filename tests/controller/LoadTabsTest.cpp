@@ -1,0 +1,207 @@
+#include "controller/QuillomarController.h"
+#include "support/TestEnvironment.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList names(const std::vector<CustomTab>& tabs) {
+    QStringList l;
+    for (const CustomTab& t : tabs)
+        l.append(t.name);
+    return l;
+}
+
+const QByteArray threeRows =
+    R"([{"name":"A","paths":["/a"]},{"name":"B","paths":[]},{"name":"C","paths":[],"hidden":true}])";
+
+TEST(LoadTabs, storedValuesAndPositions) {
+    struct Case {
+        const char* what;
+        std::optional<QVariant> stored;
+        std::optional<QVariant> position;
+        QStringList rows;
+        int running;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt, {"Favorites"}, 0, false},
+        {"empty list", QVariant(QByteArray("[]")), QVariant(qint64(5)), {}, 0, false},
+        {"three rows, far position",
+         QVariant(threeRows),
+         QVariant(qint64(7)),
+         {"A", "B", "C"},
+         3,
+         false},
+        {"three rows, negative position",
+         QVariant(threeRows),
+         QVariant(qint64(-2)),
+         {"A", "B", "C"},
+         0,
+         false},
+        {"three rows, position inside",
+         QVariant(threeRows),
+         QVariant(qint64(2)),
+         {"A", "B", "C"},
+         2,
+         false},
+        {"position of the wrong type",
+         QVariant(threeRows),
+         QVariant(QVariantList{1}),
+         {"A", "B", "C"},
+         0,
+         false},
+        {"huge position",
+         QVariant(threeRows),
+         QVariant(qint64(1) << 40),
+         {"A", "B", "C"},
+         3,
+         false},
+        {"one row lacks paths",
+         QVariant(QByteArray(R"([{"name":"A","paths":[]},{"name":"B"}])")),
+         std::nullopt,
+         {"Favorites"},
+         0,
+         true},
+        {"a colour of the wrong type",
+         QVariant(QByteArray(R"([{"name":"A","paths":[],"color":3}])")),
+         QVariant(qint64(1)),
+         {"Favorites"},
+         1,
+         true},
+        {"truncated", QVariant(threeRows.left(40)), std::nullopt, {"Favorites"}, 0, true},
+        {"text instead of data",
+         QVariant(QString::fromUtf8(threeRows)),
+         std::nullopt,
+         {"Favorites"},
+         0,
+         true},
+        {"a dictionary",
+         QVariant(QVariantMap{{"name", "A"}}),
+         std::nullopt,
+         {"Favorites"},
+         0,
+         true},
+        {"empty data", QVariant(QByteArray()), std::nullopt, {"Favorites"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        auto& store = *test::env().settings;
+        store.replaceAll({});
+        if (c.stored)
+            store.set(StartupPart::tabsKey, *c.stored);
+        if (c.position)
+            store.set(StartupPart::runningPositionKey, *c.position);
+        const size_t alertsBefore = test::env().dialogs->shown().size();
+
+        QuillomarController controller;
+        controller.loadTabs();
+        test::env().scheduler->runPending();
+
+        EXPECT_EQ(names(controller.customTabs), c.rows) << c.what;
+        EXPECT_EQ(controller.runningPosition, c.running) << c.what;
+        // Loading never writes the row list itself, and keeps what it cannot read.
+        EXPECT_EQ(store.object(StartupPart::tabsKey), c.stored) << c.what;
+        EXPECT_EQ(store.object(StartupPart::unreadableTabsKey),
+                  c.kept ? c.stored : std::optional<QVariant>())
+            << c.what;
+        EXPECT_EQ(test::env().dialogs->shown().size() - alertsBefore, c.kept ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(LoadTabs, olderFolderRowsBecomeFolderRows) {
+    test::env().settings->set(StartupPart::tabsKey, QByteArray(R"([
+        {"name":"Listed","paths":["/x","/Users/me/Docs"],"folderPath":"/Users/me/Docs"},
+        {"name":"Empty","paths":[],"folderPath":"/Users/me/Music","foldersOnly":false},
+        {"name":"Case","paths":["/users/me/docs"],"folderPath":"/Users/me/Docs"},
+        {"name":"Plain","paths":["/y"],"foldersOnly":false}])"));
+    QuillomarController c;
+    c.loadTabs();
+    ASSERT_EQ(c.customTabs.size(), 4u);
+    EXPECT_EQ(c.customTabs[0].paths, (QStringList{"/x", "/Users/me/Docs"}));
+    EXPECT_EQ(c.customTabs[1].paths, QStringList{"/Users/me/Music"});
+    EXPECT_EQ(c.customTabs[2].paths, (QStringList{"/users/me/docs", "/Users/me/Docs"}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c.customTabs[i].foldersOnly, std::optional<bool>(true)) << i;
+        EXPECT_FALSE(c.customTabs[i].folderPath) << i;
+    }
+    EXPECT_EQ(c.customTabs[3].foldersOnly, std::optional<bool>(false));
+
+    c.saveTabs();
+    const QByteArray saved = *test::env().settings->data(StartupPart::tabsKey);
+    EXPECT_FALSE(saved.contains("folderPath"));
+}
+
+TEST(LoadTabs, theKeptValueOutlivesTheFallbackAndIsToldOnce) {
+    auto& store = *test::env().settings;
+    const QByteArray broken = R"([{"name":"Mine","paths":["/important"]},{"name":null}])";
+    store.set(StartupPart::tabsKey, broken);
+    {
+        QuillomarController c;
+        c.start();
+        c.saveTabs(); // writes the fallback row over the stored list
+        test::env().scheduler->runPending();
+    }
+    EXPECT_EQ(store.data(StartupPart::unreadableTabsKey), broken);
+    EXPECT_EQ(store.data(StartupPart::tabsKey),
+              CustomTab::encodeList({CustomTab{"Favorites", {}}}));
+
+    // Broken again with the same bytes: nothing new to keep, nothing to tell.
+    QuillomarController c;
+    store.set(StartupPart::tabsKey, broken);
+    c.loadTabs();
+    // An empty value never replaces what was kept.
+    store.set(StartupPart::tabsKey, QByteArray());
+    c.loadTabs();
+    test::env().scheduler->runPending();
+    EXPECT_EQ(store.data(StartupPart::unreadableTabsKey), broken);
+    ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
+    EXPECT_EQ(test::env().dialogs->shown()[0].title, "Your rows could not be read.");
+}
+
+TEST(LoadTabs, startLoadsRowsAndMakesTheFirstWorkspace) {
+    test::env().settings->set(StartupPart::tabsKey, threeRows);
+    test::env().settings->set(StartupPart::runningPositionKey, qint64(1));
+    QuillomarController c;
+    c.start();
+    EXPECT_EQ(names(c.customTabs), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(c.runningPosition, 1);
+    ASSERT_EQ(c.workspaces.size(), 1u);
+    EXPECT_EQ(c.workspaces[0].id, "default");
+    EXPECT_EQ(c.workspaces[0].name, "Default");
+    EXPECT_EQ(names(WorkspaceStore::load().at(0).tabs), (QStringList{"A", "B", "C"}));
+}
+
+TEST(LoadTabs, aHundredThousandRowsLoadAndSaveWhole) {
+    std::vector<CustomTab> many;
+    many.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        many.push_back(CustomTab{QString::number(i), {QStringLiteral("/p/%1").arg(i)}});
+    const QByteArray stored = CustomTab::encodeList(many);
+    test::env().settings->set(StartupPart::tabsKey, stored);
+    test::env().settings->set(StartupPart::runningPositionKey, qint64(200000));
+
+    QuillomarController c;
+    c.start();
+    ASSERT_EQ(c.customTabs.size(), 100000u);
+    EXPECT_EQ(c.customTabs.back().paths, QStringList{"/p/99999"});
+    EXPECT_EQ(c.runningPosition, 100000);
+    EXPECT_EQ(test::env().settings->data(StartupPart::tabsKey), stored);
+    c.saveTabs();
+    EXPECT_EQ(test::env().settings->data(StartupPart::tabsKey), stored);
+}
+
+TEST(LoadTabs, aOneMegabyteNameLoadsAndIsSavedUnchanged) {
+    const QString huge(1 << 20, QChar(u'x'));
+    test::env().settings->set(StartupPart::tabsKey,
+                              CustomTab::encodeList({CustomTab{huge, {QStringLiteral("/a")}}}));
+    QuillomarController c;
+    c.start();
+    ASSERT_EQ(c.customTabs.size(), 1u);
+    EXPECT_EQ(c.customTabs[0].name, huge);
+    c.saveTabs();
+    EXPECT_EQ(CustomTab::decodeList(*test::env().settings->data(StartupPart::tabsKey))->at(0).name,
+              huge);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "controller/QuillomarController.h"
+#include "support/TestEnvironment.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<CustomTab> rows(int count, const char* prefix) {
+    std::vector<CustomTab> tabs;
+    for (int i = 0; i < count; ++i)
+        tabs.push_back(CustomTab{QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), {}});
+    return tabs;
+}
+
+struct LoadWorkspacesFixture : ::testing::Test {
+    QuillomarController c;
+    int workspaceWrites = 0;
+
+    void SetUp() override {
+        QObject::connect(test::env().settings.get(), &platform::SettingsStore::changed,
+                         [this](const QString& key) {
+                             if (key == WorkspaceStore::key)
+                                 ++workspaceWrites;
+                         });
+        c.customTabs = rows(2, "live");
+        c.runningPosition = 1;
+    }
+};
+
+TEST_F(LoadWorkspacesFixture, noListMakesTheDefaultWorkspaceFromTheLiveRows) {
+    test::env().settings->set(RunningAppsLook::nameKey, QStringLiteral("Apps"));
+    c.loadWorkspaces();
+    ASSERT_EQ(c.workspaces.size(), 1u);
+    const Workspace& w = c.workspaces[0];
+    EXPECT_EQ(w.id, "default");
+    EXPECT_EQ(w.name, "Default");
+    EXPECT_EQ(w.tabs.size(), 2u);
+    EXPECT_EQ(w.runningPosition, 1);
+    EXPECT_FALSE(w.color);
+    EXPECT_EQ(w.runningApps->name, QStringLiteral("Apps"));
+    EXPECT_EQ(c.activeWorkspaceID, "default");
+    EXPECT_EQ(workspaceWrites, 1);
+    EXPECT_EQ(WorkspaceStore::load().size(), 1u);
+    EXPECT_FALSE(test::env().settings->contains(WorkspaceStore::activeKey));
+}
+
+TEST_F(LoadWorkspacesFixture, theStoredActiveWorkspaceBecomesTheLiveRows) {
+    struct Case {
+        std::optional<QVariant> active;
+        QString expected;
+        qint64 storedPosition;
+        int position;
+    };
+    const Case cases[] = {
+        {QVariant(QStringLiteral("B")), "B", 9, 3},
+        {QVariant(QStringLiteral("B")), "B", -4, 0},
+        {QVariant(QStringLiteral("gone")), "A", 1, 1},
+        {std::nullopt, "A", 1, 1},
+        {QVariant(qint64(2)), "A", 1, 1},
+        {QVariant(QStringLiteral("b")), "A", 1, 1}, // ids compare case-sensitively
+    };
+    for (const Case& k : cases) {
+        const std::vector<Workspace> stored = {
+            Workspace{"A", "One", rows(1, "a"), k.storedPosition, std::nullopt, RunningAppsLook{}},
+            Workspace{"B", "Two", rows(3, "b"), k.storedPosition, std::nullopt, RunningAppsLook{}},
+            Workspace{"B", "Shadow", rows(5, "s"), 0, std::nullopt, RunningAppsLook{}},
+        };
+        WorkspaceStore::save(stored);
+        if (k.active)
+            test::env().settings->set(WorkspaceStore::activeKey, *k.active);
+        else
+            test::env().settings->remove(WorkspaceStore::activeKey);
+        c.loadWorkspaces();
+        const QString label = k.active ? k.active->toString() : QStringLiteral("none");
+        EXPECT_EQ(c.activeWorkspaceID, k.expected) << label.toStdString();
+        EXPECT_EQ(c.customTabs.front().name.at(0), k.expected.toLower().at(0))
+            << label.toStdString();
+        EXPECT_EQ(c.runningPosition, k.position) << label.toStdString();
+        EXPECT_EQ(c.workspaces.size(), 3u);
+    }
+}
+
+TEST_F(LoadWorkspacesFixture, looksAreFilledInAndTheActiveOneRefreshed) {
+    RunningAppsLook old;
+    old.name = QStringLiteral("Old");
+    WorkspaceStore::save({
+        Workspace{"A", "One", {}, 0, std::nullopt, std::nullopt},
+        Workspace{"B", "Two", {}, 0, std::nullopt, old},
+        Workspace{"C", "Three", {}, 0, std::nullopt, old},
+    });
+    test::env().settings->set(WorkspaceStore::activeKey, QStringLiteral("B"));
+    test::env().settings->set(RunningAppsLook::nameKey, QStringLiteral("Now"));
+    workspaceWrites = 0;
+    c.loadWorkspaces();
+    const auto saved = WorkspaceStore::load();
+    EXPECT_EQ(saved[0].runningApps->name, QStringLiteral("Now"));
+    EXPECT_EQ(saved[1].runningApps->name, QStringLiteral("Now"));
+    EXPECT_EQ(saved[2].runningApps->name, QStringLiteral("Old"));
+    EXPECT_EQ(workspaceWrites, 1);
+
+    // Nothing differs the second time: nothing is written.
+    c.loadWorkspaces();
+    EXPECT_EQ(workspaceWrites, 1);
+}
+
+TEST_F(LoadWorkspacesFixture, anUnreadableListIsKeptBeforeTheNewOneReplacesIt) {
+    const QByteArray broken = R"([{"id":"W","name":"Mine","tabs":[],"runningPosition":"0"}])";
+    test::env().settings->set(WorkspaceStore::key, broken);
+    c.loadWorkspaces();
+    test::env().scheduler->runPending();
+    EXPECT_EQ(test::env().settings->data(WorkspaceStore::unreadableKey), broken);
+    ASSERT_EQ(c.workspaces.size(), 1u);
+    EXPECT_EQ(c.workspaces[0].id, "default");
+    EXPECT_EQ(c.customTabs.size(), 2u);
+    ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
+    EXPECT_EQ(test::env().dialogs->shown()[0].title, "Your workspaces could not be read.");
+
+    // The replacement reads fine; what was kept stays.
+    c.loadWorkspaces();
+    test::env().scheduler->runPending();
+    EXPECT_EQ(test::env().settings->data(WorkspaceStore::unreadableKey), broken);
+    EXPECT_EQ(test::env().dialogs->shown().size(), 1u);
+}
+
+} // namespace
