@@ -167,8 +167,7 @@ TEST(RowsSaveFailure, isToldOnceAndTheRowsStayInMemory) {
     // A store whose file cannot be written: its folder is a plain file.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
-    if (failing.set(QStringLiteral("probe"), true))
-        GTEST_SKIP() << "this build's settings store does not write a file";
+    ASSERT_FALSE(failing.set(QStringLiteral("probe"), true));
     platform::SettingsStore::setStandard(&failing);
 
     QuillomarController c;
