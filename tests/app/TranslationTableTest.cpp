@@ -106,6 +106,42 @@ QString unescapeCpp(const QString& literal) {
     return out;
 }
 
+// The top-level arguments of the call whose opening parenthesis ends at `from`.
+QStringList callArguments(const QString& code, qsizetype from) {
+    QStringList arguments;
+    QString current;
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = from; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (inString) {
+            current += c;
+            if (c == u'\\' && i + 1 < code.size())
+                current += code[++i];
+            else if (c == u'"')
+                inString = false;
+            continue;
+        }
+        if (c == u'"') {
+            inString = true;
+        } else if (c == u'(' || c == u'{' || c == u'[') {
+            ++depth;
+        } else if (c == u')' || c == u'}' || c == u']') {
+            if (depth == 0) {
+                arguments << current;
+                return arguments;
+            }
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            arguments << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    return arguments;
+}
+
 // Every text the sources pass to L as a literal, with where it stands.
 std::vector<std::pair<QString, QString>> literalTextsPassedToL() {
     const QString sources =
@@ -134,6 +170,25 @@ std::vector<std::pair<QString, QString>> literalTextsPassedToL() {
             while (pieces.hasNext())
                 text += unescapeCpp(pieces.next().captured(1));
             found.emplace_back(text, QDir(sources).relativeFilePath(path));
+        }
+        // The shared dialogs translate the texts they are given, so a literal
+        // argument of theirs needs a row as much as one passed to L.
+        static const QRegularExpression dialog(
+            QStringLiteral(R"re((?<![\w])(?:simpleAlert|queueAlert|runJugglerAlert|askForName)\()re"));
+        static const QRegularExpression wholeLiteral(QStringLiteral(
+            R"re(^\s*(?:QStringLiteral\(\s*)?((?:u?"(?:[^"\\]|\\.)*"\s*)+)\)?\s*$)re"));
+        QRegularExpressionMatchIterator dialogs = dialog.globalMatch(code);
+        while (dialogs.hasNext()) {
+            for (const QString& argument : callArguments(code, dialogs.next().capturedEnd())) {
+                const auto literal = wholeLiteral.match(argument);
+                if (!literal.hasMatch())
+                    continue;
+                QString text;
+                QRegularExpressionMatchIterator pieces = piece.globalMatch(literal.captured(1));
+                while (pieces.hasNext())
+                    text += unescapeCpp(pieces.next().captured(1));
+                found.emplace_back(text, QDir(sources).relativeFilePath(path));
+            }
         }
     }
     return found;
