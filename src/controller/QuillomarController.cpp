@@ -1,5 +1,9 @@
 #include "controller/QuillomarController.h"
 
+#include "app/AppIcon.h"
+
+#include <QGuiApplication>
+
 QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController() = default;
@@ -13,7 +17,19 @@ QuillomarController* QuillomarController::shared() {
 void QuillomarController::start() {
     // The shared reference comes first: services started below may ask for it.
     s_shared = this;
+    useCurrentAppIcon();
     loadTabs();
+}
+
+void QuillomarController::useCurrentAppIcon() {
+    // The desktop takes a program's icon from its windows; no registration
+    // with a launch service is needed here.
+    QGuiApplication::setWindowIcon(appIcon());
+}
+
+QString QuillomarController::appName() {
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Quillomar") : name;
 }
 
 void QuillomarController::openSharedRows(const QList<QUrl>& files) {

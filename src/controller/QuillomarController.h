@@ -52,6 +52,10 @@ public:
 
     // Brings the program up; see the steps in the implementation.
     void start() override;
+    // Makes the program's own icon the application's icon.
+    void useCurrentAppIcon();
+    // The program's display name.
+    static QString appName();
 
     // Handed over from the application delegate.
     void openSharedRows(const QList<QUrl>& files) override;

@@ -1,0 +1,32 @@
+#include "controller/QuillomarController.h"
+#include "support/TestEnvironment.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Controller, startsEmptyAndStartStoresItselfLoadsRowsAndSetsTheIcon) {
+    QGuiApplication::setWindowIcon(QIcon());
+    {
+        QuillomarController c;
+        EXPECT_EQ(QuillomarController::shared(), nullptr);
+        EXPECT_TRUE(c.currentRows().empty());
+        EXPECT_TRUE(c.customTabs.empty());
+        EXPECT_EQ(c.selRow, -1);
+        EXPECT_EQ(c.selCol, -1);
+        EXPECT_EQ(c.activeWorkspaceID, QStringLiteral("default"));
+
+        c.start();
+        EXPECT_EQ(QuillomarController::shared(), &c);
+        // Nothing stored: the one fallback row.
+        ASSERT_EQ(c.customTabs.size(), 1u);
+        EXPECT_EQ(c.customTabs[0].name, QStringLiteral("Favorites"));
+        EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
+    }
+    // The shared reference is weak: it does not outlive the controller.
+    EXPECT_EQ(QuillomarController::shared(), nullptr);
+}
+
+} // namespace
