@@ -8,6 +8,16 @@
 // in a small cache checked against their modification time). Any thread.
 namespace platform::files {
 
+// What one look at an item tells (symbolic links followed).
+struct Status {
+    bool isDirectory = false;
+    bool isRegular = false; // a plain file, not a pipe, device or socket
+    qint64 modifiedMs = 0;  // milliseconds since 1970
+    qint64 size = 0;
+};
+// Nothing when nothing exists at `path` or it cannot be examined.
+std::optional<Status> status(const QString& path);
+
 // True for "/" and for the top folder of a mounted drive; nothing when the
 // item cannot be examined.
 std::optional<bool> isVolume(const QString& path);
@@ -17,7 +27,8 @@ std::optional<QString> volumeName(const QString& path);
 // named after this machine).
 QString displayName(const QString& path);
 // The name of the application at `path`: a desktop entry's Name in the
-// user's language, else the file name without its extension.
-QString applicationName(const QString& path);
+// user's language, else the file name without its extension. `known` spares
+// another look when the caller has just looked.
+QString applicationName(const QString& path, const std::optional<Status>& known = std::nullopt);
 
 } // namespace platform::files

@@ -8,6 +8,12 @@ namespace {
 Icons* g_installed = nullptr;
 }
 
+QIcon Icons::fileIcon(const QString& path) {
+    Look look{files::status(path), false};
+    look.volume = look.status && look.status->isDirectory && files::isVolume(path).value_or(false);
+    return iconFor(path, look);
+}
+
 Icons& Icons::shared() {
     if (g_installed)
         return *g_installed;

@@ -7,9 +7,7 @@
 #include "platform/Icons.h"
 #include "platform/Places.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QUuid>
 
 QuillomarController& TilesPart::ctl() {
@@ -34,6 +32,50 @@ QString lastComponent(const QString& path) {
     if (clean == QLatin1String("/"))
         return clean;
     return clean.mid(clean.lastIndexOf(u'/') + 1);
+}
+
+bool isRoot(const QString& path) {
+    return withoutTrailingSlashes(path) == QLatin1String("/");
+}
+
+// One look at a path, shared by every test a tile needs: a rebuild looks at
+// each entry once rather than once per test.
+struct PathFacts {
+    std::optional<platform::files::Status> status;
+    bool drive = false;
+
+    bool exists() const { return status.has_value(); }
+    bool isDirectory() const { return status && status->isDirectory; }
+};
+
+PathFacts factsOf(const QString& path) {
+    PathFacts facts;
+    facts.status = platform::files::status(path);
+    facts.drive =
+        isRoot(path) || (facts.isDirectory() && platform::files::isVolume(path).value_or(false));
+    return facts;
+}
+
+QString nameFor(const QString& path, const PathFacts& facts) {
+    if (TilesPart::isAppBundle(path))
+        return platform::files::applicationName(path, facts.status);
+    if (facts.isDirectory()) {
+        if (facts.drive) {
+            if (const auto name = platform::files::volumeName(path))
+                return *name;
+            return platform::files::displayName(path);
+        }
+        return lastComponent(path);
+    }
+    const QString last = lastComponent(path);
+    const QString extension = platform::pathExtension(last);
+    const QString bare = extension.isEmpty() ? last : last.left(last.size() - extension.size() - 1);
+    return bare.isEmpty() ? last : bare;
+}
+
+QString keyFor(const QString& path, const PathFacts& facts) {
+    const qint64 ms = facts.status ? facts.status->modifiedMs : 0;
+    return path + u'|' + QString::number(double(ms) / 1000.0, 'f', 3);
 }
 
 } // namespace
@@ -76,18 +118,17 @@ bool TilesPart::isAppBundle(const QString& path) {
 }
 
 bool TilesPart::isRegularFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+    const auto status = platform::files::status(path);
+    return status && !status->isDirectory;
 }
 
 bool TilesPart::isPlainFolder(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && info.isDir() && !isAppBundle(path);
+    const auto status = platform::files::status(path);
+    return status && status->isDirectory && !isAppBundle(path);
 }
 
 bool TilesPart::isDrive(const QString& path) {
-    return withoutTrailingSlashes(path) == QLatin1String("/") ||
-           platform::files::isVolume(path).value_or(false);
+    return isRoot(path) || platform::files::isVolume(path).value_or(false);
 }
 
 bool TilesPart::isBackupDataVolume(const QString& path) {
@@ -111,21 +152,7 @@ QIcon TilesPart::trashIcon(bool full) {
 }
 
 QString TilesPart::shortName(const QString& path) {
-    if (isAppBundle(path))
-        return platform::files::applicationName(path);
-    const QFileInfo info(path);
-    if (info.exists() && info.isDir()) {
-        if (isDrive(path)) {
-            if (const auto name = platform::files::volumeName(path))
-                return *name;
-            return platform::files::displayName(path);
-        }
-        return lastComponent(path);
-    }
-    const QString last = lastComponent(path);
-    const QString extension = platform::pathExtension(last);
-    const QString bare = extension.isEmpty() ? last : last.left(last.size() - extension.size() - 1);
-    return bare.isEmpty() ? last : bare;
+    return nameFor(path, factsOf(path));
 }
 
 double TilesPart::recentScale(const std::optional<QString>& size) {
@@ -183,12 +210,14 @@ void TilesPart::showAgain() {
 // ---- Tiles ------------------------------------------------------------------
 
 QString TilesPart::thumbnailKey(const QString& path) {
-    const QDateTime modified = QFileInfo(path).lastModified();
-    const qint64 ms = modified.isValid() ? modified.toMSecsSinceEpoch() : 0;
-    return path + u'|' + QString::number(double(ms) / 1000.0, 'f', 3);
+    return keyFor(path, factsOf(path));
 }
 
 SwitcherItem TilesPart::makeItem(const QString& path) {
+    return makeTile(path, std::nullopt);
+}
+
+SwitcherItem TilesPart::makeTile(const QString& path, const std::optional<PathLook>& known) {
     if (const auto address = webShortcutAddress(path))
         return SwitcherItem(webLinkName(*address), browserIcon(), std::nullopt,
                             QUrl::fromLocalFile(path), false, path);
@@ -208,19 +237,21 @@ SwitcherItem TilesPart::makeItem(const QString& path) {
         return SwitcherItem(L(QStringLiteral("Trash")), trashIcon(trashHasItems), std::nullopt, url,
                             false, path);
 
+    const PathFacts facts = known ? PathFacts{known->status, known->drive} : factsOf(path);
     const bool cloud = isICloudDrive(path);
     const QString cloudName = platform::Places::current().cloudFolderName;
-    SwitcherItem item(cloud && !cloudName.isEmpty() ? cloudName : shortName(path),
-                      cloud ? iCloudDriveIcon() : platform::Icons::shared().fileIcon(path),
+    SwitcherItem item(cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
+                      cloud ? iCloudDriveIcon()
+                            : platform::Icons::shared().iconFor(path, {facts.status, facts.drive}),
                       std::nullopt, url, false, path);
-    if (isRegularFile(path)) {
-        const auto cached = thumbnailCache.constFind(thumbnailKey(path));
+    if (facts.exists() && !facts.isDirectory()) {
+        const auto cached = thumbnailCache.constFind(keyFor(path, facts));
         if (cached != thumbnailCache.constEnd()) {
             item.icon = *cached;
             item.isThumbnail = true;
         }
-    } else if (!cloud && isPlainFolder(path)) {
-        const auto cached = thumbnailCache.constFind(QStringLiteral("icon|") + thumbnailKey(path));
+    } else if (!cloud && facts.isDirectory() && !isAppBundle(path)) {
+        const auto cached = thumbnailCache.constFind(QStringLiteral("icon|") + keyFor(path, facts));
         if (cached != thumbnailCache.constEnd())
             item.icon = *cached;
     }
@@ -234,10 +265,14 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
         if (isBackupDataVolume(entry))
             continue;
         const bool webLink = isWebLinkEntry(entry);
-        if (!webLink && !isSeparatorEntry(entry) && !isGroupEntry(entry) &&
-            !QFileInfo::exists(entry))
-            continue; // missing for now: the row keeps the entry, it just has no tile
-        SwitcherItem item = makeItem(entry);
+        std::optional<PathLook> look;
+        if (!webLink && !isSeparatorEntry(entry) && !isGroupEntry(entry)) {
+            const PathFacts facts = factsOf(entry);
+            if (!facts.exists())
+                continue; // missing for now: the row keeps the entry, it just has no tile
+            look = PathLook{facts.status, facts.drive};
+        }
+        SwitcherItem item = makeTile(entry, look);
         if (webLink && tab.linkNames) {
             const QString name = tab.linkNames->value(entry);
             if (!name.isEmpty())
@@ -245,7 +280,7 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
         }
         if (isAppBundle(entry) && running.contains(QDir::cleanPath(entry)))
             item.isRunning = true;
-        if (isDrive(entry) || isICloudDrive(entry))
+        if ((look && look->drive) || isICloudDrive(entry))
             item.iconScale = recentScale(tab.driveIconSize);
         items.push_back(std::move(item));
     }

@@ -2,6 +2,7 @@
 
 #include "app/CustomTab.h"
 #include "app/SwitcherRow.h"
+#include "platform/FileFacts.h"
 
 #include <QHash>
 #include <QIcon>
@@ -119,6 +120,12 @@ public:
     QHash<QString, QIcon> thumbnailCache;
 
 private:
+    // What a rebuild already knows of a path entry.
+    struct PathLook {
+        std::optional<platform::files::Status> status;
+        bool drive = false;
+    };
+    SwitcherItem makeTile(const QString& path, const std::optional<PathLook>& known);
     // The rows are rebuilt after a dialog so that an edit shows at once.
     void showAgain();
     // The stored row behind a displayed row, when it has one.

@@ -2,12 +2,12 @@
 
 #include "controller/QuillomarController.h"
 #include "platform/DesktopEntries.h"
+#include "platform/FileFacts.h"
 #include "platform/Icons.h"
 #include "platform/Plist.h"
 #include "tiles/TilesPart.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -116,7 +116,8 @@ std::optional<QString> TilesPart::webAddress(const QUrl& shortcut) {
         return std::nullopt;
     // Only regular files: a pipe or device under such a name would block or
     // never end.
-    if (!QFileInfo(path).isFile())
+    const auto status = platform::files::status(path);
+    if (!status || !status->isRegular)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -1,17 +1,14 @@
 #include "platform/linux/DesktopEntryCache.h"
 
-#include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <sys/stat.h>
 
 namespace platform::xdg {
 
 namespace {
 
 struct Cached {
-    qint64 mtimeNs = 0;
-    qint64 size = 0;
+    files::Status status;
     std::optional<DesktopEntry> entry;
 };
 
@@ -30,18 +27,19 @@ QHash<QString, Cached>& cache() {
 
 } // namespace
 
-std::optional<DesktopEntry> cachedDesktopEntry(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
+                                               const std::optional<files::Status>& known) {
+    const auto status = known ? known : files::status(path);
+    if (!status || status->isDirectory)
         return std::nullopt;
-    const qint64 mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     {
         QMutexLocker locker(&lock());
         const auto it = cache().constFind(path);
-        if (it != cache().constEnd() && it->mtimeNs == mtimeNs && it->size == st.st_size)
+        if (it != cache().constEnd() && it->status.modifiedMs == status->modifiedMs &&
+            it->status.size == status->size)
             return it->entry;
     }
-    Cached fresh{mtimeNs, qint64(st.st_size), readDesktopEntry(path)};
+    Cached fresh{*status, readDesktopEntry(path)};
     QMutexLocker locker(&lock());
     if (cache().size() >= maxCached)
         cache().clear();

@@ -10,7 +10,6 @@
 #include <QFileIconProvider>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <sys/stat.h>
 
 namespace platform::xdg {
 
@@ -146,20 +145,19 @@ QIcon DesktopIcons::genericFolder() {
     return *m_genericFolder;
 }
 
-QIcon DesktopIcons::fileIcon(const QString& path) {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+QIcon DesktopIcons::iconFor(const QString& path, const Look& look) {
+    if (!look.status)
         return genericFile();
-    if (S_ISDIR(st.st_mode))
-        return folderIcon(path);
+    if (look.status->isDirectory)
+        return folderIcon(path, look.volume);
     if (isApplicationPath(path))
-        return applicationIcon(path);
+        return applicationIcon(path, *look.status);
     return typeIcon(path);
 }
 
-QIcon DesktopIcons::applicationIcon(const QString& path) {
+QIcon DesktopIcons::applicationIcon(const QString& path, const files::Status& status) {
     const QIcon generic = themed({QStringLiteral("application-x-executable")}, genericFile());
-    const auto entry = cachedDesktopEntry(path);
+    const auto entry = cachedDesktopEntry(path, status);
     if (!entry || entry->icon.isEmpty())
         return generic;
     // The Icon key is a theme name ("firefox") or an absolute file.
@@ -188,8 +186,8 @@ QString DesktopIcons::specialFolderIcon(const QString& path) {
     return m_special.value(QDir::cleanPath(path));
 }
 
-QIcon DesktopIcons::folderIcon(const QString& path) {
-    if (files::isVolume(path).value_or(false)) {
+QIcon DesktopIcons::folderIcon(const QString& path, bool volume) {
+    if (volume) {
         QString clean = QDir::cleanPath(path) + u'/';
         bool removable = false;
         for (const QString& root : Places::current().volumeRoots)
@@ -210,14 +208,14 @@ QIcon DesktopIcons::typeIcon(const QString& path) {
     // The type follows from the name alone: contents of files from anywhere
     // are never sniffed during a rebuild.
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    auto it = m_typeIcon.constFind(name);
-    if (it == m_typeIcon.constEnd()) {
-        if (m_typeIcon.size() >= maxTypeNames)
-            m_typeIcon.clear();
-        const QMimeType type = m_mime.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-        it = m_typeIcon.insert(name, type.iconName() + u'|' + type.genericIconName());
-    }
-    return themed(it->split(u'|'), genericFile());
+    if (const auto it = m_typeIcon.constFind(name); it != m_typeIcon.constEnd())
+        return *it;
+    if (m_typeIcon.size() >= maxTypeNames)
+        m_typeIcon.clear();
+    const QMimeType type = m_mime.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    const QIcon icon = themed({type.iconName(), type.genericIconName()}, genericFile());
+    m_typeIcon.insert(name, icon);
+    return icon;
 }
 
 QIcon DesktopIcons::trashIcon(bool full) {

@@ -19,7 +19,7 @@ class DesktopIcons final : public Icons {
 public:
     DesktopIcons();
 
-    QIcon fileIcon(const QString& path) override;
+    QIcon iconFor(const QString& path, const Look& look) override;
     QIcon trashIcon(bool full) override;
     QIcon browserIcon() override;
 
@@ -29,17 +29,17 @@ public:
 private:
     // The theme icon of the first of `names` the theme has; `fallback` else.
     QIcon themed(const QStringList& names, const QIcon& fallback);
-    QIcon applicationIcon(const QString& path);
-    QIcon folderIcon(const QString& path);
+    QIcon applicationIcon(const QString& path, const files::Status& status);
+    QIcon folderIcon(const QString& path, bool volume);
     QIcon typeIcon(const QString& path);
     QIcon genericFile();
     QIcon genericFolder();
     QString specialFolderIcon(const QString& path);
 
     QMimeDatabase m_mime;
-    QHash<QString, QIcon> m_themed;     // icon name(s) -> icon
-    QHash<QString, QString> m_typeIcon; // file name -> icon names of its type
-    QHash<QString, QString> m_special;  // special folder path -> icon name
+    QHash<QString, QIcon> m_themed;    // icon name(s) -> icon
+    QHash<QString, QIcon> m_typeIcon;  // file name -> icon of its type
+    QHash<QString, QString> m_special; // special folder path -> icon name
     std::optional<QIcon> m_browser;
     std::optional<QIcon> m_genericFile;
     std::optional<QIcon> m_genericFolder;

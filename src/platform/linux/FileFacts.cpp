@@ -21,6 +21,15 @@ QString withoutTrailingSlashes(const QString& path) {
 
 } // namespace
 
+std::optional<Status> status(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return Status{S_ISDIR(st.st_mode), S_ISREG(st.st_mode),
+                  qint64(st.st_mtim.tv_sec) * 1000 + qint64(st.st_mtim.tv_nsec) / 1000000,
+                  qint64(st.st_size)};
+}
+
 std::optional<bool> isVolume(const QString& path) {
     const QString clean = withoutTrailingSlashes(path);
     if (clean == QLatin1String("/"))
@@ -55,8 +64,8 @@ QString displayName(const QString& path) {
     return clean.mid(clean.lastIndexOf(u'/') + 1);
 }
 
-QString applicationName(const QString& path) {
-    if (const auto entry = xdg::cachedDesktopEntry(path); entry && !entry->hidden)
+QString applicationName(const QString& path, const std::optional<Status>& known) {
+    if (const auto entry = xdg::cachedDesktopEntry(path, known); entry && !entry->hidden)
         return entry->name;
     const QString name = displayName(path);
     const QString extension = pathExtension(path);
