@@ -3,13 +3,17 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 
 // Property-list coding between QVariant and XML or binary property lists.
 // Types: Bool <-> bool, Integer <-> qint64 (quint64 above INT64_MAX),
 // Real <-> double, String <-> QString, Data <-> QByteArray,
-// Date <-> QDateTime (UTC), Array <-> QVariantList, Dictionary <-> QVariantMap.
+// Date <-> QDateTime (UTC, millisecond precision; XML keeps whole seconds),
+// Array <-> QVariantList, Dictionary <-> QVariantMap.
+// A keyed-archive UID reads as the dictionary {"CF$UID": n}, as Apple's tools show it.
+// Reading is strict: an element that does not hold its type ("<integer>abc</integer>"),
+// a dictionary key that is not a string, a reference out of range or a cycle fails
+// with a message instead of giving a made-up value.
 namespace platform::plist {
 
 enum class Format { Xml, Binary };
@@ -29,7 +33,12 @@ ParseResult parse(const QByteArray& bytes, const ParseOptions& options = {});
 ParseResult parseFile(const QString& path, const ParseOptions& options = {});
 
 // Encodes a value. Fails (nothing returned) when the value holds a type that
-// property lists cannot carry; `error` says which.
+// property lists cannot carry; `error` says which and where.
 std::optional<QByteArray> encode(const QVariant& value, Format format, QString* error = nullptr);
+
+// The value as parse() would give it back after encoding: int -> qint64,
+// float -> double, QStringList -> QVariantList, QVariantHash -> QVariantMap,
+// dates in UTC. Nothing when the value holds a type property lists cannot carry.
+std::optional<QVariant> canonical(const QVariant& value, QString* error = nullptr);
 
 } // namespace platform::plist

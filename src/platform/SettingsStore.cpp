@@ -1,6 +1,12 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/Places.h"
+#include "platform/Plist.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <memory>
 
 namespace platform {
 
@@ -32,16 +38,56 @@ QString SettingsStore::defaultPath() {
     return Places::current().settingsFile;
 }
 
+namespace {
+
+// A free name beside `path` that says when the file was found unreadable.
+QString asideName(const QString& path) {
+    const QString base = path + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + u'-' + QString::number(n);
+    return name;
+}
+
+} // namespace
+
 SettingsStore::LoadResult SettingsStore::load() {
-    return {};
+    LoadResult result;
+    m_values.clear();
+    m_saveBlocked.clear();
+    if (m_path.isEmpty())
+        return result;
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
+        return result;
+    const plist::ParseResult parsed = plist::parseFile(m_path);
+    if (parsed.value && parsed.value->typeId() == QMetaType::QVariantMap) {
+        m_values = parsed.value->toMap();
+        return result;
+    }
+    result.ok = false;
+    result.error = parsed.value ? QStringLiteral("the file does not hold a dictionary of settings")
+                                : parsed.error;
+    const QString aside = asideName(m_path);
+    if (QDir().rename(m_path, aside)) {
+        result.keptAs = aside;
+    } else {
+        m_saveBlocked =
+            QStringLiteral("the settings file %1 could not be read and could not be moved aside, "
+                           "so it is left unchanged and settings are not saved")
+                .arg(QDir::toNativeSeparators(m_path));
+        result.error += QStringLiteral("; ") + m_saveBlocked;
+    }
+    return result;
 }
 
 SettingsStore::LoadResult SettingsStore::openStandard() {
-    // Lives for the whole process.
-    static SettingsStore* store = nullptr;
-    if (!store)
-        store = new SettingsStore(defaultPath());
-    setStandard(store);
+    // Lives for the whole process; made afresh only when the places changed (tests).
+    static std::unique_ptr<SettingsStore> store;
+    if (!store || store->path() != defaultPath())
+        store = std::make_unique<SettingsStore>(defaultPath());
+    setStandard(store.get());
     return store->load();
 }
 
@@ -151,7 +197,13 @@ std::optional<QDateTime> SettingsStore::date(const QString& key) const {
 }
 
 bool SettingsStore::set(const QString& key, const QVariant& value) {
-    m_values.insert(key, value);
+    QString error;
+    const auto stored = plist::canonical(value, &error);
+    if (!stored) {
+        m_lastError = QStringLiteral("the setting \"%1\" was not stored: %2").arg(key, error);
+        return false;
+    }
+    m_values.insert(key, *stored);
     const bool saved = persist();
     emit changed(key);
     return saved;
@@ -166,7 +218,13 @@ bool SettingsStore::remove(const QString& key) {
 }
 
 bool SettingsStore::replaceAll(const QVariantMap& values) {
-    m_values = values;
+    QString error;
+    const auto stored = plist::canonical(values, &error);
+    if (!stored) {
+        m_lastError = QStringLiteral("the settings were not replaced: %1").arg(error);
+        return false;
+    }
+    m_values = stored->toMap();
     const bool saved = persist();
     emit changed(QString());
     return saved;
@@ -174,6 +232,34 @@ bool SettingsStore::replaceAll(const QVariantMap& values) {
 
 bool SettingsStore::persist() {
     m_lastError.clear();
+    if (m_path.isEmpty())
+        return true;
+    if (!m_saveBlocked.isEmpty()) {
+        m_lastError = m_saveBlocked;
+        return false;
+    }
+    const QString shown = QDir::toNativeSeparators(m_path);
+    QString error;
+    const auto bytes = plist::encode(m_values, plist::Format::Binary, &error);
+    if (!bytes) { // set() refuses such values, so this is only a safety net
+        m_lastError = QStringLiteral("settings could not be saved to %1: %2").arg(shown, error);
+        return false;
+    }
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        m_lastError = QStringLiteral("settings could not be saved to %1: the folder %2 cannot be "
+                                     "created")
+                          .arg(shown, QDir::toNativeSeparators(folder));
+        return false;
+    }
+    // Written beside and renamed over the old file, so a crash never leaves half a file.
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        m_lastError =
+            QStringLiteral("settings could not be saved to %1: %2").arg(shown, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
     return true;
 }
 

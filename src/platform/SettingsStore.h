@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-
 #include <optional>
 
 namespace platform {
@@ -34,12 +33,14 @@ public:
     static QString defaultPath();
 
     struct LoadResult {
-        bool ok = true;            // the file was read, or there was none
-        QString keptAs;            // where an unreadable file was moved aside
-        QString error;             // what was wrong with it
+        bool ok = true; // the file was read, or there was none
+        QString keptAs; // where an unreadable file was moved aside
+        QString error;  // what was wrong with it
     };
     // Reads the file once. An unreadable file is never overwritten: it is kept
-    // beside under a dated name and the store starts empty.
+    // beside under a dated name ("<file>.unreadable-2026-12-14-093512") and the
+    // store starts empty. Should it not even be moved aside, it is left where it
+    // is and the store saves nothing (every writer then fails with the reason).
     LoadResult load();
 
     // Makes the program's file-backed store at defaultPath(), reads it and
@@ -69,6 +70,9 @@ public:
     // Each writer changes the value in memory at once and then persists the
     // whole store. It returns false when the file could not be written; the
     // reason is in lastError(). The value stays changed in memory either way.
+    // Values are kept in the form the file gives back (int -> qint64,
+    // QStringList -> QVariantList, dates in UTC); a value no property list can
+    // carry (a QColor, an empty QVariant) is refused: false, nothing changes.
     bool set(const QString& key, const QVariant& value);
     bool remove(const QString& key);
     // Replaces everything at once (importing settings, applying sync).
@@ -85,6 +89,7 @@ private:
     QString m_path;
     QVariantMap m_values;
     QString m_lastError;
+    QString m_saveBlocked; // why the file must not be written, when it must not
 };
 
 } // namespace platform

@@ -1,0 +1,218 @@
+#include "platform/SettingsStore.h"
+
+#include "platform/Places.h"
+#include "platform/Plist.h"
+#include "support/TestEnvironment.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPoint>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <limits>
+
+using platform::SettingsStore;
+namespace plist = platform::plist;
+
+namespace {
+
+QString settingsPath() {
+    return test::env().home + QStringLiteral("/.config/Quillomar/com.corvanelabs.quillomar.plist");
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+QVariantMap fileContents(const QString& path) {
+    const auto result = plist::parseFile(path);
+    EXPECT_TRUE(result.value) << result.error.toStdString();
+    EXPECT_EQ(result.format, plist::Format::Binary);
+    return result.value ? result.value->toMap() : QVariantMap();
+}
+
+// Every name the store moved an unreadable file to, oldest first.
+QStringList keptFiles() {
+    const QFileInfo info(settingsPath());
+    return QDir(info.absolutePath())
+        .entryList({info.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files, QDir::Name);
+}
+
+struct Recorder {
+    QStringList keys;
+    explicit Recorder(SettingsStore& store) {
+        QObject::connect(&store, &SettingsStore::changed, [this](const QString& k) { keys << k; });
+    }
+};
+
+TEST(SettingsStore, KeepsEveryTypeAcrossASaveAndAFreshLoad) {
+    const QDateTime when(QDate(2026, 12, 14), QTime(9, 35, 12, 250), Qt::UTC);
+    const struct {
+        const char* key;
+        QVariant value;
+        QMetaType::Type type; // as read back
+    } cases[] = {
+        {"showMenuBarIcon", false, QMetaType::Bool},
+        {"runningAppsPosition", 3, QMetaType::LongLong},
+        {"negative", qint64(-42), QMetaType::LongLong},
+        {"largest", std::numeric_limits<quint64>::max(), QMetaType::ULongLong},
+        {"iconSpacing", 1.0, QMetaType::Double},
+        {"appLanguage", QStringLiteral("Français"), QMetaType::QString},
+        {"customTabs", QByteArray("[{\"name\":\"Apps\"}]"), QMetaType::QByteArray},
+        {"seenAt", when, QMetaType::QDateTime},
+        {"runningAppsHidden", QStringList{"a", "b"}, QMetaType::QVariantList},
+        {"frequentlyUsedCounts", QVariantMap{{"/Applications/Mail.app", 4}},
+         QMetaType::QVariantMap},
+    };
+    {
+        SettingsStore store(settingsPath());
+        ASSERT_TRUE(store.load().ok);
+        for (const auto& c : cases)
+            ASSERT_TRUE(store.set(QLatin1String(c.key), c.value))
+                << store.lastError().toStdString();
+    }
+    SettingsStore fresh(settingsPath());
+    ASSERT_TRUE(fresh.load().ok);
+    EXPECT_EQ(fresh.keys().size(), int(std::size(cases)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto value = fresh.object(QLatin1String(c.key));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->typeId(), c.type);
+        EXPECT_EQ(*value, plist::canonical(c.value).value());
+    }
+    // The readers' type checks hold after the reload ("is the stored value a Bool?").
+    EXPECT_EQ(fresh.boolIfBool(QStringLiteral("showMenuBarIcon")), false);
+    EXPECT_EQ(fresh.boolIfBool(QStringLiteral("runningAppsPosition")), std::nullopt);
+    EXPECT_EQ(fresh.integer(QStringLiteral("runningAppsPosition")), 3);
+    EXPECT_TRUE(fresh.data(QStringLiteral("customTabs")));
+    EXPECT_EQ(fresh.string(QStringLiteral("customTabs")), std::nullopt);
+    EXPECT_EQ(fresh.array(QStringLiteral("runningAppsHidden")),
+              (QVariantList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(fresh.date(QStringLiteral("seenAt")), when);
+}
+
+TEST(SettingsStore, HoldsValuesInTheFormTheFileGivesBack) {
+    // So a reader's type check answers the same before and after a restart.
+    SettingsStore store;
+    ASSERT_TRUE(store.set(QStringLiteral("n"), 5));
+    ASSERT_TRUE(store.set(QStringLiteral("list"), QStringList{"x"}));
+    EXPECT_EQ(store.object(QStringLiteral("n"))->typeId(), QMetaType::LongLong);
+    EXPECT_EQ(store.array(QStringLiteral("list")), QVariantList{QStringLiteral("x")});
+}
+
+TEST(SettingsStore, WritesTheWholeStoreOnEveryChange) {
+    SettingsStore store(settingsPath());
+    ASSERT_TRUE(store.load().ok);
+    EXPECT_FALSE(QFileInfo::exists(settingsPath())); // a missing file is an empty store
+    Recorder recorder(store);
+
+    ASSERT_TRUE(store.set(QStringLiteral("a"), true));
+    ASSERT_TRUE(store.set(QStringLiteral("b"), QStringLiteral("two")));
+    EXPECT_EQ(fileContents(settingsPath()),
+              (QVariantMap{{"a", true}, {"b", QStringLiteral("two")}}));
+    ASSERT_TRUE(store.remove(QStringLiteral("a")));
+    EXPECT_EQ(fileContents(settingsPath()), (QVariantMap{{"b", QStringLiteral("two")}}));
+    ASSERT_TRUE(store.replaceAll({{"c", 1.5}}));
+    EXPECT_EQ(fileContents(settingsPath()), (QVariantMap{{"c", 1.5}}));
+    EXPECT_EQ(recorder.keys, (QStringList{"a", "b", "a", QString()}));
+}
+
+TEST(SettingsStore, RefusesAValueNoPropertyListCanCarry) {
+    SettingsStore store(settingsPath());
+    ASSERT_TRUE(store.set(QStringLiteral("kept"), true));
+    const QByteArray before = readAll(settingsPath());
+    Recorder recorder(store);
+
+    EXPECT_FALSE(store.set(QStringLiteral("where"), QPoint(1, 2)));
+    EXPECT_TRUE(store.lastError().contains(QLatin1String("QPoint")))
+        << store.lastError().toStdString();
+    EXPECT_FALSE(store.replaceAll({{"a", QVariantList{QVariant()}}}));
+    EXPECT_FALSE(store.contains(QStringLiteral("where")));
+    EXPECT_TRUE(store.contains(QStringLiteral("kept")));
+    EXPECT_TRUE(recorder.keys.isEmpty());
+    EXPECT_EQ(readAll(settingsPath()), before);
+    // Later writes are not held up by the refused value.
+    EXPECT_TRUE(store.set(QStringLiteral("next"), qint64(1)));
+}
+
+TEST(SettingsStore, KeepsAnUnreadableFileBesideAndStartsEmpty) {
+    QByteArray truncated =
+        plist::encode(QVariantMap{{"iconSize", QStringLiteral("Large")}}, plist::Format::Binary)
+            .value();
+    truncated.chop(20);
+    const struct {
+        const char* name;
+        QByteArray contents;
+    } cases[] = {
+        {"garbage", QByteArray("\x00\x13garbage\xff", 10)},
+        {"empty file", QByteArray()},
+        {"truncated binary", truncated},
+        {"XML with a wrong type", "<plist><dict><key>a</key><integer>yes</integer></dict></plist>"},
+        {"top level not a dictionary",
+         plist::encode(QVariantList{true}, plist::Format::Binary).value()},
+    };
+    static const QRegularExpression datedName(
+        QStringLiteral("^com\\.corvanelabs\\.quillomar\\.plist\\.unreadable-"
+                       "\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?$"));
+    QStringList keptSoFar;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::writeFile(
+            QStringLiteral(".config/Quillomar/com.corvanelabs.quillomar.plist"), c.contents);
+        SettingsStore store(path);
+        const SettingsStore::LoadResult result = store.load();
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_TRUE(store.keys().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        ASSERT_TRUE(datedName.match(QFileInfo(result.keptAs).fileName()).hasMatch())
+            << result.keptAs.toStdString();
+        EXPECT_EQ(readAll(result.keptAs), c.contents);
+
+        // The next change writes a fresh file and leaves the kept one alone.
+        ASSERT_TRUE(store.set(QStringLiteral("fresh"), true)) << store.lastError().toStdString();
+        EXPECT_EQ(fileContents(path), (QVariantMap{{"fresh", true}}));
+        EXPECT_EQ(readAll(result.keptAs), c.contents);
+        keptSoFar << QFileInfo(result.keptAs).fileName();
+    }
+    // Files kept within the same second get names of their own.
+    keptSoFar.sort();
+    EXPECT_EQ(keptFiles(), keptSoFar);
+}
+
+TEST(SettingsStore, ReportsAFailedWriteAndKeepsTheValueInMemory) {
+    const QString blocker = test::writeFile(QStringLiteral("blocker"), "a file, not a folder");
+    QDir(test::env().home).mkpath(QStringLiteral("folder.plist"));
+    for (const QString& path : {blocker + QStringLiteral("/Quillomar/settings.plist"),
+                                test::env().home + QStringLiteral("/folder.plist")}) {
+        SCOPED_TRACE(path.toStdString());
+        SettingsStore store(path);
+        Recorder recorder(store);
+        EXPECT_FALSE(store.set(QStringLiteral("iconSize"), QStringLiteral("Small")));
+        EXPECT_TRUE(store.lastError().contains(path)) << store.lastError().toStdString();
+        EXPECT_EQ(store.string(QStringLiteral("iconSize")), QStringLiteral("Small"));
+        EXPECT_EQ(recorder.keys, QStringList{"iconSize"});
+    }
+    EXPECT_EQ(readAll(blocker), "a file, not a folder");
+}
+
+TEST(SettingsStore, OpenStandardLoadsTheProgramsFileAndInstallsIt) {
+    const QString path = platform::Places::current().settingsFile;
+    ASSERT_TRUE(path.startsWith(test::env().home));
+    test::writeFile(
+        QDir(test::env().home).relativeFilePath(path),
+        plist::encode(QVariantMap{{"rowSize", QStringLiteral("Medium")}}, plist::Format::Binary)
+            .value());
+    const SettingsStore::LoadResult result = SettingsStore::openStandard();
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(SettingsStore::standard().path(), path);
+    EXPECT_EQ(SettingsStore::standard().string(QStringLiteral("rowSize")),
+              QStringLiteral("Medium"));
+}
+
+} // namespace
