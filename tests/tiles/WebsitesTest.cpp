@@ -1,4 +1,5 @@
 #include "controller/QuillomarController.h"
+#include "platform/Plist.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 
@@ -79,8 +80,12 @@ TEST(WebShortcuts, readsNoMoreThan64KiBAndNeverBlocks) {
     QByteArray cut(64 * 1024 - 30, '\n');
     cut += "URL=https://cut.example/" + QByteArray(100, 'y');
     EXPECT_FALSE(Q::webShortcutAddress(test::writeFile("huge3.url", cut)));
-    QByteArray plist(80 * 1024, ' ');
-    EXPECT_FALSE(Q::webShortcutAddress(test::writeFile("huge.webloc", plist)));
+    // A property list past the limit is not read, however valid.
+    const QVariantMap padded{{"URL", "https://padded.example/"},
+                             {"Padding", QString(70 * 1024, u'x')}};
+    const auto plist = platform::plist::encode(padded, platform::plist::Format::Xml);
+    ASSERT_TRUE(plist);
+    EXPECT_FALSE(Q::webShortcutAddress(test::writeFile("huge.webloc", *plist)));
 
     // A pipe or a folder under a shortcut's name is not read.
     const QString fifo = env().home + "/pipe.url";
@@ -88,6 +93,34 @@ TEST(WebShortcuts, readsNoMoreThan64KiBAndNeverBlocks) {
     EXPECT_FALSE(Q::webShortcutAddress(fifo));
     QDir(env().home).mkpath("folder.webloc");
     EXPECT_FALSE(Q::webShortcutAddress(env().home + "/folder.webloc"));
+}
+
+QByteArray plistOf(const QVariant& value, platform::plist::Format format) {
+    return *platform::plist::encode(value, format);
+}
+
+TEST(WebShortcuts, propertyListShortcutsReadTheirUrlKeyInEitherForm) {
+    using platform::plist::Format;
+    const QVariantMap good{{"URL", "https://WWW.Example.com/x "}};
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        std::optional<QString> address;
+    };
+    const Case cases[] = {
+        {"a.webloc", plistOf(good, Format::Xml), QString("https://WWW.Example.com/x ")},
+        {"b.webloc", plistOf(good, Format::Binary), QString("https://WWW.Example.com/x ")},
+        {"c.INETLOC", plistOf(good, Format::Binary), QString("https://WWW.Example.com/x ")},
+        {"d.webloc", plistOf(QVariantMap{{"URL", "ftp://example.com/"}}, Format::Xml),
+         std::nullopt},
+        {"e.webloc", plistOf(QVariantMap{{"URL", 7}}, Format::Binary), std::nullopt},
+        {"f.webloc", plistOf(QVariantMap{{"url", "https://example.com"}}, Format::Xml),
+         std::nullopt},
+        {"g.webloc", plistOf(QVariantList{"https://example.com"}, Format::Xml), std::nullopt},
+        {"h.webloc", plistOf(good, Format::Binary).left(40), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Q::webShortcutAddress(test::writeFile(c.file, c.bytes)), c.address) << c.file;
 }
 
 TEST(WebShortcuts, propertyListShortcutsThatAreNoPropertyListsGiveNothing) {
