@@ -136,11 +136,12 @@ void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {
         showAgain();
         return;
     }
-    // The dialogs may have outlasted a rebuild; the row must still be there.
-    if (storedRow(row) == custom)
-        insertEntry(row, *custom, beforeCol, *entry);
-    else if (*custom < int(ctl().customTabs.size()))
-        ctl().customTabs[size_t(*custom)].paths.append(*entry);
+    // Nothing is written to a row that changed while the dialogs were up.
+    if (storedRow(row) != custom) {
+        showAgain();
+        return;
+    }
+    insertEntry(row, *custom, beforeCol, *entry);
     ctl().saveTabs();
     showAgain();
 }
