@@ -18,6 +18,17 @@ struct Status {
 // Nothing when nothing exists at `path` or it cannot be examined.
 std::optional<Status> status(const QString& path);
 
+// One look at an item: its status and whether it is the top of a drive.
+// A rebuild looks at each entry once and hands this to every test.
+struct Look {
+    std::optional<Status> status;
+    bool volume = false;
+
+    bool exists() const { return status.has_value(); }
+    bool isDirectory() const { return status && status->isDirectory; }
+};
+Look look(const QString& path);
+
 // True for "/" and for the top folder of a mounted drive; nothing when the
 // item cannot be examined.
 std::optional<bool> isVolume(const QString& path);

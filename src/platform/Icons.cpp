@@ -9,9 +9,7 @@ Icons* g_installed = nullptr;
 }
 
 QIcon Icons::fileIcon(const QString& path) {
-    Look look{files::status(path), false};
-    look.volume = look.status && look.status->isDirectory && files::isVolume(path).value_or(false);
-    return iconFor(path, look);
+    return iconFor(path, files::look(path));
 }
 
 Icons& Icons::shared() {

@@ -14,19 +14,12 @@ class Icons {
 public:
     virtual ~Icons() = default;
 
-    // What a caller already knows of an item: its status (none: nothing is
-    // there) and whether it is the top of a drive.
-    struct Look {
-        std::optional<files::Status> status;
-        bool volume = false;
-    };
-
     // What the desktop shows for the item at `path`: an application's own
     // icon, a drive's, a folder's, a file's by its type; a generic document
     // icon when nothing exists there. Never null.
     QIcon fileIcon(const QString& path);
     // The same from what the caller has just looked up.
-    virtual QIcon iconFor(const QString& path, const Look& look) = 0;
+    virtual QIcon iconFor(const QString& path, const files::Look& look) = 0;
     // The desktop's Trash icon, full or empty; null when the desktop has none.
     virtual QIcon trashIcon(bool full) = 0;
     // The default web browser's icon, else a generic web icon; may be null.

@@ -9,14 +9,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <optional>
 
 namespace {
 
-// Drawn on demand at whatever size is asked, so it stays sharp at any scale.
-// Laid out on a 128-unit square.
+// Drawn on demand at whatever size is asked, so it stays sharp at any scale;
+// the members' icons are looked up when it is first drawn, so making a tile
+// costs nothing. Laid out on a 128-unit square.
 class GroupIconEngine final : public QIconEngine {
 public:
-    explicit GroupIconEngine(QList<QIcon> icons) : m_icons(std::move(icons)) {}
+    explicit GroupIconEngine(QStringList paths) : m_paths(std::move(paths)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
         const qreal side = qMin(rect.width(), rect.height());
@@ -43,12 +45,17 @@ public:
             if (!pixmap.isNull())
                 painter->drawPixmap(where, pixmap, QRectF(pixmap.rect()));
         };
-        if (m_icons.size() == 1) {
-            draw(m_icons.first(), QRectF(26, 26, 76, 76));
+        if (!m_icons) {
+            m_icons.emplace();
+            for (const QString& path : m_paths)
+                *m_icons << platform::Icons::shared().fileIcon(path);
+        }
+        if (m_icons->size() == 1) {
+            draw(m_icons->first(), QRectF(26, 26, 76, 76));
         } else {
             // Top left, top right, bottom left, bottom right.
-            for (int i = 0; i < m_icons.size(); ++i)
-                draw(m_icons[i], QRectF(12 + (i % 2) * 54, 12 + (i / 2) * 54, 50, 50));
+            for (int i = 0; i < m_icons->size(); ++i)
+                draw(m_icons->at(i), QRectF(12 + (i % 2) * 54, 12 + (i / 2) * 54, 50, 50));
         }
         painter->restore();
     }
@@ -62,11 +69,12 @@ public:
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
-    QIconEngine* clone() const override { return new GroupIconEngine(m_icons); }
+    QIconEngine* clone() const override { return new GroupIconEngine(m_paths); }
     QString key() const override { return QStringLiteral("QuillomarGroupIcon"); }
 
 private:
-    QList<QIcon> m_icons;
+    QStringList m_paths; // at most four
+    std::optional<QList<QIcon>> m_icons;
 };
 
 // An outlined cloud, white on a clear square, filling 90 % of it.
@@ -109,10 +117,7 @@ QIcon makeCloudIcon() {
 } // namespace
 
 QIcon TilesPart::groupIcon(const QStringList& paths) {
-    QList<QIcon> icons;
-    for (const QString& path : paths.mid(0, 4))
-        icons << platform::Icons::shared().fileIcon(path);
-    return QIcon(new GroupIconEngine(icons));
+    return QIcon(new GroupIconEngine(paths.mid(0, 4)));
 }
 
 QIcon TilesPart::iCloudDriveIcon() {

@@ -38,29 +38,11 @@ bool isRoot(const QString& path) {
     return withoutTrailingSlashes(path) == QLatin1String("/");
 }
 
-// One look at a path, shared by every test a tile needs: a rebuild looks at
-// each entry once rather than once per test.
-struct PathFacts {
-    std::optional<platform::files::Status> status;
-    bool drive = false;
-
-    bool exists() const { return status.has_value(); }
-    bool isDirectory() const { return status && status->isDirectory; }
-};
-
-PathFacts factsOf(const QString& path) {
-    PathFacts facts;
-    facts.status = platform::files::status(path);
-    facts.drive =
-        isRoot(path) || (facts.isDirectory() && platform::files::isVolume(path).value_or(false));
-    return facts;
-}
-
-QString nameFor(const QString& path, const PathFacts& facts) {
+QString nameFor(const QString& path, const platform::files::Look& facts) {
     if (TilesPart::isAppBundle(path))
         return platform::files::applicationName(path, facts.status);
     if (facts.isDirectory()) {
-        if (facts.drive) {
+        if (facts.volume) {
             if (const auto name = platform::files::volumeName(path))
                 return *name;
             return platform::files::displayName(path);
@@ -73,7 +55,7 @@ QString nameFor(const QString& path, const PathFacts& facts) {
     return bare.isEmpty() ? last : bare;
 }
 
-QString keyFor(const QString& path, const PathFacts& facts) {
+QString keyFor(const QString& path, const platform::files::Look& facts) {
     const qint64 ms = facts.status ? facts.status->modifiedMs : 0;
     return path + u'|' + QString::number(double(ms) / 1000.0, 'f', 3);
 }
@@ -152,7 +134,7 @@ QIcon TilesPart::trashIcon(bool full) {
 }
 
 QString TilesPart::shortName(const QString& path) {
-    return nameFor(path, factsOf(path));
+    return nameFor(path, platform::files::look(path));
 }
 
 double TilesPart::recentScale(const std::optional<QString>& size) {
@@ -210,14 +192,15 @@ void TilesPart::showAgain() {
 // ---- Tiles ------------------------------------------------------------------
 
 QString TilesPart::thumbnailKey(const QString& path) {
-    return keyFor(path, factsOf(path));
+    return keyFor(path, platform::files::look(path));
 }
 
 SwitcherItem TilesPart::makeItem(const QString& path) {
     return makeTile(path, std::nullopt);
 }
 
-SwitcherItem TilesPart::makeTile(const QString& path, const std::optional<PathLook>& known) {
+SwitcherItem TilesPart::makeTile(const QString& path,
+                                 const std::optional<platform::files::Look>& known) {
     if (const auto address = webShortcutAddress(path))
         return SwitcherItem(webLinkName(*address), browserIcon(), std::nullopt,
                             QUrl::fromLocalFile(path), false, path);
@@ -237,12 +220,11 @@ SwitcherItem TilesPart::makeTile(const QString& path, const std::optional<PathLo
         return SwitcherItem(L(QStringLiteral("Trash")), trashIcon(trashHasItems), std::nullopt, url,
                             false, path);
 
-    const PathFacts facts = known ? PathFacts{known->status, known->drive} : factsOf(path);
+    const platform::files::Look facts = known ? *known : platform::files::look(path);
     const bool cloud = isICloudDrive(path);
     const QString cloudName = platform::Places::current().cloudFolderName;
     SwitcherItem item(cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
-                      cloud ? iCloudDriveIcon()
-                            : platform::Icons::shared().iconFor(path, {facts.status, facts.drive}),
+                      cloud ? iCloudDriveIcon() : platform::Icons::shared().iconFor(path, facts),
                       std::nullopt, url, false, path);
     if (facts.exists() && !facts.isDirectory()) {
         const auto cached = thumbnailCache.constFind(keyFor(path, facts));
@@ -265,12 +247,11 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
         if (isBackupDataVolume(entry))
             continue;
         const bool webLink = isWebLinkEntry(entry);
-        std::optional<PathLook> look;
+        std::optional<platform::files::Look> look;
         if (!webLink && !isSeparatorEntry(entry) && !isGroupEntry(entry)) {
-            const PathFacts facts = factsOf(entry);
-            if (!facts.exists())
+            look = platform::files::look(entry);
+            if (!look->exists())
                 continue; // missing for now: the row keeps the entry, it just has no tile
-            look = PathLook{facts.status, facts.drive};
         }
         SwitcherItem item = makeTile(entry, look);
         if (webLink && tab.linkNames) {
@@ -280,7 +261,7 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
         }
         if (isAppBundle(entry) && running.contains(QDir::cleanPath(entry)))
             item.isRunning = true;
-        if ((look && look->drive) || isICloudDrive(entry))
+        if ((look && look->volume) || isICloudDrive(entry))
             item.iconScale = recentScale(tab.driveIconSize);
         items.push_back(std::move(item));
     }

@@ -120,12 +120,8 @@ public:
     QHash<QString, QIcon> thumbnailCache;
 
 private:
-    // What a rebuild already knows of a path entry.
-    struct PathLook {
-        std::optional<platform::files::Status> status;
-        bool drive = false;
-    };
-    SwitcherItem makeTile(const QString& path, const std::optional<PathLook>& known);
+    // `known`: what the rebuild has just looked up of a path entry.
+    SwitcherItem makeTile(const QString& path, const std::optional<platform::files::Look>& known);
     // The rows are rebuilt after a dialog so that an edit shows at once.
     void showAgain();
     // The stored row behind a displayed row, when it has one.

@@ -4,6 +4,7 @@
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using platform::parseDesktopEntry;
@@ -80,8 +81,12 @@ TEST(DesktopEntries, extensionsAndApplicationPlaces) {
 
 TEST(DesktopEntries, defaultBrowserIsReadFromTheUsersMimeappsList) {
     platform::Places::setCurrent(platform::Places::linuxDesktop());
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    red.save(test::env().home + "/browser.png");
     test::writeFile(".local/share/applications/org-example-browser.desktop",
-                    "[Desktop Entry]\nName=Browser\nIcon=example\n");
+                    "[Desktop Entry]\nName=Browser\nIcon=" + test::env().home.toUtf8() +
+                        "/browser.png\n");
     test::writeFile(".config/mimeapps.list", "[Added Associations]\n"
                                              "x-scheme-handler/https=wrong.desktop;\n"
                                              "[Default Applications]\n"
@@ -90,6 +95,9 @@ TEST(DesktopEntries, defaultBrowserIsReadFromTheUsersMimeappsList) {
     const auto found = platform::xdg::defaultBrowserEntry();
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, test::env().home + "/.local/share/applications/org-example-browser.desktop");
+    // Website tiles show that browser's own icon.
+    platform::xdg::DesktopIcons icons;
+    EXPECT_EQ(icons.browserIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
     platform::Places::setCurrent(platform::Places::macOS(test::env().home));
 }
 

@@ -225,6 +225,17 @@ TEST_F(LinuxTiles, desktopEntriesInApplicationFoldersAreApplications) {
     EXPECT_FALSE(items[1].isRunning);
 }
 
+TEST_F(LinuxTiles, anEditedEntryIsReadAgain) {
+    const QString path =
+        test::writeFile(".local/share/applications/tool.desktop", "[Desktop Entry]\nName=Old\n");
+    EXPECT_EQ(controller.makeItem(path).name, "Old");
+    test::writeFile(".local/share/applications/tool.desktop", "[Desktop Entry]\nName=Newer\n");
+    EXPECT_EQ(controller.makeItem(path).name, "Newer");
+    test::writeFile(".local/share/applications/tool.desktop",
+                    "[Desktop Entry]\nName=Gone\nHidden=true\n");
+    EXPECT_EQ(controller.makeItem(path).name, "tool");
+}
+
 TEST_F(LinuxTiles, brokenEntriesFallBackToTheFileName) {
     const QString empty = test::writeFile(".local/share/applications/empty.desktop", "");
     const QString noName =

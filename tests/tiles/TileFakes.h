@@ -29,7 +29,7 @@ public:
 
     void paint(const QString& path, QColor color) { m_colors.insert(path, color); }
 
-    QIcon iconFor(const QString& path, const Look&) override {
+    QIcon iconFor(const QString& path, const platform::files::Look&) override {
         return solid(m_colors.value(path, QColor(Qt::gray)));
     }
     QIcon trashIcon(bool full) override { return solid(full ? Qt::darkRed : Qt::darkGreen); }

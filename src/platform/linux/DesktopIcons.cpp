@@ -145,7 +145,7 @@ QIcon DesktopIcons::genericFolder() {
     return *m_genericFolder;
 }
 
-QIcon DesktopIcons::iconFor(const QString& path, const Look& look) {
+QIcon DesktopIcons::iconFor(const QString& path, const files::Look& look) {
     if (!look.status)
         return genericFile();
     if (look.status->isDirectory)

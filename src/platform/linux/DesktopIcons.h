@@ -19,7 +19,7 @@ class DesktopIcons final : public Icons {
 public:
     DesktopIcons();
 
-    QIcon iconFor(const QString& path, const Look& look) override;
+    QIcon iconFor(const QString& path, const files::Look& look) override;
     QIcon trashIcon(bool full) override;
     QIcon browserIcon() override;
 

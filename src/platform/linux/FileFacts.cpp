@@ -4,6 +4,8 @@
 #include "platform/linux/DesktopEntryCache.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <sys/stat.h>
@@ -47,20 +49,41 @@ std::optional<bool> isVolume(const QString& path) {
     return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
 }
 
+Look look(const QString& path) {
+    Look result{status(path), false};
+    result.volume = result.isDirectory() && isVolume(path).value_or(false);
+    return result;
+}
+
 std::optional<QString> volumeName(const QString& path) {
+    // Reading the mount table is slow and a drive's label does not change
+    // while it stays mounted: remember it for the device mounted there.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    static QMutex mutex;
+    static QHash<QString, std::pair<dev_t, QString>> labels;
+    {
+        QMutexLocker locker(&mutex);
+        const auto it = labels.constFind(path);
+        if (it != labels.constEnd() && it->first == st.st_dev)
+            return it->second.isEmpty() ? std::nullopt : std::optional(it->second);
+    }
     const QStorageInfo info(path);
-    if (!info.isValid())
-        return std::nullopt;
-    const QString label = info.name();
-    if (label.isEmpty())
-        return std::nullopt;
-    return label;
+    const QString label = info.isValid() ? info.name() : QString();
+    QMutexLocker locker(&mutex);
+    if (labels.size() > 256)
+        labels.clear();
+    labels.insert(path, {st.st_dev, label});
+    return label.isEmpty() ? std::nullopt : std::optional(label);
 }
 
 QString displayName(const QString& path) {
     const QString clean = withoutTrailingSlashes(path);
-    if (clean == QLatin1String("/"))
-        return QSysInfo::machineHostName();
+    if (clean == QLatin1String("/")) {
+        static const QString machine = QSysInfo::machineHostName();
+        return machine;
+    }
     return clean.mid(clean.lastIndexOf(u'/') + 1);
 }
 
