@@ -33,6 +33,10 @@ Places Places::macOS(const QString& home) {
     p.preferencesFolder = home + QStringLiteral("/Library/Preferences");
     p.settingsDomain = QStringLiteral("com.corvanelabs.quillomar");
     p.settingsFile = p.preferencesFolder + QStringLiteral("/com.corvanelabs.quillomar.plist");
+    p.applicationsInFoldersOnly = false;
+    p.applicationsFolder = QStringLiteral("/Applications");
+    p.cloudFolderSuffix = QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs");
+    p.cloudFolderName = QStringLiteral("iCloud Drive");
     return p;
 }
 
@@ -62,6 +66,15 @@ Places Places::linuxDesktop() {
     p.preferencesFolder = configHome;
     p.settingsDomain = QStringLiteral("com.corvanelabs.quillomar");
     p.settingsFile = configHome + QStringLiteral("/Quillomar/com.corvanelabs.quillomar.plist");
+    // Only entries in the applications folders are launched; any other
+    // desktop file is an ordinary file.
+    p.applicationsInFoldersOnly = true;
+    const QString systemApps = QStringLiteral("/usr/share/applications");
+    p.applicationsFolder =
+        p.applicationFolders.contains(systemApps) ? systemApps : p.applicationFolders.value(0);
+    // The cloud folder is whatever folder a sync client keeps, set by the user.
+    p.cloudFolderSuffix.clear();
+    p.cloudFolderName.clear();
     return p;
 }
 

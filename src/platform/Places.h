@@ -20,6 +20,14 @@ struct Places {
     QString preferencesFolder;        // where other programs' preference files live
     QString settingsDomain;           // the program's settings domain
     QString settingsFile;             // the program's settings file
+    // Whether an application entry counts only inside applicationFolders
+    // (desktop entries) or wherever it lies (bundles).
+    bool applicationsInFoldersOnly = false;
+    QString applicationsFolder;       // where choosing applications starts
+    // The ending that names the cloud folder under any user's home; empty
+    // when the cloud folder is only ever the configured one.
+    QString cloudFolderSuffix;
+    QString cloudFolderName;          // its tile's name; empty: the folder's own name
 
     static Places macOS(const QString& home);
     // Linux values from the environment (HOME, XDG_* and USER).

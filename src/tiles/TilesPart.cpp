@@ -1,6 +1,14 @@
 #include "tiles/TilesPart.h"
 
+#include "app/Languages.h"
 #include "controller/QuillomarController.h"
+#include "platform/DesktopEntries.h"
+#include "platform/FileFacts.h"
+#include "platform/Icons.h"
+#include "platform/Places.h"
+
+#include <QDir>
+#include <QUuid>
 
 QuillomarController& TilesPart::ctl() {
     return static_cast<QuillomarController&>(*this);
@@ -8,4 +16,254 @@ QuillomarController& TilesPart::ctl() {
 
 const QuillomarController& TilesPart::ctl() const {
     return static_cast<const QuillomarController&>(*this);
+}
+
+namespace {
+
+QString withoutTrailingSlashes(const QString& path) {
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == u'/')
+        --end;
+    return path.left(end);
+}
+
+QString lastComponent(const QString& path) {
+    const QString clean = withoutTrailingSlashes(path);
+    if (clean == QLatin1String("/"))
+        return clean;
+    return clean.mid(clean.lastIndexOf(u'/') + 1);
+}
+
+bool isRoot(const QString& path) {
+    return withoutTrailingSlashes(path) == QLatin1String("/");
+}
+
+QString nameFor(const QString& path, const platform::files::Look& facts) {
+    if (TilesPart::isAppBundle(path))
+        return platform::files::applicationName(path, facts.status);
+    if (facts.isDirectory()) {
+        if (facts.volume) {
+            if (const auto name = platform::files::volumeName(path))
+                return *name;
+            return platform::files::displayName(path);
+        }
+        return lastComponent(path);
+    }
+    const QString last = lastComponent(path);
+    const QString extension = platform::pathExtension(last);
+    const QString bare = extension.isEmpty() ? last : last.left(last.size() - extension.size() - 1);
+    return bare.isEmpty() ? last : bare;
+}
+
+QString keyFor(const QString& path, const platform::files::Look& facts) {
+    const qint64 ms = facts.status ? facts.status->modifiedMs : 0;
+    return path + u'|' + QString::number(double(ms) / 1000.0, 'f', 3);
+}
+
+} // namespace
+
+// ---- Entry tests ------------------------------------------------------------
+
+bool TilesPart::isSeparatorEntry(const QString& entry) {
+    return entry.startsWith(separatorPrefix);
+}
+
+bool TilesPart::isGroupEntry(const QString& entry) {
+    return entry.startsWith(groupPrefix);
+}
+
+bool TilesPart::isWebLinkEntry(const QString& entry) {
+    return entry.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
+           entry.startsWith(QLatin1String("http://"), Qt::CaseInsensitive);
+}
+
+QString TilesPart::newSeparatorEntry() {
+    return separatorPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool TilesPart::isTrashFolder(const QString& path) {
+    const QString trash = platform::Places::current().trashFolder;
+    return !path.isEmpty() && !trash.isEmpty() && QDir::cleanPath(path) == QDir::cleanPath(trash);
+}
+
+bool TilesPart::isICloudDrive(const QString& path) {
+    const QString trimmed = withoutTrailingSlashes(path);
+    const QString cloud = iCloudDrivePath();
+    if (!cloud.isEmpty() && trimmed == cloud)
+        return true;
+    const QString suffix = platform::Places::current().cloudFolderSuffix;
+    return !suffix.isEmpty() && trimmed.endsWith(suffix);
+}
+
+bool TilesPart::isAppBundle(const QString& path) {
+    return platform::isApplicationPath(path);
+}
+
+bool TilesPart::isRegularFile(const QString& path) {
+    const auto status = platform::files::status(path);
+    return status && !status->isDirectory;
+}
+
+bool TilesPart::isPlainFolder(const QString& path) {
+    const auto status = platform::files::status(path);
+    return status && status->isDirectory && !isAppBundle(path);
+}
+
+bool TilesPart::isDrive(const QString& path) {
+    return isRoot(path) || platform::files::isVolume(path).value_or(false);
+}
+
+bool TilesPart::isBackupDataVolume(const QString& path) {
+    // Exactly a mount root and one name: "/Volumes/Macintosh HD - Data".
+    for (const QString& root : platform::Places::current().volumeRoots) {
+        if (!path.startsWith(root))
+            continue;
+        const QStringView name = QStringView(path).mid(root.size());
+        if (!name.isEmpty() && !name.contains(u'/') &&
+            name.endsWith(QLatin1String(" - data"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QIcon TilesPart::trashIcon(bool full) {
+    const QIcon named = platform::Icons::shared().trashIcon(full);
+    if (!named.isNull())
+        return named;
+    return platform::Icons::shared().fileIcon(platform::Places::current().trashFolder);
+}
+
+QString TilesPart::shortName(const QString& path) {
+    return nameFor(path, platform::files::look(path));
+}
+
+double TilesPart::recentScale(const std::optional<QString>& size) {
+    if (size == QLatin1String("Small"))
+        return 0.6;
+    if (size == QLatin1String("Large"))
+        return 1.0;
+    return 0.8;
+}
+
+QString TilesPart::iCloudDrivePath() {
+    return platform::Places::current().cloudFolder;
+}
+
+// ---- Editing ----------------------------------------------------------------
+
+std::optional<int> TilesPart::storedRow(int row) const {
+    const auto& rows = ctl().rows;
+    if (row < 0 || row >= int(rows.size()))
+        return std::nullopt;
+    const auto custom = rows[size_t(row)].customIndex;
+    if (!custom || *custom < 0 || *custom >= int(ctl().customTabs.size()))
+        return std::nullopt;
+    return custom;
+}
+
+void TilesPart::insertEntry(int row, int custom, std::optional<int> beforeCol,
+                            const QString& entry) {
+    QStringList& paths = ctl().customTabs[size_t(custom)].paths;
+    const auto& items = ctl().rows[size_t(row)].items;
+    if (beforeCol && *beforeCol >= 0 && *beforeCol < int(items.size())) {
+        if (const auto& pinned = items[size_t(*beforeCol)].pinnedPath) {
+            if (const auto at = paths.indexOf(*pinned); at >= 0) {
+                paths.insert(at, entry);
+                return;
+            }
+        }
+    }
+    paths.append(entry);
+}
+
+void TilesPart::addSeparator(int row, std::optional<int> beforeCol) {
+    const auto custom = storedRow(row);
+    if (!custom)
+        return;
+    insertEntry(row, *custom, beforeCol, newSeparatorEntry());
+    ctl().saveTabs();
+    ctl().reload();
+}
+
+void TilesPart::showAgain() {
+    ctl().reload();
+}
+
+// ---- Tiles ------------------------------------------------------------------
+
+QString TilesPart::thumbnailKey(const QString& path) {
+    return keyFor(path, platform::files::look(path));
+}
+
+SwitcherItem TilesPart::makeItem(const QString& path) {
+    return makeTile(path, std::nullopt);
+}
+
+SwitcherItem TilesPart::makeTile(const QString& path,
+                                 const std::optional<platform::files::Look>& known) {
+    if (const auto address = webShortcutAddress(path))
+        return SwitcherItem(webLinkName(*address), browserIcon(), std::nullopt,
+                            QUrl::fromLocalFile(path), false, path);
+    if (isWebLinkEntry(path))
+        return SwitcherItem(webLinkName(path), browserIcon(), std::nullopt, std::nullopt, false,
+                            path);
+    if (isGroupEntry(path)) {
+        const auto group = decodeGroup(path);
+        return SwitcherItem(group ? group->name : L(QStringLiteral("Launch Group")),
+                            groupIcon(group ? group->paths : QStringList()), std::nullopt,
+                            std::nullopt, false, path);
+    }
+    if (isSeparatorEntry(path))
+        return SwitcherItem(QString(), QIcon(), std::nullopt, std::nullopt, false, path, true);
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (isTrashFolder(path))
+        return SwitcherItem(L(QStringLiteral("Trash")), trashIcon(trashHasItems), std::nullopt, url,
+                            false, path);
+
+    const platform::files::Look facts = known ? *known : platform::files::look(path);
+    const bool cloud = isICloudDrive(path);
+    const QString cloudName = platform::Places::current().cloudFolderName;
+    SwitcherItem item(cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
+                      cloud ? iCloudDriveIcon() : platform::Icons::shared().iconFor(path, facts),
+                      std::nullopt, url, false, path);
+    if (facts.exists() && !facts.isDirectory()) {
+        const auto cached = thumbnailCache.constFind(keyFor(path, facts));
+        if (cached != thumbnailCache.constEnd()) {
+            item.icon = *cached;
+            item.isThumbnail = true;
+        }
+    } else if (!cloud && facts.isDirectory() && !isAppBundle(path)) {
+        const auto cached = thumbnailCache.constFind(QStringLiteral("icon|") + keyFor(path, facts));
+        if (cached != thumbnailCache.constEnd())
+            item.icon = *cached;
+    }
+    return item;
+}
+
+std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<QString>& running) {
+    std::vector<SwitcherItem> items;
+    items.reserve(size_t(tab.paths.size()));
+    for (const QString& entry : tab.paths) {
+        if (isBackupDataVolume(entry))
+            continue;
+        const bool webLink = isWebLinkEntry(entry);
+        std::optional<platform::files::Look> look;
+        if (!webLink && !isSeparatorEntry(entry) && !isGroupEntry(entry)) {
+            look = platform::files::look(entry);
+            if (!look->exists())
+                continue; // missing for now: the row keeps the entry, it just has no tile
+        }
+        SwitcherItem item = makeTile(entry, look);
+        if (webLink && tab.linkNames) {
+            const QString name = tab.linkNames->value(entry);
+            if (!name.isEmpty())
+                item.name = name;
+        }
+        if (isAppBundle(entry) && running.contains(QDir::cleanPath(entry)))
+            item.isRunning = true;
+        if ((look && look->volume) || isICloudDrive(entry))
+            item.iconScale = recentScale(tab.driveIconSize);
+        items.push_back(std::move(item));
+    }
+    return items;
 }

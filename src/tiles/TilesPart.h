@@ -1,10 +1,133 @@
 #pragma once
 
+#include "app/CustomTab.h"
+#include "app/SwitcherRow.h"
+#include "platform/FileFacts.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+#include <vector>
+
 class QuillomarController;
 
-// The controller's part for tiles and launching: its stored properties and operations.
+// The controller's part for tiles and launching: the kinds of row entries and
+// their tests, launch groups, website names and shortcut files, and the
+// making of tiles from entries.
 class TilesPart {
 public:
     QuillomarController& ctl();
     const QuillomarController& ctl() const;
+
+    // ---- Row entries -------------------------------------------------------
+
+    static inline const QString groupPrefix = QStringLiteral("launchgroup:");
+    static inline const QString separatorPrefix = QStringLiteral("separator:");
+
+    static bool isSeparatorEntry(const QString& entry);
+    static bool isGroupEntry(const QString& entry);
+    // Begins with "http://" or "https://" in any letter case.
+    static bool isWebLinkEntry(const QString& entry);
+    // "separator:" and a fresh upper-case UUID.
+    static QString newSeparatorEntry();
+
+    // Path tests; each reads the file system when called.
+    static bool isTrashFolder(const QString& path);
+    static bool isICloudDrive(const QString& path);
+    static bool isAppBundle(const QString& path);
+    static bool isRegularFile(const QString& path);
+    static bool isPlainFolder(const QString& path);
+    static bool isDrive(const QString& path);
+    static bool isBackupDataVolume(const QString& path);
+
+    static QIcon trashIcon(bool full);
+    // The name a path's tile shows.
+    static QString shortName(const QString& path);
+    // Icon scale of a size word: "Small" 0.6, "Large" 1.0, anything else 0.8.
+    static double recentScale(const std::optional<QString>& size);
+    // The cloud folder; empty when the platform has none configured.
+    static QString iCloudDrivePath();
+    static QIcon iCloudDriveIcon();
+
+    // Whether the Trash holds anything; its tiles show it.
+    bool trashHasItems = false;
+
+    // Adds a separator to the stored row behind displayed row `row`, before
+    // the entry of tile `beforeCol` when there is one, else at the end.
+    void addSeparator(int row, std::optional<int> beforeCol);
+
+    // ---- Launch groups -----------------------------------------------------
+
+    // One tile that opens several items; stored in its entry as JSON.
+    struct LaunchGroup {
+        QString id;
+        QString name;
+        QStringList paths;
+        bool operator==(const LaunchGroup&) const = default;
+    };
+    // Where a launch-group tile's entry lives.
+    struct GroupPlace {
+        int custom = 0; // stored row index
+        QString entry;
+        LaunchGroup group;
+    };
+
+    // The group's entry; nothing when it cannot be written so that it reads
+    // back exactly (then callers keep the old entry).
+    static std::optional<QString> encodeGroup(const LaunchGroup& group);
+    static std::optional<LaunchGroup> decodeGroup(const QString& entry);
+    // The plate with the icons of the first four members.
+    static QIcon groupIcon(const QStringList& paths);
+
+    std::optional<QStringList> chooseItemsForGroup(const QString& name);
+    void newLaunchGroup(int row, std::optional<int> beforeCol);
+    std::optional<GroupPlace> groupAt(int row, int col) const;
+    // Writes `group` over the first `old` entry of stored row `custom` and
+    // stores the rows; false when nothing was written.
+    bool replaceGroup(int custom, const QString& old, const LaunchGroup& group);
+    void renameLaunchGroup(int row, int col);
+    void addToLaunchGroup(int row, int col);
+    void removeFromLaunchGroup(int row, int col, int index);
+
+    // ---- Websites ----------------------------------------------------------
+
+    // The host without a leading "www.", in the letter case written; the
+    // whole address when it has no host.
+    static QString webLinkName(const QString& address);
+    // The web address inside a web shortcut file, or nothing.
+    static std::optional<QString> webShortcutAddress(const QString& path);
+    static std::optional<QString> webAddress(const QUrl& shortcut);
+    void renameWebsite(int row, int col);
+    // What a website tile shows until the site's own icon is known.
+    static QIcon browserIcon();
+
+    // ---- Making tiles ------------------------------------------------------
+
+    // The tile of one row entry.
+    SwitcherItem makeItem(const QString& path);
+    // The tiles of a stored row: backup data volumes and missing items
+    // dropped, link names applied, running dots and drive sizes set.
+    // `running` holds the cleaned bundle paths of the running applications.
+    std::vector<SwitcherItem> makeItems(const CustomTab& tab, const QSet<QString>& running);
+
+    // Key of a path's thumbnail: the path and its modification time.
+    static QString thumbnailKey(const QString& path);
+    // Thumbnails and folder icons that have arrived, by key.
+    QHash<QString, QIcon> thumbnailCache;
+
+private:
+    // `known`: what the rebuild has just looked up of a path entry.
+    SwitcherItem makeTile(const QString& path, const std::optional<platform::files::Look>& known);
+    // The rows are rebuilt after a dialog so that an edit shows at once.
+    void showAgain();
+    // The stored row behind a displayed row, when it has one.
+    std::optional<int> storedRow(int row) const;
+    // Inserts `entry` in stored row `custom` before the entry of tile
+    // `beforeCol` of displayed row `row`, else appends it.
+    void insertEntry(int row, int custom, std::optional<int> beforeCol, const QString& entry);
+    void tellGroupNotSaved();
 };

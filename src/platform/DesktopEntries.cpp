@@ -1,0 +1,191 @@
+#include "platform/DesktopEntries.h"
+
+#include "platform/Places.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcessEnvironment>
+#include <QStringDecoder>
+
+namespace platform {
+
+namespace {
+
+// Desktop entries are a few kilobytes; anything far larger is not one.
+constexpr qint64 maxEntryBytes = 512 * 1024;
+
+QString unescape(QStringView value) {
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != u'\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = value[++i];
+        switch (next.unicode()) {
+        case 's':
+            out += u' ';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case '\\':
+            out += u'\\';
+            break;
+        default:
+            out += c;
+            out += next;
+            break;
+        }
+    }
+    return out;
+}
+
+bool isTrue(const QString& value) {
+    return value.trimmed() == QLatin1String("true");
+}
+
+// "lang_COUNTRY.ENCODING@MODIFIER" gives, best first: lang_COUNTRY@MODIFIER,
+// lang_COUNTRY, lang@MODIFIER, lang.
+QStringList localeKeys(const QString& locale) {
+    QString rest = locale;
+    QString modifier;
+    if (const auto at = rest.indexOf(u'@'); at >= 0) {
+        modifier = rest.mid(at + 1);
+        rest.truncate(at);
+    }
+    if (const auto dot = rest.indexOf(u'.'); dot >= 0)
+        rest.truncate(dot);
+    QString lang = rest;
+    QString country;
+    if (const auto us = rest.indexOf(u'_'); us >= 0) {
+        lang = rest.left(us);
+        country = rest.mid(us + 1);
+    }
+    QStringList keys;
+    if (lang.isEmpty() || lang == QLatin1String("C") || lang == QLatin1String("POSIX"))
+        return keys;
+    if (!country.isEmpty() && !modifier.isEmpty())
+        keys << lang + u'_' + country + u'@' + modifier;
+    if (!country.isEmpty())
+        keys << lang + u'_' + country;
+    if (!modifier.isEmpty())
+        keys << lang + u'@' + modifier;
+    keys << lang;
+    return keys;
+}
+
+QString messageLocale() {
+    const auto env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = env.value(QString::fromLatin1(name));
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+} // namespace
+
+std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QString& locale) {
+    // Invalid bytes are replaced rather than rejected, as desktops do.
+    const QString text = QString::fromUtf8(bytes);
+    bool inGroup = false;
+    bool seenGroup = false;
+    QHash<QString, QString> keys;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            if (inGroup)
+                break; // only the main group matters
+            inGroup = line == QLatin1String("[Desktop Entry]");
+            if (!inGroup && !seenGroup)
+                return std::nullopt; // the main group must come first
+            seenGroup = true;
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        const auto eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toString();
+        if (!keys.contains(key)) // the first of repeated keys wins
+            keys.insert(key, unescape(line.mid(eq + 1).trimmed()));
+    }
+    if (!inGroup && !seenGroup)
+        return std::nullopt;
+
+    DesktopEntry entry;
+    for (const QString& suffix : localeKeys(locale)) {
+        const QString value = keys.value(QStringLiteral("Name[") + suffix + u']');
+        if (!value.isEmpty()) {
+            entry.name = value;
+            break;
+        }
+    }
+    if (entry.name.isEmpty())
+        entry.name = keys.value(QStringLiteral("Name"));
+    if (entry.name.isEmpty())
+        return std::nullopt;
+    entry.type = keys.value(QStringLiteral("Type"));
+    entry.icon = keys.value(QStringLiteral("Icon"));
+    entry.noDisplay = isTrue(keys.value(QStringLiteral("NoDisplay")));
+    entry.hidden = isTrue(keys.value(QStringLiteral("Hidden")));
+    return entry;
+}
+
+std::optional<DesktopEntry> readDesktopEntry(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxEntryBytes + 1);
+    if (bytes.size() > maxEntryBytes)
+        return std::nullopt;
+    static const QString locale = messageLocale();
+    return parseDesktopEntry(bytes, locale);
+}
+
+QString pathExtension(const QString& path) {
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == u'/')
+        --end;
+    const QStringView trimmed = QStringView(path).left(end);
+    const QStringView last = trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
+    const auto dot = last.lastIndexOf(u'.');
+    if (dot <= 0 || dot + 1 == last.size())
+        return QString();
+    return last.mid(dot + 1).toString();
+}
+
+bool isApplicationPath(const QString& path) {
+    const Places& places = Places::current();
+    const QString wanted = places.applicationExtension.mid(1); // without its dot
+    if (wanted.isEmpty() || pathExtension(path).compare(wanted, Qt::CaseInsensitive) != 0)
+        return false;
+    if (!places.applicationsInFoldersOnly)
+        return true;
+    // Clean first so that "folder/../elsewhere" cannot pass as inside.
+    const QString clean = QDir::cleanPath(path);
+    for (const QString& folder : places.applicationFolders) {
+        const QString root = QDir::cleanPath(folder);
+        if (clean.size() > root.size() + 1 && clean.startsWith(root) && clean[root.size()] == u'/')
+            return true;
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+// What the program shows of an XDG desktop entry: the keys of its
+// "[Desktop Entry]" group that name it and give its icon.
+struct DesktopEntry {
+    QString type; // "Application", "Link", "Directory" …
+    QString name; // Name in the best matching locale, else plain Name
+    QString icon; // a theme icon name or an absolute file path
+    bool noDisplay = false;
+    bool hidden = false; // the entry is deleted; nothing should show it
+};
+
+// Reads an entry from its bytes. `locale` is a POSIX locale name
+// ("fr_FR.UTF-8@euro"); localised names are tried from the most to the least
+// specific form. Gives nothing when there is no "[Desktop Entry]" group or it
+// holds no Name.
+std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QString& locale);
+
+// Reads the entry at `path`; nothing when it cannot be read, is too large to
+// be a desktop entry, or does not parse. Uses the system's message locale.
+std::optional<DesktopEntry> readDesktopEntry(const QString& path);
+
+// The extension of the last component of `path` ("" for none or a leading
+// dot only), trailing slashes ignored, letter case kept.
+QString pathExtension(const QString& path);
+
+// True when `path` names an application in the current places: it ends with
+// the application extension and, where the places require it, lies inside
+// one of the applications folders. The file need not exist.
+bool isApplicationPath(const QString& path);
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// What the file manager tells about an item: whether it is a drive, and the
+// names it shows. Every call reads the file system (desktop entries are kept
+// in a small cache checked against their modification time). Any thread.
+namespace platform::files {
+
+// What one look at an item tells (symbolic links followed).
+struct Status {
+    bool isDirectory = false;
+    bool isRegular = false; // a plain file, not a pipe, device or socket
+    qint64 modifiedMs = 0;  // milliseconds since 1970
+    qint64 size = 0;
+};
+// Nothing when nothing exists at `path` or it cannot be examined.
+std::optional<Status> status(const QString& path);
+
+// One look at an item: its status and whether it is the top of a drive.
+// A rebuild looks at each entry once and hands this to every test.
+struct Look {
+    std::optional<Status> status;
+    bool volume = false;
+
+    bool exists() const { return status.has_value(); }
+    bool isDirectory() const { return status && status->isDirectory; }
+};
+Look look(const QString& path);
+
+// True for "/" and for the top folder of a mounted drive; nothing when the
+// item cannot be examined.
+std::optional<bool> isVolume(const QString& path);
+// A drive's own name (its label); nothing when it has none.
+std::optional<QString> volumeName(const QString& path);
+// The name a file manager shows for the item: its last component ("/" is
+// named after this machine).
+QString displayName(const QString& path);
+// The name of the application at `path`: a desktop entry's Name in the
+// user's language, else the file name without its extension. `known` spares
+// another look when the caller has just looked.
+QString applicationName(const QString& path, const std::optional<Status>& known = std::nullopt);
+
+} // namespace platform::files

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/FileFacts.h"
+
+#include <QIcon>
+#include <QString>
+
+namespace platform {
+
+// The pictures the desktop gives things. Main thread only (icons are GUI
+// objects); implementations keep warm caches so that a rebuild of many tiles
+// costs a few look-ups each. Tests install their own.
+class Icons {
+public:
+    virtual ~Icons() = default;
+
+    // What the desktop shows for the item at `path`: an application's own
+    // icon, a drive's, a folder's, a file's by its type; a generic document
+    // icon when nothing exists there. Never null.
+    QIcon fileIcon(const QString& path);
+    // The same from what the caller has just looked up.
+    virtual QIcon iconFor(const QString& path, const files::Look& look) = 0;
+    // The desktop's Trash icon, full or empty; null when the desktop has none.
+    virtual QIcon trashIcon(bool full) = 0;
+    // The default web browser's icon, else a generic web icon; may be null.
+    virtual QIcon browserIcon() = 0;
+
+    static Icons& shared();
+    // Installs another provider (tests); nullptr restores the program's own.
+    static void setShared(Icons* icons);
+};
+
+} // namespace platform

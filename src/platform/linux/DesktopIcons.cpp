@@ -1,0 +1,241 @@
+#include "platform/linux/DesktopIcons.h"
+
+#include "platform/DesktopEntries.h"
+#include "platform/FileFacts.h"
+#include "platform/Places.h"
+#include "platform/linux/DesktopEntryCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace platform::xdg {
+
+namespace {
+
+// Far more than a rows view shows; cleared when reached so it stays small.
+constexpr qsizetype maxTypeNames = 8192;
+
+QStringList configDirs(const QProcessEnvironment& env, const QString& home) {
+    QStringList dirs;
+    const QString configHome = env.value(QStringLiteral("XDG_CONFIG_HOME"));
+    dirs << (configHome.startsWith(u'/') ? configHome : home + QStringLiteral("/.config"));
+    QString system = env.value(QStringLiteral("XDG_CONFIG_DIRS"));
+    if (system.isEmpty())
+        system = QStringLiteral("/etc/xdg");
+    for (const QString& dir : system.split(u':', Qt::SkipEmptyParts))
+        if (dir.startsWith(u'/'))
+            dirs << dir;
+    return dirs;
+}
+
+// The desktop ids that a mimeapps.list names for `type` under
+// [Default Applications], in order.
+QStringList defaultsIn(const QString& file, const QString& type) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(f.read(256 * 1024));
+    bool inGroup = false;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[')) {
+            inGroup = line == QLatin1String("[Default Applications]");
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        const auto eq = line.indexOf(u'=');
+        if (eq > 0 && line.left(eq).trimmed() == type)
+            return line.mid(eq + 1).toString().split(u';', Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+// The file of a desktop id: "a-b.desktop" may live at a/b.desktop.
+std::optional<QString> findEntry(const QString& id) {
+    for (const QString& folder : Places::current().applicationFolders) {
+        QString relative = id;
+        while (true) {
+            const QString candidate = folder + u'/' + relative;
+            if (QFileInfo::exists(candidate))
+                return candidate;
+            const auto dash = relative.indexOf(u'-');
+            if (dash < 0)
+                break;
+            relative[dash] = u'/';
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> defaultBrowserEntry() {
+    const auto env = QProcessEnvironment::systemEnvironment();
+    const QString home = Places::current().home;
+    QStringList lists;
+    for (const QString& dir : configDirs(env, home))
+        lists << dir + QStringLiteral("/mimeapps.list");
+    for (const QString& folder : Places::current().applicationFolders)
+        lists << folder + QStringLiteral("/mimeapps.list")
+              << folder + QStringLiteral("/defaults.list");
+    for (const QString& type :
+         {QStringLiteral("x-scheme-handler/https"), QStringLiteral("x-scheme-handler/http")}) {
+        for (const QString& list : lists)
+            for (const QString& id : defaultsIn(list, type))
+                if (const auto path = findEntry(id.trimmed()))
+                    return path;
+    }
+    return std::nullopt;
+}
+
+DesktopIcons::DesktopIcons() {
+    // Without a desktop's own theme Qt only has hicolor, which holds little
+    // beyond applications' icons.
+    if (QIcon::fallbackThemeName().isEmpty() ||
+        QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
+void DesktopIcons::clearCaches() {
+    m_themed.clear();
+    m_typeIcon.clear();
+    m_special.clear();
+    m_browser.reset();
+    m_genericFile.reset();
+    m_genericFolder.reset();
+    clearDesktopEntryCache();
+}
+
+QIcon DesktopIcons::themed(const QStringList& names, const QIcon& fallback) {
+    const QString key = names.join(u'|');
+    if (const auto it = m_themed.constFind(key); it != m_themed.constEnd())
+        return it->isNull() ? fallback : *it;
+    QIcon icon;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        if (name.startsWith(u'/')) {
+            if (QFileInfo(name).isFile())
+                icon = QIcon(name);
+        } else if (QIcon::hasThemeIcon(name)) {
+            icon = QIcon::fromTheme(name);
+        }
+        if (!icon.isNull())
+            break;
+    }
+    m_themed.insert(key, icon);
+    return icon.isNull() ? fallback : icon;
+}
+
+QIcon DesktopIcons::genericFile() {
+    if (!m_genericFile)
+        m_genericFile = themed({QStringLiteral("text-x-generic"), QStringLiteral("unknown")},
+                               QFileIconProvider().icon(QFileIconProvider::File));
+    return *m_genericFile;
+}
+
+QIcon DesktopIcons::genericFolder() {
+    if (!m_genericFolder)
+        m_genericFolder =
+            themed({QStringLiteral("folder")}, QFileIconProvider().icon(QFileIconProvider::Folder));
+    return *m_genericFolder;
+}
+
+QIcon DesktopIcons::iconFor(const QString& path, const files::Look& look) {
+    if (!look.status)
+        return genericFile();
+    if (look.status->isDirectory)
+        return folderIcon(path, look.volume);
+    if (isApplicationPath(path))
+        return applicationIcon(path, *look.status);
+    return typeIcon(path);
+}
+
+QIcon DesktopIcons::applicationIcon(const QString& path, const files::Status& status) {
+    const QIcon generic = themed({QStringLiteral("application-x-executable")}, genericFile());
+    const auto entry = cachedDesktopEntry(path, status);
+    if (!entry || entry->icon.isEmpty())
+        return generic;
+    // The Icon key is a theme name ("firefox") or an absolute file.
+    return themed({entry->icon}, generic);
+}
+
+QString DesktopIcons::specialFolderIcon(const QString& path) {
+    if (m_special.isEmpty()) {
+        const auto put = [this](QStandardPaths::StandardLocation where, const char* icon) {
+            const QString dir = QStandardPaths::writableLocation(where);
+            if (!dir.isEmpty() && !m_special.contains(dir))
+                m_special.insert(QDir::cleanPath(dir), QString::fromLatin1(icon));
+        };
+        m_special.insert(QDir::cleanPath(Places::current().home), QStringLiteral("user-home"));
+        m_special.insert(QDir::cleanPath(Places::current().trashFolder),
+                         QStringLiteral("user-trash"));
+        put(QStandardPaths::DesktopLocation, "user-desktop");
+        put(QStandardPaths::DocumentsLocation, "folder-documents");
+        put(QStandardPaths::DownloadLocation, "folder-download");
+        put(QStandardPaths::MusicLocation, "folder-music");
+        put(QStandardPaths::PicturesLocation, "folder-pictures");
+        put(QStandardPaths::MoviesLocation, "folder-videos");
+        put(QStandardPaths::TemplatesLocation, "folder-templates");
+        put(QStandardPaths::PublicShareLocation, "folder-publicshare");
+    }
+    return m_special.value(QDir::cleanPath(path));
+}
+
+QIcon DesktopIcons::folderIcon(const QString& path, bool volume) {
+    if (volume) {
+        QString clean = QDir::cleanPath(path) + u'/';
+        bool removable = false;
+        for (const QString& root : Places::current().volumeRoots)
+            removable = removable || clean.startsWith(root);
+        const QIcon drive = QFileIconProvider().icon(QFileIconProvider::Drive);
+        return removable ? themed({QStringLiteral("drive-removable-media"),
+                                   QStringLiteral("drive-harddisk")},
+                                  drive)
+                         : themed({QStringLiteral("drive-harddisk")}, drive);
+    }
+    const QString special = specialFolderIcon(path);
+    if (!special.isEmpty())
+        return themed({special, QStringLiteral("folder")}, genericFolder());
+    return genericFolder();
+}
+
+QIcon DesktopIcons::typeIcon(const QString& path) {
+    // The type follows from the name alone: contents of files from anywhere
+    // are never sniffed during a rebuild.
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    if (const auto it = m_typeIcon.constFind(name); it != m_typeIcon.constEnd())
+        return *it;
+    if (m_typeIcon.size() >= maxTypeNames)
+        m_typeIcon.clear();
+    const QMimeType type = m_mime.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    const QIcon icon = themed({type.iconName(), type.genericIconName()}, genericFile());
+    m_typeIcon.insert(name, icon);
+    return icon;
+}
+
+QIcon DesktopIcons::trashIcon(bool full) {
+    return themed({full ? QStringLiteral("user-trash-full") : QStringLiteral("user-trash")},
+                  QIcon());
+}
+
+QIcon DesktopIcons::browserIcon() {
+    if (!m_browser) {
+        QIcon icon;
+        if (const auto entry = defaultBrowserEntry())
+            if (const auto desktop = cachedDesktopEntry(*entry);
+                desktop && !desktop->icon.isEmpty())
+                icon = themed({desktop->icon}, QIcon());
+        if (icon.isNull())
+            icon = themed({QStringLiteral("web-browser"), QStringLiteral("applications-internet")},
+                          QIcon());
+        m_browser = icon;
+    }
+    return *m_browser;
+}
+
+} // namespace platform::xdg

@@ -1,0 +1,126 @@
+// The pictures that tiles draw themselves: a launch group's plate of member
+// icons and the cloud folder's cloud.
+
+#include "platform/Icons.h"
+#include "tiles/TilesPart.h"
+
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <optional>
+
+namespace {
+
+// Drawn on demand at whatever size is asked, so it stays sharp at any scale;
+// the members' icons are looked up when it is first drawn, so making a tile
+// costs nothing. Laid out on a 128-unit square.
+class GroupIconEngine final : public QIconEngine {
+public:
+    explicit GroupIconEngine(QStringList paths) : m_paths(std::move(paths)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const qreal side = qMin(rect.width(), rect.height());
+        if (side <= 0)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(rect.x() + (rect.width() - side) / 2.0,
+                           rect.y() + (rect.height() - side) / 2.0);
+        painter->scale(side / 128.0, side / 128.0);
+
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(6, 6, 116, 116), 28, 28);
+        painter->fillPath(plate, QColor::fromRgbF(0.55f, 0.55f, 0.55f, 0.3f));
+        painter->setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.45f), 2));
+        painter->drawPath(plate);
+
+        const auto draw = [&](const QIcon& icon, const QRectF& where) {
+            // Asked at the size it lands on the device, so it stays sharp,
+            // and scaled into the rectangle even when the icon is smaller.
+            const QRectF device = painter->worldTransform().mapRect(where);
+            const QPixmap pixmap = icon.pixmap(device.size().toSize().expandedTo(QSize(1, 1)));
+            if (!pixmap.isNull())
+                painter->drawPixmap(where, pixmap, QRectF(pixmap.rect()));
+        };
+        if (!m_icons) {
+            m_icons.emplace();
+            for (const QString& path : m_paths)
+                *m_icons << platform::Icons::shared().fileIcon(path);
+        }
+        if (m_icons->size() == 1) {
+            draw(m_icons->first(), QRectF(26, 26, 76, 76));
+        } else {
+            // Top left, top right, bottom left, bottom right.
+            for (int i = 0; i < m_icons->size(); ++i)
+                draw(m_icons->at(i), QRectF(12 + (i % 2) * 54, 12 + (i / 2) * 54, 50, 50));
+        }
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new GroupIconEngine(m_paths); }
+    QString key() const override { return QStringLiteral("QuillomarGroupIcon"); }
+
+private:
+    QStringList m_paths; // at most four
+    std::optional<QList<QIcon>> m_icons;
+};
+
+// An outlined cloud, white on a clear square, filling 90 % of it.
+QIcon makeCloudIcon() {
+    constexpr int side = 256;
+    QPainterPath cloud;
+    cloud.addRoundedRect(QRectF(10, 34, 80, 28), 14, 14);
+    QPainterPath puff;
+    puff.addEllipse(QPointF(34, 36), 18, 18);
+    cloud = cloud.united(puff);
+    puff = QPainterPath();
+    puff.addEllipse(QPointF(57, 28), 22, 22);
+    cloud = cloud.united(puff);
+    puff = QPainterPath();
+    puff.addEllipse(QPointF(77, 40), 14, 14);
+    cloud = cloud.united(puff);
+
+    constexpr qreal stroke = 6;
+    const QRectF bounds =
+        cloud.boundingRect().adjusted(-stroke / 2, -stroke / 2, stroke / 2, stroke / 2);
+    const qreal scale = qMin(0.9 * side / bounds.width(), 0.9 * side / bounds.height());
+
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(side / 2.0, side / 2.0);
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+    painter.setPen(QPen(Qt::black, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(cloud);
+    // Turn the drawn shape white, leaving the background clear.
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(image.rect(), Qt::white);
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+QIcon TilesPart::groupIcon(const QStringList& paths) {
+    return QIcon(new GroupIconEngine(paths.mid(0, 4)));
+}
+
+QIcon TilesPart::iCloudDriveIcon() {
+    static const QIcon icon = makeCloudIcon();
+    return icon;
+}

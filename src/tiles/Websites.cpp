@@ -1,0 +1,179 @@
+// Website tiles: their names, web shortcut files and the "Rename website" edit.
+
+#include "controller/QuillomarController.h"
+#include "platform/DesktopEntries.h"
+#include "platform/FileFacts.h"
+#include "platform/Icons.h"
+#include "platform/Plist.h"
+#include "tiles/TilesPart.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// Shortcut files hold one address and a few keys; reading more is pointless
+// and a huge file must not be read at every rebuild.
+constexpr qint64 maxShortcutBytes = 64 * 1024;
+
+enum class ShortcutKind { None, PropertyList, Text };
+
+ShortcutKind shortcutKind(const QString& path) {
+    const QString extension = platform::pathExtension(path).toLower();
+    if (extension == QLatin1String("webloc") || extension == QLatin1String("inetloc"))
+        return ShortcutKind::PropertyList;
+    if (extension == QLatin1String("url"))
+        return ShortcutKind::Text;
+    return ShortcutKind::None;
+}
+
+// The host as written in the address (the URL parser lower-cases it).
+QString writtenHost(const QString& address) {
+    const auto scheme = address.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return QString();
+    QStringView authority = QStringView(address).mid(scheme + 3);
+    for (qsizetype i = 0; i < authority.size(); ++i) {
+        const QChar c = authority[i];
+        if (c == u'/' || c == u'?' || c == u'#') {
+            authority.truncate(i);
+            break;
+        }
+    }
+    if (const auto at = authority.lastIndexOf(u'@'); at >= 0)
+        authority = authority.mid(at + 1);
+    if (authority.startsWith(u'[')) {
+        const auto close = authority.indexOf(u']');
+        return close < 0 ? QString() : authority.mid(1, close - 1).toString();
+    }
+    if (const auto colon = authority.indexOf(u':'); colon >= 0)
+        authority.truncate(colon);
+    return authority.toString();
+}
+
+bool hasHost(const QString& address) {
+    const QUrl url(address);
+    return url.isValid() && !url.host().isEmpty();
+}
+
+std::optional<QString> addressInText(const QByteArray& bytes, bool truncated) {
+    // Any line break: \v is every vertical space, Unicode separators included.
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\v"));
+    // Invalid UTF-8 is replaced, not rejected.
+    QStringList lines = QString::fromUtf8(bytes).split(lineBreak);
+    if (truncated) // the last line may have been cut short
+        lines.removeLast();
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1String("url="), Qt::CaseInsensitive))
+            continue;
+        QStringView rest = QStringView(line).mid(4);
+        while (!rest.isEmpty() && (rest.front() == u' ' || rest.front() == u'\t'))
+            rest = rest.mid(1);
+        while (!rest.isEmpty() && (rest.back() == u' ' || rest.back() == u'\t'))
+            rest.chop(1);
+        return rest.toString();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> addressInPropertyList(const QByteArray& bytes) {
+    platform::plist::ParseOptions options;
+    options.maxBytes = maxShortcutBytes;
+    const auto parsed = platform::plist::parse(bytes, options);
+    if (!parsed.value || parsed.value->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariant url = parsed.value->toMap().value(QStringLiteral("URL"));
+    if (url.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return url.toString();
+}
+
+} // namespace
+
+QString TilesPart::webLinkName(const QString& address) {
+    if (!hasHost(address))
+        return address;
+    const QString host = writtenHost(address);
+    if (host.isEmpty())
+        return address;
+    if (host.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return host.mid(4);
+    return host;
+}
+
+std::optional<QString> TilesPart::webShortcutAddress(const QString& path) {
+    if (shortcutKind(path) == ShortcutKind::None)
+        return std::nullopt;
+    return webAddress(QUrl::fromLocalFile(path));
+}
+
+std::optional<QString> TilesPart::webAddress(const QUrl& shortcut) {
+    if (!shortcut.isLocalFile())
+        return std::nullopt;
+    const QString path = shortcut.toLocalFile();
+    const ShortcutKind kind = shortcutKind(path);
+    if (kind == ShortcutKind::None)
+        return std::nullopt;
+    // Only regular files: a pipe or device under such a name would block or
+    // never end.
+    const auto status = platform::files::status(path);
+    if (!status || !status->isRegular)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxShortcutBytes + 1);
+    const bool truncated = bytes.size() > maxShortcutBytes;
+    std::optional<QString> address;
+    if (kind == ShortcutKind::Text)
+        address = addressInText(truncated ? bytes.left(maxShortcutBytes) : bytes, truncated);
+    else if (!truncated) // a property list cut short does not parse
+        address = addressInPropertyList(bytes);
+    if (!address || !isWebLinkEntry(*address) || !hasHost(*address))
+        return std::nullopt;
+    return address;
+}
+
+QIcon TilesPart::browserIcon() {
+    return platform::Icons::shared().browserIcon();
+}
+
+void TilesPart::renameWebsite(int row, int col) {
+    const auto custom = storedRow(row);
+    if (!custom)
+        return;
+    const auto& items = ctl().rows[size_t(row)].items;
+    if (col < 0 || col >= int(items.size()))
+        return;
+    const auto& pinned = items[size_t(col)].pinnedPath;
+    if (!pinned || !isWebLinkEntry(*pinned))
+        return;
+    const QString entry = *pinned;
+    const QString defaultName = webLinkName(entry);
+    const auto& names = ctl().customTabs[size_t(*custom)].linkNames;
+    const QString current = names && names->contains(entry) ? names->value(entry) : defaultName;
+
+    platform::AlertSpec alert{
+        QStringLiteral("Rename website"),
+        QStringLiteral("The link stays ") + defaultName +
+            QStringLiteral(". Leave the name empty to show the address again."),
+        {QStringLiteral("OK"), QStringLiteral("Cancel")}};
+    QString typed = current;
+    const int answer = ctl().runWithCursor(alert, typed);
+    if (answer == platform::DialogService::firstButton) {
+        const QString trimmed = typed.trimmed();
+        // The dialog is modal, but the rows may have changed under it.
+        if (trimmed != current && *custom < int(ctl().customTabs.size())) {
+            ctl().rememberForUndo(QStringLiteral("Rename Website"));
+            CustomTab& tab = ctl().customTabs[size_t(*custom)];
+            QMap<QString, QString> map = tab.linkNames.value_or(QMap<QString, QString>());
+            if (trimmed.isEmpty() || trimmed == defaultName)
+                map.remove(entry);
+            else
+                map.insert(entry, trimmed);
+            tab.linkNames = map.isEmpty() ? std::nullopt : std::optional(map);
+            ctl().saveTabs();
+        }
+    }
+    showAgain();
+}

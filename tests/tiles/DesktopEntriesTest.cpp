@@ -1,0 +1,104 @@
+#include "platform/DesktopEntries.h"
+
+#include "platform/Places.h"
+#include "platform/linux/DesktopIcons.h"
+#include "support/TestEnvironment.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using platform::parseDesktopEntry;
+
+namespace {
+
+TEST(DesktopEntries, namesFollowTheLocaleFromMostToLeastSpecific) {
+    const QByteArray entry = "# comment\n\n[Desktop Entry]\nType=Application\n"
+                             "Name=Files\nName[fr]=Fichiers\nName[fr_CA]=Fichiers CA\n"
+                             "Name[sr@latin]=Datoteke\nIcon=org.gnome.Nautilus\n";
+    struct Case {
+        const char* locale;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"fr_CA.UTF-8", "Fichiers CA"},
+        {"fr_FR.UTF-8", "Fichiers"},
+        {"fr", "Fichiers"},
+        {"sr_RS@latin", "Datoteke"},
+        {"de_DE", "Files"},
+        {"C", "Files"},
+        {"", "Files"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseDesktopEntry(entry, QString::fromUtf8(c.locale));
+        ASSERT_TRUE(parsed) << c.locale;
+        EXPECT_EQ(parsed->name, QString::fromUtf8(c.name)) << c.locale;
+        EXPECT_EQ(parsed->icon, "org.gnome.Nautilus");
+        EXPECT_EQ(parsed->type, "Application");
+    }
+}
+
+TEST(DesktopEntries, readsOnlyTheMainGroupAndItsEscapes) {
+    const auto parsed = parseDesktopEntry(
+        "[Desktop Entry]\r\nName = Two\\sWords\\\\ \r\nNoDisplay=true\r\nHidden=false\r\n"
+        "Name=Second\r\n[Desktop Action new]\r\nName=Action\r\nIcon=other\r\n",
+        "C");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->name, "Two Words\\");
+    EXPECT_TRUE(parsed->icon.isEmpty());
+    EXPECT_TRUE(parsed->noDisplay);
+    EXPECT_FALSE(parsed->hidden);
+}
+
+TEST(DesktopEntries, refusesWhatIsNoEntry) {
+    const QByteArray cases[] = {
+        "",
+        "Name=Loose\n",
+        "[Other Group]\nName=X\n[Desktop Entry]\nName=Y\n",
+        "[Desktop Entry]\nIcon=x\n",
+        "[Desktop Entry]\nName=\n",
+        QByteArray("\x00\xff\xfe garbage", 12),
+    };
+    for (const QByteArray& bytes : cases)
+        EXPECT_FALSE(parseDesktopEntry(bytes, "C")) << bytes.toStdString();
+}
+
+TEST(DesktopEntries, extensionsAndApplicationPlaces) {
+    struct Case {
+        const char* path;
+        const char* extension;
+    };
+    const Case cases[] = {{"/a/b.desktop", "desktop"},
+                          {"/a/B.App/", "App"},
+                          {"/a/.profile", ""},
+                          {"/a.b/c", ""},
+                          {"/a/c.", ""},
+                          {"/", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::pathExtension(QString::fromUtf8(c.path)),
+                  QString::fromUtf8(c.extension))
+            << c.path;
+}
+
+TEST(DesktopEntries, defaultBrowserIsReadFromTheUsersMimeappsList) {
+    platform::Places::setCurrent(platform::Places::linuxDesktop());
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    red.save(test::env().home + "/browser.png");
+    test::writeFile(".local/share/applications/org-example-browser.desktop",
+                    "[Desktop Entry]\nName=Browser\nIcon=" + test::env().home.toUtf8() +
+                        "/browser.png\n");
+    test::writeFile(".config/mimeapps.list", "[Added Associations]\n"
+                                             "x-scheme-handler/https=wrong.desktop;\n"
+                                             "[Default Applications]\n"
+                                             "x-scheme-handler/https=missing.desktop;"
+                                             "org-example-browser.desktop;\n");
+    const auto found = platform::xdg::defaultBrowserEntry();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, test::env().home + "/.local/share/applications/org-example-browser.desktop");
+    // Website tiles show that browser's own icon.
+    platform::xdg::DesktopIcons icons;
+    EXPECT_EQ(icons.browserIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+    platform::Places::setCurrent(platform::Places::macOS(test::env().home));
+}
+
+} // namespace

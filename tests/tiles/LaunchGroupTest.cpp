@@ -1,0 +1,230 @@
+#include "controller/QuillomarController.h"
+#include "support/TestEnvironment.h"
+#include "tiles/TileFakes.h"
+
+#include <gtest/gtest.h>
+
+using Q = QuillomarController;
+using Group = QuillomarController::LaunchGroup;
+using test::env;
+
+namespace {
+
+QString entryOf(const QByteArray& json) {
+    return Q::groupPrefix + QString::fromLatin1(json.toBase64());
+}
+
+TEST(LaunchGroupEntry, roundTripsExactly) {
+    const Group groups[] = {
+        {"6F9619FF-8B86-D011-B42D-00C04FC964FF",
+         "Work",
+         {"/Applications/Mail.app", "/Users/me/Docs"}},
+        {"", "", {}},
+        {"id", "Ünïcödé “quotes” \\ \" / \n\t", {"/path/with \"quote\"", "/päth/ü"}},
+    };
+    for (const Group& g : groups) {
+        const auto entry = Q::encodeGroup(g);
+        ASSERT_TRUE(entry) << g.name.toStdString();
+        EXPECT_TRUE(entry->startsWith("launchgroup:"));
+        EXPECT_EQ(Q::decodeGroup(*entry), g) << g.name.toStdString();
+    }
+}
+
+TEST(LaunchGroupEntry, writesSlashesEscapedAsOtherWritersDo) {
+    const auto entry = Q::encodeGroup({"A", "N", {"/x/y"}});
+    ASSERT_TRUE(entry);
+    const QByteArray json = QByteArray::fromBase64(entry->mid(12).toLatin1());
+    EXPECT_TRUE(json.contains(R"("\/x\/y")")) << json.toStdString();
+    EXPECT_FALSE(json.contains(' '));
+}
+
+TEST(LaunchGroupEntry, readsAnyValidJsonOfTheRecord) {
+    const auto g = Q::decodeGroup(
+        entryOf(R"({ "paths" : ["/a", "\/b", "\u00e9"], "extra": 1, "name": "N", "id": "I" })"));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(*g, (Group{"I", "N", {"/a", "/b", "é"}}));
+}
+
+TEST(LaunchGroupEntry, refusesMalformedEntries) {
+    const QString good = *Q::encodeGroup({"I", "Name", {"/a"}});
+    const QString payload = good.mid(12);
+    const QString cases[] = {
+        "launchgroup:",
+        "LaunchGroup:" + payload,
+        "launchgroup:" + payload.left(payload.size() - 1),        // bad length
+        "launchgroup:" + payload.left(8) + "\n" + payload.mid(8), // line break
+        "launchgroup:" + payload.left(8) + "*" + payload.mid(9),  // outside the alphabet
+        "launchgroup:" + payload + "====",
+        "launchgroup:=" + payload.mid(1), // padding first
+        entryOf("not json"),
+        entryOf(R"(["I","N",[]])"),
+        entryOf(R"({"id":"I","name":"N"})"),
+        entryOf(R"({"id":"I","name":7,"paths":[]})"),
+        entryOf(R"({"id":"I","name":"N","paths":"/a"})"),
+        entryOf(R"({"id":"I","name":"N","paths":["/a",3]})"),
+        entryOf(R"({"id":null,"name":"N","paths":[]})"),
+        entryOf("{\"id\":\"I\",\"name\":\"\xff\",\"paths\":[]}"), // invalid UTF-8
+        entryOf(QByteArray(4096, '\x01')),
+    };
+    for (const QString& entry : cases)
+        EXPECT_FALSE(Q::decodeGroup(entry)) << entry.toStdString();
+}
+
+TEST(LaunchGroupEntry, refusesToEncodeTextThatWouldNotReadBack) {
+    const Group g{"I", QString(QChar(0xD800)) + "x", {"/a"}};
+    EXPECT_FALSE(Q::encodeGroup(g));
+}
+
+TEST(LaunchGroupIcon, drawsOneMemberLargeAndAtMostFourInQuadrants) {
+    tiles_test::FakeIcons icons;
+    const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+    QStringList paths;
+    for (int i = 0; i < 5; ++i) {
+        paths << QString("/m%1").arg(i);
+        icons.paint(paths.last(), colors[i]);
+    }
+    using tiles_test::colorAt;
+    const QIcon one = Q::groupIcon(paths.mid(0, 1));
+    EXPECT_EQ(colorAt(one, 128, {64, 64}), QColor(Qt::red));
+    EXPECT_EQ(colorAt(one, 128, {30, 30}), QColor(Qt::red)); // 76 x 76 from 26
+    EXPECT_NE(colorAt(one, 128, {20, 64}), QColor(Qt::red));
+
+    const QIcon five = Q::groupIcon(paths);
+    const QPoint centres[] = {{37, 37}, {91, 37}, {37, 91}, {91, 91}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(colorAt(five, 128, centres[i]), colors[i]) << i;
+    // Sharp at any size: the same layout drawn at 256 pixels.
+    EXPECT_EQ(colorAt(five, 256, {182, 182}), QColor(Qt::yellow));
+
+    // No members: only the translucent plate.
+    const QColor plate = colorAt(Q::groupIcon({}), 128, {64, 64});
+    EXPECT_GT(plate.alpha(), 0);
+    EXPECT_LT(plate.alpha(), 255);
+    EXPECT_EQ(colorAt(Q::groupIcon({}), 128, {2, 2}).alpha(), 0);
+}
+
+struct GroupEdits : ::testing::Test {
+    QuillomarController controller;
+    tiles_test::FakeIcons icons;
+    tiles_test::FakeChooser chooser;
+    QString group;
+
+    void SetUp() override {
+        group = *Q::encodeGroup({"ID-1", "Morning", {"/a", "/b"}});
+        CustomTab tab;
+        tab.name = "Row";
+        tab.paths = {"/x", group, "/y"};
+        controller.customTabs = {tab};
+        controller.rows.push_back(tiles_test::displayedRow(0, {"/x", group, "/y"}));
+        controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {group}));
+    }
+    QStringList paths() const { return controller.customTabs[0].paths; }
+    Group storedGroup(int at) const { return *Q::decodeGroup(paths().at(at)); }
+};
+
+TEST_F(GroupEdits, newGroupAsksNameAndItemsAndInsertsBeforeTheTile) {
+    env().dialogs->answer(1000, QStringLiteral("  Evening  "));
+    chooser.answer(QStringList{"/Applications/Mail.app", "/Users/me"});
+    controller.newLaunchGroup(0, 2);
+
+    ASSERT_EQ(env().dialogs->shown().size(), 1u);
+    EXPECT_EQ(env().dialogs->shown()[0].title, "Name for the new Launch Group");
+    EXPECT_EQ(env().dialogs->shown()[0].fieldText, "Launch Group");
+    ASSERT_EQ(chooser.asked.size(), 1u);
+    EXPECT_EQ(chooser.asked[0].prompt, "Add");
+    EXPECT_EQ(chooser.asked[0].message,
+              "Choose the apps, files and folders “Evening” should open.");
+    EXPECT_EQ(chooser.asked[0].startFolder, "/Applications");
+
+    ASSERT_EQ(paths().size(), 4);
+    const Group made = storedGroup(2);
+    EXPECT_EQ(made.name, "Evening");
+    EXPECT_EQ(made.paths, (QStringList{"/Applications/Mail.app", "/Users/me"}));
+    EXPECT_EQ(made.id.size(), 36);
+    EXPECT_EQ(made.id, made.id.toUpper());
+    EXPECT_EQ(paths()[3], "/y");
+}
+
+TEST_F(GroupEdits, newGroupChangesNothingWhenCancelledOrOnAnOwnRow) {
+    controller.newLaunchGroup(1, std::nullopt); // no stored row: no dialog
+    EXPECT_TRUE(env().dialogs->shown().empty());
+
+    env().dialogs->answer(1000, QStringLiteral("   ")); // blank counts as cancelled
+    controller.newLaunchGroup(0, std::nullopt);
+    EXPECT_TRUE(chooser.asked.empty());
+
+    env().dialogs->answer(1000, QStringLiteral("Named"));
+    chooser.answer(QStringList{}); // nothing chosen
+    controller.newLaunchGroup(0, std::nullopt);
+    EXPECT_EQ(paths(), (QStringList{"/x", group, "/y"}));
+}
+
+TEST_F(GroupEdits, renameKeepsIdAndMembersAndPlace) {
+    env().dialogs->answer(1000, QStringLiteral("Later"));
+    controller.renameLaunchGroup(0, 1);
+    EXPECT_EQ(env().dialogs->shown().at(0).title, "Rename Launch Group");
+    EXPECT_EQ(env().dialogs->shown().at(0).fieldText, "Morning");
+    EXPECT_EQ(storedGroup(1), (Group{"ID-1", "Later", {"/a", "/b"}}));
+
+    const QString before = paths()[1];
+    controller.rows[0].items[1].pinnedPath = before;
+    controller.renameLaunchGroup(0, 1); // cancelled
+    EXPECT_EQ(paths()[1], before);
+}
+
+TEST_F(GroupEdits, addSkipsMembersAlreadyThere) {
+    chooser.answer(QStringList{"/b", "/c", "/a", "/d"});
+    controller.addToLaunchGroup(0, 1);
+    EXPECT_EQ(chooser.asked.at(0).message,
+              "Choose the apps, files and folders “Morning” should open.");
+    EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/b", "/c", "/d"}));
+}
+
+TEST_F(GroupEdits, removeTakesOneMemberAndKeepsAnEmptyGroup) {
+    controller.removeFromLaunchGroup(0, 1, 0);
+    EXPECT_EQ(storedGroup(1).paths, QStringList{"/b"});
+    controller.rows[0].items[1].pinnedPath = paths()[1];
+    controller.removeFromLaunchGroup(0, 1, 5); // no such member
+    controller.removeFromLaunchGroup(0, 1, 0);
+    EXPECT_TRUE(storedGroup(1).paths.isEmpty());
+    EXPECT_EQ(paths().size(), 3);
+}
+
+TEST_F(GroupEdits, editsOnTilesThatAreNoGroupDoNothing) {
+    controller.rows[0].items[1].pinnedPath = "launchgroup:broken";
+    controller.customTabs[0].paths[1] = "launchgroup:broken";
+    const QStringList before = paths();
+    for (int col : {0, 1, 9}) {
+        controller.renameLaunchGroup(0, col);
+        controller.addToLaunchGroup(0, col);
+        controller.removeFromLaunchGroup(0, col, 0);
+    }
+    controller.renameLaunchGroup(1, 0); // a row of the program's own
+    EXPECT_TRUE(env().dialogs->shown().empty());
+    EXPECT_TRUE(chooser.asked.empty());
+    EXPECT_EQ(paths(), before);
+}
+
+TEST_F(GroupEdits, replaceWritesOnlyWhereTheOldEntryStillIs) {
+    const Group g{"ID-1", "New", {}};
+    EXPECT_FALSE(controller.replaceGroup(0, "launchgroup:elsewhere", g));
+    EXPECT_FALSE(controller.replaceGroup(3, group, g));
+    EXPECT_EQ(paths()[1], group);
+    EXPECT_TRUE(controller.replaceGroup(0, group, g));
+    EXPECT_EQ(storedGroup(1), g);
+}
+
+TEST_F(GroupEdits, aGroupThatCannotBeWrittenLeavesTheEntryAndTellsTheUser) {
+    env().dialogs->answer(1000, QString(QChar(0xDC00)));
+    controller.renameLaunchGroup(0, 1);
+    EXPECT_EQ(paths()[1], group);
+    ASSERT_EQ(env().dialogs->shown().size(), 2u);
+    EXPECT_EQ(env().dialogs->shown()[1].kind, test::FakeDialogService::Kind::Simple);
+
+    chooser.answer(QStringList{QString("/a") + QChar(0xD800)});
+    controller.addToLaunchGroup(0, 1);
+    EXPECT_EQ(paths()[1], group);
+    EXPECT_EQ(env().dialogs->shown().back().kind, test::FakeDialogService::Kind::Simple);
+}
+
+} // namespace

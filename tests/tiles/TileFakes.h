@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/SwitcherRow.h"
+#include "platform/FileChooser.h"
+#include "platform/Icons.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <deque>
+#include <vector>
+
+namespace tiles_test {
+
+// A solid square of one colour.
+inline QIcon solid(QColor color) {
+    QPixmap pixmap(256, 256);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+// Icons by path: each registered path gets its own solid colour, anything
+// else grey. Installed for the life of the object.
+class FakeIcons final : public platform::Icons {
+public:
+    FakeIcons() { platform::Icons::setShared(this); }
+    ~FakeIcons() override { platform::Icons::setShared(nullptr); }
+
+    void paint(const QString& path, QColor color) { m_colors.insert(path, color); }
+
+    QIcon iconFor(const QString& path, const platform::files::Look&) override {
+        return solid(m_colors.value(path, QColor(Qt::gray)));
+    }
+    QIcon trashIcon(bool full) override { return solid(full ? Qt::darkRed : Qt::darkGreen); }
+    QIcon browserIcon() override { return solid(Qt::cyan); }
+
+private:
+    QHash<QString, QColor> m_colors;
+};
+
+// An open panel answering from a script; unscripted it is cancelled.
+class FakeChooser final : public platform::FileChooser {
+public:
+    FakeChooser() { platform::FileChooser::setShared(this); }
+    ~FakeChooser() override { platform::FileChooser::setShared(nullptr); }
+
+    void answer(std::optional<QStringList> paths) { m_script.push_back(std::move(paths)); }
+    std::optional<QStringList> choose(const platform::FileChoice& choice) override {
+        asked.push_back(choice);
+        if (m_script.empty())
+            return std::nullopt;
+        auto next = m_script.front();
+        m_script.pop_front();
+        return next;
+    }
+
+    std::vector<platform::FileChoice> asked;
+
+private:
+    std::deque<std::optional<QStringList>> m_script;
+};
+
+// The colour at the centre of a rect of the icon drawn at `side` pixels.
+inline QColor colorAt(const QIcon& icon, int side, QPoint at) {
+    const QImage image = icon.pixmap(side, side).toImage();
+    return image.pixelColor(at);
+}
+
+// A displayed row that shows stored row `custom` with the given tiles.
+inline SwitcherRow displayedRow(std::optional<int> custom, const QStringList& pinned) {
+    std::vector<SwitcherItem> items;
+    for (const QString& p : pinned)
+        items.emplace_back(p, QIcon(), std::nullopt, std::nullopt, false, p);
+    return SwitcherRow(QStringLiteral("Row"), std::move(items), custom);
+}
+
+} // namespace tiles_test
