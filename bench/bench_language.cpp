@@ -99,13 +99,3 @@ BENCHMARK(BM_HashLookUp_TableTexts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_L_EnglishRun)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -96,11 +96,3 @@ void BM_LoadStore(benchmark::State& state) {
 BENCHMARK(BM_LoadStore)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -54,20 +54,3 @@ void BM_LaterLaunchHandsOver(benchmark::State& state) {
 BENCHMARK(BM_LaterLaunchHandsOver)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // A home of its own, so that nothing of the user's is read or written.
-    QTemporaryDir home;
-    const QByteArray path = home.path().toUtf8();
-    setenv("HOME", path.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (path + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (path + "/.local/share").constData(), 1);
-    setenv("XDG_CACHE_HOME", (path + "/.cache").constData(), 1);
-    setenv("XDG_RUNTIME_DIR", path.constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

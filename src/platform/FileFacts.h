@@ -8,6 +8,9 @@
 // in a small cache checked against their modification time). Any thread.
 namespace platform::files {
 
+// The path without trailing slashes ("/" stays "/").
+QString withoutTrailingSlashes(const QString& path);
+
 // What one look at an item tells (symbolic links followed).
 struct Status {
     bool isDirectory = false;

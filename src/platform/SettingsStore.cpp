@@ -161,39 +161,33 @@ double SettingsStore::doubleValue(const QString& key) const {
     }
 }
 
-std::optional<QString> SettingsStore::string(const QString& key) const {
+template <typename T>
+std::optional<T> SettingsStore::typed(const QString& key) const {
+    // The stored form is canonical, so the exact type id tells the kind.
     const auto value = object(key);
-    if (!value || value->typeId() != QMetaType::QString)
+    if (!value || value->typeId() != QMetaType::fromType<T>().id())
         return std::nullopt;
-    return value->toString();
+    return value->value<T>();
+}
+
+std::optional<QString> SettingsStore::string(const QString& key) const {
+    return typed<QString>(key);
 }
 
 std::optional<QByteArray> SettingsStore::data(const QString& key) const {
-    const auto value = object(key);
-    if (!value || value->typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    return value->toByteArray();
+    return typed<QByteArray>(key);
 }
 
 std::optional<QVariantList> SettingsStore::array(const QString& key) const {
-    const auto value = object(key);
-    if (!value || value->typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    return value->toList();
+    return typed<QVariantList>(key);
 }
 
 std::optional<QVariantMap> SettingsStore::dictionary(const QString& key) const {
-    const auto value = object(key);
-    if (!value || value->typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    return value->toMap();
+    return typed<QVariantMap>(key);
 }
 
 std::optional<QDateTime> SettingsStore::date(const QString& key) const {
-    const auto value = object(key);
-    if (!value || value->typeId() != QMetaType::QDateTime)
-        return std::nullopt;
-    return value->toDateTime();
+    return typed<QDateTime>(key);
 }
 
 bool SettingsStore::set(const QString& key, const QVariant& value) {

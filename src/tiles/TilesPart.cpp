@@ -20,22 +20,15 @@ const QuillomarController& TilesPart::ctl() const {
 
 namespace {
 
-QString withoutTrailingSlashes(const QString& path) {
-    qsizetype end = path.size();
-    while (end > 1 && path[end - 1] == u'/')
-        --end;
-    return path.left(end);
-}
-
 QString lastComponent(const QString& path) {
-    const QString clean = withoutTrailingSlashes(path);
+    const QString clean = platform::files::withoutTrailingSlashes(path);
     if (clean == QLatin1String("/"))
         return clean;
     return clean.mid(clean.lastIndexOf(u'/') + 1);
 }
 
 bool isRoot(const QString& path) {
-    return withoutTrailingSlashes(path) == QLatin1String("/");
+    return platform::files::withoutTrailingSlashes(path) == QLatin1String("/");
 }
 
 QString nameFor(const QString& path, const platform::files::Look& facts) {
@@ -87,7 +80,7 @@ bool TilesPart::isTrashFolder(const QString& path) {
 }
 
 bool TilesPart::isICloudDrive(const QString& path) {
-    const QString trimmed = withoutTrailingSlashes(path);
+    const QString trimmed = platform::files::withoutTrailingSlashes(path);
     const QString cloud = iCloudDrivePath();
     if (!cloud.isEmpty() && trimmed == cloud)
         return true;

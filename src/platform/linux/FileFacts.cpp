@@ -12,16 +12,12 @@
 
 namespace platform::files {
 
-namespace {
-
 QString withoutTrailingSlashes(const QString& path) {
     qsizetype end = path.size();
     while (end > 1 && path[end - 1] == u'/')
         --end;
     return path.left(end);
 }
-
-} // namespace
 
 std::optional<Status> status(const QString& path) {
     struct stat st {};

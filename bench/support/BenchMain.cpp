@@ -1,0 +1,27 @@
+#include <QApplication>
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+// The main of every benchmark program: a home of its own, so that nothing of
+// the user's is read or written, and an application on the offscreen platform.
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    const QByteArray path = home.path().toUtf8();
+    setenv("HOME", path.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (path + "/.config").constData(), 1);
+    setenv("XDG_DATA_HOME", (path + "/.local/share").constData(), 1);
+    setenv("XDG_CACHE_HOME", (path + "/.cache").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", path.constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
