@@ -1,4 +1,5 @@
 #include "app/AppIcon.h"
+#include "app/Languages.h"
 #include "app/PictureAlert.h"
 #include "app/ProgramDialogs.h"
 #include "app/PromptPanel.h"
@@ -330,6 +331,40 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DialogLayout, ShortTextsDoNotScroll) {
     auto panel = make(Kind::Prompt, {"OK", "Cancel"});
     EXPECT_EQ(qobject_cast<QScrollArea*>(panel->textArea()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Every text of a dialog, as shown.
+QStringList shownTexts(const PromptPanel& panel) {
+    QStringList texts;
+    for (const WrapLabel* label : panel.findChildren<WrapLabel*>())
+        texts << label->text();
+    for (const QPushButton* button : panel.buttons())
+        texts << button->text();
+    return texts;
+}
+
+TEST(DialogLanguage, aFrenchRunShowsEveryDialogInFrench) {
+    LanguageOverride french(QStringLiteral("fr"));
+    auto* field = new QLineEdit(QStringLiteral("Outils"));
+    const auto prompt = makePrompt(
+        {QStringLiteral("Rename Row"), QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")}},
+        field);
+    EXPECT_TRUE(shownTexts(*prompt).contains(QStringLiteral("Annuler")));
+    // What the user typed is theirs and is not translated.
+    EXPECT_EQ(field->text(), QStringLiteral("Outils"));
+
+    const auto picture = makePictureAlert(QStringLiteral("Language"), QStringLiteral("Cancel"),
+                                          {QStringLiteral("Cancel")}, std::nullopt);
+    const QStringList texts = shownTexts(*picture);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Langue")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Cancel")));
+
+    const auto standard = makeStandardAlert(QStringLiteral("Language"), QString());
+    EXPECT_TRUE(shownTexts(*standard).contains(QStringLiteral("Langue")));
 }
 
 } // namespace
