@@ -177,8 +177,10 @@ wait_for_window() { # pid seconds: the first visible window of the process, in W
 send_keys() { # window keys...: e.g. send_keys "$WINDOW" Return
     local window=$1
     shift
+    # Typed through the XTEST extension into the activated window: events sent
+    # to a window id directly are refused once that window has been replaced.
     xdotool windowactivate --sync "$window" 2>/dev/null || true
-    xdotool key --clearmodifiers --window "$window" "$@"
+    xdotool key --clearmodifiers "$@"
 }
 
 type_text() { # text: typed into the focused window

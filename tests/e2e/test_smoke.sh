@@ -60,8 +60,17 @@ done
 [[ -n $kept ]] || fail "the unreadable file was not kept beside with its bytes intact"
 [[ $(basename "$kept") == *"$(date -u +%Y)"* ]] || fail "the kept file has no dated name: $kept"
 echo "e2e: kept as $(basename "$kept")"
-send_keys "$WINDOW" Return
-wait_until 30 eval "[[ -z \$(visible_windows $second) ]]" || fail "the message did not close"
+# Return closes the message; asked again if a busy display lost the key.
+closed=""
+for _ in 1 2 3; do
+    wait_for_window "$second" 10 || { closed=yes; break; }
+    send_keys "$WINDOW" Return
+    if wait_until 10 eval "[[ -z \$(visible_windows $second) ]]"; then
+        closed=yes
+        break
+    fi
+done
+[[ -n $closed ]] || fail "the message did not close"
 is_running "$second" || fail "the program ended after the message"
 cmp -s "$kept" "$garbage" || fail "the kept file changed"
 step "done"
