@@ -1,5 +1,5 @@
 # End-to-end harness, sourced by tests/e2e/test_*.sh, which CTest runs with the
-# built program as $1:
+# built program as $1 (and by dialogs_e2e.sh, run with its driver program):
 #
 #     source "$(dirname "$0")/harness.sh" "$@"
 #
