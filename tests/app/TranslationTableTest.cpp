@@ -58,7 +58,11 @@ TEST(TranslationTable, everyRowHasBothSidesAndTheSamePlaceholders) {
             EXPECT_FALSE(side.contains(u'`'));
             EXPECT_FALSE(side.contains(u'\r'));
         }
-        // French typography: a blank inside « » and before ? ! ; and :.
+        // French typography: the typographic apostrophe, plain blanks only
+        // (no no-break spaces), a blank inside « » and before ? ! ; and :.
+        EXPECT_FALSE(row.french.contains(u'\'')) << row.french.toStdString();
+        EXPECT_FALSE(row.french.contains(QChar(0x00a0)) || row.french.contains(QChar(0x202f)))
+            << row.french.toStdString();
         static const QRegularExpression tight(
             QStringLiteral("«\\S|\\S»|[^\\s{(\\d][?!;:]|\\{\\d[^}?*]"));
         EXPECT_FALSE(tight.match(row.french).hasMatch()) << row.french.toStdString();
