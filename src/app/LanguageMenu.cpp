@@ -49,7 +49,12 @@ void StartupPart::languageChosen(QAction* item) {
     const QString code = item->data().toString();
     if (code == AppLanguage::setting())
         return;
-    AppLanguage::choose(code);
+    if (!AppLanguage::choose(code)) {
+        queueAlert(QStringLiteral("Couldn’t change the language"),
+                   QStringLiteral("Your choice could not be saved, so Quillomar keeps its "
+                                  "current language."));
+        return;
+    }
     const QString next =
         AppLanguage::nextStartLanguage(code, LanguageSystem::shared().preferredLanguages());
     if (next != AppLanguage::current())

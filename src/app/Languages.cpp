@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -80,13 +81,23 @@ bool AppLanguage::isFrench() {
     return current() == french;
 }
 
-void AppLanguage::choose(const QString& code) {
+bool AppLanguage::choose(const QString& code) {
     auto& store = platform::SettingsStore::standard();
-    store.set(settingKey, code);
+    const std::optional<QVariant> before = store.object(settingKey);
+    if (!store.set(settingKey, code)) {
+        // An unsaved choice would be lost at the restart it leads to; keep
+        // the menu telling the truth about what the next start will use.
+        if (before)
+            store.set(settingKey, *before);
+        else
+            store.remove(settingKey);
+        return false;
+    }
     if (code == systemChoice)
         store.remove(systemLanguagesKey);
     else
         store.set(systemLanguagesKey, QVariantList{code});
+    return true;
 }
 
 bool AppLanguage::restart() {

@@ -41,8 +41,9 @@ public:
     static bool isEnglish();
     static bool isFrench();
 
-    // Stores a choice code; it takes effect at the next start.
-    static void choose(const QString& code);
+    // Stores a choice code; it takes effect at the next start. False when the
+    // choice could not be written: the stored choice is then left as it was.
+    static bool choose(const QString& code);
     // Starts a new copy of the program and quits. When the new copy cannot be
     // started it returns false and the program keeps running.
     static bool restart();

@@ -2,6 +2,7 @@
 #include "app/Languages.h"
 #include "app/Translator.h"
 #include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -148,6 +149,27 @@ TEST_F(LanguageMenuFixture, aRelaunchThatCannotStartKeepsTheProgramRunningAndSay
     // The alert speaks the language of the run: its English texts have rows.
     EXPECT_NE(L(alert.title), alert.title);
     EXPECT_NE(L(alert.text), alert.text);
+}
+
+TEST_F(LanguageMenuFixture, aChoiceThatCannotBeSavedIsToldAndOffersNoRestart) {
+    LanguageOverride run(QStringLiteral("en"));
+    // A store whose file cannot be written: its folder is a plain file.
+    const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
+    platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
+    platform::SettingsStore::setStandard(&failing);
+    struct Restore {
+        ~Restore() { platform::SettingsStore::setStandard(test::env().settings.get()); }
+    } restore;
+
+    choose(QStringLiteral("Français"));
+    EXPECT_TRUE(system.asked.empty());
+    EXPECT_EQ(system.started.size(), 0u);
+    // The menu still marks what the next start will really use.
+    EXPECT_FALSE(failing.contains(AppLanguage::settingKey));
+    EXPECT_FALSE(failing.contains(AppLanguage::systemLanguagesKey));
+    EXPECT_EQ(checkedTitles(), QStringList{QStringLiteral("Same as My Mac")});
+    ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
+    EXPECT_EQ(test::env().dialogs->shown()[0].title, "Couldn’t change the language");
 }
 
 TEST_F(LanguageMenuFixture, anItemWithoutACodeDoesNothing) {
