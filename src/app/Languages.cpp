@@ -100,17 +100,24 @@ bool AppLanguage::choose(const QString& code) {
     return true;
 }
 
+const QString AppLanguage::restartScript = QStringLiteral(
+    "sleep 1; n=0; while kill -0 \"$1\" 2>/dev/null && [ \"$n\" -lt 50 ]; do sleep 0.2; "
+    "n=$((n+1)); done; exec \"$0\"");
+
 bool AppLanguage::restart() {
     LanguageSystem& system = LanguageSystem::shared();
     const QString program = system.programPath();
     if (program.isEmpty())
         return false;
-    // The shell outlives this copy by a second, so that the new one does not
-    // find it still running, then becomes the program. The path reaches the
-    // shell as $0, never inside the command text.
+    // The shell waits a second, and then (for at most ten more) until this
+    // copy has ended: a new copy that found it still running would hand over
+    // to it and leave, and the program would be gone. Then the shell becomes
+    // the program. The path and the process id reach the shell as $0 and $1,
+    // never inside the command text.
     const bool started = system.startDetached(
         QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("sleep 1; exec \"$0\""), program});
+        {QStringLiteral("-c"), restartScript, program,
+         QString::number(QCoreApplication::applicationPid())});
     if (started)
         system.quit();
     return started;

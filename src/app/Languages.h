@@ -44,6 +44,9 @@ public:
     // Stores a choice code; it takes effect at the next start. False when the
     // choice could not be written: the stored choice is then left as it was.
     static bool choose(const QString& code);
+    // The shell text that starts the new copy: $0 is the program, $1 the
+    // process id of the copy it replaces.
+    static const QString restartScript;
     // Starts a new copy of the program and quits. When the new copy cannot be
     // started it returns false and the program keeps running.
     static bool restart();

@@ -4,6 +4,10 @@
 #include "app/Translator.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,8 +98,8 @@ TEST(AppLanguage, restartPassesTheProgramAsAnArgumentAndQuitsOnlyOnceStarted) {
     ASSERT_EQ(system.started.size(), 1u);
     EXPECT_EQ(system.started[0].program, "/bin/sh");
     EXPECT_EQ(system.started[0].arguments,
-              (QStringList{QStringLiteral("-c"), QStringLiteral("sleep 1; exec \"$0\""),
-                           system.program}));
+              (QStringList{QStringLiteral("-c"), AppLanguage::restartScript, system.program,
+                           QString::number(QCoreApplication::applicationPid())}));
     EXPECT_EQ(system.quits, 1);
 
     system.startSucceeds = false;
@@ -106,6 +110,51 @@ TEST(AppLanguage, restartPassesTheProgramAsAnArgumentAndQuitsOnlyOnceStarted) {
     system.program.clear();
     EXPECT_FALSE(AppLanguage::restart());
     EXPECT_EQ(system.started.size(), 2u);
+}
+
+// Runs the relaunch shell for real, with a `sleep` that only counts its calls,
+// so that no test waits on the clock.
+TEST(AppLanguage, theRelaunchShellWaitsForTheOldCopyAndStartsThePathAsGiven) {
+    const QString home = test::env().home;
+    const QString sleeps = home + QStringLiteral("/sleeps");
+    const QString fakeSleep = test::writeFile(
+        QStringLiteral("bin/sleep"), ("#!/bin/sh\necho \"$1\" >> '" + sleeps + "'\n").toUtf8());
+    // A folder name that would run a command were the path spliced into the text.
+    const QString program = test::writeFile(
+        QStringLiteral("a b/$(touch injected); \"x\"/quillomar"),
+        ("#!/bin/sh\necho started > '" + home + "/started'\n").toUtf8());
+    for (const QString& file : {fakeSleep, program})
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
+
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+
+    struct Case {
+        qint64 oldCopy;
+        int sleepCalls; // the first second, then one per check while it runs
+    };
+    const Case cases[] = {{endedPid, 1}, {QCoreApplication::applicationPid(), 51}};
+    for (const Case& c : cases) {
+        QFile::remove(sleeps);
+        QFile::remove(home + QStringLiteral("/started"));
+        QProcess shell;
+        shell.setWorkingDirectory(home);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), home + QStringLiteral("/bin:/usr/bin:/bin"));
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), AppLanguage::restartScript,
+                                                program, QString::number(c.oldCopy)});
+        ASSERT_TRUE(shell.waitForFinished());
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        QFile calls(sleeps);
+        ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+        EXPECT_EQ(calls.readAll().count('\n'), c.sleepCalls) << c.oldCopy;
+        EXPECT_TRUE(QFile::exists(home + QStringLiteral("/started")));
+        EXPECT_FALSE(QFile::exists(home + QStringLiteral("/injected")));
+    }
 }
 
 TEST(Languages, translateOnlyInAFrenchRun) {
