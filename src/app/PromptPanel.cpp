@@ -86,10 +86,17 @@ void WrapLabel::paintEvent(QPaintEvent*) {
 // --- Placement ---
 
 namespace {
+// Screens that touch share an edge; like a pixel, a point on it belongs to
+// the screen that starts there (lower edges inside, upper edges outside).
+bool holds(const QRectF& frame, QPointF point) {
+    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top() &&
+           point.y() < frame.bottom();
+}
+
 std::optional<int> screenIndexFor(QPointF mouse, const std::vector<ScreenFrames>& screens,
                                   int mainScreen) {
     for (size_t i = 0; i < screens.size(); ++i) {
-        if (screens[i].frame.contains(mouse))
+        if (holds(screens[i].frame, mouse))
             return static_cast<int>(i);
     }
     if (mainScreen >= 0 && mainScreen < static_cast<int>(screens.size()))
@@ -97,8 +104,10 @@ std::optional<int> screenIndexFor(QPointF mouse, const std::vector<ScreenFrames>
     return std::nullopt;
 }
 
+// The pixel under the pointer, by its lower-left corner: turning only its
+// top-left corner would put the top row of a screen on the screen above it.
 QPointF mouseLocation(qreal flipHeight) {
-    return flipped(QRectF(QCursor::pos(), QSizeF(0, 0)), flipHeight).topLeft();
+    return flipped(QRectF(QCursor::pos(), QSizeF(1, 1)), flipHeight).topLeft();
 }
 } // namespace
 

@@ -11,7 +11,7 @@ DialogService* g_installed = nullptr;
 std::optional<QString> DialogService::askForName(const QString& title, const QString& initial) {
     AlertSpec alert{title, QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")}};
     QString text = initial;
-    const int answer = runWithCursor(alert, text, QSizeF(260, 24));
+    const int answer = runWithCursor(alert, text, QSizeF(240, 24));
     const QString trimmed = text.trimmed();
     if (answer != firstButton || trimmed.isEmpty())
         return std::nullopt;

@@ -233,6 +233,7 @@ struct PlaceCase {
 const ScreenFrames mainScreen{{0, 0, 1440, 900}, {0, 0, 1440, 875}};
 const ScreenFrames sideScreen{{1440, 0, 1920, 1080}, {1440, 0, 1920, 1055}};
 const ScreenFrames dockScreen{{0, 0, 1440, 900}, {0, 70, 1440, 805}};
+const ScreenFrames aboveScreen{{0, 900, 1440, 900}, {0, 900, 1440, 900}};
 
 class Placement : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -253,6 +254,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"second", {2000, 500}, {mainScreen, sideScreen}, 0, QPointF(2250, 554.1)},
         PlaceCase{"secondMain", {2000, 500}, {sideScreen, mainScreen}, 1, QPointF(2250, 554.1)},
         PlaceCase{"offScreens", {-50, -50}, {mainScreen, sideScreen}, 0, QPointF(570, 442.5)},
+        // A shared edge belongs to the screen that starts there.
+        PlaceCase{"sideEdge", {1440, 500}, {mainScreen, sideScreen}, 0, QPointF(2250, 554.1)},
+        PlaceCase{"mainEdge", {1439.5, 500}, {mainScreen, sideScreen}, 0, QPointF(570, 442.5)},
+        PlaceCase{"aboveEdge", {100, 900}, {mainScreen, aboveScreen}, 0, QPointF(570, 1358)},
+        PlaceCase{"belowAbove", {100, 899}, {aboveScreen, mainScreen}, 1, QPointF(570, 442.5)},
         PlaceCase{"dock", {10, 10}, {dockScreen}, 0, QPointF(570, 469.1)},
         // Too tall to sit there: its top meets the top of the visible frame.
         PlaceCase{"tall", {10, 10}, {mainScreen}, 0, QPointF(570, 75), QSizeF(300, 800)},

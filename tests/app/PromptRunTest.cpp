@@ -1,4 +1,5 @@
 #include "DialogDriving.h"
+#include "app/Languages.h"
 #include "app/PictureAlert.h"
 #include "app/ProgramDialogs.h"
 #include "app/PromptPanel.h"
@@ -138,6 +139,33 @@ INSTANTIATE_TEST_SUITE_P(
                       AlertCase{"cancelEscape", {"Add", "Skip", "Cancel"}, Qt::Key_Escape, 1002},
                       AlertCase{"singleReturn", {"OK"}, Qt::Key_Return, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In French the buttons show French titles and keep their keys.
+TEST_F(PromptRun, FrenchButtonsAnswerTheSameKeys) {
+    LanguageOverride french(QStringLiteral("fr"));
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        const bool accept = key == Qt::Key_Return;
+        QStringList titles;
+        const auto answerWith = [&](PromptPanel* panel) {
+            for (QPushButton* b : panel->buttons())
+                titles.append(b->text());
+            test::sendKey(test::keyTarget(panel), key);
+        };
+
+        test::whileModal(answerWith);
+        EXPECT_EQ(platform::DialogService::shared().askForName(QStringLiteral("Rename"),
+                                                               QStringLiteral("Jeux")),
+                  accept ? std::optional(QStringLiteral("Jeux")) : std::nullopt);
+        EXPECT_EQ(titles, (QStringList{"OK", "Annuler"}));
+
+        titles.clear();
+        test::whileModal(answerWith);
+        EXPECT_EQ(dialogs.runJugglerAlert(QStringLiteral("Update"), QString(),
+                                          {QStringLiteral("Download"), QStringLiteral("Later")}),
+                  accept ? 1000 : 1001);
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Télécharger"), "Plus tard"}));
+    }
+}
 
 TEST_F(PromptRun, DialogsWithoutButtonsGetAnOKButton) {
     for (const bool picture : {false, true}) {
