@@ -73,7 +73,11 @@ void StartupPart::rememberForUndo(const QString& what) {
 void StartupPart::saveTabs() {
     auto& store = platform::SettingsStore::standard();
     bool written = store.set(tabsKey, CustomTab::encodeList(customTabs));
-    written = store.set(runningPositionKey, static_cast<qint64>(runningPosition)) && written;
+    // Every write persists the whole settings file, so an unchanged position
+    // (the common case) is not written again; the row list's write carries it.
+    const QVariant position = static_cast<qint64>(runningPosition);
+    if (store.object(runningPositionKey) != position)
+        written = store.set(runningPositionKey, position) && written;
 
     auto& c = ctl();
     const auto active =
