@@ -30,9 +30,23 @@ bool StartupPart::usesSolidCards() {
 
 bool StartupPart::keepUnreadable(const QString& keptKey, const QVariant& value) {
     auto& store = platform::SettingsStore::standard();
-    const bool empty = !value.isValid() ||
-                       (value.typeId() == QMetaType::QByteArray && value.toByteArray().isEmpty()) ||
-                       (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    bool empty = !value.isValid();
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        empty = value.toByteArray().isEmpty();
+        break;
+    case QMetaType::QString:
+        empty = value.toString().isEmpty();
+        break;
+    case QMetaType::QVariantList:
+        empty = value.toList().isEmpty();
+        break;
+    case QMetaType::QVariantMap:
+        empty = value.toMap().isEmpty();
+        break;
+    default:
+        break;
+    }
     if (empty)
         return false; // nothing to lose, and an earlier kept value must survive
     if (store.object(keptKey) == value)
@@ -59,7 +73,11 @@ void StartupPart::rememberForUndo(const QString& what) {
 void StartupPart::saveTabs() {
     auto& store = platform::SettingsStore::standard();
     bool written = store.set(tabsKey, CustomTab::encodeList(customTabs));
-    written = store.set(runningPositionKey, static_cast<qint64>(runningPosition)) && written;
+    // Every write persists the whole settings file, so an unchanged position
+    // (the common case) is not written again; the row list's write carries it.
+    const QVariant position = static_cast<qint64>(runningPosition);
+    if (store.object(runningPositionKey) != position)
+        written = store.set(runningPositionKey, position) && written;
 
     auto& c = ctl();
     const auto active =

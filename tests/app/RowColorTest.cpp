@@ -130,6 +130,12 @@ TEST(RowColor, displayColorRaisesSaturationOnGlass) {
         EXPECT_NEAR(shown.valueF(), 0.8, 0.002);
         EXPECT_EQ(shown.alpha(), 255);
     }
+    // Colours without a hue (greys, black, white) keep their shade on glass.
+    for (const QRgb grey : {qRgb(128, 128, 128), qRgb(0, 0, 0), qRgb(255, 255, 255)}) {
+        const QColor shown = RowColor::displayColor(QColor(grey), Style::liquid, "Rich");
+        ASSERT_TRUE(shown.isValid()) << grey;
+        EXPECT_EQ(shown.rgba(), QColor(grey).rgba()) << grey;
+    }
     const QColor vivid = QColor::fromHsvF(0.1f, 0.95f, 1.0f);
     EXPECT_FLOAT_EQ(RowColor::displayColor(vivid, Style::liquid, "Rich").hsvSaturationF(), 1.0f);
 }

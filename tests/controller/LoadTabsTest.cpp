@@ -150,9 +150,14 @@ TEST(LoadTabs, theKeptValueOutlivesTheFallbackAndIsToldOnce) {
     QuillomarController c;
     store.set(StartupPart::tabsKey, broken);
     c.loadTabs();
-    // An empty value never replaces what was kept.
-    store.set(StartupPart::tabsKey, QByteArray());
-    c.loadTabs();
+    // An empty value, of whatever type, never replaces what was kept.
+    for (const QVariant& empty : {QVariant(QByteArray()), QVariant(QString()),
+                                  QVariant(QVariantList()), QVariant(QVariantMap())}) {
+        store.set(StartupPart::tabsKey, empty);
+        c.loadTabs();
+        EXPECT_EQ(names(c.customTabs), QStringList{"Favorites"}) << empty.typeName();
+        EXPECT_EQ(store.data(StartupPart::unreadableTabsKey), broken) << empty.typeName();
+    }
     test::env().scheduler->runPending();
     EXPECT_EQ(store.data(StartupPart::unreadableTabsKey), broken);
     ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
