@@ -72,9 +72,9 @@ void StartupPart::rememberForUndo(const QString& what) {
 
 void StartupPart::saveTabs() {
     auto& store = platform::SettingsStore::standard();
+    // The rows, the position and the workspace copy go to disk in one write.
+    platform::SettingsStore::Batch batch(store);
     bool written = store.set(tabsKey, CustomTab::encodeList(customTabs));
-    // Every write persists the whole settings file, so an unchanged position
-    // (the common case) is not written again; the row list's write carries it.
     const QVariant position = static_cast<qint64>(runningPosition);
     if (store.object(runningPositionKey) != position)
         written = store.set(runningPositionKey, position) && written;
@@ -89,6 +89,7 @@ void StartupPart::saveTabs() {
         active->runningApps = RunningAppsLook::current();
         written = WorkspaceStore::save(c.workspaces) && written;
     }
+    written = batch.finish() && written;
 
     // The rows stay as they are in memory either way; the user learns once
     // that they are not on disk, and again only after a save has worked.

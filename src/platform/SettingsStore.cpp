@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -132,11 +137,22 @@ qint64 SettingsStore::integer(const QString& key) const {
     switch (value->typeId()) {
     case QMetaType::Bool:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Int:
         return value->toLongLong();
-    case QMetaType::Double:
-        return static_cast<qint64>(value->toDouble());
+    case QMetaType::ULongLong:
+        return static_cast<qint64>(
+            std::min<quint64>(value->toULongLong(), std::numeric_limits<qint64>::max()));
+    case QMetaType::Double: {
+        // Out-of-range and NaN values have no integer; convert only what fits.
+        const double d = value->toDouble();
+        if (std::isnan(d))
+            return 0;
+        if (d >= 9223372036854775807.0)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
+        return static_cast<qint64>(d);
+    }
     case QMetaType::QString:
         return value->toString().toLongLong();
     default:
@@ -224,7 +240,29 @@ bool SettingsStore::replaceAll(const QVariantMap& values) {
     return saved;
 }
 
+SettingsStore::Batch::Batch(SettingsStore& store) : m_store(&store) {
+    ++m_store->m_batchDepth;
+}
+
+SettingsStore::Batch::~Batch() {
+    finish();
+}
+
+bool SettingsStore::Batch::finish() {
+    if (!m_store)
+        return true;
+    SettingsStore* store = std::exchange(m_store, nullptr);
+    if (--store->m_batchDepth > 0 || !store->m_batchDirty)
+        return true;
+    store->m_batchDirty = false;
+    return store->persist();
+}
+
 bool SettingsStore::persist() {
+    if (m_batchDepth > 0) {
+        m_batchDirty = true;
+        return true;
+    }
     m_lastError.clear();
     if (m_path.isEmpty())
         return true;

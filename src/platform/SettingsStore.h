@@ -80,6 +80,22 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    // Holds back writing the file until the outermost batch ends, so changes
+    // that belong together cost one write of the whole store. Inside a batch
+    // the writers report only refused values; finish() (or the end of the
+    // scope) writes and tells whether the file was written.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        bool finish();
+
+    private:
+        SettingsStore* m_store;
+    };
+
 signals:
     void changed(const QString& key);
 
@@ -92,6 +108,8 @@ private:
     QVariantMap m_values;
     QString m_lastError;
     QString m_saveBlocked; // why the file must not be written, when it must not
+    int m_batchDepth = 0;
+    bool m_batchDirty = false;
 };
 
 } // namespace platform

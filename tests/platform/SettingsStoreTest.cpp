@@ -216,3 +216,58 @@ TEST(SettingsStore, OpenStandardLoadsTheProgramsFileAndInstallsIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SettingsStore, ABatchWritesOnceAtItsEndAndReportsThatWrite) {
+    SettingsStore store(settingsPath());
+    ASSERT_TRUE(store.load().ok);
+    {
+        SettingsStore::Batch outer(store);
+        ASSERT_TRUE(store.set(QStringLiteral("a"), 1));
+        {
+            SettingsStore::Batch inner(store);
+            ASSERT_TRUE(store.set(QStringLiteral("b"), 2));
+            EXPECT_TRUE(inner.finish()); // an inner batch leaves the writing to the outer one
+        }
+        EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+        EXPECT_EQ(store.integer(QStringLiteral("b")), 2); // readers see the change at once
+        EXPECT_TRUE(outer.finish());
+        EXPECT_EQ(fileContents(settingsPath()), (QVariantMap{{"a", 1}, {"b", 2}}));
+    }
+    // After the batch every change is written at once again.
+    ASSERT_TRUE(store.set(QStringLiteral("c"), 3));
+    EXPECT_EQ(fileContents(settingsPath()).value(QStringLiteral("c")), 3);
+
+    const QString blocker = test::writeFile(QStringLiteral("blocker"), "a file, not a folder");
+    SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
+    SettingsStore::Batch batch(failing);
+    EXPECT_TRUE(failing.set(QStringLiteral("a"), 1));
+    EXPECT_FALSE(batch.finish());
+    EXPECT_FALSE(failing.lastError().isEmpty());
+}
+
+TEST(SettingsStore, LenientIntegerReadingNeverOverflows) {
+    SettingsStore store;
+    const struct {
+        QVariant stored;
+        qint64 read;
+    } cases[] = {
+        {QVariant(2.9), 2},
+        {QVariant(-2.9), -2},
+        {QVariant(std::numeric_limits<double>::quiet_NaN()), 0},
+        {QVariant(std::numeric_limits<double>::infinity()), std::numeric_limits<qint64>::max()},
+        {QVariant(-1e300), std::numeric_limits<qint64>::min()},
+        {QVariant(std::numeric_limits<quint64>::max()), std::numeric_limits<qint64>::max()},
+        {QVariant(QStringLiteral("12")), 12},
+        {QVariant(true), 1},
+        {QVariant(QByteArray("12")), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        ASSERT_TRUE(store.set(QStringLiteral("n"), c.stored));
+        EXPECT_EQ(store.integer(QStringLiteral("n")), c.read);
+    }
+}
+
+} // namespace
