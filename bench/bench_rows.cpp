@@ -4,7 +4,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 
-#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -47,13 +47,18 @@ BENCHMARK(BM_DecodeRowList)->Unit(benchmark::kMillisecond);
 
 // One row edit as the program makes it: remember, change, save (the row list,
 // the position and the active workspace's copy of both).
+// Argument 0: the store in memory only; 1: the store written to its file, as
+// the running program does.
 void BM_RememberAndSave(benchmark::State& state) {
-    platform::SettingsStore store;
-    platform::SettingsStore::setStandard(&store);
+    QTemporaryDir dir;
+    platform::SettingsStore store = state.range(0) == 0
+        ? platform::SettingsStore()
+        : platform::SettingsStore(dir.filePath(QStringLiteral("settings.plist")));
     QuillomarController controller;
     controller.customTabs = bigList();
     controller.workspaces = {Workspace{QStringLiteral("default"), QStringLiteral("Default"),
                                        controller.customTabs, 0, std::nullopt, std::nullopt}};
+    platform::SettingsStore::setStandard(&store);
     int n = 0;
     for (auto _ : state) {
         controller.rememberForUndo(QStringLiteral("Add Item"));
@@ -62,6 +67,6 @@ void BM_RememberAndSave(benchmark::State& state) {
     }
     platform::SettingsStore::setStandard(nullptr);
 }
-BENCHMARK(BM_RememberAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RememberAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
