@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Q = QuillomarController;
@@ -179,6 +180,14 @@ TEST_F(MakeItem, oddPathsGiveTilesOrNoneWithoutHarm) {
         EXPECT_FALSE(item.icon.isNull());
     }
     EXPECT_EQ(controller.makeItem(home + "/dangling").name, "dangling");
+
+    // A pipe under an application's name is never opened: reading it would
+    // wait for a writer forever.
+    const QString pipe = home + "/Pipe.app";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(controller.makeItem(pipe).name, "Pipe");
+    tab.paths = {pipe};
+    EXPECT_EQ(controller.makeItems(tab, {}).size(), 1u);
 }
 
 // The desktop's own filling: applications are desktop entries, and only those
