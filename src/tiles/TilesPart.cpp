@@ -107,11 +107,13 @@ bool TilesPart::isDrive(const QString& path) {
 }
 
 bool TilesPart::isBackupDataVolume(const QString& path) {
-    // Exactly a mount root and one name: "/Volumes/Macintosh HD - Data".
+    // Exactly a mount root and one name: "/Volumes/Macintosh HD - Data",
+    // also when written with a trailing "/".
+    const QString clean = platform::files::withoutTrailingSlashes(path);
     for (const QString& root : platform::Places::current().volumeRoots) {
-        if (!path.startsWith(root))
+        if (!clean.startsWith(root))
             continue;
-        const QStringView name = QStringView(path).mid(root.size());
+        const QStringView name = QStringView(clean).mid(root.size());
         if (!name.isEmpty() && !name.contains(u'/') &&
             name.endsWith(QLatin1String(" - data"), Qt::CaseInsensitive))
             return true;

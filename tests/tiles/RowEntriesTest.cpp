@@ -83,6 +83,8 @@ TEST(RowEntries, backupDataVolumesAreOnlyTheRootsOfSuchVolumes) {
     const Case cases[] = {
         {"/Volumes/Macintosh HD - Data", true},
         {"/Volumes/Macintosh HD - DATA", true},
+        {"/Volumes/Macintosh HD - Data/", true},
+        {"/Volumes/Macintosh HD - Data//", true},
         {"/Volumes/Macintosh HD - Data/Users", false},
         {"/Volumes/Backup", false},
         {"/Volumes/ - data", true},
