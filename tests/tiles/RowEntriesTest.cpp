@@ -220,6 +220,10 @@ TEST_F(SeparatorFixture, insertsBeforeTheClickedTileElseAppends) {
         ASSERT_EQ(paths().size(), before + 1);
         EXPECT_TRUE(Q::isSeparatorEntry(paths().last()));
     }
+    // Stored at once, and no undo step.
+    ASSERT_EQ(tiles_test::storedPaths().size(), 1u);
+    EXPECT_EQ(tiles_test::storedPaths()[0], paths());
+    EXPECT_TRUE(controller.undoSnapshots.empty());
 }
 
 TEST_F(SeparatorFixture, ignoresRowsWithoutStoredRowsAndBadIndices) {
