@@ -221,13 +221,15 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     SwitcherItem item(cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
                       cloud ? iCloudDriveIcon() : platform::Icons::shared().iconFor(path, facts),
                       std::nullopt, url, false, path);
-    if (facts.exists() && !facts.isDirectory()) {
+    // Applications never take a thumbnail, also where they are plain files.
+    const bool application = isAppBundle(path);
+    if (facts.exists() && !facts.isDirectory() && !application) {
         const auto cached = thumbnailCache.constFind(keyFor(path, facts));
         if (cached != thumbnailCache.constEnd()) {
             item.icon = *cached;
             item.isThumbnail = true;
         }
-    } else if (!cloud && facts.isDirectory() && !isAppBundle(path)) {
+    } else if (!cloud && facts.isDirectory() && !application) {
         const auto cached = thumbnailCache.constFind(QStringLiteral("icon|") + keyFor(path, facts));
         if (cached != thumbnailCache.constEnd())
             item.icon = *cached;

@@ -219,8 +219,12 @@ TEST_F(LinuxTiles, desktopEntriesInApplicationFoldersAreApplications) {
     EXPECT_FALSE(Q::isAppBundle(outside));
     EXPECT_FALSE(Q::isAppBundle(apps + "/../../../Desktop/editor.desktop"));
 
+    // An application is a plain file here, yet like any application it
+    // never shows a file thumbnail.
+    controller.thumbnailCache.insert(Q::thumbnailKey(inside), tiles_test::solid(Qt::blue));
     const SwitcherItem app = controller.makeItem(inside);
     EXPECT_EQ(app.name, "Text Editor");
+    EXPECT_FALSE(app.isThumbnail);
     EXPECT_EQ(colorAt(app.icon, 32, {16, 16}), QColor(Qt::red));
     // Elsewhere it is only a file, named by its file name.
     EXPECT_EQ(controller.makeItem(outside).name, "editor");
