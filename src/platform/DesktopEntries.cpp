@@ -1,5 +1,6 @@
 #include "platform/DesktopEntries.h"
 
+#include "platform/FileFacts.h"
 #include "platform/Places.h"
 
 #include <QDir>
@@ -149,6 +150,10 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
 }
 
 std::optional<DesktopEntry> readDesktopEntry(const QString& path) {
+    // A pipe or device under an entry's name would block or never end.
+    const auto status = files::status(path);
+    if (!status || !status->isRegular)
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

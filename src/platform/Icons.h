@@ -22,7 +22,7 @@ public:
     virtual QIcon iconFor(const QString& path, const files::Look& look) = 0;
     // The desktop's Trash icon, full or empty; null when the desktop has none.
     virtual QIcon trashIcon(bool full) = 0;
-    // The default web browser's icon, else a generic web icon; may be null.
+    // The default web browser's icon, else a generic web or document icon.
     virtual QIcon browserIcon() = 0;
 
     static Icons& shared();

@@ -107,11 +107,13 @@ bool TilesPart::isDrive(const QString& path) {
 }
 
 bool TilesPart::isBackupDataVolume(const QString& path) {
-    // Exactly a mount root and one name: "/Volumes/Macintosh HD - Data".
+    // Exactly a mount root and one name: "/Volumes/Macintosh HD - Data",
+    // also when written with a trailing "/".
+    const QString clean = platform::files::withoutTrailingSlashes(path);
     for (const QString& root : platform::Places::current().volumeRoots) {
-        if (!path.startsWith(root))
+        if (!clean.startsWith(root))
             continue;
-        const QStringView name = QStringView(path).mid(root.size());
+        const QStringView name = QStringView(clean).mid(root.size());
         if (!name.isEmpty() && !name.contains(u'/') &&
             name.endsWith(QLatin1String(" - data"), Qt::CaseInsensitive))
             return true;
@@ -219,13 +221,15 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     SwitcherItem item(cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
                       cloud ? iCloudDriveIcon() : platform::Icons::shared().iconFor(path, facts),
                       std::nullopt, url, false, path);
-    if (facts.exists() && !facts.isDirectory()) {
+    // Applications never take a thumbnail, also where they are plain files.
+    const bool application = isAppBundle(path);
+    if (facts.exists() && !facts.isDirectory() && !application) {
         const auto cached = thumbnailCache.constFind(keyFor(path, facts));
         if (cached != thumbnailCache.constEnd()) {
             item.icon = *cached;
             item.isThumbnail = true;
         }
-    } else if (!cloud && facts.isDirectory() && !isAppBundle(path)) {
+    } else if (!cloud && facts.isDirectory() && !application) {
         const auto cached = thumbnailCache.constFind(QStringLiteral("icon|") + keyFor(path, facts));
         if (cached != thumbnailCache.constEnd())
             item.icon = *cached;

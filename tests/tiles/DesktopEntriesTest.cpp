@@ -101,4 +101,14 @@ TEST(DesktopEntries, defaultBrowserIsReadFromTheUsersMimeappsList) {
     platform::Places::setCurrent(platform::Places::macOS(test::env().home));
 }
 
+TEST(DesktopEntries, websiteTilesHaveAPictureWithoutAnyBrowser) {
+    platform::Places::setCurrent(platform::Places::linuxDesktop());
+    test::writeFile(".config/mimeapps.list",
+                    "[Default Applications]\nx-scheme-handler/https=missing.desktop;\n");
+    platform::xdg::DesktopIcons icons;
+    EXPECT_FALSE(icons.browserIcon().isNull());
+    EXPECT_FALSE(icons.browserIcon().pixmap(32, 32).isNull());
+    platform::Places::setCurrent(platform::Places::macOS(test::env().home));
+}
+
 } // namespace

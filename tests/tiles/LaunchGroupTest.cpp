@@ -190,6 +190,37 @@ TEST_F(GroupEdits, removeTakesOneMemberAndKeepsAnEmptyGroup) {
     EXPECT_EQ(paths().size(), 3);
 }
 
+TEST_F(GroupEdits, onlyRemovingAMemberCanBeUndoneAndEveryEditIsStored) {
+    const QStringList original = paths();
+    env().dialogs->answer(1000, QStringLiteral("Later"));
+    controller.renameLaunchGroup(0, 1);
+    controller.rows[0].items[1].pinnedPath = paths()[1];
+    chooser.answer(QStringList{"/c"});
+    controller.addToLaunchGroup(0, 1);
+    controller.rows[0].items[1].pinnedPath = paths()[1];
+    env().dialogs->answer(1000, QStringLiteral("Made"));
+    chooser.answer(QStringList{"/d"});
+    controller.newLaunchGroup(0, std::nullopt);
+    EXPECT_TRUE(controller.undoSnapshots.empty());
+    ASSERT_EQ(tiles_test::storedPaths().size(), 1u);
+    EXPECT_EQ(tiles_test::storedPaths()[0], paths());
+
+    const QStringList beforeRemoval = paths();
+    EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/b", "/c"}));
+    controller.removeFromLaunchGroup(0, 1, 1);
+    ASSERT_EQ(controller.undoSnapshots.size(), 1u);
+    EXPECT_EQ(controller.undoSnapshots[0].what, "Remove from Launch Group");
+    EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/c"}));
+    EXPECT_EQ(tiles_test::storedPaths()[0], paths());
+
+    controller.undo();
+    EXPECT_EQ(paths(), beforeRemoval);
+    EXPECT_EQ(tiles_test::storedPaths()[0], beforeRemoval);
+    controller.redo();
+    EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/c"}));
+    EXPECT_NE(paths(), original);
+}
+
 TEST_F(GroupEdits, editsOnTilesThatAreNoGroupDoNothing) {
     controller.rows[0].items[1].pinnedPath = "launchgroup:broken";
     controller.customTabs[0].paths[1] = "launchgroup:broken";

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Q = QuillomarController;
@@ -179,6 +180,14 @@ TEST_F(MakeItem, oddPathsGiveTilesOrNoneWithoutHarm) {
         EXPECT_FALSE(item.icon.isNull());
     }
     EXPECT_EQ(controller.makeItem(home + "/dangling").name, "dangling");
+
+    // A pipe under an application's name is never opened: reading it would
+    // wait for a writer forever.
+    const QString pipe = home + "/Pipe.app";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(controller.makeItem(pipe).name, "Pipe");
+    tab.paths = {pipe};
+    EXPECT_EQ(controller.makeItems(tab, {}).size(), 1u);
 }
 
 // The desktop's own filling: applications are desktop entries, and only those
@@ -210,8 +219,12 @@ TEST_F(LinuxTiles, desktopEntriesInApplicationFoldersAreApplications) {
     EXPECT_FALSE(Q::isAppBundle(outside));
     EXPECT_FALSE(Q::isAppBundle(apps + "/../../../Desktop/editor.desktop"));
 
+    // An application is a plain file here, yet like any application it
+    // never shows a file thumbnail.
+    controller.thumbnailCache.insert(Q::thumbnailKey(inside), tiles_test::solid(Qt::blue));
     const SwitcherItem app = controller.makeItem(inside);
     EXPECT_EQ(app.name, "Text Editor");
+    EXPECT_FALSE(app.isThumbnail);
     EXPECT_EQ(colorAt(app.icon, 32, {16, 16}), QColor(Qt::red));
     // Elsewhere it is only a file, named by its file name.
     EXPECT_EQ(controller.makeItem(outside).name, "editor");

@@ -83,6 +83,8 @@ TEST(RowEntries, backupDataVolumesAreOnlyTheRootsOfSuchVolumes) {
     const Case cases[] = {
         {"/Volumes/Macintosh HD - Data", true},
         {"/Volumes/Macintosh HD - DATA", true},
+        {"/Volumes/Macintosh HD - Data/", true},
+        {"/Volumes/Macintosh HD - Data//", true},
         {"/Volumes/Macintosh HD - Data/Users", false},
         {"/Volumes/Backup", false},
         {"/Volumes/ - data", true},
@@ -218,6 +220,10 @@ TEST_F(SeparatorFixture, insertsBeforeTheClickedTileElseAppends) {
         ASSERT_EQ(paths().size(), before + 1);
         EXPECT_TRUE(Q::isSeparatorEntry(paths().last()));
     }
+    // Stored at once, and no undo step.
+    ASSERT_EQ(tiles_test::storedPaths().size(), 1u);
+    EXPECT_EQ(tiles_test::storedPaths()[0], paths());
+    EXPECT_TRUE(controller.undoSnapshots.empty());
 }
 
 TEST_F(SeparatorFixture, ignoresRowsWithoutStoredRowsAndBadIndices) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/CustomTab.h"
 #include "app/SwitcherRow.h"
 #include "platform/FileChooser.h"
 #include "platform/Icons.h"
+#include "platform/SettingsStore.h"
 
 #include <QColor>
 #include <QHash>
@@ -65,6 +67,17 @@ private:
 inline QColor colorAt(const QIcon& icon, int side, QPoint at) {
     const QImage image = icon.pixmap(side, side).toImage();
     return image.pixelColor(at);
+}
+
+// The entries of every row as stored in the settings (empty when nothing
+// was stored).
+inline std::vector<QStringList> storedPaths() {
+    std::vector<QStringList> paths;
+    if (const auto data = platform::SettingsStore::standard().data(QStringLiteral("customTabs")))
+        if (const auto tabs = CustomTab::decodeList(*data))
+            for (const CustomTab& tab : *tabs)
+                paths.push_back(tab.paths);
+    return paths;
 }
 
 // A displayed row that shows stored row `custom` with the given tiles.

@@ -183,6 +183,29 @@ TEST_F(RenameWebsite, cancelAndUnchangedOkLeaveTheRowAlone) {
     EXPECT_EQ(names()->value(link), "Mine");
 }
 
+TEST_F(RenameWebsite, onlyAChangedNameIsAnUndoStepAndIsStored) {
+    env().dialogs->answer(1001, "Other"); // Cancel
+    controller.renameWebsite(0, 0);
+    env().dialogs->answer(1000, "  Example.com "); // OK, the name it has
+    controller.renameWebsite(0, 0);
+    EXPECT_TRUE(controller.undoSnapshots.empty());
+    EXPECT_FALSE(names());
+
+    env().dialogs->answer(1000, "Mine");
+    controller.renameWebsite(0, 0);
+    ASSERT_EQ(controller.undoSnapshots.size(), 1u);
+    EXPECT_EQ(controller.undoSnapshots[0].what, "Rename Website");
+    const auto stored = CustomTab::decodeList(*env().settings->data(Q::tabsKey));
+    ASSERT_TRUE(stored && stored->size() == 1);
+    EXPECT_EQ(stored->at(0).linkNames, names());
+
+    controller.undo();
+    EXPECT_FALSE(names());
+    controller.redo();
+    ASSERT_TRUE(names());
+    EXPECT_EQ(names()->value(link), "Mine");
+}
+
 TEST_F(RenameWebsite, showsNoDialogForOtherTiles) {
     controller.renameWebsite(0, 1); // a shortcut file's tile
     controller.renameWebsite(0, 2); // past the tiles

@@ -30,7 +30,8 @@ QHash<QString, Cached>& cache() {
 std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
                                                const std::optional<files::Status>& known) {
     const auto status = known ? known : files::status(path);
-    if (!status || status->isDirectory)
+    // Only plain files: opening a pipe or a device would block the rebuild.
+    if (!status || !status->isRegular)
         return std::nullopt;
     {
         QMutexLocker locker(&lock());

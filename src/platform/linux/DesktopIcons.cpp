@@ -230,9 +230,11 @@ QIcon DesktopIcons::browserIcon() {
             if (const auto desktop = cachedDesktopEntry(*entry);
                 desktop && !desktop->icon.isEmpty())
                 icon = themed({desktop->icon}, QIcon());
+        // Without any browser a web page's document icon; a tile is never blank.
         if (icon.isNull())
-            icon = themed({QStringLiteral("web-browser"), QStringLiteral("applications-internet")},
-                          QIcon());
+            icon = themed({QStringLiteral("web-browser"), QStringLiteral("applications-internet"),
+                           QStringLiteral("text-html")},
+                          genericFile());
         m_browser = icon;
     }
     return *m_browser;
