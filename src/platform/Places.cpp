@@ -5,6 +5,9 @@
 
 #include <optional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -56,7 +59,12 @@ Places Places::linuxDesktop() {
     for (const QString& dir : dataDirs)
         p.applicationFolders << dir + QStringLiteral("/applications");
     p.applicationExtension = QStringLiteral(".desktop");
-    const QString user = env.value(QStringLiteral("USER"));
+    QString user = env.value(QStringLiteral("USER"));
+    if (user.isEmpty()) {
+        // Services and some sessions start without USER; the account knows its name.
+        if (const passwd* account = ::getpwuid(::getuid()))
+            user = QString::fromLocal8Bit(account->pw_name);
+    }
     if (!user.isEmpty())
         p.volumeRoots << QStringLiteral("/media/") + user + u'/'
                       << QStringLiteral("/run/media/") + user + u'/';
