@@ -239,11 +239,11 @@ QString Translator::render(const QString& french, const std::array<QString, 10>&
             continue;
         }
         const QString& value = values[static_cast<size_t>(french[i + 1].digitValue())];
-        const QStringView spec = QStringView(french).mid(i + 2, close - i - 2);
-        if (spec == u"*") {
+        const QStringView marker = QStringView(french).mid(i + 2, close - i - 2);
+        if (marker == u"*") {
             out.append(translatedCapture(value));
-        } else if (spec.startsWith(u'?')) {
-            const auto choices = spec.mid(1).split(u':');
+        } else if (marker.startsWith(u'?')) {
+            const auto choices = marker.mid(1).split(u':');
             out.append(!value.isEmpty() ? choices.value(0) : choices.value(1));
         } else {
             out.append(value);

@@ -155,6 +155,14 @@ std::vector<std::pair<QString, QString>> literalTextsPassedToL() {
     static const QRegularExpression call(QStringLiteral(
         R"re((?<![\w.:>])L\(\s*(?:QStringLiteral\(\s*)?((?:u?"(?:[^"\\]|\\.)*"\s*)+)\)?\s*\))re"));
     static const QRegularExpression piece(QStringLiteral(R"re(u?"((?:[^"\\]|\\.)*)")re"));
+    // The text of adjacent string literals, joined as the compiler joins them.
+    const auto joined = [](const QString& literals) {
+        QString text;
+        QRegularExpressionMatchIterator pieces = piece.globalMatch(literals);
+        while (pieces.hasNext())
+            text += unescapeCpp(pieces.next().captured(1));
+        return text;
+    };
     std::vector<std::pair<QString, QString>> found;
     QDirIterator it(sources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -168,12 +176,8 @@ std::vector<std::pair<QString, QString>> literalTextsPassedToL() {
         const QString code = QString::fromUtf8(file.readAll());
         QRegularExpressionMatchIterator calls = call.globalMatch(code);
         while (calls.hasNext()) {
-            const QString literals = calls.next().captured(1);
-            QString text;
-            QRegularExpressionMatchIterator pieces = piece.globalMatch(literals);
-            while (pieces.hasNext())
-                text += unescapeCpp(pieces.next().captured(1));
-            found.emplace_back(text, QDir(sources).relativeFilePath(path));
+            found.emplace_back(joined(calls.next().captured(1)),
+                               QDir(sources).relativeFilePath(path));
         }
         // The shared dialogs translate the texts they are given, so a literal
         // argument of theirs needs a row as much as one passed to L.
@@ -187,11 +191,8 @@ std::vector<std::pair<QString, QString>> literalTextsPassedToL() {
                 const auto literal = wholeLiteral.match(argument);
                 if (!literal.hasMatch())
                     continue;
-                QString text;
-                QRegularExpressionMatchIterator pieces = piece.globalMatch(literal.captured(1));
-                while (pieces.hasNext())
-                    text += unescapeCpp(pieces.next().captured(1));
-                found.emplace_back(text, QDir(sources).relativeFilePath(path));
+                found.emplace_back(joined(literal.captured(1)),
+                                   QDir(sources).relativeFilePath(path));
             }
         }
     }
