@@ -1,6 +1,6 @@
 // The row list's stored form and the save that follows every row edit, on a
 // large list: 200 rows of 50 entries each.
-#include "app/CustomTab.h"
+#include "app/model/CustomTab.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 

@@ -1,7 +1,7 @@
 // The settings store: reading a value, writing one (in memory, and with the
 // whole store persisted), and saving and loading stores of up to 2,000 keys.
 
-#include "platform/Plist.h"
+#include "platform/plist/Plist.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CustomTab.h"
+#include "app/model/CustomTab.h"
 
 #include <QString>
 #include <vector>

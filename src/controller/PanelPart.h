@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SwitcherRow.h"
+#include "app/model/SwitcherRow.h"
 
 #include <vector>
 

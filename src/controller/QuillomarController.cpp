@@ -1,6 +1,6 @@
 #include "controller/QuillomarController.h"
 
-#include "app/AppIcon.h"
+#include "app/dialogs/AppIcon.h"
 
 #include <QGuiApplication>
 

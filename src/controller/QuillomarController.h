@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "app/DialogsPart.h"
+#include "app/dialogs/DialogsPart.h"
 #include "app/StartupPart.h"
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"

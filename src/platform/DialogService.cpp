@@ -1,6 +1,6 @@
 #include "platform/DialogService.h"
 
-#include "app/ProgramDialogs.h"
+#include "app/dialogs/ProgramDialogs.h"
 
 namespace platform {
 

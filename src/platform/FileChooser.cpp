@@ -1,6 +1,6 @@
 #include "platform/FileChooser.h"
 
-#include "app/Languages.h"
+#include "app/language/Languages.h"
 
 #include <QFileDialog>
 

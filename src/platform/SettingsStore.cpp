@@ -1,7 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/Places.h"
-#include "platform/Plist.h"
+#include "platform/plist/Plist.h"
 
 #include <QDir>
 #include <QFileInfo>

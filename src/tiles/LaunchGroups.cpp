@@ -1,6 +1,6 @@
 // Launch groups: their entry form, and the edits that make and change them.
 
-#include "app/Languages.h"
+#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"

@@ -1,6 +1,6 @@
 #include "tiles/TilesPart.h"
 
-#include "app/Languages.h"
+#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CustomTab.h"
-#include "app/SwitcherRow.h"
+#include "app/model/CustomTab.h"
+#include "app/model/SwitcherRow.h"
 #include "platform/FileFacts.h"
 
 #include <QHash>

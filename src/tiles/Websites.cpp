@@ -4,7 +4,7 @@
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
-#include "platform/Plist.h"
+#include "platform/plist/Plist.h"
 #include "tiles/TilesPart.h"
 
 #include <QFile>

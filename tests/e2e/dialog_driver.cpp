@@ -1,6 +1,6 @@
 // Opens the program's four dialogs one after another for the end-to-end test
 // and prints each answer: "open N" before dialog N, "answer N: …" after it.
-#include "app/AppIcon.h"
+#include "app/dialogs/AppIcon.h"
 #include "platform/DialogService.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "controller/QuillomarController.h"
-#include "platform/Plist.h"
+#include "platform/plist/Plist.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 

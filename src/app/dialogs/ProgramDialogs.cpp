@@ -1,0 +1,132 @@
+#include "app/dialogs/ProgramDialogs.h"
+
+#include "app/dialogs/AppIcon.h"
+#include "app/dialogs/CaretOverlay.h"
+#include "app/language/Languages.h"
+#include "app/dialogs/PictureAlert.h"
+#include "app/dialogs/PromptPanel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+QLabel* makeIcon(const PromptPanel& panel) {
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setFixedSize(64, 64);
+    icon->setScaledContents(true);
+    icon->setPixmap(appIconPixmap(64, panel.devicePixelRatioF()));
+    return icon;
+}
+
+bool isCancel(const QString& title) {
+    return title == QLatin1String("Cancel") || title == L(QStringLiteral("Cancel"));
+}
+} // namespace
+
+std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field) {
+    QWidget* accessory = field;
+    if (!accessory) {
+        accessory = new QWidget;
+        accessory->resize(0, 0);
+    }
+    const int contentWidth = std::max(260, accessory->width());
+    auto panel = std::make_unique<PromptPanel>(contentWidth + 40);
+
+    auto* title = new WrapLabel(L(alert.message), promptTitleFont(), contentWidth);
+    title->setObjectName(QStringLiteral("title"));
+    QList<WrapLabel*> texts{title};
+    if (!alert.informativeText.isEmpty()) {
+        auto* info = new WrapLabel(L(alert.informativeText), promptTextFont(), contentWidth);
+        info->setObjectName(QStringLiteral("informativeText"));
+        texts.append(info);
+    }
+
+    accessory->setFixedSize(field ? contentWidth : accessory->width(),
+                            std::max(accessory->height(), 22));
+
+    QList<PromptPanel::Button> buttons;
+    for (qsizetype i = 0; i < alert.buttons.size(); ++i)
+        buttons.append({L(alert.buttons[i]), i > 0 && isCancel(alert.buttons[i])});
+    // The dialog ends only through a button, so it always has one.
+    if (buttons.isEmpty())
+        buttons.append({L(QStringLiteral("OK")), false});
+    QWidget* row = panel->makeButtonRow(buttons, contentWidth, true);
+
+    panel->setContents(makeIcon(*panel), texts, accessory, row);
+    return panel;
+}
+
+int runPrompt(PromptPanel& panel, QLineEdit* field) {
+    if (!field)
+        return runAlert(panel);
+    panel.present();
+    field->setFocus(Qt::OtherFocusReason);
+    // The whole text selected; an empty field so gets the insertion point at the start.
+    const auto selectText = [field = QPointer<QLineEdit>(field)] {
+        if (field)
+            field->selectAll();
+    };
+    selectText();
+    CaretOverlay caret(field, &panel);
+    caret.start();
+    // Once more when the modal run has begun, in case showing the window moved it.
+    platform::TimerHandle again = platform::mainQueue(selectText);
+    const int answer = panel.exec();
+    again.cancel();
+    caret.stop();
+    panel.hide();
+    return answer;
+}
+
+std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QString& text) {
+    constexpr int contentWidth = 260;
+    auto panel = std::make_unique<PromptPanel>(contentWidth + 40, PromptPanel::Frame::Standard);
+    auto* titleLabel = new WrapLabel(L(title), promptTitleFont(), contentWidth);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    QList<WrapLabel*> texts{titleLabel};
+    if (!text.isEmpty()) {
+        auto* info = new WrapLabel(L(text), promptTextFont(), contentWidth);
+        info->setObjectName(QStringLiteral("informativeText"));
+        texts.append(info);
+    }
+    // Its only button also answers Escape, as a standard alert's does.
+    QWidget* row = panel->makeButtonRow({{L(QStringLiteral("OK")), true}}, contentWidth, true);
+    panel->setContents(makeIcon(*panel), texts, nullptr, row);
+    return panel;
+}
+
+int runAlert(PromptPanel& panel) {
+    panel.present();
+    const int answer = panel.exec();
+    panel.hide();
+    return answer;
+}
+
+void ProgramDialogs::simpleAlert(const QString& title, const QString& text) {
+    auto panel = makeStandardAlert(title, text);
+    runAlert(*panel);
+}
+
+int ProgramDialogs::runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
+                                  QSizeF fieldSize) {
+    auto* field = new QLineEdit(fieldText);
+    QFont font = field->font();
+    font.setPixelSize(13);
+    field->setFont(font);
+    field->resize(fieldSize.toSize());
+    auto panel = makePrompt(alert, field);
+    const int answer = runPrompt(*panel, field);
+    fieldText = field->text();
+    return answer;
+}
+
+int ProgramDialogs::runJugglerAlert(const QString& title, const QString& text,
+                                    const QStringList& buttons) {
+    // No juggler picture of our own yet: the alert shows the application icon.
+    auto panel = makePictureAlert(title, text, buttons, std::nullopt);
+    return runAlert(*panel);
+}
