@@ -51,9 +51,10 @@ BENCHMARK(BM_DecodeRowList)->Unit(benchmark::kMillisecond);
 // the running program does.
 void BM_RememberAndSave(benchmark::State& state) {
     QTemporaryDir dir;
-    platform::SettingsStore store = state.range(0) == 0
-        ? platform::SettingsStore()
-        : platform::SettingsStore(dir.filePath(QStringLiteral("settings.plist")));
+    platform::SettingsStore store =
+        state.range(0) == 0
+            ? platform::SettingsStore()
+            : platform::SettingsStore(dir.filePath(QStringLiteral("settings.plist")));
     QuillomarController controller;
     controller.customTabs = bigList();
     controller.workspaces = {Workspace{QStringLiteral("default"), QStringLiteral("Default"),

@@ -1,8 +1,8 @@
 // The settings store: reading a value, writing one (in memory, and with the
 // whole store persisted), and saving and loading stores of up to 2,000 keys.
 
-#include "platform/plist/Plist.h"
 #include "platform/SettingsStore.h"
+#include "platform/plist/Plist.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,9 +1,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 
 // The main of every benchmark program: a home of its own, so that nothing of

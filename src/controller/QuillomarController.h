@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "app/dialogs/DialogsPart.h"
 #include "app/StartupPart.h"
+#include "app/dialogs/DialogsPart.h"
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/PanelPart.h"

@@ -3,7 +3,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace platform {

@@ -2,9 +2,7 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
-
 #include <optional>
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -47,10 +45,12 @@ Places Places::linuxDesktop() {
     const auto env = QProcessEnvironment::systemEnvironment();
     Places p;
     p.home = QDir::cleanPath(env.value(QStringLiteral("HOME"), QDir::homePath()));
-    const QString dataHome = envPath(env, "XDG_DATA_HOME", p.home + QStringLiteral("/.local/share"));
+    const QString dataHome =
+        envPath(env, "XDG_DATA_HOME", p.home + QStringLiteral("/.local/share"));
     const QString configHome = envPath(env, "XDG_CONFIG_HOME", p.home + QStringLiteral("/.config"));
     QStringList dataDirs;
-    for (const QString& dir : env.value(QStringLiteral("XDG_DATA_DIRS")).split(u':', Qt::SkipEmptyParts))
+    for (const QString& dir :
+         env.value(QStringLiteral("XDG_DATA_DIRS")).split(u':', Qt::SkipEmptyParts))
         if (dir.startsWith(u'/'))
             dataDirs << QDir::cleanPath(dir);
     if (dataDirs.isEmpty())

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -177,8 +176,7 @@ double SettingsStore::doubleValue(const QString& key) const {
     }
 }
 
-template <typename T>
-std::optional<T> SettingsStore::typed(const QString& key) const {
+template <typename T> std::optional<T> SettingsStore::typed(const QString& key) const {
     // The stored form is canonical, so the exact type id tells the kind.
     const auto value = object(key);
     if (!value || value->typeId() != QMetaType::fromType<T>().id())

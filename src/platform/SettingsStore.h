@@ -100,8 +100,7 @@ signals:
     void changed(const QString& key);
 
 private:
-    template <typename T>
-    std::optional<T> typed(const QString& key) const;
+    template <typename T> std::optional<T> typed(const QString& key) const;
     bool persist();
 
     QString m_path;

@@ -2,7 +2,8 @@
 
 class QuillomarController;
 
-// The controller's part for summoning and dismissing the panel: its stored properties and operations.
+// The controller's part for summoning and dismissing the panel: its stored properties and
+// operations.
 class SummonPart {
 public:
     QuillomarController& ctl();

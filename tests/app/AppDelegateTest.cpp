@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,15 @@ struct DelegateFixture : ::testing::Test {
 
 TEST_F(DelegateFixture, routesByLowerCasedExtensionExactly) {
     delegate.applicationDidFinishLaunching();
-    delegate.openFiles({file("/a/one.quillomar"), file("/a/TWO.QUILLOMAR"), file("/a/p.QuillomarPreset"),
-                        file("/a/rows.quillomar.gz"), file("/a/quillomar"), file("/a/x.txt"),
-                        file("/a/.quillomar")});
+    delegate.openFiles({file("/a/one.quillomar"), file("/a/TWO.QUILLOMAR"),
+                        file("/a/p.QuillomarPreset"), file("/a/rows.quillomar.gz"),
+                        file("/a/quillomar"), file("/a/x.txt"), file("/a/.quillomar")});
     test::env().scheduler->runPending();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].what, "rows");
     // A name that is only ".quillomar" has the extension after its last dot.
-    EXPECT_EQ(calls[1].files,
-              (QList<QUrl>{file("/a/one.quillomar"), file("/a/TWO.QUILLOMAR"), file("/a/.quillomar")}));
+    EXPECT_EQ(calls[1].files, (QList<QUrl>{file("/a/one.quillomar"), file("/a/TWO.QUILLOMAR"),
+                                           file("/a/.quillomar")}));
     EXPECT_EQ(calls[2].what, "presets");
     EXPECT_EQ(calls[2].files, QList<QUrl>{file("/a/p.QuillomarPreset")});
 }

@@ -2,7 +2,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
 namespace {

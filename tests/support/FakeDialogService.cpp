@@ -18,8 +18,7 @@ void FakeDialogService::simpleAlert(const QString& title, const QString& text) {
         m_script.pop_front();
 }
 
-int FakeDialogService::runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
-                                     QSizeF) {
+int FakeDialogService::runWithCursor(const platform::AlertSpec& alert, QString& fieldText, QSizeF) {
     m_shown.push_back(
         {Kind::Prompt, alert.message, alert.informativeText, alert.buttons, fieldText});
     return next(static_cast<int>(alert.buttons.size()), &fieldText);

@@ -23,9 +23,10 @@ void FakeScheduler::advance(double seconds) {
     const double until = m_now + std::max(0.0, seconds);
     for (;;) {
         std::erase_if(m_tasks, [](const Task& t) { return !*t.alive; });
-        auto next = std::min_element(m_tasks.begin(), m_tasks.end(), [](const Task& a, const Task& b) {
-            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-        });
+        auto next =
+            std::min_element(m_tasks.begin(), m_tasks.end(), [](const Task& a, const Task& b) {
+                return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+            });
         if (next == m_tasks.end() || next->due > until)
             break;
         Task task = *next;
@@ -43,8 +44,8 @@ void FakeScheduler::advance(double seconds) {
 }
 
 int FakeScheduler::pendingCount() const {
-    return static_cast<int>(std::count_if(m_tasks.begin(), m_tasks.end(),
-                                          [](const Task& t) { return *t.alive; }));
+    return static_cast<int>(
+        std::count_if(m_tasks.begin(), m_tasks.end(), [](const Task& t) { return *t.alive; }));
 }
 
 } // namespace test

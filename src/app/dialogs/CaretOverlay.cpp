@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QVariant>
-
 #include <algorithm>
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "app/dialogs/PictureAlert.h"
 
 #include "app/dialogs/AppIcon.h"
-#include "app/language/Languages.h"
 #include "app/dialogs/PromptPanel.h"
+#include "app/language/Languages.h"
 
 #include <QPainter>
 #include <QPainterPath>

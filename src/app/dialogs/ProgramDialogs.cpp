@@ -2,14 +2,13 @@
 
 #include "app/dialogs/AppIcon.h"
 #include "app/dialogs/CaretOverlay.h"
-#include "app/language/Languages.h"
 #include "app/dialogs/PictureAlert.h"
 #include "app/dialogs/PromptPanel.h"
+#include "app/language/Languages.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-
 #include <algorithm>
 
 namespace {

@@ -15,7 +15,6 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <algorithm>
 #include <cmath>
 

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRectF>
 #include <QString>
-
 #include <optional>
 #include <vector>
 

@@ -1,5 +1,5 @@
-#include "app/language/Languages.h"
 #include "app/StartupPart.h"
+#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/DialogService.h"
 #include "platform/Scheduler.h"

@@ -115,9 +115,8 @@ bool AppLanguage::restart() {
     // the program. The path and the process id reach the shell as $0 and $1,
     // never inside the command text.
     const bool started = system.startDetached(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), restartScript, program,
-         QString::number(QCoreApplication::applicationPid())});
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), restartScript, program,
+                                    QString::number(QCoreApplication::applicationPid())});
     if (started)
         system.quit();
     return started;

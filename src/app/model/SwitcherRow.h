@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 #include <vector>
 
@@ -26,7 +25,7 @@ struct SwitcherItem {
     QString name;
     QIcon icon;
     std::optional<platform::RunningApplication> runningApp; // fixed at construction
-    std::optional<QUrl> url;                                 // fixed at construction
+    std::optional<QUrl> url;                                // fixed at construction
     bool isThumbnail = false;
     std::optional<QString> pinnedPath;
     bool isSeparator = false;
@@ -50,7 +49,7 @@ struct SwitcherRow {
           isFolder(isFolder), isWebsites(isWebsites), color(std::move(color)),
           pairID(std::move(pairID)) {}
 
-    QString name;                   // fixed at construction
+    QString name; // fixed at construction
     std::vector<SwitcherItem> items;
     std::optional<int> customIndex; // fixed at construction
     bool isFolder = false;

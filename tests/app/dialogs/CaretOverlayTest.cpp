@@ -1,12 +1,11 @@
 #include "app/dialogs/CaretOverlay.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QLineEdit>
 #include <QStyle>
 #include <QWidget>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {

@@ -5,10 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace test {
 

@@ -1,8 +1,8 @@
 #include "app/dialogs/AppIcon.h"
-#include "app/language/Languages.h"
 #include "app/dialogs/PictureAlert.h"
 #include "app/dialogs/ProgramDialogs.h"
 #include "app/dialogs/PromptPanel.h"
+#include "app/language/Languages.h"
 #include "support/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -10,10 +10,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 

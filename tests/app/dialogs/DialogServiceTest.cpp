@@ -1,7 +1,6 @@
 #include "platform/DialogService.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace {
@@ -20,9 +19,7 @@ public:
         fieldText = m_typed;
         return m_button;
     }
-    int runJugglerAlert(const QString&, const QString&, const QStringList&) override {
-        return 0;
-    }
+    int runJugglerAlert(const QString&, const QString&, const QStringList&) override { return 0; }
 
     platform::AlertSpec alert;
     QString initial;

@@ -1,12 +1,11 @@
 #include "DialogDriving.h"
-#include "app/language/Languages.h"
 #include "app/dialogs/PictureAlert.h"
 #include "app/dialogs/ProgramDialogs.h"
 #include "app/dialogs/PromptPanel.h"
+#include "app/language/Languages.h"
 #include "support/TestEnvironment.h"
 
 #include <QLineEdit>
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -120,9 +120,9 @@ TEST(AppLanguage, theRelaunchShellWaitsForTheOldCopyAndStartsThePathAsGiven) {
     const QString fakeSleep = test::writeFile(
         QStringLiteral("bin/sleep"), ("#!/bin/sh\necho \"$1\" >> '" + sleeps + "'\n").toUtf8());
     // A folder name that would run a command were the path spliced into the text.
-    const QString program = test::writeFile(
-        QStringLiteral("a b/$(touch injected); \"x\"/quillomar"),
-        ("#!/bin/sh\necho started > '" + home + "/started'\n").toUtf8());
+    const QString program =
+        test::writeFile(QStringLiteral("a b/$(touch injected); \"x\"/quillomar"),
+                        ("#!/bin/sh\necho started > '" + home + "/started'\n").toUtf8());
     for (const QString& file : {fakeSleep, program})
         QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
 

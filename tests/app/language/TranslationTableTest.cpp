@@ -181,8 +181,8 @@ std::vector<std::pair<QString, QString>> literalTextsPassedToL() {
         }
         // The shared dialogs translate the texts they are given, so a literal
         // argument of theirs needs a row as much as one passed to L.
-        static const QRegularExpression dialog(
-            QStringLiteral(R"re((?<![\w])(?:simpleAlert|queueAlert|runJugglerAlert|askForName)\()re"));
+        static const QRegularExpression dialog(QStringLiteral(
+            R"re((?<![\w])(?:simpleAlert|queueAlert|runJugglerAlert|askForName)\()re"));
         static const QRegularExpression wholeLiteral(QStringLiteral(
             R"re(^\s*(?:QStringLiteral\(\s*)?((?:u?"(?:[^"\\]|\\.)*"\s*)+)\)?\s*$)re"));
         QRegularExpressionMatchIterator dialogs = dialog.globalMatch(code);
