@@ -1,6 +1,7 @@
 // Start-up: from making the controller to an idle event loop, and a later
 // launch handing its file to the running instance.
 #include "app/AppDelegate.h"
+#include "controller/QuillomarController.h"
 #include "platform/SingleInstance.h"
 
 #include <QAbstractEventDispatcher>
@@ -22,7 +23,7 @@ void processUntilIdle() {
 void BM_StartUpToIdle(benchmark::State& state) {
     std::optional<AppDelegate> delegate;
     for (auto _ : state) {
-        delegate.emplace();
+        delegate.emplace([] { return std::make_unique<QuillomarController>(); });
         delegate->applicationDidFinishLaunching();
         processUntilIdle();
         benchmark::DoNotOptimize(delegate->controller());

@@ -1,9 +1,12 @@
 #include "app/AppDelegate.h"
 
-#include "controller/QuillomarController.h"
+#include "app/dialogs/ProgramDialogs.h"
+#include "app/language/Languages.h"
 #include "platform/DialogService.h"
+#include "platform/FileChooser.h"
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
+#include "platform/linux/QtFileChooser.h"
 #include "rows/RowEditingPart.h"
 #include "settings/SettingsPart.h"
 
@@ -22,8 +25,7 @@ QList<QUrl> fileUrls(const QStringList& paths) {
 } // namespace
 
 AppDelegate::AppDelegate(Factory factory) : m_factory(std::move(factory)) {
-    if (!m_factory)
-        m_factory = [] { return std::make_unique<QuillomarController>(); };
+    Q_ASSERT(m_factory);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -96,11 +98,17 @@ void AppDelegate::tellSettingsUnreadable(const platform::SettingsStore::LoadResu
         QStringLiteral("Your settings file could not be read."), text);
 }
 
-int AppDelegate::main(int argc, char** argv) {
+int AppDelegate::main(int argc, char** argv, Factory factory) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
     // The program lives in the background; closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The program's own windows fill the platform's dialog services.
+    ProgramDialogs dialogs;
+    platform::xdg::QtFileChooser chooser([](const QString& english) { return L(english); });
+    platform::DialogService::setShared(&dialogs);
+    platform::FileChooser::setShared(&chooser);
 
     // What is left after Qt took its own options are the files opened with
     // the program.
@@ -124,10 +132,13 @@ int AppDelegate::main(int argc, char** argv) {
 
     const platform::SettingsStore::LoadResult settings = platform::SettingsStore::openStandard();
 
-    AppDelegate delegate;
+    AppDelegate delegate(std::move(factory));
     QObject::connect(
         &instance, &platform::SingleInstance::filesOpened, &delegate,
         [&delegate](const QStringList& opened) { delegate.openFiles(fileUrls(opened)); });
     delegate.launch(fileUrls(paths), settings);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    platform::FileChooser::setShared(nullptr);
+    platform::DialogService::setShared(nullptr);
+    return status;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LaunchTarget.h"
 #include "platform/SettingsStore.h"
 
 #include <QList>
@@ -8,15 +9,6 @@
 #include <functional>
 #include <memory>
 
-// What the application delegate needs of the controller.
-class LaunchTarget {
-public:
-    virtual ~LaunchTarget() = default;
-    virtual void start() = 0;
-    virtual void openSharedRows(const QList<QUrl>& files) = 0;
-    virtual void openPresetFiles(const QList<QUrl>& files) = 0;
-};
-
 // Creates the controller when launching has finished and routes files opened
 // with the program to it, holding those that arrive earlier.
 class AppDelegate : public QObject {
@@ -24,13 +16,14 @@ class AppDelegate : public QObject {
 public:
     using Factory = std::function<std::unique_ptr<LaunchTarget>()>;
 
-    // The factory makes the controller; the default makes the real one.
-    explicit AppDelegate(Factory factory = {});
+    // The factory makes the controller (main gives the real one).
+    explicit AppDelegate(Factory factory);
     ~AppDelegate() override;
 
     // Runs the program: the event loop, with one instance per user. A later
     // launch hands its files to the running one and ends with status 0.
-    static int main(int argc, char** argv);
+    // `factory` makes the controller once launching has finished.
+    static int main(int argc, char** argv, Factory factory);
 
     // The rest of launching once this process is the running instance: the
     // files it was started with are opened, then the end of launching is

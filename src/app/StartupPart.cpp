@@ -9,25 +9,6 @@
 #include <QPointer>
 #include <algorithm>
 
-QuillomarController& StartupPart::ctl() {
-    return static_cast<QuillomarController&>(*this);
-}
-
-const QuillomarController& StartupPart::ctl() const {
-    return static_cast<const QuillomarController&>(*this);
-}
-
-bool StartupPart::usesLiquidGlass() {
-    return liquidGlassAvailable && platform::SettingsStore::standard().string(
-                                       QStringLiteral("glassStyle")) == QStringLiteral("liquid");
-}
-
-bool StartupPart::usesSolidCards() {
-    return platform::SettingsStore::standard()
-        .boolIfBool(QStringLiteral("solidCards"))
-        .value_or(false);
-}
-
 bool StartupPart::keepUnreadable(const QString& keptKey, const QVariant& value) {
     auto& store = platform::SettingsStore::standard();
     bool empty = !value.isValid();

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "app/model/CustomTab.h"
+#include "app/model/RowColor.h"
+#include "controller/ControllerPart.h"
 
 #include <QString>
 #include <vector>
 
-class QuillomarController;
-
 // The controller's part for the row model: the stored row list, its storage,
 // and undo and redo.
-class StartupPart {
+class StartupPart : public ControllerPart<StartupPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
-
     struct UndoSnapshot {
         std::vector<CustomTab> tabs;
         int running = 0;
@@ -41,11 +38,10 @@ public:
     void undoChosen();
     void redoChosen();
 
-    // How the rows' backgrounds are drawn. This platform has no liquid glass,
-    // so a stored "liquid" style reads as frosted.
-    static constexpr bool liquidGlassAvailable = false;
-    static bool usesLiquidGlass();
-    static bool usesSolidCards();
+    // How the rows' backgrounds are drawn (kept with the row colours).
+    static constexpr bool liquidGlassAvailable = RowColor::liquidGlassAvailable;
+    static bool usesLiquidGlass() { return RowColor::usesLiquidGlass(); }
+    static bool usesSolidCards() { return RowColor::usesSolidCards(); }
 
     // Keeps an unreadable stored value under `keptKey` unless it is empty or
     // already kept; true when it was newly kept (and the user should be told).

@@ -1,10 +1,8 @@
 #pragma once
 
-class QuillomarController;
+#include "controller/ControllerPart.h"
 
 // The controller's part for the assistant: its stored properties and operations.
-class AssistantPart {
+class AssistantPart : public ControllerPart<AssistantPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 };

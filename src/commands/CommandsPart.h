@@ -1,10 +1,8 @@
 #pragma once
 
-class QuillomarController;
+#include "controller/ControllerPart.h"
 
 // The controller's part for the search field and commands: its stored properties and operations.
-class CommandsPart {
+class CommandsPart : public ControllerPart<CommandsPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 };

@@ -1,17 +1,13 @@
 #pragma once
 
 #include "app/model/SwitcherRow.h"
+#include "controller/ControllerPart.h"
 
 #include <vector>
 
-class QuillomarController;
-
 // The controller's part for the panel: construction, start, rebuild and layout.
-class PanelPart {
+class PanelPart : public ControllerPart<PanelPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
-
     std::vector<SwitcherRow> rows; // the displayed rows, rebuilt by every reload
     int lineCount = 0;
     int selRow = -1;

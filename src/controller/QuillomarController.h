@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppDelegate.h"
+#include "app/LaunchTarget.h"
 #include "app/StartupPart.h"
 #include "app/dialogs/DialogsPart.h"
 #include "assistant/AssistantPart.h"

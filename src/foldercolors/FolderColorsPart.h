@@ -1,10 +1,8 @@
 #pragma once
 
-class QuillomarController;
+#include "controller/ControllerPart.h"
 
 // The controller's part for folder colours: its stored properties and operations.
-class FolderColorsPart {
+class FolderColorsPart : public ControllerPart<FolderColorsPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 };

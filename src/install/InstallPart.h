@@ -1,10 +1,8 @@
 #pragma once
 
-class QuillomarController;
+#include "controller/ControllerPart.h"
 
 // The controller's part for installation, updates and help: its stored properties and operations.
-class InstallPart {
+class InstallPart : public ControllerPart<InstallPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 };

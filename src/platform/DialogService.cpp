@@ -1,12 +1,38 @@
 #include "platform/DialogService.h"
 
-#include "app/dialogs/ProgramDialogs.h"
+#include <QtGlobal>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
+
 DialogService* g_installed = nullptr;
-}
+
+// Answers every dialog with its last button, the cancelling one, so that a
+// release build that asks before main installed the dialogs changes nothing.
+class NoDialogs final : public DialogService {
+public:
+    void simpleAlert(const QString& title, const QString&) override { warn(title); }
+    int runWithCursor(const AlertSpec& alert, QString&, QSizeF) override {
+        warn(alert.message);
+        return cancelled(alert.buttons);
+    }
+    int runJugglerAlert(const QString& title, const QString&, const QStringList& buttons) override {
+        warn(title);
+        return cancelled(buttons);
+    }
+
+private:
+    static void warn(const QString& title) {
+        qWarning("Quillomar: no dialogs installed; not shown: %s", qPrintable(title));
+    }
+    static int cancelled(const QStringList& buttons) {
+        return firstButton + static_cast<int>(std::max<qsizetype>(buttons.size(), 1)) - 1;
+    }
+};
+
+} // namespace
 
 std::optional<QString> DialogService::askForName(const QString& title, const QString& initial) {
     AlertSpec alert{title, QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")}};
@@ -19,10 +45,11 @@ std::optional<QString> DialogService::askForName(const QString& title, const QSt
 }
 
 DialogService& DialogService::shared() {
+    Q_ASSERT_X(g_installed, "DialogService::shared", "no dialog service installed");
     if (g_installed)
         return *g_installed;
-    static ProgramDialogs service;
-    return service;
+    static NoDialogs none;
+    return none;
 }
 
 void DialogService::setShared(DialogService* service) {

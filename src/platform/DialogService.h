@@ -37,8 +37,10 @@ public:
     // chosen and it is not empty, nothing otherwise.
     std::optional<QString> askForName(const QString& title, const QString& initial);
 
+    // The installed service: main installs the program's own windows, tests
+    // a scripted fake. Asking before one is installed is a fault.
     static DialogService& shared();
-    // Installs another service (tests); nullptr restores the program's own.
+    // Installs `service`; nullptr removes it.
     static void setShared(DialogService* service);
 };
 

@@ -1,8 +1,6 @@
 #include "platform/FileChooser.h"
 
-#include "app/language/Languages.h"
-
-#include <QFileDialog>
+#include <QtGlobal>
 
 namespace platform {
 
@@ -10,32 +8,24 @@ namespace {
 
 FileChooser* g_installed = nullptr;
 
-// The plain Qt open panel. Qt's panel picks either files or folders, not
-// both; applications are files here, so a panel that wants both offers files.
-class QtFileChooser final : public FileChooser {
+// Answers as if cancelled, so that a release build that asks before main
+// installed a chooser changes nothing.
+class NoChooser final : public FileChooser {
 public:
-    std::optional<QStringList> choose(const FileChoice& choice) override {
-        QFileDialog dialog(nullptr, L(choice.message), choice.startFolder);
-        dialog.setLabelText(QFileDialog::Accept, L(choice.prompt));
-        dialog.setOption(QFileDialog::DontResolveSymlinks);
-        if (choice.files)
-            dialog.setFileMode(choice.multiple ? QFileDialog::ExistingFiles
-                                               : QFileDialog::ExistingFile);
-        else
-            dialog.setFileMode(QFileDialog::Directory);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.selectedFiles();
+    std::optional<QStringList> choose(const FileChoice&) override {
+        qWarning("Quillomar: no open panel installed; the choice is cancelled.");
+        return std::nullopt;
     }
 };
 
 } // namespace
 
 FileChooser& FileChooser::shared() {
+    Q_ASSERT_X(g_installed, "FileChooser::shared", "no file chooser installed");
     if (g_installed)
         return *g_installed;
-    static QtFileChooser chooser;
-    return chooser;
+    static NoChooser none;
+    return none;
 }
 
 void FileChooser::setShared(FileChooser* chooser) {

@@ -23,8 +23,10 @@ public:
     // The chosen absolute paths in the panel's order, or nothing when cancelled.
     virtual std::optional<QStringList> choose(const FileChoice& choice) = 0;
 
+    // The installed chooser: main installs the Qt open panel, tests a
+    // scripted one. Asking before one is installed is a fault.
     static FileChooser& shared();
-    // Installs another chooser (tests); nullptr restores the program's own.
+    // Installs `chooser`; nullptr removes it.
     static void setShared(FileChooser* chooser);
 };
 

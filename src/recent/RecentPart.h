@@ -1,11 +1,9 @@
 #pragma once
 
-class QuillomarController;
+#include "controller/ControllerPart.h"
 
 // The controller's part for recent files and the frequently used row: its stored properties and
 // operations.
-class RecentPart {
+class RecentPart : public ControllerPart<RecentPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 };

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "controller/ControllerPart.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
 
-class QuillomarController;
-
 // The controller's part for row editing: its stored properties and operations.
-class RowEditingPart {
+class RowEditingPart : public ControllerPart<RowEditingPart> {
 public:
     // The extension of shared-rows files.
     static inline const QString sharedRowsExtension = QStringLiteral("quillomar");
-
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 
     // Adds the rows of shared-rows files; reports its own failures.
     void openSharedRows(const QList<QUrl>& files);

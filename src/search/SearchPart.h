@@ -1,10 +1,8 @@
 #pragma once
 
-class QuillomarController;
+#include "controller/ControllerPart.h"
 
 // The controller's part for file search: its stored properties and operations.
-class SearchPart {
+class SearchPart : public ControllerPart<SearchPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 };

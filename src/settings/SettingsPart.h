@@ -1,20 +1,17 @@
 #pragma once
 
+#include "controller/ControllerPart.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
 
-class QuillomarController;
-
 // The controller's part for settings, presets and sync: its stored properties
 // and operations.
-class SettingsPart {
+class SettingsPart : public ControllerPart<SettingsPart> {
 public:
     // The extension of preset files.
     static inline const QString presetExtension = QStringLiteral("quillomarpreset");
-
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 
     // Imports preset files; reports its own failures.
     void openPresetFiles(const QList<QUrl>& files);

@@ -1,11 +1,9 @@
 #pragma once
 
-class QuillomarController;
+#include "controller/ControllerPart.h"
 
 // The controller's part for summoning and dismissing the panel: its stored properties and
 // operations.
-class SummonPart {
+class SummonPart : public ControllerPart<SummonPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 };

@@ -10,14 +10,6 @@
 #include <QDir>
 #include <QUuid>
 
-QuillomarController& TilesPart::ctl() {
-    return static_cast<QuillomarController&>(*this);
-}
-
-const QuillomarController& TilesPart::ctl() const {
-    return static_cast<const QuillomarController&>(*this);
-}
-
 namespace {
 
 QString lastComponent(const QString& path) {

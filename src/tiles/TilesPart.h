@@ -2,6 +2,7 @@
 
 #include "app/model/CustomTab.h"
 #include "app/model/SwitcherRow.h"
+#include "controller/ControllerPart.h"
 #include "platform/FileFacts.h"
 
 #include <QHash>
@@ -13,16 +14,11 @@
 #include <optional>
 #include <vector>
 
-class QuillomarController;
-
 // The controller's part for tiles and launching: the kinds of row entries and
 // their tests, launch groups, website names and shortcut files, and the
 // making of tiles from entries.
-class TilesPart {
+class TilesPart : public ControllerPart<TilesPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
-
     // ---- Row entries -------------------------------------------------------
 
     static inline const QString groupPrefix = QStringLiteral("launchgroup:");

@@ -1,10 +1,8 @@
 #pragma once
 
-class QuillomarController;
+#include "controller/ControllerPart.h"
 
 // The controller's part for the rows view: its stored properties and operations.
-class ViewPart {
+class ViewPart : public ControllerPart<ViewPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
 };

@@ -6,14 +6,6 @@
 
 #include <algorithm>
 
-QuillomarController& WorkspacesPart::ctl() {
-    return static_cast<QuillomarController&>(*this);
-}
-
-const QuillomarController& WorkspacesPart::ctl() const {
-    return static_cast<const QuillomarController&>(*this);
-}
-
 void WorkspacesPart::loadWorkspaces() {
     auto& c = ctl();
     WorkspaceStore::ReadResult stored = WorkspaceStore::read();

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "controller/ControllerPart.h"
 #include "workspaces/Workspace.h"
 
 #include <QString>
 #include <vector>
 
-class QuillomarController;
-
 // The controller's part for workspaces: its stored properties and operations.
-class WorkspacesPart {
+class WorkspacesPart : public ControllerPart<WorkspacesPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
-
     // The workspace list in memory, in list order; the settings hold the
     // only persistent copy, always written back whole.
     std::vector<Workspace> workspaces;

@@ -1,6 +1,7 @@
 // Opens the program's four dialogs one after another for the end-to-end test
 // and prints each answer: "open N" before dialog N, "answer N: …" after it.
 #include "app/dialogs/AppIcon.h"
+#include "app/dialogs/ProgramDialogs.h"
 #include "platform/DialogService.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
     QApplication::setWindowIcon(appIcon());
+    ProgramDialogs programDialogs;
+    platform::DialogService::setShared(&programDialogs);
 
     QTimer::singleShot(0, [&app] {
         platform::DialogService& dialogs = platform::DialogService::shared();

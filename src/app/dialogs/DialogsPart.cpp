@@ -1,15 +1,5 @@
 #include "app/dialogs/DialogsPart.h"
 
-#include "controller/QuillomarController.h"
-
-QuillomarController& DialogsPart::ctl() {
-    return static_cast<QuillomarController&>(*this);
-}
-
-const QuillomarController& DialogsPart::ctl() const {
-    return static_cast<const QuillomarController&>(*this);
-}
-
 void DialogsPart::simpleAlert(const QString& title, const QString& text) {
     platform::DialogService::shared().simpleAlert(title, text);
 }

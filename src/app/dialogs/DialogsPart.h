@@ -1,20 +1,16 @@
 #pragma once
 
+#include "controller/ControllerPart.h"
 #include "platform/DialogService.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-class QuillomarController;
-
 // The controller's shared modal dialogs. Callers pass English texts; a
 // button's answer is 1000 plus its index.
-class DialogsPart {
+class DialogsPart : public ControllerPart<DialogsPart> {
 public:
-    QuillomarController& ctl();
-    const QuillomarController& ctl() const;
-
     void simpleAlert(const QString& title, const QString& text);
     std::optional<QString> askForName(const QString& title, const QString& initial);
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText);

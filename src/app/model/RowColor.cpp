@@ -1,6 +1,5 @@
 #include "app/model/RowColor.h"
 
-#include "app/StartupPart.h"
 #include "platform/SettingsStore.h"
 
 #include <QGuiApplication>
@@ -149,10 +148,21 @@ QString RowColor::liquidIntensitySetting() {
     return setting(liquidIntensityKey, QStringLiteral("Rich"));
 }
 
+bool RowColor::usesLiquidGlass() {
+    return liquidGlassAvailable && platform::SettingsStore::standard().string(
+                                       QStringLiteral("glassStyle")) == QStringLiteral("liquid");
+}
+
+bool RowColor::usesSolidCards() {
+    return platform::SettingsStore::standard()
+        .boolIfBool(QStringLiteral("solidCards"))
+        .value_or(false);
+}
+
 RowColor::Style RowColor::currentStyle() {
-    if (StartupPart::usesSolidCards())
+    if (usesSolidCards())
         return Style::solid;
-    return StartupPart::usesLiquidGlass() ? Style::liquid : Style::frosted;
+    return usesLiquidGlass() ? Style::liquid : Style::frosted;
 }
 
 bool RowColor::onLiquidGlass() {

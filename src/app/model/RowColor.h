@@ -52,6 +52,12 @@ public:
     static QString frostedIntensitySetting();
     static QString liquidIntensitySetting();
 
+    // How the rows' backgrounds are drawn. This platform has no liquid glass,
+    // so a stored "liquid" style reads as frosted.
+    static constexpr bool liquidGlassAvailable = false;
+    static bool usesLiquidGlass();
+    static bool usesSolidCards();
+
     // The style now in force, from the settings.
     static Style currentStyle();
     static bool onLiquidGlass();

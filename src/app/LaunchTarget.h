@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+
+// What the application delegate needs of the controller: starting it and
+// handing it the files opened with the program. The delegate knows the
+// controller only through this, so the two never include each other.
+class LaunchTarget {
+public:
+    virtual ~LaunchTarget() = default;
+    virtual void start() = 0;
+    virtual void openSharedRows(const QList<QUrl>& files) = 0;
+    virtual void openPresetFiles(const QList<QUrl>& files) = 0;
+};

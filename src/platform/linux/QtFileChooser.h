@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/FileChooser.h"
+
+#include <functional>
+
+namespace platform::xdg {
+
+// The plain Qt open panel. Its texts come in English and go through
+// `translate`, the program's own translation, which main hands in.
+class QtFileChooser final : public FileChooser {
+public:
+    using Translate = std::function<QString(const QString& english)>;
+    explicit QtFileChooser(Translate translate);
+    std::optional<QStringList> choose(const FileChoice& choice) override;
+
+private:
+    Translate m_translate;
+};
+
+} // namespace platform::xdg
