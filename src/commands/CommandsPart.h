@@ -5,4 +5,7 @@
 // The controller's part for the search field and commands: its stored properties and operations.
 class CommandsPart : public ControllerPart<CommandsPart> {
 public:
+    // Selects the next (+1) or previous (-1) search match, wrapping; the
+    // search fills it in.
+    void moveBetweenMatches(int step) { (void)step; }
 };

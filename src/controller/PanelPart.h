@@ -2,6 +2,7 @@
 
 #include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
+#include "view/TileRef.h"
 
 #include <vector>
 
@@ -13,10 +14,20 @@ public:
     int selRow = -1;
     int selCol = -1;
 
-    std::vector<SwitcherRow> currentRows() const { return rows; }
+    // The displayed rows, read in place.
+    const std::vector<SwitcherRow>& currentRows() const { return rows; }
     // The one rebuild point of the panel.
     void reload();
     // Fills the row list and the running-apps position from the settings at
     // start, then hands over to the workspaces.
     void loadTabs();
+
+    // Whether a search is under way; the search fills it in.
+    bool isSearching() const { return false; }
+
+    // ---- The selection (Selection.cpp) ----
+    // The selected tile, (-1, -1) for none.
+    TileRef selection() const { return {selRow, selCol}; }
+    // One arrow-key step: (-1, 0) Left, (1, 0) Right, (0, -1) Up, (0, 1) Down.
+    void move(int dx, int dy);
 };

@@ -15,6 +15,7 @@
 #include "settings/SettingsPart.h"
 #include "summon/SummonPart.h"
 #include "tiles/TilesPart.h"
+#include "view/SwitcherHost.h"
 #include "view/ViewPart.h"
 #include "workspaces/WorkspacesPart.h"
 
@@ -40,7 +41,8 @@ class QuillomarController : public QObject,
                             public SettingsPart,
                             public AssistantPart,
                             public InstallPart,
-                            public FolderColorsPart {
+                            public FolderColorsPart,
+                            public SwitcherHost {
     Q_OBJECT
 public:
     // Only initialises the object; nothing happens until start().
@@ -67,6 +69,21 @@ public:
     static constexpr double toolTimeout = 10.0;
     static platform::ToolResult runTool(const QString& path, const QStringList& arguments,
                                         double timeoutSeconds = toolTimeout);
+
+    // What the rows view calls.
+    const std::vector<SwitcherRow>& currentRows() const override {
+        return PanelPart::currentRows();
+    }
+    ViewMetrics viewMetrics() const override { return ViewMetrics::current(); }
+    TileRef selection() const override { return PanelPart::selection(); }
+    bool isSearching() const override { return PanelPart::isSearching(); }
+    void move(int dx, int dy) override { PanelPart::move(dx, dy); }
+    bool canCombineRows(int from, int into) const override {
+        return RowEditingPart::canCombineRows(from, into);
+    }
+    bool canPlaceRowBeside(int from, int target) const override {
+        return RowEditingPart::canPlaceRowBeside(from, target);
+    }
 
 private:
     static QPointer<QuillomarController> s_shared;

@@ -14,4 +14,15 @@ public:
 
     // Adds the rows of shared-rows files; reports its own failures.
     void openSharedRows(const QList<QUrl>& files);
+
+    // Whether dragged displayed row `from` may be merged into row `into`, or
+    // placed beside row `target`; row editing fills them in.
+    bool canCombineRows(int from, int into) const {
+        (void)from, (void)into;
+        return false;
+    }
+    bool canPlaceRowBeside(int from, int target) const {
+        (void)from, (void)target;
+        return false;
+    }
 };

@@ -1,0 +1,299 @@
+#include "view/SwitcherView.h"
+
+#include "app/language/Languages.h"
+#include "controller/QuillomarController.h"
+#include "tiles/TilesPart.h"
+#include "view/NamePill.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const std::vector<SwitcherRow>& noRows() {
+    static const std::vector<SwitcherRow> none;
+    return none;
+}
+
+} // namespace
+
+SwitcherView::SwitcherView(QuillomarController* controller, QWidget* parent)
+    : SwitcherView(controller, controller, parent) {}
+
+SwitcherView::SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent)
+    : QWidget(parent), m_owner(owner), m_host(host), m_pill(new NamePill(this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+SwitcherView::~SwitcherView() {
+    stopGlide();
+    pressTimer.cancel();
+}
+
+const std::vector<SwitcherRow>& SwitcherView::rows() const {
+    const SwitcherHost* h = host();
+    return h ? h->currentRows() : noRows();
+}
+
+RowsGeometry SwitcherView::geometry() const {
+    const SwitcherHost* h = host();
+    return RowsGeometry(rows(), h ? h->viewMetrics() : ViewMetrics{}, width(), rowOffsets);
+}
+
+QRect SwitcherView::screenRect(int row, int col) const {
+    const QWidget* top = window();
+    if (!top || !top->windowHandle() || !isVisible())
+        return {};
+    const RowsGeometry g = geometry();
+    const QRect plate = g.iconArea(g.tileRect(row, col)).toAlignedRect();
+    return QRect(mapToGlobal(plate.topLeft()), plate.size());
+}
+
+RowDropMode SwitcherView::dropMode(int from, int over, QPointF p) const {
+    return ::dropMode(geometry(), from, over, p, rowPressX, host());
+}
+
+std::optional<TileRef> SwitcherView::dropTarget(QPointF p) const {
+    return ::dropTarget(geometry(), p, draggingTile, &TilesPart::isPlainFolder);
+}
+
+// Sideways scrolling ------------------------------------------------------------
+
+void SwitcherView::setOffset(int row, double x, bool elastic) {
+    const RowsGeometry g = geometry();
+    if (!g.isValid(row) || !std::isfinite(x))
+        return;
+    if (!elastic)
+        x = std::clamp(x, 0.0, g.maxOffset(row));
+    if (std::abs(x - g.storedOffset(row)) <= 0.01)
+        return;
+    rowOffsets.insert(g.rowKey(row), x);
+    update(g.rowBand(row).adjusted(-4, -4, 4, 4).toAlignedRect());
+    if (const SwitcherHost* h = host(); h && h->selection().row == row)
+        refreshPill();
+}
+
+void SwitcherView::glide(int row, int pages) {
+    const RowsGeometry g = geometry();
+    const double tw = g.metrics().tileWidth;
+    const double page = std::max(tw, g.stripWidth(row) - tw);
+    const double target = std::min(std::max(0.0, g.offset(row) + pages * page), g.maxOffset(row));
+    animateOffset(row, target, glideDuration);
+}
+
+void SwitcherView::animateOffset(int row, double target, double duration) {
+    stopGlide();
+    const RowsGeometry g = geometry();
+    if (!g.isValid(row) || !std::isfinite(target))
+        return;
+    const double start = g.offset(row);
+    if (std::abs(target - start) <= 0.5)
+        return;
+    // The row is held by its key: a rebuild during the animation must not move
+    // it onto whichever row now has the same index.
+    const HeldRow held{g.rowKey(row), row};
+    platform::Scheduler& clock = platform::Scheduler::shared();
+    const double t0 = clock.now();
+    auto handle = std::make_shared<platform::TimerHandle>();
+    QPointer<SwitcherView> self(this);
+    *handle = clock.repeating(tick, [self, handle, held, start, target, duration, t0]() {
+        if (!self || !self->host()) {
+            handle->cancel();
+            return;
+        }
+        const RowsGeometry now = self->geometry();
+        const int r = held.resolve(now);
+        if (r < 0 || !now.overflows(r)) {
+            handle->cancel();
+            return;
+        }
+        const double elapsed = platform::Scheduler::shared().now() - t0;
+        const double p = duration > 0 ? std::min(1.0, elapsed / duration) : 1.0;
+        const double eased = 1 - std::pow(1 - p, 4);
+        self->setOffset(r, start + (target - start) * eased, true);
+        if (p >= 1) {
+            handle->cancel();
+            self->setOffset(r, target);
+        }
+    });
+    m_glideTimer = *handle;
+}
+
+void SwitcherView::ensureVisible(int row, int col) {
+    const RowsGeometry g = geometry();
+    if (!g.overflows(row) || col < 0)
+        return;
+    const double left = col * g.metrics().tileWidth;
+    const double right = left + g.metrics().tileWidth;
+    const double off = g.offset(row);
+    if (off > left)
+        setOffset(row, left);
+    else if (right > off + g.stripWidth(row))
+        setOffset(row, right - g.stripWidth(row));
+}
+
+void SwitcherView::revealRow(int row) {
+    const RowsGeometry g = geometry();
+    if (!g.isValid(row))
+        return;
+    const QRectF band = g.rowBand(row).adjusted(0, -6, 0, 6);
+    // The nearest scroll area whose content holds this view scrolls the panel.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (!area || !area->widget() ||
+            (area->widget() != this && !area->widget()->isAncestorOf(this)))
+            continue;
+        QWidget* content = area->widget();
+        const QPoint topInContent = mapTo(content, QPoint(0, int(std::floor(band.top()))));
+        const int top = topInContent.y();
+        const int bottom = top + int(std::ceil(band.height()));
+        QScrollBar* bar = area->verticalScrollBar();
+        const int visible = area->viewport()->height();
+        int value = bar->value();
+        if (top < value || bottom - top > visible)
+            value = top;
+        else if (bottom > value + visible)
+            value = bottom - visible;
+        bar->setValue(value);
+        return;
+    }
+}
+
+// The name pill ---------------------------------------------------------------------
+
+void SwitcherView::refreshPill() {
+    const SwitcherHost* h = host();
+    if (!h) {
+        m_pill->hide();
+        return;
+    }
+    const TileRef sel = h->selection();
+    const RowsGeometry g = geometry();
+    QString text;
+    QRectF tile;
+    if (g.isValid(sel.row) && g.isShown(sel.row, sel.col)) {
+        const SwitcherRow& row = g.rows()[sel.row];
+        if (sel.col >= 0 && sel.col < int(row.items.size())) {
+            const SwitcherItem& item = row.items[sel.col];
+            if (!item.isSeparator)
+                text = item.name;
+            tile = g.tileRect(sel.row, sel.col);
+        } else if (row.hasAddTile() && sel.col == int(row.items.size())) {
+            text = row.isWebsites ? QStringLiteral("Add Website") : QStringLiteral("Add");
+            tile = g.tileRect(sel.row, sel.col);
+        }
+    }
+    if (text.isEmpty()) {
+        m_pill->hide();
+        return;
+    }
+    const ViewMetrics& m = g.metrics();
+    // A huge name is cut before it is translated or measured.
+    m_pill->present(LN(text.left(NamePill::maxTextLength)), tile, g.width(), m.tilePillTop,
+                    std::round(m.pillHeight), m.pillFontSize);
+}
+
+// Events ---------------------------------------------------------------------------------
+
+void SwitcherView::wheelEvent(QWheelEvent* event) {
+    WheelInput in;
+    const QPoint pixels = event->pixelDelta();
+    if (!pixels.isNull()) {
+        in.precise = true;
+        in.dx = pixels.x();
+        in.dy = pixels.y();
+    } else {
+        in.dx = event->angleDelta().x() / 120.0;
+        in.dy = event->angleDelta().y() / 120.0;
+    }
+    // Shift turns a plain vertical wheel sideways.
+    if ((event->modifiers() & Qt::ShiftModifier) && in.dx == 0)
+        std::swap(in.dx, in.dy);
+    applyQtPhase(event->phase(), m_inMomentum, in);
+
+    const WheelResult r = scroller.handle(geometry(), in, event->position());
+    if (!r.consumed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (r.row < 0)
+        return;
+    stopGlide();
+    setOffset(r.row, r.offset, true);
+    if (r.snapBackTo)
+        animateOffset(r.row, *r.snapBackTo, StripScroller::snapBackDuration);
+}
+
+void SwitcherView::keyPressEvent(QKeyEvent* event) {
+    SwitcherHost* h = host();
+    if (!h || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // While searching, Left and Right belong to the search text's caret.
+        if (h->isSearching())
+            break;
+        h->move(event->key() == Qt::Key_Left ? -1 : 1, 0);
+        event->accept();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        h->move(0, event->key() == Qt::Key_Up ? -1 : 1);
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SwitcherView::paintEvent(QPaintEvent* event) {
+    // A plain drawing of the rows until the full drawing arrives: each row's
+    // name, then its tiles' icons in their places within the strip.
+    const SwitcherHost* h = host();
+    if (!h)
+        return;
+    QPainter p(this);
+    const RowsGeometry g = geometry();
+    const ViewMetrics& m = g.metrics();
+    const QRectF dirty = event->rect();
+    p.setPen(palette().color(QPalette::WindowText));
+    for (int i = 0; i < g.count(); ++i) {
+        const QRectF band = g.rowBand(i);
+        if (!band.adjusted(-10, -10, 10, 10).intersects(dirty))
+            continue;
+        const SwitcherRow& row = g.rows()[i];
+        const QRectF label(g.rowMinX(i), g.rowTop(i), g.rowWidth(i), m.rowLabelHeight);
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(LN(row.name.left(NamePill::maxTextLength)),
+                                              Qt::ElideRight, int(label.width())));
+        if (row.isShrunk)
+            continue;
+        p.save();
+        if (g.overflows(i))
+            p.setClipRect(g.tileStrip(i), Qt::IntersectClip);
+        const TileWindow w = g.window(i);
+        for (int c = w.first; c < w.end; ++c) {
+            const SwitcherItem& item = row.items[size_t(c)];
+            const QRectF icon = g.iconRect(g.tileRect(i, c));
+            const double s = icon.width() * std::clamp(item.iconScale, 0.0, 1.0);
+            const QRectF scaled(icon.center().x() - s / 2, icon.center().y() - s / 2, s, s);
+            if (scaled.intersects(dirty))
+                item.icon.paint(&p, scaled.toAlignedRect());
+        }
+        p.restore();
+    }
+}

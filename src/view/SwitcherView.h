@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+#include "view/RowDrops.h"
+#include "view/RowsGeometry.h"
+#include "view/StripScroller.h"
+#include "view/SwitcherHost.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class NamePill;
+class QuillomarController;
+
+// The view inside the panel's scroll area that shows the displayed rows and
+// their tiles. It never changes rows itself: it reads the controller's rows in
+// place and turns gestures into controller calls. y grows downwards from the
+// first row; one unit is one point (a device-independent pixel).
+class SwitcherView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double arrowWidth = RowsGeometry::arrowWidth;
+    static constexpr double glideDuration = 0.38;
+    static constexpr double tick = 1.0 / 120;
+
+    explicit SwitcherView(QuillomarController* controller, QWidget* parent = nullptr);
+    // A view on any host; `owner` is the QObject whose lifetime the host shares
+    // (the view holds it weakly).
+    SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent = nullptr);
+    ~SwitcherView() override;
+
+    // The host while its owner still exists.
+    SwitcherHost* host() const { return m_owner ? m_host : nullptr; }
+    // The displayed rows, or none once the controller is gone.
+    const std::vector<SwitcherRow>& rows() const;
+    // The geometry of this moment: build one per paint or event.
+    RowsGeometry geometry() const;
+
+    // Queries of the view's geometry, for the controller.
+    QRectF rowBand(int i) const { return geometry().rowBand(i); }
+    int lastCol(int i) const { return geometry().lastCol(i); }
+    bool isShown(int row, int col) const { return geometry().isShown(row, col); }
+    double offset(int i) const { return geometry().offset(i); }
+    // The screen rectangle of a tile's icon plate, in global coordinates; empty
+    // while the view is in no window on screen.
+    QRect screenRect(int row, int col) const;
+    std::optional<TileRef> tileAt(QPointF p) const { return geometry().tileAt(p); }
+    std::optional<int> rowAt(QPointF p) const { return geometry().rowAt(p); }
+    RowDropMode dropMode(int from, int over, QPointF p) const;
+    std::optional<TileRef> dropTarget(QPointF p) const;
+
+    // Sideways scrolling.
+    void setOffset(int row, double x, bool elastic = false);
+    void glide(int row, int pages);
+    void animateOffset(int row, double target, double duration);
+    void ensureVisible(int row, int col);
+    void revealRow(int row);
+    bool isAnimating() const { return m_glideTimer.isActive(); }
+
+    // Shows, moves or hides the name pill for the current selection.
+    void refreshPill();
+    NamePill* pill() const { return m_pill; }
+
+    // Transient state of the mouse handling, drawing and scrolling.
+    std::optional<int> draggingRow;
+    std::optional<int> dropIndex;
+    RowDropMode rowDropMode = RowDropMode::move;
+    double rowPressX = 0;
+    struct Expand {
+        int custom = -1;
+        double time = 0;
+    };
+    std::optional<Expand> lastExpand;
+    bool rowDragMoved = false;
+    std::optional<int> hoveredRow;
+    std::optional<int> colorMenuRow;
+    std::optional<TileRef> pressedTile;
+    QPointF pressPoint;
+    std::optional<TileRef> draggingTile;
+    QPointF dragPoint;
+    std::optional<TileRef> tileDrop;
+    RowOffsets rowOffsets;
+    double pressProgress = 0;
+    platform::TimerHandle pressTimer;
+    StripScroller scroller; // holds the active scroll row
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void stopGlide() { m_glideTimer.cancel(); }
+
+    QPointer<QObject> m_owner;
+    SwitcherHost* m_host;
+    NamePill* m_pill;
+    platform::TimerHandle m_glideTimer;
+    bool m_inMomentum = false;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "view/SwitcherHost.h"
+
+#include <QObject>
+#include <QUrl>
+#include <utility>
+#include <vector>
+
+namespace test {
+
+// A displayed row of `items` plain tiles. A stored row (with a custom index)
+// gets an add tile.
+inline SwitcherRow makeRow(int items, std::optional<int> customIndex = 0,
+                           const QString& name = QStringLiteral("Row")) {
+    std::vector<SwitcherItem> tiles;
+    tiles.reserve(size_t(items));
+    for (int i = 0; i < items; ++i)
+        tiles.emplace_back(QStringLiteral("Tile %1").arg(i), QIcon());
+    return SwitcherRow(name, std::move(tiles), customIndex);
+}
+
+// Rows stacked one per line, each `height` tall, from y 14.
+inline void stack(std::vector<SwitcherRow>& rows, double height = 150) {
+    double top = 14;
+    int line = 0;
+    for (SwitcherRow& r : rows) {
+        r.line = line++;
+        r.top = top;
+        r.height = height;
+        top += height;
+    }
+}
+
+// A rows-view host that records what the view asks of it.
+class RecordingHost : public QObject, public SwitcherHost {
+public:
+    std::vector<SwitcherRow> rows;
+    ViewMetrics metrics;
+    TileRef selected;
+    bool searching = false;
+    bool allowCombine = false;
+    bool allowBeside = false;
+    std::vector<std::pair<int, int>> moves;
+
+    const std::vector<SwitcherRow>& currentRows() const override { return rows; }
+    ViewMetrics viewMetrics() const override { return metrics; }
+    TileRef selection() const override { return selected; }
+    bool isSearching() const override { return searching; }
+    void move(int dx, int dy) override { moves.emplace_back(dx, dy); }
+    bool canCombineRows(int, int) const override { return allowCombine; }
+    bool canPlaceRowBeside(int, int) const override { return allowBeside; }
+};
+
+} // namespace test
+
+#include <QRectF>
+#include <ostream>
+
+inline void PrintTo(const QRectF& r, std::ostream* os) {
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const TileWindow& w, std::ostream* os) {
+    *os << "(" << w.first << ", " << w.end << ", " << (w.showsPlus ? "plus" : "no plus") << ")";
+}
