@@ -54,6 +54,23 @@ QString asideName(const QString& path) {
     return name;
 }
 
+constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions privateFolder = privateFile | QFileDevice::ExeOwner;
+
+// Makes `folder` and every missing folder above it, each private to the user;
+// folders that exist are left as they are.
+bool makePrivatePath(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath() || !makePrivatePath(parent))
+        return false;
+    return QDir().mkdir(folder, privateFolder) || QFileInfo(folder).isDir();
+}
+
 } // namespace
 
 SettingsStore::LoadResult SettingsStore::load() {
@@ -276,15 +293,17 @@ bool SettingsStore::persist() {
         return false;
     }
     const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivatePath(folder)) {
         m_lastError = QStringLiteral("settings could not be saved to %1: the folder %2 cannot be "
                                      "created")
                           .arg(shown, QDir::toNativeSeparators(folder));
         return false;
     }
     // Written beside and renamed over the old file, so a crash never leaves half a file.
+    // The rows name the user's files and sites: the file is the user's alone.
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFile) ||
+        file.write(*bytes) != bytes->size() || !file.commit()) {
         m_lastError =
             QStringLiteral("settings could not be saved to %1: %2").arg(shown, file.errorString());
         file.cancelWriting();

@@ -40,9 +40,13 @@ QString nameFor(const QString& path, const platform::files::Look& facts) {
     return bare.isEmpty() ? last : bare;
 }
 
+// A file saved again within one tick of its file system's clock (two seconds
+// on FAT) keeps its time, so the size is part of the key too.
 QString keyFor(const QString& path, const platform::files::Look& facts) {
     const qint64 ms = facts.status ? facts.status->modifiedMs : 0;
-    return path + u'|' + QString::number(double(ms) / 1000.0, 'f', 3);
+    const qint64 size = facts.status ? facts.status->size : 0;
+    return path + u'|' + QString::number(double(ms) / 1000.0, 'f', 3) + u'|' +
+           QString::number(size);
 }
 
 } // namespace

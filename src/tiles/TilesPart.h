@@ -110,7 +110,7 @@ public:
     // `running` holds the cleaned bundle paths of the running applications.
     std::vector<SwitcherItem> makeItems(const CustomTab& tab, const QSet<QString>& running);
 
-    // Key of a path's thumbnail: the path and its modification time.
+    // Key of a path's thumbnail: the path, its modification time and its size.
     static QString thumbnailKey(const QString& path);
     // Thumbnails and folder icons that have arrived, by key.
     QHash<QString, QIcon> thumbnailCache;

@@ -79,6 +79,7 @@ std::optional<QString> addressInText(const QByteArray& bytes, bool truncated) {
 std::optional<QString> addressInPropertyList(const QByteArray& bytes) {
     platform::plist::ParseOptions options;
     options.maxBytes = maxShortcutBytes;
+    options.maxExpandedBytes = 16 * maxShortcutBytes;
     const auto parsed = platform::plist::parse(bytes, options);
     if (!parsed.value || parsed.value->typeId() != QMetaType::QVariantMap)
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
+#include "support/CraftedFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 using platform::SettingsStore;
 namespace plist = platform::plist;
@@ -155,6 +157,11 @@ TEST(SettingsStore, KeepsAnUnreadableFileBesideAndStartsEmpty) {
         {"XML with a wrong type", "<plist><dict><key>a</key><integer>yes</integer></dict></plist>"},
         {"top level not a dictionary",
          plist::encode(QVariantList{true}, plist::Format::Binary).value()},
+        // Small files that stand for enormous trees: read, shared, and refused
+        // before anything could write them out whole.
+        {"183 bytes of arrays sharing arrays", crafted::nestedArrays()},
+        {"373 bytes of dictionaries sharing dictionaries", crafted::nestedDictionaries()},
+        {"1 MB with one string referred to everywhere", crafted::amplifyingPlist(1024 * 1024)},
     };
     static const QRegularExpression datedName(
         QStringLiteral("^com\\.corvanelabs\\.quillomar\\.plist\\.unreadable-"
@@ -183,6 +190,26 @@ TEST(SettingsStore, KeepsAnUnreadableFileBesideAndStartsEmpty) {
     // Files kept within the same second get names of their own.
     keptSoFar.sort();
     EXPECT_EQ(keptFiles(), keptSoFar);
+}
+
+TEST(SettingsStore, KeepsTheFileAndTheFolderItMakesPrivateToTheUser) {
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 07777;
+    };
+    const QString path = test::env().home + QStringLiteral("/made/Quillomar/settings.plist");
+    SettingsStore store(path);
+    ASSERT_TRUE(store.set(QStringLiteral("a"), true)) << store.lastError().toStdString();
+    EXPECT_EQ(mode(path), 0600u);
+    EXPECT_EQ(mode(QFileInfo(path).absolutePath()), 0700u);
+    EXPECT_EQ(mode(test::env().home + QStringLiteral("/made")), 0700u);
+
+    // A file an earlier version left readable to all is private after the next write.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(store.set(QStringLiteral("b"), true));
+    EXPECT_EQ(mode(path), 0600u);
 }
 
 TEST(SettingsStore, ReportsAFailedWriteAndKeepsTheValueInMemory) {

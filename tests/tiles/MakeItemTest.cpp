@@ -4,6 +4,7 @@
 #include "tiles/TileFakes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -92,12 +93,24 @@ TEST_F(MakeItem, cachedThumbnailsAndFolderIconsReplaceTheFileIcon) {
     EXPECT_FALSE(dir.isThumbnail);
     EXPECT_EQ(colorAt(dir.icon, 16, {8, 8}), QColor(Qt::yellow));
 
-    // A changed file has a new key, so the old picture no longer applies.
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write("more");
-    f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
-    f.close();
+    // A changed file has a new key, so the old picture no longer applies:
+    // once its time moved, and once only its size changed (saved again
+    // within one tick of a coarse file system clock).
+    const QDateTime when = QFileInfo(file).lastModified();
+    const auto rewrite = [&](const QByteArray& bytes, const QDateTime& stamp) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        // Still in QFile's buffer, the write would land at close and stamp the time again.
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    };
+    rewrite("y", when.addSecs(60));
+    EXPECT_FALSE(controller.makeItem(file).isThumbnail);
+    controller.thumbnailCache.insert(Q::thumbnailKey(file), tiles_test::solid(Qt::blue));
+    EXPECT_TRUE(controller.makeItem(file).isThumbnail);
+    rewrite("longer", when.addSecs(60));
+    EXPECT_EQ(QFileInfo(file).lastModified(), when.addSecs(60));
     EXPECT_FALSE(controller.makeItem(file).isThumbnail);
 }
 

@@ -58,9 +58,12 @@ int letterCount(const QString& text) {
 }
 
 // Matches pieces[k..] against text[start..], where text[start..] is known to
-// begin with pieces[k]; fills captures[k..].
+// begin with pieces[k]; fills captures[k..]. failedFrom[k] is the earliest
+// place after pieces[k] from which the rest was already found not to fit:
+// what fails from there fails from every later place too, so each level looks
+// at each place of the text at most once and the work stays linear.
 bool matchFrom(const QString& text, qsizetype start, const QStringList& pieces, qsizetype k,
-               QStringList& captures, Boundaries& bounds) {
+               QStringList& captures, Boundaries& bounds, std::vector<qsizetype>& failedFrom) {
     const qsizetype rest = start + pieces[k].size();
     if (k + 1 == pieces.size())
         return rest == text.size();
@@ -75,15 +78,27 @@ bool matchFrom(const QString& text, qsizetype start, const QStringList& pieces, 
     // Two placeholders side by side could split their text anywhere.
     if (next.isEmpty())
         return false;
-    for (qsizetype at = text.indexOf(next, rest); at >= 0; at = text.indexOf(next, at + 1)) {
+    qsizetype& failed = failedFrom[size_t(k)];
+    if (rest >= failed)
+        return false;
+    for (qsizetype at = text.indexOf(next, rest); at >= 0 && at < failed;
+         at = text.indexOf(next, at + 1)) {
         if (!bounds.at(at) || !bounds.at(at + next.size()))
             continue;
-        if (matchFrom(text, at, pieces, k + 1, captures, bounds)) {
+        if (matchFrom(text, at, pieces, k + 1, captures, bounds, failedFrom)) {
             captures[k] = text.mid(rest, at - rest);
             return true;
         }
     }
+    failed = rest;
     return false;
+}
+
+// Matches the pieces against the whole text, first piece at its start.
+bool matchAll(const QString& text, const QStringList& pieces, QStringList& captures,
+              Boundaries& bounds) {
+    std::vector<qsizetype> failedFrom(size_t(pieces.size()), text.size() + 1);
+    return matchFrom(text, 0, pieces, 0, captures, bounds, failedFrom);
 }
 
 bool beginsWith(const QString& text, const QString& piece, Boundaries& bounds) {
@@ -205,7 +220,7 @@ std::optional<QString> Translator::fill(const Template& tpl, const QString& text
         !endsWith(text, tpl.pieces.constLast(), bounds))
         return std::nullopt;
     QStringList captures(tpl.pieces.size() - 1);
-    if (!matchFrom(text, 0, tpl.pieces, 0, captures, bounds))
+    if (!matchAll(text, tpl.pieces, captures, bounds))
         return std::nullopt;
     std::array<QString, 10> values;
     for (size_t j = 0; j < tpl.order.size(); ++j)
@@ -220,7 +235,7 @@ std::optional<QStringList> Translator::match(const QString& text, const QStringL
     if (!beginsWith(text, pieces.constFirst(), bounds))
         return std::nullopt;
     QStringList captures(pieces.size() - 1);
-    if (!matchFrom(text, 0, pieces, 0, captures, bounds))
+    if (!matchAll(text, pieces, captures, bounds))
         return std::nullopt;
     return captures;
 }

@@ -6,6 +6,7 @@
 #include <QVariantHash>
 #include <QVariantList>
 #include <QVariantMap>
+#include <algorithm>
 #include <limits>
 
 // Both formats are coded by hand (PlistBinary.cpp, PlistXml.cpp) rather than through
@@ -154,7 +155,8 @@ ParseResult parse(const QByteArray& bytes, const ParseOptions& options) {
             result.error = QStringLiteral("binary property list of an unknown version (%1)")
                                .arg(QString::fromLatin1(bytes.left(8).toPercentEncoding()));
         else
-            result.value = readBinary(bytes, result.error);
+            result.value = readBinary(bytes, quint64(std::max<qint64>(options.maxExpandedBytes, 0)),
+                                      result.error);
         return result;
     }
     const QByteArray text = bytes.trimmed();

@@ -21,6 +21,11 @@ enum class Format { Xml, Binary };
 struct ParseOptions {
     // Files that come from outside are capped so a huge file cannot exhaust memory.
     qint64 maxBytes = 64 * 1024 * 1024;
+    // A binary file may refer to one object from many places, so a few hundred
+    // bytes can stand for a tree of gigabytes. Everything read is shared, and
+    // a file whose tree, written out without sharing, would take more than
+    // this (roughly in bytes) is refused as unreadable.
+    qint64 maxExpandedBytes = 64 * 1024 * 1024;
 };
 
 struct ParseResult {

@@ -216,13 +216,14 @@ private:
 
 class BinaryReader {
 public:
-    explicit BinaryReader(const QByteArray& bytes)
-        : m_data(reinterpret_cast<const uchar*>(bytes.constData())), m_size(quint64(bytes.size())) {
-    }
+    BinaryReader(const QByteArray& bytes, quint64 maxExpanded)
+        : m_data(reinterpret_cast<const uchar*>(bytes.constData())), m_size(quint64(bytes.size())),
+          m_maxExpanded(maxExpanded) {}
 
     std::optional<QVariant> read(QString& error) {
         QVariant root;
-        if (!readTrailer() || !readObject(m_top, 0, root)) {
+        quint64 weight = 0;
+        if (!readTrailer() || !readObject(m_top, 0, root, weight)) {
             error = QStringLiteral("binary property list: ") + m_error;
             return std::nullopt;
         }
@@ -230,9 +231,27 @@ public:
     }
 
 private:
+    // What one object costs written out whole, every reference expanded: a
+    // few bytes of its own and its text or data. A file may refer to one
+    // object from many places, so a small file can stand for an enormous tree;
+    // every object is read once and shared, and the expanded size is capped,
+    // because whoever walks or writes the tree pays for all of it.
+    static constexpr quint64 kObjectWeight = 8;
+
+    struct Read {
+        QVariant value;
+        quint64 weight = 0;
+    };
+
     bool fail(const QString& what) {
         m_error = what;
         return false;
+    }
+
+    bool tooBig() {
+        return fail(QStringLiteral("it expands to more than %1 bytes when its shared objects are "
+                                   "written out")
+                        .arg(m_maxExpanded));
     }
 
     quint64 be(quint64 pos, int bytes) const {
@@ -321,7 +340,23 @@ private:
         return true;
     }
 
-    bool readObject(quint64 index, int depth, QVariant& out) {
+    // Reads object `index` once; a later reference shares what was read.
+    bool readObject(quint64 index, int depth, QVariant& out, quint64& weight) {
+        if (const auto it = m_done.constFind(index); it != m_done.cend()) {
+            out = it->value;
+            weight = it->weight;
+            return true;
+        }
+        Read read;
+        if (!readNew(index, depth, read))
+            return false;
+        out = read.value;
+        weight = read.weight;
+        m_done.insert(index, std::move(read));
+        return true;
+    }
+
+    bool readNew(quint64 index, int depth, Read& read) {
         if (depth > kMaxDepth)
             return fail(
                 QStringLiteral("objects are nested more than %1 levels deep").arg(kMaxDepth));
@@ -330,6 +365,8 @@ private:
             return fail(QStringLiteral("object %1 lies outside the file").arg(index));
         const quint8 marker = m_data[offset], low = marker & 0x0F;
         quint64 pos = offset + 1;
+        QVariant& out = read.value;
+        read.weight = kObjectWeight;
         switch (marker >> 4) {
         case 0x0:
             if (marker == 0x08 || marker == 0x09) {
@@ -369,6 +406,9 @@ private:
             const quint64 unit = (marker >> 4) == 0x6 ? 2 : 1;
             if (!fits(pos, count, unit))
                 return fail(QStringLiteral("a string or data object is truncated"));
+            read.weight += count * unit;
+            if (read.weight > m_maxExpanded)
+                return tooBig();
             const char* bytes = reinterpret_cast<const char*>(m_data + pos);
             if ((marker >> 4) == 0x4) {
                 out = QVariant(QByteArray(bytes, qsizetype(count)));
@@ -391,7 +431,7 @@ private:
         case 0xA:
         case 0xC:
         case 0xD:
-            return readContainer(index, marker, pos, depth, out);
+            return readContainer(index, marker, pos, depth, read);
         default:
             return fail(QStringLiteral("object %1 has the unknown type 0x%2")
                             .arg(index)
@@ -399,13 +439,7 @@ private:
         }
     }
 
-    bool readContainer(quint64 index, quint8 marker, quint64 pos, int depth, QVariant& out) {
-        // A container may be referred to from many places: read it once and share it,
-        // so that a small file cannot expand into an enormous tree.
-        if (const auto it = m_done.constFind(index); it != m_done.cend()) {
-            out = *it;
-            return true;
-        }
+    bool readContainer(quint64 index, quint8 marker, quint64 pos, int depth, Read& read) {
         if (std::find(m_open.cbegin(), m_open.cend(), index) != m_open.cend())
             return fail(QStringLiteral("object %1 contains itself").arg(index));
         quint64 count = 0;
@@ -419,40 +453,48 @@ private:
         auto checked = [&](quint64 r) {
             return r < m_count ? true : fail(QStringLiteral("a reference is out of range"));
         };
+        // Each child's weight is at most the cap, so the sum cannot overflow.
+        auto child = [&](quint64 r, QVariant& value) {
+            quint64 weight = 0;
+            if (!checked(r) || !readObject(r, depth + 1, value, weight))
+                return false;
+            read.weight += weight;
+            return read.weight <= m_maxExpanded || tooBig();
+        };
         if (isDict) {
             QVariantMap map;
             for (quint64 i = 0; i < count; ++i) {
                 QVariant key, value;
-                if (!checked(ref(i)) || !readObject(ref(i), depth + 1, key))
+                if (!child(ref(i), key))
                     return false;
                 if (key.typeId() != QMetaType::QString)
                     return fail(QStringLiteral("a dictionary key is not a string"));
-                if (!checked(ref(count + i)) || !readObject(ref(count + i), depth + 1, value))
+                if (!child(ref(count + i), value))
                     return false;
                 map.insert(key.toString(), value);
             }
-            out = map;
+            read.value = map;
         } else {
             QVariantList list;
             list.reserve(qsizetype(count));
             for (quint64 i = 0; i < count; ++i) {
                 QVariant value;
-                if (!checked(ref(i)) || !readObject(ref(i), depth + 1, value))
+                if (!child(ref(i), value))
                     return false;
                 list.append(value);
             }
-            out = list;
+            read.value = list;
         }
         m_open.pop_back();
-        m_done.insert(index, out);
         return true;
     }
 
     const uchar* m_data;
     quint64 m_size;
+    quint64 m_maxExpanded;
     int m_offsetSize = 1, m_refSize = 1;
     quint64 m_count = 0, m_top = 0, m_end = 0; // m_end: where the offset table starts
-    QHash<quint64, QVariant> m_done;
+    QHash<quint64, Read> m_done;
     std::vector<quint64> m_open;
     QString m_error;
 };
@@ -463,8 +505,8 @@ QByteArray writeBinary(const QVariant& root) {
     return BinaryWriter().write(root);
 }
 
-std::optional<QVariant> readBinary(const QByteArray& bytes, QString& error) {
-    return BinaryReader(bytes).read(error);
+std::optional<QVariant> readBinary(const QByteArray& bytes, quint64 maxExpanded, QString& error) {
+    return BinaryReader(bytes, maxExpanded).read(error);
 }
 
 } // namespace platform::plist::detail

@@ -35,7 +35,7 @@ inline QString shortened(QStringView text) {
 
 // The writers take the canonical form only (see plist::canonical).
 QByteArray writeBinary(const QVariant& root);
-std::optional<QVariant> readBinary(const QByteArray& bytes, QString& error);
+std::optional<QVariant> readBinary(const QByteArray& bytes, quint64 maxExpanded, QString& error);
 std::optional<QByteArray> writeXml(const QVariant& root, Failure& failure);
 std::optional<QVariant> readXml(const QByteArray& bytes, QString& error);
 

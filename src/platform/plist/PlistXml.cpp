@@ -240,8 +240,21 @@ private:
     static bool escaped(const QString& s, QByteArray& out, Failure& f) {
         QString text;
         text.reserve(s.size());
-        for (QChar c : s) {
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s[i];
             const char16_t u = c.unicode();
+            if (c.isSurrogate()) {
+                // UTF-8 has no form for half a pair; it would be written as "?".
+                if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+                    text += c;
+                    text += s[++i];
+                    continue;
+                }
+                f.what = QStringLiteral("the text holds half of a surrogate pair (U+%1), which "
+                                        "XML cannot carry")
+                             .arg(QString::number(u, 16).toUpper());
+                return false;
+            }
             if (u == '&')
                 text += QStringLiteral("&amp;");
             else if (u == '<')

@@ -1,7 +1,9 @@
 #include "app/language/Translator.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -127,6 +129,45 @@ TEST(Translator, capturesTheShortestTextFromTheLeft) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Translator::match(u8(c.text), c.pieces), c.captures) << c.text;
+}
+
+// Texts where a wrong first guess must be undone, checked against a regular
+// expression that tries every split in the same order (every capture but the
+// last as short as it can be): remembering what failed changes no answer.
+TEST(Translator, findsTheSameCapturesAsTryingEverySplit) {
+    std::mt19937 random(20261214);
+    const QString letters = QStringLiteral("ab ");
+    const QStringList middles = {u8("a"), u8("b"), u8("ab"), u8(" a"), u8("b "), u8("aa")};
+    const QStringList ends = {u8(""), u8("a"), u8("b"), u8(" ")};
+    const auto pick = [&](const QStringList& from) {
+        return from[qsizetype(random() % quint32(from.size()))];
+    };
+    int matched = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QStringList pieces{pick(ends)};
+        const int placeholders = 2 + int(random() % 3);
+        for (int i = 1; i < placeholders; ++i)
+            pieces << pick(middles);
+        pieces << pick(ends);
+        QString text;
+        for (int i = int(random() % 16); i > 0; --i)
+            text += letters[qsizetype(random() % 3)];
+
+        QString pattern = u'^' + QRegularExpression::escape(pieces.first());
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            pattern += (i + 1 < pieces.size() ? u8("(.*?)") : u8("(.*)")) +
+                       QRegularExpression::escape(pieces[i]);
+        const auto m = QRegularExpression(pattern + u'$').match(text);
+        std::optional<QStringList> expected;
+        if (m.hasMatch()) {
+            expected = m.capturedTexts().mid(1);
+            ++matched;
+        }
+        ASSERT_EQ(Translator::match(text, pieces), expected)
+            << "text \"" << text.toStdString() << "\" pieces \"" << pieces.join(u'|').toStdString()
+            << '"';
+    }
+    EXPECT_GT(matched, 150); // the rounds test matches as well as misses
 }
 
 TEST(Translator, rendersPlaceholdersByTheirSpecifier) {

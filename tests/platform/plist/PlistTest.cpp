@@ -1,5 +1,6 @@
 #include "platform/plist/Plist.h"
 
+#include "support/CraftedFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -446,6 +447,49 @@ TEST(Plist, ReadsASharedContainerOnlyOnce) {
     EXPECT_TRUE(identical(true, level));
 }
 
+TEST(Plist, SharesEveryObjectAndCapsTheTreeAFileStandsFor) {
+    // One 32 KiB string referred to from sixteen thousand slots: shared, the
+    // tree takes as little memory as the file.
+    const QByteArray shortcut = crafted::amplifyingPlist(64 * 1024);
+    ParseOptions roomy;
+    roomy.maxExpandedBytes = std::numeric_limits<qint64>::max();
+    const ParseResult read = parse(shortcut, roomy);
+    ASSERT_TRUE(read.value) << read.error.toStdString();
+    const QVariantList pad = read.value->toMap().value(QStringLiteral("pad")).toList();
+    ASSERT_GT(pad.size(), 16000);
+    EXPECT_GT(pad.first().toString().size(), 32000);
+    EXPECT_EQ(pad.first().toString().constData(), pad.last().toString().constData());
+
+    // Written out, each of these would take gigabytes: refused, whatever the format's cap.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } hostile[] = {
+        {"64 KiB shortcut", shortcut},
+        {"1 MB settings", crafted::amplifyingPlist(1024 * 1024)},
+        {"183 bytes of arrays", crafted::nestedArrays()},
+        {"373 bytes of dictionaries", crafted::nestedDictionaries()},
+    };
+    for (const auto& h : hostile) {
+        SCOPED_TRACE(h.name);
+        const ParseResult r = parse(h.bytes);
+        EXPECT_FALSE(r.value);
+        EXPECT_TRUE(r.error.contains(QLatin1String("expands to more than")))
+            << r.error.toStdString();
+    }
+
+    // The cap counts every reference: three slots of one ten-letter string
+    // cost three strings (eight bytes an object, and its letters).
+    const QByteArray three = bplist({"a3010101", "5a78787878787878787878"});
+    const qint64 expanded = 8 + 3 * (8 + 10);
+    for (const qint64 cap : {expanded - 1, expanded}) {
+        SCOPED_TRACE(cap);
+        ParseOptions options;
+        options.maxExpandedBytes = cap;
+        EXPECT_EQ(parse(three, options).value.has_value(), cap >= expanded);
+    }
+}
+
 TEST(Plist, CapsTheSizeOfWhatItReads) {
     const QByteArray bytes = *encode(QVariantMap{{"a", QString(100, u'x')}}, Format::Binary);
     const QString path = test::writeFile(QStringLiteral("outside.plist"), bytes);
@@ -485,6 +529,12 @@ TEST(Plist, EncodeRefusesWhatPropertyListsCannotCarry) {
         {"control character in a key", QVariantMap{{QStringLiteral("k\x02"), true}}, Format::Xml,
          "U+0002"},
         {"year beyond 9999", utc(12000, 1, 1), Format::Xml, "9999"},
+        // UTF-8 has no form for half a surrogate pair; it must not become "?".
+        {"lone high surrogate", QString(QChar(0xD83D)) + u'x', Format::Xml, "U+D83D"},
+        {"lone low surrogate at the end", QStringLiteral("x") + QChar(0xDE80), Format::Xml,
+         "U+DE80"},
+        {"swapped pair in a key", QVariantMap{{QString(QChar(0xDE80)) + QChar(0xD83D), true}},
+         Format::Xml, "U+DE80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,7 +543,8 @@ TEST(Plist, EncodeRefusesWhatPropertyListsCannotCarry) {
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     }
     // What XML cannot carry, the binary form can.
-    for (const QVariant& v : {QVariant(QStringLiteral("a\x01")), QVariant(utc(12000, 1, 1))}) {
+    for (const QVariant& v : {QVariant(QStringLiteral("a\x01")), QVariant(utc(12000, 1, 1)),
+                              QVariant(QString(QChar(0xD83D)))}) {
         const auto bytes = encode(v, Format::Binary);
         ASSERT_TRUE(bytes);
         EXPECT_TRUE(identical(v, parsed(*bytes)));
