@@ -151,17 +151,11 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
 
 std::optional<DesktopEntry> readDesktopEntry(const QString& path) {
     // A pipe or device under an entry's name would block or never end.
-    const auto status = files::status(path);
-    if (!status || !status->isRegular)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(maxEntryBytes + 1);
-    if (bytes.size() > maxEntryBytes)
+    const auto file = files::readPlainFile(path, maxEntryBytes);
+    if (!file || file->truncated)
         return std::nullopt;
     static const QString locale = messageLocale();
-    return parseDesktopEntry(bytes, locale);
+    return parseDesktopEntry(file->bytes, locale);
 }
 
 QString pathExtension(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -20,6 +21,20 @@ struct Status {
 };
 // Nothing when nothing exists at `path` or it cannot be examined.
 std::optional<Status> status(const QString& path);
+
+// At most the asked bytes of a plain file, and what the open file was.
+struct PlainFile {
+    QByteArray bytes;
+    Status status;          // of the file that was read, not of a later name
+    bool truncated = false; // the file held more than was read
+};
+// Reads a file that must be a plain file, never waiting on what stands under
+// its name: it is opened without blocking (a pipe or device answers at once),
+// the open descriptor is checked (a name swapped after a look changes
+// nothing), and at most `maxBytes` are read. Nothing when it is not a plain
+// file or cannot be read; `error` then says why.
+std::optional<PlainFile> readPlainFile(const QString& path, qint64 maxBytes,
+                                       QString* error = nullptr);
 
 // One look at an item: its status and whether it is the top of a drive.
 // A rebuild looks at each entry once and hands this to every test.

@@ -115,21 +115,16 @@ std::optional<QString> TilesPart::webAddress(const QUrl& shortcut) {
     const ShortcutKind kind = shortcutKind(path);
     if (kind == ShortcutKind::None)
         return std::nullopt;
-    // Only regular files: a pipe or device under such a name would block or
+    // Only plain files: a pipe or device under such a name would block or
     // never end.
-    const auto status = platform::files::status(path);
-    if (!status || !status->isRegular)
+    const auto file = platform::files::readPlainFile(path, maxShortcutBytes);
+    if (!file)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(maxShortcutBytes + 1);
-    const bool truncated = bytes.size() > maxShortcutBytes;
     std::optional<QString> address;
     if (kind == ShortcutKind::Text)
-        address = addressInText(truncated ? bytes.left(maxShortcutBytes) : bytes, truncated);
-    else if (!truncated) // a property list cut short does not parse
-        address = addressInPropertyList(bytes);
+        address = addressInText(file->bytes, file->truncated);
+    else if (!file->truncated) // a property list cut short does not parse
+        address = addressInPropertyList(file->bytes);
     if (!address || !isWebLinkEntry(*address) || !hasHost(*address))
         return std::nullopt;
     return address;

@@ -17,6 +17,10 @@ void WorkspacesPart::loadWorkspaces() {
                                     "from the current rows."));
     }
     workspaces = std::move(stored.workspaces);
+    // Rows an older version stored take today's form, as the live rows do at start.
+    for (Workspace& w : workspaces)
+        for (CustomTab& tab : w.tabs)
+            tab.migrateFolderPath();
     const RunningAppsLook look = RunningAppsLook::current();
     if (workspaces.empty()) {
         workspaces.push_back(Workspace{QStringLiteral("default"), QStringLiteral("Default"),

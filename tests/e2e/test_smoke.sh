@@ -15,11 +15,6 @@ step "starting with an empty home"
 start_program
 first=$PROGRAM_PID
 wait_until 30 test -S "$SOCKET" || fail "the program never made its socket"
-# It must still be there a few seconds later, with no window on screen: it
-# lives in the background until it is summoned.
-sleep 3
-is_running "$first" || fail "the program ended by itself"
-[[ -z $(visible_windows "$first") ]] || fail "the program shows a window at start"
 
 step "a later launch hands its file over"
 shared="$HOME/Documents/Team Rows.quillomar"
@@ -30,7 +25,11 @@ cd "$HOME/Documents"
 run_program 30 "Team Rows.quillomar"
 cd "$E2E_TMP"
 ((PROGRAM_STATUS == 0)) || fail "the later launch ended with status $PROGRAM_STATUS instead of 0"
+# The answer came from its event loop, so it has finished starting: it is
+# still there, with no window on screen, and lives in the background until
+# it is summoned.
 is_running "$first" || fail "the running program ended after the hand-over"
+[[ -z $(visible_windows "$first") ]] || fail "the program shows a window at start"
 
 # Status 0 means the running program acknowledged the file, which it does
 # only once it has taken it: while it cannot answer, a later launch fails.
@@ -40,7 +39,9 @@ run_program 60 "$shared"
 kill -CONT "$first"
 ((PROGRAM_STATUS != 0)) || fail "a launch that nobody answered ended with status 0"
 ((PROGRAM_STATUS != 124)) || fail "a launch that nobody answered did not give up"
-sleep 2 # past the moment the held file is handed to the controller
+# Answered only once the held file has been taken, which came first.
+run_program 60 "$shared"
+((PROGRAM_STATUS == 0)) || fail "the program no longer takes files after one it could not answer"
 is_running "$first" || fail "the running program ended after receiving the file"
 
 step "an unreadable settings file is kept and the program still starts"
@@ -49,6 +50,8 @@ mkdir -p "$SETTINGS_DIR"
 garbage=$E2E_TMP/garbage
 printf 'bplist00\x00\xff\xfe not a property list \x01\x02\x03' >"$garbage"
 cp "$garbage" "$SETTINGS"
+# The kept file is named in the local time zone, as the test reads the date.
+day_before=$(date +%Y-%m-%d)
 start_program
 second=$PROGRAM_PID
 wait_for_window "$second" 30 || fail "the user was not told about the unreadable settings"
@@ -58,7 +61,10 @@ for file in "$SETTINGS_DIR"/*; do
     [[ $file != "$SETTINGS" ]] && cmp -s "$file" "$garbage" && kept=$file
 done
 [[ -n $kept ]] || fail "the unreadable file was not kept beside with its bytes intact"
-[[ $(basename "$kept") == *"$(date -u +%Y)"* ]] || fail "the kept file has no dated name: $kept"
+day_after=$(date +%Y-%m-%d)
+[[ $(basename "$kept") == *".unreadable-$day_before-"* ||
+    $(basename "$kept") == *".unreadable-$day_after-"* ]] ||
+    fail "the kept file is not named after the day it was kept ($day_before): $kept"
 echo "e2e: kept as $(basename "$kept")"
 # Return closes the message; asked again if a busy display lost the key.
 closed=""

@@ -104,6 +104,37 @@ TEST_F(LoadWorkspacesFixture, looksAreFilledInAndTheActiveOneRefreshed) {
     EXPECT_EQ(workspaceWrites, 1);
 }
 
+TEST_F(LoadWorkspacesFixture, olderFolderRowsBecomeFolderRowsInEveryWorkspace) {
+    test::env().settings->set(WorkspaceStore::key, QByteArray(R"([
+        {"id":"A","name":"One","runningPosition":0,"tabs":[
+            {"name":"Docs","paths":["/x"],"folderPath":"/Users/me/Docs"}]},
+        {"id":"B","name":"Two","runningPosition":0,"tabs":[
+            {"name":"Plain","paths":["/y"]},
+            {"name":"Music","paths":[],"folderPath":"/Users/me/Music","foldersOnly":false}]}])"));
+    for (const QString active : {"A", "B"}) {
+        SCOPED_TRACE(active.toStdString());
+        test::env().settings->set(WorkspaceStore::activeKey, active);
+        c.loadWorkspaces();
+        ASSERT_EQ(c.workspaces.size(), 2u);
+        const CustomTab& docs = c.workspaces[0].tabs[0];
+        const CustomTab& music = c.workspaces[1].tabs[1];
+        EXPECT_EQ(docs.paths, (QStringList{"/x", "/Users/me/Docs"}));
+        EXPECT_EQ(music.paths, QStringList{"/Users/me/Music"});
+        for (const CustomTab* tab : {&docs, &music}) {
+            EXPECT_EQ(tab->foldersOnly, std::optional<bool>(true)) << tab->name.toStdString();
+            EXPECT_FALSE(tab->folderPath) << tab->name.toStdString();
+        }
+        EXPECT_FALSE(c.workspaces[1].tabs[0].foldersOnly);
+        // The live rows are the active workspace's, migrated.
+        const Workspace& shown = c.workspaces[active == "A" ? 0 : 1];
+        ASSERT_EQ(c.customTabs.size(), shown.tabs.size());
+        for (size_t i = 0; i < shown.tabs.size(); ++i) {
+            EXPECT_EQ(c.customTabs[i].paths, shown.tabs[i].paths);
+            EXPECT_FALSE(c.customTabs[i].folderPath);
+        }
+    }
+}
+
 TEST_F(LoadWorkspacesFixture, anUnreadableListIsKeptBeforeTheNewOneReplacesIt) {
     const QByteArray broken = R"([{"id":"W","name":"Mine","tabs":[],"runningPosition":"0"}])";
     test::env().settings->set(WorkspaceStore::key, broken);

@@ -34,10 +34,10 @@ QStringList configDirs(const QProcessEnvironment& env, const QString& home) {
 // The desktop ids that a mimeapps.list names for `type` under
 // [Default Applications], in order.
 QStringList defaultsIn(const QString& file, const QString& type) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    const auto read = files::readPlainFile(file, 256 * 1024);
+    if (!read)
         return {};
-    const QString text = QString::fromUtf8(f.read(256 * 1024));
+    const QString text = QString::fromUtf8(read->bytes);
     bool inGroup = false;
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();

@@ -6,9 +6,15 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QStorageInfo>
 #include <QSysInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::files {
 
@@ -19,13 +25,67 @@ QString withoutTrailingSlashes(const QString& path) {
     return path.left(end);
 }
 
+namespace {
+
+Status statusOf(const struct stat& st) {
+    return Status{S_ISDIR(st.st_mode), S_ISREG(st.st_mode),
+                  qint64(st.st_mtim.tv_sec) * 1000 + qint64(st.st_mtim.tv_nsec) / 1000000,
+                  qint64(st.st_size)};
+}
+
+} // namespace
+
 std::optional<Status> status(const QString& path) {
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return Status{S_ISDIR(st.st_mode), S_ISREG(st.st_mode),
-                  qint64(st.st_mtim.tv_sec) * 1000 + qint64(st.st_mtim.tv_nsec) / 1000000,
-                  qint64(st.st_size)};
+    return statusOf(st);
+}
+
+std::optional<PlainFile> readPlainFile(const QString& path, qint64 maxBytes, QString* error) {
+    const auto failed = [&](const QString& why) -> std::optional<PlainFile> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    if (path.isEmpty())
+        return failed(QStringLiteral("no file was named"));
+    int fd = -1;
+    do
+        fd = ::open(QFile::encodeName(path).constData(),
+                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return failed(QStringLiteral("cannot open the file: %1").arg(systemError()));
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return failed(QStringLiteral("cannot examine the file: %1").arg(systemError()));
+    if (!S_ISREG(st.st_mode))
+        return failed(QStringLiteral("it is not a plain file"));
+    PlainFile file{{}, statusOf(st), false};
+    const qint64 limit = std::max<qint64>(maxBytes, 0);
+    // One byte past the limit tells a file that holds more, even one that grew.
+    const qint64 wanted = std::min<qint64>(limit, std::max<qint64>(st.st_size, 0)) + 1;
+    file.bytes.resize(qsizetype(wanted));
+    qint64 filled = 0;
+    while (filled <= limit) {
+        if (filled == file.bytes.size())
+            file.bytes.resize(qsizetype(std::min<qint64>(limit + 1, filled * 2)));
+        const ssize_t got =
+            ::read(fd, file.bytes.data() + filled, size_t(file.bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failed(QStringLiteral("cannot read the file: %1").arg(systemError()));
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    file.truncated = filled > limit;
+    file.bytes.resize(qsizetype(std::min(filled, limit)));
+    return file;
 }
 
 std::optional<bool> isVolume(const QString& path) {

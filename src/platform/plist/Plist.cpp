@@ -1,5 +1,6 @@
 #include "platform/plist/Plist.h"
 
+#include "platform/FileFacts.h"
 #include "platform/plist/PlistCodec.h"
 
 #include <QFile>
@@ -173,25 +174,21 @@ ParseResult parse(const QByteArray& bytes, const ParseOptions& options) {
 }
 
 ParseResult parseFile(const QString& path, const ParseOptions& options) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a plain file is read: a pipe put in its place must not hold up the caller.
+    QString error;
+    const auto file = files::readPlainFile(path, options.maxBytes, &error);
+    if (!file) {
         ParseResult result;
-        result.error = QStringLiteral("cannot open the file: %1").arg(file.errorString());
+        result.error = error;
         return result;
     }
-    if (file.size() > options.maxBytes) {
+    if (file->truncated) {
         ParseResult result;
-        result.error = tooLarge(file.size(), options.maxBytes);
+        result.error =
+            tooLarge(std::max(file->status.size, options.maxBytes + 1), options.maxBytes);
         return result;
     }
-    // Read one byte past the cap so a file that grows meanwhile is still caught.
-    const QByteArray bytes = file.read(options.maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        ParseResult result;
-        result.error = QStringLiteral("cannot read the file: %1").arg(file.errorString());
-        return result;
-    }
-    return parse(bytes, options);
+    return parse(file->bytes, options);
 }
 
 std::optional<QVariant> canonical(const QVariant& value, QString* error) {

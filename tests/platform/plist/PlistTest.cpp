@@ -505,11 +505,15 @@ TEST(Plist, CapsTheSizeOfWhatItReads) {
 
 TEST(Plist, ParseFileSaysWhyAFileCannotBeRead) {
     const QString folder = test::env().home;
-    for (const QString& path : {folder + QStringLiteral("/missing.plist"), folder}) {
+    const std::pair<QString, const char*> cases[] = {
+        {folder + QStringLiteral("/missing.plist"), "cannot open"},
+        {folder, "not a plain file"},
+    };
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
         const ParseResult r = parseFile(path);
         EXPECT_FALSE(r.value.has_value());
-        EXPECT_TRUE(r.error.startsWith(QLatin1String("cannot"))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QLatin1String(reason))) << r.error.toStdString();
     }
 }
 
