@@ -146,6 +146,10 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
     entry.icon = keys.value(QStringLiteral("Icon"));
     entry.noDisplay = isTrue(keys.value(QStringLiteral("NoDisplay")));
     entry.hidden = isTrue(keys.value(QStringLiteral("Hidden")));
+    for (const QString& type :
+         keys.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts))
+        if (!type.trimmed().isEmpty())
+            entry.mimeTypes << type.trimmed();
     return entry;
 }
 

@@ -15,6 +15,7 @@ struct DesktopEntry {
     QString icon; // a theme icon name or an absolute file path
     bool noDisplay = false;
     bool hidden = false; // the entry is deleted; nothing should show it
+    QStringList mimeTypes; // what it opens (MimeType), in its own order
 };
 
 // Reads an entry from its bytes. `locale` is a POSIX locale name

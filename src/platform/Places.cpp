@@ -38,6 +38,72 @@ Places Places::macOS(const QString& home) {
     p.applicationsFolder = QStringLiteral("/Applications");
     p.cloudFolderSuffix = QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs");
     p.cloudFolderName = QStringLiteral("iCloud Drive");
+
+    using F = Browser::Format;
+    const QString support = home + QStringLiteral("/Library/Application Support/");
+    const auto chromium = [&](const char* folder) {
+        return QStringList{support + QLatin1String(folder)};
+    };
+    const auto firefox = [&](const char* folder) {
+        return QStringList{support + QLatin1String(folder) + QStringLiteral("/Profiles")};
+    };
+    p.browsers = {
+        {QStringLiteral("Safari"),
+         QStringLiteral("com.apple.Safari"),
+         F::Safari,
+         {},
+         {QStringLiteral("Safari.app")}},
+        {QStringLiteral("Chrome"),
+         QStringLiteral("com.google.Chrome"),
+         F::Chromium,
+         chromium("Google/Chrome"),
+         {QStringLiteral("Google Chrome.app")}},
+        {QStringLiteral("Firefox"),
+         QStringLiteral("org.mozilla.firefox"),
+         F::Firefox,
+         firefox("Firefox"),
+         {QStringLiteral("Firefox.app")}},
+        {QStringLiteral("Brave"),
+         QStringLiteral("com.brave.Browser"),
+         F::Chromium,
+         chromium("BraveSoftware/Brave-Browser"),
+         {QStringLiteral("Brave Browser.app")}},
+        {QStringLiteral("Edge"),
+         QStringLiteral("com.microsoft.edgemac"),
+         F::Chromium,
+         chromium("Microsoft Edge"),
+         {QStringLiteral("Microsoft Edge.app")}},
+        {QStringLiteral("Vivaldi"),
+         QStringLiteral("com.vivaldi.Vivaldi"),
+         F::Chromium,
+         chromium("Vivaldi"),
+         {QStringLiteral("Vivaldi.app")}},
+        {QStringLiteral("Opera"),
+         QStringLiteral("com.operasoftware.Opera"),
+         F::Chromium,
+         chromium("com.operasoftware.Opera"),
+         {QStringLiteral("Opera.app")}},
+        {QStringLiteral("Chromium"),
+         QStringLiteral("org.chromium.Chromium"),
+         F::Chromium,
+         chromium("Chromium"),
+         {QStringLiteral("Chromium.app")}},
+        {QStringLiteral("Zen"),
+         QStringLiteral("app.zen-browser.zen"),
+         F::Firefox,
+         firefox("zen"),
+         {QStringLiteral("Zen.app")}},
+        {QStringLiteral("Arc"),
+         QStringLiteral("company.thebrowser.Browser"),
+         F::Unsupported,
+         {},
+         {QStringLiteral("Arc.app")}},
+    };
+    p.browserAppFolders = p.applicationFolders;
+    p.safariBookmarks = home + QStringLiteral("/Library/Safari/Bookmarks.plist");
+    p.ownAppId = QStringLiteral("Quillomar.app");
+    // The per-user temporary folder macOS gives each account.
+    p.privateTemporary = home + QStringLiteral("/Library/Caches/TemporaryItems");
     return p;
 }
 
@@ -83,6 +149,88 @@ Places Places::linuxDesktop() {
     // The cloud folder is whatever folder a sync client keeps, set by the user.
     p.cloudFolderSuffix.clear();
     p.cloudFolderName.clear();
+
+    // Browsers: Debian packages, Snap and Flatpak. Safari and Arc do not exist here.
+    using F = Browser::Format;
+    const QString& h = p.home;
+    const auto config = [&](const QString& folder, const QString& flatpakId) {
+        return QStringList{configHome + u'/' + folder, h + QStringLiteral("/.var/app/") +
+                                                           flatpakId + QStringLiteral("/config/") +
+                                                           folder};
+    };
+    QStringList chromiumFolders =
+        config(QStringLiteral("chromium"), QStringLiteral("org.chromium.Chromium"));
+    chromiumFolders.insert(1, h + QStringLiteral("/snap/chromium/common/chromium"));
+    const auto ids = [](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* name : names)
+            list << QString::fromLatin1(name) + QStringLiteral(".desktop");
+        return list;
+    };
+    p.browsers = {
+        {QStringLiteral("Chrome"), QStringLiteral("com.google.Chrome"), F::Chromium,
+         config(QStringLiteral("google-chrome"), QStringLiteral("com.google.Chrome")),
+         ids({"google-chrome", "com.google.Chrome"})},
+        {QStringLiteral("Firefox"),
+         QStringLiteral("org.mozilla.firefox"),
+         F::Firefox,
+         {h + QStringLiteral("/.mozilla/firefox"),
+          h + QStringLiteral("/snap/firefox/common/.mozilla/firefox"),
+          h + QStringLiteral("/.var/app/org.mozilla.firefox/.mozilla/firefox")},
+         ids({"firefox-esr", "firefox", "firefox_firefox", "org.mozilla.firefox"})},
+        {QStringLiteral("Brave"), QStringLiteral("com.brave.Browser"), F::Chromium,
+         config(QStringLiteral("BraveSoftware/Brave-Browser"), QStringLiteral("com.brave.Browser")),
+         ids({"brave-browser", "brave_brave", "com.brave.Browser"})},
+        {QStringLiteral("Edge"), QStringLiteral("com.microsoft.edgemac"), F::Chromium,
+         config(QStringLiteral("microsoft-edge"), QStringLiteral("com.microsoft.Edge")),
+         ids({"microsoft-edge", "com.microsoft.Edge"})},
+        {QStringLiteral("Vivaldi"), QStringLiteral("com.vivaldi.Vivaldi"), F::Chromium,
+         config(QStringLiteral("vivaldi"), QStringLiteral("com.vivaldi.Vivaldi")),
+         ids({"vivaldi-stable", "com.vivaldi.Vivaldi"})},
+        {QStringLiteral("Opera"), QStringLiteral("com.operasoftware.Opera"), F::Chromium,
+         config(QStringLiteral("opera"), QStringLiteral("com.opera.Opera")),
+         ids({"opera", "opera_opera", "com.opera.Opera"})},
+        {QStringLiteral("Chromium"), QStringLiteral("org.chromium.Chromium"), F::Chromium,
+         chromiumFolders, ids({"chromium", "chromium_chromium", "org.chromium.Chromium"})},
+        {QStringLiteral("Zen"),
+         QStringLiteral("app.zen-browser.zen"),
+         F::Firefox,
+         {h + QStringLiteral("/.zen"), h + QStringLiteral("/.var/app/app.zen_browser.zen/.zen")},
+         ids({"zen", "zen-browser", "app.zen_browser.zen"})},
+    };
+    p.browserAppFolders = p.applicationFolders;
+    for (const QString& extra : {dataHome + QStringLiteral("/flatpak/exports/share/applications"),
+                                 QStringLiteral("/var/lib/flatpak/exports/share/applications"),
+                                 QStringLiteral("/var/lib/snapd/desktop/applications")})
+        if (!p.browserAppFolders.contains(extra))
+            p.browserAppFolders << extra;
+    // The default applications, in the order the XDG specification reads them.
+    QStringList desktops;
+    for (const QString& d :
+         env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts))
+        desktops << d.toLower();
+    QStringList configDirs;
+    for (const QString& dir :
+         env.value(QStringLiteral("XDG_CONFIG_DIRS")).split(u':', Qt::SkipEmptyParts))
+        if (dir.startsWith(u'/'))
+            configDirs << QDir::cleanPath(dir);
+    if (configDirs.isEmpty())
+        configDirs = {QStringLiteral("/etc/xdg")};
+    const auto addLists = [&](const QString& folder) {
+        for (const QString& d : desktops)
+            p.defaultAppsLists << folder + u'/' + d + QStringLiteral("-mimeapps.list");
+        p.defaultAppsLists << folder + QStringLiteral("/mimeapps.list");
+    };
+    addLists(configHome);
+    for (const QString& dir : configDirs)
+        addLists(dir);
+    addLists(dataHome + QStringLiteral("/applications"));
+    for (const QString& dir : dataDirs)
+        addLists(dir + QStringLiteral("/applications"));
+    p.webHandlerType = QStringLiteral("x-scheme-handler/https");
+    p.ownAppId = QStringLiteral("com.corvanelabs.quillomar.desktop");
+    // The runtime folder is the user's own (0700) and lives in memory.
+    p.privateTemporary = envPath(env, "XDG_RUNTIME_DIR", QString());
     return p;
 }
 

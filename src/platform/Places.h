@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,28 @@ struct Places {
     // when the cloud folder is only ever the configured one.
     QString cloudFolderSuffix;
     QString cloudFolderName; // its tile's name; empty: the folder's own name
+
+    // ---- Web browsers whose favourites the program reads ----
+    struct Browser {
+        enum class Format { Chromium, Firefox, Safari, Unsupported };
+        QString name;     // shown to the user
+        QString bundleID; // its identity in the settings and the picker's keys
+        Format format = Format::Unsupported;
+        // Chromium: folders holding "Bookmarks" and the profile folders.
+        // Firefox: folders whose sub-folders are profiles (and profiles.ini).
+        QStringList dataFolders;
+        // Names in browserAppFolders that show it is installed.
+        QStringList appIds;
+    };
+    QList<Browser> browsers;       // the catalogue, in the order it is offered
+    QStringList browserAppFolders; // where installed browsers are looked for
+    QString safariBookmarks;       // Safari's bookmarks file; empty where there is none
+    QStringList defaultAppsLists;  // mimeapps.list files, most important first
+    QString webHandlerType;        // what an application that opens web pages handles
+    QString ownAppId;              // the program's own entry, never offered as a browser
+    // A folder only this user can enter, for private copies of browser files;
+    // empty when there is none (then nothing is copied).
+    QString privateTemporary;
 
     static Places macOS(const QString& home);
     // Linux values from the environment (HOME, XDG_* and USER).

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "controller/ControllerPart.h"
+#include "rows/Favorites.h"
 
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 // The controller's part for row editing: its stored properties and operations.
-class RowEditingPart : public ControllerPart<RowEditingPart> {
+class RowEditingPart : public ControllerPart<RowEditingPart>, public FavoritesReading {
 public:
     // The extension of shared-rows files.
     static inline const QString sharedRowsExtension = QStringLiteral("quillomar");

@@ -1,0 +1,106 @@
+#include "platform/DesktopEntries.h"
+#include "platform/Places.h"
+#include "rows/Favorites.h"
+#include "rows/OutsideFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+using Browser = platform::Places::Browser;
+
+FavoritesReading::BrowserKind kindOf(const Browser& browser) {
+    using Kind = FavoritesReading::BrowserKind;
+    switch (browser.format) {
+    case Browser::Format::Chromium:
+        return {Kind::chromium, browser.dataFolders};
+    case Browser::Format::Firefox:
+        return {Kind::firefox, browser.dataFolders};
+    case Browser::Format::Safari:
+        return {Kind::safari, {}};
+    case Browser::Format::Unsupported:
+        break;
+    }
+    return {Kind::unsupported, {}};
+}
+
+bool installed(const Browser& browser, const QStringList& folders) {
+    for (const QString& id : browser.appIds)
+        for (const QString& folder : folders)
+            if (QFileInfo::exists(folder + u'/' + id))
+                return true;
+    return false;
+}
+
+// The catalogue identifier of an application id, else the id itself.
+QString catalogueID(const QString& appId) {
+    for (const Browser& browser : platform::Places::current().browsers)
+        if (browser.appIds.contains(appId))
+            return browser.bundleID;
+    return appId;
+}
+
+} // namespace
+
+std::vector<FavoritesReading::BrowserSource> FavoritesReading::detectedBrowsers() {
+    const platform::Places& places = platform::Places::current();
+    std::vector<BrowserSource> list;
+    QSet<QString> listed;
+    for (const Browser& browser : places.browsers) {
+        if (!installed(browser, places.browserAppFolders))
+            continue;
+        list.push_back({browser.name, browser.bundleID, kindOf(browser)});
+        listed.insert(browser.bundleID);
+    }
+    if (places.webHandlerType.isEmpty())
+        return list;
+    // Every other application that opens web pages, by folder and then by
+    // id; an id found in an earlier folder hides the same id later on.
+    QSet<QString> seen;
+    for (const QString& folder : places.browserAppFolders) {
+        QStringList ids = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files);
+        std::sort(ids.begin(), ids.end());
+        for (const QString& id : ids) {
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (id == places.ownAppId || listed.contains(catalogueID(id)))
+                continue;
+            const auto entry = platform::readDesktopEntry(folder + u'/' + id);
+            if (!entry || entry->hidden || !entry->mimeTypes.contains(places.webHandlerType))
+                continue;
+            list.push_back({entry->name, id, {}});
+            listed.insert(id);
+        }
+    }
+    return list;
+}
+
+std::optional<QString> FavoritesReading::defaultBrowserID() {
+    const platform::Places& places = platform::Places::current();
+    if (places.webHandlerType.isEmpty())
+        return std::nullopt;
+    for (const QString& file : places.defaultAppsLists) {
+        const auto bytes = outside::readRegularFile(file, 1024 * 1024);
+        if (!bytes)
+            continue;
+        bool inDefaults = false;
+        for (const QByteArray& raw : bytes->split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(u'[')) {
+                inDefaults = line == QLatin1String("[Default Applications]");
+                continue;
+            }
+            const auto eq = line.indexOf(u'=');
+            if (!inDefaults || eq <= 0 || line.left(eq).trimmed() != places.webHandlerType)
+                continue;
+            for (const QString& id : line.mid(eq + 1).split(u';', Qt::SkipEmptyParts))
+                if (!id.trimmed().isEmpty())
+                    return catalogueID(id.trimmed());
+        }
+    }
+    return std::nullopt;
+}
