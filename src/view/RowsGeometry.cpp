@@ -278,8 +278,15 @@ void RowsGeometry::buildIndex() const {
         if (!std::isfinite(top))
             continue;
         m_byTop.emplace_back(top, i);
-        m_maxTileReach = std::max(m_maxTileReach, m_m.rowLabelHeight + m_m.tilesTopGap +
-                                                      m_m.tileHeight * wrapLines(i));
+        // Where the tiles reach, counted from where they stand (a shrunk row
+        // that still holds items places them on lines too).
+        int lines = 1;
+        if (m_m.wrapsRows) {
+            const int n = perLine(i), t = totalTiles(i);
+            lines = std::max(1, t / n + (t % n ? 1 : 0));
+        }
+        m_maxTileReach =
+            std::max(m_maxTileReach, m_m.rowLabelHeight + m_m.tilesTopGap + m_m.tileHeight * lines);
         m_maxLineReach = std::max(m_maxLineReach, lineHeight(i));
     }
     std::sort(m_byTop.begin(), m_byTop.end());

@@ -69,13 +69,21 @@ std::optional<TileRef> SwitcherView::dropTarget(QPointF p) const {
 // Sideways scrolling ------------------------------------------------------------
 
 void SwitcherView::setOffset(int row, double x, bool elastic) {
+    storeOffset(row, x, elastic, false);
+}
+
+void SwitcherView::storeOffset(int row, double x, bool elastic, bool exact) {
     const RowsGeometry g = geometry();
     if (!g.isValid(row) || !std::isfinite(x))
         return;
     if (!elastic)
         x = std::clamp(x, 0.0, g.maxOffset(row));
-    if (std::abs(x - g.storedOffset(row)) <= 0.01)
+    if (std::abs(x - g.storedOffset(row)) <= 0.01) {
+        // Too small to show; an animation's last step still lands exactly.
+        if (exact)
+            rowOffsets.insert(g.rowKey(row), x);
         return;
+    }
     rowOffsets.insert(g.rowKey(row), x);
     update(g.rowBand(row).adjusted(-4, -4, 4, 4).toAlignedRect());
     if (const SwitcherHost* h = host(); h && h->selection().row == row)
@@ -122,7 +130,7 @@ void SwitcherView::animateOffset(int row, double target, double duration) {
         self->setOffset(r, start + (target - start) * eased, true);
         if (p >= 1) {
             handle->cancel();
-            self->setOffset(r, target);
+            self->storeOffset(r, target, false, true);
         }
     });
     m_glideTimer = *handle;

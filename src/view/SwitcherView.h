@@ -93,6 +93,7 @@ protected:
 
 private:
     void stopGlide() { m_glideTimer.cancel(); }
+    void storeOffset(int row, double x, bool elastic, bool exact);
 
     QPointer<QObject> m_owner;
     SwitcherHost* m_host;

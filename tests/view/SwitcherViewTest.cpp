@@ -5,7 +5,9 @@
 #include "view/NamePill.h"
 #include "view/ViewFakes.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -56,6 +58,25 @@ TEST(SwitcherView, paintsEachRowsIconsInTheirPlaces) {
     EXPECT_EQ(image.pixelColor(48 + 56, 164 + 24 + 10 + 32), QColor(Qt::blue));
     // Tile 9 lies beyond the strip's end and is clipped away.
     EXPECT_EQ(image.pixelColor(952 + 10, 164 + 24 + 10 + 32), QColor(Qt::white));
+}
+
+TEST(SwitcherView, arrowKeysMoveTheSelectionLeftAndRightOnlyWhenNotSearching) {
+    RecordingHost host;
+    SwitcherView view(&host, &host);
+    auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(&view, &e);
+        return e.isAccepted();
+    };
+    EXPECT_TRUE(press(Qt::Key_Right));
+    EXPECT_TRUE(press(Qt::Key_Up));
+    EXPECT_FALSE(press(Qt::Key_Escape)) << "other keys go on to the panel";
+    EXPECT_FALSE(press(Qt::Key_Left, Qt::ControlModifier));
+    host.searching = true;
+    EXPECT_FALSE(press(Qt::Key_Left)) << "the search caret's";
+    EXPECT_TRUE(press(Qt::Key_Down));
+    const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, -1}, {0, 1}};
+    EXPECT_EQ(host.moves, expected);
 }
 
 } // namespace
