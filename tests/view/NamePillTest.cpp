@@ -60,8 +60,9 @@ TEST_F(Pill, addTilesSeparatorsAndBadSelections) {
     for (const auto& c : cases) {
         select(c.row, c.col);
         EXPECT_EQ(pill().isVisibleTo(&view), !c.text.isEmpty()) << c.row << "," << c.col;
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(text(), c.text);
+        }
     }
     host.rows[0].items[1].isSeparator = true;
     select(0, 1);
