@@ -167,18 +167,34 @@ QRectF RowsGeometry::rightArrowRect(int i) const {
     return {strip.right(), strip.top(), arrowWidth, strip.height()};
 }
 
+RowsGeometry::Strip RowsGeometry::strip(int i) const {
+    Strip s;
+    s.overflows = overflows(i);
+    s.x = rowMinX(i) + (s.overflows ? arrowWidth : 0);
+    s.width = nonNegative(rowWidth(i) - (s.overflows ? 2 * arrowWidth : 0));
+    if (s.overflows) {
+        const double max = std::max(0.0, totalTiles(i) * m_m.tileWidth - s.width);
+        s.offset = std::clamp(storedOffset(i), -stretchLimit, max + stretchLimit);
+    }
+    return s;
+}
+
 QRectF RowsGeometry::tileRect(int row, int col) const {
+    return tileRectIn(strip(row), row, col);
+}
+
+QRectF RowsGeometry::tileRectIn(const Strip& s, int row, int col) const {
     const double tw = m_m.tileWidth;
     const double w = std::min(84 * m_m.scale, tw);
     if (m_m.wrapsRows) {
         const int n = perLine(row);
         const int c = std::max(0, col);
-        const double x = stripX(row) + (c % n) * tw + (tw - w) / 2;
+        const double x = s.x + (c % n) * tw + (tw - w) / 2;
         const double y =
             rowTop(row) + m_m.rowLabelHeight + m_m.tilesTopGap + double(c / n) * m_m.tileHeight;
         return {x, y, w, m_m.tileHeight};
     }
-    const double x = stripX(row) + double(col) * tw - offset(row) + (tw - w) / 2;
+    const double x = s.x + double(col) * tw - s.offset + (tw - w) / 2;
     return {x, rowTop(row) + m_m.rowLabelHeight, w, m_m.tileHeight};
 }
 
@@ -231,22 +247,23 @@ double RowsGeometry::storedOffset(int i) const {
 }
 
 double RowsGeometry::offset(int i) const {
-    if (!overflows(i))
-        return 0;
-    return std::clamp(storedOffset(i), -stretchLimit, maxOffset(i) + stretchLimit);
+    return strip(i).offset;
 }
 
 TileWindow RowsGeometry::window(int i) const {
+    return windowIn(strip(i), i);
+}
+
+TileWindow RowsGeometry::windowIn(const Strip& s, int i) const {
     if (!isValid(i))
         return {};
-    const SwitcherRow& r = m_rows[i];
+    const SwitcherRow& r = m_rows[size_t(i)];
     const int count = int(std::min<size_t>(r.items.size(), INT_MAX - 1));
-    if (!overflows(i))
+    if (!s.overflows)
         return {0, count, r.hasAddTile()};
     const double tw = m_m.tileWidth;
-    const double off = offset(i);
-    const int first = std::min(clampToInt(std::floor(off / tw), 0, INT_MAX), count);
-    const double last = std::ceil((off + stripWidth(i)) / tw);
+    const int first = std::min(clampToInt(std::floor(s.offset / tw), 0, INT_MAX), count);
+    const double last = std::ceil((s.offset + s.width) / tw);
     const int end = std::max(first, std::min(count, clampToInt(last, INT_MIN, INT_MAX)));
     return {first, end, r.hasAddTile() && double(count) < last};
 }
@@ -269,15 +286,18 @@ void RowsGeometry::buildIndex() const {
         return;
     m_indexed = true;
     m_byTop.clear();
-    m_byTop.reserve(m_rows.size());
     m_maxTileReach = 0;
     m_maxLineReach = 0;
+    // The rebuild lays rows out top to bottom, so the rows themselves are
+    // usually the index; only rows out of order (or at no finite place) need
+    // a sorted copy.
+    m_inOrder = true;
+    double previous = -std::numeric_limits<double>::infinity();
     for (int i = 0; i < count(); ++i) {
-        const double top = m_rows[i].top;
-        // A row at no finite place can hold no point.
-        if (!std::isfinite(top))
-            continue;
-        m_byTop.emplace_back(top, i);
+        const double top = m_rows[size_t(i)].top;
+        if (!std::isfinite(top) || top < previous)
+            m_inOrder = false;
+        previous = top;
         // Where the tiles reach, counted from where they stand (a shrunk row
         // that still holds items places them on lines too).
         int lines = 1;
@@ -289,21 +309,37 @@ void RowsGeometry::buildIndex() const {
             std::max(m_maxTileReach, m_m.rowLabelHeight + m_m.tilesTopGap + m_m.tileHeight * lines);
         m_maxLineReach = std::max(m_maxLineReach, lineHeight(i));
     }
+    if (m_inOrder)
+        return;
+    m_byTop.reserve(m_rows.size());
+    for (int i = 0; i < count(); ++i) {
+        const double top = m_rows[size_t(i)].top;
+        // A row at no finite place can hold no point.
+        if (std::isfinite(top))
+            m_byTop.emplace_back(top, i);
+    }
     std::sort(m_byTop.begin(), m_byTop.end());
 }
 
 template <typename Fn> void RowsGeometry::forRowsWithTopIn(double lo, double hi, Fn&& fn) const {
     buildIndex();
+    if (m_inOrder) {
+        const auto first = std::partition_point(m_rows.begin(), m_rows.end(),
+                                                [lo](const SwitcherRow& r) { return r.top < lo; });
+        for (auto it = first; it != m_rows.end() && it->top <= hi; ++it)
+            fn(int(it - m_rows.begin()));
+        return;
+    }
     auto it = std::lower_bound(m_byTop.begin(), m_byTop.end(),
                                std::pair<double, int>(lo, std::numeric_limits<int>::min()));
     for (; it != m_byTop.end() && it->first <= hi; ++it)
         fn(it->second);
 }
 
-bool RowsGeometry::tileHit(int row, int col, QPointF p, const TileWindow& w) const {
-    const int count = int(m_rows[row].items.size());
+bool RowsGeometry::tileHit(const Strip& s, int row, int col, QPointF p, const TileWindow& w) const {
+    const int count = int(m_rows[size_t(row)].items.size());
     const bool inWindow = (col >= w.first && col < w.end) || (col == count && w.showsPlus);
-    return inWindow && containsPoint(tileRect(row, col), p);
+    return inWindow && containsPoint(tileRectIn(s, row, col), p);
 }
 
 std::optional<TileRef> RowsGeometry::tileAt(QPointF p) const {
@@ -316,12 +352,15 @@ std::optional<TileRef> RowsGeometry::tileAt(QPointF p) const {
     forRowsWithTopIn(p.y() - m_maxTileReach, p.y(), [&](int i) {
         if (best && best->row < i)
             return;
-        const TileWindow w = window(i);
-        if (overflows(i) && !containsPoint(tileStrip(i), p))
+        const Strip s = strip(i);
+        const TileWindow w = windowIn(s, i);
+        if (s.overflows && !containsPoint(QRectF(s.x, rowTop(i) + m_m.rowLabelHeight - 4, s.width,
+                                                 m_m.tileHeight + 8 + m_m.tilesTopGap),
+                                          p))
             return;
         if (m_m.wrapsRows) {
             const long long n = perLine(i);
-            const int k = clampToInt(std::floor((p.x() - stripX(i) - inset) / tw), -2, INT_MAX - 2);
+            const int k = clampToInt(std::floor((p.x() - s.x - inset) / tw), -2, INT_MAX - 2);
             const double rel = p.y() - rowTop(i) - m_m.rowLabelHeight - m_m.tilesTopGap;
             const int l = clampToInt(std::floor(rel / m_m.tileHeight), -2, INT_MAX - 2);
             for (int dl = -1; dl <= 1; ++dl) {
@@ -332,7 +371,7 @@ std::optional<TileRef> RowsGeometry::tileAt(QPointF p) const {
                     const long long col = line * n + within;
                     if (col > totalTiles(i))
                         continue;
-                    if (tileHit(i, int(col), p, w)) {
+                    if (tileHit(s, i, int(col), p, w)) {
                         best = TileRef{i, int(col)};
                         return;
                     }
@@ -340,10 +379,10 @@ std::optional<TileRef> RowsGeometry::tileAt(QPointF p) const {
             }
             return;
         }
-        const double rel = p.x() - stripX(i) + offset(i) - inset;
+        const double rel = p.x() - s.x + s.offset - inset;
         const int k = clampToInt(std::floor(rel / tw), -2, INT_MAX - 2);
         for (int col = std::max(0, k - 1); col <= k + 1; ++col) {
-            if (tileHit(i, col, p, w)) {
+            if (tileHit(s, i, col, p, w)) {
                 best = TileRef{i, col};
                 return;
             }

@@ -90,10 +90,21 @@ public:
     std::optional<int> rowAt(QPointF p) const;
 
 private:
+    // A row's strip, worked out once for the questions about its tiles.
+    struct Strip {
+        bool overflows = false;
+        double x = 0;
+        double width = 0;
+        double offset = 0;
+    };
+    Strip strip(int i) const;
+    QRectF tileRectIn(const Strip& s, int row, int col) const;
+    TileWindow windowIn(const Strip& s, int i) const;
+
     // Rows whose top lies in [lo, hi], in row order; uses the sorted index.
     template <typename Fn> void forRowsWithTopIn(double lo, double hi, Fn&& fn) const;
     void buildIndex() const;
-    bool tileHit(int row, int col, QPointF p, const TileWindow& w) const;
+    bool tileHit(const Strip& s, int row, int col, QPointF p, const TileWindow& w) const;
 
     const std::vector<SwitcherRow>& m_rows;
     ViewMetrics m_m;
@@ -103,6 +114,7 @@ private:
     // Lazily built for hit-testing: rows sorted by top, and the tallest
     // reach below a top, so a point only looks at the rows that can hold it.
     mutable bool m_indexed = false;
+    mutable bool m_inOrder = true;
     mutable std::vector<std::pair<double, int>> m_byTop;
     mutable double m_maxTileReach = 0;
     mutable double m_maxLineReach = 0;

@@ -1,0 +1,124 @@
+// The rows view's hot paths on 200 rows of 50 tiles on a 1,200-point view:
+// hit tests on a prepared geometry and with the geometry made afresh (as
+// every event does), and one wheel event up to its repaint request.
+
+#include "view/RowDrops.h"
+#include "view/RowsGeometry.h"
+#include "view/SwitcherHost.h"
+#include "view/SwitcherView.h"
+
+#include <QApplication>
+#include <QObject>
+#include <QWheelEvent>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+struct Host : QObject, SwitcherHost {
+    std::vector<SwitcherRow> rows;
+    ViewMetrics metrics;
+    const std::vector<SwitcherRow>& currentRows() const override { return rows; }
+    ViewMetrics viewMetrics() const override { return metrics; }
+    TileRef selection() const override { return {}; }
+    bool isSearching() const override { return false; }
+    void move(int, int) override {}
+    bool canCombineRows(int, int) const override { return false; }
+    bool canPlaceRowBeside(int, int) const override { return false; }
+};
+
+constexpr double viewWidth = 1200;
+
+Host& host() {
+    static Host* h = [] {
+        auto* h = new Host;
+        for (int i = 0; i < 200; ++i) {
+            std::vector<SwitcherItem> items;
+            for (int c = 0; c < 50; ++c)
+                items.emplace_back(QStringLiteral("Tile"), QIcon());
+            SwitcherRow r(QStringLiteral("Row"), std::move(items), i);
+            r.line = i;
+            r.top = 14 + i * 150.0;
+            r.height = 150;
+            h->rows.push_back(std::move(r));
+        }
+        return h;
+    }();
+    return *h;
+}
+
+RowOffsets& offsets() {
+    static RowOffsets o = [] {
+        RowOffsets o;
+        for (int i = 0; i < 200; i += 3)
+            o[QStringLiteral("C%1").arg(i)] = i * 7.0;
+        return o;
+    }();
+    return o;
+}
+
+std::vector<QPointF> points() {
+    std::mt19937 random(12);
+    std::uniform_real_distribution<double> x(0, viewWidth), y(0, 14 + 200 * 150.0);
+    std::vector<QPointF> p(1024);
+    for (QPointF& q : p)
+        q = QPointF(x(random), y(random));
+    return p;
+}
+
+void BM_TileAt(benchmark::State& state) {
+    const RowsGeometry g(host().rows, host().metrics, viewWidth, offsets());
+    const auto p = points();
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g.tileAt(p[i++ & 1023]));
+}
+BENCHMARK(BM_TileAt);
+
+void BM_RowAt(benchmark::State& state) {
+    const RowsGeometry g(host().rows, host().metrics, viewWidth, offsets());
+    const auto p = points();
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g.rowAt(p[i++ & 1023]));
+}
+BENCHMARK(BM_RowAt);
+
+void BM_DropTarget(benchmark::State& state) {
+    const RowsGeometry g(host().rows, host().metrics, viewWidth, offsets());
+    const auto p = points();
+    const auto notFolder = [](const QString&) { return false; };
+    const std::function<bool(const QString&)> isPlainFolder = notFolder;
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dropTarget(g, p[i++ & 1023], TileRef{7, 3}, isPlainFolder));
+}
+BENCHMARK(BM_DropTarget);
+
+// As an event sees it: the geometry is made for the one question.
+void BM_TileAtFreshGeometry(benchmark::State& state) {
+    const auto p = points();
+    size_t i = 0;
+    for (auto _ : state) {
+        const RowsGeometry g(host().rows, host().metrics, viewWidth, offsets());
+        benchmark::DoNotOptimize(g.tileAt(p[i++ & 1023]));
+    }
+}
+BENCHMARK(BM_TileAtFreshGeometry);
+
+void BM_WheelEventToRepaintRequest(benchmark::State& state) {
+    SwitcherView view(&host(), &host());
+    view.resize(int(viewWidth), 14 + 200 * 150);
+    const QPointF over(600, 14 + 100 * 150 + 80);
+    int sign = 1;
+    for (auto _ : state) {
+        // Alternating directions, so every event really moves the strip.
+        QWheelEvent e(over, over, QPoint(), QPoint(-120 * sign, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &e);
+        sign = -sign;
+    }
+}
+BENCHMARK(BM_WheelEventToRepaintRequest);
+
+} // namespace
