@@ -176,6 +176,49 @@ void SwitcherView::revealRow(int row) {
     }
 }
 
+void SwitcherView::drawScrollIndicator(QPainter& painter, const RowsGeometry& g, int row) const {
+    const QRectF strip = g.tileStrip(row);
+    const double content = g.totalTiles(row) * g.metrics().tileWidth;
+    const QRectF track(strip.left() + 12, strip.bottom() - 1, std::max(0.0, strip.width() - 24), 3);
+    const double thumbWidth =
+        std::max(24.0, content > 0 ? track.width() * g.stripWidth(row) / content : 0);
+    const double thumbX = track.left() + (track.width() - thumbWidth) * g.offset(row) /
+                                             std::max(1.0, g.maxOffset(row));
+    QColor label = palette().color(QPalette::WindowText);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    label.setAlphaF(0.06);
+    painter.setBrush(label);
+    painter.drawRoundedRect(track, 1.5, 1.5);
+    label.setAlphaF(0.3);
+    painter.setBrush(label);
+    painter.drawRoundedRect(QRectF(thumbX, track.top(), thumbWidth, 3), 1.5, 1.5);
+    painter.restore();
+}
+
+void SwitcherView::drawArrow(QPainter& painter, const QRectF& rect, bool pointingRight,
+                             bool enabled) const {
+    const SwitcherHost* h = host();
+    const double plateCenter = h ? h->viewMetrics().sanitized().tilePlateCenter : 42;
+    const QPointF c(rect.center().x(), rect.top() + 4 + plateCenter);
+    QColor label = palette().color(QPalette::WindowText);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    label.setAlphaF(enabled ? 0.12 : 0.04);
+    painter.setBrush(label);
+    painter.drawEllipse(c, 11, 11);
+    const double m = pointingRight ? -2.5 : 2.5;
+    label.setAlphaF(enabled ? 0.8 : 0.2);
+    QPen pen(label, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QPointF chevron[] = {{c.x() + m, c.y() - 5}, {c.x() - m, c.y()}, {c.x() + m, c.y() + 5}};
+    painter.drawPolyline(chevron, 3);
+    painter.restore();
+}
+
 // The name pill ---------------------------------------------------------------------
 
 void SwitcherView::refreshPill() {
@@ -303,5 +346,11 @@ void SwitcherView::paintEvent(QPaintEvent* event) {
                 item.icon.paint(&p, scaled.toAlignedRect());
         }
         p.restore();
+        if (g.overflows(i)) {
+            drawScrollIndicator(p, g, i);
+            const double off = g.offset(i);
+            drawArrow(p, g.leftArrowRect(i), false, off > 0.5);
+            drawArrow(p, g.rightArrowRect(i), true, off < g.maxOffset(i) - 0.5);
+        }
     }
 }

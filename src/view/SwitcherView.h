@@ -12,6 +12,7 @@
 #include <optional>
 
 class NamePill;
+class QPainter;
 class QuillomarController;
 
 // The view inside the panel's scroll area that shows the displayed rows and
@@ -58,6 +59,9 @@ public:
     void ensureVisible(int row, int col);
     void revealRow(int row);
     bool isAnimating() const { return m_glideTimer.isActive(); }
+    // The position indicator under an overflowing strip, and one scroll arrow.
+    void drawScrollIndicator(QPainter& painter, const RowsGeometry& g, int row) const;
+    void drawArrow(QPainter& painter, const QRectF& rect, bool pointingRight, bool enabled) const;
 
     // Shows, moves or hides the name pill for the current selection.
     void refreshPill();

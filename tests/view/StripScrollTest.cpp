@@ -4,6 +4,7 @@
 #include "view/ViewFakes.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -225,7 +226,37 @@ TEST_F(Scrolling, ensureVisibleScrollsOnlyAsFarAsNeeded) {
     EXPECT_EQ(clock.pendingCount(), 0) << "no animation";
 }
 
-TEST_F(Scrolling, onlyTheChangedBandIsRepaintedAndTinyChangesNotAtAll) {
+// Records what the view is asked to paint.
+struct PaintSpy : SwitcherView {
+    using SwitcherView::SwitcherView;
+    QRegion painted;
+    void paintEvent(QPaintEvent* e) override {
+        painted += e->region();
+        SwitcherView::paintEvent(e);
+    }
+    // Lets the posted repaints run; the offscreen platform paints at once.
+    QRegion flush() {
+        painted = QRegion();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        return painted;
+    }
+};
+
+TEST_F(Scrolling, aStripChangeRepaintsOnlyItsBand) {
+    PaintSpy spy(&host, &host);
+    spy.resize(1000, 500);
+    spy.show();
+    spy.flush();
+    spy.setOffset(1, 100);
+    const QRect band = spy.rowBand(1).adjusted(-4, -4, 4, 4).toAlignedRect();
+    EXPECT_EQ(spy.flush().boundingRect(), band);
+    spy.setOffset(1, 100.005);
+    spy.setOffset(2, 50); // a row that fits
+    EXPECT_TRUE(spy.flush().isEmpty());
+}
+
+TEST_F(Scrolling, onlyRealChangesAreStored) {
     view->setOffset(0, 100);
     view->setOffset(0, 100.005);
     EXPECT_DOUBLE_EQ(view->rowOffsets.value(QStringLiteral("C0")), 100);

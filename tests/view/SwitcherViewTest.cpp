@@ -45,7 +45,7 @@ TEST(SwitcherView, paintsEachRowsIconsInTheirPlaces) {
     host.rows = {makeRow(2, 0), makeRow(12, 1)};
     host.rows[0].items[1].icon = solidIcon(Qt::red);
     host.rows[1].items[0].icon = solidIcon(Qt::blue);
-    host.rows[1].items[9].icon = solidIcon(Qt::green);
+    host.rows[1].items[8].icon = solidIcon(Qt::green);
     stack(host.rows);
     SwitcherView view(&host, &host);
     view.resize(1000, 400);
@@ -56,8 +56,9 @@ TEST(SwitcherView, paintsEachRowsIconsInTheirPlaces) {
     EXPECT_EQ(image.pixelColor(188, 14 + 24 + 10 + 32), QColor(Qt::red));
     // The second row overflows: its strip starts after the left arrow.
     EXPECT_EQ(image.pixelColor(48 + 56, 164 + 24 + 10 + 32), QColor(Qt::blue));
-    // Tile 9 lies beyond the strip's end and is clipped away.
-    EXPECT_EQ(image.pixelColor(952 + 10, 164 + 24 + 10 + 32), QColor(Qt::white));
+    // Tile 8 reaches past the strip's end (its icon from x 968): clipped away.
+    EXPECT_NE(image.pixelColor(952 + 20, 164 + 24 + 10 + 32), QColor(Qt::green));
+    EXPECT_NE(image.pixelColor(952 + 14, 164 + 24 + 42), QColor(Qt::white)) << "the right arrow";
 }
 
 TEST(SwitcherView, arrowKeysMoveTheSelectionLeftAndRightOnlyWhenNotSearching) {
@@ -77,6 +78,21 @@ TEST(SwitcherView, arrowKeysMoveTheSelectionLeftAndRightOnlyWhenNotSearching) {
     EXPECT_TRUE(press(Qt::Key_Down));
     const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, -1}, {0, 1}};
     EXPECT_EQ(host.moves, expected);
+}
+
+TEST(SwitcherView, screenRectGivesTheIconPlateOnScreen) {
+    RecordingHost host;
+    host.rows = {makeRow(3, 0)};
+    stack(host.rows);
+    SwitcherView view(&host, &host);
+    view.resize(1000, 300);
+    EXPECT_EQ(view.screenRect(0, 1), QRect()) << "in no window on screen";
+    view.move(30, 40);
+    view.show();
+    // Tile 1: x 20 + 112 + 14, 84 wide; the 78-point plate is centred, 42 down.
+    const QRect expected(view.mapToGlobal(QPoint(20 + 112 + 56 - 39, 14 + 24 + 42 - 39)),
+                         QSize(78, 78));
+    EXPECT_EQ(view.screenRect(0, 1), expected);
 }
 
 } // namespace
