@@ -44,7 +44,7 @@ const std::vector<SwitcherRow>& SwitcherView::rows() const {
     return h ? h->currentRows() : noRows();
 }
 
-RowsGeometry SwitcherView::geometry() const {
+RowsGeometry SwitcherView::rowsGeometry() const {
     const SwitcherHost* h = host();
     return RowsGeometry(rows(), h ? h->viewMetrics() : ViewMetrics{}, width(), rowOffsets);
 }
@@ -53,17 +53,17 @@ QRect SwitcherView::screenRect(int row, int col) const {
     const QWidget* top = window();
     if (!top || !top->windowHandle() || !isVisible())
         return {};
-    const RowsGeometry g = geometry();
+    const RowsGeometry g = rowsGeometry();
     const QRect plate = g.iconArea(g.tileRect(row, col)).toAlignedRect();
     return QRect(mapToGlobal(plate.topLeft()), plate.size());
 }
 
 RowDropMode SwitcherView::dropMode(int from, int over, QPointF p) const {
-    return ::dropMode(geometry(), from, over, p, rowPressX, host());
+    return ::dropMode(rowsGeometry(), from, over, p, rowPressX, host());
 }
 
 std::optional<TileRef> SwitcherView::dropTarget(QPointF p) const {
-    return ::dropTarget(geometry(), p, draggingTile, &TilesPart::isPlainFolder);
+    return ::dropTarget(rowsGeometry(), p, draggingTile, &TilesPart::isPlainFolder);
 }
 
 // Sideways scrolling ------------------------------------------------------------
@@ -73,7 +73,7 @@ void SwitcherView::setOffset(int row, double x, bool elastic) {
 }
 
 void SwitcherView::storeOffset(int row, double x, bool elastic, bool exact) {
-    const RowsGeometry g = geometry();
+    const RowsGeometry g = rowsGeometry();
     if (!g.isValid(row) || !std::isfinite(x))
         return;
     if (!elastic)
@@ -91,7 +91,7 @@ void SwitcherView::storeOffset(int row, double x, bool elastic, bool exact) {
 }
 
 void SwitcherView::glide(int row, int pages) {
-    const RowsGeometry g = geometry();
+    const RowsGeometry g = rowsGeometry();
     const double tw = g.metrics().tileWidth;
     const double page = std::max(tw, g.stripWidth(row) - tw);
     const double target = std::min(std::max(0.0, g.offset(row) + pages * page), g.maxOffset(row));
@@ -100,7 +100,7 @@ void SwitcherView::glide(int row, int pages) {
 
 void SwitcherView::animateOffset(int row, double target, double duration) {
     stopGlide();
-    const RowsGeometry g = geometry();
+    const RowsGeometry g = rowsGeometry();
     if (!g.isValid(row) || !std::isfinite(target))
         return;
     const double start = g.offset(row);
@@ -118,7 +118,7 @@ void SwitcherView::animateOffset(int row, double target, double duration) {
             handle->cancel();
             return;
         }
-        const RowsGeometry now = self->geometry();
+        const RowsGeometry now = self->rowsGeometry();
         const int r = held.resolve(now);
         if (r < 0 || !now.overflows(r)) {
             handle->cancel();
@@ -137,7 +137,7 @@ void SwitcherView::animateOffset(int row, double target, double duration) {
 }
 
 void SwitcherView::ensureVisible(int row, int col) {
-    const RowsGeometry g = geometry();
+    const RowsGeometry g = rowsGeometry();
     if (!g.overflows(row) || col < 0)
         return;
     const double left = col * g.metrics().tileWidth;
@@ -150,7 +150,7 @@ void SwitcherView::ensureVisible(int row, int col) {
 }
 
 void SwitcherView::revealRow(int row) {
-    const RowsGeometry g = geometry();
+    const RowsGeometry g = rowsGeometry();
     if (!g.isValid(row))
         return;
     const QRectF band = g.rowBand(row).adjusted(0, -6, 0, 6);
@@ -228,7 +228,7 @@ void SwitcherView::refreshPill() {
         return;
     }
     const TileRef sel = h->selection();
-    const RowsGeometry g = geometry();
+    const RowsGeometry g = rowsGeometry();
     QString text;
     QRectF tile;
     if (g.isValid(sel.row) && g.isShown(sel.row, sel.col)) {
@@ -271,7 +271,7 @@ void SwitcherView::wheelEvent(QWheelEvent* event) {
         std::swap(in.dx, in.dy);
     applyQtPhase(event->phase(), m_inMomentum, in);
 
-    const WheelResult r = scroller.handle(geometry(), in, event->position());
+    const WheelResult r = scroller.handle(rowsGeometry(), in, event->position());
     if (!r.consumed) {
         event->ignore();
         return;
@@ -318,7 +318,7 @@ void SwitcherView::paintEvent(QPaintEvent* event) {
     if (!h)
         return;
     QPainter p(this);
-    const RowsGeometry g = geometry();
+    const RowsGeometry g = rowsGeometry();
     const ViewMetrics& m = g.metrics();
     const QRectF dirty = event->rect();
     p.setPen(palette().color(QPalette::WindowText));

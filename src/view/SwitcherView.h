@@ -37,18 +37,18 @@ public:
     // The displayed rows, or none once the controller is gone.
     const std::vector<SwitcherRow>& rows() const;
     // The geometry of this moment: build one per paint or event.
-    RowsGeometry geometry() const;
+    RowsGeometry rowsGeometry() const;
 
     // Queries of the view's geometry, for the controller.
-    QRectF rowBand(int i) const { return geometry().rowBand(i); }
-    int lastCol(int i) const { return geometry().lastCol(i); }
-    bool isShown(int row, int col) const { return geometry().isShown(row, col); }
-    double offset(int i) const { return geometry().offset(i); }
+    QRectF rowBand(int i) const { return rowsGeometry().rowBand(i); }
+    int lastCol(int i) const { return rowsGeometry().lastCol(i); }
+    bool isShown(int row, int col) const { return rowsGeometry().isShown(row, col); }
+    double offset(int i) const { return rowsGeometry().offset(i); }
     // The screen rectangle of a tile's icon plate, in global coordinates; empty
     // while the view is in no window on screen.
     QRect screenRect(int row, int col) const;
-    std::optional<TileRef> tileAt(QPointF p) const { return geometry().tileAt(p); }
-    std::optional<int> rowAt(QPointF p) const { return geometry().rowAt(p); }
+    std::optional<TileRef> tileAt(QPointF p) const { return rowsGeometry().tileAt(p); }
+    std::optional<int> rowAt(QPointF p) const { return rowsGeometry().rowAt(p); }
     RowDropMode dropMode(int from, int over, QPointF p) const;
     std::optional<TileRef> dropTarget(QPointF p) const;
 

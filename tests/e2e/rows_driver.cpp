@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
                                   .arg(sel.row)
                                   .arg(sel.col)
                                   .arg(offsets)
-                                  .arg(view->geometry().maxOffset(0), 0, 'f', 1)
-                                  .arg(view->geometry().maxOffset(1), 0, 'f', 1)
+                                  .arg(view->rowsGeometry().maxOffset(0), 0, 'f', 1)
+                                  .arg(view->rowsGeometry().maxOffset(1), 0, 'f', 1)
                                   .arg(area.verticalScrollBar()->value())
                                   .arg(pillShown ? view->pill()->fullText() : QStringLiteral("-"));
         if (state != last) {

@@ -36,7 +36,7 @@ TEST_F(Pill, showsTheSelectedTilesNameUnderItsIcon) {
     ASSERT_TRUE(pill().isVisibleTo(&view));
     EXPECT_EQ(text(), QStringLiteral("Tile 1"));
     EXPECT_EQ(pill().fullText(), QStringLiteral("Tile 1"));
-    const QRectF tile = view.geometry().tileRect(0, 1);
+    const QRectF tile = view.rowsGeometry().tileRect(0, 1);
     const QRect frame = pill().geometry();
     EXPECT_NEAR(frame.center().x(), tile.center().x(), 1);
     EXPECT_EQ(frame.top(), int(tile.top() + 88));

@@ -33,9 +33,9 @@ struct Scrolling : ::testing::Test {
         view = std::make_unique<SwitcherView>(&host, &host);
         view->resize(1000, 500);
     }
-    double off(int row) const { return view->geometry().offset(row); }
+    double off(int row) const { return view->rowsGeometry().offset(row); }
     WheelResult wheel(StripScroller& s, WheelInput in, QPointF p = {500, 100}) {
-        return s.handle(view->geometry(), in, p);
+        return s.handle(view->rowsGeometry(), in, p);
     }
     // Feeds one event through the view's own handling, as the wheel would.
     void apply(const WheelResult& r) {
