@@ -36,6 +36,11 @@ struct PlainFile {
 std::optional<PlainFile> readPlainFile(const QString& path, qint64 maxBytes,
                                        QString* error = nullptr);
 
+// Makes `folder` and every missing folder above it, each one only the user
+// may enter (0700); folders that exist are left as they are. False when it
+// cannot be made or something else than a folder stands in the way.
+bool makePrivateFolders(const QString& folder);
+
 // One look at an item: its status and whether it is the top of a drive.
 // A rebuild looks at each entry once and hands this to every test.
 struct Look {

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
 
@@ -55,21 +56,6 @@ QString asideName(const QString& path) {
 }
 
 constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions privateFolder = privateFile | QFileDevice::ExeOwner;
-
-// Makes `folder` and every missing folder above it, each private to the user;
-// folders that exist are left as they are.
-bool makePrivatePath(const QString& folder) {
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return true;
-    if (info.exists() || info.isSymLink())
-        return false;
-    const QString parent = info.absolutePath();
-    if (parent == info.absoluteFilePath() || !makePrivatePath(parent))
-        return false;
-    return QDir().mkdir(folder, privateFolder) || QFileInfo(folder).isDir();
-}
 
 } // namespace
 
@@ -293,7 +279,7 @@ bool SettingsStore::persist() {
         return false;
     }
     const QString folder = QFileInfo(m_path).absolutePath();
-    if (!makePrivatePath(folder)) {
+    if (!files::makePrivateFolders(folder)) {
         m_lastError = QStringLiteral("settings could not be saved to %1: the folder %2 cannot be "
                                      "created")
                           .arg(shown, QDir::toNativeSeparators(folder));

@@ -1,10 +1,12 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/FileFacts.h"
+#include "platform/linux/LocalListener.h"
 #include "platform/linux/PeerCredentials.h"
 
 #include <QDir>
 #include <QEventLoop>
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -12,6 +14,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -31,20 +35,47 @@ bool isOurs(const QLocalSocket& socket) {
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
     : QObject(parent), m_socketPath(std::move(socketPath)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    // Connections first, while the counts they update still exist.
+    delete m_listener;
+}
+
+namespace {
+
+// The socket's folder: made if missing, and then it must be a folder the user
+// owns that no one else may enter.
+bool privateFolder(const QString& folder) {
+    if (!files::makePrivateFolders(folder))
+        return false;
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(name.constData(), st.st_mode & 0700) == 0;
+}
+
+} // namespace
 
 QString SingleInstance::standardSocketPath() {
-    // XDG_RUNTIME_DIR, or a folder in the temporary folder that Qt makes
-    // private to the user: no other user can take or block the name.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty())
-        return QDir::cleanPath(runtime) + QStringLiteral("/quillomar.socket");
-    return QDir::tempPath() + QStringLiteral("/quillomar-") + QString::number(currentUserId()) +
-           QStringLiteral(".socket");
+    // Qt checks that XDG_RUNTIME_DIR is the user's own and private. Without
+    // it, Qt would fall back to a name in the shared temporary folder, which
+    // another user could take first: the fallback is in the user's home.
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty())
+            return QDir::cleanPath(runtime) + QStringLiteral("/quillomar.socket");
+    }
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state.startsWith(u'/'))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString folder = QDir::cleanPath(state) + QStringLiteral("/Quillomar/runtime");
+    if (!privateFolder(folder))
+        return QString();
+    return folder + QStringLiteral("/quillomar.socket");
 }
 
 bool SingleInstance::isListening() const {
-    return m_server && m_server->isListening();
+    return m_listener && m_listener->isListening();
 }
 
 std::optional<QByteArray> SingleInstance::encode(const QStringList& paths) {
@@ -184,28 +215,35 @@ SingleInstance::Attempt SingleInstance::handOver(const QByteArray& message, int 
 
 bool SingleInstance::listen() {
     // No instance answered, so a socket file still there was left by one that
-    // ended without removing it.
-    QLocalServer::removeServer(m_socketPath);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath)) {
-        m_error = m_server->errorString();
+    // ended without removing it; the listener replaces it.
+    m_listener = new LocalListener(this);
+    connect(m_listener, &LocalListener::newConnection, this, &SingleInstance::accept);
+    if (!m_listener->listen(m_socketPath)) {
+        m_error = m_listener->errorString();
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection())
-            accept(socket);
-    });
     return true;
 }
 
 void SingleInstance::accept(QLocalSocket* socket) {
+    // Counted until the socket is gone, however it ends; at the limit, later
+    // launches wait in the system's queue.
+    if (++m_connections >= maxConnections)
+        m_listener->setPaused(true);
+    auto received = std::make_shared<QByteArray>();
+    connect(socket, &QObject::destroyed, this, [this, received] {
+        m_buffered -= received->size();
+        --m_connections;
+        m_listener->setPaused(m_connections >= maxConnections);
+    });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (!isOurs(*socket)) {
         socket->abort();
         socket->deleteLater();
         return;
     }
+    // Qt's own buffer stays small; what arrives is counted in `received`.
+    socket->setReadBufferSize(64 * 1024);
     auto* stalled = new QTimer(socket);
     stalled->setSingleShot(true);
     connect(stalled, &QTimer::timeout, socket, [socket] {
@@ -213,9 +251,17 @@ void SingleInstance::accept(QLocalSocket* socket) {
         socket->deleteLater();
     });
     stalled->start(stalledConnectionMs);
-    auto received = std::make_shared<QByteArray>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, received, stalled] {
-        received->append(socket->readAll());
+        const QByteArray more = socket->readAll();
+        if (m_buffered + more.size() > maxBuffered) {
+            // Others hold the room: this sender is dropped and its launch fails.
+            stalled->stop();
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        received->append(more);
+        m_buffered += more.size();
         const Decoded decoded = decode(*received);
         switch (decoded.status) {
         case Decoded::Status::Incomplete:

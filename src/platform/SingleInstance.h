@@ -6,10 +6,11 @@
 #include <QStringList>
 #include <optional>
 
-class QLocalServer;
 class QLocalSocket;
 
 namespace platform {
+
+class LocalListener;
 
 // Keeps one running copy of the program per user. The first launch listens on
 // a local socket that only its user can reach; a later launch hands the files
@@ -26,7 +27,10 @@ public:
     explicit SingleInstance(QString socketPath = standardSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The user's socket, in the user's private runtime folder.
+    // The user's socket, in the user's runtime folder (XDG_RUNTIME_DIR); where
+    // there is none, in a folder of the user's home that only the user can
+    // enter, so that no other user can take or block the name. Empty when no
+    // such folder can be made.
     static QString standardSocketPath();
 
     // Hands `paths` (absolute) to the running instance and waits at most
@@ -46,6 +50,15 @@ public:
     // byte (the one byte no path can hold).
     static constexpr qsizetype maxPayload = 4 * 1024 * 1024;
     static constexpr char acknowledgement = '\x06';
+
+    // Hand-overs are a few bytes from a launch that ends at once: a few
+    // connections at a time, and a bound on the bytes held across them, keep
+    // stalled or flooding senders from taking the program's memory.
+    static constexpr int maxConnections = 4;
+    static constexpr qsizetype maxBuffered = 2 * (maxPayload + 9);
+    // Connections open and bytes held now (for tests).
+    int openConnections() const { return m_connections; }
+    qsizetype bufferedBytes() const { return m_buffered; }
 
     // The message for `paths`; nothing when a path is not absolute, holds a
     // NUL or the whole is over maxPayload.
@@ -70,8 +83,10 @@ private:
     void accept(QLocalSocket* socket);
 
     QString m_socketPath;
-    QLocalServer* m_server = nullptr;
+    LocalListener* m_listener = nullptr;
     QString m_error;
+    int m_connections = 0;
+    qsizetype m_buffered = 0;
 };
 
 } // namespace platform

@@ -3,7 +3,9 @@
 #include "platform/DesktopEntries.h"
 #include "platform/linux/DesktopEntryCache.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QScopeGuard>
@@ -40,6 +42,19 @@ std::optional<Status> status(const QString& path) {
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return statusOf(st);
+}
+
+bool makePrivateFolders(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath() || !makePrivateFolders(parent))
+        return false;
+    return QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           QFileInfo(folder).isDir();
 }
 
 std::optional<PlainFile> readPlainFile(const QString& path, qint64 maxBytes, QString* error) {
