@@ -14,8 +14,12 @@ PACKAGES=(
     libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # end-to-end tests and running without a display
-    xvfb xauth openbox xdotool x11-utils imagemagick
+    # end-to-end tests and running without a display (x11-utils brings xev; tint2 is a
+    # top panel with a tray for the tray icon and the double click on the panel)
+    xvfb xauth openbox xdotool x11-utils imagemagick tint2
+    # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
+    # program never uses it
+    rofi
 )
 
 missing=()

@@ -4,6 +4,8 @@
 #include "controller/ControllerPart.h"
 #include "view/TileRef.h"
 
+#include <QString>
+#include <optional>
 #include <vector>
 
 // The controller's part for the panel: construction, start, rebuild and layout.
@@ -30,4 +32,18 @@ public:
     TileRef selection() const { return {selRow, selCol}; }
     // One arrow-key step: (-1, 0) Left, (1, 0) Right, (0, -1) Up, (0, 1) Down.
     void move(int dx, int dy);
+
+    // ---- Until the panel window lands (#11), each answers "nothing" ----------
+    bool isPanelVisible() const { return false; }
+    // The panel is the window with the keyboard focus.
+    bool isPanelKey() const { return false; }
+    // The panel's native window id; 0 while there is none.
+    quintptr panelWindowId() const { return 0; }
+    void show() {}
+    void dismiss() {}
+
+    // ---- Until the layouts land (#10) ----------------------------------------
+    static std::optional<QString> storedSidebarSide() { return std::nullopt; }
+    static void storeSidebarSide(const std::optional<QString>& side) { Q_UNUSED(side); }
+    bool showsSearchBar() const { return false; }
 };

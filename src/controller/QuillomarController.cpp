@@ -19,6 +19,10 @@ void QuillomarController::start() {
     s_shared = this;
     useCurrentAppIcon();
     loadTabs();
+    watchMenuBarDoubleClicks();
+    updateMenuBarIcon();
+    // Last: the hotkeys, retried each second until they can be installed.
+    startEventTap();
 }
 
 void QuillomarController::useCurrentAppIcon() {

@@ -15,4 +15,15 @@ public:
 
     // Imports preset files; reports its own failures.
     void openPresetFiles(const QList<QUrl>& files);
+
+    // ---- The settings menu (SettingsMenu.cpp) --------------------------------
+
+    // Empties `menu` and fills it with the whole settings menu, checkmarks
+    // from the current settings; the tray's menu (`fromMenuBar`) also carries
+    // the items only it has.
+    void fillSettingsMenu(class QMenu* menu, bool fromMenuBar);
+    // "Open Quillomar": opens the panel once the menu has closed.
+    void openSwitcherChosen();
+    // "Quit Quillomar": ends the program at once.
+    void quitClicked();
 };

@@ -1,1 +1,65 @@
 #include "summon/SummonPart.h"
+
+#include "app/language/KeyNames.h"
+#include "app/language/Languages.h"
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+
+std::optional<platform::EventFlags> SummonPart::doubleTapModifier() const {
+    return hotkeys::doubleTapModifier(hotkey);
+}
+
+std::optional<platform::EventFlags> SummonPart::sidebarTapModifier() const {
+    return hotkeys::sidebarTapModifier(sidebarHotkey, hotkey);
+}
+
+std::optional<platform::KeyCombination> SummonPart::hotkeyCombination() const {
+    return hotkeys::hotkeyCombination(hotkey);
+}
+
+QAction* SummonPart::makeSidebarHotkeyItem(QWidget* parent) {
+    auto* menu = new QMenu(L(QStringLiteral("Sidebar Hotkey")), parent);
+    for (const hotkeys::Choice& choice : sidebarHotkeyChoices()) {
+        QAction* item = menu->addAction(shownKeys(L(choice.name)));
+        item->setData(choice.id);
+        item->setCheckable(true);
+        item->setChecked(choice.id == sidebarHotkey);
+        // The main hotkey's own modifier cannot serve the sidebar as well.
+        item->setEnabled(choice.id == hotkeys::off || choice.id != hotkey);
+        QObject::connect(item, &QAction::triggered, &ctl(),
+                         [this, item] { sidebarHotkeyChosen(item); });
+    }
+    QAction* item = menu->menuAction();
+    item->setIcon(QIcon::fromTheme(QStringLiteral("input-keyboard")));
+    return item;
+}
+
+void SummonPart::hotkeyChosen(const QAction* item) {
+    if (!item || item->data().typeId() != QMetaType::QString)
+        return;
+    const QString id = item->data().toString();
+    platform::SettingsStore::standard().set(hotkeyKey, id);
+    hotkey = id;
+    tap.clearMainClock();
+    renewHotkeyGrab();
+}
+
+void SummonPart::sidebarHotkeyChosen(const QAction* item) {
+    if (!item || item->data().typeId() != QMetaType::QString)
+        return;
+    const QString id = item->data().toString();
+    platform::SettingsStore::standard().set(sidebarHotkeyKey, id);
+    sidebarHotkey = id;
+    tap.clearSidebarClock();
+}
+
+void SummonPart::reloadHotkeys() {
+    hotkey = savedHotkey();
+    sidebarHotkey = savedSidebarHotkey();
+    tap.clear();
+    renewHotkeyGrab();
+}

@@ -1,9 +1,171 @@
 #pragma once
 
 #include "controller/ControllerPart.h"
+#include "platform/KeyTap.h"
+#include "platform/Scheduler.h"
+#include "summon/ClickCounter.h"
+#include "summon/HotkeyTap.h"
+#include "summon/Hotkeys.h"
 
-// The controller's part for summoning and dismissing the panel: its stored properties and
-// operations.
+#include <QColor>
+#include <QIcon>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+// The controller's part for summoning and dismissing the panel: the two
+// hotkeys and their tap, opening and closing from them, the menu-bar (tray)
+// item and the settings menu's presentation, and the double click on the top
+// panel.
 class SummonPart : public ControllerPart<SummonPart> {
 public:
+    SummonPart();
+    ~SummonPart();
+    SummonPart(const SummonPart&) = delete;
+    SummonPart& operator=(const SummonPart&) = delete;
+
+    // ---- Hotkey choices and settings (SummonPart.cpp) -------------------------
+
+    using EventFlags = platform::EventFlags;
+
+    static inline const QString& hotkeyKey = hotkeys::hotkeyKey;
+    static inline const QString& sidebarHotkeyKey = hotkeys::sidebarHotkeyKey;
+    static const std::vector<hotkeys::Choice>& hotkeyChoices() { return hotkeys::hotkeyChoices(); }
+    static const std::vector<hotkeys::Choice>& sidebarHotkeyChoices() {
+        return hotkeys::sidebarHotkeyChoices();
+    }
+    static QString savedHotkey() { return hotkeys::savedHotkey(); }
+    static QString savedSidebarHotkey() { return hotkeys::savedSidebarHotkey(); }
+
+    // The current main and sidebar hotkey identifiers.
+    QString hotkey;
+    QString sidebarHotkey;
+
+    std::optional<EventFlags> doubleTapModifier() const;
+    std::optional<EventFlags> sidebarTapModifier() const;
+    std::optional<platform::KeyCombination> hotkeyCombination() const;
+
+    // The "Sidebar Hotkey" item with its submenu of choices; `parent` owns it.
+    QAction* makeSidebarHotkeyItem(QWidget* parent);
+    // Menu actions: the chosen item carries its identifier as data.
+    void hotkeyChosen(const QAction* item);
+    void sidebarHotkeyChosen(const QAction* item);
+    // After the settings were replaced wholesale (a settings file, a preset,
+    // sync): reads both hotkeys again, forgets both half-made double taps and
+    // renews the combination's grab.
+    void reloadHotkeys();
+
+    // ---- The hotkey tap (EventTap.cpp) ---------------------------------------
+
+    // The tap's bookkeeping: the two double-tap clocks and the pending taps.
+    HotkeyTap tap;
+    // The installed tap; installing fills it. Tests put a fake here first.
+    std::unique_ptr<platform::KeyTap> eventTap;
+    // Retries installing every second until it works.
+    platform::TimerHandle permissionTimer;
+    static inline const QString accessibilityBeforeKey =
+        QStringLiteral("accessibilityWorkedBefore");
+    // The keyboard is held for the panel at most this long.
+    static constexpr double keyboardHoldLimit = 0.5;
+
+    // Start's last step: installs the tap, or retries each second.
+    void startEventTap();
+    // Makes and starts the tap; true once it works.
+    bool installEventTap();
+    // One keyboard event from the tap; false when it is swallowed.
+    bool handle(const platform::TapKeyEvent& event);
+    // Runs one of the tap's actions on the main queue.
+    void runTapAction(HotkeyTap::Action action);
+    // Gives the tap the main hotkey's combination to swallow (none for a
+    // double tap); tells the user once when another program owns it.
+    void renewHotkeyGrab();
+    // The panel has the keyboard focus now: what was typed meanwhile goes to it.
+    void panelTookFocus();
+
+    // ---- Opening and closing from the hotkey (Opening.cpp) --------------------
+
+    // The application (and its window) that was in front when the panel was
+    // last summoned while hidden; never this program.
+    struct PreviousApp {
+        qint64 pid = 0;
+        quint32 window = 0;
+    };
+    std::optional<PreviousApp> previousApp;
+
+    void openWideFromHotkey();
+    void openSidebarFromHotkey();
+    void openFromUser();
+    void closeAndReturn();
+    void openSearchBar();
+    // Remembers the application in front unless it is this program; shared
+    // with show().
+    void rememberPreviousApp();
+    // One of the program's windows is modal now.
+    static bool hasModalWindow();
+
+    // ---- Menu-bar item and settings-menu presentation (MenuBarItem.cpp) -------
+
+    static inline const QString menuBarIconKey = QStringLiteral("showMenuBarIcon");
+    static inline const QColor menuBarQBlue = QColor::fromRgbF(0.23f, 0.55f, 1.0f);
+    static inline const QColor menuBarOutlineBlue = QColor::fromRgbF(0.35f, 0.66f, 1.0f);
+    static inline const QColor menuBarBarBlue = QColor::fromRgbF(0.35f, 0.66f, 1.0f);
+
+    // The tray item while it is shown, and its menu.
+    std::unique_ptr<QSystemTrayIcon> statusItem;
+    std::unique_ptr<QMenu> statusMenu;
+    bool openBeforeMenuBarMenu = false;
+    // A menu of the program is open over the panel: no click elsewhere closes it.
+    bool isShowingMenu = false;
+
+    static bool showsMenuBarIcon();
+    void updateMenuBarIcon();
+    void toggleMenuBarIcon();
+    // The glyph, drawn at whatever size is asked.
+    static QIcon menuBarImage();
+    void menuNeedsUpdate(QMenu* menu);
+    void menuWillOpen(QMenu* menu);
+    void menuDidClose(QMenu* menu);
+    // The footer's settings button.
+    void cogClicked(QWidget* button);
+    // Where the cog's menu goes: its top-left corner in Qt's screen
+    // coordinates, from the button B and the visible frame V (both Qt
+    // rectangles) and the menu's size.
+    static QPoint cogMenuPosition(const QRect& button, const QRect& visibleFrame,
+                                  const QSize& menu);
+
+    // ---- Opening from a double click on the top panel (MenuBarClicks.cpp) -----
+
+    static inline const QString menuBarDoubleClickKey = QStringLiteral("openOnMenuBarDoubleClick");
+    static inline const QString mouseScreenKey = QStringLiteral("openOnMouseScreen");
+    // The strip along the top is at least this high.
+    static constexpr int menuBarStripHeight = 24;
+
+    static bool opensOnMenuBarDoubleClick();
+    static bool opensOnMouseScreen();
+    void toggleMenuBarDoubleClick();
+    void toggleMouseScreen();
+    // Starts counting clicks from the tap's button events; once.
+    void watchMenuBarDoubleClicks();
+    bool menuBarClickMonitor = false;
+    ClickCounter menuBarClicks;
+    // One button event from the tap.
+    void menuBarButton(const platform::TapButtonEvent& event, const QPoint& where);
+    // Whether a point (Qt's screen coordinates) lies on the bare top panel.
+    static bool isEmptyMenuBar(const QPoint& point);
+
+private:
+    bool m_combinationGrabbed = false;
+    bool m_tapUnsupported = false;
+    bool m_grabRefusalTold = false;
+    bool m_waylandTold = false;
+    QPointer<QObject> m_focusWatch;
 };

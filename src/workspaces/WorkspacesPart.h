@@ -18,4 +18,7 @@ public:
     // rows become the live rows. An unreadable stored list is kept aside
     // before a new one replaces it.
     void loadWorkspaces();
+    // Switches to the workspace remembered for the current layout; empty until
+    // workspace switching lands.
+    void showWorkspaceForCurrentView() {}
 };

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QPoint>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// Modifier flags as the hotkey rules name them; the tap produces them from
+// the keys the user holds (Alt is Option, Ctrl is Command, Super is Control).
+using EventFlags = quint64;
+namespace modifierFlags {
+inline constexpr EventFlags shift = 0x20000;
+inline constexpr EventFlags control = 0x40000;
+inline constexpr EventFlags option = 0x80000;
+inline constexpr EventFlags command = 0x100000;
+inline constexpr EventFlags watched = shift | control | option | command;
+} // namespace modifierFlags
+
+// Key codes of the hotkey rules (the positions of a US keyboard).
+namespace keyCodes {
+inline constexpr qint64 tab = 48;
+inline constexpr qint64 space = 49;
+inline constexpr qint64 unknown = 0xffff;
+} // namespace keyCodes
+
+// One keyboard event as the hotkey rules see it: a key press (with its
+// auto-repeat flag) or a change of the held modifiers. Times are seconds on
+// the tap's own clock, which only ever grows.
+struct TapKeyEvent {
+    enum class Type { keyDown, flagsChanged, tapDisabled };
+    Type type = Type::keyDown;
+    qint64 keyCode = keyCodes::unknown;
+    bool autorepeat = false;
+    EventFlags flags = 0;
+    double time = 0;
+};
+
+// A mouse button pressed or released anywhere on the display, with where the
+// pointer was when the tap saw it (X pixels of the root window).
+struct TapButtonEvent {
+    int button = 1; // 1 left, 2 middle, 3 right, 4-7 wheel
+    bool pressed = true;
+    double time = 0;
+    QPoint rootPosition;
+};
+
+struct KeyCombination {
+    EventFlags modifiers = 0;
+    qint64 keyCode = 0;
+    bool operator==(const KeyCombination&) const = default;
+};
+
+// The global keyboard (and button) tap: sees every key press and modifier
+// change of the session before the focused program handles it, swallows the
+// one combination it is given, and can hold the keyboard for a moment so
+// that what is typed while the panel comes up reaches the panel. Everything
+// it reports arrives on the main thread in order. It keeps no record of
+// typed keys beyond what it holds during such a moment.
+class KeyTap {
+public:
+    enum class InstallResult {
+        installed,
+        retryLater, // no display, no suitable input extension, a lost connection
+        unsupported // the session cannot offer a global tap at all (Wayland)
+    };
+    enum class GrabResult { grabbed, refused, none };
+
+    virtual ~KeyTap() = default;
+
+    virtual InstallResult install() = 0;
+    virtual bool isInstalled() const = 0;
+
+    // Key and button events, called on the main thread in arrival order.
+    std::function<void(const TapKeyEvent&)> onKey;
+    std::function<void(const TapButtonEvent&)> onButton;
+    // The tap stopped working (the display went away); install() again.
+    std::function<void()> onLost;
+
+    // Swallows exactly this combination from now on (also with Caps Lock or
+    // Num Lock on); nothing releases any combination held before. Refused
+    // when another program owns it. Kept and applied again on install.
+    virtual GrabResult setCombination(std::optional<KeyCombination> combination) = 0;
+
+    // Takes the keyboard until releaseKeyboard or, whatever happens, until
+    // `maxSeconds` have passed; keys typed meanwhile are held back.
+    virtual void holdKeyboard(double maxSeconds) = 0;
+    // Gives the keyboard back and hands the keys held back, in order, to
+    // `window` (a native window id; 0 = the window with the input focus).
+    virtual void releaseKeyboard(quintptr window) = 0;
+    virtual bool isHoldingKeyboard() const = 0;
+
+    // The tap of this session: X11's, or one that installs nothing.
+    static std::unique_ptr<KeyTap> createDefault();
+};
+
+} // namespace platform

@@ -1,0 +1,482 @@
+#include "platform/linux/X11KeyTap.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QtGlobal>
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+// The XKB header names a field after a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace platform {
+
+namespace {
+
+// Installs nothing: a session where other programs' keys cannot be seen.
+class UnsupportedKeyTap final : public KeyTap {
+public:
+    explicit UnsupportedKeyTap(InstallResult answer) : m_answer(answer) {}
+    InstallResult install() override { return m_answer; }
+    bool isInstalled() const override { return false; }
+    GrabResult setCombination(std::optional<KeyCombination>) override { return GrabResult::none; }
+    void holdKeyboard(double) override {}
+    void releaseKeyboard(quintptr) override {}
+    bool isHoldingKeyboard() const override { return false; }
+
+private:
+    InstallResult m_answer;
+};
+
+bool isWaylandSession() {
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+template <typename T> struct Freed {
+    T* p;
+    ~Freed() { std::free(p); }
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+template <typename T> Freed<T> freed(T* p) {
+    return Freed<T>{p};
+}
+
+} // namespace
+
+std::unique_ptr<KeyTap> KeyTap::createDefault() {
+    if (isWaylandSession())
+        return std::make_unique<UnsupportedKeyTap>(KeyTap::InstallResult::unsupported);
+    // Without Qt's X platform (tests, offscreen runs) there is no display to tap.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::make_unique<UnsupportedKeyTap>(KeyTap::InstallResult::retryLater);
+    return std::make_unique<x11::X11KeyTap>();
+}
+
+namespace x11 {
+
+X11KeyTap::X11KeyTap() = default;
+
+X11KeyTap::~X11KeyTap() {
+    teardown();
+}
+
+void X11KeyTap::teardown() {
+    m_holdLimit.cancel();
+    m_holding = false;
+    m_collecting = false;
+    m_held.clear();
+    m_grabs.clear();
+    m_notifier.reset();
+    if (m_state)
+        xkb_state_unref(m_state);
+    if (m_keymap)
+        xkb_keymap_unref(m_keymap);
+    if (m_context)
+        xkb_context_unref(m_context);
+    m_state = nullptr;
+    m_keymap = nullptr;
+    m_context = nullptr;
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
+}
+
+KeyTap::InstallResult X11KeyTap::install() {
+    if (m_connection)
+        return InstallResult::installed;
+    m_connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_connection)) {
+        teardown();
+        return InstallResult::retryLater;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    m_root = xcb_setup_roots_iterator(setup).data->root;
+
+    // XInput 2.1 or later: raw events reach the root even during grabs.
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(m_connection, &xcb_input_id);
+    if (!input || !input->present) {
+        teardown();
+        return InstallResult::retryLater;
+    }
+    m_inputOpcode = input->major_opcode;
+    auto version = freed(xcb_input_xi_query_version_reply(
+        m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr));
+    if (!version || version->major_version < 2 ||
+        (version->major_version == 2 && version->minor_version < 1)) {
+        teardown();
+        return InstallResult::retryLater;
+    }
+
+    std::uint8_t xkbBase = 0;
+    if (!xkb_x11_setup_xkb_extension(
+            m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbBase, nullptr)) {
+        teardown();
+        return InstallResult::retryLater;
+    }
+    m_xkbEventBase = xkbBase;
+    m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    m_keyboard = xkb_x11_get_core_keyboard_device_id(m_connection);
+    if (!m_context || m_keyboard < 0 || !loadKeymap()) {
+        teardown();
+        return InstallResult::retryLater;
+    }
+
+    // Keymap and layout changes.
+    const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
+                                 XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    const std::uint16_t mapParts =
+        XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+        XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+        XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events_details_t details{};
+    details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.affectState = XCB_XKB_STATE_PART_GROUP_BASE | XCB_XKB_STATE_PART_GROUP_LATCH |
+                          XCB_XKB_STATE_PART_GROUP_LOCK | XCB_XKB_STATE_PART_MODIFIER_BASE |
+                          XCB_XKB_STATE_PART_MODIFIER_LATCH | XCB_XKB_STATE_PART_MODIFIER_LOCK;
+    details.stateDetails = details.affectState;
+    xcb_xkb_select_events_aux(m_connection, static_cast<xcb_xkb_device_spec_t>(m_keyboard), events,
+                              0, 0, mapParts, mapParts, &details);
+
+    // Raw key and button events of the master devices.
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+             XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    if (auto error =
+            freed(xcb_request_check(m_connection, xcb_input_xi_select_events_checked(
+                                                      m_connection, m_root, 1, &select.head)))) {
+        teardown();
+        return InstallResult::retryLater;
+    }
+
+    // Keys already down (a modifier held while the tap starts) count at once.
+    if (auto keys =
+            freed(xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr))) {
+        std::bitset<256> down;
+        for (int k = 0; k < 256; ++k)
+            if (keys->keys[k / 8] & (1u << (k % 8)))
+                down.set(static_cast<size_t>(k));
+        m_translator.setKeysDown(down);
+    }
+
+    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection),
+                                                   QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                     [this] { readEvents(); });
+    if (m_combination)
+        grabCombination();
+    xcb_flush(m_connection);
+    return InstallResult::installed;
+}
+
+bool X11KeyTap::loadKeymap() {
+    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(m_context, m_connection, m_keyboard,
+                                                        XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap)
+        return false;
+    xkb_state* state = xkb_x11_state_new_from_device(keymap, m_connection, m_keyboard);
+    if (!state) {
+        xkb_keymap_unref(keymap);
+        return false;
+    }
+    if (m_state)
+        xkb_state_unref(m_state);
+    if (m_keymap)
+        xkb_keymap_unref(m_keymap);
+    m_keymap = keymap;
+    m_state = state;
+    // The first-level keysym of every key in the layout now in force.
+    KeyTranslator::Keysyms keysyms{};
+    for (std::uint32_t code = xkb_keymap_min_keycode(m_keymap);
+         code <= xkb_keymap_max_keycode(m_keymap) && code < 256; ++code) {
+        xkb_layout_index_t layout = xkb_state_key_get_layout(m_state, code);
+        if (layout == XKB_LAYOUT_INVALID)
+            layout = 0;
+        const xkb_keysym_t* syms = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(m_keymap, code, layout, 0, &syms) > 0)
+            keysyms[code] = syms[0];
+    }
+    m_translator.setKeymap(keysyms);
+    readModifierMasks();
+    return true;
+}
+
+void X11KeyTap::readModifierMasks() {
+    m_altMask = m_superMask = m_numLockMask = 0;
+    auto reply = freed(xcb_get_modifier_mapping_reply(
+        m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
+    if (!reply)
+        return;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply.p);
+    const int perModifier = reply->keycodes_per_modifier;
+    for (int mod = 0; mod < 8; ++mod) {
+        for (int i = 0; i < perModifier; ++i) {
+            const std::uint32_t sym = m_translator.keymap()[codes[mod * perModifier + i]];
+            const std::uint16_t bit = static_cast<std::uint16_t>(1u << mod);
+            if (sym == XKB_KEY_Alt_L || sym == XKB_KEY_Alt_R || sym == XKB_KEY_Meta_L ||
+                sym == XKB_KEY_Meta_R)
+                m_altMask |= bit;
+            else if (sym == XKB_KEY_Super_L || sym == XKB_KEY_Super_R)
+                m_superMask |= bit;
+            else if (sym == XKB_KEY_Num_Lock)
+                m_numLockMask |= bit;
+        }
+    }
+}
+
+void X11KeyTap::readEvents() {
+    if (!m_connection)
+        return;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        dispatch(event);
+        std::free(event);
+        if (!m_connection)
+            return;
+    }
+    if (xcb_connection_has_error(m_connection)) {
+        teardown();
+        if (onLost)
+            onLost();
+    }
+}
+
+void X11KeyTap::dispatch(const void* raw) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type == 0)
+        return; // an error of a request that needed no answer: nothing to do
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        // Only grabs send these here: the combination (swallowed) or a hold.
+        // The combination's own press and release never reach anyone.
+        const auto* key = static_cast<const xcb_key_press_event_t*>(raw);
+        const std::uint16_t locks = XCB_MOD_MASK_LOCK | m_numLockMask;
+        if (type == XCB_KEY_PRESS) {
+            const bool combination =
+                std::any_of(m_grabs.begin(), m_grabs.end(), [&](const Grab& g) {
+                    return g.keycode == key->detail &&
+                           (g.modifiers & ~locks) == (key->state & ~locks & 0xff);
+                });
+            m_swallowed.set(key->detail, combination);
+            if (combination)
+                return;
+        } else if (m_swallowed.test(key->detail)) {
+            m_swallowed.reset(key->detail);
+            return;
+        }
+        if (m_holding || m_collecting) {
+            std::array<char, 32> copy;
+            std::memcpy(copy.data(), raw, copy.size());
+            if (m_held.size() < 4096)
+                m_held.push_back(copy);
+        }
+        return;
+    }
+    if (type == m_xkbEventBase) {
+        const std::uint8_t xkbType = reinterpret_cast<const std::uint8_t*>(raw)[1];
+        if (xkbType == XCB_XKB_STATE_NOTIFY) {
+            const auto* state = static_cast<const xcb_xkb_state_notify_event_t*>(raw);
+            const xkb_layout_index_t before =
+                xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE);
+            xkb_state_update_mask(m_state, state->baseMods, state->latchedMods, state->lockedMods,
+                                  static_cast<xkb_layout_index_t>(state->baseGroup),
+                                  static_cast<xkb_layout_index_t>(state->latchedGroup),
+                                  static_cast<xkb_layout_index_t>(state->lockedGroup));
+            if (xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE) != before)
+                loadKeymap();
+        } else if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY) {
+            loadKeymap();
+            if (m_combination)
+                grabCombination();
+        }
+        return;
+    }
+    if (type != XCB_GE_GENERIC)
+        return;
+    const auto* generic = static_cast<const xcb_ge_generic_event_t*>(raw);
+    if (generic->extension != m_inputOpcode)
+        return;
+    switch (generic->event_type) {
+    case XCB_INPUT_RAW_KEY_PRESS:
+    case XCB_INPUT_RAW_KEY_RELEASE: {
+        const auto* key = static_cast<const xcb_input_raw_key_press_event_t*>(raw);
+        if (key->detail > 255)
+            return;
+        const double time = m_translator.seconds(key->time);
+        const auto code = static_cast<std::uint8_t>(key->detail);
+        const std::optional<TapKeyEvent> out = generic->event_type == XCB_INPUT_RAW_KEY_PRESS
+                                                   ? m_translator.press(code, time)
+                                                   : m_translator.release(code, time);
+        if (out && onKey)
+            onKey(*out);
+        return;
+    }
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+    case XCB_INPUT_RAW_BUTTON_RELEASE: {
+        const auto* button = static_cast<const xcb_input_raw_button_press_event_t*>(raw);
+        TapButtonEvent out;
+        out.button = static_cast<int>(button->detail);
+        out.pressed = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
+        out.time = m_translator.seconds(button->time);
+        // Only a left press needs to know where it was.
+        if (out.button == 1 && out.pressed) {
+            if (auto pointer = freed(xcb_query_pointer_reply(
+                    m_connection, xcb_query_pointer(m_connection, m_root), nullptr)))
+                out.rootPosition = QPoint(pointer->root_x, pointer->root_y);
+        }
+        if (onButton)
+            onButton(out);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+KeyTap::GrabResult X11KeyTap::setCombination(std::optional<KeyCombination> combination) {
+    m_combination = combination;
+    if (!m_connection)
+        return combination ? GrabResult::refused : GrabResult::none;
+    return grabCombination();
+}
+
+void X11KeyTap::ungrabCombination() {
+    for (const Grab& grab : m_grabs)
+        xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers);
+    m_grabs.clear();
+}
+
+KeyTap::GrabResult X11KeyTap::grabCombination() {
+    ungrabCombination();
+    if (!m_combination) {
+        xcb_flush(m_connection);
+        return GrabResult::none;
+    }
+    std::uint16_t modifiers = 0;
+    const EventFlags wanted = m_combination->modifiers;
+    if (wanted & modifierFlags::shift)
+        modifiers |= XCB_MOD_MASK_SHIFT;
+    if (wanted & modifierFlags::command)
+        modifiers |= XCB_MOD_MASK_CONTROL;
+    if (wanted & modifierFlags::option)
+        modifiers |= m_altMask;
+    if (wanted & modifierFlags::control)
+        modifiers |= m_superMask;
+    std::vector<std::uint8_t> keycodes;
+    for (int code = 8; code < 256; ++code)
+        if (KeyTranslator::keyCode(m_translator.keymap()[code]) == m_combination->keyCode &&
+            !KeyTranslator::isModifierKeysym(m_translator.keymap()[code]))
+            keycodes.push_back(static_cast<std::uint8_t>(code));
+    // The keyboard has no such key or no such modifier: nothing can be grabbed.
+    if (keycodes.empty() || ((wanted & modifierFlags::option) && !m_altMask) ||
+        ((wanted & modifierFlags::control) && !m_superMask))
+        return GrabResult::refused;
+
+    const std::uint16_t locks[] = {0, XCB_MOD_MASK_LOCK, m_numLockMask,
+                                   static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | m_numLockMask)};
+    std::vector<std::pair<Grab, xcb_void_cookie_t>> asked;
+    for (const std::uint8_t code : keycodes)
+        for (const std::uint16_t lock : locks) {
+            const Grab grab{code, static_cast<std::uint16_t>(modifiers | lock)};
+            if (std::any_of(asked.begin(), asked.end(), [&](const auto& a) {
+                    return a.first.keycode == grab.keycode && a.first.modifiers == grab.modifiers;
+                }))
+                continue;
+            asked.emplace_back(grab,
+                               xcb_grab_key_checked(m_connection, 0, m_root, grab.modifiers, code,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        }
+    bool refused = false;
+    for (const auto& [grab, cookie] : asked) {
+        if (auto error = freed(xcb_request_check(m_connection, cookie)))
+            refused = true;
+        else
+            m_grabs.push_back(grab);
+    }
+    if (refused)
+        ungrabCombination();
+    xcb_flush(m_connection);
+    return refused ? GrabResult::refused : GrabResult::grabbed;
+}
+
+void X11KeyTap::holdKeyboard(double maxSeconds) {
+    if (!m_connection || m_holding)
+        return;
+    auto reply =
+        freed(xcb_grab_keyboard_reply(m_connection,
+                                      xcb_grab_keyboard(m_connection, 0, m_root, XCB_CURRENT_TIME,
+                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                      nullptr));
+    // Another program holds the keyboard (a menu is open): leave it be.
+    if (!reply || reply->status != XCB_GRAB_STATUS_SUCCESS)
+        return;
+    m_holding = true;
+    m_held.clear();
+    m_holdLimit = Scheduler::shared().after(maxSeconds, [this] { releaseKeyboard(0); });
+}
+
+void X11KeyTap::collectHeldKeys() {
+    // The answer comes after every event sent before it.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
+        dispatch(event);
+        std::free(event);
+    }
+}
+
+void X11KeyTap::sendHeldKeys(std::uint32_t window) {
+    for (std::array<char, 32>& held : m_held) {
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(held.data());
+        if (window == XCB_NONE)
+            continue;
+        key->event = window;
+        key->child = XCB_NONE;
+        key->same_screen = 1;
+        xcb_send_event(m_connection, 0, window,
+                       XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE, held.data());
+    }
+    m_held.clear();
+}
+
+void X11KeyTap::releaseKeyboard(quintptr window) {
+    if (!m_connection || !m_holding)
+        return;
+    m_holdLimit.cancel();
+    auto target = static_cast<std::uint32_t>(window);
+    if (target == XCB_NONE) {
+        if (auto focus = freed(xcb_get_input_focus_reply(
+                m_connection, xcb_get_input_focus(m_connection), nullptr)))
+            target = focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? focus->focus : XCB_NONE;
+    }
+    // Hand over what came in while still holding, so nothing typed later
+    // overtakes it; then what slipped in before the release took effect.
+    m_collecting = true;
+    collectHeldKeys();
+    sendHeldKeys(target);
+    m_holding = false;
+    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    collectHeldKeys();
+    sendHeldKeys(target);
+    m_collecting = false;
+    xcb_flush(m_connection);
+}
+
+} // namespace x11
+
+} // namespace platform

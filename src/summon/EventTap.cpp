@@ -1,0 +1,184 @@
+#include "app/language/KeyNames.h"
+#include "app/language/Languages.h"
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+#include "summon/SummonPart.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
+
+namespace {
+
+using Action = HotkeyTap::Action;
+
+// Actions that bring the panel up when it is hidden: the keyboard is held
+// for it from here until it has the focus.
+bool opensPanel(Action action, bool panelVisible) {
+    return action == Action::openWide || action == Action::openSidebar ||
+           (action == Action::toggle && !panelVisible);
+}
+
+} // namespace
+
+void SummonPart::startEventTap() {
+    if (m_tapUnsupported)
+        return;
+    // The panel taking the focus ends a hold of the keyboard.
+    if (!m_focusWatch) {
+        m_focusWatch = &ctl();
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &ctl(), [this] {
+            if (eventTap && eventTap->isHoldingKeyboard() && ctl().isPanelKey())
+                panelTookFocus();
+        });
+    }
+    if (installEventTap() || m_tapUnsupported || permissionTimer.isActive())
+        return;
+    QPointer<QuillomarController> self(&ctl());
+    permissionTimer = platform::Scheduler::shared().repeating(1.0, [self] {
+        if (!self)
+            return;
+        if (!self->installEventTap()) {
+            if (self->m_tapUnsupported)
+                self->permissionTimer.cancel();
+            return;
+        }
+        self->permissionTimer.cancel();
+        platform::SettingsStore::standard().set(accessibilityBeforeKey, true);
+    });
+}
+
+bool SummonPart::installEventTap() {
+    if (!eventTap)
+        eventTap = platform::KeyTap::createDefault();
+    if (eventTap->isInstalled())
+        return true;
+    if (!eventTap->onKey) {
+        QPointer<QuillomarController> self(&ctl());
+        eventTap->onKey = [self](const platform::TapKeyEvent& event) {
+            if (self)
+                self->handle(event);
+        };
+        eventTap->onButton = [self](const platform::TapButtonEvent& event) {
+            if (self)
+                self->menuBarButton(event, event.rootPosition);
+        };
+        // A lost display: try again each second until it is back.
+        eventTap->onLost = [self] {
+            if (self)
+                self->startEventTap();
+        };
+    }
+    switch (eventTap->install()) {
+    case platform::KeyTap::InstallResult::installed:
+        tap.clear();
+        tap.lastFlags = 0;
+        renewHotkeyGrab();
+        return true;
+    case platform::KeyTap::InstallResult::retryLater:
+        return false;
+    case platform::KeyTap::InstallResult::unsupported:
+        m_tapUnsupported = true;
+        if (!m_waylandTold) {
+            m_waylandTold = true;
+            ctl().queueAlert(QStringLiteral("The hotkeys need an X11 session"),
+                             QStringLiteral("Under Wayland, Quillomar cannot see the keys you "
+                                            "press in other apps, so its hotkeys do nothing. "
+                                            "Open it from its icon, or log in with an X11 "
+                                            "session to use the hotkeys."));
+        }
+        return false;
+    }
+    return false;
+}
+
+bool SummonPart::handle(const platform::TapKeyEvent& event) {
+    HotkeyTap::Snapshot snapshot;
+    snapshot.panelVisible = ctl().isPanelVisible();
+    snapshot.panelIsSidebar = ctl().storedSidebarSide().has_value();
+    snapshot.mainModifier = doubleTapModifier();
+    snapshot.sidebarModifier = sidebarTapModifier();
+    // A combination another program owns is left to that program.
+    if (m_combinationGrabbed)
+        snapshot.combination = hotkeyCombination();
+    const HotkeyTap::Result result = tap.handle(event, snapshot);
+    QPointer<QuillomarController> self(&ctl());
+    for (const Action action : result.actions) {
+        if (opensPanel(action, snapshot.panelVisible) && eventTap && eventTap->isInstalled() &&
+            !eventTap->isHoldingKeyboard())
+            eventTap->holdKeyboard(keyboardHoldLimit);
+        platform::mainQueue([self, action] {
+            if (self)
+                self->runTapAction(action);
+        });
+    }
+    return result.pass;
+}
+
+void SummonPart::runTapAction(HotkeyTap::Action action) {
+    if (!hasModalWindow()) {
+        const bool visible = ctl().isPanelVisible();
+        switch (action) {
+        case Action::toggle:
+            if (visible)
+                closeAndReturn();
+            else
+                openWideFromHotkey();
+            break;
+        case Action::searchBar:
+            if (visible && ctl().isPanelKey())
+                openSearchBar();
+            break;
+        case Action::closeSidebar:
+        case Action::close:
+            if (visible)
+                closeAndReturn();
+            break;
+        case Action::openSidebar:
+            openSidebarFromHotkey();
+            break;
+        case Action::openWide:
+            openWideFromHotkey();
+            break;
+        }
+    }
+    // The keyboard goes back at once unless the panel is still on its way
+    // to the focus; the tap's own limit ends the wait in any case.
+    if (eventTap && eventTap->isHoldingKeyboard()) {
+        if (ctl().isPanelKey())
+            panelTookFocus();
+        else if (!ctl().isPanelVisible())
+            eventTap->releaseKeyboard(0);
+    }
+}
+
+void SummonPart::panelTookFocus() {
+    if (eventTap && eventTap->isHoldingKeyboard())
+        eventTap->releaseKeyboard(ctl().panelWindowId());
+}
+
+void SummonPart::renewHotkeyGrab() {
+    m_combinationGrabbed = false;
+    if (!eventTap || !eventTap->isInstalled())
+        return;
+    const std::optional<platform::KeyCombination> combination = hotkeyCombination();
+    const platform::KeyTap::GrabResult result = eventTap->setCombination(combination);
+    m_combinationGrabbed = result == platform::KeyTap::GrabResult::grabbed;
+    if (result != platform::KeyTap::GrabResult::refused) {
+        m_grabRefusalTold = false;
+        return;
+    }
+    if (m_grabRefusalTold)
+        return;
+    m_grabRefusalTold = true;
+    QString name = hotkey;
+    for (const hotkeys::Choice& choice : hotkeyChoices())
+        if (choice.id == hotkey)
+            name = shownKeys(L(choice.name));
+    ctl().queueAlert(QStringLiteral("That hotkey is taken"),
+                     QStringLiteral("Another program already uses %1, so those keys go to it. "
+                                    "Quillomar keeps your choice; choose another hotkey, or free "
+                                    "these keys in that program.")
+                         .arg(name));
+}

@@ -1,0 +1,124 @@
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+#include "summon/SummonPart.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <algorithm>
+
+// Made here, where the tray item's and its menu's types are complete.
+SummonPart::SummonPart()
+    : hotkey(hotkeys::savedHotkey()), sidebarHotkey(hotkeys::savedSidebarHotkey()) {}
+
+SummonPart::~SummonPart() = default;
+
+bool SummonPart::showsMenuBarIcon() {
+    return platform::SettingsStore::standard().boolIfBool(menuBarIconKey).value_or(true);
+}
+
+void SummonPart::updateMenuBarIcon() {
+    if (showsMenuBarIcon() && !statusItem) {
+        statusMenu = std::make_unique<QMenu>();
+        QMenu* menu = statusMenu.get();
+        QObject::connect(menu, &QMenu::aboutToShow, &ctl(), [this, menu] {
+            menuNeedsUpdate(menu);
+            menuWillOpen(menu);
+        });
+        QObject::connect(menu, &QMenu::aboutToHide, &ctl(), [this, menu] { menuDidClose(menu); });
+        // Qt shows the item as soon as a tray exists, also one that starts later.
+        statusItem = std::make_unique<QSystemTrayIcon>(menuBarImage());
+        statusItem->setToolTip(QuillomarController::appName());
+        statusItem->setContextMenu(menu);
+        // A left click opens the same menu as a right click.
+        QObject::connect(statusItem.get(), &QSystemTrayIcon::activated, &ctl(),
+                         [menu](QSystemTrayIcon::ActivationReason reason) {
+                             if (reason == QSystemTrayIcon::Trigger && !menu->isVisible())
+                                 menu->popup(QCursor::pos());
+                         });
+        statusItem->show();
+    } else if (!showsMenuBarIcon() && statusItem) {
+        statusItem.reset();
+        statusMenu.reset();
+    }
+}
+
+void SummonPart::toggleMenuBarIcon() {
+    platform::SettingsStore::standard().set(menuBarIconKey, !showsMenuBarIcon());
+    // The item goes only after its own menu has closed.
+    QPointer<QuillomarController> self(&ctl());
+    platform::mainQueue([self] {
+        if (self)
+            self->updateMenuBarIcon();
+    });
+}
+
+void SummonPart::menuNeedsUpdate(QMenu* menu) {
+    ctl().fillSettingsMenu(menu, true);
+}
+
+void SummonPart::menuWillOpen(QMenu* menu) {
+    if (!menu || menu != statusMenu.get())
+        return;
+    openBeforeMenuBarMenu = ctl().isPanelVisible();
+    isShowingMenu = true;
+}
+
+void SummonPart::menuDidClose(QMenu* menu) {
+    if (!menu || menu != statusMenu.get())
+        return;
+    QPointer<QuillomarController> self(&ctl());
+    platform::after(0.4, [self] {
+        if (!self)
+            return;
+        self->isShowingMenu = false;
+        // Another window of the program in front (a dialog the menu opened)
+        // keeps the panel away.
+        const QWidget* active = QApplication::activeWindow();
+        const bool otherKeyWindow = active && active->isVisible() && !self->isPanelKey();
+        const bool showAgain = self->openBeforeMenuBarMenu && !self->isPanelVisible() &&
+                               !hasModalWindow() && !otherKeyWindow;
+        self->openBeforeMenuBarMenu = false;
+        if (showAgain)
+            self->show();
+    });
+}
+
+QPoint SummonPart::cogMenuPosition(const QRect& button, const QRect& visibleFrame,
+                                   const QSize& menu) {
+    // The rule is given with y growing upwards: flip both rectangles about
+    // the visible frame's bottom edge, place, and flip the answer back.
+    const double flip = visibleFrame.y() + visibleFrame.height();
+    const auto up = [flip](const QRect& r) {
+        return QRectF(r.x(), flip - (r.y() + r.height()), r.width(), r.height());
+    };
+    const QRectF b = up(button), v = up(visibleFrame);
+    const double w = menu.width(), h = menu.height();
+    double x = b.right() + 6;
+    const double top = std::max(std::min(b.top() + h, v.bottom()), v.top() + h);
+    if (x + w > v.right())
+        x = b.left() - 6 - w;
+    return QPoint(qRound(x), qRound(flip - top));
+}
+
+void SummonPart::cogClicked(QWidget* button) {
+    auto menu = std::make_unique<QMenu>();
+    ctl().fillSettingsMenu(menu.get(), false);
+    if (!button || !button->isVisible())
+        return;
+    const QRect b(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QScreen* screen = button->screen() ? button->screen() : QGuiApplication::primaryScreen();
+    const QRect v = screen ? screen->availableGeometry() : b;
+    const QPoint at = cogMenuPosition(b, v, menu->sizeHint());
+    isShowingMenu = true;
+    menu->exec(at);
+    QPointer<QuillomarController> self(&ctl());
+    platform::mainQueue([self] {
+        if (self)
+            self->isShowingMenu = false;
+    });
+}

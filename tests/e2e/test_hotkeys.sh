@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The hotkeys on a real X server, with xev in front as the application the
+# user works in: a chosen combination is swallowed (xev never sees its key),
+# a double tap of Alt lets both Alt presses through and loses none of the
+# letters typed right after it, a combination the window manager owns is
+# refused with a message, and under a top panel (tint2) holding only its
+# tray the program's glyph shows there and opens the settings menu.
+source "$(dirname "$0")/harness.sh" "$@"
+
+for tool in xev tint2; do
+    command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
+done
+
+SETTINGS_DIR=$XDG_CONFIG_HOME/Quillomar
+settings() { # key value pairs of text settings, written before the program starts
+    mkdir -p "$SETTINGS_DIR"
+    {
+        echo '<?xml version="1.0" encoding="UTF-8"?>'
+        echo '<plist version="1.0"><dict>'
+        while (($#)); do
+            echo "<key>$1</key><string>$2</string>"
+            shift 2
+        done
+        echo '</dict></plist>'
+    } >"$SETTINGS_DIR/com.corvanelabs.quillomar.plist"
+}
+
+XEV_LOG=$E2E_LOGS/xev.log
+xev_window() { xdotool search --onlyvisible --name '^Event Tester$' 2>/dev/null | head -n1; }
+start_xev() {
+    xev -geometry 400x300+200+200 >"$XEV_LOG" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 20 eval '[[ -n $(xev_window) ]]' || fail "xev did not show its window"
+    XEV=$(xev_window)
+}
+front_xev() {
+    xdotool windowactivate --sync "$XEV" >/dev/null 2>&1 || true
+    wait_until 5 eval '[[ $(xdotool getactivewindow) == "$XEV" ]]' || fail "xev did not come to the front"
+}
+# The keysyms xev received in key presses since line $1 of its log, one a line.
+xev_presses() {
+    tail -n +"${1:-1}" "$XEV_LOG" | grep -A2 '^KeyPress' | grep -o 'keysym 0x[0-9a-f]*, [A-Za-z_0-9]*' |
+        sed 's/.*, //'
+}
+xev_mark() { wc -l <"$XEV_LOG"; }
+program_ready() { # the tap has installed: the program has been up a moment
+    wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the program did not start"
+    sleep 1
+}
+
+start_display
+start_xev
+
+step "Super+Space, the chosen combination, is swallowed"
+settings switcherHotkey controlSpace
+start_program
+program=$PROGRAM_PID
+program_ready
+front_xev
+mark=$(xev_mark)
+xdotool key super+space
+xdotool key x
+wait_until 5 eval 'xev_presses $mark | grep -qx x' || fail "xev never saw the x after the hotkey"
+seen=$(xev_presses "$mark" | tr '\n' ' ')
+echo "e2e: xev saw: $seen"
+[[ $seen == *Super_L* ]] || fail "xev did not see the Super key itself"
+[[ $seen != *space* ]] || fail "the Space of Super+Space reached xev"
+stop_program "$program"
+
+step "a double tap of Alt lets both presses through and loses no typed letter"
+settings switcherHotkey doubleOption
+start_program
+program=$PROGRAM_PID
+program_ready
+front_xev
+mark=$(xev_mark)
+xdotool key alt
+xdotool key alt
+xdotool type --delay 20 "abc"
+wait_until 5 eval '[[ $(xev_presses $mark | grep -cx "[abc]") -ge 3 ]]' || {
+    xev_presses "$mark" >&2
+    fail "letters typed after the double tap were lost"
+}
+seen=$(xev_presses "$mark" | tr '\n' ' ')
+echo "e2e: xev saw: $seen"
+[[ $(xev_presses "$mark" | grep -cx Alt_L) -eq 2 ]] || fail "xev did not see both Alt presses"
+[[ $(xev_presses "$mark" | grep -x '[abc]' | tr -d '\n') == abc ]] || fail "the letters came out of order"
+stop_program "$program"
+
+step "a combination the window manager owns is refused and the user told"
+settings switcherHotkey optionSpace
+start_program
+program=$PROGRAM_PID
+wait_for_window "$program" 30 || fail "no message about the taken hotkey"
+screenshot hotkey-taken >/dev/null
+xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+xdotool key Return
+wait_until 10 eval '[[ -z $(visible_windows $program) ]]' || fail "the message did not close"
+is_running "$program" || fail "the program ended after the message"
+stop_program "$program"
+
+step "under a top panel the glyph shows in its tray and opens the menu"
+cat >"$E2E_TMP/tint2rc" <<'RC'
+panel_items = S
+panel_position = top center horizontal
+panel_size = 100% 30
+panel_margin = 0 0
+panel_padding = 2 0 2
+panel_dock = 0
+wm_menu = 0
+panel_layer = top
+strut_policy = follow_size
+systray_padding = 2 2 4
+systray_icon_size = 24
+RC
+tint2 -c "$E2E_TMP/tint2rc" >"$E2E_LOGS/tint2.log" 2>&1 &
+E2E_PIDS+=($!)
+wait_until 20 eval '[[ -n $(xdotool search --onlyvisible --class "^tint2$" 2>/dev/null) ]]' ||
+    fail "tint2 did not start"
+settings switcherHotkey doubleOption
+start_program
+program=$PROGRAM_PID
+tray_icon() { xdotool search --onlyvisible --pid "$program" 2>/dev/null | head -n1; }
+wait_until 20 eval '[[ -n $(tray_icon) ]]' || fail "the glyph never showed in the tray"
+icon=$(tray_icon)
+sleep 0.5
+screenshot tray-glyph >/dev/null
+eval "$(xdotool getwindowgeometry --shell "$icon")"
+((Y < 30)) || fail "the tray icon is not in the top panel (y=$Y)"
+xdotool mousemove --window "$icon" 10 10 click 1
+menu_open() { [[ $(visible_windows "$program" | grep -vcx "$icon") -ge 1 ]]; }
+wait_until 10 menu_open || fail "a click on the glyph opened no menu"
+screenshot tray-menu >/dev/null
+xdotool key Escape
+step "done"

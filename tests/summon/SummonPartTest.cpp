@@ -1,0 +1,211 @@
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+#include "support/FakeKeyTap.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = HotkeyTap::Action;
+using platform::TapKeyEvent;
+using test::env;
+namespace f = platform::modifierFlags;
+
+TapKeyEvent mods(platform::EventFlags flags, double t) {
+    return {TapKeyEvent::Type::flagsChanged, 0, false, flags, t};
+}
+
+// A controller whose tap is a fake, installed as start-up installs it.
+struct Summon {
+    QuillomarController c;
+    test::FakeKeyTap* tap;
+    explicit Summon(
+        platform::KeyTap::InstallResult answer = platform::KeyTap::InstallResult::installed) {
+        auto fake = std::make_unique<test::FakeKeyTap>();
+        fake->answer = answer;
+        tap = fake.get();
+        c.eventTap = std::move(fake);
+        c.startEventTap();
+    }
+};
+
+QAction* itemWithData(QMenu* menu, const QString& id) {
+    for (QAction* a : menu->actions())
+        if (a->data() == id)
+            return a;
+    return nullptr;
+}
+
+TEST(SummonPart, theMenuActionsStoreTheChoiceAndForgetAHalfMadeTap) {
+    Summon s;
+    auto& c = s.c;
+    c.tap.lastModifierTapTime = 5.0;
+    c.tap.lastSidebarTapTime = 6.0;
+    QMenu menu;
+    QAction good(QStringLiteral("x"));
+    good.setData(QStringLiteral("optionSpace"));
+    c.hotkeyChosen(&good);
+    EXPECT_EQ(c.hotkey, "optionSpace");
+    EXPECT_EQ(platform::SettingsStore::standard().string(QuillomarController::hotkeyKey),
+              "optionSpace");
+    EXPECT_FALSE(c.tap.lastModifierTapTime);
+    EXPECT_EQ(c.tap.lastSidebarTapTime, 6.0);
+    // The new combination is grabbed at once.
+    ASSERT_FALSE(s.tap->combinations.empty());
+    EXPECT_EQ(s.tap->combinations.back(), (platform::KeyCombination{f::option, 49}));
+
+    // Items whose data is missing or not text change nothing.
+    QAction none(QStringLiteral("y")), number(QStringLiteral("z"));
+    number.setData(7);
+    for (QAction* bad : {&none, &number, static_cast<QAction*>(nullptr)}) {
+        c.hotkeyChosen(bad);
+        c.sidebarHotkeyChosen(bad);
+    }
+    EXPECT_EQ(c.hotkey, "optionSpace");
+    EXPECT_EQ(c.sidebarHotkey, "doubleShift");
+    EXPECT_EQ(c.tap.lastSidebarTapTime, 6.0);
+
+    QAction side(QStringLiteral("s"));
+    side.setData(QStringLiteral("off"));
+    c.sidebarHotkeyChosen(&side);
+    EXPECT_EQ(c.sidebarHotkey, "off");
+    EXPECT_FALSE(c.tap.lastSidebarTapTime);
+}
+
+TEST(SummonPart, theSidebarSubmenuGreysTheMainHotkeysModifierAndChecksTheStoredOne) {
+    platform::SettingsStore::standard().set(QuillomarController::sidebarHotkeyKey,
+                                            QStringLiteral("doubleOption"));
+    Summon s;
+    QWidget parent;
+    QAction* item = s.c.makeSidebarHotkeyItem(&parent);
+    QMenu* sub = item->menu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(item->text(), "Sidebar Hotkey");
+    ASSERT_EQ(sub->actions().size(), 5);
+    QAction* option = itemWithData(sub, "doubleOption");
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_FALSE(option->isEnabled());
+    EXPECT_EQ(option->text(), "Double-tap Option (Alt)");
+    for (QAction* a : sub->actions())
+        if (a != option) {
+            EXPECT_TRUE(a->isEnabled());
+            EXPECT_FALSE(a->isChecked());
+        }
+    // Choosing from the submenu works through the item itself.
+    itemWithData(sub, "doubleCommand")->trigger();
+    EXPECT_EQ(s.c.sidebarHotkey, "doubleCommand");
+
+    // An unknown stored sidebar hotkey checks nothing.
+    s.c.sidebarHotkey = QStringLiteral("doubleFn");
+    QMenu* again = s.c.makeSidebarHotkeyItem(&parent)->menu();
+    for (QAction* a : again->actions())
+        EXPECT_FALSE(a->isChecked());
+}
+
+TEST(SummonPart, queuesTheTapsActionsInOrderAndHoldsTheKeyboardForAnOpening) {
+    Summon s;
+    ASSERT_TRUE(s.tap->isInstalled());
+    // No first press pending at the start, whatever the clock says.
+    s.tap->key(mods(f::option, 0.1));
+    s.tap->key(mods(0, 0.15));
+    EXPECT_TRUE(s.tap->holds.empty());
+    s.tap->key(mods(f::option, 0.3));
+    // Recognised: the keyboard is held at once, the opening waits its turn.
+    ASSERT_EQ(s.tap->holds.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.tap->holds[0], 0.5);
+    EXPECT_TRUE(s.tap->isHoldingKeyboard());
+    env().scheduler->runPending();
+    // No panel came up: the keyboard goes back at once.
+    EXPECT_FALSE(s.tap->isHoldingKeyboard());
+    EXPECT_EQ(s.tap->releases, std::vector<quintptr>{0});
+}
+
+TEST(SummonPart, aModalWindowStopsEveryHotkeyAction) {
+    Summon s;
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_TRUE(QuillomarController::hasModalWindow());
+    s.c.previousApp = QuillomarController::PreviousApp{42, 7};
+    s.c.runTapAction(Action::toggle);
+    s.c.runTapAction(Action::close);
+    // Nothing ran: closing would have forgotten the application.
+    EXPECT_TRUE(s.c.previousApp.has_value());
+    dialog.close();
+}
+
+TEST(SummonPart, aRefusedCombinationIsToldOnceAndKeptStored) {
+    Summon s;
+    s.tap->grabAnswer = platform::KeyTap::GrabResult::refused;
+    QAction item(QStringLiteral("x"));
+    item.setData(QStringLiteral("optionSpace"));
+    s.c.hotkeyChosen(&item);
+    s.c.renewHotkeyGrab();
+    env().scheduler->runPending();
+    const auto& shown = env().dialogs->shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "That hotkey is taken");
+    EXPECT_TRUE(shown[0].text.contains("Option-Space (Alt+Space)")) << shown[0].text.toStdString();
+    EXPECT_EQ(platform::SettingsStore::standard().string(QuillomarController::hotkeyKey),
+              "optionSpace");
+    // The refused combination does nothing even when its keys are seen.
+    s.tap->key({TapKeyEvent::Type::keyDown, 49, false, f::option, 1.0});
+    EXPECT_TRUE(s.tap->holds.empty());
+    // Double taps keep working.
+    item.setData(QStringLiteral("doubleOption"));
+    s.c.hotkeyChosen(&item);
+    s.tap->key(mods(f::option, 2.0));
+    s.tap->key(mods(0, 2.1));
+    s.tap->key(mods(f::option, 2.2));
+    EXPECT_EQ(s.tap->holds.size(), 1u);
+}
+
+TEST(SummonPart, retriesInstallingEverySecondAndRemembersThatItWorked) {
+    Summon s(platform::KeyTap::InstallResult::retryLater);
+    EXPECT_EQ(s.tap->installs, 1);
+    env().scheduler->advance(3.0);
+    EXPECT_EQ(s.tap->installs, 4);
+    s.tap->answer = platform::KeyTap::InstallResult::installed;
+    env().scheduler->advance(1.0);
+    EXPECT_TRUE(s.tap->isInstalled());
+    EXPECT_EQ(
+        platform::SettingsStore::standard().boolIfBool(QuillomarController::accessibilityBeforeKey),
+        true);
+    env().scheduler->advance(5.0);
+    EXPECT_EQ(s.tap->installs, 5);
+    // A lost display: installed again, the grab renewed.
+    s.tap->lose();
+    EXPECT_TRUE(s.tap->isInstalled());
+    EXPECT_EQ(s.tap->installs, 6);
+}
+
+TEST(SummonPart, underWaylandInstallsNothingAndSaysSoOnce) {
+    Summon s(platform::KeyTap::InstallResult::unsupported);
+    s.c.startEventTap();
+    env().scheduler->advance(5.0);
+    EXPECT_EQ(s.tap->installs, 1);
+    const auto& shown = env().dialogs->shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "The hotkeys need an X11 session");
+}
+
+TEST(SummonPart, reloadingReadsBothHotkeysAgainAndForgetsBothClocks) {
+    Summon s;
+    s.c.tap.lastModifierTapTime = 1.0;
+    s.c.tap.lastSidebarTapTime = 1.0;
+    auto& store = platform::SettingsStore::standard();
+    store.set(QuillomarController::hotkeyKey, QStringLiteral("controlSpace"));
+    store.set(QuillomarController::sidebarHotkeyKey, QStringLiteral("off"));
+    s.c.reloadHotkeys();
+    EXPECT_EQ(s.c.hotkey, "controlSpace");
+    EXPECT_EQ(s.c.sidebarHotkey, "off");
+    EXPECT_FALSE(s.c.tap.lastModifierTapTime);
+    EXPECT_FALSE(s.c.tap.lastSidebarTapTime);
+    EXPECT_EQ(s.tap->combinations.back(), (platform::KeyCombination{f::control, 49}));
+}
+
+} // namespace
