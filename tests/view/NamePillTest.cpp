@@ -1,5 +1,6 @@
 #include "view/NamePill.h"
 
+#include "app/language/Languages.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
 #include "view/ViewFakes.h"
@@ -67,6 +68,17 @@ TEST_F(Pill, addTilesSeparatorsAndBadSelections) {
     host.rows[0].items[1].isSeparator = true;
     select(0, 1);
     EXPECT_FALSE(pill().isVisibleTo(&view));
+}
+
+TEST_F(Pill, namesAndAddTilesPassThroughTheNameTranslation) {
+    const LanguageOverride french(QStringLiteral("fr"));
+    select(0, 3);
+    EXPECT_EQ(text(), QStringLiteral("Ajouter"));
+    select(2, 2);
+    EXPECT_EQ(text(), QStringLiteral("Ajouter le site web"));
+    host.rows[0].items[0].name = QStringLiteral("Show All 2");
+    select(0, 0);
+    EXPECT_EQ(text(), QStringLiteral("Tout afficher 2"));
 }
 
 TEST_F(Pill, staysTwentyPointsInsideTheViewsEdges) {
