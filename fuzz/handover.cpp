@@ -1,0 +1,19 @@
+// The message a later launch hands to the running one: any bytes decode or
+// are refused, and a complete message is exactly the encoding of its paths.
+#include "platform/SingleInstance.h"
+#include "support/Fuzz.h"
+
+using platform::SingleInstance;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes = fuzz::bytes(data, size);
+    const SingleInstance::Decoded decoded = SingleInstance::decode(bytes);
+    if (decoded.status != SingleInstance::Decoded::Status::Complete)
+        return 0;
+    for (const QString& path : decoded.paths)
+        fuzz::check(path.startsWith(u'/'), "a path that is not absolute");
+    const auto encoded = SingleInstance::encode(decoded.paths);
+    fuzz::check(encoded.has_value(), "decoded paths cannot be encoded");
+    fuzz::check(*encoded == bytes, "a message does not encode back to itself");
+    return 0;
+}
