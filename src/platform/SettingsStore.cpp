@@ -55,6 +55,8 @@ QString asideName(const QString& path) {
     return name;
 }
 
+constexpr qint64 expansionFloor = 1024 * 1024;
+constexpr qint64 expansionFactor = 16;
 constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 } // namespace
@@ -68,7 +70,13 @@ SettingsStore::LoadResult SettingsStore::load() {
     const QFileInfo info(m_path);
     if (!info.exists() && !info.isSymLink())
         return result;
-    const plist::ParseResult parsed = plist::parseFile(m_path);
+    // The store writes no shared objects, so its own file expands to a few
+    // times its size; one that expands far more was not written here, and
+    // keeping it would make every save write it out whole.
+    plist::ParseOptions options;
+    options.maxExpandedBytes =
+        std::min(options.maxExpandedBytes, expansionFloor + expansionFactor * info.size());
+    const plist::ParseResult parsed = plist::parseFile(m_path, options);
     if (parsed.value && parsed.value->typeId() == QMetaType::QVariantMap) {
         m_values = parsed.value->toMap();
         return result;

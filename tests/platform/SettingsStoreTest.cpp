@@ -162,6 +162,8 @@ TEST(SettingsStore, KeepsAnUnreadableFileBesideAndStartsEmpty) {
         {"183 bytes of arrays sharing arrays", crafted::nestedArrays()},
         {"373 bytes of dictionaries sharing dictionaries", crafted::nestedDictionaries()},
         {"1 MB with one string referred to everywhere", crafted::amplifyingPlist(1024 * 1024)},
+        // 200 bytes that would make every save write 45 MB: no file this store writes.
+        {"seven levels of shared dictionaries", crafted::nestedDictionaries(7)},
     };
     static const QRegularExpression datedName(
         QStringLiteral("^com\\.corvanelabs\\.quillomar\\.plist\\.unreadable-"
@@ -190,6 +192,26 @@ TEST(SettingsStore, KeepsAnUnreadableFileBesideAndStartsEmpty) {
     // Files kept within the same second get names of their own.
     keptSoFar.sort();
     EXPECT_EQ(keptFiles(), keptSoFar);
+}
+
+TEST(SettingsStore, ReadsBackTheLargestFilesItWrites) {
+    // Tiny objects expand the most for their size: 300,000 of them, past the
+    // floor of the expansion cap.
+    QVariantList flags;
+    for (int i = 0; i < 300000; ++i)
+        flags.append(i % 2 == 0);
+    QVariantMap rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.insert(QStringLiteral("r%1").arg(i), QVariantList{qint64(i), QStringLiteral("x")});
+    {
+        SettingsStore store(settingsPath());
+        ASSERT_TRUE(store.replaceAll({{"flags", flags}, {"rows", rows}}));
+    }
+    SettingsStore again(settingsPath());
+    const SettingsStore::LoadResult result = again.load();
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(again.array(QStringLiteral("flags"))->size(), 300000);
+    EXPECT_EQ(again.dictionary(QStringLiteral("rows"))->size(), 2000);
 }
 
 TEST(SettingsStore, KeepsTheFileAndTheFolderItMakesPrivateToTheUser) {

@@ -108,8 +108,9 @@ inline QByteArray nestedArrays() {
 
 // 373 bytes: fifteen levels of dictionaries with eight keys each, every
 // value the level below: 8^15 values when written out as a tree.
-inline QByteArray nestedDictionaries() {
-    constexpr int levels = 15, width = 8;
+// Fewer levels make smaller trees: seven expand to about 45 MB.
+inline QByteArray nestedDictionaries(int levels = 15) {
+    constexpr int width = 8;
     BinaryPlist p;
     // Objects 0..levels-1 are the dictionaries, then the keys, then the leaf.
     const quint64 firstKey = levels;
