@@ -1,5 +1,108 @@
 #include "controller/PanelPart.h"
 
-void PanelPart::reload() {
-    // The rebuild of the displayed rows arrives with the panel.
+#include "controller/QuillomarController.h"
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+bool PanelPart::isPanelVisible() const {
+    // No panel window exists yet: nothing is on screen.
+    return false;
+}
+
+// ---- Screens ------------------------------------------------------------------
+
+QScreen* PanelPart::targetScreen() {
+    if (QuillomarController::opensOnMouseScreen()) {
+        const QPoint pointer = QCursor::pos();
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->geometry().contains(pointer))
+                return screen;
+        }
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+double PanelPart::screenFlipReference() {
+    // The bottom edge of the primary screen is y 0 of the bottom-left
+    // coordinates, as on the desktop the layout rules were written for.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return 0;
+    const QRect g = primary->geometry();
+    return double(g.y()) + double(g.height());
+}
+
+std::optional<QRectF> PanelPart::targetScreenFrame() {
+    const QScreen* screen = targetScreen();
+    if (!screen)
+        return std::nullopt;
+    return panel::flipY(QRectF(screen->availableGeometry()), screenFlipReference());
+}
+
+// ---- Search state ---------------------------------------------------------------
+
+bool PanelPart::isSearching() const {
+    return !ctl().searchText.isEmpty();
+}
+
+bool PanelPart::showsSearchBar() const {
+    return isSearching() || ctl().searchBarKept;
+}
+
+bool PanelPart::showsPillBar() const {
+    return QuillomarController::showsWorkspacePills() && !ctl().workspaces.empty();
+}
+
+// ---- Sidebar sizing and state -----------------------------------------------------
+
+void PanelPart::setSidebarIconsAcross(qint64 n) {
+    const int across = int(std::clamp<qint64>(n, sidebarAcrossMin, sidebarAcrossMax));
+    if (across == sidebarTilesPerLine())
+        return;
+    setStoredSidebarAcross(across);
+    platform::SettingsStore::standard().set(sidebarAcrossKey, qint64(across));
+    if (isPanelVisible() && wrapsRows())
+        reload();
+}
+
+void PanelPart::sidebarEdgeDragged(double toScreenX) {
+    const auto side = storedSidebarSide();
+    if (!side || !panelLayout || !std::isfinite(toScreenX))
+        return;
+    // The handle is the inner edge: the width is measured from the outer one.
+    const QRectF frame = panelLayout->panelFrame;
+    const double width =
+        *side == QLatin1String("Right") ? frame.right() - toScreenX : toScreenX - frame.left();
+    setSidebarIconsAcross(panelmath::roundCount((width - 40 - 1) / tileWidth(), -1, 1000));
+}
+
+void PanelPart::setSidebarSide(const std::optional<QString>& side) {
+    const bool wasSidebar = wrapsRows();
+    storeSidebarSide(side);
+    if (wasSidebar != wrapsRows())
+        ctl().showWorkspaceForCurrentView();
+    if (side)
+        platform::SettingsStore::standard().set(sidebarLastSideKey, *side);
+    if (isPanelVisible())
+        reload();
+}
+
+void PanelPart::switchToSidebar() {
+    const auto last = platform::SettingsStore::standard().string(sidebarLastSideKey);
+    setSidebarSide(last.value_or(QStringLiteral("Right")));
+}
+
+void PanelPart::toggleSidebarStaysOpen() {
+    platform::SettingsStore::standard().set(sidebarStaysOpenKey, !sidebarStaysOpen());
+    if (isPanelVisible())
+        ctl().startBadgeUpdates();
+}
+
+bool PanelPart::pinnedOpen() const {
+    return wrapsRows() && sidebarStaysOpen();
 }

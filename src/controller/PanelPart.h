@@ -2,14 +2,20 @@
 
 #include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
+#include "controller/PanelLayout.h"
+#include "controller/PanelMetrics.h"
+#include "search/SearchPart.h"
 #include "view/TileRef.h"
 
+#include <QRectF>
 #include <QString>
 #include <optional>
 #include <vector>
 
-// The controller's part for the panel: construction, start, rebuild and layout.
-class PanelPart : public ControllerPart<PanelPart> {
+class QScreen;
+// The controller's part for the panel: the displayed rows, their rebuild, the
+// panel's metrics (PanelMetrics, static) and the layout of its parts.
+class PanelPart : public PanelMetrics, public ControllerPart<PanelPart> {
 public:
     std::vector<SwitcherRow> rows; // the displayed rows, rebuilt by every reload
     int lineCount = 0;
@@ -18,14 +24,13 @@ public:
 
     // The displayed rows, read in place.
     const std::vector<SwitcherRow>& currentRows() const { return rows; }
-    // The one rebuild point of the panel.
+    // The one rebuild point of the panel: the displayed rows from the row list
+    // and the automatic rows, then the layout of the panel's parts, kept in
+    // panelLayout for the panel window to apply.
     void reload();
     // Fills the row list and the running-apps position from the settings at
     // start, then hands over to the workspaces.
     void loadTabs();
-
-    // Whether a search is under way; the search fills it in.
-    bool isSearching() const { return false; }
 
     // ---- The selection (Selection.cpp) ----
     // The selected tile, (-1, -1) for none.
@@ -34,7 +39,6 @@ public:
     void move(int dx, int dy);
 
     // ---- Until the panel window lands (#11), each answers "nothing" ----------
-    bool isPanelVisible() const { return false; }
     // The panel is the window with the keyboard focus.
     bool isPanelKey() const { return false; }
     // The panel's native window id; 0 while there is none.
@@ -42,8 +46,79 @@ public:
     void show() {}
     void dismiss() {}
 
-    // ---- Until the layouts land (#10) ----------------------------------------
-    static std::optional<QString> storedSidebarSide() { return std::nullopt; }
-    static void storeSidebarSide(const std::optional<QString>& side) { Q_UNUSED(side); }
-    bool showsSearchBar() const { return false; }
+    // What the last reload laid out; nothing before the first one.
+    std::optional<PanelLayout> panelLayout;
+
+    // Whether the panel is on screen; false until the panel window exists.
+    bool isPanelVisible() const;
+
+    // ---- Screens ------------------------------------------------------------
+
+    // The screen under the pointer while panels open on the pointer's screen,
+    // else the primary screen; nothing when there is no screen.
+    static QScreen* targetScreen();
+    // Its visible frame (the work area without panels and docks) in
+    // bottom-left coordinates; nothing when there is no screen.
+    static std::optional<QRectF> targetScreenFrame();
+    // The height that flips Qt's screen coordinates into bottom-left ones.
+    static double screenFlipReference();
+
+    // ---- Search state read by the layout ------------------------------------
+
+    // A search is under way: the search text is not empty.
+    bool isSearching() const;
+    // The search bar shows while searching or while it is kept open.
+    bool showsSearchBar() const;
+    // The workspace pills show when switched on and any workspace exists.
+    bool showsPillBar() const;
+
+    // ---- Sidebar sizing and state -------------------------------------------
+
+    // The one place that changes icons across: clamps to 3…10, stores it and
+    // reloads a visible sidebar.
+    void setSidebarIconsAcross(qint64 n);
+    // Every drag of the sidebar's inner edge, with the pointer's screen x.
+    void sidebarEdgeDragged(double toScreenX);
+    // "Left", "Right", or nothing for the wide panel.
+    void setSidebarSide(const std::optional<QString>& side);
+    // The sidebar on the side it last had ("Right" at first).
+    void switchToSidebar();
+    void toggleSidebarStaysOpen();
+    // The sidebar is in force and stays open while the user works elsewhere.
+    bool pinnedOpen() const;
+
+    // ---- Found and recent-files rows -----------------------------------------
+
+    // A find command's results for exactly its target and kind are in and
+    // not empty, while searching.
+    bool showsFoundRow() const;
+    // The result's paths whose names match the typed target exactly.
+    static QStringList exactFoundPaths(const SearchPart::SpotlightResults& result);
+    // Cut the found row and the recent-files rows to a panel `toWidth` wide;
+    // the found row ends with a Show All tile while results are left out.
+    void fitFoundRow(double toWidth);
+    void fitRecentRows(double toWidth);
+
+    // ---- Fitting the icon spacing to the screen -----------------------------
+
+    // Stores the widest spacing (and, if need be, a smaller icon size) at
+    // which every line fits the screen, and names the choice. No reload.
+    QString fitSpacingToScreen();
+    void fitToScreenNow();
+    // The menu's action: fits once the menu has closed.
+    void fitSpacingChosen();
+    void setSpacing(double spacing);
+
+    // ---- Filled by the panel window's issue ----------------------------------
+
+    // Lay out the row cards and the footer around the placed rows.
+    void layoutCards() {}
+    void layoutFooter() {}
+
+private:
+    // The two halves of reload: the displayed rows, then the panel's parts.
+    void rebuildRows();
+    void placeParts();
+    // The width of the target screen's visible frame, 1440 without a screen.
+    static double targetScreenWidth();
 };

@@ -1,8 +1,41 @@
 #pragma once
 
+#include "commands/TypedCommand.h"
 #include "controller/ControllerPart.h"
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <optional>
 
 // The controller's part for file search: its stored properties and operations.
 class SearchPart : public ControllerPart<SearchPart> {
 public:
+    // The last file-search answer of a typed find command.
+    struct SpotlightResults {
+        QString target;
+        FindKind kind = FindKind::any;
+        QStringList paths;
+        bool failed = false;
+    };
+    std::optional<SpotlightResults> spotlightResults;
+    // How many found tiles the found row shows; set by fitting the row.
+    int foundShown = 30;
+
+    // What a typed file search asks for beyond its name words.
+    struct SearchFilter {
+        QString core;
+        bool active = false;
+        bool isActive() const { return active; }
+    };
+
+    // ---- Filled by a later issue (file search) -----------------------------
+
+    // Reads the search text as a file search; asks for nothing beyond it yet.
+    static SearchFilter searchFilter(const QString&) { return {}; }
+    // Whether the item's name matches the query exactly.
+    static bool isExactName(const QString&, const QString&) { return false; }
+    static QIcon showAllIcon() { return {}; }
+    // Closes the hover preview.
+    void closePreview() {}
 };

@@ -6,6 +6,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
 #include "platform/Places.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QUuid>
@@ -259,4 +260,17 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
         items.push_back(std::move(item));
     }
     return items;
+}
+
+// ---- The running-apps row -----------------------------------------------------
+
+SwitcherItem TilesPart::runningAppItem(const platform::RunningApplication& app) {
+    const QString name = app.localizedName.value_or(QString());
+    return SwitcherItem(name.isEmpty() ? QStringLiteral("Unknown") : name, app.icon, app);
+}
+
+QString TilesPart::runningRowName() {
+    const auto stored =
+        platform::SettingsStore::standard().string(QStringLiteral("runningAppsName"));
+    return stored && !stored->isEmpty() ? *stored : QStringLiteral("Running Apps");
 }

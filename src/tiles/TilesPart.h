@@ -115,6 +115,45 @@ public:
     // Thumbnails and folder icons that have arrived, by key.
     QHash<QString, QIcon> thumbnailCache;
 
+    // ---- The running-apps row (a later issue fills these) ------------------
+
+    // Stores the running-apps row's look into the active workspace.
+    void rememberRunningApps() {}
+    struct HiddenRunningApp {
+        QString id;
+        QString name;
+    };
+    static std::vector<HiddenRunningApp> hiddenRunningApps() { return {}; }
+    // The identifier compared with the hidden ones.
+    static QString runningAppID(const platform::RunningApplication&) { return {}; }
+    // Whether the application belongs in the running-apps row.
+    static bool isListedRunningApp(const platform::RunningApplication&) { return false; }
+    static std::optional<QString> runningAppPath(const platform::RunningApplication&) {
+        return std::nullopt;
+    }
+    // The running application's tile: its name (else "Unknown") and icon.
+    static SwitcherItem runningAppItem(const platform::RunningApplication& app);
+    // The setting "runningAppsName" when set and not empty, else "Running Apps".
+    static QString runningRowName();
+
+    // ---- Drives rows and badges (a later issue fills these) ----------------
+
+    struct ConnectedDrive {
+        QString path;
+        bool external = false;
+    };
+    static bool isDrivesRow(const CustomTab&) { return false; }
+    // The tiles a drives row adds by itself; `connected` is listed once per
+    // rebuild, on first need.
+    std::vector<SwitcherItem> drivesRowExtras(const CustomTab&,
+                                              std::optional<std::vector<ConnectedDrive>>&) {
+        return {};
+    }
+    // Puts the badge labels on the displayed rows' tiles.
+    void applyBadges() {}
+    // Restarts the badge timer at the interval the panel's state calls for.
+    void startBadgeUpdates() {}
+
 private:
     // `known`: what the rebuild has just looked up of a path entry.
     SwitcherItem makeTile(const QString& path, const std::optional<platform::files::Look>& known);

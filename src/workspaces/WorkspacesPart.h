@@ -4,6 +4,7 @@
 #include "workspaces/Workspace.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The controller's part for workspaces: its stored properties and operations.
@@ -18,7 +19,17 @@ public:
     // rows become the live rows. An unreadable stored list is kept aside
     // before a new one replaces it.
     void loadWorkspaces();
-    // Switches to the workspace remembered for the current layout; empty until
-    // workspace switching lands.
+
+    // ---- Filled by a later issue (workspace switching, pill bar) -----------
+
+    // The setting "showWorkspacePills".
+    static bool showsWorkspacePills() { return false; }
+    // The pill bar's height for these names in a bar this wide.
+    static double requiredHeight(const QStringList& /*names*/, double /*width*/) { return 0; }
+    // The pills the bar shows, by workspace name.
+    QStringList workspacePills() const { return {}; }
+    // Refreshes the pill bar, the footer's workspace button and the footer.
+    void updateWorkspaceUI() {}
+    // Brings up the workspace remembered for the layout now in force.
     void showWorkspaceForCurrentView() {}
 };

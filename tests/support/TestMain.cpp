@@ -1,5 +1,7 @@
+#include "controller/PanelMetrics.h"
 #include "platform/DialogService.h"
 #include "platform/Places.h"
+#include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "support/TestEnvironment.h"
 
@@ -32,9 +34,13 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         platform::Scheduler::setShared(g_env->scheduler.get());
         g_env->dialogs = std::make_unique<FakeDialogService>();
         platform::DialogService::setShared(g_env->dialogs.get());
+        // The layout side and icons across live for the process: read them
+        // from this test's empty store.
+        PanelMetrics::reloadSidebarSettings();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         platform::DialogService::setShared(nullptr);
+        platform::RunningApplications::setShared(nullptr);
         platform::Scheduler::setShared(nullptr);
         platform::SettingsStore::setStandard(nullptr);
         delete g_env;

@@ -119,6 +119,12 @@ struct GroupEdits : ::testing::Test {
         controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {group}));
     }
     QStringList paths() const { return controller.customTabs[0].paths; }
+    // The displayed rows as they stand for the stored row: a reload drops the
+    // tiles of the made-up paths, which these edits click.
+    void redisplay() {
+        controller.rows = {tiles_test::displayedRow(0, paths()),
+                           tiles_test::displayedRow(std::nullopt, {group})};
+    }
     Group storedGroup(int at) const { return *Q::decodeGroup(paths().at(at)); }
 };
 
@@ -167,7 +173,7 @@ TEST_F(GroupEdits, renameKeepsIdAndMembersAndPlace) {
     EXPECT_EQ(storedGroup(1), (Group{"ID-1", "Later", {"/a", "/b"}}));
 
     const QString before = paths()[1];
-    controller.rows[0].items[1].pinnedPath = before;
+    redisplay();
     controller.renameLaunchGroup(0, 1); // cancelled
     EXPECT_EQ(paths()[1], before);
 }
@@ -183,7 +189,7 @@ TEST_F(GroupEdits, addSkipsMembersAlreadyThere) {
 TEST_F(GroupEdits, removeTakesOneMemberAndKeepsAnEmptyGroup) {
     controller.removeFromLaunchGroup(0, 1, 0);
     EXPECT_EQ(storedGroup(1).paths, QStringList{"/b"});
-    controller.rows[0].items[1].pinnedPath = paths()[1];
+    redisplay();
     controller.removeFromLaunchGroup(0, 1, 5); // no such member
     controller.removeFromLaunchGroup(0, 1, 0);
     EXPECT_TRUE(storedGroup(1).paths.isEmpty());
@@ -194,10 +200,10 @@ TEST_F(GroupEdits, onlyRemovingAMemberCanBeUndoneAndEveryEditIsStored) {
     const QStringList original = paths();
     env().dialogs->answer(1000, QStringLiteral("Later"));
     controller.renameLaunchGroup(0, 1);
-    controller.rows[0].items[1].pinnedPath = paths()[1];
+    redisplay();
     chooser.answer(QStringList{"/c"});
     controller.addToLaunchGroup(0, 1);
-    controller.rows[0].items[1].pinnedPath = paths()[1];
+    redisplay();
     env().dialogs->answer(1000, QStringLiteral("Made"));
     chooser.answer(QStringList{"/d"});
     controller.newLaunchGroup(0, std::nullopt);
@@ -206,6 +212,7 @@ TEST_F(GroupEdits, onlyRemovingAMemberCanBeUndoneAndEveryEditIsStored) {
     EXPECT_EQ(tiles_test::storedPaths()[0], paths());
 
     const QStringList beforeRemoval = paths();
+    redisplay();
     EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/b", "/c"}));
     controller.removeFromLaunchGroup(0, 1, 1);
     ASSERT_EQ(controller.undoSnapshots.size(), 1u);

@@ -198,6 +198,8 @@ struct SeparatorFixture : ::testing::Test {
         tab.name = "Apps";
         tab.paths = {"/a", "/b", "/c"};
         controller.customTabs = {tab};
+        // Rebuilds keep the stored row first, the running-apps row after it.
+        controller.runningPosition = 1;
         controller.rows.push_back(tiles_test::displayedRow(0, {"/a", "/b", "/gone"}));
         controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {"/x"}));
     }

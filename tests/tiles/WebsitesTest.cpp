@@ -139,6 +139,8 @@ struct RenameWebsite : ::testing::Test {
         tab.name = "Sites";
         tab.paths = {link, "/file.url"};
         controller.customTabs = {tab};
+        // Rebuilds keep the stored row first, the running-apps row after it.
+        controller.runningPosition = 1;
         controller.rows.push_back(tiles_test::displayedRow(0, {link, "/file.url"}));
         controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {link}));
     }

@@ -1,0 +1,68 @@
+#include "controller/PanelPart.h"
+#include "controller/QuillomarController.h"
+
+#include <algorithm>
+
+bool PanelPart::showsFoundRow() const {
+    const auto& c = ctl();
+    if (!c.typedCommand || !c.typedCommand->isFind() || !isSearching() || !c.spotlightResults)
+        return false;
+    const auto& result = *c.spotlightResults;
+    return result.target == c.typedCommand->name && result.kind == c.typedCommand->kind &&
+           !result.paths.isEmpty();
+}
+
+QStringList PanelPart::exactFoundPaths(const SearchPart::SpotlightResults& result) {
+    const auto filter = QuillomarController::searchFilter(result.target);
+    const QString query =
+        filter.isActive() ? filter.core
+                          : QuillomarController::unquoted(result.target).value_or(result.target);
+    QStringList exact;
+    for (const QString& path : result.paths) {
+        if (QuillomarController::isExactName(path, query))
+            exact.append(path);
+    }
+    return exact;
+}
+
+void PanelPart::fitFoundRow(double toWidth) {
+    auto& c = ctl();
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [](const SwitcherRow& row) { return row.isFound; });
+    if (found == rows.end() || !c.spotlightResults)
+        return;
+    const auto& result = *c.spotlightResults;
+    const qint64 capacity = std::max<qint64>(
+        2, panelmath::floorCount((toWidth - 40) / tileWidth(), 0, std::numeric_limits<int>::max()));
+    const qint64 exact = exactFoundPaths(result).size();
+    const qint64 all = result.paths.size();
+    const bool roomForShowAll = exact < all || capacity < exact;
+    const qint64 n = roomForShowAll ? capacity - 1 : capacity;
+    c.foundShown = int(std::min(exact, n));
+
+    auto& items = found->items;
+    if (qint64(items.size()) > c.foundShown)
+        items.erase(items.begin() + c.foundShown, items.end());
+    if (c.foundShown < all) {
+        items.emplace_back(QStringLiteral("Show All ") + QString::number(all),
+                           QuillomarController::showAllIcon(), std::nullopt, std::nullopt, false,
+                           showAllEntry);
+    }
+}
+
+void PanelPart::fitRecentRows(double toWidth) {
+    const double width = tileWidth();
+    for (SwitcherRow& row : rows) {
+        if (!row.isRecent)
+            continue;
+        const double parts = std::max(row.parts, 1);
+        const double partWidth = (toWidth - 40 - splitGap * (parts - 1)) / parts;
+        const qint64 capacity = std::max<qint64>(
+            1, panelmath::floorCount(partWidth / width, 0, std::numeric_limits<int>::max()));
+        auto& items = row.items;
+        if (capacity < qint64(items.size()))
+            items.erase(items.begin() + capacity, items.end());
+        while (!items.empty() && items.back().isSeparator)
+            items.pop_back();
+    }
+}

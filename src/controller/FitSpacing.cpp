@@ -1,0 +1,106 @@
+#include "app/language/Languages.h"
+#include "controller/PanelPart.h"
+#include "controller/QuillomarController.h"
+#include "platform/RunningApplications.h"
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+// One line of the wide panel: its widest row in tiles (the add tile counted)
+// and its number of side-by-side rows.
+struct LineEntry {
+    double widest;
+    double parts;
+};
+
+} // namespace
+
+QString PanelPart::fitSpacingToScreen() {
+    auto& c = ctl();
+    const double available = targetScreenWidth() - 40 - 40;
+
+    // Every stored row counts, hidden and shrunk ones too.
+    std::vector<LineEntry> lines;
+    const auto& tabs = c.customTabs;
+    for (size_t i = 0; i < tabs.size();) {
+        size_t k = 1;
+        if (tabs[i].pairID) {
+            while (i + k < tabs.size() && k < size_t(maxSplitParts) &&
+                   tabs[i + k].pairID == tabs[i].pairID)
+                ++k;
+        }
+        double widest = 0;
+        for (size_t p = 0; p < k; ++p)
+            widest = std::max(widest, double(tabs[i + p].paths.size()) + 1);
+        lines.push_back({widest, double(k)});
+        i += k;
+    }
+    if (showsRunningRow()) {
+        const auto apps = platform::RunningApplications::shared().list();
+        const auto regular = std::count_if(apps.cbegin(), apps.cend(),
+                                           [](const auto& app) { return app.isRegular; });
+        lines.push_back({double(regular), 1});
+    }
+
+    size_t start = 0;
+    const QString stored = iconSizeSetting();
+    for (size_t s = 0; s < iconSizeChoices.size(); ++s) {
+        if (iconSizeChoices[s].name == stored) {
+            start = s;
+            break;
+        }
+    }
+    auto spacings = spacingChoices;
+    std::stable_sort(spacings.begin(), spacings.end(),
+                     [](const auto& a, const auto& b) { return a.width > b.width; });
+
+    auto& store = platform::SettingsStore::standard();
+    auto storeChoice = [&store](const SpacingChoice& spacing, const IconSizeChoice& size) {
+        platform::SettingsStore::Batch batch(store);
+        store.set(spacingKey, spacing.width);
+        store.set(iconSizeKey, size.name);
+    };
+    for (size_t s = start; s < iconSizeChoices.size(); ++s) {
+        const IconSizeChoice& size = iconSizeChoices[s];
+        for (const SpacingChoice& spacing : spacings) {
+            const double tile = spacing.width * size.scale;
+            const bool fits = std::all_of(lines.cbegin(), lines.cend(), [&](const LineEntry& e) {
+                return available >= e.widest * tile * e.parts + splitGap * (e.parts - 1);
+            });
+            if (!fits)
+                continue;
+            storeChoice(spacing, size);
+            if (s == start)
+                return L(spacing.name + QStringLiteral(" spacing"));
+            return L(spacing.name + QStringLiteral(" spacing with ") + size.name +
+                     QStringLiteral(" icons"));
+        }
+    }
+    const SpacingChoice& narrowest = spacings.back();
+    const IconSizeChoice& smallest = iconSizeChoices.back();
+    storeChoice(narrowest, smallest);
+    return L(narrowest.name + QStringLiteral(" spacing with ") + smallest.name +
+             QStringLiteral(" icons (your longest row is still wider than the screen)"));
+}
+
+void PanelPart::fitToScreenNow() {
+    fitSpacingToScreen();
+    reload();
+}
+
+void PanelPart::fitSpacingChosen() {
+    QPointer<QuillomarController> controller(&ctl());
+    platform::mainQueue([controller] {
+        if (controller)
+            controller->fitToScreenNow();
+    });
+}
+
+void PanelPart::setSpacing(double spacing) {
+    platform::SettingsStore::standard().set(spacingKey, spacing);
+    reload();
+}

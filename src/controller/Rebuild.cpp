@@ -1,0 +1,177 @@
+#include "controller/PanelPart.h"
+#include "controller/QuillomarController.h"
+#include "platform/RunningApplications.h"
+#include "platform/SettingsStore.h"
+#include "view/SwitcherView.h"
+
+#include <QSet>
+#include <algorithm>
+
+// The rebuild keeps nothing between calls: rows and lineCount are its
+// results, and the layout record what the panel window applies.
+void PanelPart::reload() {
+    rebuildRows();
+    placeParts();
+}
+
+double PanelPart::targetScreenWidth() {
+    const auto frame = targetScreenFrame();
+    return frame ? frame->width() : panel::noScreenFrame.width();
+}
+
+void PanelPart::rebuildRows() {
+    auto& c = ctl();
+    auto& store = platform::SettingsStore::standard();
+
+    c.rememberRunningApps();
+
+    QSet<QString> hiddenIDs;
+    for (const auto& hidden : QuillomarController::hiddenRunningApps())
+        hiddenIDs.insert(hidden.id);
+
+    // The listed running applications by name, in plain character order.
+    const std::vector<platform::RunningApplication> running =
+        platform::RunningApplications::shared().list();
+    std::vector<const platform::RunningApplication*> listed;
+    for (const auto& app : running) {
+        if (QuillomarController::isListedRunningApp(app) &&
+            !hiddenIDs.contains(QuillomarController::runningAppID(app)))
+            listed.push_back(&app);
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const auto* a, const auto* b) {
+        return a->localizedName.value_or(QString()) < b->localizedName.value_or(QString());
+    });
+    std::vector<SwitcherItem> runningTiles;
+    runningTiles.reserve(listed.size());
+    for (const auto* app : listed)
+        runningTiles.push_back(QuillomarController::runningAppItem(*app));
+
+    QSet<QString> runningPaths;
+    for (const auto& app : running) {
+        if (const auto path = QuillomarController::runningAppPath(app))
+            runningPaths.insert(*path);
+    }
+
+    std::vector<SwitcherRow> built;
+    built.reserve(c.customTabs.size() + 3);
+    size_t insertion = 0;
+    std::optional<std::vector<TilesPart::ConnectedDrive>> connected;
+    for (size_t i = 0; i < c.customTabs.size(); ++i) {
+        CustomTab& tab = c.customTabs[i];
+        if (tab.hidden.value_or(false))
+            continue;
+        if (qint64(i) < qint64(c.runningPosition))
+            ++insertion;
+        SwitcherRow row(tab.name, {}, int(i), tab.foldersOnly.value_or(false),
+                        tab.websitesOnly.value_or(false), tab.color, tab.pairID);
+        if (tab.shrunk.value_or(false)) {
+            row.isShrunk = true;
+            row.isRecent = tab.recentFiles.value_or(false);
+            row.shrunkCount =
+                int(std::count_if(tab.paths.cbegin(), tab.paths.cend(), [](const QString& entry) {
+                    return !TilesPart::isSeparatorEntry(entry);
+                }));
+        } else if (tab.recentFiles.value_or(false)) {
+            row.isRecent = true;
+            row.isFolder = false;
+            row.isWebsites = false;
+            row.items = c.recentItems(tab);
+        } else {
+            row.items = c.makeItems(tab, runningPaths);
+            if (QuillomarController::isDrivesRow(tab)) {
+                // In memory only: the next store of the row list keeps it.
+                if (!tab.drivesRow.value_or(false))
+                    tab.drivesRow = true;
+                auto extras = c.drivesRowExtras(tab, connected);
+                std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
+            }
+        }
+        built.push_back(std::move(row));
+    }
+
+    if (showsRunningRow()) {
+        SwitcherRow row(QuillomarController::runningRowName(), {}, std::nullopt, false, false,
+                        store.string(StartupPart::runningColorKey), store.string(runningPairKey));
+        if (runningRowShrunk()) {
+            row.isShrunk = true;
+            row.shrunkCount = int(runningTiles.size());
+        } else {
+            row.items = std::move(runningTiles);
+        }
+        const size_t at = std::min(insertion, built.size());
+        built.insert(built.begin() + qsizetype(at), std::move(row));
+    }
+
+    if (QuillomarController::showsFrequentRow()) {
+        std::vector<SwitcherItem> tiles;
+        for (const QString& path : c.frequentPaths())
+            tiles.push_back(c.pathItem(path, runningPaths));
+        SwitcherRow row(QStringLiteral("Frequently Used"), std::move(tiles), std::nullopt, false,
+                        false, store.string(RecentPart::frequentColorKey));
+        row.isFrequent = true;
+        built.push_back(std::move(row));
+    }
+
+    if (showsFoundRow() && c.spotlightResults) {
+        const qint64 count =
+            std::max<qint64>(2, panelmath::floorCount((targetScreenWidth() - 80) / tileWidth(), 0,
+                                                      std::numeric_limits<int>::max()));
+        const QStringList paths = exactFoundPaths(*c.spotlightResults);
+        std::vector<SwitcherItem> tiles;
+        for (qsizetype p = 0; p < paths.size() && p < count; ++p)
+            tiles.push_back(c.pathItem(paths[p], runningPaths));
+        SwitcherRow row(QStringLiteral("Found on your Mac"), std::move(tiles));
+        row.isFound = true;
+        built.insert(built.begin(), std::move(row));
+    }
+
+    lineCount = panel::placeLines(built, wrapsRows());
+    panel::placeHeights(built, lineCount, RowHeights::current());
+
+    rows = std::move(built);
+    c.applyBadges();
+    selRow = -1;
+    selCol = -1;
+}
+
+void PanelPart::placeParts() {
+    auto& c = ctl();
+    const auto screen = targetScreenFrame();
+    const double width = tileWidth();
+    const double fit = panel::fitWidth(rows, width, screen.value_or(panel::noScreenFrame).width());
+    fitFoundRow(fit);
+    fitRecentRows(fit);
+    // A sidebar wraps the found and recent-files rows: their lines are as
+    // tall as the tiles left after fitting.
+    const RowHeights heights = RowHeights::current();
+    if (heights.wrapsRows)
+        panel::placeHeights(rows, lineCount, heights);
+    c.closePreview();
+
+    PanelLayoutInput input;
+    input.screen = screen;
+    input.flipReference = screenFlipReference();
+    input.side = storedSidebarSide();
+    input.tileWidth = width;
+    input.sidebarWidth = sidebarWidth();
+    input.usesRowCards = usesRowCards();
+    input.showsSearchBar = showsSearchBar();
+    if (showsPillBar()) {
+        QStringList names;
+        for (const Workspace& workspace : c.workspaces)
+            names.append(workspace.name);
+        input.pillBarHeight = [names](double panelWidth) {
+            return QuillomarController::requiredHeight(names, panelWidth);
+        };
+    }
+    panelLayout = panel::layoutPanel(rows, input);
+
+    if (!panelLayout->isSidebar())
+        c.updateWorkspaceUI();
+    layoutCards();
+    layoutFooter();
+    if (c.switcherView) {
+        c.switcherView->update();
+        c.switcherView->refreshPill();
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/RunningApplication.h"
+
+#include <vector>
+
+namespace platform {
+
+// The applications running in the user's session, and this program's own
+// process. Main thread. Tests install their own.
+class RunningApplications {
+public:
+    virtual ~RunningApplications() = default;
+
+    virtual std::vector<RunningApplication> list() = 0;
+    virtual qint64 ownPid() const = 0;
+
+    static RunningApplications& shared();
+    // Installs another provider (tests); nullptr restores the program's own.
+    static void setShared(RunningApplications* provider);
+};
+
+} // namespace platform

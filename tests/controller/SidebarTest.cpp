@@ -1,0 +1,147 @@
+#include "controller/QuillomarController.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+platform::SettingsStore& store() {
+    return *test::env().settings;
+}
+
+TEST(Sidebar, iconsAcrossIsReadOnceWithinItsRange) {
+    struct Case {
+        std::optional<QVariant> stored;
+        int across;
+    };
+    const Case cases[] = {
+        {std::nullopt, 4},          {QVariant(qint64(0)), 4}, {QVariant(qint64(2)), 4},
+        {QVariant(qint64(11)), 4},  {QVariant(qint64(3)), 3}, {QVariant(qint64(10)), 10},
+        {QVariant(qint64(1e9)), 4}, {QVariant("7"), 7},       {QVariant(-5.0), 4},
+        {QVariant(qint64(-1)), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored->toString().toStdString() : "absent");
+        if (c.stored)
+            store().set("sidebarIconsAcross", *c.stored);
+        else
+            store().remove("sidebarIconsAcross");
+        QuillomarController::reloadSidebarSettings();
+        EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), c.across);
+    }
+}
+
+TEST(Sidebar, linesAndWidth) {
+    QuillomarController::storeSidebarSide(QStringLiteral("Right"));
+    EXPECT_NEAR(QuillomarController::sidebarWidth(), 354.6, 1e-9);
+    struct Case {
+        int across;
+        qint64 tiles;
+        int lines;
+    };
+    // A count past what an int holds stays the largest int.
+    const Case cases[] = {{4, 0, 1},
+                          {4, 4, 1},
+                          {4, 5, 2},
+                          {3, 9, 3},
+                          {3, 10, 4},
+                          {10, -3, 1},
+                          {3, qint64(1) << 40, std::numeric_limits<int>::max()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tiles);
+        store().set("sidebarIconsAcross", qint64(c.across));
+        QuillomarController::reloadSidebarSettings();
+        EXPECT_EQ(QuillomarController::sidebarLines(c.tiles), c.lines);
+    }
+}
+
+TEST(Sidebar, settingIconsAcrossClampsAndWritesOnlyChanges) {
+    QuillomarController c;
+    int writes = 0;
+    QObject::connect(&store(), &platform::SettingsStore::changed, [&](const QString& key) {
+        if (key == QLatin1String("sidebarIconsAcross"))
+            ++writes;
+    });
+    c.setSidebarIconsAcross(12);
+    EXPECT_EQ(store().object("sidebarIconsAcross"), QVariant(qint64(10)));
+    EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 10);
+    c.setSidebarIconsAcross(1);
+    EXPECT_EQ(store().object("sidebarIconsAcross"), QVariant(qint64(3)));
+    EXPECT_EQ(writes, 2);
+    c.setSidebarIconsAcross(3);
+    c.setSidebarIconsAcross(-1000000000000);
+    EXPECT_EQ(writes, 2);
+}
+
+TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
+    QuillomarController c;
+    PanelLayout layout;
+    layout.panelFrame = QRectF(1920 - 354.6 - 10, 10, 354.6, 1000);
+    c.panelLayout = layout;
+
+    // Wide panel: nothing happens.
+    c.sidebarEdgeDragged(layout.panelFrame.left() - 200);
+    EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 4);
+    EXPECT_FALSE(store().contains("sidebarIconsAcross"));
+
+    QuillomarController::storeSidebarSide(QStringLiteral("Right"));
+    struct Case {
+        double outwards; // how far past the inner edge the pointer is
+        int across;
+    };
+    // The switch to 5 comes 39.2 points out, where the quotient is 4.5.
+    const Case cases[] = {{39, 4}, {40, 5}, {-30, 4}, {-80, 3}, {-2000, 3}, {5000, 10}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.outwards);
+        c.setSidebarIconsAcross(4);
+        c.sidebarEdgeDragged(layout.panelFrame.left() - k.outwards);
+        EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), k.across);
+    }
+
+    // A left sidebar measures from its left edge.
+    QuillomarController::storeSidebarSide(QStringLiteral("Left"));
+    layout.panelFrame = QRectF(10, 10, 354.6, 1000);
+    c.panelLayout = layout;
+    c.setSidebarIconsAcross(4);
+    c.sidebarEdgeDragged(layout.panelFrame.right() + 40);
+    EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 5);
+    c.sidebarEdgeDragged(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 5);
+}
+
+TEST(Sidebar, switchingSidesAndStayOpen) {
+    QuillomarController c;
+    // Nothing remembered: the right side.
+    c.switchToSidebar();
+    EXPECT_EQ(QuillomarController::storedSidebarSide(), QStringLiteral("Right"));
+    EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Right"));
+
+    c.setSidebarSide(QStringLiteral("Left"));
+    EXPECT_EQ(store().object("sidebarSide"), QVariant("Left"));
+    EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Left"));
+
+    // The wide panel keeps the last side.
+    c.setSidebarSide(std::nullopt);
+    EXPECT_FALSE(QuillomarController::wrapsRows());
+    EXPECT_EQ(store().object("sidebarSide"), QVariant(""));
+    EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Left"));
+    c.switchToSidebar();
+    EXPECT_EQ(QuillomarController::storedSidebarSide(), QStringLiteral("Left"));
+
+    // A stray word from an imported file selects the wide panel and stays.
+    store().set("sidebarLastSide", "Top");
+    c.switchToSidebar();
+    EXPECT_FALSE(QuillomarController::wrapsRows());
+    EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Top"));
+
+    // Stay Open pins only the sidebar.
+    c.toggleSidebarStaysOpen();
+    EXPECT_EQ(store().object("sidebarStaysOpen"), QVariant(true));
+    EXPECT_FALSE(c.pinnedOpen());
+    c.setSidebarSide(QStringLiteral("Right"));
+    EXPECT_TRUE(c.pinnedOpen());
+    c.toggleSidebarStaysOpen();
+    EXPECT_FALSE(c.pinnedOpen());
+}
+
+} // namespace
