@@ -8,23 +8,12 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace {
-
-// One line of the wide panel: its widest row in tiles (the add tile counted)
-// and its number of side-by-side rows.
-struct LineEntry {
-    double widest;
-    double parts;
-};
-
-} // namespace
-
 QString PanelPart::fitSpacingToScreen() {
     auto& c = ctl();
     const double available = targetScreenWidth() - 40 - 40;
 
     // Every stored row counts, hidden and shrunk ones too.
-    std::vector<LineEntry> lines;
+    std::vector<panel::SpacingLine> lines;
     const auto& tabs = c.customTabs;
     for (size_t i = 0; i < tabs.size();) {
         size_t k = 1;
@@ -54,37 +43,24 @@ QString PanelPart::fitSpacingToScreen() {
             break;
         }
     }
-    auto spacings = spacingChoices;
-    std::stable_sort(spacings.begin(), spacings.end(),
-                     [](const auto& a, const auto& b) { return a.width > b.width; });
-
-    auto& store = platform::SettingsStore::standard();
-    auto storeChoice = [&store](const SpacingChoice& spacing, const IconSizeChoice& size) {
+    const panel::SpacingFit fit = panel::fitSpacing(lines, available, start);
+    const SpacingChoice& spacing = spacingChoices[fit.spacing];
+    const IconSizeChoice& size = iconSizeChoices[fit.size];
+    {
+        auto& store = platform::SettingsStore::standard();
         platform::SettingsStore::Batch batch(store);
         store.set(spacingKey, spacing.width);
         store.set(iconSizeKey, size.name);
-    };
-    for (size_t s = start; s < iconSizeChoices.size(); ++s) {
-        const IconSizeChoice& size = iconSizeChoices[s];
-        for (const SpacingChoice& spacing : spacings) {
-            const double tile = spacing.width * size.scale;
-            const bool fits = std::all_of(lines.cbegin(), lines.cend(), [&](const LineEntry& e) {
-                return available >= e.widest * tile * e.parts + splitGap * (e.parts - 1);
-            });
-            if (!fits)
-                continue;
-            storeChoice(spacing, size);
-            if (s == start)
-                return L(spacing.name + QStringLiteral(" spacing"));
-            return L(spacing.name + QStringLiteral(" spacing with ") + size.name +
-                     QStringLiteral(" icons"));
-        }
     }
-    const SpacingChoice& narrowest = spacings.back();
-    const IconSizeChoice& smallest = iconSizeChoices.back();
-    storeChoice(narrowest, smallest);
-    return L(narrowest.name + QStringLiteral(" spacing with ") + smallest.name +
-             QStringLiteral(" icons (your longest row is still wider than the screen)"));
+    if (!fit.fits)
+        return L(spacing.name + QStringLiteral(" spacing with ") + size.name +
+                 QStringLiteral(" icons (your longest row is still wider than the screen)"));
+    // Translated like the other sentences, so a French report names the
+    // spacing in French too.
+    if (fit.size == start)
+        return L(spacing.name + QStringLiteral(" spacing"));
+    return L(spacing.name + QStringLiteral(" spacing with ") + size.name +
+             QStringLiteral(" icons"));
 }
 
 void PanelPart::fitToScreenNow() {

@@ -121,6 +121,28 @@ double contentBottom(const std::vector<SwitcherRow>& rows) {
     return nonNegative(bottom);
 }
 
+SpacingFit fitSpacing(const std::vector<SpacingLine>& lines, double available, size_t startSize) {
+    const auto& spacings = PanelMetrics::spacingChoices;
+    const auto& sizes = PanelMetrics::iconSizeChoices;
+    std::vector<size_t> widestFirst(spacings.size());
+    for (size_t i = 0; i < widestFirst.size(); ++i)
+        widestFirst[i] = i;
+    std::stable_sort(widestFirst.begin(), widestFirst.end(),
+                     [&](size_t a, size_t b) { return spacings[a].width > spacings[b].width; });
+    for (size_t s = std::min(startSize, sizes.size() - 1); s < sizes.size(); ++s) {
+        for (const size_t spacing : widestFirst) {
+            const double tile = spacings[spacing].width * sizes[s].scale;
+            const bool fits = std::all_of(lines.cbegin(), lines.cend(), [&](const SpacingLine& e) {
+                return available >=
+                       e.widest * tile * e.parts + PanelMetrics::splitGap * (e.parts - 1);
+            });
+            if (fits)
+                return {spacing, s, true};
+        }
+    }
+    return {widestFirst.back(), sizes.size() - 1, false};
+}
+
 PanelLayout layoutPanel(const std::vector<SwitcherRow>& rows, const PanelLayoutInput& input) {
     constexpr double footer = PanelMetrics::footerHeight;
     PanelLayout out;

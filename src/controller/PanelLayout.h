@@ -93,6 +93,21 @@ int placeLines(std::vector<SwitcherRow>& rows, bool wrapsRows);
 // padding.
 void placeHeights(std::vector<SwitcherRow>& rows, int lineCount, const RowHeights& metrics);
 
+// Fitting the icon spacing: one line of the wide panel as its widest row in
+// tiles (the add tile counted) and its number of side-by-side rows.
+struct SpacingLine {
+    double widest = 0;
+    double parts = 1;
+};
+struct SpacingFit {
+    size_t spacing = 0; // index into spacingChoices
+    size_t size = 0;    // index into iconSizeChoices
+    bool fits = false;  // false: the narrowest and smallest, still too wide
+};
+// The widest spacing, at the icon size `startSize` or a smaller one, at which
+// every line fits `available` points.
+SpacingFit fitSpacing(const std::vector<SpacingLine>& lines, double available, size_t startSize);
+
 inline const QRectF noScreenFrame{0, 0, 1440, 900};
 
 // The widest line of tiles, over the rows that may widen the panel (not the

@@ -1,0 +1,305 @@
+#include "controller/QuillomarController.h"
+#include "support/FakeRunningApplications.h"
+#include "support/TestEnvironment.h"
+#include "tiles/TileFakes.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+platform::SettingsStore& store() {
+    return *test::env().settings;
+}
+
+// A stored row of `tiles` website entries (tiles without any file look).
+CustomTab tab(const char* name, int tiles = 1, std::optional<QString> pair = std::nullopt) {
+    CustomTab t;
+    t.name = QString::fromUtf8(name);
+    for (int i = 0; i < tiles; ++i)
+        t.paths.append(QStringLiteral("https://site%1.example").arg(i));
+    t.pairID = std::move(pair);
+    return t;
+}
+
+CustomTab with(CustomTab t, void (*change)(CustomTab&)) {
+    change(t);
+    return t;
+}
+
+// Each row as "name line.half/parts", the running-apps row as "*".
+QStringList summary(const std::vector<SwitcherRow>& rows) {
+    QStringList out;
+    for (const SwitcherRow& r : rows) {
+        const QString name = r.isCustom() ? r.name : QStringLiteral("*");
+        out.append(QStringLiteral("%1 %2.%3/%4").arg(name).arg(r.line).arg(r.half).arg(r.parts));
+    }
+    return out;
+}
+
+struct Rebuild : ::testing::Test {
+    tiles_test::FakeIcons icons;
+    QuillomarController c;
+};
+
+TEST_F(Rebuild, rowsLinesAndTheRunningAppsPlace) {
+    auto hidden = [](CustomTab& t) { t.hidden = true; };
+    auto shrunk = [](CustomTab& t) { t.shrunk = true; };
+    auto recent = [](CustomTab& t) { t.recentFiles = true; };
+    struct Case {
+        const char* what;
+        std::vector<CustomTab> tabs;
+        int position;
+        QVariantMap settings;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"an empty list", {}, 0, {}, {"* 0.0/1"}},
+        {"position 0 puts it first",
+         {tab("A"), tab("B")},
+         0,
+         {},
+         {"* 0.0/1", "A 1.0/1", "B 2.0/1"}},
+        {"a negative position too", {tab("A")}, -3, {}, {"* 0.0/1", "A 1.0/1"}},
+        {"a position past the end puts it last",
+         {tab("A"), tab("B")},
+         9,
+         {},
+         {"A 0.0/1", "B 1.0/1", "* 2.0/1"}},
+        {"hidden rows before it do not count",
+         {with(tab("H"), hidden), tab("A"), tab("B")},
+         2,
+         {},
+         {"A 0.0/1", "* 1.0/1", "B 2.0/1"}},
+        {"shrunk and recent rows before it count",
+         {with(tab("S"), shrunk), with(tab("R"), recent), tab("B")},
+         2,
+         {},
+         {"S 0.0/1", "R 1.0/1", "* 2.0/1", "B 3.0/1"}},
+        {"switched off", {tab("A")}, 0, {{"showRunningAppsRow", false}}, {"A 0.0/1"}},
+        {"five rows of one pair make lines of 4 and 1",
+         {tab("A", 1, "p"), tab("B", 1, "p"), tab("C", 1, "p"), tab("D", 1, "p"), tab("E", 1, "p")},
+         0,
+         {{"showRunningAppsRow", false}},
+         {"A 0.1/4", "B 0.2/4", "C 0.3/4", "D 0.4/4", "E 1.0/1"}},
+        {"the running-apps row joins its pair",
+         {tab("A", 1, "p"), tab("B", 1, "p")},
+         1,
+         {{"runningAppsPairID", "p"}},
+         {"A 0.1/3", "* 0.2/3", "B 0.3/3"}},
+        {"a pair apart is two lines",
+         {tab("A", 1, "p"), tab("B"), tab("C", 1, "p")},
+         0,
+         {{"showRunningAppsRow", false}},
+         {"A 0.0/1", "B 1.0/1", "C 2.0/1"}},
+        {"the sidebar puts pairs apart",
+         {tab("A", 1, "p"), tab("B", 1, "p")},
+         5,
+         {{"sidebarSide", "Left"}},
+         {"A 0.0/1", "B 1.0/1", "* 2.0/1"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::env().settings->replaceAll(k.settings);
+        QuillomarController::reloadSidebarSettings();
+        c.customTabs = k.tabs;
+        c.runningPosition = k.position;
+        c.selRow = 1;
+        c.selCol = 2;
+        c.reload();
+        EXPECT_EQ(summary(c.rows), k.rows);
+        EXPECT_EQ(c.lineCount, k.rows.isEmpty() ? 0 : c.rows.back().line + 1);
+        EXPECT_EQ(c.selRow, -1);
+        EXPECT_EQ(c.selCol, -1);
+        ASSERT_TRUE(c.panelLayout);
+    }
+}
+
+TEST_F(Rebuild, whatEachKindOfRowHolds) {
+    store().set("runningAppsColor", "Teal");
+    store().set("runningAppsShrunk", true);
+    store().set("runningAppsName", "Open Now");
+    c.customTabs = {
+        with(tab("Shrunk", 3),
+             [](CustomTab& t) {
+                 t.shrunk = true;
+                 t.paths.insert(1, TilesPart::newSeparatorEntry());
+             }),
+        with(tab("Recent", 2),
+             [](CustomTab& t) {
+                 t.shrunk = true;
+                 t.recentFiles = true;
+             }),
+        with(tab("Folders", 2),
+             [](CustomTab& t) {
+                 t.foldersOnly = true;
+                 t.color = "Mint";
+                 t.paths.append(QStringLiteral("/no/such/file"));
+             }),
+        with(tab("Sites", 0), [](CustomTab& t) { t.websitesOnly = true; }),
+    };
+    c.runningPosition = 9;
+    c.reload();
+    ASSERT_EQ(c.rows.size(), 5u);
+    const SwitcherRow& shrunk = c.rows[0];
+    EXPECT_TRUE(shrunk.isShrunk);
+    EXPECT_FALSE(shrunk.isRecent);
+    EXPECT_EQ(shrunk.shrunkCount, 3); // the separator is not counted
+    EXPECT_TRUE(shrunk.items.empty());
+    EXPECT_EQ(shrunk.height, QuillomarController::shrunkRowHeight());
+    const SwitcherRow& recent = c.rows[1];
+    EXPECT_TRUE(recent.isShrunk && recent.isRecent);
+    EXPECT_EQ(recent.shrunkCount, 2);
+    const SwitcherRow& folders = c.rows[2];
+    EXPECT_EQ(folders.items.size(), 2u); // the missing file has no tile
+    EXPECT_TRUE(folders.isFolder);
+    EXPECT_EQ(folders.color, "Mint");
+    EXPECT_EQ(folders.customIndex, 2);
+    EXPECT_TRUE(folders.hasAddTile());
+    EXPECT_TRUE(c.rows[3].isWebsites);
+    EXPECT_TRUE(c.rows[3].items.empty());
+    const SwitcherRow& running = c.rows[4];
+    EXPECT_EQ(running.name, "Open Now");
+    EXPECT_EQ(running.color, "Teal");
+    EXPECT_TRUE(running.isShrunk);
+    EXPECT_FALSE(running.isCustom());
+    // The tops follow the heights from the top padding down.
+    double top = 14;
+    for (const SwitcherRow& r : c.rows) {
+        EXPECT_EQ(r.top, top);
+        top += r.height;
+    }
+}
+
+TEST_F(Rebuild, sidebarRowsGrowByLinesOfTiles) {
+    store().set("sidebarSide", "Right");
+    store().set("sidebarIconsAcross", qint64(3));
+    QuillomarController::reloadSidebarSettings();
+    c.customTabs = {tab("A", 0), tab("B", 2), tab("C", 3), tab("D", 8)};
+    c.runningPosition = 9;
+    c.reload();
+    const double row = QuillomarController::rowHeight();
+    const double tile = QuillomarController::tileHeight();
+    // Tiles plus the add tile: 1, 3, 4 and 9 give 1, 1, 2 and 3 lines.
+    const double lines[] = {1, 1, 2, 3};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(c.rows[i].height, row + (lines[i] - 1) * tile + 6, 1e-9) << i;
+    // The running-apps row has no tiles and no add tile: one line.
+    EXPECT_NEAR(c.rows[4].height, row + 6, 1e-9);
+    ASSERT_TRUE(c.panelLayout);
+    EXPECT_EQ(c.panelLayout->side, "Right");
+}
+
+TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
+    // No exact name matches among 12 results: the row still shows, holding
+    // only the Show All tile.
+    c.searchText = "find report";
+    c.typedCommand = TypedCommand{TypedCommand::Verb::find, "report", FindKind::files};
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths.append(QStringLiteral("/docs/r%1.txt").arg(i));
+    c.spotlightResults = SearchPart::SpotlightResults{"report", FindKind::files, paths, false};
+    c.foundShown = 30;
+    ASSERT_TRUE(c.showsFoundRow());
+    c.reload();
+    ASSERT_FALSE(c.rows.empty());
+    const SwitcherRow& found = c.rows[0];
+    EXPECT_TRUE(found.isFound);
+    EXPECT_EQ(found.name, "Found on your Mac");
+    ASSERT_EQ(found.items.size(), 1u);
+    EXPECT_EQ(found.items[0].name, "Show All 12");
+    EXPECT_EQ(found.items[0].pinnedPath, showAllEntry);
+    EXPECT_EQ(c.foundShown, 0);
+
+    // Results for another kind or target, or no search: no found row.
+    struct Case {
+        const char* what;
+        void (*change)(QuillomarController&);
+    };
+    const Case cases[] = {
+        {"another kind", [](QuillomarController& q) { q.spotlightResults->kind = FindKind::any; }},
+        {"another target", [](QuillomarController& q) { q.spotlightResults->target = "Report"; }},
+        {"no paths", [](QuillomarController& q) { q.spotlightResults->paths.clear(); }},
+        {"an open command",
+         [](QuillomarController& q) { q.typedCommand->verb = TypedCommand::Verb::open; }},
+        {"no search text", [](QuillomarController& q) { q.searchText.clear(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QuillomarController q;
+        q.searchText = c.searchText;
+        q.typedCommand = c.typedCommand;
+        q.spotlightResults = c.spotlightResults;
+        k.change(q);
+        EXPECT_FALSE(q.showsFoundRow());
+        q.reload();
+        EXPECT_TRUE(std::none_of(q.rows.begin(), q.rows.end(),
+                                 [](const SwitcherRow& r) { return r.isFound; }));
+        EXPECT_EQ(q.foundShown, 30);
+    }
+}
+
+TEST_F(Rebuild, recentRowsAreCutToTheirPartOfTheWidth) {
+    auto recentRow = [](int tiles, int parts, std::vector<int> separators = {}) {
+        std::vector<SwitcherItem> items;
+        for (int i = 0; i < tiles; ++i)
+            items.emplace_back(QStringLiteral("f%1").arg(i), QIcon());
+        for (int at : separators)
+            items[size_t(at)].isSeparator = true;
+        SwitcherRow row(QStringLiteral("Recent"), std::move(items), 0);
+        row.isRecent = true;
+        row.parts = parts;
+        return row;
+    };
+    struct Case {
+        const char* what;
+        double width;
+        double spacing;
+        SwitcherRow row;
+        size_t left;
+    };
+    const Case cases[] = {
+        {"alone in a 700-point panel", 700, 112, recentRow(9, 1), 5},
+        {"one of 3 parts in a 1000-point panel", 1000, 100, recentRow(9, 3), 3},
+        {"never fewer than one", 10, 112, recentRow(4, 4), 1},
+        {"a separator left at the end goes", 700, 112, recentRow(9, 1, {4}), 4},
+        {"so do several", 700, 112, recentRow(5, 1, {2, 3, 4}), 2},
+        {"a short row keeps its tiles", 700, 112, recentRow(2, 1), 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        store().set("iconSpacing", k.spacing);
+        c.rows = {k.row};
+        c.fitRecentRows(k.width);
+        EXPECT_EQ(c.rows[0].items.size(), k.left);
+    }
+}
+
+TEST_F(Rebuild, theRunningAppsProviderIsAskedOnce) {
+    test::FakeRunningApplications running;
+    platform::RunningApplications::setShared(&running);
+    running.apps.resize(3);
+    c.reload();
+    EXPECT_EQ(running.listed, 1);
+    // Until the running-apps row lists applications, its row stays empty.
+    ASSERT_EQ(c.rows.size(), 1u);
+    EXPECT_TRUE(c.rows[0].items.empty());
+}
+
+TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
+    store().set("showRunningAppsRow", false);
+    std::vector<CustomTab> tabs(5000, tab("P", 0, QStringLiteral("one")));
+    c.customTabs = tabs;
+    c.reload();
+    ASSERT_EQ(c.rows.size(), 5000u);
+    EXPECT_EQ(c.lineCount, 1250);
+    EXPECT_EQ(c.rows.back().half, 4);
+    EXPECT_DOUBLE_EQ(c.rows.back().top, 14 + 1249 * QuillomarController::rowHeight());
+    ASSERT_TRUE(c.panelLayout);
+    // The panel caps at its screen; the rows scroll inside it.
+    EXPECT_GE(c.panelLayout->documentViewFrame.height(), c.rows.back().top);
+    EXPECT_LE(c.panelLayout->panelFrame.height(), c.panelLayout->screenFrame.height());
+}
+
+} // namespace
