@@ -16,6 +16,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -36,8 +37,9 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
     : QObject(parent), m_socketPath(std::move(socketPath)) {}
 
 SingleInstance::~SingleInstance() {
-    // Connections first, while the counts they update still exist.
-    delete m_listener;
+    // Connections first, while the counts they update still exist; the
+    // listener is gone for them already.
+    delete std::exchange(m_listener, nullptr);
 }
 
 namespace {
@@ -234,7 +236,8 @@ void SingleInstance::accept(QLocalSocket* socket) {
     connect(socket, &QObject::destroyed, this, [this, received] {
         m_buffered -= received->size();
         --m_connections;
-        m_listener->setPaused(m_connections >= maxConnections);
+        if (m_listener)
+            m_listener->setPaused(m_connections >= maxConnections);
     });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (!isOurs(*socket)) {

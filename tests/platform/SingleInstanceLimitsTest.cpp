@@ -194,6 +194,16 @@ TEST_F(SingleInstanceLimits, boundsTheBytesHeldAcrossConnections) {
     expectHandOver();
 }
 
+TEST_F(SingleInstanceLimits, endsCleanlyWithConnectionsOpen) {
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(connectTo(socketPath));
+        ASSERT_EQ(::send(clients.back(), "QL", 2, MSG_NOSIGNAL), 2);
+    }
+    ASSERT_TRUE(until([&] { return running->openConnections() == 3; }));
+    running.reset();
+    EXPECT_FALSE(QFileInfo::exists(socketPath));
+}
+
 // Without XDG_RUNTIME_DIR, the socket lives in a folder of the user's home
 // that only the user may enter: in the shared temporary folder, another
 // user could take the name first.
