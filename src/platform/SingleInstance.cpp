@@ -139,6 +139,12 @@ SingleInstance::Claim SingleInstance::claim(const QStringList& paths, int timeou
         m_error = QStringLiteral("The files to open must be given by absolute paths.");
         return Claim::Failed;
     }
+    if (m_socketPath.isEmpty()) {
+        // No private folder for the socket: this copy runs, reachable by no one.
+        m_error = QStringLiteral("No folder private to the user could be made for the program's "
+                                 "socket.");
+        return Claim::Running;
+    }
     // Launches that start together decide one after the other, so that only
     // one of them ever takes over a socket left behind.
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));

@@ -241,6 +241,11 @@ TEST(SingleInstanceSocket, theFallbackFolderIsTheUsersAlone) {
     ASSERT_TRUE(QFile::link(home + QStringLiteral("/elsewhere"),
                             home + QStringLiteral("/state/Quillomar/runtime")));
     EXPECT_EQ(SingleInstance::standardSocketPath(), QString());
+    // That copy runs alone, and makes no lock file wherever it was started.
+    SingleInstance alone{QString()};
+    EXPECT_EQ(alone.claim({}), Claim::Running);
+    EXPECT_FALSE(alone.isListening());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(".lock")));
 
     // The runtime folder, when there is one, holds it.
     const QString run = home + QStringLiteral("/run");
