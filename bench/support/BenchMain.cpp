@@ -1,3 +1,6 @@
+#include "app/ProgramServices.h"
+#include "app/language/Languages.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -5,7 +8,8 @@
 #include <cstdlib>
 
 // The main of every benchmark program: a home of its own, so that nothing of
-// the user's is read or written, and an application on the offscreen platform.
+// the user's is read or written, an application on the offscreen platform,
+// and the program's own services with settings kept in memory, in English.
 int main(int argc, char** argv) {
     QTemporaryDir home;
     const QByteArray path = home.path().toUtf8();
@@ -16,6 +20,9 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", path.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    ProgramServices services(ProgramServices::Settings::memoryOnly);
+    const platform::ServicesGuard installed(services.record());
+    AppLanguage::setRunLanguage(QStringLiteral("en"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

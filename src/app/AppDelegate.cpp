@@ -1,12 +1,10 @@
 #include "app/AppDelegate.h"
 
-#include "app/dialogs/ProgramDialogs.h"
+#include "app/ProgramServices.h"
 #include "app/language/Languages.h"
 #include "platform/DialogService.h"
-#include "platform/FileChooser.h"
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
-#include "platform/linux/QtFileChooser.h"
 #include "rows/RowEditingPart.h"
 #include "settings/SettingsPart.h"
 
@@ -104,11 +102,9 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     // The program lives in the background; closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The program's own windows fill the platform's dialog services.
-    ProgramDialogs dialogs;
-    platform::xdg::QtFileChooser chooser([](const QString& english) { return L(english); });
-    platform::DialogService::setShared(&dialogs);
-    platform::FileChooser::setShared(&chooser);
+    // The process-wide services, installed once for the whole run.
+    ProgramServices services;
+    const platform::ServicesGuard installed(services.record());
 
     // What is left after Qt took its own options are the files opened with
     // the program.
@@ -130,15 +126,14 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
         break;
     }
 
-    const platform::SettingsStore::LoadResult settings = platform::SettingsStore::openStandard();
+    const platform::SettingsStore::LoadResult settings = services.settings.load();
+    // The language is fixed for the run once the stored choice can be read.
+    AppLanguage::decide();
 
     AppDelegate delegate(std::move(factory));
     QObject::connect(
         &instance, &platform::SingleInstance::filesOpened, &delegate,
         [&delegate](const QStringList& opened) { delegate.openFiles(fileUrls(opened)); });
     delegate.launch(fileUrls(paths), settings);
-    const int status = QApplication::exec();
-    platform::FileChooser::setShared(nullptr);
-    platform::DialogService::setShared(nullptr);
-    return status;
+    return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "platform/DialogService.h"
 
+#include "platform/Services.h"
+
 #include <QtGlobal>
 #include <algorithm>
 
@@ -7,10 +9,8 @@ namespace platform {
 
 namespace {
 
-DialogService* g_installed = nullptr;
-
 // Answers every dialog with its last button, the cancelling one, so that a
-// release build that asks before main installed the dialogs changes nothing.
+// release build that asks before the dialogs are installed changes nothing.
 class NoDialogs final : public DialogService {
 public:
     void simpleAlert(const QString& title, const QString&) override { warn(title); }
@@ -45,15 +45,15 @@ std::optional<QString> DialogService::askForName(const QString& title, const QSt
 }
 
 DialogService& DialogService::shared() {
-    Q_ASSERT_X(g_installed, "DialogService::shared", "no dialog service installed");
-    if (g_installed)
-        return *g_installed;
+    if (DialogService* dialogs = services::current().dialogs)
+        return *dialogs;
+    services::missing("dialog service");
     static NoDialogs none;
     return none;
 }
 
 void DialogService::setShared(DialogService* service) {
-    g_installed = service;
+    services::current().dialogs = service ? service : services::asInstalled().dialogs;
 }
 
 } // namespace platform

@@ -37,10 +37,10 @@ public:
     // chosen and it is not empty, nothing otherwise.
     std::optional<QString> askForName(const QString& title, const QString& initial);
 
-    // The installed service: main installs the program's own windows, tests
-    // a scripted fake. Asking before one is installed is a fault.
+    // The installed services' dialogs (see Services.h): the program's own
+    // windows, or a scripted fake in tests.
     static DialogService& shared();
-    // Installs `service`; nullptr removes it.
+    // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(DialogService* service);
 };
 

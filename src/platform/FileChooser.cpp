@@ -1,15 +1,15 @@
 #include "platform/FileChooser.h"
 
+#include "platform/Services.h"
+
 #include <QtGlobal>
 
 namespace platform {
 
 namespace {
 
-FileChooser* g_installed = nullptr;
-
-// Answers as if cancelled, so that a release build that asks before main
-// installed a chooser changes nothing.
+// Answers as if cancelled, so that a release build that asks before a
+// chooser is installed changes nothing.
 class NoChooser final : public FileChooser {
 public:
     std::optional<QStringList> choose(const FileChoice&) override {
@@ -21,15 +21,15 @@ public:
 } // namespace
 
 FileChooser& FileChooser::shared() {
-    Q_ASSERT_X(g_installed, "FileChooser::shared", "no file chooser installed");
-    if (g_installed)
-        return *g_installed;
+    if (FileChooser* chooser = services::current().fileChooser)
+        return *chooser;
+    services::missing("file chooser");
     static NoChooser none;
     return none;
 }
 
 void FileChooser::setShared(FileChooser* chooser) {
-    g_installed = chooser;
+    services::current().fileChooser = chooser ? chooser : services::asInstalled().fileChooser;
 }
 
 } // namespace platform

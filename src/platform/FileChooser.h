@@ -23,10 +23,10 @@ public:
     // The chosen absolute paths in the panel's order, or nothing when cancelled.
     virtual std::optional<QStringList> choose(const FileChoice& choice) = 0;
 
-    // The installed chooser: main installs the Qt open panel, tests a
-    // scripted one. Asking before one is installed is a fault.
+    // The installed services' chooser (see Services.h): the Qt open panel,
+    // or a scripted one in tests.
     static FileChooser& shared();
-    // Installs `chooser`; nullptr removes it.
+    // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(FileChooser* chooser);
 };
 

@@ -1,26 +1,24 @@
 #include "platform/Icons.h"
 
+#include "platform/Services.h"
 #include "platform/linux/DesktopIcons.h"
 
 namespace platform {
-
-namespace {
-Icons* g_installed = nullptr;
-}
 
 QIcon Icons::fileIcon(const QString& path) {
     return iconFor(path, files::look(path));
 }
 
 Icons& Icons::shared() {
-    if (g_installed)
-        return *g_installed;
-    static xdg::DesktopIcons icons;
-    return icons;
+    if (Icons* icons = services::current().icons)
+        return *icons;
+    services::missing("icon service");
+    static xdg::DesktopIcons unset;
+    return unset;
 }
 
 void Icons::setShared(Icons* icons) {
-    g_installed = icons;
+    services::current().icons = icons ? icons : services::asInstalled().icons;
 }
 
 } // namespace platform

@@ -25,8 +25,9 @@ public:
     // The default web browser's icon, else a generic web or document icon.
     virtual QIcon browserIcon() = 0;
 
+    // The installed services' icons (see Services.h).
     static Icons& shared();
-    // Installs another provider (tests); nullptr restores the program's own.
+    // Swaps them in the installed record; nullptr puts back the ones installed.
     static void setShared(Icons* icons);
 };
 

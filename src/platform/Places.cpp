@@ -1,18 +1,17 @@
 #include "platform/Places.h"
 
+#include "platform/Services.h"
+
 #include <QDir>
 #include <QProcessEnvironment>
-#include <optional>
+#include <deque>
+#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
-std::optional<Places>& installed() {
-    static std::optional<Places> places;
-    return places;
-}
 
 QString envPath(const QProcessEnvironment& env, const char* name, const QString& fallback) {
     const QString value = env.value(QString::fromLatin1(name));
@@ -235,14 +234,26 @@ Places Places::linuxDesktop() {
 }
 
 const Places& Places::current() {
-    auto& places = installed();
-    if (!places)
-        places = linuxDesktop();
-    return *places;
+    if (const Places* places = services::publishedPlaces().load(std::memory_order_acquire))
+        return *places;
+    services::missing("places");
+    static const Places unset = linuxDesktop();
+    return unset;
 }
 
 void Places::setCurrent(const Places& places) {
-    installed() = places;
+    // A reader on another thread may still hold the places it was given, so
+    // every filling ever set stays alive until the process ends; the program
+    // sets one, tests a few.
+    static std::mutex mutex;
+    static std::deque<Places> kept;
+    const Places* published = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        published = &kept.emplace_back(places);
+    }
+    services::current().places = published;
+    services::publishedPlaces().store(published, std::memory_order_release);
 }
 
 } // namespace platform

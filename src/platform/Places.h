@@ -56,8 +56,11 @@ struct Places {
     // Linux values from the environment (HOME, XDG_* and USER).
     static Places linuxDesktop();
 
-    // The filling in force; the Linux one unless another was installed.
+    // The filling in force: the installed services' (see Services.h). Safe
+    // to read from any thread; the reference stays valid while the record
+    // that holds it is installed.
     static const Places& current();
+    // Puts a copy of `places` in force (main thread; tests).
     static void setCurrent(const Places& places);
 };
 

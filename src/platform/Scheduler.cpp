@@ -1,5 +1,7 @@
 #include "platform/Scheduler.h"
 
+#include "platform/Services.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -7,12 +9,6 @@
 namespace platform {
 
 namespace {
-Scheduler* g_installed = nullptr;
-
-QtScheduler& qtScheduler() {
-    static QtScheduler scheduler;
-    return scheduler;
-}
 
 const QElapsedTimer& monotonic() {
     static const QElapsedTimer timer = [] {
@@ -25,11 +21,15 @@ const QElapsedTimer& monotonic() {
 } // namespace
 
 Scheduler& Scheduler::shared() {
-    return g_installed ? *g_installed : qtScheduler();
+    if (Scheduler* scheduler = services::current().scheduler)
+        return *scheduler;
+    services::missing("scheduler");
+    static QtScheduler unset;
+    return unset;
 }
 
 void Scheduler::setShared(Scheduler* scheduler) {
-    g_installed = scheduler;
+    services::current().scheduler = scheduler ? scheduler : services::asInstalled().scheduler;
 }
 
 double QtScheduler::now() const {

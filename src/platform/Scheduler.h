@@ -37,8 +37,9 @@ public:
     // Runs `fn` on the main thread every `seconds` until cancelled.
     virtual TimerHandle repeating(double seconds, std::function<void()> fn) = 0;
 
+    // The installed services' scheduler (see Services.h).
     static Scheduler& shared();
-    // Installs another scheduler (tests); nullptr restores the real one.
+    // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(Scheduler* scheduler);
 };
 

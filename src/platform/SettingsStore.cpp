@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
+#include "platform/Services.h"
 #include "platform/plist/Plist.h"
 
 #include <QDir>
@@ -15,28 +16,23 @@
 
 namespace platform {
 
-namespace {
-SettingsStore* g_installed = nullptr;
-}
-
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::SettingsStore(QString path) : m_path(std::move(path)) {}
 
-SettingsStore::~SettingsStore() {
-    if (g_installed == this)
-        g_installed = nullptr;
-}
+SettingsStore::~SettingsStore() = default;
 
 SettingsStore& SettingsStore::standard() {
-    if (g_installed)
-        return *g_installed;
-    static SettingsStore memoryOnly;
-    return memoryOnly;
+    if (SettingsStore* store = services::current().settings)
+        return *store;
+    services::missing("settings store");
+    // Release builds keep going with settings that are never written.
+    static SettingsStore unset;
+    return unset;
 }
 
 void SettingsStore::setStandard(SettingsStore* store) {
-    g_installed = store;
+    services::current().settings = store ? store : services::asInstalled().settings;
 }
 
 QString SettingsStore::defaultPath() {

@@ -25,7 +25,9 @@ public:
     explicit SettingsStore(QString path);
     ~SettingsStore() override;
 
-    // The store the whole program uses. Tests install their own.
+    // The store the whole program uses: the installed services' (see
+    // Services.h). setStandard swaps it in the installed record; nullptr puts
+    // back the one the record was installed with.
     static SettingsStore& standard();
     static void setStandard(SettingsStore* store);
 
@@ -43,9 +45,9 @@ public:
     // is and the store saves nothing (every writer then fails with the reason).
     LoadResult load();
 
-    // Makes the program's file-backed store at defaultPath(), reads it and
-    // installs it as the standard store. The caller tells the user when the
-    // result is not ok.
+    // Makes a file-backed store at defaultPath(), reads it and puts it in the
+    // installed record as the standard store. The caller tells the user when
+    // the result is not ok.
     static LoadResult openStandard();
 
     QString path() const { return m_path; }

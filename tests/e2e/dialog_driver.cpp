@@ -1,7 +1,8 @@
 // Opens the program's four dialogs one after another for the end-to-end test
 // and prints each answer: "open N" before dialog N, "answer N: …" after it.
+#include "app/ProgramServices.h"
 #include "app/dialogs/AppIcon.h"
-#include "app/dialogs/ProgramDialogs.h"
+#include "app/language/Languages.h"
 #include "platform/DialogService.h"
 
 #include <QApplication>
@@ -19,8 +20,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
     QApplication::setWindowIcon(appIcon());
-    ProgramDialogs programDialogs;
-    platform::DialogService::setShared(&programDialogs);
+    ProgramServices services(ProgramServices::Settings::memoryOnly);
+    const platform::ServicesGuard installed(services.record());
+    AppLanguage::decide();
 
     QTimer::singleShot(0, [&app] {
         platform::DialogService& dialogs = platform::DialogService::shared();

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/LanguageSystem.h"
+#include "platform/Places.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeDialogService.h"
+#include "support/FakeFileChooser.h"
 #include "support/FakeScheduler.h"
 
 #include <QString>
@@ -12,13 +16,22 @@ namespace test {
 
 // What every test gets afresh: a temporary home folder (HOME and the XDG
 // folders point into it), an empty settings store, the macOS places filling
-// rooted at that home, virtual time and scripted dialogs.
+// rooted at that home, virtual time, scripted dialogs, a cancelled open
+// panel, the standard language system and an English run. They are installed
+// as the process's services for the test's length (one guard); the desktop
+// icons are one for the whole test program, as in the program.
 struct TestEnvironment {
     std::unique_ptr<QTemporaryDir> dir;
     QString home;
     std::unique_ptr<platform::SettingsStore> settings;
     std::unique_ptr<FakeScheduler> scheduler;
     std::unique_ptr<FakeDialogService> dialogs;
+    std::unique_ptr<CancellingChooser> fileChooser;
+    platform::Places places;
+    platform::LanguageSystem language;
+    // The record installed for the test, and its guard.
+    platform::Services services;
+    std::unique_ptr<platform::ServicesGuard> installed;
 };
 
 // The current test's environment.

@@ -1,8 +1,7 @@
+#include "app/language/Languages.h"
 #include "controller/PanelMetrics.h"
-#include "platform/DialogService.h"
-#include "platform/Places.h"
 #include "platform/RunningApplications.h"
-#include "platform/Scheduler.h"
+#include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -28,21 +27,28 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
         setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
         g_env->settings = std::make_unique<platform::SettingsStore>();
-        platform::SettingsStore::setStandard(g_env->settings.get());
-        platform::Places::setCurrent(platform::Places::macOS(g_env->home));
         g_env->scheduler = std::make_unique<FakeScheduler>();
-        platform::Scheduler::setShared(g_env->scheduler.get());
         g_env->dialogs = std::make_unique<FakeDialogService>();
-        platform::DialogService::setShared(g_env->dialogs.get());
+        g_env->fileChooser = std::make_unique<CancellingChooser>();
+        g_env->places = platform::Places::macOS(g_env->home);
+        g_env->language = platform::LanguageSystem::standard();
+        static platform::xdg::DesktopIcons icons;
+        g_env->services = {g_env->settings.get(),
+                           g_env->scheduler.get(),
+                           g_env->dialogs.get(),
+                           g_env->fileChooser.get(),
+                           &icons,
+                           &g_env->places,
+                           &g_env->language};
+        g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
+        AppLanguage::setRunLanguage(QStringLiteral("en"));
         // The layout side and icons across live for the process: read them
         // from this test's empty store.
         PanelMetrics::reloadSidebarSettings();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        platform::DialogService::setShared(nullptr);
         platform::RunningApplications::setShared(nullptr);
-        platform::Scheduler::setShared(nullptr);
-        platform::SettingsStore::setStandard(nullptr);
+        g_env->installed.reset();
         delete g_env;
         g_env = nullptr;
     }

@@ -4,10 +4,6 @@
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
-#include <QLocale>
-#include <QMessageBox>
-#include <QProcess>
-#include <QPushButton>
 #include <atomic>
 #include <optional>
 
@@ -18,29 +14,16 @@ std::atomic<LanguageOverride*> g_override{nullptr};
 const QString english = QStringLiteral("en");
 const QString french = QStringLiteral("fr");
 
-// The run's own language, decided once; thread-safe by static initialisation.
-bool runIsFrench() {
-    static const bool isFrench =
-        AppLanguage::languageFor(AppLanguage::setting(),
-                                 LanguageSystem::shared().preferredLanguages()) == french;
-    return isFrench;
-}
+// The run's own language, set by AppLanguage::decide() before any thread
+// translates; read from any thread.
+enum class RunLanguage { undecided, english, french };
+std::atomic<RunLanguage> g_runLanguage{RunLanguage::undecided};
 
-bool askWithMessageBox(const AppLanguage::RestartQuestion& question) {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Question);
-    box.setText(question.message);
-    box.setInformativeText(question.informativeText);
-    QPushButton* restart = box.addButton(question.restartButton, QMessageBox::AcceptRole);
-    box.addButton(question.laterButton, QMessageBox::RejectRole);
-    box.setDefaultButton(restart);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    // The program has no window of its own in front; bring the question there.
-    box.show();
-    box.raise();
-    box.activateWindow();
-    box.exec();
-    return box.clickedButton() == restart;
+bool runIsFrench() {
+    const RunLanguage run = g_runLanguage.load(std::memory_order_acquire);
+    Q_ASSERT_X(run != RunLanguage::undecided, "L",
+               "text translated before the run's language was decided");
+    return run == RunLanguage::french;
 }
 
 } // namespace
@@ -154,21 +137,15 @@ AppLanguage::RestartQuestion AppLanguage::restartQuestion(const QString& languag
             QStringLiteral("Restart"), QStringLiteral("Later")};
 }
 
-LanguageSystem LanguageSystem::standard() {
-    return {
-        [] { return QLocale::system().uiLanguages(); },
-        [] { return QCoreApplication::applicationFilePath(); },
-        [](const QString& program, const QStringList& arguments) {
-            return QProcess::startDetached(program, arguments);
-        },
-        [] { QCoreApplication::quit(); },
-        askWithMessageBox,
-    };
+QString AppLanguage::decide() {
+    const QString code = languageFor(setting(), LanguageSystem::shared().preferredLanguages());
+    setRunLanguage(code);
+    return code;
 }
 
-LanguageSystem& LanguageSystem::shared() {
-    static LanguageSystem system = standard();
-    return system;
+void AppLanguage::setRunLanguage(const QString& code) {
+    g_runLanguage.store(code == french ? RunLanguage::french : RunLanguage::english,
+                        std::memory_order_release);
 }
 
 LanguageOverride::LanguageOverride(const QString& code)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LanguageSystem.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,7 +38,14 @@ public:
     static const std::vector<Choice>& choices();
     // The stored choice, "system" when none is stored as text.
     static QString setting();
-    // "en" or "fr": decided at the first call, then the same for the run.
+    // Decides the run's language from the stored choice and the system's
+    // preferred languages; main calls it once the settings are open, before
+    // anything is translated. Returns "en" or "fr".
+    static QString decide();
+    // Fixes the run's language without asking (test and benchmark mains).
+    static void setRunLanguage(const QString& code);
+    // "en" or "fr": the run's language. Asking before it is decided is a
+    // fault (English in release builds).
     static QString current();
     static bool isEnglish();
     static bool isFrench();
@@ -59,32 +68,12 @@ public:
     static QString nextStartLanguage(const QString& code, const QStringList& preferred);
 
     // The question offering to restart, written in the language switched to.
-    struct RestartQuestion {
-        QString message;
-        QString informativeText;
-        QString restartButton;
-        QString laterButton;
-    };
+    using RestartQuestion = platform::RestartQuestion;
     static RestartQuestion restartQuestion(const QString& language);
 };
 
-// What the language choice needs of the system. The program uses the
-// standard filling; tests replace parts of it.
-struct LanguageSystem {
-    // The user's preferred languages, most preferred first.
-    std::function<QStringList()> preferredLanguages;
-    // The program file to start again.
-    std::function<QString()> programPath;
-    // Starts a program with its arguments, on its own; false when it could not.
-    std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
-    // Asks the application to quit.
-    std::function<void()> quit;
-    // Shows the restart question; true when the user chose to restart.
-    std::function<bool(const AppLanguage::RestartQuestion&)> askToRestart;
-
-    static LanguageSystem standard();
-    static LanguageSystem& shared();
-};
+// What the language choice needs of the system (platform/LanguageSystem.h).
+using LanguageSystem = platform::LanguageSystem;
 
 // Fixes the language that L, LN and AppLanguage::current() report while it
 // lives, with a translator of its own (tests and benchmarks). Overrides nest;

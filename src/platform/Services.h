@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+
+namespace platform {
+
+class SettingsStore;
+class Scheduler;
+class DialogService;
+class FileChooser;
+class Icons;
+struct Places;
+struct LanguageSystem;
+
+// The seven process-wide services, as one record. Main builds the program's
+// own and installs it once, before anything asks; a test's fixture installs
+// fakes for each test. Each service is reached through its own accessor
+// (`SettingsStore::standard()`, `Scheduler::shared()`, `Places::current()`…),
+// which reads the installed record; asking before a record is installed, or
+// for a service the record left empty, is a fault (an assertion in debug
+// builds; in release a warning and a service that keeps nothing and answers
+// "cancelled").
+//
+// The record only points at the services; whoever builds it owns them and
+// keeps them alive while it is installed.
+struct Services {
+    SettingsStore* settings = nullptr;
+    Scheduler* scheduler = nullptr;
+    DialogService* dialogs = nullptr;
+    FileChooser* fileChooser = nullptr;
+    Icons* icons = nullptr;
+    const Places* places = nullptr;
+    LanguageSystem* language = nullptr;
+
+    // Whether a record is installed now.
+    static bool installed();
+};
+
+// Installs a record while it lives and puts back what was installed before
+// (nothing, in the program). Make and end guards on the main thread, in
+// nested order.
+class ServicesGuard {
+public:
+    explicit ServicesGuard(const Services& services);
+    ~ServicesGuard();
+    ServicesGuard(const ServicesGuard&) = delete;
+    ServicesGuard& operator=(const ServicesGuard&) = delete;
+
+    struct Installation; // what one guard installed (Services.cpp)
+
+private:
+    Installation* m_installation;
+};
+
+namespace services {
+// The installed record's services, for the accessors. Each asserts that a
+// record is installed; the pointers may be empty.
+Services& current();
+// The record as its guard installed it, before any `setShared` swapped a
+// service (what `setShared(nullptr)` puts back).
+const Services& asInstalled();
+// Reports a service asked for while none is installed.
+void missing(const char* service);
+// The installed places, published for readers on any thread.
+std::atomic<const Places*>& publishedPlaces();
+} // namespace services
+
+} // namespace platform
