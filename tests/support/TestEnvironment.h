@@ -7,6 +7,7 @@
 #include "support/FakeDialogService.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeScheduler.h"
+#include "support/FakeWindowService.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@ struct TestEnvironment {
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;
+    std::unique_ptr<FakeWindowService> windows;
 };
 
 // The current test's environment.

@@ -2,6 +2,7 @@
 #include "controller/PanelMetrics.h"
 #include "platform/RunningApplications.h"
 #include "platform/linux/DesktopIcons.h"
+#include "platform/WindowService.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -45,8 +46,11 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         // The layout side and icons across live for the process: read them
         // from this test's empty store.
         PanelMetrics::reloadSidebarSettings();
+        g_env->windows = std::make_unique<FakeWindowService>();
+        platform::WindowService::setShared(g_env->windows.get());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        platform::WindowService::setShared(nullptr);
         platform::RunningApplications::setShared(nullptr);
         g_env->installed.reset();
         delete g_env;
