@@ -30,13 +30,16 @@ int clampToInt(double v, int lo, int hi) {
 ViewMetrics ViewMetrics::sanitized() const {
     const ViewMetrics d;
     ViewMetrics m = *this;
+    // Sizes past any screen are cut, so that sums and products of them stay finite.
     auto positive = [](double& v, double fallback) {
         if (!(v > 0) || !std::isfinite(v))
             v = fallback;
+        v = std::min(v, ViewMetrics::maxSize);
     };
     auto nonNeg = [](double& v, double fallback) {
         if (!(v >= 0) || !std::isfinite(v))
             v = fallback;
+        v = std::min(v, ViewMetrics::maxSize);
     };
     positive(m.tileWidth, d.tileWidth);
     positive(m.scale, d.scale);
@@ -58,8 +61,9 @@ ViewMetrics ViewMetrics::sanitized() const {
 
 RowsGeometry::RowsGeometry(const std::vector<SwitcherRow>& rows, const ViewMetrics& metrics,
                            double width, const RowOffsets& offsets)
-    : m_rows(rows), m_m(metrics.sanitized()), m_width(nonNegative(finiteOr(width, 0))),
-      m_offsets(offsets) {}
+    : m_rows(rows), m_m(metrics.sanitized()),
+      m_width(std::min(nonNegative(finiteOr(width, 0)), ViewMetrics::maxSize)), m_offsets(offsets) {
+}
 
 // Row geometry ---------------------------------------------------------------
 

@@ -22,6 +22,9 @@ struct ViewMetrics {
     bool usesRowCards = false;
     bool wrapsRows = false;
 
+    // No size the view lays out is larger (points).
+    static constexpr double maxSize = 1e7;
+
     // The metrics of the current settings and layout.
     static ViewMetrics current();
     // Replaces sizes that could not lay anything out (zero, negative, not a

@@ -99,6 +99,16 @@ TEST_F(Selection, sideBySidePartsKeepTheirNumberWhereTheyCan) {
     EXPECT_EQ(step(0, 1), (TileRef{6, 0})) << "from a whole row onto the first part";
 }
 
+TEST_F(Selection, whileSearchingTheKeysGoToTheMatches) {
+    lay({row(3, 0, 0), row(3, 1, 1)});
+    c.searchText = QStringLiteral("ma");
+    at(0, 1);
+    for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}})
+        EXPECT_EQ(step(dx, dy), (TileRef{0, 1})) << "not a step of its own";
+    at(-1, -1);
+    EXPECT_EQ(step(1, 0), (TileRef{-1, -1}));
+}
+
 TEST_F(Selection, aStaleSelectionIsLeftAlone) {
     lay({row(3, 0, 0)});
     for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {0, -1}}) {

@@ -226,4 +226,16 @@ TEST(RowsGeometry, tenThousandTilesKeepTheWindowToWhatIsInView) {
     EXPECT_GT(add.left(), 48 + 904 - 120 - 112);
 }
 
+TEST(RowsGeometryLimits, sizesPastAnyScreenStayFinite) {
+    Fixture f;
+    f.rows = {makeRow(40, 0)};
+    stack(f.rows);
+    f.m.tileWidth = 1e308;
+    f.m.tileHeight = std::numeric_limits<double>::infinity();
+    const RowsGeometry g = f.at(1e308);
+    EXPECT_TRUE(std::isfinite(g.maxOffset(0)));
+    EXPECT_TRUE(std::isfinite(g.tileRect(0, 39).right()));
+    EXPECT_EQ(g.metrics().tileHeight, ViewMetrics{}.tileHeight);
+}
+
 } // namespace
