@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeScheduler.h"
+#include "support/FakeWindowService.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@ struct TestEnvironment {
     std::unique_ptr<platform::SettingsStore> settings;
     std::unique_ptr<FakeScheduler> scheduler;
     std::unique_ptr<FakeDialogService> dialogs;
+    std::unique_ptr<FakeWindowService> windows;
 };
 
 // The current test's environment.

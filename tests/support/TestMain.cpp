@@ -3,6 +3,7 @@
 #include "platform/Places.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
+#include "platform/WindowService.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -37,8 +38,11 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         // The layout side and icons across live for the process: read them
         // from this test's empty store.
         PanelMetrics::reloadSidebarSettings();
+        g_env->windows = std::make_unique<FakeWindowService>();
+        platform::WindowService::setShared(g_env->windows.get());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        platform::WindowService::setShared(nullptr);
         platform::DialogService::setShared(nullptr);
         platform::RunningApplications::setShared(nullptr);
         platform::Scheduler::setShared(nullptr);

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QFlags>
+#include <QMargins>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// An X window id; 0 is no window.
+using WindowId = std::uint32_t;
+inline constexpr WindowId noWindow = 0;
+
+// The window's _NET_WM_WINDOW_TYPE entries, as far as the program tells them apart.
+enum class WindowType {
+    Normal,
+    Dialog,
+    Utility,
+    Toolbar,
+    Menu,
+    Splash,
+    Dock,
+    Desktop,
+    Notification,
+    Other, // a popup, tooltip, combo, drag window or a type no standard names
+};
+
+// The window's _NET_WM_STATE entries.
+enum class WindowState : unsigned {
+    Modal = 1u << 0,
+    Sticky = 1u << 1,
+    MaximizedVert = 1u << 2,
+    MaximizedHorz = 1u << 3,
+    Shaded = 1u << 4,
+    SkipTaskbar = 1u << 5,
+    SkipPager = 1u << 6,
+    Hidden = 1u << 7, // minimised
+    Fullscreen = 1u << 8,
+    Above = 1u << 9,
+    Below = 1u << 10,
+    DemandsAttention = 1u << 11,
+    Focused = 1u << 12,
+};
+Q_DECLARE_FLAGS(WindowStates, WindowState)
+Q_DECLARE_OPERATORS_FOR_FLAGS(WindowStates)
+
+// WM_CLASS: the instance name and the class name.
+struct WindowClass {
+    QString instance;
+    QString className;
+    bool operator==(const WindowClass&) const = default;
+};
+
+// How the program's own floating windows ask to be treated, written before
+// every map: the window manager drops the states when the window is withdrawn.
+struct FloatingHints {
+    bool above = true;       // _NET_WM_STATE_ABOVE: the floating level; false is the normal level
+    bool skipTaskbar = true; // _NET_WM_STATE_SKIP_TASKBAR
+    bool skipPager = true;   // _NET_WM_STATE_SKIP_PAGER
+    bool allDesktops = true; // _NET_WM_DESKTOP 0xFFFFFFFF: shown on every desktop
+    bool operator==(const FloatingHints&) const = default;
+};
+
+// The one window service of the program: what it asks of the X server and the
+// window manager about windows, its own and others'. Its Linux filling keeps an
+// X connection of its own, so nothing here waits on Qt's; X errors are handled
+// where they happen, a vanished window simply answers "nothing". Sizes and
+// positions are X pixels in root coordinates (device pixels, not Qt's
+// device-independent ones). Main thread only.
+class WindowService {
+public:
+    virtual ~WindowService() = default;
+
+    // --- the desktop ---
+    // Whether an X server answers at all (false under Qt's offscreen platform).
+    virtual bool isConnected() const = 0;
+    // A window manager that follows the extended hints is running
+    // (_NET_SUPPORTING_WM_CHECK points to a live window).
+    virtual bool hasWindowManager() const = 0;
+    // A compositing manager owns _NET_WM_CM_S<screen>: windows may be translucent.
+    virtual bool hasCompositor() const = 0;
+
+    // --- the window in front ---
+    // The client window the user works in: the root's _NET_ACTIVE_WINDOW with
+    // a window manager, else the top-level window holding the input focus.
+    // noWindow when there is none.
+    virtual WindowId activeWindow() const = 0;
+    // The top-level window holding the X input focus; noWindow when the focus
+    // is nowhere, on the root or follows the pointer.
+    virtual WindowId focusWindow() const = 0;
+    // Activates a window as a pager asks (_NET_ACTIVE_WINDOW, source indication
+    // 2, the current server time), which window managers do not refuse as they
+    // may refuse an application; without a window manager, raises it and gives
+    // it the input focus. A minimised window is restored. False when the window
+    // is gone or cannot take the focus.
+    virtual bool activate(WindowId window) = 0;
+    // The server's current time, for requests that carry a timestamp.
+    virtual std::uint32_t serverTime() = 0;
+
+    // --- the windows ---
+    // The managed client windows in the order they were mapped
+    // (_NET_CLIENT_LIST); without a window manager, the viewable top-level windows.
+    virtual std::vector<WindowId> clientList() const = 0;
+    // The same windows from bottom to top (_NET_CLIENT_LIST_STACKING; without
+    // a window manager, the root's children in stacking order).
+    virtual std::vector<WindowId> stackingOrder() const = 0;
+
+    virtual bool exists(WindowId window) const = 0;
+    // Mapped and its parents too.
+    virtual bool isViewable(WindowId window) const = 0;
+    // _NET_WM_PID, else the X-Resource extension's answer for the window's client.
+    virtual std::optional<qint64> processId(WindowId window) const = 0;
+    virtual std::optional<WindowClass> windowClass(WindowId window) const = 0;
+    // In the window's order of preference; empty when it names none.
+    virtual std::vector<WindowType> windowTypes(WindowId window) const = 0;
+    virtual WindowStates windowStates(WindowId window) const = 0;
+    // The client area in root coordinates, without the window manager's frame.
+    virtual std::optional<QRect> geometry(WindowId window) const = 0;
+    // The frame the window manager puts around it (_NET_FRAME_EXTENTS).
+    virtual QMargins frameExtents(WindowId window) const = 0;
+    // Minimised: _NET_WM_STATE_HIDDEN or the ICCCM iconic state.
+    virtual bool isMinimized(WindowId window) const = 0;
+
+    // --- the program's own windows ---
+    // Writes the hints on a withdrawn window, to be read when it is mapped; on
+    // a mapped one, asks the window manager to change its states.
+    virtual void setFloatingHints(WindowId window, const FloatingHints& hints) = 0;
+    // Cuts the window to a region (X pixels, window coordinates) with the
+    // SHAPE extension; an empty region restores the plain rectangle. Without
+    // a compositor this gives a borderless window its rounded corners.
+    virtual void setShape(WindowId window, const QRegion& region) = 0;
+
+    // --- derived answers ---
+    // The topmost viewable, unminimised client window of a process; noWindow when none.
+    WindowId topmostWindowOf(qint64 pid) const;
+
+    // The service the program uses. The first use without one installed makes
+    // the program's own: the X connection under Qt's xcb platform, a service
+    // that knows no windows otherwise.
+    static WindowService& shared();
+    // Installs another service (tests); nullptr restores the program's own.
+    static void setShared(WindowService* service);
+};
+
+// The service where no X server is reached: no windows, no window manager,
+// requests do nothing.
+class NoWindowService final : public WindowService {
+public:
+    bool isConnected() const override { return false; }
+    bool hasWindowManager() const override { return false; }
+    bool hasCompositor() const override { return false; }
+    WindowId activeWindow() const override { return noWindow; }
+    WindowId focusWindow() const override { return noWindow; }
+    bool activate(WindowId) override { return false; }
+    std::uint32_t serverTime() override { return 0; }
+    std::vector<WindowId> clientList() const override { return {}; }
+    std::vector<WindowId> stackingOrder() const override { return {}; }
+    bool exists(WindowId) const override { return false; }
+    bool isViewable(WindowId) const override { return false; }
+    std::optional<qint64> processId(WindowId) const override { return std::nullopt; }
+    std::optional<WindowClass> windowClass(WindowId) const override { return std::nullopt; }
+    std::vector<WindowType> windowTypes(WindowId) const override { return {}; }
+    WindowStates windowStates(WindowId) const override { return {}; }
+    std::optional<QRect> geometry(WindowId) const override { return std::nullopt; }
+    QMargins frameExtents(WindowId) const override { return {}; }
+    bool isMinimized(WindowId) const override { return false; }
+    void setFloatingHints(WindowId, const FloatingHints&) override {}
+    void setShape(WindowId, const QRegion&) override {}
+};
+
+} // namespace platform

@@ -1,0 +1,503 @@
+#include "platform/linux/X11WindowService.h"
+
+#include <QByteArray>
+#include <QList>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <xcb/res.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+namespace platform::xdg {
+
+namespace {
+
+// Owns a reply or an error that xcb hands over with malloc.
+template <typename T> struct Freed {
+    T* p = nullptr;
+    explicit Freed(T* ptr) : p(ptr) {}
+    ~Freed() { std::free(p); }
+    Freed(const Freed&) = delete;
+    Freed& operator=(const Freed&) = delete;
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+constexpr std::uint32_t allDesktops = 0xFFFFFFFFu;
+constexpr std::uint32_t iconicState = 3; // ICCCM WM_STATE
+
+} // namespace
+
+struct X11WindowService::Connection {
+    xcb_connection_t* c = nullptr;
+    xcb_ewmh_connection_t ewmh{};
+    int screen = 0;
+    xcb_window_t root = 0;
+    xcb_window_t timeWindow = 0; // an unmapped window of ours, to learn the server time
+    xcb_atom_t wmState = 0;
+    xcb_atom_t timeAtom = 0;
+    bool hasRes = false;
+    bool hasShape = false;
+
+    ~Connection() {
+        if (!c)
+            return;
+        if (ewmh._NET_WM_CM_Sn)
+            xcb_ewmh_connection_wipe(&ewmh);
+        xcb_disconnect(c);
+    }
+
+    xcb_atom_t intern(const char* name) const {
+        const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        Freed reply(xcb_intern_atom_reply(c, cookie, nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    // Drops what arrived on the connection meanwhile: errors of unchecked
+    // requests and events nobody here waits for.
+    void drainEvents() const {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            std::free(event);
+    }
+
+    // Sends a request and waits for the server's verdict; true when it took it.
+    bool succeeded(xcb_void_cookie_t cookie) const {
+        xcb_generic_error_t* error = xcb_request_check(c, cookie);
+        std::free(error);
+        return error == nullptr;
+    }
+
+    std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, xcb_atom_t property,
+                                                   xcb_atom_t type, uint32_t longs = 1024) const {
+        const auto cookie = xcb_get_property(c, 0, window, property, type, 0, longs);
+        Freed reply(xcb_get_property_reply(c, cookie, nullptr));
+        if (!reply || reply->type != type || reply->format != 32)
+            return std::nullopt;
+        const int count = xcb_get_property_value_length(reply.p) / 4;
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.p));
+        return std::vector<uint32_t>(values, values + count);
+    }
+
+    std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const {
+        const auto values = cardinals(window, property, XCB_ATOM_WINDOW, 1);
+        if (!values || values->empty())
+            return std::nullopt;
+        return values->front();
+    }
+
+    std::vector<xcb_atom_t> atoms(xcb_window_t window, xcb_atom_t property) const {
+        return cardinals(window, property, XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+    }
+
+    std::optional<xcb_get_window_attributes_reply_t> attributes(xcb_window_t window) const {
+        if (window == 0)
+            return std::nullopt;
+        Freed reply(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        if (!reply)
+            return std::nullopt;
+        return *reply.p;
+    }
+
+    // The window and its parent; nothing when the window is gone.
+    std::optional<xcb_window_t> parentOf(xcb_window_t window) const {
+        Freed reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!reply)
+            return std::nullopt;
+        return reply->parent;
+    }
+
+    std::vector<xcb_window_t> rootChildren() const {
+        Freed reply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+        if (!reply)
+            return {};
+        const auto* children = xcb_query_tree_children(reply.p);
+        return std::vector<xcb_window_t>(children,
+                                         children + xcb_query_tree_children_length(reply.p));
+    }
+
+    bool windowManagerRuns() const {
+        const auto check = windowProperty(root, ewmh._NET_SUPPORTING_WM_CHECK);
+        if (!check || *check == 0)
+            return false;
+        // A window manager that died leaves a stale id behind: the child must
+        // name itself.
+        return windowProperty(*check, ewmh._NET_SUPPORTING_WM_CHECK) == check;
+    }
+
+    // The client window that holds `window`: the first one up the tree that
+    // carries WM_STATE (the window manager marks its clients so), else the
+    // top-level window under the root.
+    xcb_window_t clientOf(xcb_window_t window) const {
+        xcb_window_t current = window;
+        for (int depth = 0; depth < 64 && current != 0 && current != root; ++depth) {
+            if (!cardinals(current, wmState, wmState, 2).value_or(std::vector<uint32_t>{}).empty())
+                return current;
+            const auto parent = parentOf(current);
+            if (!parent)
+                return 0;
+            if (*parent == root)
+                return current;
+            current = *parent;
+        }
+        return 0;
+    }
+
+    // The viewable top-level windows a user could see, bottom to top, for a
+    // server without a window manager.
+    std::vector<WindowId> unmanagedTopLevels() const {
+        std::vector<WindowId> out;
+        for (xcb_window_t child : rootChildren()) {
+            const auto attrs = attributes(child);
+            if (attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE && !attrs->override_redirect &&
+                attrs->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+                out.push_back(child);
+        }
+        return out;
+    }
+};
+
+std::unique_ptr<X11WindowService> X11WindowService::connect(const char* display) {
+    auto d = std::make_unique<Connection>();
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display, &screenNumber);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return nullptr;
+    }
+    d->c = c;
+    d->screen = screenNumber;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem)
+        return nullptr;
+    d->root = it.data->root;
+
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c, &d->ewmh);
+    if (!xcb_ewmh_init_atoms_replies(&d->ewmh, cookies, nullptr))
+        return nullptr;
+    d->wmState = d->intern("WM_STATE");
+    d->timeAtom = d->intern("_QUILLOMAR_TIME");
+
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(c, &xcb_res_id);
+    d->hasRes = res && res->present;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    d->hasShape = shape && shape->present;
+
+    d->timeWindow = xcb_generate_id(c);
+    const uint32_t mask = XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    const uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    if (!d->succeeded(xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, d->timeWindow, d->root, -1,
+                                                -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                                                XCB_COPY_FROM_PARENT, mask, values)))
+        d->timeWindow = 0;
+    return std::unique_ptr<X11WindowService>(new X11WindowService(std::move(d)));
+}
+
+X11WindowService::X11WindowService(std::unique_ptr<Connection> connection)
+    : d(std::move(connection)) {}
+
+X11WindowService::~X11WindowService() = default;
+
+bool X11WindowService::hasWindowManager() const {
+    return d->windowManagerRuns();
+}
+
+bool X11WindowService::hasCompositor() const {
+    const auto cookie = xcb_get_selection_owner(d->c, d->ewmh._NET_WM_CM_Sn[d->screen]);
+    Freed reply(xcb_get_selection_owner_reply(d->c, cookie, nullptr));
+    return reply && reply->owner != XCB_NONE;
+}
+
+WindowId X11WindowService::activeWindow() const {
+    if (d->windowManagerRuns()) {
+        if (const auto active = d->windowProperty(d->root, d->ewmh._NET_ACTIVE_WINDOW))
+            return *active;
+    }
+    return focusWindow();
+}
+
+WindowId X11WindowService::focusWindow() const {
+    Freed reply(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
+    if (!reply)
+        return noWindow;
+    const xcb_window_t focus = reply->focus;
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == d->root)
+        return noWindow;
+    return d->clientOf(focus);
+}
+
+std::uint32_t X11WindowService::serverTime() {
+    if (d->timeWindow == 0)
+        return XCB_CURRENT_TIME;
+    // A zero-length append changes nothing but earns a PropertyNotify that
+    // carries the server's time.
+    xcb_change_property(d->c, XCB_PROP_MODE_APPEND, d->timeWindow, d->timeAtom, XCB_ATOM_STRING, 8,
+                        0, nullptr);
+    xcb_flush(d->c);
+    const int fd = xcb_get_file_descriptor(d->c);
+    for (int round = 0; round < 50; ++round) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(d->c)) {
+            const bool ours =
+                (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(event)->window == d->timeWindow;
+            const xcb_timestamp_t time =
+                ours ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+            std::free(event);
+            if (ours)
+                return time;
+        }
+        if (xcb_connection_has_error(d->c))
+            break;
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 10);
+    }
+    return XCB_CURRENT_TIME;
+}
+
+bool X11WindowService::activate(WindowId window) {
+    const auto attrs = d->attributes(window);
+    if (!attrs)
+        return false;
+    d->drainEvents();
+    if (d->windowManagerRuns()) {
+        const WindowId current = activeWindow();
+        const auto cookie = xcb_ewmh_request_change_active_window(
+            &d->ewmh, d->screen, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, serverTime(),
+            current == window ? XCB_NONE : current);
+        xcb_flush(d->c);
+        (void)cookie;
+        return true;
+    }
+    if (attrs->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
+    const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(d->c, window, XCB_CONFIG_WINDOW_STACK_MODE, above);
+    // A window that vanished or was unmapped meanwhile answers BadMatch or
+    // BadWindow here, which is the answer "no".
+    return d->succeeded(
+        xcb_set_input_focus_checked(d->c, XCB_INPUT_FOCUS_PARENT, window, serverTime()));
+}
+
+std::vector<WindowId> X11WindowService::clientList() const {
+    if (d->windowManagerRuns()) {
+        if (auto clients = d->cardinals(d->root, d->ewmh._NET_CLIENT_LIST, XCB_ATOM_WINDOW))
+            return std::vector<WindowId>(clients->begin(), clients->end());
+    }
+    return d->unmanagedTopLevels();
+}
+
+std::vector<WindowId> X11WindowService::stackingOrder() const {
+    if (d->windowManagerRuns()) {
+        if (auto clients =
+                d->cardinals(d->root, d->ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW))
+            return std::vector<WindowId>(clients->begin(), clients->end());
+    }
+    return d->unmanagedTopLevels();
+}
+
+bool X11WindowService::exists(WindowId window) const {
+    return d->attributes(window).has_value();
+}
+
+bool X11WindowService::isViewable(WindowId window) const {
+    const auto attrs = d->attributes(window);
+    return attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::optional<qint64> X11WindowService::processId(WindowId window) const {
+    if (window == 0)
+        return std::nullopt;
+    if (const auto pid = d->cardinals(window, d->ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
+        pid && !pid->empty() && pid->front() > 0)
+        return static_cast<qint64>(pid->front());
+    // The server answers by the client part of the id, also for a window that is gone.
+    if (!d->hasRes || !d->attributes(window))
+        return std::nullopt;
+    // The server knows which local process opened the connection that made the window.
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    Freed reply(
+        xcb_res_query_client_ids_reply(d->c, xcb_res_query_client_ids(d->c, 1, &spec), nullptr));
+    if (!reply)
+        return std::nullopt;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.p); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(it.data) >= 1) {
+            const uint32_t pid = *xcb_res_client_id_value_value(it.data);
+            if (pid > 0)
+                return static_cast<qint64>(pid);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowClass> X11WindowService::windowClass(WindowId window) const {
+    if (window == 0)
+        return std::nullopt;
+    const auto cookie =
+        xcb_get_property(d->c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024);
+    Freed reply(xcb_get_property_reply(d->c, cookie, nullptr));
+    if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8)
+        return std::nullopt;
+    const QByteArray raw(static_cast<const char*>(xcb_get_property_value(reply.p)),
+                         xcb_get_property_value_length(reply.p));
+    // Two texts, each ending in NUL; a careless client may leave out the last NUL.
+    const QList<QByteArray> parts = raw.split('\0');
+    WindowClass result;
+    result.instance = QString::fromLocal8Bit(parts.value(0));
+    result.className = QString::fromLocal8Bit(parts.value(1));
+    return result;
+}
+
+std::vector<WindowType> X11WindowService::windowTypes(WindowId window) const {
+    const auto& e = d->ewmh;
+    const std::pair<xcb_atom_t, WindowType> known[] = {
+        {e._NET_WM_WINDOW_TYPE_NORMAL, WindowType::Normal},
+        {e._NET_WM_WINDOW_TYPE_DIALOG, WindowType::Dialog},
+        {e._NET_WM_WINDOW_TYPE_UTILITY, WindowType::Utility},
+        {e._NET_WM_WINDOW_TYPE_TOOLBAR, WindowType::Toolbar},
+        {e._NET_WM_WINDOW_TYPE_MENU, WindowType::Menu},
+        {e._NET_WM_WINDOW_TYPE_SPLASH, WindowType::Splash},
+        {e._NET_WM_WINDOW_TYPE_DOCK, WindowType::Dock},
+        {e._NET_WM_WINDOW_TYPE_DESKTOP, WindowType::Desktop},
+        {e._NET_WM_WINDOW_TYPE_NOTIFICATION, WindowType::Notification},
+    };
+    std::vector<WindowType> types;
+    for (xcb_atom_t atom : d->atoms(window, e._NET_WM_WINDOW_TYPE)) {
+        const auto* hit = std::find_if(std::begin(known), std::end(known),
+                                       [atom](const auto& k) { return k.first == atom; });
+        types.push_back(hit == std::end(known) ? WindowType::Other : hit->second);
+    }
+    return types;
+}
+
+WindowStates X11WindowService::windowStates(WindowId window) const {
+    const auto& e = d->ewmh;
+    const std::pair<xcb_atom_t, WindowState> known[] = {
+        {e._NET_WM_STATE_MODAL, WindowState::Modal},
+        {e._NET_WM_STATE_STICKY, WindowState::Sticky},
+        {e._NET_WM_STATE_MAXIMIZED_VERT, WindowState::MaximizedVert},
+        {e._NET_WM_STATE_MAXIMIZED_HORZ, WindowState::MaximizedHorz},
+        {e._NET_WM_STATE_SHADED, WindowState::Shaded},
+        {e._NET_WM_STATE_SKIP_TASKBAR, WindowState::SkipTaskbar},
+        {e._NET_WM_STATE_SKIP_PAGER, WindowState::SkipPager},
+        {e._NET_WM_STATE_HIDDEN, WindowState::Hidden},
+        {e._NET_WM_STATE_FULLSCREEN, WindowState::Fullscreen},
+        {e._NET_WM_STATE_ABOVE, WindowState::Above},
+        {e._NET_WM_STATE_BELOW, WindowState::Below},
+        {e._NET_WM_STATE_DEMANDS_ATTENTION, WindowState::DemandsAttention},
+    };
+    WindowStates states;
+    for (xcb_atom_t atom : d->atoms(window, e._NET_WM_STATE)) {
+        for (const auto& [known_atom, state] : known)
+            if (atom == known_atom)
+                states |= state;
+    }
+    return states;
+}
+
+std::optional<QRect> X11WindowService::geometry(WindowId window) const {
+    if (window == 0)
+        return std::nullopt;
+    Freed geo(xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, window), nullptr));
+    if (!geo)
+        return std::nullopt;
+    Freed at(xcb_translate_coordinates_reply(
+        d->c, xcb_translate_coordinates(d->c, window, d->root, 0, 0), nullptr));
+    if (!at)
+        return std::nullopt;
+    return QRect(at->dst_x, at->dst_y, geo->width, geo->height);
+}
+
+QMargins X11WindowService::frameExtents(WindowId window) const {
+    const auto v = d->cardinals(window, d->ewmh._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
+    if (!v || v->size() < 4)
+        return {};
+    // left, right, top, bottom
+    const auto side = [](uint32_t x) { return static_cast<int>(std::min<uint32_t>(x, 1u << 16)); };
+    return QMargins(side((*v)[0]), side((*v)[2]), side((*v)[1]), side((*v)[3]));
+}
+
+bool X11WindowService::isMinimized(WindowId window) const {
+    if (windowStates(window).testFlag(WindowState::Hidden))
+        return true;
+    const auto state = d->cardinals(window, d->wmState, d->wmState, 2);
+    return state && !state->empty() && state->front() == iconicState;
+}
+
+void X11WindowService::setFloatingHints(WindowId window, const FloatingHints& hints) {
+    const auto attrs = d->attributes(window);
+    if (!attrs)
+        return;
+    auto& e = d->ewmh;
+    const bool mapped = attrs->map_state != XCB_MAP_STATE_UNMAPPED;
+    if (mapped && d->windowManagerRuns()) {
+        // A managed window's states belong to the window manager: ask it.
+        const auto action = [](bool on) {
+            return on ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE;
+        };
+        xcb_ewmh_request_change_wm_state(&e, d->screen, window, action(hints.above),
+                                         e._NET_WM_STATE_ABOVE, 0,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+        xcb_ewmh_request_change_wm_state(&e, d->screen, window, action(hints.skipTaskbar),
+                                         e._NET_WM_STATE_SKIP_TASKBAR, 0,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+        xcb_ewmh_request_change_wm_state(&e, d->screen, window, action(hints.skipPager),
+                                         e._NET_WM_STATE_SKIP_PAGER, 0,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+        if (hints.allDesktops)
+            xcb_ewmh_request_change_wm_desktop(&e, d->screen, window, allDesktops,
+                                               XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+        xcb_flush(d->c);
+        return;
+    }
+    // A withdrawn window (or one nobody manages): the window manager reads the
+    // properties when it maps it. Qt merges its own states into what it finds.
+    std::vector<xcb_atom_t> states = d->atoms(window, e._NET_WM_STATE);
+    const auto set = [&states](xcb_atom_t atom, bool on) {
+        states.erase(std::remove(states.begin(), states.end(), atom), states.end());
+        if (on)
+            states.push_back(atom);
+    };
+    set(e._NET_WM_STATE_ABOVE, hints.above);
+    set(e._NET_WM_STATE_SKIP_TASKBAR, hints.skipTaskbar);
+    set(e._NET_WM_STATE_SKIP_PAGER, hints.skipPager);
+    xcb_ewmh_set_wm_state(&e, window, static_cast<uint32_t>(states.size()), states.data());
+    if (hints.allDesktops)
+        xcb_ewmh_set_wm_desktop(&e, window, allDesktops);
+    else
+        xcb_delete_property(d->c, window, e._NET_WM_DESKTOP);
+    // One round trip: the server has applied the changes before anybody maps
+    // the window. A window gone meanwhile shows up as an error, dropped here.
+    Freed sync(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
+    d->drainEvents();
+}
+
+void X11WindowService::setShape(WindowId window, const QRegion& region) {
+    if (!d->hasShape || window == 0)
+        return;
+    if (region.isEmpty()) {
+        d->succeeded(xcb_shape_mask_checked(d->c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window,
+                                            0, 0, XCB_NONE));
+        return;
+    }
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(static_cast<size_t>(region.rectCount()));
+    for (const QRect& r : region) {
+        rects.push_back({static_cast<int16_t>(std::clamp(r.x(), -32768, 32767)),
+                         static_cast<int16_t>(std::clamp(r.y(), -32768, 32767)),
+                         static_cast<uint16_t>(std::clamp(r.width(), 0, 65535)),
+                         static_cast<uint16_t>(std::clamp(r.height(), 0, 65535))});
+    }
+    d->succeeded(xcb_shape_rectangles_checked(d->c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                                              XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                                              static_cast<uint32_t>(rects.size()), rects.data()));
+}
+
+} // namespace platform::xdg

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/WindowService.h"
+
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace platform::xdg {
+
+// The window service on an X connection of its own (xcb + the extended window
+// manager hints). Requests whose window vanished meanwhile answer "nothing":
+// every request that can fail is checked where it is made, so no X error
+// reaches a default handler.
+class X11WindowService final : public WindowService {
+public:
+    // Connects to the display (DISPLAY when null); nothing when no server answers.
+    static std::unique_ptr<X11WindowService> connect(const char* display = nullptr);
+    ~X11WindowService() override;
+
+    bool isConnected() const override { return true; }
+    bool hasWindowManager() const override;
+    bool hasCompositor() const override;
+    WindowId activeWindow() const override;
+    WindowId focusWindow() const override;
+    bool activate(WindowId window) override;
+    std::uint32_t serverTime() override;
+    std::vector<WindowId> clientList() const override;
+    std::vector<WindowId> stackingOrder() const override;
+    bool exists(WindowId window) const override;
+    bool isViewable(WindowId window) const override;
+    std::optional<qint64> processId(WindowId window) const override;
+    std::optional<WindowClass> windowClass(WindowId window) const override;
+    std::vector<WindowType> windowTypes(WindowId window) const override;
+    WindowStates windowStates(WindowId window) const override;
+    std::optional<QRect> geometry(WindowId window) const override;
+    QMargins frameExtents(WindowId window) const override;
+    bool isMinimized(WindowId window) const override;
+    void setFloatingHints(WindowId window, const FloatingHints& hints) override;
+    void setShape(WindowId window, const QRegion& region) override;
+
+    struct Connection;
+
+private:
+    explicit X11WindowService(std::unique_ptr<Connection> connection);
+    std::unique_ptr<Connection> d;
+};
+
+} // namespace platform::xdg

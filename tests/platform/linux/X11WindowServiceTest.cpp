@@ -1,0 +1,267 @@
+// The X11 window service against a real X server: a private Xvfb started for
+// this suite, with windows made by a second connection that plays the other
+// programs and, where a test needs one, the window manager or the compositor.
+#include "platform/linux/X11WindowService.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+using platform::WindowId;
+using platform::WindowState;
+using platform::WindowType;
+using platform::xdg::X11WindowService;
+
+namespace {
+
+QProcess* g_xvfb = nullptr;
+QByteArray g_display;
+
+// The other programs' side of the display.
+class Peer {
+public:
+    Peer() {
+        c = xcb_connect(g_display.constData(), nullptr);
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    }
+    ~Peer() { xcb_disconnect(c); }
+
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+    xcb_window_t window(int x, int y, int w, int h) {
+        const xcb_window_t id = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, root, x, y, w, h, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        return id;
+    }
+    void cardinals(xcb_window_t w, const char* prop, xcb_atom_t type, std::vector<uint32_t> v) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(prop), type, 32, v.size(), v.data());
+    }
+    void atoms(xcb_window_t w, const char* prop, std::initializer_list<const char*> names) {
+        std::vector<uint32_t> v;
+        for (const char* n : names)
+            v.push_back(atom(n));
+        cardinals(w, prop, XCB_ATOM_ATOM, v);
+    }
+    void text(xcb_window_t w, xcb_atom_t prop, const QByteArray& bytes) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, prop, XCB_ATOM_STRING, 8, bytes.size(),
+                            bytes.constData());
+    }
+    std::vector<uint32_t> read(xcb_window_t w, const char* prop) {
+        auto* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, atom(prop), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+        std::vector<uint32_t> out;
+        if (r && r->format == 32) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+            out.assign(v, v + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        return out;
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+    xcb_connection_t* c;
+    xcb_window_t root;
+};
+
+class X11WindowServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        g_xvfb = new QProcess;
+        g_xvfb->start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("800x600x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // Xvfb prints its display number once it accepts connections.
+        while (g_xvfb->waitForReadyRead(10000) && !g_xvfb->canReadLine()) {
+        }
+        const QByteArray number = g_xvfb->readLine().trimmed();
+        if (number.isEmpty()) {
+            delete g_xvfb;
+            g_xvfb = nullptr;
+            return;
+        }
+        g_display = ":" + number;
+    }
+    static void TearDownTestSuite() {
+        if (g_xvfb) {
+            g_xvfb->terminate();
+            g_xvfb->waitForFinished(5000);
+            delete g_xvfb;
+            g_xvfb = nullptr;
+        }
+    }
+    void SetUp() override {
+        if (!g_xvfb)
+            GTEST_SKIP() << "Xvfb is not installed";
+        service = X11WindowService::connect(g_display.constData());
+        ASSERT_TRUE(service);
+        peer = std::make_unique<Peer>();
+    }
+    void TearDown() override {
+        // Every window of the peer goes with its connection; the root's
+        // properties stay, so clear the ones a test set.
+        if (peer) {
+            xcb_delete_property(peer->c, peer->root, peer->atom("_NET_SUPPORTING_WM_CHECK"));
+            peer->sync();
+        }
+    }
+
+    std::unique_ptr<X11WindowService> service;
+    std::unique_ptr<Peer> peer;
+};
+
+TEST_F(X11WindowServiceTest, ReadsAnotherProgramsWindowWithoutAWindowManager) {
+    EXPECT_FALSE(service->hasWindowManager());
+    EXPECT_FALSE(service->hasCompositor());
+    EXPECT_EQ(service->activeWindow(), platform::noWindow);
+
+    const xcb_window_t w = peer->window(30, 40, 200, 100);
+    peer->cardinals(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, {4242});
+    // A careless client without the last NUL.
+    peer->text(w, XCB_ATOM_WM_CLASS, QByteArray("xmessage\0Xmessage", 17));
+    peer->atoms(w, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DIALOG", "_KDE_OVERRIDE"});
+    peer->atoms(w, "_NET_WM_STATE", {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_PAGER"});
+    peer->cardinals(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, {1, 2, 3, 4});
+    xcb_map_window(peer->c, w);
+    peer->sync();
+
+    EXPECT_TRUE(service->exists(w));
+    EXPECT_TRUE(service->isViewable(w));
+    EXPECT_EQ(service->processId(w), 4242);
+    EXPECT_EQ(service->windowClass(w),
+              (platform::WindowClass{QStringLiteral("xmessage"), QStringLiteral("Xmessage")}));
+    EXPECT_EQ(service->windowTypes(w), (std::vector{WindowType::Dialog, WindowType::Other}));
+    EXPECT_EQ(service->windowStates(w), WindowState::Above | WindowState::SkipPager);
+    EXPECT_EQ(service->geometry(w), QRect(30, 40, 200, 100));
+    EXPECT_EQ(service->frameExtents(w), QMargins(1, 3, 2, 4));
+    EXPECT_FALSE(service->isMinimized(w));
+    const auto clients = service->clientList();
+    EXPECT_NE(std::find(clients.begin(), clients.end(), w), clients.end());
+    EXPECT_EQ(service->stackingOrder().back(), w);
+
+    // Without a window manager, activating gives the window the input focus.
+    EXPECT_TRUE(service->activate(w));
+    EXPECT_EQ(service->focusWindow(), w);
+    EXPECT_EQ(service->activeWindow(), w);
+    EXPECT_EQ(service->topmostWindowOf(4242), w);
+
+    // Gone: every question answers "nothing" and no X error escapes.
+    xcb_destroy_window(peer->c, w);
+    peer->sync();
+    EXPECT_FALSE(service->exists(w));
+    EXPECT_FALSE(service->activate(w));
+    EXPECT_EQ(service->processId(w), std::nullopt);
+    EXPECT_EQ(service->windowClass(w), std::nullopt);
+    EXPECT_EQ(service->geometry(w), std::nullopt);
+    EXPECT_EQ(service->focusWindow(), platform::noWindow);
+    service->setFloatingHints(w, {});
+    service->setShape(w, QRegion(0, 0, 5, 5));
+}
+
+TEST_F(X11WindowServiceTest, AsksTheServerForThePidWhenTheWindowDoesNotSayIt) {
+    const xcb_window_t w = peer->window(0, 0, 10, 10);
+    peer->sync();
+    EXPECT_EQ(service->processId(w), static_cast<qint64>(getpid()));
+}
+
+TEST_F(X11WindowServiceTest, WritesFloatingHintsOnAWithdrawnWindowKeepingOtherStates) {
+    const xcb_window_t w = peer->window(0, 0, 50, 50);
+    peer->atoms(w, "_NET_WM_STATE", {"_NET_WM_STATE_MODAL", "_NET_WM_STATE_ABOVE"});
+    peer->sync();
+
+    service->setFloatingHints(w, {});
+    EXPECT_EQ(service->windowStates(w), WindowState::Modal | WindowState::Above |
+                                            WindowState::SkipTaskbar | WindowState::SkipPager);
+    EXPECT_EQ(peer->read(w, "_NET_WM_DESKTOP"), std::vector<uint32_t>{0xFFFFFFFFu});
+
+    // The normal level, on one desktop.
+    service->setFloatingHints(w, {.above = false, .allDesktops = false});
+    EXPECT_EQ(service->windowStates(w),
+              WindowState::Modal | WindowState::SkipTaskbar | WindowState::SkipPager);
+    EXPECT_TRUE(peer->read(w, "_NET_WM_DESKTOP").empty());
+}
+
+TEST_F(X11WindowServiceTest, ShapesAWindowAndRestoresIt) {
+    const xcb_window_t w = peer->window(0, 0, 100, 80);
+    peer->sync();
+    const auto bounded = [&] {
+        auto* r =
+            xcb_shape_query_extents_reply(peer->c, xcb_shape_query_extents(peer->c, w), nullptr);
+        const bool shaped = r && r->bounding_shaped;
+        std::free(r);
+        return shaped;
+    };
+    QRegion rounded(0, 0, 100, 80, QRegion::Ellipse);
+    service->setShape(w, rounded);
+    peer->sync();
+    EXPECT_TRUE(bounded());
+    service->setShape(w, QRegion());
+    peer->sync();
+    EXPECT_FALSE(bounded());
+}
+
+TEST_F(X11WindowServiceTest, SeesAWindowManagerOnlyWhileItsCheckWindowNamesItself) {
+    const xcb_window_t check = peer->window(-10, -10, 1, 1);
+    peer->cardinals(peer->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    peer->sync();
+    EXPECT_FALSE(service->hasWindowManager()); // stale: the child does not name itself
+    peer->cardinals(check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    peer->sync();
+    EXPECT_TRUE(service->hasWindowManager());
+    xcb_destroy_window(peer->c, check);
+    peer->sync();
+    EXPECT_FALSE(service->hasWindowManager());
+}
+
+TEST_F(X11WindowServiceTest, AsksTheWindowManagerAsAPagerDoesWithTheServerTime) {
+    // The peer plays the window manager: it takes the root's redirection and
+    // its check window, and receives the activation request.
+    const uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT};
+    ASSERT_EQ(xcb_request_check(peer->c, xcb_change_window_attributes_checked(
+                                             peer->c, peer->root, XCB_CW_EVENT_MASK, mask)),
+              nullptr);
+    const xcb_window_t check = peer->window(-10, -10, 1, 1);
+    peer->cardinals(peer->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    peer->cardinals(check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    const xcb_window_t w = peer->window(0, 0, 10, 10);
+    peer->sync();
+
+    ASSERT_TRUE(service->activate(w));
+    xcb_client_message_event_t message{};
+    bool got = false;
+    while (!got) {
+        xcb_generic_event_t* e = xcb_wait_for_event(peer->c);
+        ASSERT_NE(e, nullptr);
+        if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            message = *reinterpret_cast<xcb_client_message_event_t*>(e);
+            got = message.type == peer->atom("_NET_ACTIVE_WINDOW");
+        }
+        std::free(e);
+    }
+    EXPECT_EQ(message.window, w);
+    EXPECT_EQ(message.data.data32[0], 2u); // a pager's request
+    EXPECT_NE(message.data.data32[1], 0u); // a real timestamp, not CurrentTime
+}
+
+TEST_F(X11WindowServiceTest, SeesACompositorThatOwnsItsSelection) {
+    EXPECT_FALSE(service->hasCompositor());
+    const xcb_window_t owner = peer->window(-10, -10, 1, 1);
+    xcb_set_selection_owner(peer->c, owner, peer->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    peer->sync();
+    EXPECT_TRUE(service->hasCompositor());
+}
+
+} // namespace
