@@ -9,8 +9,15 @@ bool SummonPart::hasModalWindow() {
     return QApplication::activeModalWidget() != nullptr;
 }
 
+// Records the layout; an unchanged one is not written again, so the hotkey's
+// way to the panel touches no file.
+void SummonPart::recordLayout(const std::optional<QString>& side) {
+    if (ctl().storedSidebarSide() != side)
+        ctl().storeSidebarSide(side);
+}
+
 void SummonPart::openWideFromHotkey() {
-    ctl().storeSidebarSide(std::nullopt);
+    recordLayout(std::nullopt);
     ctl().showWorkspaceForCurrentView();
     openFromUser();
 }
@@ -19,7 +26,7 @@ void SummonPart::openSidebarFromHotkey() {
     const QString side = platform::SettingsStore::standard()
                              .string(QStringLiteral("sidebarLastSide"))
                              .value_or(QStringLiteral("Right"));
-    ctl().storeSidebarSide(side);
+    recordLayout(side);
     ctl().showWorkspaceForCurrentView();
     openFromUser();
 }

@@ -166,6 +166,7 @@ public:
     static bool isEmptyMenuBar(const QPoint& point);
 
 private:
+    void recordLayout(const std::optional<QString>& side);
     bool m_combinationGrabbed = false;
     bool m_tapUnsupported = false;
     bool m_grabRefusalTold = false;
