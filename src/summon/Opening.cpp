@@ -1,5 +1,6 @@
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowService.h"
 #include "summon/SummonPart.h"
 
 #include <QApplication>
@@ -38,12 +39,28 @@ void SummonPart::openFromUser() {
 }
 
 void SummonPart::rememberPreviousApp() {
-    // Until the window service lands (#11) no window in front is known.
+    const platform::WindowService& windows = platform::WindowService::shared();
+    const platform::WindowId window = windows.activeWindow();
+    if (window == platform::noWindow)
+        return;
+    const std::optional<qint64> pid = windows.processId(window);
+    // One of the program's own windows in front keeps what was remembered.
+    if (pid == QCoreApplication::applicationPid())
+        return;
+    previousApp = PreviousApp{pid.value_or(0), window};
 }
 
 void SummonPart::closeAndReturn() {
     ctl().dismiss();
-    // Until the window service lands (#11) nothing can be activated again.
+    if (previousApp) {
+        platform::WindowService& windows = platform::WindowService::shared();
+        platform::WindowId window = previousApp->window;
+        // The window may have closed while its application still runs.
+        if (!windows.exists(window) && previousApp->pid > 0)
+            window = windows.topmostWindowOf(previousApp->pid);
+        if (window != platform::noWindow && windows.exists(window))
+            windows.activate(window);
+    }
     previousApp.reset();
 }
 
