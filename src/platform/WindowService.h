@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -124,6 +125,9 @@ public:
     virtual QMargins frameExtents(WindowId window) const = 0;
     // Minimised: _NET_WM_STATE_HIDDEN or the ICCCM iconic state.
     virtual bool isMinimized(WindowId window) const = 0;
+    // Whether one of the window's own child windows (such as a tray icon a
+    // panel holds) lies under a point in root coordinates.
+    virtual bool hasChildAt(WindowId window, const QPoint& rootPoint) const = 0;
 
     // --- the program's own windows ---
     // Writes the hints on a withdrawn window, to be read when it is mapped; on
@@ -168,6 +172,7 @@ public:
     std::optional<QRect> geometry(WindowId) const override { return std::nullopt; }
     QMargins frameExtents(WindowId) const override { return {}; }
     bool isMinimized(WindowId) const override { return false; }
+    bool hasChildAt(WindowId, const QPoint&) const override { return false; }
     void setFloatingHints(WindowId, const FloatingHints&) override {}
     void setShape(WindowId, const QRegion&) override {}
 };

@@ -62,7 +62,7 @@ bool SummonPart::installEventTap() {
         };
         eventTap->onButton = [self](const platform::TapButtonEvent& event) {
             if (self)
-                self->menuBarButton(event, event.rootPosition);
+                self->tapButton(event);
         };
         // A lost display: try again each second until it is back.
         eventTap->onLost = [self] {
@@ -114,6 +114,10 @@ bool SummonPart::handle(const platform::TapKeyEvent& event) {
         });
     }
     return result.pass;
+}
+
+void SummonPart::tapButton(const platform::TapButtonEvent& event) {
+    menuBarButton(event, event.rootPosition);
 }
 
 void SummonPart::runTapAction(HotkeyTap::Action action) {

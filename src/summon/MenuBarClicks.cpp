@@ -1,5 +1,6 @@
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowService.h"
 #include "summon/MenuBarStrip.h"
 #include "summon/SummonPart.h"
 
@@ -59,8 +60,53 @@ void SummonPart::menuBarButton(const platform::TapButtonEvent& event, const QPoi
     });
 }
 
-bool SummonPart::isEmptyMenuBar(const QPoint& point) {
-    // Until the window service lands (#11) no top panel is known.
-    Q_UNUSED(point);
+std::vector<MenuBarStrip::Screen> MenuBarStrip::currentScreens() {
+    std::vector<Screen> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        // Window positions come in X pixels.
+        const double ratio = screen->devicePixelRatio();
+        const auto native = [ratio](const QRect& r) {
+            return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+                         qRound(r.height() * ratio));
+        };
+        screens.push_back({native(screen->geometry()), native(screen->availableGeometry()),
+                           qRound(SummonPart::menuBarStripHeight * ratio)});
+    }
+    return screens;
+}
+
+bool MenuBarStrip::isEmptyMenuBar(const QPoint& p, const std::vector<Screen>& screens,
+                                  const platform::WindowService& windows) {
+    // The first screen holding the point.
+    const Screen* screen = nullptr;
+    for (const Screen& s : screens)
+        if (s.frame.contains(p)) {
+            screen = &s;
+            break;
+        }
+    if (!screen)
+        return false;
+    const int strip = std::max(screen->visibleFrame.top() - screen->frame.top(), screen->minStrip);
+    if (p.y() >= screen->frame.top() + strip)
+        return false;
+    // The topmost window under the point must be a panel (a dock window),
+    // and the point must not be on one of its own windows (tray icons).
+    const std::vector<platform::WindowId> order = windows.stackingOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!windows.isViewable(*it) || windows.isMinimized(*it))
+            continue;
+        const std::optional<QRect> area = windows.geometry(*it);
+        if (!area || !area->marginsAdded(windows.frameExtents(*it)).contains(p))
+            continue;
+        const std::vector<platform::WindowType> types = windows.windowTypes(*it);
+        if (std::find(types.begin(), types.end(), platform::WindowType::Dock) == types.end())
+            return false;
+        return !windows.hasChildAt(*it, p);
+    }
     return false;
+}
+
+bool SummonPart::isEmptyMenuBar(const QPoint& point) {
+    return MenuBarStrip::isEmptyMenuBar(point, MenuBarStrip::currentScreens(),
+                                        platform::WindowService::shared());
 }

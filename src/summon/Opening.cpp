@@ -1,5 +1,6 @@
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowService.h"
 #include "summon/SummonPart.h"
 
 #include <QApplication>
@@ -9,8 +10,15 @@ bool SummonPart::hasModalWindow() {
     return QApplication::activeModalWidget() != nullptr;
 }
 
+// Records the layout; an unchanged one is not written again, so the hotkey's
+// way to the panel touches no file.
+void SummonPart::recordLayout(const std::optional<QString>& side) {
+    if (ctl().storedSidebarSide() != side)
+        ctl().storeSidebarSide(side);
+}
+
 void SummonPart::openWideFromHotkey() {
-    ctl().storeSidebarSide(std::nullopt);
+    recordLayout(std::nullopt);
     ctl().showWorkspaceForCurrentView();
     openFromUser();
 }
@@ -19,7 +27,7 @@ void SummonPart::openSidebarFromHotkey() {
     const QString side = platform::SettingsStore::standard()
                              .string(QStringLiteral("sidebarLastSide"))
                              .value_or(QStringLiteral("Right"));
-    ctl().storeSidebarSide(side);
+    recordLayout(side);
     ctl().showWorkspaceForCurrentView();
     openFromUser();
 }
@@ -31,12 +39,28 @@ void SummonPart::openFromUser() {
 }
 
 void SummonPart::rememberPreviousApp() {
-    // Until the window service lands (#11) no window in front is known.
+    const platform::WindowService& windows = platform::WindowService::shared();
+    const platform::WindowId window = windows.activeWindow();
+    if (window == platform::noWindow)
+        return;
+    const std::optional<qint64> pid = windows.processId(window);
+    // One of the program's own windows in front keeps what was remembered.
+    if (pid == QCoreApplication::applicationPid())
+        return;
+    previousApp = PreviousApp{pid.value_or(0), window};
 }
 
 void SummonPart::closeAndReturn() {
     ctl().dismiss();
-    // Until the window service lands (#11) nothing can be activated again.
+    if (previousApp) {
+        platform::WindowService& windows = platform::WindowService::shared();
+        platform::WindowId window = previousApp->window;
+        // The window may have closed while its application still runs.
+        if (!windows.exists(window) && previousApp->pid > 0)
+            window = windows.topmostWindowOf(previousApp->pid);
+        if (window != platform::noWindow && windows.exists(window))
+            windows.activate(window);
+    }
     previousApp.reset();
 }
 

@@ -83,6 +83,9 @@ public:
     bool installEventTap();
     // One keyboard event from the tap; false when it is swallowed.
     bool handle(const platform::TapKeyEvent& event);
+    // One mouse button event from the tap, pressed or released anywhere: the
+    // top panel's double click, and whatever else watches clicks.
+    void tapButton(const platform::TapButtonEvent& event);
     // Runs one of the tap's actions on the main queue.
     void runTapAction(HotkeyTap::Action action);
     // Gives the tap the main hotkey's combination to swallow (none for a
@@ -163,6 +166,7 @@ public:
     static bool isEmptyMenuBar(const QPoint& point);
 
 private:
+    void recordLayout(const std::optional<QString>& side);
     bool m_combinationGrabbed = false;
     bool m_tapUnsupported = false;
     bool m_grabRefusalTold = false;

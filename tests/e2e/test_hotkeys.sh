@@ -99,7 +99,11 @@ wait_until 10 eval '[[ -z $(visible_windows $program) ]]' || fail "the message d
 is_running "$program" || fail "the program ended after the message"
 stop_program "$program"
 
-step "under a top panel the glyph shows in its tray and opens the menu"
+step "a top panel that starts later gets the glyph in its tray, and it opens the menu"
+settings switcherHotkey doubleOption
+start_program
+program=$PROGRAM_PID
+program_ready
 cat >"$E2E_TMP/tint2rc" <<'RC'
 panel_items = S
 panel_position = top center horizontal
@@ -117,9 +121,6 @@ tint2 -c "$E2E_TMP/tint2rc" >"$E2E_LOGS/tint2.log" 2>&1 &
 E2E_PIDS+=($!)
 wait_until 20 eval '[[ -n $(xdotool search --onlyvisible --class "^tint2$" 2>/dev/null) ]]' ||
     fail "tint2 did not start"
-settings switcherHotkey doubleOption
-start_program
-program=$PROGRAM_PID
 tray_icon() { xdotool search --onlyvisible --pid "$program" 2>/dev/null | head -n1; }
 wait_until 20 eval '[[ -n $(tray_icon) ]]' || fail "the glyph never showed in the tray"
 icon=$(tray_icon)

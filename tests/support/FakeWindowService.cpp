@@ -104,6 +104,14 @@ QMargins FakeWindowService::frameExtents(WindowId window) const {
     return it == windows.end() ? QMargins() : it->second.frame;
 }
 
+bool FakeWindowService::hasChildAt(WindowId window, const QPoint& rootPoint) const {
+    const auto it = children.find(window);
+    if (it == children.end())
+        return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [&](const QRect& r) { return r.contains(rootPoint); });
+}
+
 bool FakeWindowService::isMinimized(WindowId window) const {
     const auto it = windows.find(window);
     return it != windows.end() && it->second.minimized;

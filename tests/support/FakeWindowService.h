@@ -31,6 +31,8 @@ public:
     // Windows by id; the stacking order is the order of addition unless raised.
     std::map<platform::WindowId, Window> windows;
     std::vector<platform::WindowId> stack; // bottom to top
+    // The child windows a window holds (a panel's tray icons), in root coordinates.
+    std::map<platform::WindowId, std::vector<QRect>> children;
     // When false, activation requests are taken but change nothing (a window
     // manager that refuses them).
     bool honoursActivation = true;
@@ -65,6 +67,7 @@ public:
     std::optional<QRect> geometry(platform::WindowId window) const override;
     QMargins frameExtents(platform::WindowId window) const override;
     bool isMinimized(platform::WindowId window) const override;
+    bool hasChildAt(platform::WindowId window, const QPoint& rootPoint) const override;
     void setFloatingHints(platform::WindowId window, const platform::FloatingHints& h) override;
     void setShape(platform::WindowId window, const QRegion& region) override;
 };

@@ -334,8 +334,8 @@ void X11KeyTap::dispatch(const void* raw) {
         out.button = static_cast<int>(button->detail);
         out.pressed = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
         out.time = m_translator.seconds(button->time);
-        // Only a left press needs to know where it was.
-        if (out.button == 1 && out.pressed) {
+        // Where the pointer is, for the buttons that click (not the wheel).
+        if (out.button <= 3) {
             if (auto pointer = freed(xcb_query_pointer_reply(
                     m_connection, xcb_query_pointer(m_connection, m_root), nullptr)))
                 out.rootPosition = QPoint(pointer->root_x, pointer->root_y);

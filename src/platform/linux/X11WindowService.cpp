@@ -415,6 +415,17 @@ std::optional<QRect> X11WindowService::geometry(WindowId window) const {
     return QRect(at->dst_x, at->dst_y, geo->width, geo->height);
 }
 
+bool X11WindowService::hasChildAt(WindowId window, const QPoint& rootPoint) const {
+    if (window == 0)
+        return false;
+    Freed at(xcb_translate_coordinates_reply(
+        d->c,
+        xcb_translate_coordinates(d->c, d->root, window, static_cast<int16_t>(rootPoint.x()),
+                                  static_cast<int16_t>(rootPoint.y())),
+        nullptr));
+    return at && at->child != XCB_NONE;
+}
+
 QMargins X11WindowService::frameExtents(WindowId window) const {
     const auto v = d->cardinals(window, d->ewmh._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
     if (!v || v->size() < 4)

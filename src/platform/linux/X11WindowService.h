@@ -36,6 +36,7 @@ public:
     std::optional<QRect> geometry(WindowId window) const override;
     QMargins frameExtents(WindowId window) const override;
     bool isMinimized(WindowId window) const override;
+    bool hasChildAt(WindowId window, const QPoint& rootPoint) const override;
     void setFloatingHints(WindowId window, const FloatingHints& hints) override;
     void setShape(WindowId window, const QRegion& region) override;
 

@@ -264,4 +264,19 @@ TEST_F(X11WindowServiceTest, SeesACompositorThatOwnsItsSelection) {
     EXPECT_TRUE(service->hasCompositor());
 }
 
+TEST_F(X11WindowServiceTest, FindsTheChildWindowsAPanelHoldsUnderAPoint) {
+    const xcb_window_t panel = peer->window(0, 0, 400, 30);
+    const xcb_window_t icon = xcb_generate_id(peer->c);
+    xcb_create_window(peer->c, XCB_COPY_FROM_PARENT, icon, panel, 370, 3, 24, 24, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(peer->c, icon);
+    xcb_map_window(peer->c, panel);
+    peer->sync();
+    EXPECT_TRUE(service->hasChildAt(panel, QPoint(380, 10)));
+    EXPECT_FALSE(service->hasChildAt(panel, QPoint(100, 10)));
+    xcb_destroy_window(peer->c, panel);
+    peer->sync();
+    EXPECT_FALSE(service->hasChildAt(panel, QPoint(380, 10)));
+}
+
 } // namespace
