@@ -37,8 +37,11 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         // The layout side and icons across live for the process: read them
         // from this test's empty store.
         PanelMetrics::reloadSidebarSettings();
+        g_env->thumbnails = std::make_unique<FakeThumbnails>();
+        platform::ThumbnailGenerator::setShared(g_env->thumbnails.get());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        platform::ThumbnailGenerator::setShared(nullptr);
         platform::DialogService::setShared(nullptr);
         platform::RunningApplications::setShared(nullptr);
         platform::Scheduler::setShared(nullptr);
