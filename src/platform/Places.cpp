@@ -103,6 +103,7 @@ Places Places::macOS(const QString& home) {
     p.ownAppId = QStringLiteral("Quillomar.app");
     // The per-user temporary folder macOS gives each account.
     p.privateTemporary = home + QStringLiteral("/Library/Caches/TemporaryItems");
+    p.linkIconsFolder = p.applicationSupport + QStringLiteral("/Link Icons");
     return p;
 }
 
@@ -113,6 +114,7 @@ Places Places::linuxDesktop() {
     const QString dataHome =
         envPath(env, "XDG_DATA_HOME", p.home + QStringLiteral("/.local/share"));
     const QString configHome = envPath(env, "XDG_CONFIG_HOME", p.home + QStringLiteral("/.config"));
+    const QString cacheHome = envPath(env, "XDG_CACHE_HOME", p.home + QStringLiteral("/.cache"));
     QStringList dataDirs;
     for (const QString& dir :
          env.value(QStringLiteral("XDG_DATA_DIRS")).split(u':', Qt::SkipEmptyParts))
@@ -230,6 +232,8 @@ Places Places::linuxDesktop() {
     p.ownAppId = QStringLiteral("com.corvanelabs.quillomar.desktop");
     // The runtime folder is the user's own (0700) and lives in memory.
     p.privateTemporary = envPath(env, "XDG_RUNTIME_DIR", QString());
+    // Pictures fetched from the web can be fetched again: they are a cache.
+    p.linkIconsFolder = cacheHome + QStringLiteral("/Quillomar/Link Icons");
     return p;
 }
 

@@ -29,6 +29,7 @@ struct Places {
     // when the cloud folder is only ever the configured one.
     QString cloudFolderSuffix;
     QString cloudFolderName; // its tile's name; empty: the folder's own name
+    QString linkIconsFolder; // website icons, one PNG a site
 
     // ---- Web browsers whose favourites the program reads ----
     struct Browser {

@@ -221,15 +221,22 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     // Applications never take a thumbnail, also where they are plain files.
     const bool application = isAppBundle(path);
     if (facts.exists() && !facts.isDirectory() && !application) {
-        const auto cached = thumbnailCache.constFind(keyFor(path, facts));
+        const QString key = keyFor(path, facts);
+        const auto cached = thumbnailCache.constFind(key);
         if (cached != thumbnailCache.constEnd()) {
             item.icon = *cached;
             item.isThumbnail = true;
+        } else if (facts.status->isRegular) {
+            // Pipes and devices are never opened: reading one may never end.
+            requestThumbnail(path, key, false);
         }
     } else if (!cloud && facts.isDirectory() && !application) {
-        const auto cached = thumbnailCache.constFind(QStringLiteral("icon|") + keyFor(path, facts));
+        const QString key = QStringLiteral("icon|") + keyFor(path, facts);
+        const auto cached = thumbnailCache.constFind(key);
         if (cached != thumbnailCache.constEnd())
             item.icon = *cached;
+        else
+            requestThumbnail(path, key, true);
     }
     return item;
 }

@@ -7,11 +7,14 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The controller's part for tiles and launching: the kinds of row entries and
@@ -110,10 +113,24 @@ public:
     // `running` holds the cleaned bundle paths of the running applications.
     std::vector<SwitcherItem> makeItems(const CustomTab& tab, const QSet<QString>& running);
 
+    // ---- Thumbnails ----------------------------------------------------------
+
     // Key of a path's thumbnail: the path, its modification time and its size.
     static QString thumbnailKey(const QString& path);
-    // Thumbnails and folder icons that have arrived, by key.
+    // Thumbnails and folder icons that have arrived, by key: the newest of
+    // each path, at most maxThumbnails.
     QHash<QString, QIcon> thumbnailCache;
+    // Keys asked for and not yet answered.
+    QSet<QString> thumbnailsInProgress;
+    // Keys the generator had no picture for; not asked again (at most
+    // maxThumbnails are remembered).
+    QSet<QString> thumbnailsUnavailable;
+    static constexpr int maxThumbnails = 2000;
+
+    // Asks once for the picture of `path` (a folder's icon or a file's
+    // content) to be filed under `key`; when it arrives, every displayed
+    // tile of exactly that path shows it.
+    void requestThumbnail(const QString& path, const QString& key, bool folderIcon);
 
     // ---- The running-apps row (a later issue fills these) ------------------
 
@@ -165,4 +182,14 @@ private:
     // `beforeCol` of displayed row `row`, else appends it.
     void insertEntry(int row, int custom, std::optional<int> beforeCol, const QString& entry);
     void tellGroupNotSaved();
+    void thumbnailArrived(const QString& path, const QString& key, bool folderIcon,
+                          const QImage& image);
+    void keepThumbnail(const QString& slot, const QString& key, const QIcon& icon);
+    void markUnavailable(const QString& key);
+
+    // Per path ("icon|" before a folder's), the key of its cached picture.
+    QHash<QString, QString> m_thumbnailKeyOf;
+    // Cached (path, key) and unavailable keys, oldest first, for trimming.
+    std::deque<std::pair<QString, QString>> m_thumbnailOrder;
+    std::deque<QString> m_unavailableOrder;
 };

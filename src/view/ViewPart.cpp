@@ -1,1 +1,8 @@
 #include "view/ViewPart.h"
+
+#include "view/SwitcherView.h"
+
+void ViewPart::switcherViewNeedsDisplay() {
+    if (switcherView)
+        switcherView->update();
+}

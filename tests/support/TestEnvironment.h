@@ -8,6 +8,7 @@
 #include "support/FakeFileChooser.h"
 #include "support/FakeScheduler.h"
 #include "support/FakeWindowService.h"
+#include "support/FakeThumbnails.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -18,7 +19,8 @@ namespace test {
 // What every test gets afresh: a temporary home folder (HOME and the XDG
 // folders point into it), an empty settings store, the macOS places filling
 // rooted at that home, virtual time, scripted dialogs, a cancelled open
-// panel, the standard language system and an English run. They are installed
+// panel, the standard language system, an English run and thumbnails that
+// arrive only when the test answers them. They are installed
 // as the process's services for the test's length (one guard); the desktop
 // icons are one for the whole test program, as in the program.
 struct TestEnvironment {
@@ -34,6 +36,7 @@ struct TestEnvironment {
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;
     std::unique_ptr<FakeWindowService> windows;
+    std::unique_ptr<FakeThumbnails> thumbnails;
 };
 
 // The current test's environment.

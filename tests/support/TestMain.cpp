@@ -48,9 +48,12 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         PanelMetrics::reloadSidebarSettings();
         g_env->windows = std::make_unique<FakeWindowService>();
         platform::WindowService::setShared(g_env->windows.get());
+        g_env->thumbnails = std::make_unique<FakeThumbnails>();
+        platform::ThumbnailGenerator::setShared(g_env->thumbnails.get());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         platform::WindowService::setShared(nullptr);
+        platform::ThumbnailGenerator::setShared(nullptr);
         platform::RunningApplications::setShared(nullptr);
         g_env->installed.reset();
         delete g_env;

@@ -1,0 +1,87 @@
+// Pictures of files' contents and folders' icons for their tiles: asked once
+// per file version, patched into the displayed tiles when they arrive.
+
+#include "platform/Thumbnails.h"
+
+#include "controller/QuillomarController.h"
+#include "tiles/TilesPart.h"
+
+#include <QPixmap>
+#include <QPointer>
+
+namespace {
+
+const QString folderIconPrefix = QStringLiteral("icon|");
+
+} // namespace
+
+void TilesPart::requestThumbnail(const QString& path, const QString& key, bool folderIcon) {
+    if (thumbnailsInProgress.contains(key) || thumbnailsUnavailable.contains(key))
+        return;
+    thumbnailsInProgress.insert(key);
+    QPointer<QuillomarController> controller(&ctl());
+    platform::ThumbnailGenerator::shared().request(
+        path, platform::thumbnailPixelSize(),
+        folderIcon ? platform::ThumbnailKind::Icon : platform::ThumbnailKind::Thumbnail,
+        [controller, path, key, folderIcon](const QImage& image) {
+            if (controller)
+                controller->thumbnailArrived(path, key, folderIcon, image);
+        });
+}
+
+void TilesPart::thumbnailArrived(const QString& path, const QString& key, bool folderIcon,
+                                 const QImage& image) {
+    thumbnailsInProgress.remove(key);
+    if (image.isNull()) {
+        markUnavailable(key);
+        return;
+    }
+    const QIcon icon(QPixmap::fromImage(image));
+    keepThumbnail(folderIcon ? folderIconPrefix + path : path, key, icon);
+    const QUrl url = QUrl::fromLocalFile(path);
+    bool patched = false;
+    for (SwitcherRow& row : ctl().rows) {
+        for (SwitcherItem& item : row.items) {
+            if (item.url != url)
+                continue;
+            item.icon = icon;
+            item.isThumbnail = !folderIcon;
+            patched = true;
+        }
+    }
+    if (patched)
+        ctl().switcherViewNeedsDisplay();
+}
+
+void TilesPart::keepThumbnail(const QString& slot, const QString& key, const QIcon& icon) {
+    // One picture per path: a changed file's new picture replaces the old.
+    const auto previous = m_thumbnailKeyOf.constFind(slot);
+    if (previous != m_thumbnailKeyOf.constEnd() && *previous != key)
+        thumbnailCache.remove(*previous);
+    m_thumbnailKeyOf.insert(slot, key);
+    thumbnailCache.insert(key, icon);
+    m_thumbnailOrder.push_back({slot, key});
+    while (thumbnailCache.size() > maxThumbnails && !m_thumbnailOrder.empty()) {
+        const auto [oldSlot, oldest] = m_thumbnailOrder.front();
+        m_thumbnailOrder.pop_front();
+        if (oldest == key || m_thumbnailKeyOf.value(oldSlot) != oldest)
+            continue; // replaced already
+        thumbnailCache.remove(oldest);
+        m_thumbnailKeyOf.remove(oldSlot);
+    }
+    // Replaced keys linger in the order list; drop them before it grows.
+    if (m_thumbnailOrder.size() > size_t(2 * maxThumbnails)) {
+        std::erase_if(m_thumbnailOrder, [this](const std::pair<QString, QString>& e) {
+            return m_thumbnailKeyOf.value(e.first) != e.second;
+        });
+    }
+}
+
+void TilesPart::markUnavailable(const QString& key) {
+    thumbnailsUnavailable.insert(key);
+    m_unavailableOrder.push_back(key);
+    while (thumbnailsUnavailable.size() > maxThumbnails && !m_unavailableOrder.empty()) {
+        thumbnailsUnavailable.remove(m_unavailableOrder.front());
+        m_unavailableOrder.pop_front();
+    }
+}
