@@ -30,6 +30,11 @@ struct Places {
     QString cloudFolderSuffix;
     QString cloudFolderName; // its tile's name; empty: the folder's own name
 
+    QString desktopFolder;   // where a save panel starts
+    QString downloadsFolder; // where files from others usually arrive
+    // The account's full name (else its login name), as shared rows name their sender.
+    QString userFullName;
+
     // ---- Web browsers whose favourites the program reads ----
     struct Browser {
         enum class Format { Chromium, Firefox, Safari, Unsupported };
