@@ -45,6 +45,7 @@ public:
     quintptr panelWindowId() const { return 0; }
     void show() {}
     void dismiss() {}
+    void bringToFront() {}
 
     // What the last reload laid out; nothing before the first one.
     std::optional<PanelLayout> panelLayout;

@@ -14,7 +14,7 @@ struct DesktopEntry {
     QString name; // Name in the best matching locale, else plain Name
     QString icon; // a theme icon name or an absolute file path
     bool noDisplay = false;
-    bool hidden = false; // the entry is deleted; nothing should show it
+    bool hidden = false;   // the entry is deleted; nothing should show it
     QStringList mimeTypes; // what it opens (MimeType), in its own order
 };
 

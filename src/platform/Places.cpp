@@ -4,14 +4,26 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
+
+// The account's full name from its GECOS field, else its login name.
+QString accountFullName() {
+    const passwd* account = ::getpwuid(::getuid());
+    if (!account)
+        return QString();
+    const QString gecos = QString::fromLocal8Bit(account->pw_gecos ? account->pw_gecos : "");
+    const QString full = gecos.section(u',', 0, 0).trimmed();
+    return full.isEmpty() ? QString::fromLocal8Bit(account->pw_name) : full;
+}
 
 QString envPath(const QProcessEnvironment& env, const char* name, const QString& fallback) {
     const QString value = env.value(QString::fromLatin1(name));
@@ -101,6 +113,9 @@ Places Places::macOS(const QString& home) {
     p.browserAppFolders = p.applicationFolders;
     p.safariBookmarks = home + QStringLiteral("/Library/Safari/Bookmarks.plist");
     p.ownAppId = QStringLiteral("Quillomar.app");
+    p.userFullName = accountFullName();
+    p.desktopFolder = home + QStringLiteral("/Desktop");
+    p.downloadsFolder = home + QStringLiteral("/Downloads");
     // The per-user temporary folder macOS gives each account.
     p.privateTemporary = home + QStringLiteral("/Library/Caches/TemporaryItems");
     p.linkIconsFolder = p.applicationSupport + QStringLiteral("/Link Icons");
@@ -230,6 +245,10 @@ Places Places::linuxDesktop() {
         addLists(dir + QStringLiteral("/applications"));
     p.webHandlerType = QStringLiteral("x-scheme-handler/https");
     p.ownAppId = QStringLiteral("com.corvanelabs.quillomar.desktop");
+    p.userFullName = accountFullName();
+    // The user's own folder names (user-dirs.dirs), else the usual ones.
+    p.desktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    p.downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     // The runtime folder is the user's own (0700) and lives in memory.
     p.privateTemporary = envPath(env, "XDG_RUNTIME_DIR", QString());
     // Pictures fetched from the web can be fetched again: they are a cache.

@@ -31,6 +31,11 @@ struct Places {
     QString cloudFolderName; // its tile's name; empty: the folder's own name
     QString linkIconsFolder; // website icons, one PNG a site
 
+    QString desktopFolder;   // where a save panel starts
+    QString downloadsFolder; // where files from others usually arrive
+    // The account's full name (else its login name), as shared rows name their sender.
+    QString userFullName;
+
     // ---- Web browsers whose favourites the program reads ----
     struct Browser {
         enum class Format { Chromium, Firefox, Safari, Unsupported };

@@ -1,7 +1,7 @@
 #include "platform/DesktopEntries.h"
+#include "platform/OutsideFiles.h"
 #include "platform/Places.h"
 #include "rows/Favorites.h"
-#include "rows/OutsideFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,7 +84,7 @@ std::optional<QString> FavoritesReading::defaultBrowserID() {
     if (places.webHandlerType.isEmpty())
         return std::nullopt;
     for (const QString& file : places.defaultAppsLists) {
-        const auto bytes = outside::readRegularFile(file, 1024 * 1024);
+        const auto bytes = platform::outside::readRegularFile(file, 1024 * 1024);
         if (!bytes)
             continue;
         bool inDefaults = false;

@@ -1,7 +1,7 @@
+#include "platform/OutsideFiles.h"
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
 #include "rows/Favorites.h"
-#include "rows/OutsideFiles.h"
 #include "tiles/TilesPart.h"
 
 #include <QDir>
@@ -278,15 +278,15 @@ std::vector<Folder> FavoritesReading::firefoxFolders(const QString& database,
     // is read in a folder only this user can enter, and removed on every path.
     constexpr qint64 maxDatabaseBytes = qint64(2) * 1024 * 1024 * 1024;
     std::vector<Folder> folders;
-    const auto folder = outside::privateFolder(copyFolderPrefix);
+    const auto folder = platform::outside::privateFolder(copyFolderPrefix);
     if (!folder)
         return folders;
     const QString copy = folder->filePath(QStringLiteral("places.sqlite"));
-    if (!outside::copyRegularFile(database, copy, maxDatabaseBytes))
+    if (!platform::outside::copyRegularFile(database, copy, maxDatabaseBytes))
         return folders;
     for (const char* suffix : {"-wal", "-shm"})
-        outside::copyRegularFile(database + QLatin1String(suffix), copy + QLatin1String(suffix),
-                                 maxDatabaseBytes);
+        platform::outside::copyRegularFile(database + QLatin1String(suffix),
+                                           copy + QLatin1String(suffix), maxDatabaseBytes);
 
     const Database db(copy);
     if (!db.handle())
@@ -319,8 +319,8 @@ QStringList FavoritesReading::firefoxProfiles(const QString& folder) {
         if (QFileInfo(dir.filePath(name) + QStringLiteral("/places.sqlite")).isFile())
             profiles << QDir::cleanPath(dir.filePath(name));
     // Profiles kept elsewhere are named in profiles.ini.
-    const auto ini =
-        outside::readRegularFile(dir.filePath(QStringLiteral("profiles.ini")), 1024 * 1024);
+    const auto ini = platform::outside::readRegularFile(
+        dir.filePath(QStringLiteral("profiles.ini")), 1024 * 1024);
     if (!ini)
         return profiles;
     for (const QByteArray& raw : ini->split('\n')) {
@@ -347,7 +347,7 @@ FavoritesReading::favoritesFolders(const BrowserSource& browser) {
     switch (browser.kind.tag) {
     case BrowserKind::safari: {
         const QString file = platform::Places::current().safariBookmarks;
-        const auto bytes = outside::readRegularFile(file, maxBookmarksBytes);
+        const auto bytes = platform::outside::readRegularFile(file, maxBookmarksBytes);
         if (file.isEmpty() || !bytes)
             return std::nullopt;
         return safariFolders(*bytes, browser.name);
@@ -361,7 +361,7 @@ FavoritesReading::favoritesFolders(const BrowserSource& browser) {
                 if (name == QLatin1String("Default") || name.startsWith(QLatin1String("Profile ")))
                     candidates << root + u'/' + name + QStringLiteral("/Bookmarks");
             for (const QString& file : candidates)
-                if (const auto bytes = outside::readRegularFile(file, maxBookmarksBytes))
+                if (const auto bytes = platform::outside::readRegularFile(file, maxBookmarksBytes))
                     append(chromiumFolders(*bytes, browser.name));
         }
         return folders;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "app/model/CustomTab.h"
 #include "controller/ControllerPart.h"
 #include "rows/Favorites.h"
+#include "rows/RowPicker.h"
 
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <optional>
+#include <vector>
 
 // The controller's part for row editing: its stored properties and operations.
 class RowEditingPart : public ControllerPart<RowEditingPart>, public FavoritesReading {
@@ -13,8 +17,34 @@ public:
     // The extension of shared-rows files.
     static inline const QString sharedRowsExtension = QStringLiteral("quillomar");
 
-    // Adds the rows of shared-rows files; reports its own failures.
+    static inline const QString sharedRowsMarker = QStringLiteral("QuillomarSharedRows");
+
+    // ---- Shared rows (SharedRows.cpp, AddRows.cpp) ----
+    // Menu actions: write a shared-rows file, or choose one to read.
+    void shareRowsChosen();
+    void addSharedRowsChosen();
+    // Reads each file in turn and offers its rows; a refused file is told.
     void openSharedRows(const QList<QUrl>& files);
+    // Rows from elsewhere: the user picks, then they are added. Ends by
+    // showing the panel.
+    void pickAndAddRows(const std::vector<CustomTab>& rows, const std::optional<QString>& fromHome,
+                        const QString& title, const QString& message);
+    struct Report {
+        QString title;
+        QString text;
+    };
+    // Adds received rows as new rows, or their items into stored row `into`,
+    // as one undo step; entries that cannot be used here are left out and named.
+    Report addRows(const std::vector<CustomTab>& rows, const std::optional<QString>& fromHome,
+                   std::optional<int> into);
+    // A row entry's name and icon for the picker, from what is known without
+    // opening anything: web addresses show the browser's icon, files an icon
+    // by their name.
+    static RowPicker::Label pickerLabel(const QString& entry);
+    // The entry to store for a received one, with the sender's home folder
+    // moved to this one; nothing when it cannot be used here.
+    static std::optional<QString> receivedEntry(const QString& entry,
+                                                const std::optional<QString>& fromHome);
 
     // Whether dragged displayed row `from` may be merged into row `into`, or
     // placed beside row `target`; row editing fills them in.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program starts with an empty home and stays up in the background; a
 # later launch given a shared-rows file hands it to the running program and
-# ends with status 0; an unreadable settings file is kept beside, bytes intact,
+# ends with status 0, and a file without rows is refused with a message; an unreadable settings file is kept beside, bytes intact,
 # the user is told, and the program still starts.
 source "$(dirname "$0")/harness.sh" "$@"
 
@@ -15,6 +15,7 @@ step "starting with an empty home"
 start_program
 first=$PROGRAM_PID
 wait_until 30 test -S "$SOCKET" || fail "the program never made its socket"
+[[ -z $(visible_windows "$first") ]] || fail "the program shows a window at start"
 
 step "a later launch hands its file over"
 shared="$HOME/Documents/Team Rows.quillomar"
@@ -26,10 +27,22 @@ run_program 30 "Team Rows.quillomar"
 cd "$E2E_TMP"
 ((PROGRAM_STATUS == 0)) || fail "the later launch ended with status $PROGRAM_STATUS instead of 0"
 # The answer came from its event loop, so it has finished starting: it is
-# still there, with no window on screen, and lives in the background until
-# it is summoned.
+# still there and lives in the background until it is summoned. The file is
+# no shared-rows file (it has no rows), so the only window it shows is the
+# message that refuses it, which Return closes.
 is_running "$first" || fail "the running program ended after the hand-over"
-[[ -z $(visible_windows "$first") ]] || fail "the program shows a window at start"
+wait_for_window "$first" 30 || fail "a file without rows was not refused with a message"
+screenshot refused-file >/dev/null 2>&1 || true
+closed=""
+for _ in 1 2 3; do
+    wait_for_window "$first" 10 || { closed=yes; break; }
+    send_keys "$WINDOW" Return
+    if wait_until 10 eval "[[ -z \$(visible_windows $first) ]]"; then
+        closed=yes
+        break
+    fi
+done
+[[ -n $closed ]] || fail "the refusal did not close"
 
 # Status 0 means the running program acknowledged the file, which it does
 # only once it has taken it: while it cannot answer, a later launch fails.

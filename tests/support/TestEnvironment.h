@@ -7,8 +7,8 @@
 #include "support/FakeDialogService.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeScheduler.h"
-#include "support/FakeWindowService.h"
 #include "support/FakeThumbnails.h"
+#include "support/FakeWindowService.h"
 
 #include <QString>
 #include <QTemporaryDir>

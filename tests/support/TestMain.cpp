@@ -1,8 +1,8 @@
 #include "app/language/Languages.h"
 #include "controller/PanelMetrics.h"
 #include "platform/RunningApplications.h"
-#include "platform/linux/DesktopIcons.h"
 #include "platform/WindowService.h"
+#include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

@@ -13,6 +13,7 @@ public:
     using Translate = std::function<QString(const QString& english)>;
     explicit QtFileChooser(Translate translate);
     std::optional<QStringList> choose(const FileChoice& choice) override;
+    std::optional<QString> chooseSaveFile(const SaveChoice& choice) override;
 
 private:
     Translate m_translate;

@@ -1,5 +1,6 @@
-#include "rows/OutsideFiles.h"
+#include "platform/OutsideFiles.h"
 
+#include "platform/FileFacts.h"
 #include "platform/Places.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace outside {
+namespace platform::outside {
 
 namespace {
 
@@ -26,26 +27,6 @@ int openRegular(const QString& path, struct stat& info) {
     return fd;
 }
 
-// Reads up to `limit` bytes; false on a read error.
-bool readAll(int fd, QByteArray& out, qint64 limit) {
-    constexpr qint64 chunk = 1 << 20;
-    while (out.size() <= limit) {
-        const qint64 at = out.size();
-        out.resize(at + chunk);
-        const ssize_t n = ::read(fd, out.data() + at, static_cast<size_t>(chunk));
-        if (n < 0 && errno == EINTR) {
-            out.resize(at);
-            continue;
-        }
-        if (n < 0)
-            return false;
-        out.resize(at + n);
-        if (n == 0)
-            break;
-    }
-    return true;
-}
-
 bool isOwnPrivateFolder(const QString& path) {
     struct stat info {};
     const QByteArray name = QFile::encodeName(path);
@@ -56,22 +37,11 @@ bool isOwnPrivateFolder(const QString& path) {
 } // namespace
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
-    struct stat info {};
-    const int fd = openRegular(path, info);
-    if (fd < 0)
+    auto file = platform::files::readPlainFile(path, maxBytes);
+    // A file over the limit is not read at all, rather than read in part.
+    if (!file || file->truncated)
         return std::nullopt;
-    QByteArray bytes;
-    if (info.st_size > maxBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    bytes.reserve(static_cast<qsizetype>(info.st_size) + 1);
-    const bool ok = readAll(fd, bytes, maxBytes);
-    ::close(fd);
-    // The file may have grown since it was measured.
-    if (!ok || bytes.size() > maxBytes)
-        return std::nullopt;
-    return bytes;
+    return std::move(file->bytes);
 }
 
 bool copyRegularFile(const QString& from, const QString& to, qint64 maxBytes) {
@@ -153,4 +123,4 @@ std::unique_ptr<QTemporaryDir> privateFolder(const QString& prefix) {
     return folder;
 }
 
-} // namespace outside
+} // namespace platform::outside

@@ -9,7 +9,7 @@
 // Careful access to files that other programs or other people wrote: only a
 // plain file is read (a pipe would block, a device never end), and only up
 // to a size the caller names.
-namespace outside {
+namespace platform::outside {
 
 // The whole file when it is a regular file of at most `maxBytes` bytes.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
@@ -25,4 +25,4 @@ bool copyRegularFile(const QString& from, const QString& to, qint64 maxBytes);
 // it is not this user's alone.
 std::unique_ptr<QTemporaryDir> privateFolder(const QString& prefix);
 
-} // namespace outside
+} // namespace platform::outside

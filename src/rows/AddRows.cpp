@@ -1,0 +1,263 @@
+#include "app/language/Languages.h"
+#include "controller/QuillomarController.h"
+#include "platform/FileFacts.h"
+#include "platform/Places.h"
+#include "rows/RowEditingPart.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStyle>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+bool hasControlCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// A web address as the website rows take it: one line, http or https, a host.
+bool isUsableWebLink(const QString& entry) {
+    if (!TilesPart::isWebLinkEntry(entry) || hasControlCharacter(entry))
+        return false;
+    const QUrl url(entry, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
+}
+
+bool isUnder(const QString& path, const QString& root) {
+    return path == root || path.startsWith(root + u'/');
+}
+
+// A path this user may be given: absolute and plain (no "." or ".."
+// segments, no control characters), outside the kernel's own folders, and
+// naming a readable file or folder (no pipe, socket or device).
+bool isPlainAbsolutePath(const QString& path);
+
+bool withinReach(const QString& path) {
+    if (!isPlainAbsolutePath(path))
+        return false;
+    const auto outside = [](const QString& p) {
+        return isUnder(p, QStringLiteral("/proc")) || isUnder(p, QStringLiteral("/sys")) ||
+               isUnder(p, QStringLiteral("/dev"));
+    };
+    const QString clean = QDir::cleanPath(path);
+    if (outside(clean))
+        return false;
+    const auto status = platform::files::status(clean);
+    if (!status || !(status->isRegular || status->isDirectory))
+        return false;
+    const QFileInfo info(clean);
+    const QString target = info.canonicalFilePath();
+    return info.isReadable() && !target.isEmpty() && !outside(target);
+}
+
+// The sender's home folder, when it names one: "" and "/" name none.
+std::optional<QString> senderHome(const std::optional<QString>& fromHome) {
+    if (!fromHome || fromHome->isEmpty() || hasControlCharacter(*fromHome))
+        return std::nullopt;
+    const QString clean = QDir::cleanPath(*fromHome);
+    if (clean == QLatin1String("/") || !clean.startsWith(u'/'))
+        return std::nullopt;
+    return clean;
+}
+
+bool isPlainAbsolutePath(const QString& path) {
+    if (!path.startsWith(u'/') || hasControlCharacter(path))
+        return false;
+    for (const QStringView segment : QStringView(path).split(u'/'))
+        if (segment == u"." || segment == u"..")
+            return false;
+    return true;
+}
+
+std::optional<QString> receivedPath(const QString& entry, const std::optional<QString>& fromHome) {
+    if (!isPlainAbsolutePath(entry))
+        return std::nullopt;
+    QString path = entry;
+    const QString home = QDir::cleanPath(platform::Places::current().home);
+    if (const auto sender = senderHome(fromHome); sender && *sender != home) {
+        // Compared as clean paths, so "//Users/a/" and "/Users/a" are one.
+        const QString clean = QDir::cleanPath(entry);
+        if (clean.startsWith(*sender + u'/'))
+            path = home + clean.mid(sender->size());
+    }
+    if (!withinReach(path))
+        return std::nullopt;
+    return path;
+}
+
+QIcon iconByName(const QString& path, const platform::files::Status* status) {
+    static QMimeDatabase mimes;
+    if (status && status->isDirectory)
+        return QIcon::fromTheme(QStringLiteral("folder"),
+                                qApp->style()->standardIcon(QStyle::SP_DirIcon));
+    const QMimeType type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const QIcon generic =
+        QIcon::fromTheme(type.genericIconName(), qApp->style()->standardIcon(QStyle::SP_FileIcon));
+    return QIcon::fromTheme(type.iconName(), generic);
+}
+
+QString plural(qsizetype n) {
+    return n == 1 ? QString() : QStringLiteral("s");
+}
+
+} // namespace
+
+std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
+                                                     const std::optional<QString>& fromHome) {
+    if (TilesPart::isSeparatorEntry(entry))
+        return entry;
+    if (TilesPart::isWebLinkEntry(entry))
+        return isUsableWebLink(entry) ? std::optional(entry) : std::nullopt;
+    if (TilesPart::isGroupEntry(entry)) {
+        // A group's members are what it opens: each is tested like an entry
+        // of its own, and the group keeps those that pass.
+        auto group = TilesPart::decodeGroup(entry);
+        if (!group)
+            return std::nullopt;
+        QStringList members;
+        for (const QString& member : group->paths) {
+            if (TilesPart::isWebLinkEntry(member)) {
+                if (isUsableWebLink(member))
+                    members << member;
+            } else if (const auto path = receivedPath(member, fromHome)) {
+                members << *path;
+            }
+        }
+        if (members.isEmpty())
+            return std::nullopt;
+        group->paths = members;
+        return TilesPart::encodeGroup(*group);
+    }
+    return receivedPath(entry, fromHome);
+}
+
+RowPicker::Label RowEditingPart::pickerLabel(const QString& entry) {
+    if (TilesPart::isWebLinkEntry(entry)) {
+        QString name = TilesPart::webLinkName(entry);
+        if (hasControlCharacter(name))
+            name = QUrl(entry).host();
+        return {name, TilesPart::browserIcon()};
+    }
+    if (TilesPart::isGroupEntry(entry)) {
+        if (const auto group = TilesPart::decodeGroup(entry)) {
+            QStringList members;
+            for (const QString& member : group->paths)
+                members << (TilesPart::isWebLinkEntry(member) ? TilesPart::webLinkName(member)
+                                                              : TilesPart::shortName(member));
+            return {group->name + QStringLiteral(" — ") + members.join(QStringLiteral(", ")),
+                    QIcon::fromTheme(QStringLiteral("applications-other"),
+                                     qApp->style()->standardIcon(QStyle::SP_FileDialogListView))};
+        }
+    }
+    const auto status = platform::files::status(entry);
+    return {TilesPart::shortName(entry), iconByName(entry, status ? &*status : nullptr)};
+}
+
+RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& rows,
+                                               const std::optional<QString>& fromHome,
+                                               std::optional<int> into) {
+    auto& c = ctl();
+    QStringList leftOut;
+    int itemCount = 0;
+    const auto usable = [&](const QString& entry) -> std::optional<QString> {
+        if (auto p = receivedEntry(entry, fromHome))
+            return p;
+        leftOut << pickerLabel(entry).name;
+        return std::nullopt;
+    };
+
+    c.rememberForUndo(rows.size() == 1 ? QStringLiteral("Add Row") : QStringLiteral("Add Rows"));
+    const bool intoRow = into && *into >= 0 && *into < static_cast<int>(c.customTabs.size());
+    if (intoRow) {
+        CustomTab& target = c.customTabs[size_t(*into)];
+        for (const CustomTab& row : rows) {
+            for (const QString& entry : row.paths) {
+                if (TilesPart::isSeparatorEntry(entry))
+                    continue;
+                const auto p = usable(entry);
+                if (!p || target.paths.contains(*p))
+                    continue;
+                if (target.foldersOnly.value_or(false) && !TilesPart::isPlainFolder(*p)) {
+                    leftOut << pickerLabel(*p).name;
+                } else if (target.websitesOnly.value_or(false) && !TilesPart::isWebLinkEntry(*p)) {
+                    leftOut << pickerLabel(*p).name;
+                } else {
+                    target.paths << *p;
+                    ++itemCount;
+                }
+            }
+        }
+    } else {
+        for (const CustomTab& row : rows) {
+            CustomTab copy = row;
+            copy.paths.clear();
+            for (const QString& entry : row.paths)
+                if (const auto p = usable(entry))
+                    copy.paths << *p;
+            // A new row stands alone, shown and full size; names that the
+            // sender gave sites are dropped so no tile can pose as another site.
+            copy.pairID.reset();
+            copy.hidden.reset();
+            copy.shrunk.reset();
+            copy.linkNames.reset();
+            itemCount += static_cast<int>(
+                std::count_if(copy.paths.begin(), copy.paths.end(),
+                              [](const QString& p) { return !TilesPart::isSeparatorEntry(p); }));
+            c.customTabs.push_back(std::move(copy));
+        }
+    }
+    c.saveTabs();
+    c.reload();
+
+    const QString undoHint =
+        QStringLiteral(". Changed your mind? Press ⌘Z in ") + QuillomarController::appName() + u'.';
+    const QString sentence =
+        intoRow ? QStringLiteral("Added %1 item%2").arg(itemCount).arg(plural(itemCount)) + undoHint
+                : QStringLiteral("Added %1 row%2 with %3 item%4")
+                          .arg(rows.size())
+                          .arg(plural(qsizetype(rows.size())))
+                          .arg(itemCount)
+                          .arg(plural(itemCount)) +
+                      undoHint;
+    QString text = L(sentence);
+    if (!leftOut.isEmpty()) {
+        text += QStringLiteral("\n\nLeft out because they aren’t on this Mac (or don’t fit that "
+                               "row): ") +
+                QStringList(leftOut.mid(0, 8)).join(QStringLiteral(", "));
+        if (leftOut.size() > 8)
+            text += QStringLiteral(" and %1 more").arg(leftOut.size() - 8);
+        text += u'.';
+    }
+    return {L(QStringLiteral("Rows added")), text};
+}
+
+void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
+                                    const std::optional<QString>& fromHome, const QString& title,
+                                    const QString& message) {
+    auto& c = ctl();
+    QStringList destinations{L(QStringLiteral("As New Rows"))};
+    for (const CustomTab& tab : c.customTabs) {
+        const QString title = QStringLiteral("Into “") + tab.name + QStringLiteral("”");
+        destinations << L(title);
+    }
+    const auto describe = [&](const QString& entry) {
+        RowPicker::Label label = pickerLabel(entry);
+        label.usable = receivedEntry(entry, fromHome).has_value();
+        return label;
+    };
+    const auto picked =
+        RowPicker::run(title, message, rows, describe, destinations, QStringLiteral("Add"));
+    if (!picked || picked->rows.empty()) {
+        c.show();
+        return;
+    }
+    const std::optional<int> into =
+        picked->destination > 0 ? std::optional(picked->destination - 1) : std::nullopt;
+    const Report report = addRows(picked->rows, fromHome, into);
+    c.runJugglerAlert(report.title, report.text, {QStringLiteral("OK")});
+    c.show();
+}

@@ -1,0 +1,191 @@
+#include "FavoritesTestSupport.h"
+#include "controller/QuillomarController.h"
+
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct AddRows : ::testing::Test {
+    QuillomarController c;
+    QString home = test::env().home;
+
+    void SetUp() override {
+        test::writeFile("Documents/Plan.pdf", "plan");
+        test::writeFile("Documents/.keep", "");
+        QDir().mkpath(home + "/Folder");
+    }
+    QString report(const std::vector<CustomTab>& rows, std::optional<QString> fromHome,
+                   std::optional<int> into = std::nullopt) {
+        return c.addRows(rows, fromHome, into).text;
+    }
+    QString leftOutPart(const QString& text) {
+        const auto at = text.indexOf(QStringLiteral("row): "));
+        return at < 0 ? QString() : text.mid(at + 6);
+    }
+};
+
+QString group(const QString& name, const QStringList& members) {
+    return *TilesPart::encodeGroup({QStringLiteral("G1"), name, members});
+}
+
+} // namespace
+
+TEST_F(AddRows, receivedPathsMoveHomeAndMustBeWithinReach) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(home + "/pipe").constData(), 0600), 0);
+    struct Case {
+        QString entry;
+        std::optional<QString> fromHome;
+        std::optional<QString> stored; // nothing: left out
+    };
+    const QString plan = home + "/Documents/Plan.pdf";
+    const std::vector<Case> cases = {
+        {"/Users/sender/Documents/Plan.pdf", "/Users/sender", plan},
+        {"/Users/sender/Documents/Plan.pdf", "/Users/sender/", plan},
+        {"//Users//sender/Documents/Plan.pdf", "/Users/sender", plan},
+        {"/Users/senderx/Documents/Plan.pdf", "/Users/sender", std::nullopt},
+        {"/Users/sender", "/Users/sender", std::nullopt},
+        {plan, std::nullopt, plan},
+        {plan, home, plan},
+        {plan, QString(""), plan},
+        {"/Documents/Plan.pdf", QString("/"), std::nullopt}, // "/" is no home
+        {"/bin", "/Users/sender", "/bin"},
+        {"Documents/Plan.pdf", std::nullopt, std::nullopt},
+        {"/Users/sender/Documents/../Documents/Plan.pdf", "/Users/sender", std::nullopt},
+        {"/Users/sender/./Documents/Plan.pdf", "/Users/sender", std::nullopt},
+        {home + "/Documents/./Plan.pdf", std::nullopt, std::nullopt},
+        {plan + "\n", std::nullopt, std::nullopt},
+        {plan + QChar(0), std::nullopt, std::nullopt},
+        {"/proc/self/status", std::nullopt, std::nullopt},
+        {"/sys/kernel", std::nullopt, std::nullopt},
+        {"/dev/null", std::nullopt, std::nullopt},
+        {home + "/pipe", std::nullopt, std::nullopt},
+        {"https://example.com/a", std::nullopt, "https://example.com/a"},
+        {"HTTPS://EXAMPLE.COM/", std::nullopt, "HTTPS://EXAMPLE.COM/"},
+        {"https://example.com/\nhttps://evil.example/", std::nullopt, std::nullopt},
+        {"https://", std::nullopt, std::nullopt},
+        {"javascript:alert(1)", std::nullopt, std::nullopt},
+        {"separator:7", std::nullopt, "separator:7"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(RowEditingPart::receivedEntry(k.entry, k.fromHome), k.stored)
+            << k.entry.toStdString();
+
+    // A link to the kernel's folders is judged by where it leads.
+    ASSERT_EQ(symlink("/proc/self", QFile::encodeName(home + "/proclink").constData()), 0);
+    EXPECT_FALSE(RowEditingPart::receivedEntry(home + "/proclink", std::nullopt));
+}
+
+TEST_F(AddRows, launchGroupsAreCheckedMemberByMember) {
+    const auto decoded = [](const std::optional<QString>& entry) {
+        return entry ? TilesPart::decodeGroup(*entry) : std::nullopt;
+    };
+    const auto mixed = decoded(RowEditingPart::receivedEntry(
+        group("Work", {"/Users/s/Documents/Plan.pdf", "/dev/null", "https://ok.example/",
+                       "javascript:x", "/Users/s/Gone"}),
+        "/Users/s"));
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(mixed->name, "Work");
+    EXPECT_EQ(mixed->paths, (QStringList{home + "/Documents/Plan.pdf", "https://ok.example/"}));
+    EXPECT_FALSE(RowEditingPart::receivedEntry(group("None", {"/dev/zero", "/nowhere"}), {}));
+    EXPECT_FALSE(RowEditingPart::receivedEntry("launchgroup:{broken", {}));
+
+    // The picker lists what a group holds.
+    const auto label = RowEditingPart::pickerLabel(group("Work", {"https://www.ok.example/"}));
+    EXPECT_EQ(label.name, "Work — ok.example");
+}
+
+TEST_F(AddRows, newRowsStandAloneKeepTheirLookAndLoseSiteNames) {
+    CustomTab received{.name = "Team",
+                       .paths = {"/Users/s/Documents/Plan.pdf", "separator:1", "/Users/s/Gone.txt",
+                                 "https://a.example/"},
+                       .foldersOnly = false,
+                       .color = QString("Blue"),
+                       .pairID = QString("P"),
+                       .hidden = true,
+                       .shrunk = true,
+                       .linkNames = QMap<QString, QString>{{"https://a.example/", "My Bank"}}};
+    c.customTabs = {CustomTab{"Mine", {"/bin"}}};
+    const auto result = c.addRows({received, received}, "/Users/s", std::nullopt);
+    EXPECT_EQ(result.title, "Rows added");
+    EXPECT_TRUE(result.text.startsWith("Added 2 rows with 4 items."));
+    ASSERT_EQ(c.customTabs.size(), 3u);
+    const CustomTab& added = c.customTabs[1];
+    EXPECT_EQ(added.paths,
+              (QStringList{home + "/Documents/Plan.pdf", "separator:1", "https://a.example/"}));
+    EXPECT_EQ(added.color, "Blue");
+    EXPECT_EQ(added.foldersOnly, false);
+    EXPECT_FALSE(added.pairID || added.hidden || added.shrunk || added.linkNames);
+    EXPECT_EQ(leftOutPart(result.text), "Gone, Gone.");
+    EXPECT_EQ(c.undoSnapshots.back().what, "Add Rows");
+
+    // One undo takes all of it away; redo brings it back; both are stored.
+    c.undo();
+    EXPECT_EQ(c.customTabs.size(), 1u);
+    c.redo();
+    EXPECT_EQ(c.customTabs.size(), 3u);
+    const auto stored = CustomTab::decodeList(*test::env().settings->data(StartupPart::tabsKey));
+    EXPECT_EQ(stored->size(), 3u);
+}
+
+TEST_F(AddRows, intoARowOnlyWhatFitsAndIsNotThereYet) {
+    const QString plan = home + "/Documents/Plan.pdf";
+    const QString folder = home + "/Folder";
+    const std::vector<CustomTab> picked{
+        CustomTab{"A",
+                  {plan, "separator:x", folder, "https://a.example/", plan, group("G", {plan}),
+                   "/Users/s/Gone.txt"}}};
+    struct Case {
+        CustomTab target;
+        QStringList after;
+        QString leftOut;
+        const char* sentence;
+    };
+    const std::vector<Case> cases = {
+        {CustomTab{"Plain", {plan}},
+         {plan, folder, "https://a.example/", group("G", {plan})},
+         "Gone",
+         "Added 3 items."},
+        {CustomTab{.name = "Folders", .paths = {}, .foldersOnly = true},
+         {folder},
+         "Plan, a.example, Plan, G — Plan, Gone", // names may repeat
+         "Added 1 item."},
+        {CustomTab{.name = "Sites", .paths = {}, .websitesOnly = true},
+         {"https://a.example/"},
+         "Plan, Folder, Plan, G — Plan, Gone",
+         "Added 1 item."},
+    };
+    for (const Case& k : cases) {
+        c.customTabs = {CustomTab{"Other", {}}, k.target};
+        const auto report = c.addRows(picked, std::nullopt, 1);
+        EXPECT_EQ(c.customTabs[1].paths, k.after) << k.target.name.toStdString();
+        EXPECT_EQ(leftOutPart(report.text), k.leftOut + ".") << k.target.name.toStdString();
+        EXPECT_TRUE(report.text.startsWith(k.sentence)) << report.text.toStdString();
+        EXPECT_EQ(report.title, "Rows added");
+        EXPECT_EQ(c.undoSnapshots.back().what, "Add Row");
+    }
+    // An index that names no stored row adds new rows.
+    c.customTabs = {};
+    c.addRows(picked, std::nullopt, 5);
+    EXPECT_EQ(c.customTabs.size(), 1u);
+}
+
+TEST_F(AddRows, reportWordsAndLongLeftOutLists) {
+    const auto missing = [](int n) {
+        QStringList paths;
+        for (int i = 1; i <= n; ++i)
+            paths << QStringLiteral("/nowhere/m%1").arg(i);
+        return paths;
+    };
+    c.customTabs = {CustomTab{"T", {}}};
+    EXPECT_EQ(leftOutPart(report({CustomTab{"X", missing(10)}}, std::nullopt, 0)),
+              "m1, m2, m3, m4, m5, m6, m7, m8 and 2 more.");
+    EXPECT_EQ(leftOutPart(report({CustomTab{"X", missing(8)}}, std::nullopt, 0)),
+              "m1, m2, m3, m4, m5, m6, m7, m8.");
+    EXPECT_TRUE(report({CustomTab{"X", {}}}, std::nullopt).startsWith("Added 1 row with 0 items."));
+    EXPECT_TRUE(
+        report({CustomTab{"X", {"/bin"}}}, std::nullopt).startsWith("Added 1 row with 1 item."));
+    EXPECT_TRUE(report({}, std::nullopt, 0).startsWith("Added 0 items."));
+    EXPECT_EQ(c.undoSnapshots.back().what, "Add Rows"); // none given counts as several
+}
