@@ -106,6 +106,13 @@ void BM_TileAtFreshGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_TileAtFreshGeometry);
 
+// What every paint or event pays to read the panel's sizes from the settings.
+void BM_ViewMetricsFromSettings(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ViewMetrics::current());
+}
+BENCHMARK(BM_ViewMetricsFromSettings);
+
 void BM_WheelEventToRepaintRequest(benchmark::State& state) {
     SwitcherView view(&host(), &host());
     view.resize(int(viewWidth), 14 + 200 * 150);

@@ -24,6 +24,7 @@ void PanelPart::rebuildRows() {
     auto& store = platform::SettingsStore::standard();
 
     c.rememberRunningApps();
+    c.networkEntries.refreshMounts();
 
     QSet<QString> hiddenIDs;
     for (const auto& hidden : QuillomarController::hiddenRunningApps())

@@ -187,6 +187,15 @@ QString TilesPart::thumbnailKey(const QString& path) {
     return keyFor(path, platform::files::look(path));
 }
 
+SwitcherItem TilesPart::remoteTile(const QString& path) {
+    const QString last = lastComponent(path);
+    const QString extension = platform::pathExtension(last);
+    const QString bare = extension.isEmpty() ? last : last.left(last.size() - extension.size() - 1);
+    return SwitcherItem(bare.isEmpty() ? last : bare,
+                        platform::Icons::shared().iconFor(path, platform::files::Look{}),
+                        std::nullopt, QUrl::fromLocalFile(path), false, path);
+}
+
 SwitcherItem TilesPart::makeItem(const QString& path) {
     return makeTile(path, std::nullopt);
 }
@@ -250,6 +259,14 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
         const bool webLink = isWebLinkEntry(entry);
         std::optional<platform::files::Look> look;
         if (!webLink && !isSeparatorEntry(entry) && !isGroupEntry(entry)) {
+            if (networkEntries.isRemote(entry)) {
+                // Present until a look elsewhere says otherwise; no file of a
+                // network mount is read here.
+                networkEntries.check(entry, &ctl(), [this] { ctl().reload(); });
+                if (networkEntries.presumedPresent(entry))
+                    items.push_back(remoteTile(entry));
+                continue;
+            }
             look = platform::files::look(entry);
             if (!look->exists())
                 continue; // missing for now: the row keeps the entry, it just has no tile

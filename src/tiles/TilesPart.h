@@ -4,6 +4,7 @@
 #include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
 #include "platform/FileFacts.h"
+#include "tiles/NetworkEntries.h"
 
 #include <QHash>
 #include <QIcon>
@@ -131,6 +132,8 @@ public:
     // content) to be filed under `key`; when it arrives, every displayed
     // tile of exactly that path shows it.
     void requestThumbnail(const QString& path, const QString& key, bool folderIcon);
+    // Entries on network file systems, looked at off the main thread.
+    NetworkEntries networkEntries;
 
     // ---- The running-apps row (a later issue fills these) ------------------
 
@@ -174,6 +177,8 @@ public:
 private:
     // `known`: what the rebuild has just looked up of a path entry.
     SwitcherItem makeTile(const QString& path, const std::optional<platform::files::Look>& known);
+    // The tile of an entry on a network mount, made without reading it.
+    static SwitcherItem remoteTile(const QString& path);
     // The rows are rebuilt after a dialog so that an edit shows at once.
     void showAgain();
     // The stored row behind a displayed row, when it has one.

@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -300,6 +301,58 @@ TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
     // The panel caps at its screen; the rows scroll inside it.
     EXPECT_GE(c.panelLayout->documentViewFrame.height(), c.rows.back().top);
     EXPECT_LE(c.panelLayout->panelFrame.height(), c.panelLayout->screenFrame.height());
+}
+
+TEST_F(Rebuild, entriesOnNetworkMountsAreLookedAtElsewhere) {
+    store().set("showRunningAppsRow", false);
+    c.networkEntries.mountTable = [] {
+        return platform::mounts::MountTable(
+            {{"/", "ext4"}, {"/net", "nfs4"}, {"/net/local", "ext4"}});
+    };
+    std::vector<std::function<void()>> looks;
+    c.networkEntries.runner = [&](std::function<void()> look) { looks.push_back(std::move(look)); };
+    QStringList looked;
+    c.networkEntries.exists = [&](const QString& path) {
+        looked.append(path);
+        return path != "/net/gone.txt";
+    };
+    c.customTabs = {
+        CustomTab{.name = "N", .paths = {"/net/a.txt", "/net/gone.txt", "/net/local/x"}}};
+
+    // Both network entries show at once, and nothing is looked at here.
+    c.reload();
+    ASSERT_EQ(c.rows.size(), 1u);
+    ASSERT_EQ(c.rows[0].items.size(), 2u); // the local entry is missing
+    EXPECT_EQ(c.rows[0].items[0].name, "a");
+    EXPECT_EQ(c.rows[0].items[1].pinnedPath, "/net/gone.txt");
+    EXPECT_TRUE(looked.isEmpty());
+    ASSERT_EQ(looks.size(), 2u);
+    // One look at a time per entry.
+    c.reload();
+    EXPECT_EQ(looks.size(), 2u);
+
+    // The answers come back on the main thread; the one that differs rebuilds.
+    for (auto& look : std::exchange(looks, {}))
+        look();
+    EXPECT_EQ(looked.size(), 2);
+    EXPECT_EQ(c.rows[0].items.size(), 2u);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(c.rows[0].items.size(), 1u);
+    EXPECT_EQ(c.rows[0].items[0].pinnedPath, "/net/a.txt");
+
+    // The same answers again change nothing; the entry coming back does.
+    ASSERT_EQ(looks.size(), 2u);
+    c.rows[0].name = "unchanged";
+    for (auto& look : std::exchange(looks, {}))
+        look();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(c.rows[0].name, "unchanged");
+    c.networkEntries.exists = [](const QString&) { return true; };
+    c.reload();
+    for (auto& look : std::exchange(looks, {}))
+        look();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(c.rows[0].items.size(), 2u);
 }
 
 } // namespace
