@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,6 +302,36 @@ TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
     // The panel caps at its screen; the rows scroll inside it.
     EXPECT_GE(c.panelLayout->documentViewFrame.height(), c.rows.back().top);
     EXPECT_LE(c.panelLayout->panelFrame.height(), c.panelLayout->screenFrame.height());
+}
+
+TEST_F(Rebuild, aHundredThousandRowsWriteNothing) {
+    int writes = 0;
+    QObject::connect(&store(), &platform::SettingsStore::changed, [&] { ++writes; });
+    c.customTabs.assign(100000, tab("R", 0));
+    c.runningPosition = 50000;
+    c.reload();
+    ASSERT_EQ(c.rows.size(), 100001u);
+    EXPECT_FALSE(c.rows[50000].isCustom());
+    ASSERT_TRUE(c.panelLayout);
+    EXPECT_TRUE(std::isfinite(c.panelLayout->documentViewFrame.height()));
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(Rebuild, spacingChangesRebuildAtOnceOrOnceTheMenuHasClosed) {
+    store().set("showRunningAppsRow", false);
+    c.customTabs = {tab("A", 3)};
+    c.setSpacing(91);
+    EXPECT_EQ(store().object("iconSpacing"), QVariant(91.0));
+    ASSERT_EQ(c.rows.size(), 1u);
+    ASSERT_TRUE(c.panelLayout);
+    EXPECT_EQ(c.panelLayout->fitWidth, 700);
+
+    c.rows.clear();
+    c.fitSpacingChosen();
+    EXPECT_TRUE(c.rows.empty());
+    test::env().scheduler->runPending();
+    EXPECT_EQ(store().object("iconSpacing"), QVariant(128.0));
+    EXPECT_EQ(c.rows.size(), 1u);
 }
 
 TEST_F(Rebuild, entriesOnNetworkMountsAreLookedAtElsewhere) {
