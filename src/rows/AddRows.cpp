@@ -225,9 +225,10 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
                       undoHint;
     QString text = L(sentence);
     if (!leftOut.isEmpty()) {
-        text += QStringLiteral("\n\nLeft out because they aren’t on this Mac (or don’t fit that "
-                               "row): ") +
-                QStringList(leftOut.mid(0, 8)).join(QStringLiteral(", "));
+        text +=
+            QStringLiteral("\n\nLeft out because they aren’t on this computer (or don’t fit that "
+                           "row): ") +
+            QStringList(leftOut.mid(0, 8)).join(QStringLiteral(", "));
         if (leftOut.size() > 8)
             text += QStringLiteral(" and %1 more").arg(leftOut.size() - 8);
         text += u'.';

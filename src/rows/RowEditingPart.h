@@ -46,6 +46,16 @@ public:
     static std::optional<QString> receivedEntry(const QString& entry,
                                                 const std::optional<QString>& fromHome);
 
+    // ---- Website rows from favourites (FavoritesPicker.cpp) ----
+    // Runs the favourites picker for stored row `row` (a valid index) and
+    // appends the new addresses of the ticked folders as one undo step.
+    // True when the user chose Add, false when cancelled.
+    bool addFromFavorites(int row);
+    void openFullDiskAccess();
+    // Shows the program in the file manager; this platform asks no
+    // permission for reading browsers' files.
+    static void showFullDiskAccessWithQuillomar();
+
     // Whether dragged displayed row `from` may be merged into row `into`, or
     // placed beside row `target`; row editing fills them in.
     bool canCombineRows(int from, int into) const {
