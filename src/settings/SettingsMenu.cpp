@@ -73,6 +73,23 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     options->addAction(L(QStringLiteral("Stay Open for These Apps…")))->setEnabled(false);
 
     menu->addMenu(c.makeLanguageMenuItem(menu));
+
+    // Import & Export: settings files and SuperTab come with their issues.
+    QMenu* transfer =
+        menu->addMenu(symbol("document-export"), L(QStringLiteral("Import & Export")));
+    const QString exportTitle = QStringLiteral("Export ") + app + QStringLiteral(" Settings…");
+    const QString importTitle = QStringLiteral("Import ") + app + QStringLiteral(" Settings…");
+    transfer->addAction(L(exportTitle))->setEnabled(false);
+    transfer->addAction(L(importTitle))->setEnabled(false);
+    transfer->addSeparator();
+    transfer->addAction(L(QStringLiteral("Import from SuperTab 5…")))->setEnabled(false);
+    transfer->addSeparator();
+    add(
+        transfer, L(QStringLiteral("Share Rows…")),
+        [](QuillomarController& q) { q.shareRowsChosen(); }, "document-send");
+    add(
+        transfer, L(QStringLiteral("Add Shared Rows…")),
+        [](QuillomarController& q) { q.addSharedRowsChosen(); }, "system-users");
     menu->addSeparator();
 
     add(
