@@ -123,6 +123,10 @@ std::optional<RowPicker::Result> RowPicker::show(const QString& title, const QSt
     std::optional<Result> picked;
     if (answer == 1)
         picked = result();
+    // One reset lets the view drop its expanded lines at once; one by one
+    // they cost time in proportion to all the others.
+    beginResetModel();
+    endResetModel();
     delete m_window;
     m_window = nullptr;
     m_outline = nullptr;
