@@ -1,5 +1,8 @@
 #pragma once
 
+#include "controller/Placeholders.h"
+#include <QPointF>
+#include <QStringList>
 #include "commands/TypedCommand.h"
 #include "controller/ControllerPart.h"
 
@@ -15,7 +18,10 @@ public:
     void moveBetweenMatches(int step) { (void)step; }
 
     // ---- Until the search field lands, each answers "nothing" ----------------
-    void applySearch(bool layoutChanged) { Q_UNUSED(layoutChanged); }
+    void applySearch(bool layoutChanged) {
+        Q_UNUSED(layoutChanged);
+        placeholders::reached("applySearch");
+    }
 
     using FindKind = ::FindKind;
     using TypedCommand = ::TypedCommand;
@@ -31,4 +37,29 @@ public:
 
     // The text inside one pair of quotes; nothing when it is not quoted.
     static std::optional<QString> unquoted(const QString&) { return std::nullopt; }
+
+    // ---- Filled by the search field and voice issues --------------------------
+    // A spoken new-row request waiting for its items.
+    struct VoiceRowRequest {
+        std::optional<QString> name;
+        QStringList parts;
+    };
+    std::optional<VoiceRowRequest> voiceRowRequest;
+    // The whole search text is selected.
+    bool searchAllSelected = false;
+    bool usesVoice() const { placeholders::reached("usesVoice"); return false; }
+    bool voicePermissionUnasked() const { placeholders::reached("voicePermissionUnasked"); return false; }
+    void askForVoicePermission(bool tellIfMissing) {
+        (void)tellIfMissing;
+        placeholders::reached("askForVoicePermission");
+    }
+    void startListening() { placeholders::reached("startListening"); }
+    void stopListening() { placeholders::reached("stopListening"); }
+    void searchBarClicked() { placeholders::reached("searchBarClicked"); }
+    void searchBarDoubleClicked() { placeholders::reached("searchBarDoubleClicked"); }
+    // A drag on the search bar, by this far from where it began.
+    void searchBarDragged(QPointF moved) {
+        (void)moved;
+        placeholders::reached("searchBarDragged");
+    }
 };

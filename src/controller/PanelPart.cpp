@@ -9,11 +9,6 @@
 #include <QScreen>
 #include <cmath>
 
-bool PanelPart::isPanelVisible() const {
-    // No panel window exists yet: nothing is on screen.
-    return false;
-}
-
 // ---- Screens ------------------------------------------------------------------
 
 QScreen* PanelPart::targetScreen() {

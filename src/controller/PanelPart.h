@@ -9,10 +9,21 @@
 
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QScreen;
+class QAction;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+class CardView;
+class FlippedView;
+class KeyablePanel;
+class LinkButton;
+class SidebarEdgeHandle;
 // The controller's part for the panel: the displayed rows, their rebuild, the
 // panel's metrics (PanelMetrics, static) and the layout of its parts.
 class PanelPart : public PanelMetrics, public ControllerPart<PanelPart> {
@@ -38,14 +49,74 @@ public:
     // One arrow-key step: (-1, 0) Left, (1, 0) Right, (0, -1) Up, (0, 1) Down.
     void move(int dx, int dy);
 
-    // ---- Until the panel window lands (#11), each answers "nothing" ----------
+    // ---- The panel window (PanelWindow.cpp, Cards.cpp, ShowPanel.cpp) --------
+    struct PanelDeleter {
+        void operator()(KeyablePanel* p) const;
+    };
+    // Built once by buildPanel; its views are never replaced, only laid out.
+    std::unique_ptr<KeyablePanel, PanelDeleter> panel;
+    QWidget* contentView = nullptr;
+    CardView* backgroundGlass = nullptr;
+    FlippedView* rowCardsView = nullptr; // the row cards, behind the rows view
+    CardView* footerCard = nullptr;
+    QScrollArea* scrollView = nullptr;
+    SidebarEdgeHandle* sidebarEdge = nullptr;
+    FlippedView* documentView = nullptr;
+    CardView* searchBar = nullptr;
+    QLabel* hintLabel = nullptr;
+    QPushButton* footerNewRow = nullptr;
+    QPushButton* footerCog = nullptr;
+    LinkButton* footerName = nullptr;
+    QLabel* searchLabel = nullptr;
+    QLabel* searchCountLabel = nullptr;
+    QWidget* searchCaretView = nullptr;
+    LinkButton* workspaceButton = nullptr;
+    QWidget* workspacePillBar = nullptr;
+    // Lowered to the normal level behind a stay-open application's windows.
+    bool panelLowered = false;
+    // Marks the fill inside a card, whatever its look.
+    static inline const QString solidFillID = QStringLiteral("solidFill");
+    static constexpr bool liquidGlassAvailable = false;
+    // How long the window manager gets to move the keyboard before it is checked.
+    static constexpr double keyboardCheckDelay = 0.1;
+
+    // Builds the panel and its views, hidden; once, at start.
+    void buildPanel();
+    // A rounded card, not yet in any view, styled by the card settings.
+    CardView* makeCard(const QRect& frame, double radius);
+    // Sets panelLayout on the window and its views, converted to Qt's coordinates.
+    void applyPanelLayout();
+    // Cuts the corners where no compositor blends them.
+    void updatePanelShape();
+    void applyCardStyle(CardView* card);
+    // No liquid glass here: always nothing, and the frosted look stands in.
+    static QWidget* makeLiquidGlass(const QRect& frame, double radius);
+    // Styles the fixed cards and makes the row cards afresh.
+    void layoutCards();
+    // Menu actions; the item carries its choice as data.
+    void glassStyleChosen(const QAction* item);
+    void colorIntensityChosen(const QAction* item);
+    void toggleSolidCards();
+
     // The panel is the window with the keyboard focus.
-    bool isPanelKey() const { return false; }
+    bool isPanelKey() const;
     // The panel's native window id; 0 while there is none.
-    quintptr panelWindowId() const { return 0; }
-    void show() {}
-    void dismiss() {}
-    void bringToFront() {}
+    quintptr panelWindowId() const;
+    void show();
+    void dismiss();
+    // After an action: dismisses unless the sidebar is pinned open, where it
+    // ends a search instead.
+    void stepAside();
+    void clearSearch(bool keepOpen = false);
+    // Activates the program's topmost window.
+    void bringToFront();
+    // Gives the keyboard back to the window that was in front before the
+    // panel; false when it is gone.
+    bool activatePreviousApp();
+    // Asks again, as a pager, for the keyboard a window manager refused.
+    void insistOnKeyboard();
+    // After dismiss: when nobody took the keyboard, back to the previous window.
+    void returnKeyboardIfOrphaned();
 
     // What the last reload laid out; nothing before the first one.
     std::optional<PanelLayout> panelLayout;
@@ -110,10 +181,9 @@ public:
     void fitSpacingChosen();
     void setSpacing(double spacing);
 
-    // ---- Filled by the panel window's issue ----------------------------------
+    // ---- Filled by the footer issue -------------------------------------------
 
-    // Lay out the row cards and the footer around the placed rows.
-    void layoutCards() {}
+    // Lays out the footer's controls around the placed rows.
     void layoutFooter() {}
 
 private:

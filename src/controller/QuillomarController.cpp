@@ -19,6 +19,7 @@ void QuillomarController::start() {
     s_shared = this;
     useCurrentAppIcon();
     loadTabs();
+    buildPanel();
     watchMenuBarDoubleClicks();
     updateMenuBarIcon();
     // Last: the hotkeys, retried each second until they can be installed.

@@ -166,6 +166,7 @@ void PanelPart::placeParts() {
         };
     }
     panelLayout = panel::layoutPanel(rows, input);
+    applyPanelLayout();
 
     if (!panelLayout->isSidebar())
         c.updateWorkspaceUI();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/Placeholders.h"
 #include "app/model/CustomTab.h"
 #include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
@@ -24,4 +25,8 @@ public:
     std::vector<SwitcherItem> recentItems(const CustomTab&) { return {}; }
     static bool showsFrequentRow() { return false; }
     QStringList frequentPaths() { return {}; }
+    void refreshRecentFiles(bool force) {
+        (void)force;
+        placeholders::reached("refreshRecentFiles");
+    }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/Placeholders.h"
 #include "app/model/CustomTab.h"
 #include "controller/ControllerPart.h"
 #include "rows/Favorites.h"
@@ -66,4 +67,8 @@ public:
         (void)from, (void)target;
         return false;
     }
+
+    // ---- Filled by the row-editing issue -------------------------------------
+    // The footer's New Row button.
+    void newRowClicked() { placeholders::reached("newRowClicked"); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/Placeholders.h"
 #include "commands/TypedCommand.h"
 #include "controller/ControllerPart.h"
 
@@ -37,5 +38,7 @@ public:
     static bool isExactName(const QString&, const QString&) { return false; }
     static QIcon showAllIcon() { return {}; }
     // Closes the hover preview.
-    void closePreview() {}
+    void closePreview() { placeholders::reached("closePreview"); }
+    void stopSpotlight() { placeholders::reached("stopSpotlight"); }
+    void closeQuickLook() { placeholders::reached("closeQuickLook"); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/Placeholders.h"
 #include "controller/ControllerPart.h"
 
 #include <QList>
@@ -26,4 +27,11 @@ public:
     void openSwitcherChosen();
     // "Quit Quillomar": ends the program at once.
     void quitClicked();
+
+    // ---- Filled by the sync and backup issue ---------------------------------
+    void pullFromICloud(bool force) {
+        (void)force;
+        placeholders::reached("pullFromICloud");
+    }
+    void backUpIfDue() { placeholders::reached("backUpIfDue"); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/Placeholders.h"
 #include "controller/ControllerPart.h"
 #include "platform/KeyTap.h"
 #include "platform/Scheduler.h"
@@ -172,4 +173,8 @@ private:
     bool m_grabRefusalTold = false;
     bool m_waylandTold = false;
     QPointer<QObject> m_focusWatch;
+public:
+    // ---- Filled by the clicks-elsewhere issue --------------------------------
+    void watchForClicksElsewhere() { placeholders::reached("watchForClicksElsewhere"); }
+    void stopWatchingForClicksElsewhere() { placeholders::reached("stopWatchingForClicksElsewhere"); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/Placeholders.h"
 #include "app/model/CustomTab.h"
 #include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
@@ -172,7 +173,7 @@ public:
     // Puts the badge labels on the displayed rows' tiles.
     void applyBadges() {}
     // Restarts the badge timer at the interval the panel's state calls for.
-    void startBadgeUpdates() {}
+    void startBadgeUpdates() { placeholders::reached("startBadgeUpdates"); }
 
 private:
     // `known`: what the rebuild has just looked up of a path entry.
@@ -197,4 +198,13 @@ private:
     // Cached (path, key) and unavailable keys, oldest first, for trimming.
     std::deque<std::pair<QString, QString>> m_thumbnailOrder;
     std::deque<QString> m_unavailableOrder;
+public:
+    // ---- Filled by the opening issue (#16) -------------------------------------
+    void stopBadgeUpdates() { placeholders::reached("stopBadgeUpdates"); }
+    void refreshTrashState() { placeholders::reached("refreshTrashState"); }
+    // Escape that nothing in the panel handled: closes the preview, clears the
+    // search or closes the panel.
+    void escapePressed() { placeholders::reached("escapePressed"); }
+    // The rows were scrolled: the hover preview closes.
+    void rowsScrolled() { placeholders::reached("rowsScrolled"); }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/Placeholders.h"
+class QWidget;
 #include "controller/ControllerPart.h"
 #include "workspaces/Workspace.h"
 
@@ -32,4 +34,9 @@ public:
     void updateWorkspaceUI() {}
     // Brings up the workspace remembered for the layout now in force.
     void showWorkspaceForCurrentView() {}
+    // The footer's workspace button.
+    void workspaceButtonClicked(QWidget* button) {
+        (void)button;
+        placeholders::reached("workspaceButtonClicked");
+    }
 };

@@ -1,0 +1,159 @@
+// Putting the panel on screen and taking it off.
+#include "controller/PanelPart.h"
+#include "controller/QuillomarController.h"
+#include "platform/Scheduler.h"
+#include "platform/WindowService.h"
+#include "view/KeyablePanel.h"
+#include "view/SwitcherView.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+bool PanelPart::isPanelVisible() const {
+    return panel && panel->isVisible();
+}
+
+bool PanelPart::isPanelKey() const {
+    return panel && panel->isActiveWindow();
+}
+
+quintptr PanelPart::panelWindowId() const {
+    return panel ? panel->nativeId() : 0;
+}
+
+void PanelPart::show() {
+    auto& c = ctl();
+    if (!panel)
+        return;
+    if (c.panelLowered) {
+        c.panelLowered = false;
+        panel->setLevel(KeyablePanel::Level::floating);
+    }
+    if (!isPanelVisible())
+        c.rememberPreviousApp();
+    // A fresh, empty search.
+    c.searchText.clear();
+    c.voiceRowRequest.reset();
+    c.searchAllSelected = false;
+    c.searchBarKept = false;
+    c.typedCommand.reset();
+    c.startBadgeUpdates();
+    c.refreshTrashState();
+    c.refreshRecentFiles(false);
+    c.pullFromICloud(false);
+    c.backUpIfDue();
+    reload();
+    scrollView->verticalScrollBar()->setValue(0);
+    scrollView->horizontalScrollBar()->setValue(0);
+    panel->show();
+    panel->raise();
+    bringToFront();
+    panel->activateWindow();
+    if (c.switcherView)
+        c.switcherView->setFocus(Qt::ActiveWindowFocusReason);
+    c.watchForClicksElsewhere();
+
+    QPointer<QuillomarController> weak(&c);
+    // A window manager stricter than openbox may refuse the activation Qt
+    // asks for on behalf of a program summoned by a global key; a pager's
+    // request it grants.
+    platform::after(keyboardCheckDelay, [weak] {
+        if (weak)
+            weak->insistOnKeyboard();
+    });
+    platform::after(0.15, [weak] {
+        if (!weak)
+            return;
+        if (weak->usesVoice() && weak->voicePermissionUnasked())
+            weak->askForVoicePermission(false);
+        else
+            weak->startListening();
+    });
+}
+
+void PanelPart::insistOnKeyboard() {
+    if (!isPanelVisible())
+        return;
+    const auto id = static_cast<platform::WindowId>(panelWindowId());
+    auto& windows = platform::WindowService::shared();
+    if (id == platform::noWindow || windows.activeWindow() == id)
+        return;
+    windows.activate(id);
+}
+
+void PanelPart::dismiss() {
+    auto& c = ctl();
+    if (!panel)
+        return;
+    panel->hide();
+    c.stopSpotlight();
+    c.spotlightResults.reset();
+    c.stopListening();
+    c.closeQuickLook();
+    c.stopWatchingForClicksElsewhere();
+    c.closePreview();
+    c.stopBadgeUpdates();
+    // Give the window manager its moment to pass the keyboard on; then make
+    // sure somebody has it.
+    QPointer<QuillomarController> weak(&c);
+    platform::after(keyboardCheckDelay, [weak] {
+        if (weak)
+            weak->returnKeyboardIfOrphaned();
+    });
+}
+
+void PanelPart::returnKeyboardIfOrphaned() {
+    auto& c = ctl();
+    if (isPanelVisible() || !c.previousApp)
+        return;
+    auto& windows = platform::WindowService::shared();
+    const platform::WindowId own = static_cast<platform::WindowId>(panelWindowId());
+    const platform::WindowId active = windows.activeWindow();
+    // Another window took the keyboard (a click, an opened application):
+    // leave it there.
+    if (active != platform::noWindow && active != own && windows.isViewable(active))
+        return;
+    activatePreviousApp();
+}
+
+bool PanelPart::activatePreviousApp() {
+    auto& c = ctl();
+    if (!c.previousApp)
+        return false;
+    auto& windows = platform::WindowService::shared();
+    const platform::WindowId window = c.previousApp->window;
+    // A window that closed meanwhile is not brought back; nothing else is guessed.
+    if (window == platform::noWindow || !windows.exists(window))
+        return false;
+    return windows.activate(window);
+}
+
+void PanelPart::stepAside() {
+    if (!pinnedOpen()) {
+        dismiss();
+        return;
+    }
+    if (isSearching())
+        clearSearch(false);
+}
+
+void PanelPart::clearSearch(bool keepOpen) {
+    auto& c = ctl();
+    if (!showsSearchBar())
+        return;
+    const bool wasShown = true;
+    c.voiceRowRequest.reset();
+    c.searchAllSelected = false;
+    c.searchText.clear();
+    c.searchBarKept = keepOpen;
+    c.applySearch(showsSearchBar() != wasShown || !keepOpen);
+}
+
+void PanelPart::bringToFront() {
+    auto& windows = platform::WindowService::shared();
+    const platform::WindowId top = windows.topmostWindowOf(QCoreApplication::applicationPid());
+    if (top != platform::noWindow)
+        windows.activate(top);
+}

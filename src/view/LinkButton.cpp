@@ -1,0 +1,7 @@
+#include "view/LinkButton.h"
+
+LinkButton::LinkButton(QWidget* parent) : QPushButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFlat(true);
+    setFocusPolicy(Qt::NoFocus);
+}

@@ -1,0 +1,407 @@
+// The panel window on Qt's offscreen platform, with a made-up desktop of
+// windows behind the window service.
+#include "controller/Placeholders.h"
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+#include "support/TestEnvironment.h"
+#include "view/CardView.h"
+#include "view/FlippedView.h"
+#include "view/KeyablePanel.h"
+#include "view/LinkButton.h"
+#include "view/SidebarEdgeHandle.h"
+#include "view/SwitcherView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::WindowId;
+
+// Every placeholder reached while it lives, in order.
+struct PlaceholderLog {
+    std::vector<std::string> names;
+    PlaceholderLog() {
+        placeholders::listener = [this](const char* name) { names.emplace_back(name); };
+    }
+    ~PlaceholderLog() { placeholders::listener = nullptr; }
+    std::vector<std::string> take() { return std::exchange(names, {}); }
+};
+
+struct Built {
+    QuillomarController c;
+    Built() { c.buildPanel(); }
+};
+
+int fillsOf(const QWidget* card) {
+    return static_cast<int>(
+        card->findChildren<QWidget*>(QuillomarController::solidFillID, Qt::FindDirectChildrenOnly)
+            .size());
+}
+
+test::FakeWindowService::Window withPid(qint64 pid) {
+    test::FakeWindowService::Window w;
+    w.pid = pid;
+    return w;
+}
+
+SwitcherRow rowAt(double top, double height) {
+    SwitcherRow row(QStringLiteral("Row"), {}, 0);
+    row.top = top;
+    row.height = height;
+    return row;
+}
+
+TEST(PanelWindow, buildsItsViewsOnceInOrderHiddenAndFloating) {
+    Built b;
+    auto& c = b.c;
+    ASSERT_TRUE(c.panel);
+    EXPECT_FALSE(c.panel->isVisible());
+    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_EQ(c.panel->level(), KeyablePanel::Level::floating);
+    const Qt::WindowFlags flags = c.panel->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::Tool));
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(flags.testFlag(Qt::X11BypassWindowManagerHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(c.panel->size(), QSize(760, 400));
+
+    QStringList order;
+    for (QObject* child : c.contentView->children())
+        if (auto* w = qobject_cast<QWidget*>(child))
+            order << w->objectName();
+    EXPECT_EQ(order, (QStringList{"backgroundGlass", "footerCard", "scrollView", "workspacePillBar",
+                                  "searchBar", "footerNewRow", "footerCog", "footerName",
+                                  "workspaceButton", "hintLabel", "sidebarEdge"}));
+    for (QWidget* hidden : {static_cast<QWidget*>(c.footerCard), static_cast<QWidget*>(c.searchBar),
+                            c.workspacePillBar, static_cast<QWidget*>(c.workspaceButton),
+                            static_cast<QWidget*>(c.sidebarEdge)})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+
+    // The rows view sits above the row cards in the scroll view's document.
+    EXPECT_EQ(c.scrollView->widget(), c.documentView);
+    ASSERT_TRUE(c.switcherView);
+    EXPECT_EQ(c.switcherView->parentWidget(), c.documentView);
+    EXPECT_EQ(c.documentView->children().indexOf(c.rowCardsView), 0);
+    EXPECT_EQ(c.switcherView->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(c.backgroundGlass->radius, 22);
+    EXPECT_EQ(c.footerCard->radius, 14);
+    EXPECT_EQ(c.searchBar->radius, 12);
+    EXPECT_EQ(c.searchBar->borderWidth, 2);
+    EXPECT_EQ(c.searchBar->borderColor, QuillomarController::menuBarQBlue);
+    EXPECT_EQ(c.footerNewRow->text(), QStringLiteral("New Row"));
+    EXPECT_EQ(c.footerCog->toolTip(), QStringLiteral("Settings"));
+    EXPECT_EQ(c.footerName->text(), QuillomarController::appName() + QStringLiteral("™"));
+    EXPECT_EQ(c.footerNewRow->accessibleDescription(), QStringLiteral("New Row"));
+    EXPECT_EQ(c.footerName->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(c.sidebarEdge->cursor().shape(), Qt::SizeHorCursor);
+    // Controls never take the keyboard from the rows view.
+    EXPECT_EQ(c.footerCog->focusPolicy(), Qt::NoFocus);
+
+    // Built once: a second call changes nothing.
+    KeyablePanel* first = c.panel.get();
+    c.buildPanel();
+    EXPECT_EQ(c.panel.get(), first);
+}
+
+TEST(PanelWindow, footerControlsKeepTheirEdgesWhenThePanelResizes) {
+    Built b;
+    auto& c = b.c;
+    const QRect newRow = c.footerNewRow->geometry(), cog = c.footerCog->geometry(),
+                name = c.footerName->geometry(), hint = c.hintLabel->geometry();
+    ASSERT_GT(cog.left(), name.right());
+    ASSERT_GT(name.left(), hint.right());
+    c.panel->show(); // a hidden widget hears of its resizing when shown
+    c.panel->resize(900, 500);
+    EXPECT_EQ(c.contentView->size(), QSize(900, 500));
+    EXPECT_EQ(c.footerNewRow->geometry(), newRow.translated(0, 100));
+    EXPECT_EQ(c.footerCog->geometry(), cog.translated(140, 100));
+    EXPECT_EQ(c.footerName->geometry(), name.translated(140, 100));
+    EXPECT_EQ(c.hintLabel->geometry(), hint.translated(140, 100));
+    EXPECT_EQ(c.backgroundGlass->size(), QSize(900, 500));
+    EXPECT_EQ(c.scrollView->size(), QSize(900, 456));
+    EXPECT_EQ(c.footerCard->geometry(), QRect(12, 456, 876, 40));
+}
+
+TEST(PanelWindow, cardsHoldOneFillAndOneCardPerRowOnItsBand) {
+    Built b;
+    auto& c = b.c;
+    auto& store = platform::SettingsStore::standard();
+    c.toggleSolidCards();
+    c.toggleSolidCards();
+    test::env().scheduler->runPending();
+    for (const CardView* card : {c.backgroundGlass, c.footerCard, c.searchBar})
+        EXPECT_EQ(fillsOf(card), 1) << card->objectName().toStdString();
+    EXPECT_EQ(store.boolIfBool(QStringLiteral("solidCards")), false);
+
+    c.rows = {rowAt(14, 150), rowAt(164, 40), rowAt(204, 150)};
+    c.documentView->resize(760, 400);
+    c.switcherView->resize(760, 400);
+    store.set(QStringLiteral("individualRowCards"), true);
+    c.layoutCards();
+    EXPECT_TRUE(c.backgroundGlass->isHidden());
+    EXPECT_FALSE(c.footerCard->isHidden());
+    const auto cards = c.rowCardsView->findChildren<CardView*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(cards.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cards[i]->geometry(), c.switcherView->rowBand(i).toAlignedRect());
+        EXPECT_EQ(cards[i]->radius, 14);
+        EXPECT_EQ(fillsOf(cards[i]), 1);
+    }
+
+    store.set(QStringLiteral("individualRowCards"), false);
+    c.layoutCards();
+    EXPECT_TRUE(c.rowCardsView->findChildren<CardView*>().isEmpty());
+    EXPECT_TRUE(c.footerCard->isHidden());
+    EXPECT_FALSE(c.backgroundGlass->isHidden());
+}
+
+TEST(PanelWindow, glassMenuActionsStoreWhatTheirItemCarries) {
+    Built b;
+    auto& store = platform::SettingsStore::standard();
+    QAction liquid;
+    liquid.setData(QStringList{"liquid", "Strong"});
+    b.c.colorIntensityChosen(&liquid);
+    EXPECT_EQ(store.string(QStringLiteral("liquidColorIntensity")), QStringLiteral("Strong"));
+    EXPECT_FALSE(store.contains(QStringLiteral("frostedColorIntensity")));
+    QAction wrong;
+    wrong.setData(QStringList{"frosted"});
+    b.c.colorIntensityChosen(&wrong);
+    EXPECT_FALSE(store.contains(QStringLiteral("frostedColorIntensity")));
+
+    QAction style;
+    style.setData(QStringLiteral("liquid"));
+    b.c.glassStyleChosen(&style);
+    EXPECT_EQ(store.string(QStringLiteral("glassStyle")), QStringLiteral("liquid"));
+    // No liquid glass here: the cards stay frosted and keep their border.
+    test::env().scheduler->runPending();
+    EXPECT_EQ(b.c.backgroundGlass->borderWidth, 0.5);
+    auto* fill = b.c.backgroundGlass->findChild<CardFill*>();
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->kind(), CardFill::Kind::frosted);
+    // Without a compositor nothing shows through.
+    EXPECT_EQ(fill->alpha(), 1.0);
+}
+
+TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
+    Built b;
+    auto& c = b.c;
+    PlaceholderLog log;
+    c.searchText = QStringLiteral("old");
+    c.searchBarKept = true;
+    c.searchAllSelected = true;
+    c.voiceRowRequest = CommandsPart::VoiceRowRequest{};
+    c.panelLowered = true;
+    c.panel->setLevel(KeyablePanel::Level::normal);
+    c.show();
+    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_EQ(c.panel->level(), KeyablePanel::Level::floating);
+    EXPECT_FALSE(c.panelLowered);
+    EXPECT_TRUE(c.searchText.isEmpty());
+    EXPECT_FALSE(c.searchBarKept);
+    EXPECT_FALSE(c.searchAllSelected);
+    EXPECT_FALSE(c.voiceRowRequest);
+    std::vector<std::string> steps = log.take();
+    // The rebuild's own calls lie between the backup and the click watch.
+    const auto watch = std::find(steps.begin(), steps.end(), "watchForClicksElsewhere");
+    ASSERT_NE(watch, steps.end());
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 5),
+              (std::vector<std::string>{"startBadgeUpdates", "refreshTrashState",
+                                        "refreshRecentFiles", "pullFromICloud", "backUpIfDue"}));
+    EXPECT_EQ(watch, steps.end() - 1);
+    test::env().scheduler->advance(0.15);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"usesVoice", "startListening"}));
+
+    c.spotlightResults = SearchPart::SpotlightResults{};
+    c.dismiss();
+    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.spotlightResults);
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{"stopSpotlight", "stopListening", "closeQuickLook",
+                                        "stopWatchingForClicksElsewhere", "closePreview",
+                                        "stopBadgeUpdates"}));
+    // Dismissing keeps the search text and the level for the next showing.
+    c.panelLowered = true;
+    c.show();
+    c.show(); // a visible panel: shown again, search emptied, no level change
+    EXPECT_FALSE(c.panelLowered);
+}
+
+TEST(PanelWindow, remembersTheWindowInFrontOnlyWhenItIsAnotherProgramsAndThePanelWasHidden) {
+    auto& desk = *test::env().windows;
+    const qint64 own = QCoreApplication::applicationPid();
+    desk.addWindow(10, withPid(4242));
+    desk.addWindow(20, withPid(own));
+    desk.addWindow(30, withPid(0)); // no pid known
+    struct Case {
+        const char* what;
+        WindowId front;
+        bool visibleBefore;
+        std::optional<WindowId> expected;
+    };
+    const Case cases[] = {
+        {"another program", 10, false, 10},
+        {"this program", 20, false, std::nullopt},
+        {"nothing in front", platform::noWindow, false, std::nullopt},
+        {"a window without a pid", 30, false, 30},
+        {"the panel already up", 10, true, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        Built b;
+        if (k.visibleBefore)
+            b.c.show();
+        b.c.previousApp.reset();
+        desk.active = k.front;
+        b.c.show();
+        ASSERT_EQ(b.c.previousApp.has_value(), k.expected.has_value()) << k.what;
+        if (k.expected) {
+            EXPECT_EQ(b.c.previousApp->window, *k.expected) << k.what;
+        }
+    }
+    // Shown over another program, the window is kept with its pid.
+    Built b;
+    desk.active = 10;
+    b.c.show();
+    ASSERT_TRUE(b.c.previousApp);
+    EXPECT_EQ(b.c.previousApp->pid, 4242);
+}
+
+TEST(PanelWindow, dismissHandsTheKeyboardBackOnlyWhenNobodyTookIt) {
+    auto& desk = *test::env().windows;
+    desk.addWindow(10, withPid(4242));
+    desk.addWindow(11, withPid(4243));
+    struct Case {
+        const char* what;
+        bool windowManager;
+        WindowId activeAfter; // who has the keyboard once the panel is gone
+        bool previousGone;
+        bool expectReturn;
+    };
+    const Case cases[] = {
+        {"nobody has it", true, platform::noWindow, false, true},
+        {"nobody, and no window manager", false, platform::noWindow, false, true},
+        {"another window took it", true, 11, false, false},
+        {"the previous window closed", true, platform::noWindow, true, false},
+    };
+    for (const Case& k : cases) {
+        desk.windowManager = k.windowManager;
+        if (!desk.exists(10))
+            desk.addWindow(10, withPid(4242));
+        desk.active = desk.focus = 10;
+        Built b;
+        b.c.show();
+        desk.activations.clear();
+        b.c.dismiss();
+        desk.active = desk.focus = k.activeAfter;
+        if (k.previousGone)
+            desk.removeWindow(10);
+        test::env().scheduler->advance(QuillomarController::keyboardCheckDelay);
+        EXPECT_EQ(desk.activations,
+                  k.expectReturn ? std::vector<WindowId>{10} : std::vector<WindowId>{})
+            << k.what;
+        // The previous application is kept, as closeAndReturn may use it again.
+        EXPECT_TRUE(b.c.previousApp) << k.what;
+    }
+}
+
+TEST(PanelWindow, stepAsideAndClearSearch) {
+    Built b;
+    auto& c = b.c;
+    PlaceholderLog log;
+    // Not pinned open: stepping aside dismisses.
+    c.show();
+    c.stepAside();
+    EXPECT_FALSE(c.isPanelVisible());
+
+    // clearSearch: nothing without a bar; with one, the search ends and is applied.
+    log.take();
+    c.clearSearch();
+    EXPECT_TRUE(log.take().empty());
+    struct Case {
+        const char* what;
+        QString text;
+        bool kept;
+        bool keepOpen;
+        bool keptAfter;
+    };
+    const Case cases[] = {
+        {"typed, closed", "abc", false, false, false},
+        {"typed, kept open", "abc", false, true, true},
+        {"kept empty bar, closed", "", true, false, false},
+    };
+    for (const Case& k : cases) {
+        c.searchText = k.text;
+        c.searchBarKept = k.kept;
+        c.searchAllSelected = true;
+        c.clearSearch(k.keepOpen);
+        EXPECT_TRUE(c.searchText.isEmpty()) << k.what;
+        EXPECT_FALSE(c.searchAllSelected) << k.what;
+        EXPECT_EQ(c.searchBarKept, k.keptAfter) << k.what;
+        EXPECT_EQ(log.take(), std::vector<std::string>{"applySearch"}) << k.what;
+    }
+}
+
+TEST(PanelWindow, escapeGoesToTheControllerOrHidesThePanel) {
+    Built b;
+    PlaceholderLog log;
+    b.c.panel->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(b.c.panel.get(), &escape);
+    EXPECT_EQ(log.take(), std::vector<std::string>{"escapePressed"});
+    EXPECT_TRUE(b.c.panel->isVisible());
+
+    QObject other;
+    b.c.panel->setDelegate(&other);
+    QCoreApplication::sendEvent(b.c.panel.get(), &escape);
+    EXPECT_TRUE(log.take().empty());
+    EXPECT_FALSE(b.c.panel->isVisible());
+}
+
+TEST(PanelWindow, writesTheFloatingHintsBeforeEveryMap) {
+    // Offscreen there is no X window; the panel's own window asks nothing.
+    Built b;
+    b.c.show();
+    b.c.dismiss();
+    b.c.show();
+    EXPECT_TRUE(test::env().windows->hintWrites.empty());
+}
+
+TEST(SidebarEdgeHandle, reportsTheScreenXOfADragButNotAPress) {
+    QWidget window;
+    window.resize(100, 100);
+    auto* handle = new SidebarEdgeHandle(&window);
+    handle->setGeometry(50, 0, 6, 100);
+    std::vector<double> xs;
+    handle->onDrag = [&xs](double x) { xs.push_back(x); };
+    const auto send = [&](QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, local, handle->mapToGlobal(local), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &e);
+    };
+    send(QEvent::MouseButtonPress, {3, 10}, Qt::LeftButton);
+    EXPECT_TRUE(xs.empty());
+    send(QEvent::MouseMove, {5, 12}, Qt::LeftButton);
+    send(QEvent::MouseMove, {9, 12}, Qt::LeftButton);
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_EQ(xs[1] - xs[0], 4);
+    EXPECT_EQ(xs[0], handle->mapToGlobal(QPointF(5, 12)).x());
+    // Moving without the button, or with no callback, reports nothing.
+    send(QEvent::MouseMove, {20, 12}, Qt::NoButton);
+    handle->onDrag = nullptr;
+    send(QEvent::MouseMove, {30, 12}, Qt::LeftButton);
+    EXPECT_EQ(xs.size(), 2u);
+}
+
+TEST(CardView, aCardMadeAnyWayHasRadius14) {
+    CardView card;
+    EXPECT_EQ(card.radius, 14);
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// Shows the real panel for the end-to-end tests of the panel, the rows view
+// and the keys: the controller on the harness's temporary home with
+// hand-made rows of folders and files in it. Commands come on standard
+// input, one a line:
+//     show        shows the panel; prints "shown <window id> <x> <y> <w> <h>"
+//                 (Qt's coordinates, points)
+//     dismiss     dismisses it; prints "dismissed"
+//     quit        ends the driver
+// Every key the rows view receives is printed as "key <Qt key name>". With
+// the argument "--sidebar Right" (or Left) the sidebar layout is stored first.
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+#include "view/KeyablePanel.h"
+#include "view/SwitcherView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// Folders and files under the home, made once.
+QStringList makeFixture() {
+    const QString home = QDir::homePath();
+    QStringList paths;
+    for (const char* name : {"Documents", "Pictures", "Music", "Projects"}) {
+        QDir(home).mkpath(QString::fromLatin1(name));
+        paths << home + u'/' + QString::fromLatin1(name);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const QString path = home + QStringLiteral("/note-%1.txt").arg(i);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("note\n");
+        paths << path;
+    }
+    return paths;
+}
+
+class KeyReporter final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            say(QStringLiteral("key ") + QKeySequence(key->key()).toString());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillomar"));
+    platform::SettingsStore::openStandard();
+    const QStringList args = app.arguments();
+    if (const int i = static_cast<int>(args.indexOf(QStringLiteral("--sidebar")));
+        i >= 0 && i + 1 < args.size())
+        PanelMetrics::storeSidebarSide(args[i + 1]);
+
+    QuillomarController controller;
+    controller.loadTabs();
+    const QStringList paths = makeFixture();
+    controller.customTabs = {CustomTab{QStringLiteral("Folders"), paths.mid(0, 4)},
+                             CustomTab{QStringLiteral("Notes"), paths.mid(4)}};
+    controller.buildPanel();
+    KeyReporter keys;
+    controller.switcherView->installEventFilter(&keys);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            QApplication::quit();
+            return;
+        }
+        pending.append(buffer, static_cast<int>(n));
+        int end;
+        while ((end = static_cast<int>(pending.indexOf('\n'))) >= 0) {
+            const QByteArray command = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (command == "show") {
+                controller.show();
+                const QRect g = controller.panel->geometry();
+                say(QStringLiteral("shown %1 %2 %3 %4 %5")
+                        .arg(controller.panelWindowId())
+                        .arg(g.x())
+                        .arg(g.y())
+                        .arg(g.width())
+                        .arg(g.height()));
+            } else if (command == "dismiss") {
+                controller.dismiss();
+                say(QStringLiteral("dismissed"));
+            } else if (command == "quit") {
+                QApplication::quit();
+            }
+        }
+    });
+    say(QStringLiteral("ready"));
+    return QApplication::exec();
+}
