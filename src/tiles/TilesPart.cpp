@@ -203,10 +203,10 @@ SwitcherItem TilesPart::makeItem(const QString& path) {
 SwitcherItem TilesPart::makeTile(const QString& path,
                                  const std::optional<platform::files::Look>& known) {
     if (const auto address = webShortcutAddress(path))
-        return SwitcherItem(webLinkName(*address), browserIcon(), std::nullopt,
+        return SwitcherItem(webLinkName(*address), webLinkIcon(*address), std::nullopt,
                             QUrl::fromLocalFile(path), false, path);
     if (isWebLinkEntry(path))
-        return SwitcherItem(webLinkName(path), browserIcon(), std::nullopt, std::nullopt, false,
+        return SwitcherItem(webLinkName(path), webLinkIcon(path), std::nullopt, std::nullopt, false,
                             path);
     if (isGroupEntry(path)) {
         const auto group = decodeGroup(path);

@@ -6,10 +6,13 @@
 #include "controller/ControllerPart.h"
 #include "platform/FileFacts.h"
 #include "tiles/NetworkEntries.h"
+#include "tiles/SiteIcons.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -106,6 +109,35 @@ public:
     // What a website tile shows until the site's own icon is known.
     static QIcon browserIcon();
 
+    // ---- Website icons -------------------------------------------------------
+
+    // The picture of a website tile, at once: the site's own when it is in
+    // memory or in the Link Icons folder, else the browser's icon while one
+    // background search for the site's icon starts.
+    QIcon webLinkIcon(const QString& address);
+    // The host in lower case without a leading "www.".
+    static QString iconKey(const QString& host);
+    // Starts the search for the host's icon unless one was started.
+    void fetchLinkIcon(const QString& host, const QString& page);
+    // The page's icon links resolved against `base`, largest first.
+    static QList<QUrl> iconLinks(const QString& html, const QUrl& base);
+    // The value of attribute `name` in one HTML tag.
+    static std::optional<QString> attribute(const QString& name, const QString& tag);
+    static int pixelSize(const QImage& image);
+    // The PNG of a site icon drawn on the white plate (256 x 256 pixels);
+    // `pixelSize` is the icon's own size, which decides how large it is drawn.
+    static std::optional<QByteArray> linkTileData(const QImage& icon, int pixelSize);
+    static QString linkIconFolder();
+
+    // Rendered site pictures by icon key; never emptied.
+    QHash<QString, QIcon> linkIcons;
+    // Keys whose search has started; a failed one leaves after a while.
+    QSet<QString> linkIconsAsked;
+    static constexpr double linkIconRetrySeconds = 120;
+    static constexpr int maxSiteSearches = 4;
+    // The favicon service's endpoint (https); empty skips it.
+    QString faviconService = QStringLiteral(QUILLOMAR_FAVICON_SERVICE);
+
     // ---- Making tiles ------------------------------------------------------
 
     // The tile of one row entry.
@@ -192,6 +224,24 @@ private:
                           const QImage& image);
     void keepThumbnail(const QString& slot, const QString& key, const QIcon& icon);
     void markUnavailable(const QString& key);
+
+    struct SiteOf {
+        QString host; // lower case; empty when the address has none
+        QString key;
+    };
+    // The site of an address, remembered (parsing is the costly part).
+    const SiteOf& siteOf(const QString& address);
+    void startSearches();
+    void siteIconFound(const QString& key, std::optional<siteicons::SiteIcon> icon);
+    void linkIconArrived(const QString& key, const QImage& picture);
+    void linkIconFailed(const QString& key);
+
+    QHash<QString, SiteOf> m_siteOfAddress;
+    struct WaitingSearch {
+        QString host, page, key;
+    };
+    std::deque<WaitingSearch> m_waitingSearches;
+    int m_runningSearches = 0;
 
     // Per path ("icon|" before a folder's), the key of its cached picture.
     QHash<QString, QString> m_thumbnailKeyOf;

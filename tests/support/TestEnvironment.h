@@ -9,6 +9,7 @@
 #include "support/FakeScheduler.h"
 #include "support/FakeThumbnails.h"
 #include "support/FakeWindowService.h"
+#include "support/RefusingHttp.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -37,6 +38,7 @@ struct TestEnvironment {
     std::unique_ptr<platform::ServicesGuard> installed;
     std::unique_ptr<FakeWindowService> windows;
     std::unique_ptr<FakeThumbnails> thumbnails;
+    std::unique_ptr<RefusingHttp> http;
 };
 
 // The current test's environment.

@@ -50,9 +50,12 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         platform::WindowService::setShared(g_env->windows.get());
         g_env->thumbnails = std::make_unique<FakeThumbnails>();
         platform::ThumbnailGenerator::setShared(g_env->thumbnails.get());
+        g_env->http = std::make_unique<RefusingHttp>();
+        platform::HttpClient::setShared(g_env->http.get());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         platform::WindowService::setShared(nullptr);
+        platform::HttpClient::setShared(nullptr);
         platform::ThumbnailGenerator::setShared(nullptr);
         platform::RunningApplications::setShared(nullptr);
         g_env->installed.reset();

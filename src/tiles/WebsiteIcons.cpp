@@ -1,0 +1,320 @@
+// Website tiles' pictures: the site's own icon on a white plate, from memory,
+// from the Link Icons folder, or searched for once in the background while
+// the tile shows the browser's icon.
+
+#include "controller/QuillomarController.h"
+#include "platform/FileFacts.h"
+#include "platform/ImageLimits.h"
+#include "platform/Places.h"
+#include "platform/Scheduler.h"
+#include "tiles/SiteIconSearch.h"
+#include "tiles/SiteIcons.h"
+#include "tiles/TilesPart.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <algorithm>
+
+namespace {
+
+// The tile picture is small; anything much larger in the folder is not one.
+constexpr qint64 maxStoredBytes = 4 * 1024 * 1024;
+// Addresses remembered with their site, so that a rebuild parses none again.
+constexpr int maxRememberedAddresses = 20'000;
+
+// The picture stored under `name` in the Link Icons folder, when it decodes.
+std::optional<QImage> readStored(const QString& name) {
+    const QString folder = TilesPart::linkIconFolder();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QString path = folder + u'/' + name;
+    const auto status = platform::files::status(path);
+    if (!status || !status->isRegular || status->size > maxStoredBytes)
+        return std::nullopt;
+    QImageReader reader(path);
+    const int side = platform::images::maxIconSide;
+    QImage image = platform::images::readScaled(reader, 256, side, qint64(side) * side);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+// Writes the tile picture when the key can name a file, never outside the folder.
+void store(const QString& key, const QByteArray& png) {
+    const auto name = siteicons::fileNameFor(key);
+    const QString folder = TilesPart::linkIconFolder();
+    if (!name || folder.isEmpty())
+        return;
+    const QString path = QDir::cleanPath(folder + u'/' + *name);
+    if (!path.startsWith(QDir::cleanPath(folder) + u'/') || !QDir().mkpath(folder))
+        return;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(png) == png.size())
+        file.commit(); // a failure only costs a search in a later run
+}
+
+} // namespace
+
+// ---- Pure parts ------------------------------------------------------------------------------
+
+QString TilesPart::iconKey(const QString& host) {
+    const QString lower = host.toLower();
+    return lower.startsWith(QLatin1String("www.")) ? lower.mid(4) : lower;
+}
+
+namespace {
+
+QRegularExpression attributePattern(const QString& name) {
+    return QRegularExpression(QStringLiteral("[\\s<]") + QRegularExpression::escape(name) +
+                                  QStringLiteral("\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+} // namespace
+
+std::optional<QString> TilesPart::attribute(const QString& name, const QString& tag) {
+    // The link reader's three are made once; any other on each call.
+    static const QRegularExpression rel = attributePattern(QStringLiteral("rel"));
+    static const QRegularExpression href = attributePattern(QStringLiteral("href"));
+    static const QRegularExpression sizes = attributePattern(QStringLiteral("sizes"));
+    const QRegularExpression pattern = name == QLatin1String("rel")     ? rel
+                                       : name == QLatin1String("href")  ? href
+                                       : name == QLatin1String("sizes") ? sizes
+                                                                        : attributePattern(name);
+    const QRegularExpressionMatch match = pattern.match(tag);
+    if (!match.hasMatch())
+        return std::nullopt;
+    for (int group = 1; group <= 3; ++group)
+        if (match.capturedStart(group) >= 0)
+            return match.captured(group);
+    return std::nullopt;
+}
+
+QList<QUrl> TilesPart::iconLinks(const QString& html, const QUrl& base) {
+    static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    struct Link {
+        QUrl url;
+        int size;
+    };
+    std::vector<Link> links;
+    for (auto it = linkTag.globalMatch(html); it.hasNext();) {
+        const QString tag = it.next().captured();
+        const auto rel = attribute(QStringLiteral("rel"), tag);
+        if (!rel)
+            continue;
+        const QString kind = rel->toLower();
+        if (!kind.contains(QLatin1String("icon")) || kind.contains(QLatin1String("mask")))
+            continue;
+        const auto href = attribute(QStringLiteral("href"), tag);
+        if (!href)
+            continue;
+        QString target = *href;
+        target.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const QUrl url = base.resolved(QUrl(target));
+        if (!url.isValid() || url.isRelative())
+            continue;
+        int size = kind.contains(QLatin1String("apple-touch-icon")) ? 180 : 32;
+        if (const auto sizes = attribute(QStringLiteral("sizes"), tag)) {
+            const QStringList pieces = sizes->toLower().split(u'x', Qt::SkipEmptyParts);
+            bool whole = false;
+            const int first = pieces.isEmpty() ? 0 : pieces.first().toInt(&whole, 10);
+            if (whole && !pieces.first().startsWith(u'+') && !pieces.first().startsWith(u'-'))
+                size = first;
+        }
+        if (url.path().section(u'/', -1).section(u'.', -1).toLower() == QLatin1String("svg") &&
+            url.path().contains(u'.'))
+            size = std::max(size, 100);
+        links.push_back({url, size});
+    }
+    // Equal sizes keep the page's order.
+    std::stable_sort(links.begin(), links.end(),
+                     [](const Link& a, const Link& b) { return a.size > b.size; });
+    QList<QUrl> urls;
+    urls.reserve(qsizetype(links.size()));
+    for (const Link& link : links)
+        urls << link.url;
+    return urls;
+}
+
+int TilesPart::pixelSize(const QImage& image) {
+    return std::max(0, image.width());
+}
+
+std::optional<QByteArray> TilesPart::linkTileData(const QImage& icon, int pixelSize) {
+    if (icon.isNull())
+        return std::nullopt;
+    constexpr int side = 256;
+    QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return std::nullopt;
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        if (!painter.isActive())
+            return std::nullopt;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF plate(24, 24, 208, 208);
+        const qreal radius = 0.225 * plate.width();
+        QPainterPath shape;
+        shape.addRoundedRect(plate, radius, radius);
+        painter.fillPath(shape, Qt::white);
+        const qreal inset = pixelSize < 96 ? 0.24 * plate.width() : 0.0;
+        const QRectF area = plate.adjusted(inset, inset, -inset, -inset);
+        QSizeF fitted = QSizeF(icon.size()).scaled(area.size(), Qt::KeepAspectRatio);
+        const QRectF target(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2),
+                            fitted);
+        painter.setClipPath(shape);
+        painter.drawImage(target, icon);
+        painter.setClipping(false);
+        painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.15f), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !canvas.convertToFormat(QImage::Format_ARGB32).save(&buffer, "png"))
+        return std::nullopt;
+    return png;
+}
+
+QString TilesPart::linkIconFolder() {
+    return platform::Places::current().linkIconsFolder;
+}
+
+// ---- The controller's side ---------------------------------------------------------------------
+
+const TilesPart::SiteOf& TilesPart::siteOf(const QString& address) {
+    auto found = m_siteOfAddress.constFind(address);
+    if (found != m_siteOfAddress.constEnd())
+        return *found;
+    if (m_siteOfAddress.size() >= maxRememberedAddresses)
+        m_siteOfAddress.clear();
+    const QUrl url(address);
+    const QString host = url.isValid() ? url.host().toLower() : QString();
+    return *m_siteOfAddress.insert(address, SiteOf{host, host.isEmpty() ? host : iconKey(host)});
+}
+
+QIcon TilesPart::webLinkIcon(const QString& address) {
+    const SiteOf& site = siteOf(address);
+    if (site.key.isEmpty())
+        return browserIcon();
+    const auto known = linkIcons.constFind(site.key);
+    if (known != linkIcons.constEnd())
+        return *known;
+    // Files of the key's name are written; the full host's are also read.
+    for (const QString& name : {site.key, site.host}) {
+        const auto file = siteicons::fileNameFor(name);
+        if (!file)
+            continue;
+        if (const auto image = readStored(*file)) {
+            const QIcon icon(QPixmap::fromImage(*image));
+            linkIcons.insert(site.key, icon);
+            return icon;
+        }
+    }
+    const QString host = site.host; // `site` may move when the search remembers addresses
+    fetchLinkIcon(host, address);
+    return browserIcon();
+}
+
+void TilesPart::fetchLinkIcon(const QString& host, const QString& page) {
+    const QString key = iconKey(host);
+    if (key.isEmpty() || linkIconsAsked.contains(key))
+        return;
+    linkIconsAsked.insert(key);
+    m_waitingSearches.push_back({host, page, key});
+    startSearches();
+}
+
+void TilesPart::startSearches() {
+    while (m_runningSearches < maxSiteSearches && !m_waitingSearches.empty()) {
+        const WaitingSearch next = m_waitingSearches.front();
+        m_waitingSearches.pop_front();
+        ++m_runningSearches;
+        QPointer<QuillomarController> controller(&ctl());
+        const QString key = next.key;
+        auto* search =
+            new SiteIconSearch(next.host, next.page, key, faviconService,
+                               [controller, key](std::optional<siteicons::SiteIcon> icon) {
+                                   if (controller)
+                                       controller->siteIconFound(key, std::move(icon));
+                               });
+        search->setParent(&ctl());
+        search->start();
+    }
+}
+
+void TilesPart::siteIconFound(const QString& key, std::optional<siteicons::SiteIcon> icon) {
+    --m_runningSearches;
+    startSearches();
+    if (!icon) {
+        linkIconFailed(key);
+        return;
+    }
+    // Drawn, stored and read back off the main thread.
+    QPointer<QuillomarController> controller(&ctl());
+    QThreadPool::globalInstance()->start([controller, key, icon = std::move(*icon)] {
+        std::optional<QImage> picture;
+        if (const auto png = linkTileData(icon.image, icon.pixelSize)) {
+            QImage decoded = QImage::fromData(*png, "png");
+            if (!decoded.isNull()) {
+                store(key, *png);
+                picture = std::move(decoded);
+            }
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [controller, key, picture = std::move(picture)] {
+                if (!controller)
+                    return;
+                if (picture)
+                    controller->linkIconArrived(key, *picture);
+                else
+                    controller->linkIconFailed(key);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TilesPart::linkIconFailed(const QString& key) {
+    // Searchable again after a while, when a rebuild meets the site.
+    QPointer<QuillomarController> controller(&ctl());
+    platform::after(linkIconRetrySeconds, [controller, key] {
+        if (controller)
+            controller->linkIconsAsked.remove(key);
+    });
+}
+
+void TilesPart::linkIconArrived(const QString& key, const QImage& picture) {
+    const QIcon icon(QPixmap::fromImage(picture));
+    linkIcons.insert(key, icon);
+    bool patched = false;
+    for (SwitcherRow& row : ctl().rows) {
+        for (SwitcherItem& item : row.items) {
+            if (!item.pinnedPath)
+                continue;
+            std::optional<QString> address;
+            if (isWebLinkEntry(*item.pinnedPath))
+                address = *item.pinnedPath;
+            else
+                address = webShortcutAddress(*item.pinnedPath);
+            if (!address || siteOf(*address).key != key)
+                continue;
+            item.icon = icon;
+            patched = true;
+        }
+    }
+    if (patched)
+        ctl().switcherViewNeedsDisplay();
+}
