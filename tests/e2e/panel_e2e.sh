@@ -13,8 +13,10 @@ step "opening the window the user works in"
 xmessage -geometry 300x80+40+40 "the previous window" >"$E2E_LOGS/xmessage.log" 2>&1 &
 E2E_PIDS+=($!)
 XMESSAGE_PID=$!
-wait_for_window "$XMESSAGE_PID" 20 || fail "xmessage did not show"
-PREVIOUS=$WINDOW
+# xmessage names no pid on its window: find it by its class.
+xmessage_window() { xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n1; }
+wait_until 20 eval '[[ -n $(xmessage_window) ]]' || fail "xmessage did not show"
+PREVIOUS=$(xmessage_window)
 xdotool windowactivate --sync "$PREVIOUS" >/dev/null 2>&1 || true
 
 DRIVER_IN=$E2E_TMP/driver.in
