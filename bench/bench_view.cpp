@@ -1,6 +1,7 @@
 // The rows view's hot paths on 200 rows of 50 tiles on a 1,200-point view:
 // hit tests on a prepared geometry and with the geometry made afresh (as
-// every event does), and one wheel event up to its repaint request.
+// every event does), one wheel event up to its repaint request, and painting
+// the visible area at pixel ratios 1 and 2.
 
 #include "view/RowDrops.h"
 #include "view/RowsGeometry.h"
@@ -8,7 +9,9 @@
 #include "view/SwitcherView.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -127,5 +130,68 @@ void BM_WheelEventToRepaintRequest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WheelEventToRepaintRequest);
+
+// Rows as the panel shows them: icons with a 1× and a 2× picture, every
+// fourth row coloured, a selection, running dots and a badge now and then.
+struct PaintedHost : Host {
+    TileRef selected{101, 4};
+    TileRef selection() const override { return selected; }
+    bool showsBadges() const override { return true; }
+    bool drawsRunningDots() const override { return true; }
+};
+
+PaintedHost& paintedHost() {
+    static PaintedHost* h = [] {
+        auto* h = new PaintedHost;
+        std::vector<QIcon> icons;
+        for (int k = 0; k < 12; ++k) {
+            QIcon icon;
+            for (int size : {64, 128}) {
+                QPixmap pixmap(size, size);
+                pixmap.fill(QColor::fromHsv(k * 30, 160, 220));
+                icon.addPixmap(pixmap);
+            }
+            icons.push_back(icon);
+        }
+        const QStringList colors = {QStringLiteral("Red"), QStringLiteral("Blue"),
+                                    QStringLiteral("Green")};
+        for (int i = 0; i < 200; ++i) {
+            std::vector<SwitcherItem> items;
+            for (int c = 0; c < 50; ++c) {
+                items.emplace_back(QStringLiteral("Tile %1").arg(c), icons[size_t((i + c) % 12)]);
+                items.back().isRunning = c % 5 == 0;
+                if (c % 7 == 0)
+                    items.back().badge = QString::number(c);
+            }
+            SwitcherRow r(QStringLiteral("Row %1").arg(i), std::move(items), i);
+            if (i % 4 == 0)
+                r.color = colors[(i / 4) % 3];
+            r.line = i;
+            r.top = 14 + i * 150.0;
+            r.height = 150;
+            h->rows.push_back(std::move(r));
+        }
+        return h;
+    }();
+    return *h;
+}
+
+// One repaint of what a 1,200 × 900 panel shows, in the middle of the rows.
+void BM_PaintVisibleArea(benchmark::State& state) {
+    const double ratio = double(state.range(0));
+    SwitcherView view(&paintedHost(), &paintedHost());
+    view.resize(int(viewWidth), 14 + 200 * 150);
+    const QRect visible(0, 14 + 100 * 150, int(viewWidth), 900);
+    QImage image(visible.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.fill(Qt::transparent);
+        state.ResumeTiming();
+        view.render(&image, QPoint(), QRegion(visible), QWidget::DrawChildren);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PaintVisibleArea)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

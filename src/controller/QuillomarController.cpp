@@ -1,6 +1,7 @@
 #include "controller/QuillomarController.h"
 
 #include "app/dialogs/AppIcon.h"
+#include "controller/PanelMetrics.h"
 
 #include <QGuiApplication>
 
@@ -48,4 +49,8 @@ void QuillomarController::openPresetFiles(const QList<QUrl>& files) {
 platform::ToolResult QuillomarController::runTool(const QString& path, const QStringList& arguments,
                                                   double timeoutSeconds) {
     return platform::runTool(path, arguments, timeoutSeconds);
+}
+
+bool QuillomarController::drawsRunningDots() const {
+    return PanelMetrics::showsRunningDots();
 }

@@ -84,6 +84,7 @@ public:
     bool canPlaceRowBeside(int from, int target) const override {
         return RowEditingPart::canPlaceRowBeside(from, target);
     }
+    bool drawsRunningDots() const override;
 
 private:
     static QPointer<QuillomarController> s_shared;

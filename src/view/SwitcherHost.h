@@ -4,6 +4,7 @@
 #include "view/RowsGeometry.h"
 #include "view/ViewMetrics.h"
 
+#include <optional>
 #include <vector>
 
 // What the rows view needs of the controller. The controller implements it;
@@ -24,4 +25,12 @@ public:
     // Whether a dragged row may be merged into, or placed beside, another.
     virtual bool canCombineRows(int from, int into) const = 0;
     virtual bool canPlaceRowBeside(int from, int target) const = 0;
+
+    // What the drawing reads; hosts without these answer "nothing".
+    // Whether a tile matches the search text while searching.
+    virtual bool matches(const SwitcherItem&) const { return false; }
+    virtual bool showsBadges() const { return false; }
+    virtual bool drawsRunningDots() const { return false; }
+    // The displayed row whose custom colour panel is open.
+    virtual std::optional<int> colorPanelRow() const { return std::nullopt; }
 };

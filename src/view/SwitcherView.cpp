@@ -312,45 +312,12 @@ void SwitcherView::keyPressEvent(QKeyEvent* event) {
 }
 
 void SwitcherView::paintEvent(QPaintEvent* event) {
-    // A plain drawing of the rows until the full drawing arrives: each row's
-    // name, then its tiles' icons in their places within the strip.
+    // Without a controller the view stays blank; it has no background of its
+    // own, so the panel's glass or cards show through.
     const SwitcherHost* h = host();
     if (!h)
         return;
     QPainter p(this);
     const RowsGeometry g = rowsGeometry();
-    const ViewMetrics& m = g.metrics();
-    const QRectF dirty = event->rect();
-    p.setPen(palette().color(QPalette::WindowText));
-    for (int i = 0; i < g.count(); ++i) {
-        const QRectF band = g.rowBand(i);
-        if (!band.adjusted(-10, -10, 10, 10).intersects(dirty))
-            continue;
-        const SwitcherRow& row = g.rows()[i];
-        const QRectF label(g.rowMinX(i), g.rowTop(i), g.rowWidth(i), m.rowLabelHeight);
-        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(LN(row.name.left(NamePill::maxTextLength)),
-                                              Qt::ElideRight, int(label.width())));
-        if (row.isShrunk)
-            continue;
-        p.save();
-        if (g.overflows(i))
-            p.setClipRect(g.tileStrip(i), Qt::IntersectClip);
-        const TileWindow w = g.window(i);
-        for (int c = w.first; c < w.end; ++c) {
-            const SwitcherItem& item = row.items[size_t(c)];
-            const QRectF icon = g.iconRect(g.tileRect(i, c));
-            const double s = icon.width() * std::clamp(item.iconScale, 0.0, 1.0);
-            const QRectF scaled(icon.center().x() - s / 2, icon.center().y() - s / 2, s, s);
-            if (scaled.intersects(dirty))
-                item.icon.paint(&p, scaled.toAlignedRect());
-        }
-        p.restore();
-        if (g.overflows(i)) {
-            drawScrollIndicator(p, g, i);
-            const double off = g.offset(i);
-            drawArrow(p, g.leftArrowRect(i), false, off > 0.5);
-            drawArrow(p, g.rightArrowRect(i), true, off < g.maxOffset(i) - 0.5);
-        }
-    }
+    RowPainter(p, *this, *h, g, m_icons).paint(event->region());
 }

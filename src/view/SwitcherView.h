@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 #include "view/RowDrops.h"
+#include "view/RowPainter.h"
 #include "view/RowsGeometry.h"
 #include "view/StripScroller.h"
 #include "view/SwitcherHost.h"
@@ -66,6 +67,8 @@ public:
     // Shows, moves or hides the name pill for the current selection.
     void refreshPill();
     NamePill* pill() const { return m_pill; }
+    // The icons drawn so far, as pixmaps at the screen's pixel ratio.
+    const IconCache& iconCache() const { return m_icons; }
 
     // Transient state of the mouse handling, drawing and scrolling.
     std::optional<int> draggingRow;
@@ -103,5 +106,6 @@ private:
     SwitcherHost* m_host;
     NamePill* m_pill;
     platform::TimerHandle m_glideTimer;
+    IconCache m_icons;
     bool m_inMomentum = false;
 };

@@ -3,6 +3,7 @@
 #include "view/SwitcherHost.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 #include <utility>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     bool allowCombine = false;
     bool allowBeside = false;
     std::vector<std::pair<int, int>> moves;
+    QStringList matching; // names of the tiles that match while searching
+    bool badges = false;
+    bool runningDots = false;
+    std::optional<int> panelRow;
 
     const std::vector<SwitcherRow>& currentRows() const override { return rows; }
     ViewMetrics viewMetrics() const override { return metrics; }
@@ -50,6 +55,10 @@ public:
     void move(int dx, int dy) override { moves.emplace_back(dx, dy); }
     bool canCombineRows(int, int) const override { return allowCombine; }
     bool canPlaceRowBeside(int, int) const override { return allowBeside; }
+    bool matches(const SwitcherItem& item) const override { return matching.contains(item.name); }
+    bool showsBadges() const override { return badges; }
+    bool drawsRunningDots() const override { return runningDots; }
+    std::optional<int> colorPanelRow() const override { return panelRow; }
 };
 
 } // namespace test

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "view/RowsGeometry.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QRectF>
+#include <QRegion>
+#include <utility>
+
+class QIcon;
+class QPainter;
+class QPalette;
+class SwitcherHost;
+class SwitcherView;
+
+// Icons as pixmaps made at the device pixel ratio, one per icon and pixel
+// size, so repainting a row never asks an icon engine to scale again.
+class IconCache {
+public:
+    QPixmap pixmap(const QIcon& icon, double points, double ratio);
+    void clear() { m_pixmaps.clear(); }
+    int size() const { return int(m_pixmaps.size()); }
+
+private:
+    static constexpr int limit = 4000;
+    QHash<std::pair<qint64, int>, QPixmap> m_pixmaps;
+};
+
+// One paint of the rows view: colour bands, row-drag feedback, each row's
+// separators, label, count, colour button and tiles, then the tile drag's bar
+// and the dragged tile. Only rows that meet the damaged rectangle are drawn;
+// the view has no background of its own.
+class RowPainter {
+public:
+    static constexpr double pressedScale = 1.0;
+    static constexpr double pressedDarkness = 0.3;
+
+    RowPainter(QPainter& painter, const SwitcherView& view, const SwitcherHost& host,
+               const RowsGeometry& geometry, IconCache& icons);
+
+    void paint(const QRegion& dirty);
+
+    static QColor systemRed() { return QColor(255, 59, 48); }
+    static QColor systemOrange() { return QColor(255, 149, 0); }
+
+private:
+    void drawBands(const QRegion& dirty);
+    void drawRowDrag();
+    void drawRow(int i, const QRegion& dirty);
+    void drawTile(int i, int c, const QRectF& rect);
+    void drawTileDrop();
+    void drawDraggedTile();
+
+    void drawHighlight(const QRectF& plate);
+    void drawMatchOutline(const QRectF& plate, const QColor& color);
+    void drawItem(const SwitcherItem& item, QRectF rect, double fraction);
+    void drawCornerIcon(const SwitcherItem& item, const QRectF& rect, double fraction);
+    void drawPressed(const SwitcherItem& item, const QRectF& rect, double fraction);
+    void drawBadge(const QString& text, const QRectF& rect, double fraction);
+    void drawPlusSymbol(QPointF center);
+    void drawColorButton(const QRectF& rect, const std::optional<QString>& colorName);
+    void drawIcon(const QIcon& icon, const QRectF& rect, double fraction);
+
+    QColor label(double alpha) const;
+    QColor secondaryLabel() const;
+    QColor accent(double alpha) const;
+
+    QPainter& m_p;
+    const SwitcherView& m_view;
+    const SwitcherHost& m_host;
+    const RowsGeometry& m_g;
+    const ViewMetrics& m_m;
+    IconCache& m_icons;
+    double m_ratio;
+    TileRef m_selection;
+    bool m_searching;
+    QColor m_text;
+    QColor m_accent;
+};

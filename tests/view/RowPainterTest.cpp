@@ -1,0 +1,161 @@
+#include "view/RowPainter.h"
+
+#include "support/TestEnvironment.h"
+#include "view/SwitcherView.h"
+#include "view/ViewFakes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <gtest/gtest.h>
+#include <memory>
+
+using test::makeRow;
+using test::RecordingHost;
+using test::stack;
+
+namespace {
+
+// Tile 0 of the first row (top 14): tile from x 20, its icon at (44, 48) and
+// 64 points square, its plate 78 points square at (37, 41).
+constexpr QPointF iconTopLeft(44, 48);
+constexpr QPointF iconCentre(76, 80);
+
+QImage renderAt(SwitcherView& view, double ratio, const QColor& background = Qt::white) {
+    QImage image(QSize(int(view.width() * ratio), int(view.height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(background);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+QColor at(const QImage& image, QPointF p) {
+    const double r = image.devicePixelRatio();
+    return image.pixelColor(int(p.x() * r), int(p.y() * r));
+}
+
+QIcon solidIcon(const QColor& color, int size = 64) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+class Painting : public ::testing::TestWithParam<double> {
+protected:
+    RecordingHost host;
+    SwitcherView view{&host, &host};
+    void show(std::vector<SwitcherRow> rows) {
+        host.rows = std::move(rows);
+        stack(host.rows);
+        view.resize(600, 340);
+    }
+    double ratio() const { return GetParam(); }
+};
+
+TEST_P(Painting, aColouredRowHasABandAndAnUnknownColourNone) {
+    show({makeRow(1, 0), makeRow(1, 1)});
+    host.rows[0].color = QStringLiteral("Red");
+    host.rows[1].color = QStringLiteral("Crimson"); // no such colour name
+    const QImage image = renderAt(view, ratio());
+    const QPointF inside0(view.rowBand(0).left() + 200, view.rowBand(0).center().y());
+    const QPointF inside1(view.rowBand(1).left() + 200, view.rowBand(1).center().y());
+    const QColor band = at(image, inside0);
+    EXPECT_NE(band, QColor(Qt::white));
+    EXPECT_GT(band.red(), band.green() + 20) << "tinted with the row's red";
+    EXPECT_EQ(at(image, inside1), QColor(Qt::white));
+    // Outside every band the view paints nothing: no background of its own.
+    EXPECT_EQ(at(image, QPointF(5, 5)), QColor(Qt::white));
+}
+
+TEST_P(Painting, searchingFadesTheTilesThatDoNotMatch) {
+    show({makeRow(2, 0)});
+    host.rows[0].items[0].icon = solidIcon(Qt::blue);
+    host.rows[0].items[1].icon = solidIcon(Qt::blue);
+    host.matching = {QStringLiteral("Tile 0")};
+    host.searching = true;
+    QImage image = renderAt(view, ratio());
+    EXPECT_EQ(at(image, iconCentre), QColor(Qt::blue));
+    const QColor faded = at(image, iconCentre + QPointF(112, 0));
+    EXPECT_NEAR(faded.red(), 204, 2) << "drawn at 0.2 over white";
+    EXPECT_EQ(faded.blue(), 255);
+    host.searching = false;
+    image = renderAt(view, ratio());
+    EXPECT_EQ(at(image, iconCentre + QPointF(112, 0)), QColor(Qt::blue)) << "not searching";
+}
+
+TEST_P(Painting, aSeparatorNeverGetsTheSelectionHighlight) {
+    show({makeRow(2, 0)});
+    host.rows[0].items[0].isSeparator = true;
+    const QPointF plateCorner(37 + 20, 41 + 6); // inside the rounded plate, off the icon
+    host.selected = {0, 0};
+    EXPECT_EQ(at(renderAt(view, ratio()), plateCorner), QColor(Qt::white));
+    host.selected = {0, 1};
+    EXPECT_NE(at(renderAt(view, ratio()), plateCorner + QPointF(112, 0)), QColor(Qt::white));
+}
+
+TEST_P(Painting, thePressVeilDarkensOnlyTheIconsOwnPixels) {
+    show({makeRow(1, 0)});
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter(&pixmap).fillRect(16, 16, 32, 32, Qt::white);
+    host.rows[0].items[0].icon = QIcon(pixmap);
+    view.pressedTile = TileRef{0, 0};
+    view.pressProgress = 1;
+    const QImage image = renderAt(view, ratio(), QColor(0, 160, 0));
+    const QColor pressed = at(image, iconCentre);
+    EXPECT_NEAR(pressed.red(), 179, 2) << "white under a veil of black at 0.3";
+    EXPECT_EQ(pressed.red(), pressed.blue());
+    EXPECT_EQ(at(image, iconTopLeft + QPointF(4, 4)), QColor(0, 160, 0))
+        << "the icon's transparent corner is not darkened";
+    view.pressedTile.reset();
+    EXPECT_EQ(at(renderAt(view, ratio()), iconCentre), QColor(Qt::white));
+}
+
+TEST_P(Painting, withoutAControllerTheViewStaysBlank) {
+    auto owner = std::make_unique<RecordingHost>();
+    owner->rows = {makeRow(3, 0)};
+    owner->rows[0].color = QStringLiteral("Blue");
+    owner->rows[0].items[0].icon = solidIcon(Qt::blue);
+    owner->selected = {0, 0};
+    stack(owner->rows);
+    SwitcherView orphan(owner.get(), owner.get());
+    orphan.resize(600, 200);
+    owner.reset();
+    QImage blank(QSize(int(600 * ratio()), int(200 * ratio())),
+                 QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    const QImage image = renderAt(orphan, ratio());
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
+              blank.convertToFormat(QImage::Format_RGB32));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, Painting, ::testing::Values(1.0, 2.0));
+
+TEST(RowPainter, iconsAreSharpAtRatioTwoAndCachedPerSize) {
+    RecordingHost host;
+    host.rows = {makeRow(2, 0)};
+    stack(host.rows);
+    // Stripes one device pixel wide at ratio 2: an icon scaled up from a
+    // 64-pixel picture would smear them into grey.
+    QImage stripes(128, 128, QImage::Format_RGB32);
+    for (int x = 0; x < 128; ++x)
+        for (int y = 0; y < 128; ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(stripes.scaled(64, 64)));
+    icon.addPixmap(QPixmap::fromImage(stripes));
+    host.rows[0].items[0].icon = icon;
+    host.rows[0].items[1].icon = icon;
+    SwitcherView view(&host, &host);
+    view.resize(400, 200);
+    const QImage image = renderAt(view, 2.0);
+    const QPoint device = (iconTopLeft * 2).toPoint() + QPoint(40, 40);
+    EXPECT_EQ(image.pixelColor(device), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(device + QPoint(1, 0)), QColor(Qt::white));
+    EXPECT_EQ(view.iconCache().size(), 1) << "both tiles share one pixmap";
+    renderAt(view, 1.0);
+    EXPECT_EQ(view.iconCache().size(), 2) << "another pixel size, another pixmap";
+}
+
+} // namespace
