@@ -8,7 +8,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config
     # the program
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libxkbcommon-dev libplist-dev libsqlite3-dev
-    libpoppler-qt6-dev
+    libpoppler-qt6-dev libicu-dev
     # the desktop's opener for files, folders and web addresses
     xdg-utils
     qt6-qpa-plugins shared-mime-info desktop-file-utils fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme hicolor-icon-theme

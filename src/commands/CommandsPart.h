@@ -6,9 +6,14 @@
 #include "commands/TypedCommand.h"
 #include "controller/ControllerPart.h"
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <utility>
+#include <vector>
+
+struct SwitcherItem;
 
 // The controller's part for the search field and commands: its stored properties and operations.
 class CommandsPart : public ControllerPart<CommandsPart> {
@@ -32,11 +37,29 @@ public:
     bool searchBarKept = false;
     // The open or find command read from the search text, if it is one.
     std::optional<TypedCommand> typedCommand;
+    // Whether mistyped names match the current text; set by applying the search.
+    bool fuzzyAllowed = false;
 
-    // ---- Filled by a later issue (typed commands) ---------------------------
+    // ---- Matching tiles by name ---------------------------------------------
 
-    // The text inside one pair of quotes; nothing when it is not quoted.
-    static std::optional<QString> unquoted(const QString&) { return std::nullopt; }
+    // Whether the name contains the query ignoring case and accents, or, for a
+    // query of 3 characters or more, does so once both lose their spaces.
+    static bool name(const QString& name, const QString& matches);
+    // The tolerant test for a mistyped name of 4 characters or more.
+    static bool fuzzyName(const QString& name, const QString& matches);
+    // Whether a tile matches the search text (faded otherwise while searching).
+    bool matches(const SwitcherItem& item) const;
+    // Every matching tile as (row, column), in reading order.
+    std::vector<std::pair<int, int>> searchMatches() const;
+    // The search text trimmed of blanks, and unquoted when it is quoted.
+    QString searchQuery() const;
+    // The paths the found row shows.
+    QSet<QString> foundRowPaths() const;
+
+    // The text inside its quotes, trimmed of blanks; nothing when it is not
+    // quoted (a missing closing quote is forgiven).
+    static std::optional<QString> unquoted(const QString& text);
+
 
     // ---- Filled by the search field and voice issues --------------------------
     // A spoken new-row request waiting for its items.
@@ -62,4 +85,16 @@ public:
         (void)moved;
         placeholders::reached("searchBarDragged");
     }
+
+private:
+    // The query folded once per search text, not once per tile.
+    struct FoldedQuery {
+        QString text;
+        QString key;
+        QString keyWithoutSpaces;
+        qsizetype charactersWithoutSpaces = 0;
+        QStringList pieces;
+    };
+    const FoldedQuery& foldedQuery() const;
+    mutable std::optional<FoldedQuery> queryCache;
 };

@@ -1,0 +1,186 @@
+// Matching tiles by name while the user types.
+#include "app/model/SwitcherRow.h"
+#include "commands/CommandsPart.h"
+#include "controller/QuillomarController.h"
+#include "platform/TextRules.h"
+
+#include <algorithm>
+
+namespace {
+
+QString withoutSpaces(QString s) {
+    return s.remove(u' ');
+}
+
+// Insertions, deletions and substitutions of whole characters; gives up with
+// limit + 1 as soon as the answer must exceed `limit`.
+int editDistance(const std::vector<QStringView>& a, const std::vector<QStringView>& b, int limit) {
+    const int n = int(a.size());
+    const int m = int(b.size());
+    if (std::abs(n - m) > limit)
+        return limit + 1;
+    std::vector<int> previous(m + 1);
+    std::vector<int> current(m + 1);
+    for (int j = 0; j <= m; ++j)
+        previous[j] = j;
+    for (int i = 1; i <= n; ++i) {
+        current[0] = i;
+        int rowBest = current[0];
+        for (int j = 1; j <= m; ++j) {
+            const int substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+            rowBest = std::min(rowBest, current[j]);
+        }
+        if (rowBest > limit)
+            return limit + 1;
+        std::swap(previous, current);
+    }
+    return previous[m];
+}
+
+std::vector<QStringView> prefix(const std::vector<QStringView>& chars, size_t count) {
+    return {chars.begin(), chars.begin() + std::min(count, chars.size())};
+}
+
+bool isQuote(QStringView c) {
+    if (c.size() != 1)
+        return false;
+    switch (c[0].unicode()) {
+    case u'"':
+    case u'\'':
+    case 0x201C:
+    case 0x201D:
+    case 0x2018:
+    case 0x2019:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The name test on keys that are already folded.
+bool foldedNameMatches(const QString& nameKey, const QString& queryKey,
+                       const QString& queryKeyWithoutSpaces, qsizetype charactersWithoutSpaces) {
+    if (queryKey.isEmpty())
+        return false;
+    if (nameKey.contains(queryKey))
+        return true;
+    if (charactersWithoutSpaces < 3)
+        return false;
+    return withoutSpaces(nameKey).contains(queryKeyWithoutSpaces);
+}
+
+} // namespace
+
+bool CommandsPart::name(const QString& name, const QString& matches) {
+    const QString queryKey = text::folded(matches);
+    const QString queryKeyWithoutSpaces = withoutSpaces(queryKey);
+    return foldedNameMatches(text::folded(name), queryKey, queryKeyWithoutSpaces,
+                             text::graphemeCount(queryKeyWithoutSpaces));
+}
+
+bool CommandsPart::fuzzyName(const QString& name, const QString& matches) {
+    const QString queryKey = text::folded(matches);
+    const auto query = text::graphemes(queryKey);
+    if (query.size() < 4 || queryKey.contains(u' '))
+        return false;
+    const int tolerance = query.size() <= 6 ? 1 : 2;
+    const QString nameKey = text::folded(name);
+    const auto nameChars = text::graphemes(nameKey);
+    if (editDistance(prefix(nameChars, query.size() + 1), query, tolerance) <= tolerance)
+        return true;
+    for (const QString& word : nameKey.split(u' ', Qt::SkipEmptyParts)) {
+        const auto wordChars = text::graphemes(word);
+        if (wordChars.size() < 3)
+            continue;
+        if (editDistance(prefix(wordChars, query.size() + 1), query, tolerance) <= tolerance ||
+            editDistance(wordChars, query, tolerance) <= tolerance)
+            return true;
+    }
+    return false;
+}
+
+const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {
+    if (queryCache && queryCache->text == searchText)
+        return *queryCache;
+    FoldedQuery q;
+    q.text = searchText;
+    q.key = text::folded(searchQuery());
+    q.keyWithoutSpaces = withoutSpaces(q.key);
+    q.charactersWithoutSpaces = text::graphemeCount(q.keyWithoutSpaces);
+    if (searchText.contains(u',')) {
+        for (const QString& piece : searchText.split(u',', Qt::SkipEmptyParts)) {
+            const QStringView trimmed = text::trimmedBlanks(piece);
+            if (!trimmed.isEmpty())
+                q.pieces.append(trimmed.toString());
+        }
+    }
+    queryCache = std::move(q);
+    return *queryCache;
+}
+
+bool CommandsPart::matches(const SwitcherItem& item) const {
+    const auto& c = ctl();
+    if (!c.isSearching() || item.isSeparator)
+        return false;
+    if (!typedCommand) {
+        const FoldedQuery& q = foldedQuery();
+        if (searchText.contains(u',')) {
+            return std::any_of(q.pieces.begin(), q.pieces.end(),
+                               [&](const QString& piece) { return name(item.name, piece); });
+        }
+        if (foldedNameMatches(text::folded(item.name), q.key, q.keyWithoutSpaces,
+                              q.charactersWithoutSpaces))
+            return true;
+        return fuzzyAllowed && fuzzyName(item.name, searchQuery());
+    }
+    if (typedCommand->isFind()) {
+        if (!item.pinnedPath)
+            return false;
+        return *item.pinnedPath == showAllEntry || foundRowPaths().contains(*item.pinnedPath);
+    }
+    return name(item.name, typedCommand->name);
+}
+
+std::vector<std::pair<int, int>> CommandsPart::searchMatches() const {
+    std::vector<std::pair<int, int>> out;
+    const auto& rows = ctl().currentRows();
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const auto& items = rows[size_t(r)].items;
+        for (int col = 0; col < int(items.size()); ++col) {
+            if (matches(items[size_t(col)]))
+                out.emplace_back(r, col);
+        }
+    }
+    return out;
+}
+
+QString CommandsPart::searchQuery() const {
+    const QString trimmed = text::trimmedBlanks(searchText).toString();
+    return unquoted(trimmed).value_or(trimmed);
+}
+
+QSet<QString> CommandsPart::foundRowPaths() const {
+    const auto& c = ctl();
+    QSet<QString> out;
+    if (!c.showsFoundRow() || !c.spotlightResults)
+        return out;
+    const QStringList paths = PanelPart::exactFoundPaths(*c.spotlightResults);
+    for (qsizetype i = 0; i < paths.size() && i < c.foundShown; ++i)
+        out.insert(paths[i]);
+    return out;
+}
+
+std::optional<QString> CommandsPart::unquoted(const QString& text) {
+    const auto chars = text::graphemes(text);
+    if (chars.size() < 2 || !isQuote(chars.front()))
+        return std::nullopt;
+    qsizetype begin = chars.front().size();
+    qsizetype end = text.size();
+    if (chars.size() > 1 && isQuote(chars.back()))
+        end -= chars.back().size();
+    const QStringView rest = text::trimmedBlanks(QStringView(text).mid(begin, end - begin));
+    if (rest.isEmpty())
+        return std::nullopt;
+    return rest.toString();
+}

@@ -1,0 +1,180 @@
+#include "platform/TextRules.h"
+
+#include <QList>
+#include <QTextBoundaryFinder>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utypes.h>
+
+namespace text {
+namespace {
+
+bool isAscii(QStringView s) {
+    for (QChar c : s) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QString foldedAscii(QStringView s) {
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        d[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return out;
+}
+
+// Full case folding by ICU: Qt's own folding maps one code unit to one and
+// would leave "ß" apart from "ss".
+QString caseFolded(QStringView s) {
+    QString out(s.size() + 8, Qt::Uninitialized);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t length =
+            u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+                          reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()),
+                          U_FOLD_CASE_DEFAULT, &error);
+        if (error == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(length);
+            continue;
+        }
+        if (U_FAILURE(error))
+            return s.toString().toCaseFolded();
+        out.resize(length);
+        return out;
+    }
+    return s.toString().toCaseFolded();
+}
+
+} // namespace
+
+QString composed(QStringView s) {
+    if (isAscii(s))
+        return s.toString();
+    return s.toString().normalized(QString::NormalizationForm_C);
+}
+
+QString folded(QStringView s) {
+    if (isAscii(s))
+        return foldedAscii(s);
+    // Folding first: full folding may itself give combining marks ("İ").
+    const QString decomposed = caseFolded(s).normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    bool needsComposing = false;
+    const auto ucs4 = decomposed.toUcs4();
+    for (char32_t c : ucs4) {
+        if (QChar::category(c) == QChar::Mark_NonSpacing)
+            continue;
+        // Hangul and the scripts with spacing marks compose again; Latin,
+        // Greek and Cyrillic have nothing left to compose.
+        if (c >= 0x0900)
+            needsComposing = true;
+        if (QChar::requiresSurrogates(c)) {
+            out.append(QChar(QChar::highSurrogate(c)));
+            out.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            out.append(QChar(char16_t(c)));
+        }
+    }
+    return needsComposing ? out.normalized(QString::NormalizationForm_C) : out;
+}
+
+bool equal(QStringView a, QStringView b) {
+    return composed(a) == composed(b);
+}
+
+bool beginsWith(QStringView s, QStringView prefix) {
+    return composed(s).startsWith(composed(prefix));
+}
+
+bool equalIgnoringCaseAndAccents(QStringView a, QStringView b) {
+    return folded(a) == folded(b);
+}
+
+bool beginsWithIgnoringCaseAndAccents(QStringView s, QStringView prefix) {
+    return folded(s).startsWith(folded(prefix));
+}
+
+bool containsIgnoringCaseAndAccents(QStringView s, QStringView part) {
+    const QString key = folded(part);
+    return !key.isEmpty() && folded(s).contains(key);
+}
+
+std::vector<qsizetype> graphemeBoundaries(QStringView s) {
+    std::vector<qsizetype> out{0};
+    if (s.isEmpty())
+        return out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    for (qsizetype pos = finder.toNextBoundary(); pos > 0; pos = finder.toNextBoundary())
+        out.push_back(pos);
+    if (out.back() != s.size())
+        out.push_back(s.size());
+    return out;
+}
+
+qsizetype graphemeCount(QStringView s) {
+    if (isAscii(s)) {
+        // Only CR LF joins two ASCII code units into one character.
+        qsizetype n = s.size();
+        for (qsizetype i = 1; i < s.size(); ++i) {
+            if (s[i] == u'\n' && s[i - 1] == u'\r')
+                --n;
+        }
+        return n;
+    }
+    return qsizetype(graphemeBoundaries(s).size()) - 1;
+}
+
+qsizetype nextGraphemeBoundary(QStringView s, qsizetype pos) {
+    if (pos >= s.size())
+        return s.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    finder.setPosition(qMax<qsizetype>(pos, 0));
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 ? s.size() : next;
+}
+
+qsizetype previousGraphemeBoundary(QStringView s, qsizetype pos) {
+    if (pos <= 0)
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    finder.setPosition(qMin(pos, s.size()));
+    const qsizetype previous = finder.toPreviousBoundary();
+    return previous < 0 ? 0 : previous;
+}
+
+std::vector<QStringView> graphemes(QStringView s) {
+    std::vector<QStringView> out;
+    if (isAscii(s) && !s.contains(u'\r')) {
+        out.reserve(s.size());
+        for (qsizetype i = 0; i < s.size(); ++i)
+            out.push_back(s.mid(i, 1));
+        return out;
+    }
+    const auto bounds = graphemeBoundaries(s);
+    out.reserve(bounds.size());
+    for (size_t i = 1; i < bounds.size(); ++i)
+        out.push_back(s.mid(bounds[i - 1], bounds[i] - bounds[i - 1]));
+    return out;
+}
+
+bool isBlank(char32_t c) {
+    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
+}
+
+QStringView trimmedBlanks(QStringView s) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    // Every space separator lies in the BMP, so code units suffice.
+    while (begin < end && isBlank(s[begin].unicode()))
+        ++begin;
+    while (end > begin && isBlank(s[end - 1].unicode()))
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+} // namespace text

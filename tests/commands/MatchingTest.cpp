@@ -1,0 +1,135 @@
+#include "controller/QuillomarController.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Matching, namesMatchBySubstringOrAcrossSpaces) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* query;
+        bool matches;
+    } cases[] = {
+        {u"Safari", u"fa", true},                  // two letters: a plain substring
+        {u"Safari", u"f ar", true},                // 3 letters once the space goes
+        {u"Google Chrome", u"goog chr", false},    // letters are never skipped
+        {u"Google Chrome", u"googlechrome", true}, //
+        {u"Google Chrome", u"g c", false},         // fewer than 3 without the space
+        {u"Café", u"CAFE", true},                  //
+        {u"Cafe", u"café", true},                  //
+        {u"Straße", u"STRASSE", true},             // full case folding
+        {u"Cafe\u0301 Noir", u"café n", true},     // a combining accent
+        {u"Party 🎉 Time", u"🎉", true},             //
+        {u"Safari", u"", false},                   // an empty query is in nothing
+        {u"", u"a", false},                        //
+        {u"Tab\tbed", u"tabbed", false},           // only the space is removed
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        const QString query = QString::fromUtf16(c.query);
+        EXPECT_EQ(CommandsPart::name(name, query), c.matches)
+            << name.toStdString() << " / " << query.toStdString();
+    }
+}
+
+TEST(Matching, toleratesTyposOnlyInLongerQueriesWithoutSpaces) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* query;
+        bool matches;
+    } cases[] = {
+        {u"Safari", u"safri", true},          // the name's first 6 characters
+        {u"Google Chrome", u"chrme", true},   // through the word "chrome"
+        {u"Safari", u"sfr", false},           // 3 characters never
+        {u"Google Chrome", u"chr me", false}, // nor with a space
+        {u"Terminal", u"trmnal", false},      // 2 away, tolerance 1
+        {u"Thunderbird", u"thnderbrd", true}, // 9 characters: tolerance 2
+        {u"Éditeur", u"EDITEUR", true},       // folded like the plain test
+        {u"Go Chrome", u"goxx", false},       // 2-letter words are skipped
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        const QString query = QString::fromUtf16(c.query);
+        EXPECT_EQ(CommandsPart::fuzzyName(name, query), c.matches)
+            << name.toStdString() << " / " << query.toStdString();
+    }
+}
+
+TEST(Matching, unquotedTakesTheTextInsideQuotes) {
+    struct Case {
+        const char16_t* text;
+        std::optional<QString> inside;
+    } cases[] = {
+        {u"\"report\"", QStringLiteral("report")},
+        {u"'report", QStringLiteral("report")},           // no closing quote
+        {u"\u201Cmy notes'", QStringLiteral("my notes")}, // mismatched kinds
+        {u"\u2018 a b \u2019", QStringLiteral("a b")},
+        {u"\"", std::nullopt},          // a lone quote
+        {u"report\"", std::nullopt},    // only a closing quote
+        {u"\"  \"", std::nullopt},      // blanks only
+        {u" \"report\"", std::nullopt}, // not trimmed first
+        {u"\"e\u0301\"", QStringLiteral("e\u0301")},
+    };
+    for (const auto& c : cases) {
+        const QString t = QString::fromUtf16(c.text);
+        EXPECT_EQ(CommandsPart::unquoted(t), c.inside) << t.toStdString();
+    }
+}
+
+struct Tiles : ::testing::Test {
+    QuillomarController c;
+    void lay(std::initializer_list<std::vector<const char*>> rows) {
+        c.rows.clear();
+        for (const auto& names : rows) {
+            std::vector<SwitcherItem> items;
+            for (const char* n : names) {
+                if (QString::fromUtf8(n) == QStringLiteral("|"))
+                    items.emplace_back(QString(), QIcon(), std::nullopt, std::nullopt, false,
+                                       std::nullopt, true);
+                else
+                    items.emplace_back(QString::fromUtf8(n), QIcon());
+            }
+            c.rows.emplace_back(QStringLiteral("R"), std::move(items));
+        }
+    }
+    using Matches = std::vector<std::pair<int, int>>;
+};
+
+TEST_F(Tiles, listMatchesInReadingOrderAndFollowTheText) {
+    lay({{"Mail", "Notes", "|", "Maps"}, {"Safari", "Numbers"}});
+    EXPECT_EQ(c.searchMatches(), Matches{}) << "nothing searched, nothing matches";
+    c.searchText = QStringLiteral("  ma\t");
+    EXPECT_EQ(c.searchQuery(), QStringLiteral("ma"));
+    EXPECT_EQ(c.searchMatches(), (Matches{{0, 0}, {0, 3}}));
+    c.searchText = QStringLiteral("mail, notes,, ");
+    EXPECT_EQ(c.searchMatches(), (Matches{{0, 0}, {0, 1}})) << "each piece of a list";
+    c.searchText = QStringLiteral("\"saf\"");
+    EXPECT_EQ(c.searchQuery(), QStringLiteral("saf"));
+    EXPECT_EQ(c.searchMatches(), (Matches{{1, 0}}));
+    c.searchText = QStringLiteral("nmbers");
+    EXPECT_EQ(c.searchMatches(), Matches{});
+    c.fuzzyAllowed = true;
+    EXPECT_EQ(c.searchMatches(), (Matches{{1, 1}})) << "tolerant only when allowed";
+    c.searchText = QStringLiteral("nmbers, mail");
+    EXPECT_EQ(c.searchMatches(), (Matches{{0, 0}})) << "lists are never tolerant";
+}
+
+TEST_F(Tiles, typedCommandsDecideWhatMatches) {
+    lay({{"Invoices", "Notes"}});
+    c.searchText = QStringLiteral("open notes");
+    c.typedCommand = TypedCommand{TypedCommand::Verb::open, QStringLiteral("notes")};
+    EXPECT_EQ(c.searchMatches(), (Matches{{0, 1}}));
+
+    c.searchText = QStringLiteral("find invoices");
+    c.typedCommand = TypedCommand{TypedCommand::Verb::find, QStringLiteral("invoices")};
+    EXPECT_EQ(c.searchMatches(), Matches{}) << "a regular row's tile never matches a find";
+    SwitcherItem showAll(QStringLiteral("Show All"), QIcon(), std::nullopt, std::nullopt, false,
+                         showAllEntry);
+    EXPECT_TRUE(c.matches(showAll));
+    SwitcherItem stray(QStringLiteral("invoices.pdf"), QIcon(), std::nullopt, std::nullopt, false,
+                       QStringLiteral("/nowhere/invoices.pdf"));
+    EXPECT_FALSE(c.matches(stray)) << "no found row, no found paths";
+}
+
+} // namespace
