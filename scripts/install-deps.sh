@@ -9,6 +9,8 @@ PACKAGES=(
     # the program
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libxkbcommon-dev libplist-dev libsqlite3-dev
     libpoppler-qt6-dev
+    # the desktop's opener for files, folders and web addresses
+    xdg-utils
     qt6-qpa-plugins shared-mime-info desktop-file-utils fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme hicolor-icon-theme
     # X11: the window service, the key tap and the grabs, on the program's own connection
     libxcb1-dev libxcb-ewmh-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-res0-dev

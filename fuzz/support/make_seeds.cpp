@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
                                  {QStringLiteral("/a"), QStringLiteral("/é b")}})
              ->toUtf8());
 
+    seed("exec_line", "quoted", R"(app "say \"hi\"" %U --title=%c "100%%" %i)");
+    seed("exec_line", "open-quote", "app \"%f");
+
     seed("desktop_entries", "application.desktop",
          "# comment\n\n[Desktop Entry]\nType=Application\nName=Editor\nName[fr]=Éditeur\n"
          "Name[fr_FR@euro]=Éditeur €\nIcon=text-editor\nExec=editor %F\n[Desktop Action new]\n"

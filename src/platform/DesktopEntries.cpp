@@ -146,6 +146,10 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
     entry.icon = keys.value(QStringLiteral("Icon"));
     entry.noDisplay = isTrue(keys.value(QStringLiteral("NoDisplay")));
     entry.hidden = isTrue(keys.value(QStringLiteral("Hidden")));
+    entry.exec = keys.value(QStringLiteral("Exec"));
+    entry.tryExec = keys.value(QStringLiteral("TryExec"));
+    entry.path = keys.value(QStringLiteral("Path"));
+    entry.terminal = isTrue(keys.value(QStringLiteral("Terminal")));
     for (const QString& type :
          keys.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts))
         if (!type.trimmed().isEmpty())

@@ -16,6 +16,12 @@ struct DesktopEntry {
     bool noDisplay = false;
     bool hidden = false;   // the entry is deleted; nothing should show it
     QStringList mimeTypes; // what it opens (MimeType), in its own order
+    // How it starts: its command line, a program whose absence means it is
+    // not installed, the working folder, and whether it runs in a terminal.
+    QString exec;
+    QString tryExec;
+    QString path;
+    bool terminal = false;
 };
 
 // Reads an entry from its bytes. `locale` is a POSIX locale name

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A program to start on its own, outliving this one.
+struct LaunchRequest {
+    QString program; // a name looked up on PATH, or an absolute path
+    QStringList arguments;
+    QString workingFolder;
+    // Added to this program's environment; the entry a launch came from.
+    QString desktopEntry; // sets GIO_LAUNCHED_DESKTOP_FILE and its _PID when not empty
+};
+
+// Starts programs and hands items to the desktop. No shell is ever involved:
+// every argument reaches the program as it stands. Tests install a fake.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+
+    // Starts the program detached; its process id, or nothing when it could
+    // not be started (not found, not executable, no working folder).
+    virtual std::optional<qint64> startDetached(const LaunchRequest& request) = 0;
+    // Hands a local file or folder (file: URL) or a web address to the
+    // desktop's opener; false when the opener could not be started.
+    virtual bool open(const QUrl& target) = 0;
+
+    // The launcher in force: the installed one, else the program's own.
+    static Launcher& shared();
+    // Installs another launcher (tests); nullptr restores the program's own.
+    static void setShared(Launcher* launcher);
+};
+
+} // namespace platform

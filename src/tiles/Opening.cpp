@@ -1,0 +1,145 @@
+#include "tiles/Opening.h"
+
+#include "platform/DesktopEntries.h"
+#include "platform/DialogService.h"
+#include "platform/Launcher.h"
+#include "platform/Places.h"
+#include "platform/Reveal.h"
+#include "tiles/ExecLine.h"
+#include "tiles/TilesPart.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+
+namespace opening {
+
+namespace {
+
+QString shownName(const QString& path) {
+    return TilesPart::shortName(path);
+}
+
+void tellNotStarted(const QString& name) {
+    platform::DialogService::shared().simpleAlert(
+        QStringLiteral("Couldn’t open “%1”").arg(name),
+        QStringLiteral("The program it needs could not be started."));
+}
+
+void tellUnreadableCommand(const QString& name) {
+    platform::DialogService::shared().simpleAlert(
+        QStringLiteral("Couldn’t open “%1”").arg(name),
+        QStringLiteral("Its command line cannot be read safely, so nothing was started."));
+}
+
+} // namespace
+
+bool isProgramFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return false;
+    if (platform::pathExtension(path).compare(u"desktop", Qt::CaseInsensitive) == 0)
+        return !platform::isApplicationPath(path);
+    if (info.isFile() && info.isExecutable())
+        return true;
+    static const QStringList programTypes{
+        QStringLiteral("application/x-executable"),
+        QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/vnd.appimage"),
+        QStringLiteral("application/x-iso9660-appimage"),
+        QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msdownload"),
+        QStringLiteral("application/x-msi"),
+        QStringLiteral("application/x-ms-shortcut"),
+        QStringLiteral("application/x-desktop"),
+    };
+    const QMimeDatabase types;
+    // Both the name and the content: a program renamed to look like a
+    // document is still a program.
+    for (const QMimeType& type : {types.mimeTypeForFile(info, QMimeDatabase::MatchExtension),
+                                  types.mimeTypeForFile(info, QMimeDatabase::MatchContent)})
+        for (const QString& program : programTypes)
+            if (type.inherits(program))
+                return true;
+    return false;
+}
+
+bool launchEntry(const QString& entryPath) {
+    const QString name = shownName(entryPath);
+    if (!platform::isApplicationPath(entryPath)) {
+        // An entry elsewhere is a program that came from outside.
+        return openItem(entryPath);
+    }
+    const auto entry = platform::readDesktopEntry(entryPath);
+    if (!entry || entry->type != u"Application" || entry->hidden) {
+        tellNotStarted(name);
+        return false;
+    }
+    if (!entry->tryExec.isEmpty()) {
+        const bool found = entry->tryExec.contains(u'/')
+                               ? QFileInfo(entry->tryExec).isExecutable()
+                               : !QStandardPaths::findExecutable(entry->tryExec).isEmpty();
+        if (!found) {
+            tellNotStarted(name);
+            return false;
+        }
+    }
+    const ExecContext context{entry->icon, entry->name, entryPath};
+    auto command = splitExec(entry->exec, context);
+    if (!command) {
+        tellUnreadableCommand(name);
+        return false;
+    }
+    platform::LaunchRequest request;
+    if (entry->terminal) {
+        request.program = QStringLiteral("x-terminal-emulator");
+        request.arguments = QStringList{QStringLiteral("-e")} + *command;
+    } else {
+        request.program = command->takeFirst();
+        request.arguments = *command;
+    }
+    request.workingFolder = !entry->path.isEmpty() && QFileInfo(entry->path).isDir()
+                                ? entry->path
+                                : platform::Places::current().home;
+    request.desktopEntry = entryPath;
+    if (!platform::Launcher::shared().startDetached(request)) {
+        tellNotStarted(name);
+        return false;
+    }
+    return true;
+}
+
+bool openItem(const QString& path) {
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (isProgramFile(absolute)) {
+        platform::revealFile(absolute);
+        platform::DialogService::shared().simpleAlert(
+            QStringLiteral("“%1” is a program").arg(shownName(absolute)),
+            QStringLiteral("Quillomar doesn’t open programs as documents, so it is shown in "
+                           "the file manager instead."));
+        return false;
+    }
+    if (!platform::Launcher::shared().open(QUrl::fromLocalFile(absolute))) {
+        tellNotStarted(shownName(absolute));
+        return false;
+    }
+    return true;
+}
+
+bool openWebAddress(const QUrl& address) {
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != u"http" && scheme != u"https") ||
+        address.host().isEmpty()) {
+        tellNotStarted(address.toDisplayString());
+        return false;
+    }
+    if (!platform::Launcher::shared().open(address)) {
+        tellNotStarted(address.toDisplayString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace opening

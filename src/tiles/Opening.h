@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Starting applications and handing files, folders and web addresses to the
+// desktop, never through a shell. Each answers whether something was
+// started; when nothing was, the user has been told why, and the opening is
+// not to be counted.
+namespace opening {
+
+// Launches the desktop entry at `entryPath`: only an entry of type
+// Application, not hidden, inside an applications folder; its Exec split
+// without a shell; in a terminal when it asks for one; in its Path, else the
+// home folder; detached, with GIO_LAUNCHED_DESKTOP_FILE and its _PID set.
+bool launchEntry(const QString& entryPath);
+
+// Opens a file, folder or the Trash with the desktop's opener. Programs
+// (executables, AppImages, Windows programs, desktop entries outside the
+// applications folders) are shown in the file manager instead, never opened.
+bool openItem(const QString& path);
+
+// Opens an http(s) address in the default browser; other schemes are refused.
+bool openWebAddress(const QUrl& address);
+
+// Whether opening the file at `path` as a document could run it.
+bool isProgramFile(const QString& path);
+
+} // namespace opening
