@@ -9,6 +9,7 @@
 #include "tiles/TilesPart.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
@@ -41,8 +42,13 @@ bool isProgramFile(const QString& path) {
         return false;
     if (platform::pathExtension(path).compare(u"desktop", Qt::CaseInsensitive) == 0)
         return !platform::isApplicationPath(path);
-    if (info.isFile() && info.isExecutable())
-        return true;
+    // An executable script runs when opened. The bit alone says little: on
+    // some drives every file has it, so other content is judged by its type.
+    if (info.isFile() && info.isExecutable()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.read(2) == "#!")
+            return true;
+    }
     static const QStringList programTypes{
         QStringLiteral("application/x-executable"),
         QStringLiteral("application/x-pie-executable"),
