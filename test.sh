@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; exits non-zero on any
-# failure. In CI (CI=true) the tests are also built and run with
+# Installs what is missing, checks the sources' formatting, builds and runs
+# every test; exits non-zero on any failure. In CI (CI=true) the tests are also built and run with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target runs
 # for a short time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
+scripts/check-format.sh
 jobs=$(nproc)
 
 run_suite() {

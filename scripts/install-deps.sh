@@ -5,9 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config clang-format
     # the program
-    qt6-base-dev qt6-svg-dev libgl1-mesa-dev libxkbcommon-dev libplist-dev libsqlite3-dev
+    qt6-base-dev qt6-svg-dev libgl1-mesa-dev libxkbcommon-dev libsqlite3-dev
     libpoppler-qt6-dev libicu-dev
     # the desktop's opener for files, folders and web addresses
     xdg-utils
@@ -15,8 +15,9 @@ PACKAGES=(
     # X11: the window service, the key tap and the grabs, on the program's own connection
     libxcb1-dev libxcb-ewmh-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-res0-dev
     libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
-    # tests and benchmarks; clang and its runtime build the fuzz targets (libFuzzer)
-    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    # tests and benchmarks; clang and its runtime build the fuzz targets (libFuzzer);
+    # libplist only for the test that checks our property-list coder against it
+    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libplist-dev
     # end-to-end tests and running without a display (x11-utils brings xev; tint2 is a
     # top panel with a tray for the tray icon and the double click on the panel)
     xvfb xauth openbox xdotool x11-utils imagemagick tint2

@@ -31,16 +31,18 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching() {
     m_controller = m_factory();
     m_controller->start();
+    // The delegate owns the controller, so a hand-over tied to the delegate
+    // never reaches a controller that is gone.
     LaunchTarget* controller = m_controller.get();
-    // The controller is never released, so the delayed hand-overs always find it.
     if (!m_waitingFiles.isEmpty()) {
         const QList<QUrl> files = std::exchange(m_waitingFiles, {});
-        platform::after(sharedRowsDelay,
+        platform::after(sharedRowsDelay, this,
                         [controller, files] { controller->openSharedRows(files); });
     }
     if (!m_waitingPresets.isEmpty()) {
         const QList<QUrl> files = std::exchange(m_waitingPresets, {});
-        platform::after(presetsDelay, [controller, files] { controller->openPresetFiles(files); });
+        platform::after(presetsDelay, this,
+                        [controller, files] { controller->openPresetFiles(files); });
     }
 }
 
@@ -65,22 +67,23 @@ void AppDelegate::openFiles(const QList<QUrl>& urls) {
         if (!controller)
             m_waitingFiles << shared;
         else
-            platform::mainQueue([controller, shared] { controller->openSharedRows(shared); });
+            platform::mainQueue(this, [controller, shared] { controller->openSharedRows(shared); });
     }
     if (!presets.isEmpty()) {
         if (!controller)
             m_waitingPresets << presets;
         else
-            platform::mainQueue([controller, presets] { controller->openPresetFiles(presets); });
+            platform::mainQueue(this,
+                                [controller, presets] { controller->openPresetFiles(presets); });
     }
 }
 
 void AppDelegate::launch(const QList<QUrl>& files,
                          const platform::SettingsStore::LoadResult& settings) {
     openFiles(files);
-    platform::mainQueue([this] { applicationDidFinishLaunching(); });
+    platform::mainQueue(this, [this] { applicationDidFinishLaunching(); });
     if (!settings.ok)
-        platform::mainQueue([settings] { tellSettingsUnreadable(settings); });
+        platform::mainQueue(this, [settings] { tellSettingsUnreadable(settings); });
 }
 
 void AppDelegate::tellSettingsUnreadable(const platform::SettingsStore::LoadResult& settings) {

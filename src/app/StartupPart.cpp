@@ -37,11 +37,8 @@ bool StartupPart::keepUnreadable(const QString& keptKey, const QVariant& value) 
 }
 
 void StartupPart::queueAlert(const QString& title, const QString& text) {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue([self, title, text] {
-        if (self)
-            self->simpleAlert(title, text);
-    });
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self, title, text] { self->simpleAlert(title, text); });
 }
 
 void StartupPart::rememberForUndo(const QString& what) {
@@ -122,17 +119,11 @@ void StartupPart::redo() {
 // The hop lets the menu close before the rows change. Showing a hidden panel
 // first comes with the panel window.
 void StartupPart::undoChosen() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue([self] {
-        if (self)
-            self->undo();
-    });
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->undo(); });
 }
 
 void StartupPart::redoChosen() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue([self] {
-        if (self)
-            self->redo();
-    });
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->redo(); });
 }

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -32,14 +35,43 @@ void Scheduler::setShared(Scheduler* scheduler) {
     services::current().scheduler = scheduler ? scheduler : services::asInstalled().scheduler;
 }
 
+TimerHandle Scheduler::after(double seconds, const QObject* context, std::function<void()> fn) {
+    return after(seconds, [guard = QPointer<const QObject>(context), fn = std::move(fn)] {
+        if (guard)
+            fn();
+    });
+}
+
+TimerHandle Scheduler::repeating(double seconds, const QObject* context, std::function<void()> fn) {
+    auto handle = std::make_shared<TimerHandle>();
+    *handle =
+        repeating(seconds, [guard = QPointer<const QObject>(context), handle, fn = std::move(fn)] {
+            if (!guard) {
+                handle->cancel();
+                return;
+            }
+            fn();
+        });
+    return *handle;
+}
+
+int delayMilliseconds(double seconds) {
+    // Written so that NaN fails the first test.
+    if (!(seconds > 0))
+        return 0;
+    const double ms = seconds * 1000.0;
+    if (ms >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(std::lround(ms));
+}
+
 double QtScheduler::now() const {
     return static_cast<double>(monotonic().nsecsElapsed()) / 1e9;
 }
 
 TimerHandle QtScheduler::after(double seconds, std::function<void()> fn) {
     auto alive = std::make_shared<bool>(true);
-    const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
-    QTimer::singleShot(ms, Qt::PreciseTimer, QCoreApplication::instance(),
+    QTimer::singleShot(delayMilliseconds(seconds), Qt::PreciseTimer, QCoreApplication::instance(),
                        [alive, fn = std::move(fn)] {
                            if (!*alive)
                                return;
@@ -53,7 +85,8 @@ TimerHandle QtScheduler::repeating(double seconds, std::function<void()> fn) {
     auto alive = std::make_shared<bool>(true);
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(static_cast<int>(seconds * 1000.0 + 0.5));
+    // A repeating timer of 0 ms would spin the loop.
+    timer->setInterval(std::max(1, delayMilliseconds(seconds)));
     QObject::connect(timer, &QTimer::timeout, timer, [timer, alive, fn = std::move(fn)] {
         if (!*alive) {
             timer->stop();

@@ -37,15 +37,28 @@ public:
     // Runs `fn` on the main thread every `seconds` until cancelled.
     virtual TimerHandle repeating(double seconds, std::function<void()> fn) = 0;
 
+    // The same, tied to `context`: a call due once `context` is gone is
+    // dropped (a repeating one stops), as with QTimer::singleShot(ms,
+    // context, fn). Prefer these: a call then never outlives its owner.
+    TimerHandle after(double seconds, const QObject* context, std::function<void()> fn);
+    TimerHandle repeating(double seconds, const QObject* context, std::function<void()> fn);
+
     // The installed services' scheduler (see Services.h).
     static Scheduler& shared();
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(Scheduler* scheduler);
 };
 
+// A delay in whole milliseconds for Qt's timers: rounded to the nearest,
+// 0 for nothing, a negative value or NaN, and clamped to what a timer holds
+// (about 24 days) instead of overflowing.
+int delayMilliseconds(double seconds);
+
 // The Qt event loop's scheduler.
 class QtScheduler final : public Scheduler {
 public:
+    using Scheduler::after;
+    using Scheduler::repeating;
     double now() const override;
     TimerHandle after(double seconds, std::function<void()> fn) override;
     TimerHandle repeating(double seconds, std::function<void()> fn) override;
@@ -57,6 +70,13 @@ inline TimerHandle mainQueue(std::function<void()> fn) {
 }
 inline TimerHandle after(double seconds, std::function<void()> fn) {
     return Scheduler::shared().after(seconds, std::move(fn));
+}
+// The same, dropped when `context` is gone by the time they are due.
+inline TimerHandle mainQueue(const QObject* context, std::function<void()> fn) {
+    return Scheduler::shared().after(0, context, std::move(fn));
+}
+inline TimerHandle after(double seconds, const QObject* context, std::function<void()> fn) {
+    return Scheduler::shared().after(seconds, context, std::move(fn));
 }
 
 } // namespace platform

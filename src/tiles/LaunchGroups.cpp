@@ -117,6 +117,9 @@ void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {
     const auto custom = storedRow(row);
     if (!custom)
         return;
+    // What the edit aims at, by value, to find it again after the dialogs.
+    const QString rowName = ctl().customTabs[size_t(*custom)].name;
+    const QString before = entryAt(row, beforeCol).value_or(QString());
     const auto name = ctl().askForName(QStringLiteral("Name for the new Launch Group"),
                                        L(QStringLiteral("Launch Group")));
     if (!name) {
@@ -136,13 +139,14 @@ void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {
         showAgain();
         return;
     }
-    // Nothing is written to a row that changed while the dialogs were up.
-    if (storedRow(row) != custom) {
-        showAgain();
-        return;
+    // The row is found again by value; when it is gone nothing is written,
+    // and when the tile it went before is gone it goes at the end.
+    if (const auto target = findRowAgain(*custom, rowName, QString())) {
+        QStringList& paths = ctl().customTabs[size_t(*target)].paths;
+        const qsizetype at = before.isEmpty() ? -1 : paths.indexOf(before);
+        paths.insert(at < 0 ? paths.size() : at, *entry);
+        ctl().saveTabs();
     }
-    insertEntry(row, *custom, beforeCol, *entry);
-    ctl().saveTabs();
     showAgain();
 }
 
@@ -157,7 +161,7 @@ std::optional<TilesPart::GroupPlace> TilesPart::groupAt(int row, int col) const 
     const auto group = decodeGroup(entry);
     if (!group)
         return std::nullopt;
-    return GroupPlace{*custom, entry, *group};
+    return GroupPlace{*custom, entry, *group, ctl().customTabs[size_t(*custom)].name};
 }
 
 bool TilesPart::replaceGroup(int custom, const QString& old, const LaunchGroup& group) {
@@ -184,7 +188,8 @@ void TilesPart::renameLaunchGroup(int row, int col) {
     if (const auto name =
             ctl().askForName(QStringLiteral("Rename Launch Group"), place->group.name)) {
         place->group.name = *name;
-        replaceGroup(place->custom, place->entry, place->group);
+        if (const auto custom = findRowAgain(place->custom, place->rowName, place->entry))
+            replaceGroup(*custom, place->entry, place->group);
     }
     showAgain();
 }
@@ -197,7 +202,8 @@ void TilesPart::addToLaunchGroup(int row, int col) {
         for (const QString& path : *chosen)
             if (!place->group.paths.contains(path))
                 place->group.paths << path;
-        replaceGroup(place->custom, place->entry, place->group);
+        if (const auto custom = findRowAgain(place->custom, place->rowName, place->entry))
+            replaceGroup(*custom, place->entry, place->group);
     }
     showAgain();
 }

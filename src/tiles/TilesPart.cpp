@@ -156,16 +156,43 @@ std::optional<int> TilesPart::storedRow(int row) const {
 void TilesPart::insertEntry(int row, int custom, std::optional<int> beforeCol,
                             const QString& entry) {
     QStringList& paths = ctl().customTabs[size_t(custom)].paths;
-    const auto& items = ctl().rows[size_t(row)].items;
-    if (beforeCol && *beforeCol >= 0 && *beforeCol < int(items.size())) {
-        if (const auto& pinned = items[size_t(*beforeCol)].pinnedPath) {
-            if (const auto at = paths.indexOf(*pinned); at >= 0) {
-                paths.insert(at, entry);
-                return;
-            }
+    if (const auto before = entryAt(row, beforeCol)) {
+        if (const auto at = paths.indexOf(*before); at >= 0) {
+            paths.insert(at, entry);
+            return;
         }
     }
     paths.append(entry);
+}
+
+std::optional<QString> TilesPart::entryAt(int row, std::optional<int> col) const {
+    const auto& rows = ctl().rows;
+    if (!col || row < 0 || row >= int(rows.size()))
+        return std::nullopt;
+    const auto& items = rows[size_t(row)].items;
+    if (*col < 0 || *col >= int(items.size()))
+        return std::nullopt;
+    return items[size_t(*col)].pinnedPath;
+}
+
+std::optional<int> TilesPart::findRowAgain(int custom, const QString& name,
+                                           const QString& entry) const {
+    const auto& tabs = ctl().customTabs;
+    const auto matches = [&](int i) {
+        const CustomTab& tab = tabs[size_t(i)];
+        return tab.name == name && (entry.isEmpty() || tab.paths.contains(entry));
+    };
+    if (custom >= 0 && custom < int(tabs.size()) && matches(custom))
+        return custom;
+    std::optional<int> found;
+    for (int i = 0; i < int(tabs.size()); ++i) {
+        if (!matches(i))
+            continue;
+        if (found)
+            return std::nullopt;
+        found = i;
+    }
+    return found;
 }
 
 void TilesPart::addSeparator(int row, std::optional<int> beforeCol) {
@@ -203,30 +230,35 @@ SwitcherItem TilesPart::makeItem(const QString& path) {
 SwitcherItem TilesPart::makeTile(const QString& path,
                                  const std::optional<platform::files::Look>& known) {
     if (const auto address = webShortcutAddress(path))
-        return SwitcherItem(webLinkName(*address), webLinkIcon(*address), std::nullopt,
-                            QUrl::fromLocalFile(path), false, path);
+        return SwitcherItem{.name = webLinkName(*address),
+                            .icon = webLinkIcon(*address),
+                            .url = QUrl::fromLocalFile(path),
+                            .pinnedPath = path};
     if (isWebLinkEntry(path))
-        return SwitcherItem(webLinkName(path), webLinkIcon(path), std::nullopt, std::nullopt, false,
-                            path);
+        return SwitcherItem{.name = webLinkName(path), .icon = webLinkIcon(path), .pinnedPath = path};
     if (isGroupEntry(path)) {
         const auto group = decodeGroup(path);
-        return SwitcherItem(group ? group->name : L(QStringLiteral("Launch Group")),
-                            groupIcon(group ? group->paths : QStringList()), std::nullopt,
-                            std::nullopt, false, path);
+        return SwitcherItem{.name = group ? group->name : L(QStringLiteral("Launch Group")),
+                            .icon = groupIcon(group ? group->paths : QStringList()),
+                            .pinnedPath = path};
     }
     if (isSeparatorEntry(path))
-        return SwitcherItem(QString(), QIcon(), std::nullopt, std::nullopt, false, path, true);
+        return SwitcherItem{.pinnedPath = path, .isSeparator = true};
     const QUrl url = QUrl::fromLocalFile(path);
     if (isTrashFolder(path))
-        return SwitcherItem(L(QStringLiteral("Trash")), trashIcon(trashHasItems), std::nullopt, url,
-                            false, path);
+        return SwitcherItem{.name = L(QStringLiteral("Trash")),
+                            .icon = trashIcon(trashHasItems),
+                            .url = url,
+                            .pinnedPath = path};
 
     const platform::files::Look facts = known ? *known : platform::files::look(path);
     const bool cloud = isICloudDrive(path);
     const QString cloudName = platform::Places::current().cloudFolderName;
-    SwitcherItem item(cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
-                      cloud ? iCloudDriveIcon() : platform::Icons::shared().iconFor(path, facts),
-                      std::nullopt, url, false, path);
+    SwitcherItem item{.name = cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
+                      .icon = cloud ? iCloudDriveIcon()
+                                    : platform::Icons::shared().iconFor(path, facts),
+                      .url = url,
+                      .pinnedPath = path};
     // Applications never take a thumbnail, also where they are plain files.
     const bool application = isAppBundle(path);
     if (facts.exists() && !facts.isDirectory() && !application) {

@@ -78,6 +78,7 @@ public:
         int custom = 0; // stored row index
         QString entry;
         LaunchGroup group;
+        QString rowName; // the stored row's name, to find it again after a dialog
     };
 
     // The group's entry; nothing when it cannot be written so that it reads
@@ -219,6 +220,15 @@ private:
     // Inserts `entry` in stored row `custom` before the entry of tile
     // `beforeCol` of displayed row `row`, else appends it.
     void insertEntry(int row, int custom, std::optional<int> beforeCol, const QString& entry);
+    // The entry of tile `col` of displayed row `row`, when it has one.
+    std::optional<QString> entryAt(int row, std::optional<int> col) const;
+    // A modal dialog runs an event loop in which timers fire and the rows may
+    // be reloaded, moved or edited, so an edit finds its stored row again
+    // after the answer, by value: the row named `name` holding `entry` (any
+    // entries when `entry` is empty), at index `custom` when that still
+    // matches, else the one row that does. Nothing when it is gone or
+    // ambiguous; the edit then does nothing.
+    std::optional<int> findRowAgain(int custom, const QString& name, const QString& entry) const;
     void tellGroupNotSaved();
     void thumbnailArrived(const QString& path, const QString& key, bool folderIcon,
                           const QImage& image);

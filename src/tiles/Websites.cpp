@@ -146,6 +146,7 @@ void TilesPart::renameWebsite(int row, int col) {
         return;
     const QString entry = *pinned;
     const QString defaultName = webLinkName(entry);
+    const QString rowName = ctl().customTabs[size_t(*custom)].name;
     const auto& names = ctl().customTabs[size_t(*custom)].linkNames;
     const QString current = names && names->contains(entry) ? names->value(entry) : defaultName;
 
@@ -158,10 +159,12 @@ void TilesPart::renameWebsite(int row, int col) {
     const int answer = ctl().runWithCursor(alert, typed);
     if (answer == platform::DialogService::firstButton) {
         const QString trimmed = typed.trimmed();
-        // The dialog is modal, but the rows may have changed under it.
-        if (trimmed != current && *custom < int(ctl().customTabs.size())) {
+        // The rows may have changed while the dialog was up: the link is
+        // found again by value, and left alone when it is gone.
+        const auto target = findRowAgain(*custom, rowName, entry);
+        if (trimmed != current && target) {
             ctl().rememberForUndo(QStringLiteral("Rename Website"));
-            CustomTab& tab = ctl().customTabs[size_t(*custom)];
+            CustomTab& tab = ctl().customTabs[size_t(*target)];
             QMap<QString, QString> map = tab.linkNames.value_or(QMap<QString, QString>());
             if (trimmed.isEmpty() || trimmed == defaultName)
                 map.remove(entry);

@@ -82,4 +82,20 @@ TEST_F(DelegateFixture, filesAfterLaunchAreQueuedNotCalledDirectly) {
     EXPECT_EQ(calls.size(), 2u);
 }
 
+// The hand-overs are tied to the delegate that owns the controller: once it
+// is gone, nothing is called on the controller it ended with.
+TEST(DelegateLifetime, HandOversDueAfterTheDelegateEndedAreDropped) {
+    std::vector<Call> calls;
+    auto delegate = std::make_unique<AppDelegate>(
+        [&calls] { return std::make_unique<RecordingController>(&calls); });
+    delegate->openFiles({file("/r.quillomar"), file("/p.quillomarpreset")});
+    delegate->applicationDidFinishLaunching();
+    delegate->openFiles({file("/later.quillomar")});
+    delegate.reset();
+    test::env().scheduler->advance(5);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].what, "start");
+    EXPECT_EQ(test::env().scheduler->pendingCount(), 0);
+}
+
 } // namespace

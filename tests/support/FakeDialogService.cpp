@@ -1,8 +1,22 @@
 #include "support/FakeDialogService.h"
 
+#include "support/FakeScheduler.h"
+
+#include <utility>
+
 namespace test {
 
+void FakeDialogService::whileShown() {
+    if (auto* clock = dynamic_cast<FakeScheduler*>(&platform::Scheduler::shared()))
+        clock->runPending();
+    if (!m_script.empty() && m_script.front().meanwhile) {
+        const auto meanwhile = std::exchange(m_script.front().meanwhile, {});
+        meanwhile();
+    }
+}
+
 int FakeDialogService::next(int buttonCount, QString* fieldText) {
+    whileShown();
     if (m_script.empty())
         return firstButton + std::max(0, buttonCount - 1);
     Answer a = m_script.front();
@@ -14,6 +28,7 @@ int FakeDialogService::next(int buttonCount, QString* fieldText) {
 
 void FakeDialogService::simpleAlert(const QString& title, const QString& text) {
     m_shown.push_back({Kind::Simple, title, text, {QStringLiteral("OK")}, {}});
+    whileShown();
     if (!m_script.empty())
         m_script.pop_front();
 }

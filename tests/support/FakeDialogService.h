@@ -3,13 +3,16 @@
 #include "platform/DialogService.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace test {
 
 // Records every dialog asked for and answers from a script. An unscripted
 // dialog answers with its last button (the cancelling one) and leaves the
-// text unchanged.
+// text unchanged. Like a real modal dialog, whose event loop runs timers,
+// it first runs what is due on the fake scheduler, and then what the script
+// says happens while it is up.
 class FakeDialogService final : public platform::DialogService {
 public:
     enum class Kind { Simple, Prompt, Juggler };
@@ -22,11 +25,13 @@ public:
     };
     struct Answer {
         int button = platform::DialogService::firstButton;
-        std::optional<QString> typed; // the prompt's text after the answer
+        std::optional<QString> typed;    // the prompt's text after the answer
+        std::function<void()> meanwhile; // runs while the dialog is up
     };
 
-    void answer(int button, std::optional<QString> typed = std::nullopt) {
-        m_script.push_back({button, std::move(typed)});
+    void answer(int button, std::optional<QString> typed = std::nullopt,
+                std::function<void()> meanwhile = {}) {
+        m_script.push_back({button, std::move(typed), std::move(meanwhile)});
     }
 
     void simpleAlert(const QString& title, const QString& text) override;
@@ -40,6 +45,8 @@ public:
 
 private:
     int next(int buttonCount, QString* fieldText);
+    // What a modal dialog's event loop does before the user answers.
+    void whileShown();
 
     std::deque<Answer> m_script;
     std::vector<Shown> m_shown;

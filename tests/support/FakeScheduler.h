@@ -9,8 +9,12 @@
 namespace test {
 
 // Virtual time: nothing runs until the test advances the clock.
+// Like the real one it is used from the main thread only: a call from any
+// other thread ends the test program with a message.
 class FakeScheduler final : public platform::Scheduler {
 public:
+    using platform::Scheduler::after;
+    using platform::Scheduler::repeating;
     double now() const override { return m_now; }
     platform::TimerHandle after(double seconds, std::function<void()> fn) override;
     platform::TimerHandle repeating(double seconds, std::function<void()> fn) override;

@@ -265,4 +265,41 @@ TEST_F(GroupEdits, aGroupThatCannotBeWrittenLeavesTheEntryAndTellsTheUser) {
     EXPECT_EQ(env().dialogs->shown().back().kind, test::FakeDialogService::Kind::Simple);
 }
 
+// A modal dialog runs timers: the rows may move or go while it is up. Each
+// edit finds its row again by value after the answer and does nothing when
+// it is gone.
+TEST_F(GroupEdits, editsFindTheirRowAgainAfterTheDialogOrDoNothing) {
+    const auto moveRowDown = [this] {
+        controller.customTabs.insert(controller.customTabs.begin(), CustomTab{.name = "New"});
+    };
+    env().dialogs->answer(1000, QStringLiteral("Evening"), moveRowDown);
+    chooser.answer(QStringList{"/c"});
+    controller.newLaunchGroup(0, 2);
+    ASSERT_EQ(controller.customTabs.size(), 2u);
+    EXPECT_TRUE(controller.customTabs[0].paths.isEmpty());
+    const QStringList moved = controller.customTabs[1].paths;
+    ASSERT_EQ(moved.size(), 4);
+    EXPECT_EQ(Q::decodeGroup(moved[2])->name, "Evening");
+    EXPECT_EQ(moved[3], "/y");
+
+    env().dialogs->answer(1000, QStringLiteral("Renamed"));
+    controller.renameLaunchGroup(0, 1); // the displayed row still says index 0
+    EXPECT_EQ(Q::decodeGroup(controller.customTabs[1].paths[1])->name, "Renamed");
+
+    // Gone by the time the dialog answers, through a queued call: nothing is
+    // written anywhere.
+    controller.customTabs = {CustomTab{.name = "Row", .paths = {"/x", group, "/y"}}};
+    platform::mainQueue([this] { controller.customTabs.clear(); });
+    env().dialogs->answer(1000, QStringLiteral("Lost"));
+    chooser.answer(QStringList{"/c"});
+    controller.newLaunchGroup(0, 2);
+    EXPECT_TRUE(controller.customTabs.empty());
+
+    controller.customTabs = {CustomTab{.name = "Row", .paths = {"/x", group, "/y"}}};
+    env().dialogs->answer(1000, QStringLiteral("Lost"),
+                          [this] { controller.customTabs[0].paths.removeAt(1); });
+    controller.renameLaunchGroup(0, 1);
+    EXPECT_EQ(controller.customTabs[0].paths, (QStringList{"/x", "/y"}));
+}
+
 } // namespace

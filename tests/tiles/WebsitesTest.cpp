@@ -218,4 +218,26 @@ TEST_F(RenameWebsite, showsNoDialogForOtherTiles) {
     EXPECT_TRUE(env().dialogs->shown().empty());
 }
 
+TEST_F(RenameWebsite, theNameGoesToTheLinksRowWhereverItIsAfterTheDialog) {
+    // Another row arrives in front while the dialog is up.
+    env().dialogs->answer(1000, QStringLiteral("News"), [this] {
+        controller.customTabs.insert(controller.customTabs.begin(),
+                                     CustomTab{.name = "Other", .paths = {link}});
+    });
+    controller.renameWebsite(0, 0);
+    ASSERT_EQ(controller.customTabs.size(), 2u);
+    EXPECT_FALSE(controller.customTabs[0].linkNames);
+    ASSERT_TRUE(controller.customTabs[1].linkNames);
+    EXPECT_EQ(controller.customTabs[1].linkNames->value(link), "News");
+
+    // The link is gone by the answer: nothing is stored, nothing to undo.
+    controller.customTabs = {CustomTab{.name = "Sites", .paths = {link, "/file.url"}}};
+    controller.undoSnapshots.clear();
+    platform::mainQueue([this] { controller.customTabs[0].paths.removeFirst(); });
+    env().dialogs->answer(1000, QStringLiteral("Lost"));
+    controller.renameWebsite(0, 0);
+    EXPECT_FALSE(controller.customTabs[0].linkNames);
+    EXPECT_TRUE(controller.undoSnapshots.empty());
+}
+
 } // namespace

@@ -293,16 +293,15 @@ TEST(TileDrop, aFoldersOnlyRowTakesPlainFoldersAndSeparators) {
     const QString file = test::writeFile(QStringLiteral("notes.txt"), "x");
     DropFixture f;
     auto item = [](const QString& path) {
-        return SwitcherItem(QStringLiteral("x"), QIcon(), std::nullopt, QUrl::fromLocalFile(path));
+        return SwitcherItem{.name = QStringLiteral("x"), .url = QUrl::fromLocalFile(path)};
     };
-    f.host.rows[0].items = {
-        item(folder),
-        item(app),
-        item(file),
-        SwitcherItem(QStringLiteral("web"), QIcon(), std::nullopt,
-                     QUrl(QStringLiteral("https://example.org/"))),
-        SwitcherItem(QString(), QIcon()),
-        SwitcherItem(QString(), QIcon(), std::nullopt, std::nullopt, false, std::nullopt, true)};
+    f.host.rows[0].items = {item(folder),
+                            item(app),
+                            item(file),
+                            SwitcherItem{.name = QStringLiteral("web"),
+                                         .url = QUrl(QStringLiteral("https://example.org/"))},
+                            SwitcherItem{},
+                            SwitcherItem{.isSeparator = true}};
     f.host.rows[1].isFolder = true;
     const RowsGeometry g = f.g();
     const QPointF over(20 + 112, 164 + 60);

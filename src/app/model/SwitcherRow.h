@@ -8,24 +8,14 @@
 #include <optional>
 #include <vector>
 
-// One tile of a displayed row; never stored.
+// One tile of a displayed row; never stored. Built with designated
+// initialisers, naming only what differs from the defaults:
+//     SwitcherItem{.name = n, .icon = i, .url = u, .pinnedPath = path}
 struct SwitcherItem {
-    SwitcherItem(QString name, QIcon icon,
-                 std::optional<platform::RunningApplication> runningApp = std::nullopt,
-                 std::optional<QUrl> url = std::nullopt, bool isThumbnail = false,
-                 std::optional<QString> pinnedPath = std::nullopt, bool isSeparator = false,
-                 bool isRunning = false, std::optional<QString> badge = std::nullopt,
-                 double iconScale = 1.0, std::optional<QIcon> cornerIcon = std::nullopt,
-                 std::optional<QString> ownerApp = std::nullopt)
-        : name(std::move(name)), icon(std::move(icon)), runningApp(std::move(runningApp)),
-          url(std::move(url)), isThumbnail(isThumbnail), pinnedPath(std::move(pinnedPath)),
-          isSeparator(isSeparator), isRunning(isRunning), badge(std::move(badge)),
-          iconScale(iconScale), cornerIcon(std::move(cornerIcon)), ownerApp(std::move(ownerApp)) {}
-
     QString name;
     QIcon icon;
-    std::optional<platform::RunningApplication> runningApp; // fixed at construction
-    std::optional<QUrl> url;                                // fixed at construction
+    std::optional<platform::RunningApplication> runningApp; // fixed once made
+    std::optional<QUrl> url;                                // fixed once made
     bool isThumbnail = false;
     std::optional<QString> pinnedPath;
     bool isSeparator = false;
