@@ -21,6 +21,7 @@ void QuillomarController::start() {
     loadTabs();
     watchMenuBarDoubleClicks();
     updateMenuBarIcon();
+    followSettingsReplacement();
     // Last: the hotkeys, retried each second until they can be installed.
     startEventTap();
 }
