@@ -23,6 +23,7 @@ void QuillomarController::start() {
     buildPanel();
     watchMenuBarDoubleClicks();
     updateMenuBarIcon();
+    followSettingsReplacement();
     // Last: the hotkeys, retried each second until they can be installed.
     startEventTap();
 }

@@ -63,3 +63,14 @@ void SummonPart::reloadHotkeys() {
     tap.clear();
     renewHotkeyGrab();
 }
+
+void SummonPart::followSettingsReplacement() {
+    // A replacement of the whole store says so with an empty key.
+    QObject::connect(&platform::SettingsStore::standard(), &platform::SettingsStore::changed,
+                     &ctl(), [this](const QString& key) {
+                         if (!key.isEmpty())
+                             return;
+                         reloadHotkeys();
+                         updateMenuBarIcon();
+                     });
+}

@@ -64,6 +64,9 @@ public:
     // sync): reads both hotkeys again, forgets both half-made double taps and
     // renews the combination's grab.
     void reloadHotkeys();
+    // From start on, every wholesale replacement of the settings reloads the
+    // hotkeys and the tray item.
+    void followSettingsReplacement();
 
     // ---- The hotkey tap (EventTap.cpp) ---------------------------------------
 

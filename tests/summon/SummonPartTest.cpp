@@ -193,6 +193,25 @@ TEST(SummonPart, underWaylandInstallsNothingAndSaysSoOnce) {
     EXPECT_EQ(shown[0].title, "The hotkeys need an X11 session");
 }
 
+TEST(SummonPart, replacingTheWholeSettingsReloadsBothHotkeysAndTheTrayItem) {
+    Summon s;
+    s.c.followSettingsReplacement();
+    s.c.updateMenuBarIcon();
+    ASSERT_TRUE(s.c.statusItem);
+    s.c.tap.lastSidebarTapTime = 1.0;
+    platform::SettingsStore::standard().replaceAll(
+        {{QuillomarController::hotkeyKey, QStringLiteral("doubleShift")},
+         {QuillomarController::menuBarIconKey, false}});
+    EXPECT_EQ(s.c.hotkey, "doubleShift");
+    EXPECT_EQ(s.c.sidebarHotkey, "doubleControl");
+    EXPECT_FALSE(s.c.tap.lastSidebarTapTime);
+    EXPECT_FALSE(s.c.statusItem);
+    // One key changed by itself is not a replacement.
+    platform::SettingsStore::standard().set(QuillomarController::hotkeyKey,
+                                            QStringLiteral("doubleOption"));
+    EXPECT_EQ(s.c.hotkey, "doubleShift");
+}
+
 TEST(SummonPart, reloadingReadsBothHotkeysAgainAndForgetsBothClocks) {
     Summon s;
     s.c.tap.lastModifierTapTime = 1.0;
