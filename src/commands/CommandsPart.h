@@ -1,13 +1,13 @@
 #pragma once
 
-#include "controller/Placeholders.h"
-#include <QPointF>
-#include <QStringList>
 #include "commands/TypedCommand.h"
 #include "controller/ControllerPart.h"
+#include "controller/Placeholders.h"
 
+#include <QPointF>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 #include <utility>
@@ -60,7 +60,6 @@ public:
     // quoted (a missing closing quote is forgiven).
     static std::optional<QString> unquoted(const QString& text);
 
-
     // ---- Filled by the search field and voice issues --------------------------
     // A spoken new-row request waiting for its items.
     struct VoiceRowRequest {
@@ -70,8 +69,14 @@ public:
     std::optional<VoiceRowRequest> voiceRowRequest;
     // The whole search text is selected.
     bool searchAllSelected = false;
-    bool usesVoice() const { placeholders::reached("usesVoice"); return false; }
-    bool voicePermissionUnasked() const { placeholders::reached("voicePermissionUnasked"); return false; }
+    bool usesVoice() const {
+        placeholders::reached("usesVoice");
+        return false;
+    }
+    bool voicePermissionUnasked() const {
+        placeholders::reached("voicePermissionUnasked");
+        return false;
+    }
     void askForVoicePermission(bool tellIfMissing) {
         (void)tellIfMissing;
         placeholders::reached("askForVoicePermission");

@@ -84,6 +84,7 @@ public:
     bool canPlaceRowBeside(int from, int target) const override {
         return RowEditingPart::canPlaceRowBeside(from, target);
     }
+    bool matches(const SwitcherItem& item) const override { return CommandsPart::matches(item); }
     bool drawsRunningDots() const override;
 
 private:

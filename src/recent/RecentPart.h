@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controller/Placeholders.h"
 #include "app/model/CustomTab.h"
 #include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
+#include "controller/Placeholders.h"
 
 #include <QSet>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controller/Placeholders.h"
 #include "app/model/CustomTab.h"
 #include "controller/ControllerPart.h"
+#include "controller/Placeholders.h"
 #include "rows/Favorites.h"
 #include "rows/RowPicker.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controller/Placeholders.h"
 #include "controller/ControllerPart.h"
+#include "controller/Placeholders.h"
 
 #include <QList>
 #include <QString>

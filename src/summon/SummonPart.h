@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controller/Placeholders.h"
 #include "controller/ControllerPart.h"
+#include "controller/Placeholders.h"
 #include "platform/KeyTap.h"
 #include "platform/Scheduler.h"
 #include "summon/ClickCounter.h"
@@ -176,8 +176,11 @@ private:
     bool m_grabRefusalTold = false;
     bool m_waylandTold = false;
     QPointer<QObject> m_focusWatch;
+
 public:
     // ---- Filled by the clicks-elsewhere issue --------------------------------
     void watchForClicksElsewhere() { placeholders::reached("watchForClicksElsewhere"); }
-    void stopWatchingForClicksElsewhere() { placeholders::reached("stopWatchingForClicksElsewhere"); }
+    void stopWatchingForClicksElsewhere() {
+        placeholders::reached("stopWatchingForClicksElsewhere");
+    }
 };

@@ -235,7 +235,8 @@ SwitcherItem TilesPart::makeTile(const QString& path,
                             .url = QUrl::fromLocalFile(path),
                             .pinnedPath = path};
     if (isWebLinkEntry(path))
-        return SwitcherItem{.name = webLinkName(path), .icon = webLinkIcon(path), .pinnedPath = path};
+        return SwitcherItem{
+            .name = webLinkName(path), .icon = webLinkIcon(path), .pinnedPath = path};
     if (isGroupEntry(path)) {
         const auto group = decodeGroup(path);
         return SwitcherItem{.name = group ? group->name : L(QStringLiteral("Launch Group")),

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controller/Placeholders.h"
 #include "app/model/CustomTab.h"
 #include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
+#include "controller/Placeholders.h"
 #include "platform/FileFacts.h"
 #include "tiles/NetworkEntries.h"
 #include "tiles/SiteIcons.h"
@@ -258,6 +258,7 @@ private:
     // Cached (path, key) and unavailable keys, oldest first, for trimming.
     std::deque<std::pair<QString, QString>> m_thumbnailOrder;
     std::deque<QString> m_unavailableOrder;
+
 public:
     // ---- Filled by the opening issue (#16) -------------------------------------
     void stopBadgeUpdates() { placeholders::reached("stopBadgeUpdates"); }
