@@ -59,15 +59,18 @@ program_ready
 front_xev
 mark=$(xev_mark)
 xdotool key super+space
-xdotool key x
-wait_until 5 eval 'xev_presses $mark | grep -qx x' || fail "xev never saw the x after the hotkey"
+# The panel comes forward and takes the keyboard.
+panel_front() { [[ $(xdotool getactivewindow 2>/dev/null) != "$XEV" ]]; }
+wait_until 5 panel_front || fail "Super+Space did not bring the panel forward"
+wait_until 5 eval 'xev_presses $mark | grep -qx Super_L' || fail "xev did not see the Super key itself"
+screenshot panel-combination >/dev/null
 seen=$(xev_presses "$mark" | tr '\n' ' ')
 echo "e2e: xev saw: $seen"
 [[ $seen == *Super_L* ]] || fail "xev did not see the Super key itself"
 [[ $seen != *space* ]] || fail "the Space of Super+Space reached xev"
 stop_program "$program"
 
-step "a double tap of Alt lets both presses through and loses no typed letter"
+step "a double tap of Alt lets both presses through and brings the panel forward"
 settings switcherHotkey doubleOption
 start_program
 program=$PROGRAM_PID
@@ -77,14 +80,13 @@ mark=$(xev_mark)
 xdotool key alt
 xdotool key alt
 xdotool type --delay 20 "abc"
-wait_until 5 eval '[[ $(xev_presses $mark | grep -cx "[abc]") -ge 3 ]]' || {
-    xev_presses "$mark" >&2
-    fail "letters typed after the double tap were lost"
-}
+wait_until 5 panel_front || fail "a double tap of Alt did not bring the panel forward"
+wait_until 5 eval '[[ $(xev_presses $mark | grep -cx Alt_L) -eq 2 ]]' || fail "xev did not see both Alt presses"
+screenshot panel-double-tap >/dev/null
 seen=$(xev_presses "$mark" | tr '\n' ' ')
 echo "e2e: xev saw: $seen"
-[[ $(xev_presses "$mark" | grep -cx Alt_L) -eq 2 ]] || fail "xev did not see both Alt presses"
-[[ $(xev_presses "$mark" | grep -x '[abc]' | tr -d '\n') == abc ]] || fail "the letters came out of order"
+# The letters typed at once belong to the panel, not to the program behind it.
+[[ $(xev_presses "$mark" | grep -cx '[abc]') -eq 0 ]] || fail "letters typed after the double tap reached xev"
 stop_program "$program"
 
 step "a combination the window manager owns is refused and the user told"
