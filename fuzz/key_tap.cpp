@@ -14,11 +14,11 @@ namespace {
 
 // Keysyms the bytes pick from: the modifiers, locks, letters, Space and Tab.
 constexpr std::uint32_t keysyms[] = {
-    XKB_KEY_Alt_L,     XKB_KEY_Alt_R,       XKB_KEY_Meta_L,           XKB_KEY_Control_L,
-    XKB_KEY_Control_R, XKB_KEY_Super_L,     XKB_KEY_Super_R,          XKB_KEY_Shift_L,
-    XKB_KEY_Shift_R,   XKB_KEY_Caps_Lock,   XKB_KEY_Num_Lock,         XKB_KEY_ISO_Level3_Shift,
-    XKB_KEY_Hyper_L,   XKB_KEY_space,       XKB_KEY_ISO_Next_Group,   XKB_KEY_Tab,
-    XKB_KEY_a,         XKB_KEY_Q,           XKB_KEY_Return,           0,
+    XKB_KEY_Alt_L,     XKB_KEY_Alt_R,     XKB_KEY_Meta_L,         XKB_KEY_Control_L,
+    XKB_KEY_Control_R, XKB_KEY_Super_L,   XKB_KEY_Super_R,        XKB_KEY_Shift_L,
+    XKB_KEY_Shift_R,   XKB_KEY_Caps_Lock, XKB_KEY_Num_Lock,       XKB_KEY_ISO_Level3_Shift,
+    XKB_KEY_Hyper_L,   XKB_KEY_space,     XKB_KEY_ISO_Next_Group, XKB_KEY_Tab,
+    XKB_KEY_a,         XKB_KEY_Q,         XKB_KEY_Return,         0,
 };
 constexpr size_t keysymCount = sizeof keysyms / sizeof keysyms[0];
 
