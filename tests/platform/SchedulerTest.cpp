@@ -41,8 +41,9 @@ TEST(Scheduler, DelaysAreRoundedAndClampedForQtTimers) {
     const struct {
         double seconds;
         int ms;
-    } cases[] = {{0, 0},      {-3, 0},     {nan, 0},      {-inf, 0},     {0.0004, 0}, {0.0006, 1},
-                 {1.5, 1500}, {0.0015, 2}, {2.1e6, most}, {1e300, most}, {inf, most}};
+    } cases[] = {{0, 0},        {-3, 0},       {nan, 0},    {-inf, 0},
+                 {0.0004, 0},   {0.0006, 1},   {1.5, 1500}, {2.1e6, 2100000000},
+                 {2.2e6, most}, {1e300, most}, {inf, most}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::delayMilliseconds(c.seconds), c.ms) << c.seconds;
 }

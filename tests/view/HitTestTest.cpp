@@ -300,7 +300,7 @@ TEST(TileDrop, aFoldersOnlyRowTakesPlainFoldersAndSeparators) {
                             item(file),
                             SwitcherItem{.name = QStringLiteral("web"),
                                          .url = QUrl(QStringLiteral("https://example.org/"))},
-                            SwitcherItem{},
+                            SwitcherItem{.name = QString()},
                             SwitcherItem{.isSeparator = true}};
     f.host.rows[1].isFolder = true;
     const RowsGeometry g = f.g();

@@ -12,18 +12,18 @@
 // initialisers, naming only what differs from the defaults:
 //     SwitcherItem{.name = n, .icon = i, .url = u, .pinnedPath = path}
 struct SwitcherItem {
-    QString name;
-    QIcon icon;
-    std::optional<platform::RunningApplication> runningApp; // fixed once made
-    std::optional<QUrl> url;                                // fixed once made
+    QString name{};
+    QIcon icon{};
+    std::optional<platform::RunningApplication> runningApp{}; // fixed once made
+    std::optional<QUrl> url{};                                // fixed once made
     bool isThumbnail = false;
-    std::optional<QString> pinnedPath;
+    std::optional<QString> pinnedPath{};
     bool isSeparator = false;
     bool isRunning = false;
-    std::optional<QString> badge;
+    std::optional<QString> badge{};
     double iconScale = 1.0;
-    std::optional<QIcon> cornerIcon;
-    std::optional<QString> ownerApp;
+    std::optional<QIcon> cornerIcon{};
+    std::optional<QString> ownerApp{};
 };
 
 // The marker carried by the found row's Show All tile.
