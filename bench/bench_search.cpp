@@ -10,7 +10,7 @@ namespace {
 void matchOne(benchmark::State& state, const QString& name, const QString& typed) {
     QuillomarController c;
     c.searchText = typed;
-    const SwitcherItem tile(name, QIcon());
+    const SwitcherItem tile{.name = name};
     for (auto _ : state)
         benchmark::DoNotOptimize(c.matches(tile));
 }

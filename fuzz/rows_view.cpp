@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int count = in.ConsumeIntegralInRange(0, 12);
     for (int i = 0; i < count; ++i) {
         std::vector<SwitcherItem> items(size_t(in.ConsumeIntegralInRange(0, 40)),
-                                        SwitcherItem(QStringLiteral("t"), QIcon()));
+                                        SwitcherItem{.name = QStringLiteral("t")});
         std::optional<int> custom;
         if (in.ConsumeBool())
             custom = in.ConsumeIntegralInRange(-2, 6);

@@ -44,9 +44,9 @@ void PanelPart::fitFoundRow(double toWidth) {
     if (qint64(items.size()) > c.foundShown)
         items.erase(items.begin() + c.foundShown, items.end());
     if (c.foundShown < all) {
-        items.emplace_back(QStringLiteral("Show All ") + QString::number(all),
-                           QuillomarController::showAllIcon(), std::nullopt, std::nullopt, false,
-                           showAllEntry);
+        items.push_back(SwitcherItem{.name = QStringLiteral("Show All ") + QString::number(all),
+                                     .icon = QuillomarController::showAllIcon(),
+                                     .pinnedPath = showAllEntry});
     }
 }
 

@@ -218,9 +218,10 @@ SwitcherItem TilesPart::remoteTile(const QString& path) {
     const QString last = lastComponent(path);
     const QString extension = platform::pathExtension(last);
     const QString bare = extension.isEmpty() ? last : last.left(last.size() - extension.size() - 1);
-    return SwitcherItem(bare.isEmpty() ? last : bare,
-                        platform::Icons::shared().iconFor(path, platform::files::Look{}),
-                        std::nullopt, QUrl::fromLocalFile(path), false, path);
+    return SwitcherItem{.name = bare.isEmpty() ? last : bare,
+                        .icon = platform::Icons::shared().iconFor(path, platform::files::Look{}),
+                        .url = QUrl::fromLocalFile(path),
+                        .pinnedPath = path};
 }
 
 SwitcherItem TilesPart::makeItem(const QString& path) {
@@ -323,7 +324,9 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
 
 SwitcherItem TilesPart::runningAppItem(const platform::RunningApplication& app) {
     const QString name = app.localizedName.value_or(QString());
-    return SwitcherItem(name.isEmpty() ? QStringLiteral("Unknown") : name, app.icon, app);
+    return SwitcherItem{.name = name.isEmpty() ? QStringLiteral("Unknown") : name,
+                        .icon = app.icon,
+                        .runningApp = app};
 }
 
 QString TilesPart::runningRowName() {
