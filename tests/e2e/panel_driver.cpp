@@ -8,6 +8,8 @@
 //     quit        ends the driver
 // Every key the rows view receives is printed as "key <Qt key name>". With
 // the argument "--sidebar Right" (or Left) the sidebar layout is stored first.
+#include "app/ProgramServices.h"
+#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/KeyablePanel.h"
@@ -63,7 +65,10 @@ protected:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
-    platform::SettingsStore::openStandard();
+    ProgramServices services;
+    const platform::ServicesGuard installed(services.record());
+    services.settings.load();
+    AppLanguage::decide();
     const QStringList args = app.arguments();
     if (const int i = static_cast<int>(args.indexOf(QStringLiteral("--sidebar")));
         i >= 0 && i + 1 < args.size())

@@ -3,6 +3,8 @@
 // and a line "state …" printed whenever what the test checks changes: the
 // selection, each stored row's sideways offset, the panel's vertical scroll
 // position and the name pill's text.
+#include "app/ProgramServices.h"
+#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/NamePill.h"
@@ -55,7 +57,10 @@ std::vector<SwitcherRow> fixtureRows() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
-    platform::SettingsStore::openStandard();
+    ProgramServices services;
+    const platform::ServicesGuard installed(services.record());
+    services.settings.load();
+    AppLanguage::decide();
 
     QuillomarController controller;
     controller.rows = fixtureRows();
