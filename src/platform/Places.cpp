@@ -220,7 +220,7 @@ Places Places::linuxDesktop() {
                                  QStringLiteral("/var/lib/snapd/desktop/applications")})
         if (!p.browserAppFolders.contains(extra))
             p.browserAppFolders << extra;
-    // The default applications, in the order the XDG specification reads them.
+    // The default applications, in the order XDG desktops read them.
     QStringList desktops;
     for (const QString& d :
          env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts))

@@ -5,7 +5,7 @@
 #include <optional>
 
 // The command line of a desktop entry's Exec key, split into the program and
-// its arguments the way the Desktop Entry Specification lays it out, with no
+// its arguments the way freedesktop.org's desktop-entry format lays it out, with no
 // shell involved. The value is taken after the key file's own escapes (\s, \n,
 // \t, \r, \\) have been undone.
 struct ExecContext {
