@@ -4,11 +4,11 @@
 
 // A store with no path keeps its values in memory only.
 ProgramServices::ProgramServices(Settings kind)
-    : places(platform::Places::linuxDesktop()),
-      settings(kind == Settings::file ? places.settingsFile : QString()),
-      fileChooser([](const QString& english) { return L(english); }),
+    : desktop([](const QString& english) { return L(english); }),
+      settings(kind == Settings::file ? desktop.places.settingsFile : QString()),
       language(platform::LanguageSystem::standard()) {}
 
 platform::Services ProgramServices::record() {
-    return {&settings, &scheduler, &dialogs, &fileChooser, &icons, &places, &language};
+    return {&settings,      &scheduler,      &dialogs, &desktop.fileChooser,
+            &desktop.icons, &desktop.places, &language};
 }

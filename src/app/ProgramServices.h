@@ -2,12 +2,10 @@
 
 #include "app/dialogs/ProgramDialogs.h"
 #include "platform/LanguageSystem.h"
-#include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "platform/linux/DesktopIcons.h"
-#include "platform/linux/QtFileChooser.h"
+#include "platform/linux/DesktopFillings.h"
 
 #include <QString>
 
@@ -25,11 +23,9 @@ public:
 
     platform::Services record();
 
-    platform::Places places;
+    platform::xdg::DesktopFillings desktop;
     platform::SettingsStore settings;
     platform::QtScheduler scheduler;
     ProgramDialogs dialogs;
-    platform::xdg::QtFileChooser fileChooser;
-    platform::xdg::DesktopIcons icons;
     platform::LanguageSystem language;
 };

@@ -61,6 +61,8 @@ struct Places {
     static Places macOS(const QString& home);
     // Linux values from the environment (HOME, XDG_* and USER).
     static Places linuxDesktop();
+    // The account's full name (its GECOS field), else its login name.
+    static QString accountFullName();
 
     // The filling in force: the installed services' (see Services.h). Safe
     // to read from any thread; the reference stays valid while the record

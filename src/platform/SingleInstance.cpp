@@ -1,21 +1,15 @@
 #include "platform/SingleInstance.h"
 
-#include "platform/FileFacts.h"
 #include "platform/linux/LocalListener.h"
 #include "platform/linux/PeerCredentials.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtEndian>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -40,40 +34,6 @@ SingleInstance::~SingleInstance() {
     // Connections first, while the counts they update still exist; the
     // listener is gone for them already.
     delete std::exchange(m_listener, nullptr);
-}
-
-namespace {
-
-// The socket's folder: made if missing, and then it must be a folder the user
-// owns that no one else may enter.
-bool privateFolder(const QString& folder) {
-    if (!files::makePrivateFolders(folder))
-        return false;
-    const QByteArray name = QFile::encodeName(folder);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return false;
-    return (st.st_mode & 077) == 0 || ::chmod(name.constData(), st.st_mode & 0700) == 0;
-}
-
-} // namespace
-
-QString SingleInstance::standardSocketPath() {
-    // Qt checks that XDG_RUNTIME_DIR is the user's own and private. Without
-    // it, Qt would fall back to a name in the shared temporary folder, which
-    // another user could take first: the fallback is in the user's home.
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (!runtime.isEmpty())
-            return QDir::cleanPath(runtime) + QStringLiteral("/quillomar.socket");
-    }
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!state.startsWith(u'/'))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString folder = QDir::cleanPath(state) + QStringLiteral("/Quillomar/runtime");
-    if (!privateFolder(folder))
-        return QString();
-    return folder + QStringLiteral("/quillomar.socket");
 }
 
 bool SingleInstance::isListening() const {

@@ -1,0 +1,163 @@
+#include "platform/Places.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// A path from the environment; relative XDG paths are invalid and ignored.
+QString envPath(const QProcessEnvironment& env, const char* name, const QString& fallback) {
+    const QString value = env.value(QString::fromLatin1(name));
+    return value.startsWith(u'/') ? QDir::cleanPath(value) : fallback;
+}
+} // namespace
+
+QString Places::accountFullName() {
+    const passwd* account = ::getpwuid(::getuid());
+    if (!account)
+        return QString();
+    const QString gecos = QString::fromLocal8Bit(account->pw_gecos ? account->pw_gecos : "");
+    const QString full = gecos.section(u',', 0, 0).trimmed();
+    return full.isEmpty() ? QString::fromLocal8Bit(account->pw_name) : full;
+}
+
+Places Places::linuxDesktop() {
+    const auto env = QProcessEnvironment::systemEnvironment();
+    Places p;
+    p.home = QDir::cleanPath(env.value(QStringLiteral("HOME"), QDir::homePath()));
+    const QString dataHome =
+        envPath(env, "XDG_DATA_HOME", p.home + QStringLiteral("/.local/share"));
+    const QString configHome = envPath(env, "XDG_CONFIG_HOME", p.home + QStringLiteral("/.config"));
+    const QString cacheHome = envPath(env, "XDG_CACHE_HOME", p.home + QStringLiteral("/.cache"));
+    QStringList dataDirs;
+    for (const QString& dir :
+         env.value(QStringLiteral("XDG_DATA_DIRS")).split(u':', Qt::SkipEmptyParts))
+        if (dir.startsWith(u'/'))
+            dataDirs << QDir::cleanPath(dir);
+    if (dataDirs.isEmpty())
+        dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    p.applicationFolders << dataHome + QStringLiteral("/applications");
+    for (const QString& dir : dataDirs)
+        p.applicationFolders << dir + QStringLiteral("/applications");
+    p.applicationExtension = QStringLiteral(".desktop");
+    QString user = env.value(QStringLiteral("USER"));
+    if (user.isEmpty()) {
+        // Services and some sessions start without USER; the account knows its name.
+        if (const passwd* account = ::getpwuid(::getuid()))
+            user = QString::fromLocal8Bit(account->pw_name);
+    }
+    if (!user.isEmpty())
+        p.volumeRoots << QStringLiteral("/media/") + user + u'/'
+                      << QStringLiteral("/run/media/") + user + u'/';
+    p.volumeRoots << QStringLiteral("/mnt/");
+    p.trashFolder = dataHome + QStringLiteral("/Trash/files");
+    p.applicationSupport = dataHome + QStringLiteral("/Quillomar");
+    p.preferencesFolder = configHome;
+    p.settingsDomain = QStringLiteral("com.corvanelabs.quillomar");
+    p.settingsFile = configHome + QStringLiteral("/Quillomar/com.corvanelabs.quillomar.plist");
+    // Only entries in the applications folders are launched; any other
+    // desktop file is an ordinary file.
+    p.applicationsInFoldersOnly = true;
+    const QString systemApps = QStringLiteral("/usr/share/applications");
+    p.applicationsFolder =
+        p.applicationFolders.contains(systemApps) ? systemApps : p.applicationFolders.value(0);
+    // The cloud folder is whatever folder a sync client keeps, set by the user.
+    p.cloudFolderSuffix.clear();
+    p.cloudFolderName.clear();
+
+    // Browsers: Debian packages, Snap and Flatpak. Safari and Arc do not exist here.
+    using F = Browser::Format;
+    const QString& h = p.home;
+    const auto config = [&](const QString& folder, const QString& flatpakId) {
+        return QStringList{configHome + u'/' + folder, h + QStringLiteral("/.var/app/") +
+                                                           flatpakId + QStringLiteral("/config/") +
+                                                           folder};
+    };
+    QStringList chromiumFolders =
+        config(QStringLiteral("chromium"), QStringLiteral("org.chromium.Chromium"));
+    chromiumFolders.insert(1, h + QStringLiteral("/snap/chromium/common/chromium"));
+    const auto ids = [](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* name : names)
+            list << QString::fromLatin1(name) + QStringLiteral(".desktop");
+        return list;
+    };
+    p.browsers = {
+        {QStringLiteral("Chrome"), QStringLiteral("com.google.Chrome"), F::Chromium,
+         config(QStringLiteral("google-chrome"), QStringLiteral("com.google.Chrome")),
+         ids({"google-chrome", "com.google.Chrome"})},
+        {QStringLiteral("Firefox"),
+         QStringLiteral("org.mozilla.firefox"),
+         F::Firefox,
+         {h + QStringLiteral("/.mozilla/firefox"),
+          h + QStringLiteral("/snap/firefox/common/.mozilla/firefox"),
+          h + QStringLiteral("/.var/app/org.mozilla.firefox/.mozilla/firefox")},
+         ids({"firefox-esr", "firefox", "firefox_firefox", "org.mozilla.firefox"})},
+        {QStringLiteral("Brave"), QStringLiteral("com.brave.Browser"), F::Chromium,
+         config(QStringLiteral("BraveSoftware/Brave-Browser"), QStringLiteral("com.brave.Browser")),
+         ids({"brave-browser", "brave_brave", "com.brave.Browser"})},
+        {QStringLiteral("Edge"), QStringLiteral("com.microsoft.edgemac"), F::Chromium,
+         config(QStringLiteral("microsoft-edge"), QStringLiteral("com.microsoft.Edge")),
+         ids({"microsoft-edge", "com.microsoft.Edge"})},
+        {QStringLiteral("Vivaldi"), QStringLiteral("com.vivaldi.Vivaldi"), F::Chromium,
+         config(QStringLiteral("vivaldi"), QStringLiteral("com.vivaldi.Vivaldi")),
+         ids({"vivaldi-stable", "com.vivaldi.Vivaldi"})},
+        {QStringLiteral("Opera"), QStringLiteral("com.operasoftware.Opera"), F::Chromium,
+         config(QStringLiteral("opera"), QStringLiteral("com.opera.Opera")),
+         ids({"opera", "opera_opera", "com.opera.Opera"})},
+        {QStringLiteral("Chromium"), QStringLiteral("org.chromium.Chromium"), F::Chromium,
+         chromiumFolders, ids({"chromium", "chromium_chromium", "org.chromium.Chromium"})},
+        {QStringLiteral("Zen"),
+         QStringLiteral("app.zen-browser.zen"),
+         F::Firefox,
+         {h + QStringLiteral("/.zen"), h + QStringLiteral("/.var/app/app.zen_browser.zen/.zen")},
+         ids({"zen", "zen-browser", "app.zen_browser.zen"})},
+    };
+    p.browserAppFolders = p.applicationFolders;
+    for (const QString& extra : {dataHome + QStringLiteral("/flatpak/exports/share/applications"),
+                                 QStringLiteral("/var/lib/flatpak/exports/share/applications"),
+                                 QStringLiteral("/var/lib/snapd/desktop/applications")})
+        if (!p.browserAppFolders.contains(extra))
+            p.browserAppFolders << extra;
+    // The default applications, in the order XDG desktops read them.
+    QStringList desktops;
+    for (const QString& d :
+         env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts))
+        desktops << d.toLower();
+    QStringList configDirs;
+    for (const QString& dir :
+         env.value(QStringLiteral("XDG_CONFIG_DIRS")).split(u':', Qt::SkipEmptyParts))
+        if (dir.startsWith(u'/'))
+            configDirs << QDir::cleanPath(dir);
+    if (configDirs.isEmpty())
+        configDirs = {QStringLiteral("/etc/xdg")};
+    const auto addLists = [&](const QString& folder) {
+        for (const QString& d : desktops)
+            p.defaultAppsLists << folder + u'/' + d + QStringLiteral("-mimeapps.list");
+        p.defaultAppsLists << folder + QStringLiteral("/mimeapps.list");
+    };
+    addLists(configHome);
+    for (const QString& dir : configDirs)
+        addLists(dir);
+    addLists(dataHome + QStringLiteral("/applications"));
+    for (const QString& dir : dataDirs)
+        addLists(dir + QStringLiteral("/applications"));
+    p.webHandlerType = QStringLiteral("x-scheme-handler/https");
+    p.ownAppId = QStringLiteral("com.corvanelabs.quillomar.desktop");
+    p.userFullName = accountFullName();
+    // The user's own folder names (user-dirs.dirs), else the usual ones.
+    p.desktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    p.downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // The runtime folder is the user's own (0700) and lives in memory.
+    p.privateTemporary = envPath(env, "XDG_RUNTIME_DIR", QString());
+    // Pictures fetched from the web can be fetched again: they are a cache.
+    p.linkIconsFolder = cacheHome + QStringLiteral("/Quillomar/Link Icons");
+    return p;
+}
+
+} // namespace platform
