@@ -37,9 +37,14 @@ bool canon(const QVariant& in, QVariant& out, bool& changed, Failure& f, int dep
     }
     changed = false;
     switch (in.typeId()) {
+    case QMetaType::Double: {
+        const double value = in.toDouble();
+        changed = !sameBits(value, canonicalReal(value));
+        out = changed ? QVariant(canonicalReal(value)) : in;
+        return true;
+    }
     case QMetaType::Bool:
     case QMetaType::LongLong:
-    case QMetaType::Double:
     case QMetaType::QString:
     case QMetaType::QByteArray:
         out = in;
@@ -56,7 +61,7 @@ bool canon(const QVariant& in, QVariant& out, bool& changed, Failure& f, int dep
         return true;
     }
     case QMetaType::Float:
-        out = QVariant(double(in.toFloat()));
+        out = QVariant(canonicalReal(double(in.toFloat())));
         changed = true;
         return true;
     case QMetaType::QDateTime: {

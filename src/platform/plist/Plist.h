@@ -7,9 +7,9 @@
 
 // Property-list coding between QVariant and XML or binary property lists.
 // Types: Bool <-> bool, Integer <-> qint64 (quint64 above INT64_MAX),
-// Real <-> double, String <-> QString, Data <-> QByteArray,
-// Date <-> QDateTime (UTC, millisecond precision; XML keeps whole seconds),
-// Array <-> QVariantList, Dictionary <-> QVariantMap.
+// Real <-> double (every NaN as the one quiet NaN), String <-> QString,
+// Data <-> QByteArray, Date <-> QDateTime (UTC, millisecond precision; XML keeps
+// whole seconds), Array <-> QVariantList, Dictionary <-> QVariantMap.
 // A keyed-archive UID reads as the dictionary {"CF$UID": n}, as Apple's tools show it.
 // Reading is strict: an element that does not hold its type ("<integer>abc</integer>"),
 // a dictionary key that is not a string, a reference out of range or a cycle fails

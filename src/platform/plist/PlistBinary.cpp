@@ -382,7 +382,7 @@ private:
                 return fail(QStringLiteral("a real number has an unknown size"));
             if (!readDouble(pos, 1 << low, value))
                 return false;
-            out = QVariant(value);
+            out = QVariant(canonicalReal(value));
             return true;
         }
         case 0x3: {

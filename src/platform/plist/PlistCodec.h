@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 namespace platform::plist::detail {
@@ -28,6 +31,16 @@ struct Failure {
         return path.isEmpty() ? what : QStringLiteral("%1 (at %2)").arg(what, path);
     }
 };
+
+// XML has one word for every NaN, so sign and payload cannot survive a round trip
+// through it; every NaN is kept as the one quiet NaN, whichever format it came from.
+inline double canonicalReal(double value) {
+    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
+}
+
+inline bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 inline QString shortened(QStringView text) {
     return text.size() <= 40 ? text.toString() : text.left(40).toString() + QStringLiteral("…");

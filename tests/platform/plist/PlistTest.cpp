@@ -190,6 +190,43 @@ TEST(Plist, XmlKeepsWholeSecondsOfDates) {
     EXPECT_TRUE(identical(parsed(*bytes), utc(2026, 12, 14, 9, 35, 12)));
 }
 
+// XML writes every NaN as "nan"; a NaN with a sign or payload read from a binary
+// file, or handed in by a caller, must not come back different from each format.
+TEST(Plist, EveryNotANumberIsTheOneQuietNaN) {
+    const double quiet = std::numeric_limits<double>::quiet_NaN();
+    const auto bits = [](quint64 b) {
+        double d;
+        std::memcpy(&d, &b, sizeof d);
+        return d;
+    };
+    const struct {
+        const char* name;
+        const char* object; // as a binary file holds it
+        QVariant given;     // as a caller hands it in
+    } cases[] = {
+        {"signalling", "237ff4000000000000", bits(0x7ff4000000000000ULL)},
+        {"negative", "23fff8000000000000", bits(0xfff8000000000000ULL)},
+        {"with a payload", "237ff8000000000001", bits(0x7ff8000000000001ULL)},
+        {"four-byte signalling", "227f800001",
+         QVariant(std::numeric_limits<float>::signaling_NaN())},
+        {"four-byte negative", "22ffc00000", QVariant(-std::numeric_limits<float>::quiet_NaN())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariant read = parsed(bplist({c.object}));
+        EXPECT_TRUE(identical(quiet, read));
+        const auto canon = canonical(c.given);
+        ASSERT_TRUE(canon);
+        EXPECT_TRUE(identical(quiet, *canon));
+        for (const Format format : {Format::Binary, Format::Xml})
+            for (const QVariant& value : {read, c.given}) {
+                const auto bytes = encode(QVariantList{value}, format);
+                ASSERT_TRUE(bytes);
+                EXPECT_TRUE(identical(QVariantList{quiet}, parsed(*bytes)));
+            }
+    }
+}
+
 TEST(Plist, OtherQtTypesComeBackInTheirPropertyListForm) {
     QVariantHash hash{{"a", 1}, {"b", QStringList{"x", "y"}}};
     const struct {
