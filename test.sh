@@ -25,12 +25,5 @@ if [[ "${CI:-}" == "true" || "${QUILLOMAR_SANITIZE:-}" == "1" ]]; then
 fi
 if [[ "${CI:-}" == "true" ]]; then
     # Every reader of outside input, fuzzed for a short bounded time.
-    # shared_rows stays out of this run until the reader refuses the rows its
-    # writer cannot carry again, which the fuzzer found; run it by name.
-    targets=()
-    for source in fuzz/*.cpp; do
-        target=$(basename "$source" .cpp)
-        [[ $target == shared_rows ]] || targets+=("$target")
-    done
-    scripts/fuzz.sh 25 "${targets[@]}"
+    scripts/fuzz.sh 25
 fi

@@ -108,8 +108,10 @@ QString plural(qsizetype n) {
 
 std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
                                                      const std::optional<QString>& fromHome) {
+    // A separator's text only tells it apart from the others: one that holds
+    // control characters is kept as a fresh separator of our own.
     if (TilesPart::isSeparatorEntry(entry))
-        return entry;
+        return hasControlCharacter(entry) ? TilesPart::newSeparatorEntry() : entry;
     if (TilesPart::isWebLinkEntry(entry))
         return isUsableWebLink(entry) ? std::optional(entry) : std::nullopt;
     if (TilesPart::isGroupEntry(entry)) {

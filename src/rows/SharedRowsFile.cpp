@@ -46,9 +46,13 @@ bool bounded(const CustomTab& tab) {
     return true;
 }
 
+// The sender's name and home are optional: one of another type, too long, or
+// holding characters the file's own format cannot carry is left out, so that
+// whatever is accepted can be shared again.
 std::optional<QString> textOf(const QVariantMap& map, const QString& key) {
     const QVariant value = map.value(key);
-    if (value.typeId() != QMetaType::QString || !shortEnough(value.toString()))
+    if (value.typeId() != QMetaType::QString || !shortEnough(value.toString()) ||
+        !platform::plist::xmlCanCarry(value.toString()))
         return std::nullopt;
     return value.toString();
 }

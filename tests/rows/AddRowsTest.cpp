@@ -72,6 +72,15 @@ TEST_F(AddRows, receivedPathsMoveHomeAndMustBeWithinReach) {
         EXPECT_EQ(RowEditingPart::receivedEntry(k.entry, k.fromHome), k.stored)
             << k.entry.toStdString();
 
+    // A separator holding control characters stays a separator, without them.
+    for (const QString& odd : {QStringLiteral("separator:\0\0https://x.example/"),
+                               QStringLiteral("separator:1\n/etc/passwd")}) {
+        const auto kept = RowEditingPart::receivedEntry(odd, std::nullopt);
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(TilesPart::isSeparatorEntry(*kept));
+        EXPECT_FALSE(kept->contains(QChar(0)) || kept->contains(u'\n')) << kept->toStdString();
+    }
+
     // A link to the kernel's folders is judged by where it leads.
     ASSERT_EQ(symlink("/proc/self", QFile::encodeName(home + "/proclink").constData()), 0);
     EXPECT_FALSE(RowEditingPart::receivedEntry(home + "/proclink", std::nullopt));

@@ -109,6 +109,39 @@ TEST(SharedRowsFile, writtenAsXmlAndReadBackInEitherEncoding) {
     }
 }
 
+// A binary file can hold texts an XML one cannot; what is accepted must share again.
+TEST(SharedRowsFile, aSenderTextTheFormatCannotCarryIsLeftOut) {
+    const QByteArray one = CustomTab::encodeList({CustomTab{"A", {"/x"}}});
+    const struct {
+        const char* name;
+        QString text;
+        bool kept;
+    } cases[] = {
+        {"a control character", QStringLiteral("Ann\x01"), false},
+        {"a NUL", QString(QChar(0)) + QStringLiteral("/home/ann"), false},
+        {"half a surrogate pair", QStringLiteral("Ann") + QChar(0xD83D), false},
+        {"U+FFFF", QStringLiteral("Ann") + QChar(0xFFFF), false},
+        {"tab, line breaks and an emoji", QStringLiteral("Ann\tB\r\nC 🚀"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = sharedrows::parse(fileWith({{"QuillomarSharedRows", qint64(1)},
+                                                      {"rows", one},
+                                                      {"sharedBy", c.text},
+                                                      {"exportedHome", c.text}},
+                                                     Format::Binary));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->sharedBy, c.kept ? std::optional(c.text) : std::nullopt);
+        EXPECT_EQ(read->exportedHome, read->sharedBy);
+        const auto written = sharedrows::encode(read->rows, read->sharedBy.value_or(QString()),
+                                                read->exportedHome.value_or(QString()));
+        ASSERT_TRUE(written);
+        const auto again = sharedrows::parse(*written);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->sharedBy.value_or(QString()), read->sharedBy.value_or(QString()));
+    }
+}
+
 TEST(SharedRowsFile, refusesWholeWhatIsBrokenOrTooLarge) {
     const QByteArray good = fileWith(sharedMap(CustomTab::encodeList({CustomTab{"A", {"/x"}}})));
     const auto rowsOf = [](int count, int entries, int textLength) {

@@ -41,6 +41,10 @@ ParseResult parseFile(const QString& path, const ParseOptions& options = {});
 // property lists cannot carry; `error` says which and where.
 std::optional<QByteArray> encode(const QVariant& value, Format format, QString* error = nullptr);
 
+// True when an XML property list can hold the text: no control character but
+// tab, line feed and carriage return, no U+FFFE or U+FFFF, no half surrogate pair.
+bool xmlCanCarry(QStringView text);
+
 // The value as parse() would give it back after encoding: int -> qint64,
 // float -> double, QStringList -> QVariantList, QVariantHash -> QVariantMap,
 // dates in UTC. Nothing when the value holds a type property lists cannot carry.

@@ -218,6 +218,16 @@ private:
 
 // ---------------------------------------------------------------- XML writer
 
+// Characters XML 1.0 has no form for, not even as a reference.
+bool forbidden(char16_t u) {
+    return (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF;
+}
+
+// UTF-8 has no form for half a surrogate pair; it would be written as "?".
+bool wholePair(QStringView s, qsizetype i) {
+    return s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate();
+}
+
 class XmlWriter {
 public:
     std::optional<QByteArray> write(const QVariant& root, Failure& f) {
@@ -244,8 +254,7 @@ private:
             const QChar c = s[i];
             const char16_t u = c.unicode();
             if (c.isSurrogate()) {
-                // UTF-8 has no form for half a pair; it would be written as "?".
-                if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+                if (wholePair(s, i)) {
                     text += c;
                     text += s[++i];
                     continue;
@@ -263,7 +272,7 @@ private:
                 text += QStringLiteral("&gt;");
             else if (u == '\r') // a bare carriage return would be read back as a line feed
                 text += QStringLiteral("&#13;");
-            else if ((u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF) {
+            else if (forbidden(u)) {
                 f.what = QStringLiteral("the text holds the character U+%1, which XML cannot carry")
                              .arg(int(u), 4, 16, QLatin1Char('0'));
                 return false;
@@ -366,6 +375,26 @@ private:
 };
 
 } // namespace
+
+} // namespace platform::plist::detail
+
+namespace platform::plist {
+
+bool xmlCanCarry(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isSurrogate()) {
+            if (!detail::wholePair(text, i++))
+                return false;
+        } else if (detail::forbidden(text[i].unicode())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace platform::plist
+
+namespace platform::plist::detail {
 
 std::optional<QByteArray> writeXml(const QVariant& root, Failure& failure) {
     return XmlWriter().write(root, failure);
