@@ -2,16 +2,23 @@
 // the tests' own fixtures in their stored forms and the crafted hostile files.
 // Built with the tests (target make_fuzz_seeds); run from the repository root:
 //     build/tests/make_fuzz_seeds fuzz/corpus
+#include "ThumbnailFuzz.h"
 #include "app/model/CustomTab.h"
 #include "platform/SingleInstance.h"
+#include "platform/linux/FileThumbnails.h"
 #include "platform/plist/Plist.h"
 #include "support/CraftedFiles.h"
 #include "tiles/TilesPart.h"
 #include "workspaces/WorkspaceStore.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
 #include <cstdio>
 
 namespace {
@@ -43,6 +50,88 @@ QVariantMap settingsSample() {
                           QVariantMap{{"k", QVariantList{}}}, QByteArray("\0\1\xff", 3)}}};
 }
 
+// A picture in the given format: a flat colour with a band across, so that
+// encoders cannot shrink it to nothing.
+QByteArray picture(const char* format, QSize size, const QMap<QString, QString>& texts = {}) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(30, 120, 200));
+    QPainter(&image).fillRect(0, size.height() / 3, size.width(), size.height() / 3, Qt::white);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        image.setText(it.key(), it.value());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        std::fprintf(stderr, "cannot write a %s picture\n", format);
+    return bytes;
+}
+
+// An icon file of several sizes, as sites serve "favicon.ico".
+QByteArray iconFile() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    for (const int side : {16, 32, 48}) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(QColor(200, 40, 40, 180));
+        writer.write(image);
+    }
+    return bytes;
+}
+
+void siteSeeds() {
+    seed("site_icons", "icon.ico", iconFile());
+    seed("site_icons", "icon.jpg", picture("jpg", {64, 64}));
+    // Qt writes no GIF: the smallest one, a red pixel.
+    seed("site_icons", "pixel.gif",
+         QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04"
+                    "\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                    43));
+    seed("site_icons", "icon.svg",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+         "<circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"#c33\"/></svg>");
+    seed("site_icons", "wide.png", picture("png", {300, 20}));
+
+    seed("site_pages", "many-links.html",
+         "<!doctype html><html><head><base href=\"https://cdn.example/\">"
+         "<link rel=\"icon\" href=\"/favicon.ico\">"
+         "<LINK REL='apple-touch-icon' SIZES='180x180' HREF='touch.png'>"
+         "<link rel=shortcut\ticon href=//other.example/i.png sizes=32x32>"
+         "<link href=\"http://plain.example/a.png\" rel=\"icon mask-icon\" sizes=\"any\">"
+         "<link rel=\"icon\" href=\"data:image/png;base64,AAAA\">"
+         "<link rel=\"icon\" href=\"javascript:alert(1)\">"
+         "<link rel=\"stylesheet\" href=\"s.css\"></head><body>é</body></html>");
+    seed("site_pages", "unclosed.html",
+         "<html><head><link rel=\"icon\" href=\"/a.png<link rel=icon href=b.png"
+         "<link rel='icon' href='c.png' sizes='16x16 32x32'<link");
+    seed("site_pages", "latin1.html",
+         "<html><head><link rel=\"icon\" href=\"/caf\xe9.png\"></head></html>");
+}
+
+// The thumbnail_cache target's input: one byte that picks the folder (bit 0:
+// large) and the size asked (bit 1: 256), then the cached picture.
+void thumbnailSeeds() {
+    using namespace fuzz::thumbnails;
+    const QString uri = QString::fromLatin1(platform::xdg::fileUri(filePath()));
+    const QString stamp = QString::number(modified);
+    const auto cached = [&](char choice, QSize size, const QString& u, const QString& m) {
+        return choice +
+               picture("png", size,
+                       {{QStringLiteral("Thumb::URI"), u},
+                        {QStringLiteral("Thumb::MTime"), m},
+                        {QStringLiteral("Software"), QStringLiteral("GNOME::ThumbnailFactory")}});
+    };
+    seed("thumbnail_cache", "normal", cached(0, {128, 96}, uri, stamp));
+    seed("thumbnail_cache", "large-asked-256", cached(3, {256, 192}, uri, stamp));
+    seed("thumbnail_cache", "large-asked-128", cached(1, {256, 256}, uri, stamp));
+    seed("thumbnail_cache", "stale", cached(0, {128, 128}, uri, QString::number(modified - 1)));
+    seed("thumbnail_cache", "foreign",
+         cached(0, {128, 128}, QStringLiteral("file:///dev/shm/other.jpg"), stamp));
+    seed("thumbnail_cache", "too-wide", cached(0, {2048, 8}, uri, stamp));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +139,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s fuzz/corpus\n", argv[0]);
         return 2;
     }
+    const QCoreApplication app(argc, argv); // for the picture formats' plugins
     g_root = QString::fromLocal8Bit(argv[1]);
     using platform::plist::encode;
     using platform::plist::Format;
@@ -128,5 +218,8 @@ int main(int argc, char** argv) {
          *platform::SingleInstance::encode({QStringLiteral("/home/u/Rows.quillomar"),
                                             QStringLiteral("/é 日本.quillomarpreset")}));
     seed("handover", "no-paths", *platform::SingleInstance::encode({}));
+
+    siteSeeds();
+    thumbnailSeeds();
     return 0;
 }

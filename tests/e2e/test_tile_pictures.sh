@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Tiles show the pictures the program can find on this computer, with no
+# network: a website whose picture is already in the Link Icons folder shows
+# it, and a JPEG shows its own thumbnail. The panel, summoned by a double tap
+# of Alt, shows both colours (screenshot kept).
+source "$(dirname "$0")/harness.sh" "$@"
+
+command -v convert >/dev/null || fail "convert is missing; run scripts/install-deps.sh"
+
+SETTINGS_DIR=$XDG_CONFIG_HOME/Quillomar
+RED='#d01818'
+BLUE='#1838d0'
+
+# The site's picture, as the program stores one it has drawn, and a photo.
+mkdir -p "$XDG_CACHE_HOME/Quillomar/Link Icons" "$HOME/Pictures"
+convert -size 256x256 "xc:$RED" "$XDG_CACHE_HOME/Quillomar/Link Icons/site.test.png"
+photo=$HOME/Pictures/blue.jpg
+convert -size 400x300 "xc:$BLUE" -quality 95 "$photo"
+
+# One row holding both, and a double tap of Alt to summon the panel.
+rows=$(printf '[{"name":"Pictures","paths":["https://www.site.test/start","%s"]}]' "$photo")
+mkdir -p "$SETTINGS_DIR"
+cat >"$SETTINGS_DIR/com.corvanelabs.quillomar.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>switcherHotkey</key><string>doubleOption</string>
+<key>customTabs</key><data>$(printf '%s' "$rows" | base64 -w0)</data>
+</dict></plist>
+PLIST
+
+# Pixels of the screenshot within a small distance of a colour.
+pixels_of() { # file colour
+    convert "$1" -alpha off -fill black -fuzz 0 -opaque white \
+        -fuzz 6% -fill white -opaque "$2" -fill black -fuzz 0 +opaque white \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+
+start_display
+
+step "starting without a network"
+# In a network namespace of its own where the system allows one, so any
+# request would fail instead of leaving the machine; the display is reached
+# through its socket file.
+E2E_RUNS=$((E2E_RUNS + 1))
+if unshare -rn true 2>/dev/null; then
+    unshare -rn "$E2E_PROGRAM" >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 &
+else
+    echo "e2e: no private network namespace here; the program runs with the machine's network"
+    "$E2E_PROGRAM" >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 &
+fi
+program=$!
+E2E_PIDS+=("$program")
+wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the program did not start"
+
+step "summoning the panel with a double tap of Alt"
+panel_shown() { [[ -n $(visible_windows "$program") ]]; }
+# The tap is watched once the program has installed it; a tap before that is
+# not seen, so the pair is sent again until the panel shows.
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool key alt
+    xdotool key alt
+    wait_until 3 panel_shown && break
+done
+panel_shown || fail "a double tap of Alt did not show the panel"
+
+step "waiting for both pictures on the panel"
+shot=$E2E_ARTIFACTS/panel.png
+both_shown() {
+    screenshot panel >/dev/null
+    red=$(pixels_of "$shot" "$RED")
+    blue=$(pixels_of "$shot" "$BLUE")
+    ((red >= 400 && blue >= 400))
+}
+if ! wait_until 30 both_shown; then
+    fail "the panel shows $(pixels_of "$shot" "$RED") red and $(pixels_of "$shot" "$BLUE") blue pixels; a picture is missing"
+fi
+echo "e2e: the panel shows $(pixels_of "$shot" "$RED") red (site) and $(pixels_of "$shot" "$BLUE") blue (photo) pixels"
+is_running "$program" || fail "the program ended"
+step "done"
