@@ -20,8 +20,9 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libplist-dev
     # end-to-end tests and running without a display (x11-utils brings xev; tint2 is a
     # top panel with a tray for the tray icon and the double click on the panel;
-    # util-linux brings unshare, which keeps a test's program off the network)
-    xvfb xauth openbox xdotool x11-utils imagemagick tint2 util-linux
+    # libglib2.0-bin brings gio, which opens a file as the desktop does; util-linux
+    # brings unshare, which keeps a test's program off the network)
+    xvfb xauth openbox xdotool x11-utils imagemagick tint2 libglib2.0-bin util-linux
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
     # program never uses it
     rofi

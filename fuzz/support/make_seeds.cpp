@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/linux/FileThumbnails.h"
 #include "platform/plist/Plist.h"
+#include "support/BrowserFiles.h"
 #include "support/CraftedFiles.h"
 #include "tiles/TilesPart.h"
 #include "workspaces/WorkspaceStore.h"
@@ -108,6 +109,30 @@ void siteSeeds() {
          "<link rel='icon' href='c.png' sizes='16x16 32x32'<link");
     seed("site_pages", "latin1.html",
          "<html><head><link rel=\"icon\" href=\"/caf\xe9.png\"></head></html>");
+}
+
+void browserSeeds() {
+    using namespace browserfiles;
+    seed("chromium_bookmarks", "chrome-nested.json", chromiumBookmarks(Chromium::nestedFolders));
+    seed("chromium_bookmarks", "chromium-loose.json", chromiumBookmarks(Chromium::looseLinksOnly));
+    seed("chromium_bookmarks", "brave-windows.json", chromiumBookmarks(Chromium::braveOnWindows));
+    seed("safari_bookmarks", "reading-list-binary.plist",
+         safariBookmarks(Safari::withReadingList, true));
+    seed("safari_bookmarks", "reading-list-xml.plist",
+         safariBookmarks(Safari::withReadingList, false));
+    seed("safari_bookmarks", "fresh-binary.plist", safariBookmarks(Safari::fresh, true));
+    seed("safari_bookmarks", "empty-folders-binary.plist",
+         safariBookmarks(Safari::emptyFolders, true));
+    for (const auto& [name, shape] : {std::pair{"current.sqlite", Firefox::current},
+                                      std::pair{"legacy.sqlite", Firefox::legacy}}) {
+        const QString path = QDir::temp().filePath(QStringLiteral("quillomar-seed-places.sqlite"));
+        QFile file(path);
+        if (writeFirefoxPlaces(path, shape, 4096) && file.open(QIODevice::ReadOnly))
+            seed("firefox_places", name, file.readAll());
+        else
+            std::fprintf(stderr, "cannot make %s\n", name);
+        QFile::remove(path);
+    }
 }
 
 // The thumbnail_cache target's input: one byte that picks the folder (bit 0:
@@ -221,5 +246,6 @@ int main(int argc, char** argv) {
 
     siteSeeds();
     thumbnailSeeds();
+    browserSeeds();
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "FavoritesTestSupport.h"
 #include "platform/plist/Plist.h"
+#include "support/BrowserFiles.h"
 
 #include <QFile>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace favorites_test;
@@ -36,52 +38,58 @@ struct FavoritesReaders : ::testing::Test {
 
 } // namespace
 
-TEST_F(FavoritesReaders, realBrowserFilesGiveTheirBarFolders) {
+TEST_F(FavoritesReaders, filesAsBrowsersWriteThemGiveTheirBarFolders) {
+    using namespace browserfiles;
     struct Case {
-        const char* file;
+        const char* name;
+        std::function<std::vector<Folder>()> read;
         QStringList folders; // "name: n" for each folder
-        bool unreadable = false;
+    };
+    const auto chromium = [](Chromium shape) {
+        return [shape] { return FavoritesReading::chromiumFolders(chromiumBookmarks(shape), "B"); };
+    };
+    const auto safari = [](Safari shape, bool binary) {
+        return [shape, binary] {
+            const auto read = FavoritesReading::safariFolders(safariBookmarks(shape, binary), "B");
+            EXPECT_TRUE(read);
+            return read.value_or(std::vector<Folder>());
+        };
+    };
+    const auto firefox = [](Firefox shape) {
+        return [shape] {
+            const QString path = test::env().home + QStringLiteral("/ff/places.sqlite");
+            EXPECT_TRUE(writeFirefoxPlaces(path, shape));
+            return FavoritesReading::firefoxFolders(path, "B");
+        };
     };
     const std::vector<Case> cases = {
-        {"chromium-nested-user-folders.Bookmarks.json", {"Folder A: 1", "Folder B: 2"}},
-        {"chromium-without-mobile-root.Bookmarks.json", {}},
-        {"chromium-with-sync-metadata.Bookmarks.json", {}},
-        {"chromium-meta-info-as-string.Bookmarks.json", {}},
-        {"browserhistory-brave-windows.Bookmarks.json", {"linux: 2"}},
-        {"healthypackrat-nested-readinglist.Bookmarks.plist", {"Development: 8"}},
-        {"healthypackrat-empty.Bookmarks.plist", {}},
-        {"healthypackrat-empty-folders.Bookmarks.plist", {"Development: 2"}},
-        {"evilmarty-binary.Bookmarks.plist", {}},
-        {"evilmarty-xml.Bookmarks.plist", {}},
-        {"plaso-places-fx-legacy.sqlite", {}}, // no guid column: no toolbar to find
-        {"browserhistory-fx-schema53-wal.places.sqlite",
-         {"Fedora Project: 10", "User Communities: 8", "Red Hat: 5", "Free Content: 5"}},
+        {"Chrome, nested folders",
+         chromium(Chromium::nestedFolders),
+         {"Folder A: 1", "Folder B: 2"}},
+        {"Chromium, loose links only", chromium(Chromium::looseLinksOnly), {}},
+        {"Brave on Windows", chromium(Chromium::braveOnWindows), {"linux: 2"}},
+        {"Safari, binary", safari(Safari::withReadingList, true), {"Development: 8"}},
+        {"Safari, XML", safari(Safari::withReadingList, false), {"Development: 8"}},
+        {"Safari, fresh", safari(Safari::fresh, true), {}},
+        {"Safari, empty folders", safari(Safari::emptyFolders, true), {"Development: 2"}},
+        {"Firefox today", firefox(Firefox::current), {"Projects: 3", "News: 2"}},
+        {"Firefox 3", firefox(Firefox::legacy), {}}, // no guid column: no toolbar to find
     };
     for (const Case& c : cases) {
-        const QString name = QString::fromLatin1(c.file);
-        std::vector<Folder> folders;
-        if (name.endsWith(QLatin1String(".json"))) {
-            folders = FavoritesReading::chromiumFolders(readAll(fixture(name)), "B");
-        } else if (name.endsWith(QLatin1String(".plist"))) {
-            const auto read = FavoritesReading::safariFolders(readAll(fixture(name)), "B");
-            ASSERT_TRUE(read) << c.file;
-            folders = *read;
-        } else {
-            folders = FavoritesReading::firefoxFolders(fixture(name), "B");
-        }
+        SCOPED_TRACE(c.name);
         QStringList got;
-        for (const Folder& f : folders) {
+        for (const Folder& f : c.read()) {
             got << f.name + QStringLiteral(": ") + QString::number(f.links.size());
             EXPECT_EQ(f.browser, "B");
             EXPECT_EQ(QSet<QString>(f.links.begin(), f.links.end()).size(), f.links.size());
             for (const QString& link : f.links)
                 EXPECT_TRUE(link.startsWith(QLatin1String("http"), Qt::CaseInsensitive));
         }
-        EXPECT_EQ(got, c.folders) << c.file;
+        EXPECT_EQ(got, c.folders);
     }
     // The nested folders keep the browser's order, sub-folders in place.
-    const auto nested = FavoritesReading::chromiumFolders(
-        readAll(fixture("chromium-nested-user-folders.Bookmarks.json")), "B");
+    const auto nested =
+        FavoritesReading::chromiumFolders(chromiumBookmarks(Chromium::nestedFolders), "B");
     EXPECT_EQ(nested.at(1).links, (QStringList{"http://wikipedia.org/", "http://www.google.com/"}));
 }
 
@@ -277,7 +285,10 @@ TEST_F(FavoritesReaders, brokenDatabasesGiveNoFolders) {
     const QString home = test::env().home;
     test::writeFile("bad/empty.sqlite", {});
     test::writeFile("bad/garbage.sqlite", QByteArray(8192, '\x5a'));
-    QByteArray truncated = readAll(fixture("browserhistory-fx-schema53-wal.places.sqlite"));
+    ASSERT_TRUE(browserfiles::writeFirefoxPlaces(home + "/bad/whole.sqlite",
+                                                 browserfiles::Firefox::current));
+    QByteArray truncated = readAll(home + "/bad/whole.sqlite");
+    ASSERT_GT(truncated.size(), 40000);
     truncated.truncate(40000);
     test::writeFile("bad/truncated.sqlite", truncated);
     PlacesDb(home + "/bad/notoolbar.sqlite").exec("DELETE FROM moz_bookmarks WHERE id = 3");

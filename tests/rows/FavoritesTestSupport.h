@@ -22,10 +22,6 @@ namespace favorites_test {
 
 using Folder = FavoritesReading::FavoritesFolder;
 
-inline QString fixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
-}
-
 // The macOS places with a private temporary folder under the test's home.
 inline void usePrivateTemporary(const QString& folder) {
     auto places = platform::Places::current();
