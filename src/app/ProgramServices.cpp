@@ -9,6 +9,17 @@ ProgramServices::ProgramServices(Settings kind)
       language(platform::LanguageSystem::standard()) {}
 
 platform::Services ProgramServices::record() {
-    return {&settings,      &scheduler,      &dialogs, &desktop.fileChooser,
-            &desktop.icons, &desktop.places, &language};
+    return {.settings = &settings,
+            .scheduler = &scheduler,
+            .dialogs = &dialogs,
+            .fileChooser = &desktop.fileChooser,
+            .icons = &desktop.icons,
+            .places = &desktop.places,
+            .language = &language,
+            .runningApplications = &desktop.runningApplications,
+            .windows = desktop.windows.get(),
+            .keyTap = desktop.keyTap.get(),
+            .thumbnails = &desktop.thumbnails,
+            .launcher = desktop.launcher.get(),
+            .http = &desktop.http};
 }

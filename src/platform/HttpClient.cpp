@@ -1,22 +1,36 @@
 #include "platform/HttpClient.h"
 
-#include "platform/linux/NetworkHttpClient.h"
+#include "platform/Services.h"
+
+#include <QCoreApplication>
 
 namespace platform {
 
 namespace {
-HttpClient* g_installed = nullptr;
-}
+
+// Fetches nothing (each request fails on a later turn of the event loop), for
+// a release build that asks before the services are installed.
+class NoHttpClient final : public HttpClient {
+public:
+    void get(const QUrl&, const HttpLimits&, Done done) override {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
+            Qt::QueuedConnection);
+    }
+};
+
+} // namespace
 
 HttpClient& HttpClient::shared() {
-    if (g_installed)
-        return *g_installed;
-    static xdg::NetworkHttpClient client;
-    return client;
+    if (HttpClient* client = services::current().http)
+        return *client;
+    services::missing("web client");
+    static NoHttpClient none;
+    return none;
 }
 
 void HttpClient::setShared(HttpClient* client) {
-    g_installed = client;
+    services::current().http = client ? client : services::asInstalled().http;
 }
 
 std::optional<QUrl> HttpClient::httpsForm(const QUrl& url) {

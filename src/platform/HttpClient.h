@@ -36,8 +36,9 @@ public:
     // refused). Returns at once; never calls `done` from within.
     virtual void get(const QUrl& url, const HttpLimits& limits, Done done) = 0;
 
+    // The installed services' client (see Services.h).
     static HttpClient& shared();
-    // Installs another client (tests); nullptr restores the program's own.
+    // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(HttpClient* client);
 
     // The address asked for `url`: https with the same host, port, path and

@@ -92,8 +92,26 @@ public:
     virtual void releaseKeyboard(quintptr window) = 0;
     virtual bool isHoldingKeyboard() const = 0;
 
-    // The tap of this session: X11's, or one that installs nothing.
-    static std::unique_ptr<KeyTap> createDefault();
+    // The installed services' tap (see Services.h): X11's, or one that
+    // installs nothing.
+    static KeyTap& shared();
+    // Swaps it in the installed record; nullptr puts back the one installed.
+    static void setShared(KeyTap* tap);
+};
+
+// Installs nothing: a session where other programs' keys cannot be seen.
+class UnsupportedKeyTap final : public KeyTap {
+public:
+    explicit UnsupportedKeyTap(InstallResult answer) : m_answer(answer) {}
+    InstallResult install() override { return m_answer; }
+    bool isInstalled() const override { return false; }
+    GrabResult setCombination(std::optional<KeyCombination>) override { return GrabResult::none; }
+    void holdKeyboard(double) override {}
+    void releaseKeyboard(quintptr) override {}
+    bool isHoldingKeyboard() const override { return false; }
+
+private:
+    InstallResult m_answer;
 };
 
 } // namespace platform

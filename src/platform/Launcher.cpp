@@ -1,27 +1,31 @@
 #include "platform/Launcher.h"
 
-#include <memory>
+#include "platform/Services.h"
 
 namespace platform {
 
-std::unique_ptr<Launcher> makeSystemLauncher(); // the Linux filling
-
 namespace {
-Launcher*& installed() {
-    static Launcher* launcher = nullptr;
-    return launcher;
-}
+
+// Starts and opens nothing, for a release build that asks before the services
+// are installed.
+class NoLauncher final : public Launcher {
+public:
+    std::optional<qint64> startDetached(const LaunchRequest&) override { return std::nullopt; }
+    bool open(const QUrl&) override { return false; }
+};
+
 } // namespace
 
 Launcher& Launcher::shared() {
-    if (installed())
-        return *installed();
-    static const std::unique_ptr<Launcher> own = makeSystemLauncher();
-    return *own;
+    if (Launcher* launcher = services::current().launcher)
+        return *launcher;
+    services::missing("launcher");
+    static NoLauncher none;
+    return none;
 }
 
 void Launcher::setShared(Launcher* launcher) {
-    installed() = launcher;
+    services::current().launcher = launcher ? launcher : services::asInstalled().launcher;
 }
 
 } // namespace platform

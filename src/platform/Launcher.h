@@ -31,9 +31,9 @@ public:
     // desktop's opener; false when the opener could not be started.
     virtual bool open(const QUrl& target) = 0;
 
-    // The launcher in force: the installed one, else the program's own.
+    // The installed services' launcher (see Services.h).
     static Launcher& shared();
-    // Installs another launcher (tests); nullptr restores the program's own.
+    // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(Launcher* launcher);
 };
 

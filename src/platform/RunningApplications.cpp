@@ -1,20 +1,33 @@
 #include "platform/RunningApplications.h"
 
-#include "platform/linux/SessionApplications.h"
+#include "platform/Services.h"
+
+#include <QCoreApplication>
 
 namespace platform {
 
 namespace {
-RunningApplications* g_installed = nullptr;
+
+// Lists nothing, for a release build that asks before the services are installed.
+class NoRunningApplications final : public RunningApplications {
+public:
+    std::vector<RunningApplication> list() override { return {}; }
+    qint64 ownPid() const override { return QCoreApplication::applicationPid(); }
+};
+
 } // namespace
 
 RunningApplications& RunningApplications::shared() {
-    static xdg::SessionApplications own;
-    return g_installed ? *g_installed : own;
+    if (RunningApplications* provider = services::current().runningApplications)
+        return *provider;
+    services::missing("running applications");
+    static NoRunningApplications none;
+    return none;
 }
 
 void RunningApplications::setShared(RunningApplications* provider) {
-    g_installed = provider;
+    services::current().runningApplications =
+        provider ? provider : services::asInstalled().runningApplications;
 }
 
 } // namespace platform

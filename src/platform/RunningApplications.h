@@ -15,8 +15,9 @@ public:
     virtual std::vector<RunningApplication> list() = 0;
     virtual qint64 ownPid() const = 0;
 
+    // The installed services' provider (see Services.h).
     static RunningApplications& shared();
-    // Installs another provider (tests); nullptr restores the program's own.
+    // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(RunningApplications* provider);
 };
 

@@ -11,8 +11,14 @@ class FileChooser;
 class Icons;
 struct Places;
 struct LanguageSystem;
+class RunningApplications;
+class WindowService;
+class KeyTap;
+class ThumbnailGenerator;
+class Launcher;
+class HttpClient;
 
-// The seven process-wide services, as one record. Main builds the program's
+// The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
 // fakes for each test. Each service is reached through its own accessor
 // (`SettingsStore::standard()`, `Scheduler::shared()`, `Places::current()`…),
@@ -31,6 +37,12 @@ struct Services {
     Icons* icons = nullptr;
     const Places* places = nullptr;
     LanguageSystem* language = nullptr;
+    RunningApplications* runningApplications = nullptr;
+    WindowService* windows = nullptr;
+    KeyTap* keyTap = nullptr;
+    ThumbnailGenerator* thumbnails = nullptr;
+    Launcher* launcher = nullptr;
+    HttpClient* http = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

@@ -1,6 +1,6 @@
 #include "platform/Thumbnails.h"
 
-#include "platform/linux/FileThumbnails.h"
+#include "platform/Services.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,18 +9,31 @@
 namespace platform {
 
 namespace {
-ThumbnailGenerator* g_installed = nullptr;
-}
+
+// Makes no pictures (each request is answered with none on a later turn of
+// the event loop), for a release build that asks before the services are
+// installed.
+class NoThumbnails final : public ThumbnailGenerator {
+public:
+    void request(const QString&, int, ThumbnailKind, Done done) override {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(QImage()); },
+            Qt::QueuedConnection);
+    }
+};
+
+} // namespace
 
 ThumbnailGenerator& ThumbnailGenerator::shared() {
-    if (g_installed)
-        return *g_installed;
-    static xdg::FileThumbnails generator;
-    return generator;
+    if (ThumbnailGenerator* generator = services::current().thumbnails)
+        return *generator;
+    services::missing("thumbnail generator");
+    static NoThumbnails none;
+    return none;
 }
 
 void ThumbnailGenerator::setShared(ThumbnailGenerator* generator) {
-    g_installed = generator;
+    services::current().thumbnails = generator ? generator : services::asInstalled().thumbnails;
 }
 
 int thumbnailPixelSize() {

@@ -23,8 +23,9 @@ public:
     // `pixelSize` pixels. Returns at once; never calls `done` from within.
     virtual void request(const QString& path, int pixelSize, ThumbnailKind kind, Done done) = 0;
 
+    // The installed services' generator (see Services.h).
     static ThumbnailGenerator& shared();
-    // Installs another generator (tests); nullptr restores the program's own.
+    // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(ThumbnailGenerator* generator);
 };
 

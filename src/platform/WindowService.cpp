@@ -1,28 +1,8 @@
 #include "platform/WindowService.h"
 
-#include "platform/linux/X11WindowService.h"
-
-#include <QGuiApplication>
-#include <memory>
+#include "platform/Services.h"
 
 namespace platform {
-
-namespace {
-WindowService* g_installed = nullptr;
-
-WindowService& programService() {
-    // Only under Qt's xcb platform does an X server stand behind the program's
-    // windows; elsewhere (offscreen, benchmarks) there are no windows to ask about.
-    static const std::unique_ptr<WindowService> service = []() -> std::unique_ptr<WindowService> {
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            if (auto x11 = xdg::X11WindowService::connect())
-                return x11;
-        }
-        return std::make_unique<NoWindowService>();
-    }();
-    return *service;
-}
-} // namespace
 
 WindowId WindowService::topmostWindowOf(qint64 pid) const {
     const std::vector<WindowId> stack = stackingOrder();
@@ -34,11 +14,15 @@ WindowId WindowService::topmostWindowOf(qint64 pid) const {
 }
 
 WindowService& WindowService::shared() {
-    return g_installed ? *g_installed : programService();
+    if (WindowService* service = services::current().windows)
+        return *service;
+    services::missing("window service");
+    static NoWindowService none;
+    return none;
 }
 
 void WindowService::setShared(WindowService* service) {
-    g_installed = service;
+    services::current().windows = service ? service : services::asInstalled().windows;
 }
 
 } // namespace platform

@@ -142,11 +142,10 @@ public:
     // The topmost viewable, unminimised client window of a process; noWindow when none.
     WindowId topmostWindowOf(qint64 pid) const;
 
-    // The service the program uses. The first use without one installed makes
-    // the program's own: the X connection under Qt's xcb platform, a service
-    // that knows no windows otherwise.
+    // The installed services' window service (see Services.h): the X
+    // connection under Qt's xcb platform, one that knows no windows otherwise.
     static WindowService& shared();
-    // Installs another service (tests); nullptr restores the program's own.
+    // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(WindowService* service);
 };
 

@@ -50,11 +50,8 @@ void SummonPart::startEventTap() {
 }
 
 bool SummonPart::installEventTap() {
-    if (!eventTap)
-        eventTap = platform::KeyTap::createDefault();
-    if (eventTap->isInstalled())
-        return true;
-    if (!eventTap->onKey) {
+    if (!eventTap) {
+        eventTap = &platform::KeyTap::shared();
         QPointer<QuillomarController> self(&ctl());
         eventTap->onKey = [self](const platform::TapKeyEvent& event) {
             if (self)
@@ -70,6 +67,8 @@ bool SummonPart::installEventTap() {
                 self->startEventTap();
         };
     }
+    if (eventTap->isInstalled())
+        return true;
     switch (eventTap->install()) {
     case platform::KeyTap::InstallResult::installed:
         tap.clear();

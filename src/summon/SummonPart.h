@@ -72,8 +72,9 @@ public:
 
     // The tap's bookkeeping: the two double-tap clocks and the pending taps.
     HotkeyTap tap;
-    // The installed tap; installing fills it. Tests put a fake here first.
-    std::unique_ptr<platform::KeyTap> eventTap;
+    // The services' tap, taken (and its handlers pointed here) by the first
+    // attempt to install it.
+    platform::KeyTap* eventTap = nullptr;
     // Retries installing every second until it works.
     platform::TimerHandle permissionTimer;
     static inline const QString accessibilityBeforeKey =

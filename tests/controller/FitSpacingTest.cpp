@@ -53,8 +53,7 @@ TEST(FitSpacing, widestSpacingAtTheStoredSizeOrSmaller) {
 
 TEST(FitSpacing, linesComeFromEveryStoredRowAndTheRunningApps) {
     QuillomarController c;
-    test::FakeRunningApplications running;
-    platform::RunningApplications::setShared(&running);
+    test::FakeRunningApplications& running = *test::env().runningApplications;
     const double screen = QGuiApplication::primaryScreen()->availableGeometry().width();
     // Rows just too wide for Extra Roomy: widest tiles W with W × 128 > A.
     const int fitsRoomy = int((screen - 80) / 112);

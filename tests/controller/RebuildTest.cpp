@@ -279,8 +279,7 @@ TEST_F(Rebuild, recentRowsAreCutToTheirPartOfTheWidth) {
 }
 
 TEST_F(Rebuild, theRunningAppsProviderIsAskedOnce) {
-    test::FakeRunningApplications running;
-    platform::RunningApplications::setShared(&running);
+    test::FakeRunningApplications& running = *test::env().runningApplications;
     running.apps.resize(3);
     c.reload();
     EXPECT_EQ(running.listed, 1);

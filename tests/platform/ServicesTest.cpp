@@ -1,10 +1,17 @@
 #include "platform/Services.h"
 
 #include "platform/DialogService.h"
+#include "platform/HttpClient.h"
+#include "platform/KeyTap.h"
+#include "platform/Launcher.h"
 #include "platform/Places.h"
+#include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "platform/Thumbnails.h"
+#include "platform/WindowService.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QFile>
 #include <atomic>
@@ -70,6 +77,45 @@ TEST(Services, AskingBeforeTheyAreInstalledIsNeverSilent) {
     ASSERT_FALSE(warnings.isEmpty());
     EXPECT_TRUE(warnings.first().contains(QStringLiteral("settings store")));
     EXPECT_FALSE(QFile::exists(platform::Places::current().settingsFile));
+#endif
+}
+
+// A release build that asks for the desktop's services before they are
+// installed starts nothing, sees no windows and fetches nothing; what
+// answers later still answers, with nothing.
+TEST(Services, TheDesktopServicesAnswerNothingBeforeTheyAreInstalled) {
+#ifndef QT_NO_DEBUG
+    GTEST_SKIP() << "asking before installing asserts in debug builds";
+#else
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    test::env().installed.reset();
+    platform::LaunchRequest request;
+    request.program = QStringLiteral("true");
+    EXPECT_FALSE(platform::Launcher::shared().startDetached(request));
+    EXPECT_FALSE(platform::Launcher::shared().open(QUrl(QStringLiteral("https://example.org"))));
+    EXPECT_TRUE(platform::RunningApplications::shared().list().empty());
+    EXPECT_FALSE(platform::WindowService::shared().isConnected());
+    EXPECT_EQ(platform::KeyTap::shared().install(), platform::KeyTap::InstallResult::retryLater);
+    bool fetched = false, pictured = false;
+    std::optional<platform::HttpReply> reply{platform::HttpReply{}};
+    QImage picture(1, 1, QImage::Format_ARGB32);
+    platform::HttpClient::shared().get(QUrl(QStringLiteral("https://example.org")), {},
+                                       [&](std::optional<platform::HttpReply> r) {
+                                           fetched = true;
+                                           reply = std::move(r);
+                                       });
+    platform::ThumbnailGenerator::shared().request(test::env().home, 64,
+                                                   platform::ThumbnailKind::Icon, [&](QImage i) {
+                                                       pictured = true;
+                                                       picture = std::move(i);
+                                                   });
+    EXPECT_FALSE(fetched || pictured); // never from within the request
+    EXPECT_TRUE(test::waitFor([&] { return fetched && pictured; }));
+    EXPECT_FALSE(reply);
+    EXPECT_TRUE(picture.isNull());
+    test::env().installed = std::make_unique<ServicesGuard>(test::env().services);
+    qInstallMessageHandler(previous);
 #endif
 }
 

@@ -25,10 +25,8 @@ struct Summon {
     test::FakeKeyTap* tap;
     explicit Summon(
         platform::KeyTap::InstallResult answer = platform::KeyTap::InstallResult::installed) {
-        auto fake = std::make_unique<test::FakeKeyTap>();
-        fake->answer = answer;
-        tap = fake.get();
-        c.eventTap = std::move(fake);
+        tap = test::env().keyTap.get();
+        tap->answer = answer;
         c.startEventTap();
     }
 };

@@ -6,15 +6,10 @@
 
 namespace test {
 
-// Records what would be started or opened, answers from `starts` and
-// `opens`, and is installed while it lives.
+// Records what would be started or opened and answers from `starts` and
+// `opens`.
 class FakeLauncher final : public platform::Launcher {
 public:
-    FakeLauncher() { platform::Launcher::setShared(this); }
-    ~FakeLauncher() override { platform::Launcher::setShared(nullptr); }
-    FakeLauncher(const FakeLauncher&) = delete;
-    FakeLauncher& operator=(const FakeLauncher&) = delete;
-
     std::optional<qint64> startDetached(const platform::LaunchRequest& request) override {
         started.push_back(request);
         return starts ? std::optional<qint64>(4242) : std::nullopt;

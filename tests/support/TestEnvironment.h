@@ -6,6 +6,9 @@
 #include "platform/SettingsStore.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeFileChooser.h"
+#include "support/FakeKeyTap.h"
+#include "support/FakeLauncher.h"
+#include "support/FakeRunningApplications.h"
 #include "support/FakeScheduler.h"
 #include "support/FakeThumbnails.h"
 #include "support/FakeWindowService.h"
@@ -20,10 +23,12 @@ namespace test {
 // What every test gets afresh: a temporary home folder (HOME and the XDG
 // folders point into it), an empty settings store, the macOS places filling
 // rooted at that home, virtual time, scripted dialogs, a cancelled open
-// panel, the standard language system, an English run and thumbnails that
-// arrive only when the test answers them. They are installed
-// as the process's services for the test's length (one guard); the desktop
-// icons are one for the whole test program, as in the program.
+// panel, the standard language system, an English run, no running
+// applications, a made-up desktop of windows, a key tap that installs when
+// told, a launcher that records, no network and thumbnails that arrive only
+// when the test answers them. They are installed as the process's services
+// for the test's length (one guard); the desktop icons are one for the whole
+// test program, as in the program.
 struct TestEnvironment {
     std::unique_ptr<QTemporaryDir> dir;
     QString home;
@@ -33,12 +38,15 @@ struct TestEnvironment {
     std::unique_ptr<CancellingChooser> fileChooser;
     platform::Places places;
     platform::LanguageSystem language;
+    std::unique_ptr<FakeRunningApplications> runningApplications;
+    std::unique_ptr<FakeWindowService> windows;
+    std::unique_ptr<FakeKeyTap> keyTap;
+    std::unique_ptr<FakeThumbnails> thumbnails;
+    std::unique_ptr<FakeLauncher> launcher;
+    std::unique_ptr<RefusingHttp> http;
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;
-    std::unique_ptr<FakeWindowService> windows;
-    std::unique_ptr<FakeThumbnails> thumbnails;
-    std::unique_ptr<RefusingHttp> http;
 };
 
 // The current test's environment.

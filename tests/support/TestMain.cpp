@@ -1,7 +1,5 @@
 #include "app/language/Languages.h"
 #include "controller/PanelMetrics.h"
-#include "platform/RunningApplications.h"
-#include "platform/WindowService.h"
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
@@ -33,31 +31,33 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         g_env->fileChooser = std::make_unique<CancellingChooser>();
         g_env->places = platform::Places::macOS(g_env->home);
         g_env->language = platform::LanguageSystem::standard();
+        g_env->runningApplications = std::make_unique<FakeRunningApplications>();
+        g_env->windows = std::make_unique<FakeWindowService>();
+        g_env->keyTap = std::make_unique<FakeKeyTap>();
+        g_env->thumbnails = std::make_unique<FakeThumbnails>();
+        g_env->launcher = std::make_unique<FakeLauncher>();
+        g_env->http = std::make_unique<RefusingHttp>();
         static platform::xdg::DesktopIcons icons;
-        g_env->services = {g_env->settings.get(),
-                           g_env->scheduler.get(),
-                           g_env->dialogs.get(),
-                           g_env->fileChooser.get(),
-                           &icons,
-                           &g_env->places,
-                           &g_env->language};
+        g_env->services = {.settings = g_env->settings.get(),
+                           .scheduler = g_env->scheduler.get(),
+                           .dialogs = g_env->dialogs.get(),
+                           .fileChooser = g_env->fileChooser.get(),
+                           .icons = &icons,
+                           .places = &g_env->places,
+                           .language = &g_env->language,
+                           .runningApplications = g_env->runningApplications.get(),
+                           .windows = g_env->windows.get(),
+                           .keyTap = g_env->keyTap.get(),
+                           .thumbnails = g_env->thumbnails.get(),
+                           .launcher = g_env->launcher.get(),
+                           .http = g_env->http.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         // The layout side and icons across live for the process: read them
         // from this test's empty store.
         PanelMetrics::reloadSidebarSettings();
-        g_env->windows = std::make_unique<FakeWindowService>();
-        platform::WindowService::setShared(g_env->windows.get());
-        g_env->thumbnails = std::make_unique<FakeThumbnails>();
-        platform::ThumbnailGenerator::setShared(g_env->thumbnails.get());
-        g_env->http = std::make_unique<RefusingHttp>();
-        platform::HttpClient::setShared(g_env->http.get());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        platform::WindowService::setShared(nullptr);
-        platform::HttpClient::setShared(nullptr);
-        platform::ThumbnailGenerator::setShared(nullptr);
-        platform::RunningApplications::setShared(nullptr);
         g_env->installed.reset();
         delete g_env;
         g_env = nullptr;

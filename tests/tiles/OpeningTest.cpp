@@ -28,7 +28,7 @@ protected:
         return test::env().dialogs->shown();
     }
 
-    test::FakeLauncher launcher;
+    test::FakeLauncher& launcher = *test::env().launcher;
     QStringList revealed;
 };
 

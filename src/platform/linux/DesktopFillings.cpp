@@ -1,8 +1,45 @@
 #include "platform/linux/DesktopFillings.h"
 
+#include "platform/linux/ProcessLauncher.h"
+#include "platform/linux/X11KeyTap.h"
+#include "platform/linux/X11WindowService.h"
+
+#include <QGuiApplication>
+
 namespace platform::xdg {
 
+namespace {
+
+bool underX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool isWaylandSession() {
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+std::unique_ptr<WindowService> makeWindowService() {
+    if (underX11()) {
+        if (auto x11 = X11WindowService::connect())
+            return x11;
+    }
+    return std::make_unique<NoWindowService>();
+}
+
+std::unique_ptr<KeyTap> makeKeyTap() {
+    if (isWaylandSession())
+        return std::make_unique<UnsupportedKeyTap>(KeyTap::InstallResult::unsupported);
+    if (!underX11())
+        return std::make_unique<UnsupportedKeyTap>(KeyTap::InstallResult::retryLater);
+    return std::make_unique<x11::X11KeyTap>();
+}
+
+} // namespace
+
 DesktopFillings::DesktopFillings(QtFileChooser::Translate translate)
-    : places(Places::linuxDesktop()), fileChooser(std::move(translate)) {}
+    : places(Places::linuxDesktop()), fileChooser(std::move(translate)),
+      windows(makeWindowService()), keyTap(makeKeyTap()), launcher(makeSystemLauncher()) {}
 
 } // namespace platform::xdg

@@ -1,13 +1,22 @@
 #pragma once
 
+#include "platform/KeyTap.h"
+#include "platform/Launcher.h"
 #include "platform/Places.h"
+#include "platform/WindowService.h"
 #include "platform/linux/DesktopIcons.h"
+#include "platform/linux/FileThumbnails.h"
+#include "platform/linux/NetworkHttpClient.h"
 #include "platform/linux/QtFileChooser.h"
+#include "platform/linux/SessionApplications.h"
+
+#include <memory>
 
 namespace platform::xdg {
 
 // The Linux fillings of the platform services, chosen here and nowhere else:
-// main makes one and puts its members in the services record it installs.
+// main makes one after the application object and puts its members in the
+// services record it installs.
 struct DesktopFillings {
     // The open panel's texts go through `translate`, the program's own.
     explicit DesktopFillings(QtFileChooser::Translate translate);
@@ -15,6 +24,15 @@ struct DesktopFillings {
     Places places;
     QtFileChooser fileChooser;
     DesktopIcons icons;
+    SessionApplications runningApplications;
+    // Only under Qt's xcb platform does an X server stand behind the
+    // program's windows and keys; elsewhere (offscreen, benchmarks) these know
+    // no windows and tap nothing.
+    std::unique_ptr<WindowService> windows;
+    std::unique_ptr<KeyTap> keyTap;
+    FileThumbnails thumbnails;
+    std::unique_ptr<Launcher> launcher;
+    NetworkHttpClient http;
 };
 
 } // namespace platform::xdg

@@ -1,4 +1,4 @@
-#include "platform/Launcher.h"
+#include "platform/linux/ProcessLauncher.h"
 
 #include <QDir>
 #include <QFile>

@@ -22,27 +22,6 @@ namespace platform {
 
 namespace {
 
-// Installs nothing: a session where other programs' keys cannot be seen.
-class UnsupportedKeyTap final : public KeyTap {
-public:
-    explicit UnsupportedKeyTap(InstallResult answer) : m_answer(answer) {}
-    InstallResult install() override { return m_answer; }
-    bool isInstalled() const override { return false; }
-    GrabResult setCombination(std::optional<KeyCombination>) override { return GrabResult::none; }
-    void holdKeyboard(double) override {}
-    void releaseKeyboard(quintptr) override {}
-    bool isHoldingKeyboard() const override { return false; }
-
-private:
-    InstallResult m_answer;
-};
-
-bool isWaylandSession() {
-    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 template <typename T> struct Freed {
     T* p;
     ~Freed() { std::free(p); }
@@ -54,15 +33,6 @@ template <typename T> Freed<T> freed(T* p) {
 }
 
 } // namespace
-
-std::unique_ptr<KeyTap> KeyTap::createDefault() {
-    if (isWaylandSession())
-        return std::make_unique<UnsupportedKeyTap>(KeyTap::InstallResult::unsupported);
-    // Without Qt's X platform (tests, offscreen runs) there is no display to tap.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::make_unique<UnsupportedKeyTap>(KeyTap::InstallResult::retryLater);
-    return std::make_unique<x11::X11KeyTap>();
-}
 
 namespace x11 {
 

@@ -1,5 +1,4 @@
-#include "platform/Launcher.h"
-
+#include "platform/linux/ProcessLauncher.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -9,6 +8,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The program's own launcher (the fixture installs a recording one).
+platform::Launcher& systemLauncher() {
+    static const std::unique_ptr<platform::Launcher> launcher = platform::makeSystemLauncher();
+    return *launcher;
+}
 
 // Waits until the started program has written `path` (it renames a finished
 // file into place, so a file there is whole).
@@ -33,7 +38,7 @@ TEST(SystemLauncher, startsDetachedInItsFolderWithTheEntryAndItsOwnPid) {
                          out, QStringLiteral("$HOME; `id`")};
     request.workingFolder = folder;
     request.desktopEntry = QStringLiteral("/usr/share/applications/x y.desktop");
-    const auto pid = platform::Launcher::shared().startDetached(request);
+    const auto pid = systemLauncher().startDetached(request);
     ASSERT_TRUE(pid.has_value());
     const QList<QByteArray> seen = waitForFile(out).split('|');
     ASSERT_EQ(seen.size(), 5);
@@ -47,20 +52,20 @@ TEST(SystemLauncher, startsDetachedInItsFolderWithTheEntryAndItsOwnPid) {
 TEST(SystemLauncher, aProgramThatCannotStartIsReported) {
     platform::LaunchRequest missing;
     missing.program = QStringLiteral("quillomar-test-no-such-program");
-    EXPECT_FALSE(platform::Launcher::shared().startDetached(missing));
+    EXPECT_FALSE(systemLauncher().startDetached(missing));
     platform::LaunchRequest notExecutable;
     notExecutable.program = test::writeFile(QStringLiteral("plain.txt"), "text\n");
-    EXPECT_FALSE(platform::Launcher::shared().startDetached(notExecutable));
+    EXPECT_FALSE(systemLauncher().startDetached(notExecutable));
     platform::LaunchRequest noFolder;
     noFolder.program = QStringLiteral("true");
     noFolder.workingFolder = QStringLiteral("/no/such/folder");
-    EXPECT_FALSE(platform::Launcher::shared().startDetached(noFolder));
+    EXPECT_FALSE(systemLauncher().startDetached(noFolder));
 }
 
 TEST(SystemLauncher, theOpenerGetsOnlyWholePathsAndWebAddresses) {
-    EXPECT_FALSE(platform::Launcher::shared().open(QUrl(QStringLiteral("-rf"))));
-    EXPECT_FALSE(platform::Launcher::shared().open(QUrl(QStringLiteral("javascript:x"))));
-    EXPECT_FALSE(platform::Launcher::shared().open(QUrl::fromLocalFile(QStringLiteral("rel"))));
+    EXPECT_FALSE(systemLauncher().open(QUrl(QStringLiteral("-rf"))));
+    EXPECT_FALSE(systemLauncher().open(QUrl(QStringLiteral("javascript:x"))));
+    EXPECT_FALSE(systemLauncher().open(QUrl::fromLocalFile(QStringLiteral("rel"))));
 }
 
 } // namespace
