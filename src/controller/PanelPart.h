@@ -4,6 +4,7 @@
 #include "controller/ControllerPart.h"
 #include "controller/PanelLayout.h"
 #include "controller/PanelMetrics.h"
+#include "platform/WindowService.h"
 #include "search/SearchPart.h"
 #include "view/TileRef.h"
 
@@ -110,13 +111,15 @@ public:
     void clearSearch(bool keepOpen = false);
     // Activates the program's topmost window.
     void bringToFront();
-    // Gives the keyboard back to the window that was in front before the
-    // panel; false when it is gone.
+    // Gives the keyboard back to the application that was in front before
+    // the panel: its remembered window, else its topmost one; false when the
+    // application is gone.
     bool activatePreviousApp();
     // Asks again, as a pager, for the keyboard a window manager refused.
     void insistOnKeyboard();
-    // After dismiss: when nobody took the keyboard, back to the previous window.
-    void returnKeyboardIfOrphaned();
+    // After dismiss: when nobody took the keyboard, back to the window that
+    // was the previous one when the panel went.
+    void returnKeyboardIfOrphaned(platform::WindowId previous);
 
     // What the last reload laid out; nothing before the first one.
     std::optional<PanelLayout> panelLayout;

@@ -344,6 +344,9 @@ void PanelPart::buildPanel() {
 
     // 21. The content view fills the panel.
     panel->setContentView(content);
+    // The native window is made now, hidden, so that summoning the panel
+    // only maps it.
+    static_cast<void>(panel->winId());
 }
 
 void PanelPart::applyPanelLayout() {

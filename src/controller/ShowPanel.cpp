@@ -96,17 +96,19 @@ void PanelPart::dismiss() {
     c.closePreview();
     c.stopBadgeUpdates();
     // Give the window manager its moment to pass the keyboard on; then make
-    // sure somebody has it.
+    // sure somebody has it. The window is taken now: closing from the hotkey
+    // forgets the previous application right after this, yet the keyboard
+    // must not be left with nobody when its activation went astray.
+    const platform::WindowId previous = c.previousApp ? c.previousApp->window : platform::noWindow;
     QPointer<QuillomarController> weak(&c);
-    platform::after(keyboardCheckDelay, [weak] {
+    platform::after(keyboardCheckDelay, [weak, previous] {
         if (weak)
-            weak->returnKeyboardIfOrphaned();
+            weak->returnKeyboardIfOrphaned(previous);
     });
 }
 
-void PanelPart::returnKeyboardIfOrphaned() {
-    auto& c = ctl();
-    if (isPanelVisible() || !c.previousApp)
+void PanelPart::returnKeyboardIfOrphaned(platform::WindowId previous) {
+    if (isPanelVisible() || previous == platform::noWindow)
         return;
     auto& windows = platform::WindowService::shared();
     const platform::WindowId own = static_cast<platform::WindowId>(panelWindowId());
@@ -115,7 +117,9 @@ void PanelPart::returnKeyboardIfOrphaned() {
     // leave it there.
     if (active != platform::noWindow && active != own && windows.isViewable(active))
         return;
-    activatePreviousApp();
+    // A window that closed meanwhile is not brought back; nothing else is guessed.
+    if (windows.exists(previous))
+        windows.activate(previous);
 }
 
 bool PanelPart::activatePreviousApp() {
@@ -123,8 +127,11 @@ bool PanelPart::activatePreviousApp() {
     if (!c.previousApp)
         return false;
     auto& windows = platform::WindowService::shared();
-    const platform::WindowId window = c.previousApp->window;
-    // A window that closed meanwhile is not brought back; nothing else is guessed.
+    platform::WindowId window = c.previousApp->window;
+    // The window may have closed while its application still runs: then its
+    // topmost window stands for it.
+    if (!windows.exists(window) && c.previousApp->pid > 0)
+        window = windows.topmostWindowOf(c.previousApp->pid);
     if (window == platform::noWindow || !windows.exists(window))
         return false;
     return windows.activate(window);

@@ -52,15 +52,7 @@ void SummonPart::rememberPreviousApp() {
 
 void SummonPart::closeAndReturn() {
     ctl().dismiss();
-    if (previousApp) {
-        platform::WindowService& windows = platform::WindowService::shared();
-        platform::WindowId window = previousApp->window;
-        // The window may have closed while its application still runs.
-        if (!windows.exists(window) && previousApp->pid > 0)
-            window = windows.topmostWindowOf(previousApp->pid);
-        if (window != platform::noWindow && windows.exists(window))
-            windows.activate(window);
-    }
+    ctl().activatePreviousApp();
     previousApp.reset();
 }
 

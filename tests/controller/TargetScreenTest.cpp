@@ -1,5 +1,6 @@
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
+#include "view/KeyablePanel.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -94,6 +95,24 @@ TEST(TargetScreenChild, DISABLED_placesThePanelOnTheScreensOfTheFile) {
             EXPECT_TRUE(QRectF(QuillomarController::targetScreen()->availableGeometry())
                             .contains(onScreen));
         }
+        // Shown on the second screen, the window keeps its size in points,
+        // centred on that screen's visible frame.
+        c.buildPanel();
+        std::vector<QSize> sizes;
+        for (const QPoint pointer : {QPoint(100, 100), QPoint(2000, 500)}) {
+            QCursor::setPos(pointer);
+            c.show();
+            ASSERT_TRUE(c.isPanelVisible());
+            const QScreen* target = QuillomarController::targetScreen();
+            SCOPED_TRACE(target->name().toStdString());
+            EXPECT_EQ(c.panel->screen(), target);
+            EXPECT_EQ(c.panel->size(), c.panelLayout->panelFrame.size().toSize());
+            sizes.push_back(c.panel->size());
+            EXPECT_EQ(QRectF(c.panel->geometry()).center(),
+                      QRectF(target->availableGeometry()).center());
+            c.dismiss();
+        }
+        EXPECT_EQ(sizes[0], sizes[1]);
         // Opening on the primary screen whatever the pointer.
         test::env().settings->set("openOnMouseScreen", false);
         QCursor::setPos(2000, 500);

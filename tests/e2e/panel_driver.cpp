@@ -5,6 +5,12 @@
 //     show        shows the panel; prints "shown <window id> <x> <y> <w> <h>"
 //                 (Qt's coordinates, points)
 //     dismiss     dismisses it; prints "dismissed"
+//     lower       lowers the shown panel to the normal level, as opening a
+//                 stay-open application does; prints "lowered"
+//     reload      rebuilds and lays the panel out again; prints "reloaded"
+//     state       prints "state <icons across> <panel x y w h> <edge handle
+//                 x y w h>" (Qt's screen coordinates, points; the handle's
+//                 rectangle empty while hidden)
 //     quit        ends the driver
 // Every key the rows view receives is printed as "key <Qt key name>". With
 // the argument "--sidebar Right" (or Left) the sidebar layout is stored first.
@@ -13,6 +19,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/KeyablePanel.h"
+#include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 
 #include <QApplication>
@@ -109,6 +116,29 @@ int main(int argc, char** argv) {
             } else if (command == "dismiss") {
                 controller.dismiss();
                 say(QStringLiteral("dismissed"));
+            } else if (command == "lower") {
+                controller.panelLowered = true;
+                controller.panel->setLevel(KeyablePanel::Level::normal);
+                say(QStringLiteral("lowered"));
+            } else if (command == "reload") {
+                controller.reload();
+                say(QStringLiteral("reloaded"));
+            } else if (command == "state") {
+                const QRect g = controller.panel->geometry();
+                QWidget* edge = controller.sidebarEdge;
+                const QRect h = edge->isHidden()
+                                    ? QRect()
+                                    : QRect(edge->mapToGlobal(QPoint(0, 0)), edge->size());
+                say(QStringLiteral("state %1 %2 %3 %4 %5 %6 %7 %8 %9")
+                        .arg(PanelMetrics::sidebarTilesPerLine())
+                        .arg(g.x())
+                        .arg(g.y())
+                        .arg(g.width())
+                        .arg(g.height())
+                        .arg(h.x())
+                        .arg(h.y())
+                        .arg(h.width())
+                        .arg(h.height()));
             } else if (command == "quit") {
                 QApplication::quit();
             }

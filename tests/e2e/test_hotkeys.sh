@@ -3,8 +3,10 @@
 # user works in: a chosen combination is swallowed (xev never sees its key),
 # a double tap of Alt lets both Alt presses through and loses none of the
 # letters typed right after it, a combination the window manager owns is
-# refused with a message, and under a top panel (tint2) holding only its
-# tray the program's glyph shows there and opens the settings menu.
+# refused with a message, one tap of Alt closes the panel and gives the
+# keyboard back to xev, and under a top panel (tint2) holding only its tray
+# the program's glyph shows there and opens the settings menu, and a double
+# click on the panel's bare strip opens and closes the panel.
 source "$(dirname "$0")/harness.sh" "$@"
 
 for tool in xev tint2; do
@@ -87,6 +89,18 @@ seen=$(xev_presses "$mark" | tr '\n' ' ')
 echo "e2e: xev saw: $seen"
 # The letters typed at once belong to the panel, not to the program behind it.
 [[ $(xev_presses "$mark" | grep -cx '[abc]') -eq 0 ]] || fail "letters typed after the double tap reached xev"
+
+step "one tap of Alt closes the panel and xev has the keyboard again"
+panel_mapped() { [[ -n $(visible_windows "$program") ]]; }
+panel_mapped || fail "the panel is not mapped"
+xdotool key alt
+wait_until 5 eval '! panel_mapped' || fail "one tap of Alt did not close the panel"
+wait_until 5 eval '[[ $(xdotool getactivewindow) == "$XEV" ]]' || fail "xev is not active again"
+screenshot panel-closed >/dev/null
+mark=$(xev_mark)
+xdotool type --delay 20 "xyz"
+wait_until 5 eval '[[ $(xev_presses $mark | grep -cx "[xyz]") -eq 3 ]]' ||
+    fail "xev did not get the keys typed after the panel closed"
 stop_program "$program"
 
 step "a combination the window manager owns is refused and the user told"
@@ -135,4 +149,17 @@ menu_open() { [[ $(visible_windows "$program" | grep -vcx "$icon") -ge 1 ]]; }
 wait_until 10 menu_open || fail "a click on the glyph opened no menu"
 screenshot tray-menu >/dev/null
 xdotool key Escape
+wait_until 10 eval '! menu_open' || fail "the menu did not close"
+
+step "a double click on the bare top panel toggles the panel"
+# Away from the tray icon at the right, on the panel's own empty strip.
+panel_shown() { [[ $(visible_windows "$program" | grep -vcx "$icon") -ge 1 ]]; }
+front_xev
+xdotool mousemove 300 12 click --repeat 2 --delay 80 1
+wait_until 10 panel_shown || fail "a double click on the top panel did not open the panel"
+screenshot strip-opened >/dev/null
+# A little further along, so that it is not counted as a third and fourth click.
+xdotool mousemove 340 12 click --repeat 2 --delay 80 1
+wait_until 10 eval '! panel_shown' || fail "a second double click did not close the panel"
+wait_until 5 eval '[[ $(xdotool getactivewindow) == "$XEV" ]]' || fail "xev is not active again"
 step "done"

@@ -59,6 +59,38 @@ TEST(Opening, remembersTheApplicationInFrontAndReturnsToItsWindow) {
     EXPECT_FALSE(c.previousApp);
 }
 
+TEST(Opening, closingForgetsThePreviousAppButStillHandsTheKeyboardBackWhenNobodyHasIt) {
+    auto& windows = *env().windows;
+    windows.addWindow(10, window(500));
+    windows.addWindow(11, window(600));
+    struct Case {
+        const char* what;
+        platform::WindowId activeAfterClosing; // who has the keyboard once the panel went
+        std::vector<platform::WindowId> activations;
+    };
+    const Case cases[] = {
+        {"the previous window took it", 10, {10}},
+        {"another window took it", 11, {10}},
+        // The window manager lost the request (it came before the panel was
+        // withdrawn): asked again once the panel is gone.
+        {"nobody has it", platform::noWindow, {10, 10}},
+    };
+    for (const Case& k : cases) {
+        QuillomarController c;
+        c.buildPanel();
+        windows.active = 10;
+        c.openFromUser();
+        ASSERT_TRUE(c.isPanelVisible()) << k.what;
+        windows.activations.clear();
+        c.closeAndReturn();
+        EXPECT_FALSE(c.isPanelVisible()) << k.what;
+        EXPECT_FALSE(c.previousApp) << k.what;
+        windows.active = k.activeAfterClosing;
+        env().scheduler->advance(QuillomarController::keyboardCheckDelay);
+        EXPECT_EQ(windows.activations, k.activations) << k.what;
+    }
+}
+
 TEST(MenuBarStrip, aPointIsTheBareTopPanelOnlyInTheStripOnADockWindowAwayFromItsIcons) {
     auto& windows = *env().windows;
     const std::vector<MenuBarStrip::Screen> screens = {

@@ -1,9 +1,13 @@
 #include "platform/Mounts.h"
 
-#include <QFile>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <unistd.h>
 
 namespace platform::mounts {
 
@@ -130,12 +134,58 @@ MountTable::MountTable(std::vector<Mount> mounts) : m_mounts(std::move(mounts)) 
                                [](const Mount& m) { return isNetworkType(m.type); });
 }
 
+namespace {
+
+// The kernel's table stays open: it marks the open file with a priority
+// event whenever a file system is mounted or unmounted, so the table is read
+// again only then and asking for it costs no file reading at all.
+struct WatchedTable {
+    std::mutex lock;
+    int fd = -1;
+    MountTable table;
+};
+
+WatchedTable& watched() {
+    static auto* table = new WatchedTable; // never destroyed: used to the very end
+    return *table;
+}
+
+// The whole table, from its start; the kernel makes it on reading and never
+// blocks on a mount.
+QByteArray readTable(int fd) {
+    constexpr qsizetype limit = 8 << 20;
+    QByteArray text;
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return text;
+    char buffer[16384];
+    while (text.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, std::min<qsizetype>(n, limit - text.size()));
+    }
+    return text;
+}
+
+} // namespace
+
 MountTable MountTable::current() {
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    // The kernel makes this table on reading; it never blocks on a mount.
-    return MountTable(parseMountInfo(file.read(8 << 20)));
+    WatchedTable& w = watched();
+    const std::lock_guard<std::mutex> guard(w.lock);
+    if (w.fd < 0) {
+        w.fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        if (w.fd < 0)
+            return {};
+        w.table = MountTable(parseMountInfo(readTable(w.fd)));
+        return w.table;
+    }
+    // Asking clears the mark: a change after this is seen next time.
+    pollfd changed{w.fd, POLLPRI, 0};
+    if (::poll(&changed, 1, 0) > 0 && (changed.revents & (POLLPRI | POLLERR)))
+        w.table = MountTable(parseMountInfo(readTable(w.fd)));
+    return w.table;
 }
 
 bool MountTable::isOnNetworkMount(const QString& path) const {

@@ -235,6 +235,9 @@ void X11KeyTap::dispatch(const void* raw) {
     if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         // Only grabs send these here: the combination (swallowed) or a hold.
         // The combination's own press and release never reach anyone.
+        // While one of our own grabs is active the server sends us no raw
+        // events, so these stand in for them: else a key released during a
+        // hold (the second Alt of a double tap) would stay down for the tap.
         const auto* key = static_cast<const xcb_key_press_event_t*>(raw);
         const std::uint16_t locks = XCB_MOD_MASK_LOCK | m_numLockMask;
         if (type == XCB_KEY_PRESS) {
@@ -244,11 +247,16 @@ void X11KeyTap::dispatch(const void* raw) {
                            (g.modifiers & ~locks) == (key->state & ~locks & 0xff);
                 });
             m_swallowed.set(key->detail, combination);
+            // The press that starts a passive grab came as a raw event too.
             if (combination)
                 return;
-        } else if (m_swallowed.test(key->detail)) {
-            m_swallowed.reset(key->detail);
-            return;
+            translate(key->detail, true, key->time);
+        } else {
+            translate(key->detail, false, key->time);
+            if (m_swallowed.test(key->detail)) {
+                m_swallowed.reset(key->detail);
+                return;
+            }
         }
         if (m_holding || m_collecting) {
             std::array<char, 32> copy;
@@ -288,13 +296,8 @@ void X11KeyTap::dispatch(const void* raw) {
         const auto* key = static_cast<const xcb_input_raw_key_press_event_t*>(raw);
         if (key->detail > 255)
             return;
-        const double time = m_translator.seconds(key->time);
-        const auto code = static_cast<std::uint8_t>(key->detail);
-        const std::optional<TapKeyEvent> out = generic->event_type == XCB_INPUT_RAW_KEY_PRESS
-                                                   ? m_translator.press(code, time)
-                                                   : m_translator.release(code, time);
-        if (out && onKey)
-            onKey(*out);
+        translate(static_cast<std::uint8_t>(key->detail),
+                  generic->event_type == XCB_INPUT_RAW_KEY_PRESS, key->time);
         return;
     }
     case XCB_INPUT_RAW_BUTTON_PRESS:
@@ -383,6 +386,14 @@ KeyTap::GrabResult X11KeyTap::grabCombination() {
         ungrabCombination();
     xcb_flush(m_connection);
     return refused ? GrabResult::refused : GrabResult::grabbed;
+}
+
+void X11KeyTap::translate(std::uint8_t keycode, bool press, std::uint32_t serverMillis) {
+    const double time = m_translator.seconds(serverMillis);
+    const std::optional<TapKeyEvent> out =
+        press ? m_translator.press(keycode, time) : m_translator.release(keycode, time);
+    if (out && onKey)
+        onKey(*out);
 }
 
 void X11KeyTap::holdKeyboard(double maxSeconds) {

@@ -40,6 +40,8 @@ private:
     void teardown();
     void readEvents();
     void dispatch(const void* event);
+    // One key pressed or released, by its X key code, to the tap's event.
+    void translate(std::uint8_t keycode, bool press, std::uint32_t serverMillis);
     bool loadKeymap();
     void readModifierMasks();
     GrabResult grabCombination();

@@ -1,0 +1,115 @@
+// The way from the hotkey to the panel on screen: the panel was made at start
+// and waits hidden, so this way makes no window and starts no program before
+// the panel is mapped, and once the rows are known it reads no file either.
+#include "OutsideEffects.h"
+#include "controller/QuillomarController.h"
+#include "support/FakeKeyTap.h"
+#include "support/TestEnvironment.h"
+#include "view/KeyablePanel.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::TapKeyEvent;
+namespace f = platform::modifierFlags;
+
+// Counts the native windows made while it lives, even those gone again.
+class SurfaceCounter final : public QObject {
+public:
+    int made = 0;
+    SurfaceCounter() { qApp->installEventFilter(this); }
+    ~SurfaceCounter() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceCreated)
+            ++made;
+        return false;
+    }
+};
+
+// Rows of every kind a panel shows: folders, files, an application, a website.
+std::vector<CustomTab> rowsUnder(const QString& home) {
+    QStringList paths;
+    for (const char* name : {"Documents", "Pictures", "Applications/Notes.app/Contents"}) {
+        QDir(home).mkpath(QString::fromLatin1(name));
+    }
+    paths << home + "/Documents" << home + "/Pictures" << home + "/Applications/Notes.app";
+    for (int i = 0; i < 5; ++i) {
+        QFile file(home + QStringLiteral("/Documents/note-%1.txt").arg(i));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("note\n");
+        paths << file.fileName();
+    }
+    return {CustomTab{.name = "Work", .paths = paths},
+            CustomTab{.name = "Sites", .paths = {"https://example.org"}}};
+}
+
+TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStartingAProgram) {
+    auto& windows = *test::env().windows;
+    test::FakeWindowService::Window front;
+    front.pid = 4242;
+    windows.addWindow(10, front);
+    windows.active = 10;
+    QuillomarController c;
+    auto fake = std::make_unique<test::FakeKeyTap>();
+    test::FakeKeyTap* tap = fake.get();
+    c.eventTap = std::move(fake);
+    c.customTabs = rowsUnder(QDir::homePath());
+    // As at start: the panel made and hidden, the tap installed.
+    c.buildPanel();
+    c.startEventTap();
+    const auto doubleTap = [&](double t) {
+        tap->key({TapKeyEvent::Type::flagsChanged, 58, false, f::option, t});
+        tap->key({TapKeyEvent::Type::flagsChanged, 58, false, 0, t + 0.05});
+        tap->key({TapKeyEvent::Type::flagsChanged, 58, false, f::option, t + 0.2});
+        tap->key({TapKeyEvent::Type::flagsChanged, 58, false, 0, t + 0.25});
+    };
+
+    struct Round {
+        const char* what;
+        // The first summons after start learns the rows' facts once (the
+        // desktop's file types, its default browser, the user's folders).
+        bool readsFacts;
+    };
+    const Round rounds[] = {
+        {"the first summons", true}, {"summoned again", false}, {"a third time", false}};
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.what);
+        const double t = 10.0 * static_cast<double>(&round - rounds + 1);
+        const QList<QWindow*> before = QGuiApplication::allWindows();
+        SurfaceCounter surfaces;
+        std::vector<std::string> opened;
+        int started = 0;
+        {
+            OutsideEffects effects;
+            doubleTap(t);
+            test::env().scheduler->runPending();
+            opened = effects.openedFiles();
+            started = effects.startedPrograms();
+        }
+        ASSERT_TRUE(c.isPanelVisible());
+        EXPECT_EQ(surfaces.made, 0);
+        EXPECT_EQ(QGuiApplication::allWindows(), before);
+        EXPECT_EQ(started, 0);
+        std::string list;
+        for (const std::string& path : opened)
+            list += path + "\n";
+        if (!round.readsFacts) {
+            EXPECT_TRUE(opened.empty()) << list;
+        }
+        c.closeAndReturn();
+        test::env().scheduler->runPending();
+    }
+}
+
+} // namespace
