@@ -4,6 +4,7 @@
 #include "platform/Places.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "support/FakeColorPicker.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeScheduler.h"
@@ -39,6 +40,7 @@ struct TestEnvironment {
     std::unique_ptr<FakeWindowService> windows;
     std::unique_ptr<FakeThumbnails> thumbnails;
     std::unique_ptr<RefusingHttp> http;
+    std::unique_ptr<FakeColorPicker> colorPicker;
 };
 
 // The current test's environment.

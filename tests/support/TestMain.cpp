@@ -52,11 +52,14 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         platform::ThumbnailGenerator::setShared(g_env->thumbnails.get());
         g_env->http = std::make_unique<RefusingHttp>();
         platform::HttpClient::setShared(g_env->http.get());
+        g_env->colorPicker = std::make_unique<FakeColorPicker>();
+        platform::ColorPicker::setShared(g_env->colorPicker.get());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         platform::WindowService::setShared(nullptr);
         platform::HttpClient::setShared(nullptr);
         platform::ThumbnailGenerator::setShared(nullptr);
+        platform::ColorPicker::setShared(nullptr);
         platform::RunningApplications::setShared(nullptr);
         g_env->installed.reset();
         delete g_env;
