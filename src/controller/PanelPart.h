@@ -49,6 +49,9 @@ public:
     TileRef selection() const { return {selRow, selCol}; }
     // One arrow-key step: (-1, 0) Left, (1, 0) Right, (0, -1) Up, (0, 1) Down.
     void move(int dx, int dy);
+    // The pointer is over tile (row, col), or over none (-1, -1): that tile
+    // becomes the selection, drawn and named by the pill.
+    void setHovered(int row, int col);
 
     // ---- The panel window (PanelWindow.cpp, Cards.cpp, ShowPanel.cpp) --------
     struct PanelDeleter {
@@ -111,6 +114,9 @@ public:
     void clearSearch(bool keepOpen = false);
     // Activates the program's topmost window.
     void bringToFront();
+    // A panel lowered behind another program's windows comes back to the
+    // floating level in front; nothing otherwise.
+    void raisePanelToFront();
     // Gives the keyboard back to the application that was in front before
     // the panel: its remembered window, else its topmost one; false when the
     // application is gone.

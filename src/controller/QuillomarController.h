@@ -86,6 +86,18 @@ public:
     }
     bool matches(const SwitcherItem& item) const override { return CommandsPart::matches(item); }
     bool drawsRunningDots() const override;
+    std::optional<int> colorPanelRow() const override { return ViewPart::colorPanelRow(); }
+    void perform(const ViewCommand& command) override { performViewCommand(command); }
+    bool canPerform(ViewCommand::Op op) const override { return canPerformViewCommand(op); }
+    void setShowingMenu(bool showing) override { isShowingMenu = showing; }
+    QString activeWorkspace() const override { return activeWorkspaceID; }
+    std::optional<QString> sidebarSide() const override { return storedSidebarSide(); }
+    bool sidebarStaysOpen() const override { return PanelMetrics::sidebarStaysOpen(); }
+    bool lineHasRunningApps(int row) const override {
+        return RowEditingPart::lineHasRunningApps(row);
+    }
+    void buildContextMenu(QMenu& menu, QPointF p) override { ViewPart::buildContextMenu(menu, p); }
+    void addDriveSizeMenu(QMenu& menu, int row) override { ViewPart::addDriveSizeMenu(menu, row); }
 
 private:
     static QPointer<QuillomarController> s_shared;

@@ -11,6 +11,8 @@
 // results, and the layout record what the panel window applies.
 void PanelPart::reload() {
     rebuildRows();
+    // Indices the rows view took before may now name other rows.
+    ctl().switcherRowsRebuilt();
     placeParts();
 }
 

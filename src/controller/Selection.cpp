@@ -5,6 +5,17 @@
 
 #include <algorithm>
 
+void PanelPart::setHovered(int row, int col) {
+    if (row == selRow && col == selCol)
+        return;
+    selRow = row;
+    selCol = col;
+    if (SwitcherView* view = ctl().switcherView) {
+        view->update();
+        view->refreshPill();
+    }
+}
+
 void PanelPart::move(int dx, int dy) {
     if (rows.empty())
         return;

@@ -23,6 +23,15 @@ quintptr PanelPart::panelWindowId() const {
     return panel ? panel->nativeId() : 0;
 }
 
+void PanelPart::raisePanelToFront() {
+    auto& c = ctl();
+    if (!panel || !c.panelLowered)
+        return;
+    c.panelLowered = false;
+    panel->setLevel(KeyablePanel::Level::floating);
+    panel->raise();
+}
+
 void PanelPart::show() {
     auto& c = ctl();
     if (!panel)

@@ -71,4 +71,57 @@ public:
     // ---- Filled by the row-editing issue -------------------------------------
     // The footer's New Row button.
     void newRowClicked() { placeholders::reached("newRowClicked"); }
+    // The ends of the rows view's drags and of its colour menu's shape items.
+    // Rows are displayed-row indices; `customIndex` a stored-row index.
+    void dropItem(int fromRow, int fromCol, int toRow, int toCol) {
+        (void)fromRow, (void)fromCol, (void)toRow, (void)toCol;
+        placeholders::reached("dropItem");
+    }
+    void moveRow(int from, int to) {
+        (void)from, (void)to;
+        placeholders::reached("moveRow");
+    }
+    void combineRow(int from, int into) {
+        (void)from, (void)into;
+        placeholders::reached("combineRow");
+    }
+    void placeRowBeside(int from, int target, bool onLeft) {
+        (void)from, (void)target, (void)onLeft;
+        placeholders::reached("placeRowBeside");
+    }
+    void setRowShrunk(bool shrunk, std::optional<int> customIndex) {
+        (void)shrunk, (void)customIndex;
+        placeholders::reached("setRowShrunk");
+    }
+    void setRunningShrunk(bool shrunk) {
+        (void)shrunk;
+        placeholders::reached("setRunningShrunk");
+    }
+    void renameRunningRow() { placeholders::reached("renameRunningRow"); }
+    void splitRow(int row) {
+        (void)row;
+        placeholders::reached("splitRow");
+    }
+    void joinWithNeighbor(int row) {
+        (void)row;
+        placeholders::reached("joinWithNeighbor");
+    }
+    void joinSplitRow(int row) {
+        (void)row;
+        placeholders::reached("joinSplitRow");
+    }
+    void stackSplitRow(int row) {
+        (void)row;
+        placeholders::reached("stackSplitRow");
+    }
+    void hideRow(int customIndex) {
+        (void)customIndex;
+        placeholders::reached("hideRow");
+    }
+    // Whether the side-by-side line of displayed row `row` holds the
+    // running-apps row.
+    bool lineHasRunningApps(int row) const {
+        (void)row;
+        return false;
+    }
 };

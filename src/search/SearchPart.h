@@ -37,6 +37,16 @@ public:
     // Whether the item's name matches the query exactly.
     static bool isExactName(const QString&, const QString&) { return false; }
     static QIcon showAllIcon() { return {}; }
+    // Makes a tile the selection and opens it; a click on a tile. Filled by
+    // the opening issue.
+    void activate(int row, int col) {
+        (void)row, (void)col;
+        placeholders::reached("activate");
+    }
+    void clickTile(int row, int col, int clickCount) {
+        (void)row, (void)col, (void)clickCount;
+        placeholders::reached("clickTile");
+    }
     // Closes the hover preview.
     void closePreview() { placeholders::reached("closePreview"); }
     void stopSpotlight() { placeholders::reached("stopSpotlight"); }

@@ -115,10 +115,12 @@ void RowPainter::drawRowDrag() {
     const auto& d = m_view.dropIndex;
     if (!d || *d == *s)
         return;
-    // A combining or side-by-side drop shows its caption instead (drawn by
-    // the row-drop code); the outline and bar belong to a plain move.
-    if (m_g.isValid(*d) && m_view.rowDropMode != RowDropMode::move)
+    // A combining or side-by-side drop shows its hint instead; the outline
+    // and bar belong to a plain move.
+    if (m_g.isValid(*d) && m_view.rowDropMode != RowDropMode::move) {
+        drawRowDropHint(*d);
         return;
+    }
     m_p.setPen(QPen(accent(1), 2));
     m_p.setBrush(accent(0.12));
     m_p.drawRoundedRect(m_g.rowBand(*d).adjusted(1.5, 1.5, -1.5, -1.5), 13, 13);
@@ -418,4 +420,60 @@ void RowPainter::drawColorButton(const QRectF& rect, const std::optional<QString
     m_p.setBrush(Qt::NoBrush);
     const QPointF chevron[] = {{cx - 3.5, cy - 1.75}, {cx, cy + 1.75}, {cx + 3.5, cy - 1.75}};
     m_p.drawPolyline(chevron, 3);
+}
+
+QString RowPainter::rowDropCaption(const SwitcherRow& row) {
+    const bool holdsTiles =
+        std::any_of(row.items.begin(), row.items.end(), [](const SwitcherItem& item) {
+            return item.pinnedPath.has_value() && !item.isSeparator;
+        });
+    // A huge name is cut before it is translated or measured.
+    const QString name = row.name.left(200);
+    return L(
+        (holdsTiles || row.isShrunk ? QStringLiteral("Add to “%1”") : QStringLiteral("Fill “%1”"))
+            .arg(name));
+}
+
+void RowPainter::drawRowDropHint(int to) {
+    const QRectF band = m_g.rowBand(to);
+    QPainterPath path;
+    path.addRoundedRect(band.adjusted(1.5, 1.5, -1.5, -1.5), 13, 13);
+    if (m_view.rowDropMode == RowDropMode::combine) {
+        m_p.setPen(QPen(accent(1), 3));
+        m_p.setBrush(accent(0.22));
+        m_p.drawPath(path);
+        const QFont font = pointFont(12, QFont::DemiBold);
+        const QFontMetricsF metrics(font);
+        // The caption never grows wider than the band.
+        const QString caption =
+            metrics.elidedText(rowDropCaption(m_g.rows()[size_t(to)]), Qt::ElideMiddle,
+                               std::max(0.0, band.width() - 48));
+        const double w = metrics.horizontalAdvance(caption);
+        const double h = metrics.height();
+        const QRectF badge(band.center().x() - w / 2 - 12, band.bottom() - h - 10 - 6, w + 24,
+                           h + 10);
+        m_p.setPen(Qt::NoPen);
+        m_p.setBrush(accent(1));
+        m_p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+        m_p.setFont(font);
+        m_p.setPen(Qt::white);
+        m_p.drawText(QRectF(badge.left() + 12, badge.top() + 5, w + 1, h),
+                     Qt::AlignLeft | Qt::AlignTop, caption);
+        return;
+    }
+    m_p.setPen(QPen(accent(0.6), 1.5));
+    m_p.setBrush(accent(0.1));
+    m_p.drawPath(path);
+    const double x =
+        m_view.rowDropMode == RowDropMode::besideLeft ? band.left() + 2 : band.right() - 2 - 5;
+    const QRectF bar(x, band.top() + 4, 5, std::max(0.0, band.height() - 8));
+    // A soft shadow under a white rim, then the accent fill.
+    m_p.setBrush(Qt::NoBrush);
+    m_p.setPen(QPen(QColor(0, 0, 0, 64), 3.5));
+    m_p.drawRoundedRect(bar, 2.5, 2.5);
+    m_p.setPen(QPen(Qt::white, 1.5));
+    m_p.drawRoundedRect(bar, 2.5, 2.5);
+    m_p.setPen(Qt::NoPen);
+    m_p.setBrush(accent(1));
+    m_p.drawRoundedRect(bar, 2.5, 2.5);
 }

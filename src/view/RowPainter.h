@@ -43,11 +43,14 @@ public:
     void paint(const QRegion& dirty);
 
     static QColor systemRed() { return QColor(255, 59, 48); }
+    // The caption of a drop that merges a row into `row`.
+    static QString rowDropCaption(const SwitcherRow& row);
     static QColor systemOrange() { return QColor(255, 149, 0); }
 
 private:
     void drawBands(const QRegion& dirty);
     void drawRowDrag();
+    void drawRowDropHint(int to);
     void drawRow(int i, const QRegion& dirty);
     void drawTile(int i, int c, const QRectF& rect);
     void drawTileDrop();

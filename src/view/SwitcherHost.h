@@ -2,10 +2,15 @@
 
 #include "app/model/SwitcherRow.h"
 #include "view/RowsGeometry.h"
+#include "view/ViewCommand.h"
 #include "view/ViewMetrics.h"
 
+#include <QPointF>
+#include <QString>
 #include <optional>
 #include <vector>
+
+class QMenu;
 
 // What the rows view needs of the controller. The controller implements it;
 // tests give the view a recording host instead.
@@ -33,4 +38,24 @@ public:
     virtual bool drawsRunningDots() const { return false; }
     // The displayed row whose custom colour panel is open.
     virtual std::optional<int> colorPanelRow() const { return std::nullopt; }
+
+    // What the mouse and the menus need; hosts without these do nothing.
+    // Runs the one operation a gesture or a menu item ends in.
+    virtual void perform(const ViewCommand&) {}
+    // Whether the operation exists yet: menus show the others disabled.
+    virtual bool canPerform(ViewCommand::Op) const { return false; }
+    // A menu of the rows view is open over the panel.
+    virtual void setShowingMenu(bool) {}
+    // The workspace whose rows are shown; a menu's rows are found again in it.
+    virtual QString activeWorkspace() const { return {}; }
+    // The sidebar's side, none for the wide panel; and whether it stays open.
+    virtual std::optional<QString> sidebarSide() const { return std::nullopt; }
+    virtual bool sidebarStaysOpen() const { return false; }
+    // Whether the side-by-side line of displayed row `row` holds the
+    // running-apps row.
+    virtual bool lineHasRunningApps(int) const { return false; }
+    // The commands for what lies under point `p`, put into `menu`.
+    virtual void buildContextMenu(QMenu& menu, QPointF p) { (void)menu, (void)p; }
+    // The drive icon size submenu of displayed row `row`, when it has drives.
+    virtual void addDriveSizeMenu(QMenu& menu, int row) { (void)menu, (void)row; }
 };

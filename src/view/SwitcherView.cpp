@@ -5,6 +5,7 @@
 #include "tiles/TilesPart.h"
 #include "view/NamePill.h"
 
+#include <QDrag>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -32,6 +33,13 @@ SwitcherView::SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent)
     : QWidget(parent), m_owner(owner), m_host(host), m_pill(new NamePill(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Hover follows the pointer even while another program is active; every
+    // right press comes to the mouse handling, which opens the context menu.
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    runDrag = [](QDrag& drag, Qt::DropActions actions) {
+        return drag.exec(actions, Qt::CopyAction);
+    };
 }
 
 SwitcherView::~SwitcherView() {

@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 #include "view/RowDrops.h"
+#include "view/RowIdentity.h"
 #include "view/RowPainter.h"
 #include "view/RowsGeometry.h"
 #include "view/StripScroller.h"
@@ -9,10 +10,15 @@
 
 #include <QPointF>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class NamePill;
+class QDrag;
+class QMenu;
+class QMouseEvent;
 class QPainter;
 class QuillomarController;
 
@@ -64,6 +70,26 @@ public:
     void drawScrollIndicator(QPainter& painter, const RowsGeometry& g, int row) const;
     void drawArrow(QPainter& painter, const QRectF& rect, bool pointingRight, bool enabled) const;
 
+    // The press effect: the pressed tile darkens at once, and lightens again.
+    void animatePress(double to);
+    void resetPress();
+
+    // Hands a tile's file or address to other programs as a system drag,
+    // ending the drag inside the panel. A drop that is taken dismisses the
+    // panel.
+    void startDragOut(const QUrl& url, const QIcon& icon);
+    // Runs a system drag offering `actions` and answers what the drop did;
+    // tests replace it.
+    std::function<Qt::DropAction(QDrag&, Qt::DropActions actions)> runDrag;
+
+    // The colour and shape menu of displayed row `row`, under its colour button.
+    void showColorMenu(int row);
+    // The context menu at `p`: what lies there, then the layout items.
+    void showContextMenu(QPointF p);
+    // The rows were rebuilt: indices taken before may now name other rows, so
+    // any gesture under way ends without calling anything.
+    void rowsRebuilt();
+
     // Shows, moves or hides the name pill for the current selection.
     void refreshPill();
     NamePill* pill() const { return m_pill; }
@@ -97,8 +123,26 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    void press(QMouseEvent* event, int clickCount);
+    void hover(QPointF p);
+    void dragTile(QMouseEvent* event, QPointF p);
+    void dragRow(QPointF p);
+    void releaseRow(const QMouseEvent* event);
+    void autoscroll(QPointF p);
+    void endGestures();
+    void perform(const ViewCommand& command);
+    // Runs `command` on the main queue once the menu has closed, on the row
+    // `target` names then; nothing when that row is gone.
+    void queueForRow(ViewCommand command, const std::optional<RowIdentity>& target);
+    void queueShowingMenuOff();
+
     void stopGlide() { m_glideTimer.cancel(); }
     void storeOffset(int row, double x, bool elastic, bool exact);
 
@@ -108,4 +152,5 @@ private:
     platform::TimerHandle m_glideTimer;
     IconCache m_icons;
     bool m_inMomentum = false;
+    int m_clickCount = 1;
 };

@@ -1,6 +1,7 @@
 #include "view/Symbols.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,14 +57,34 @@ private:
     QString m_symbol;
 };
 
+bool isDrawn(const QString& symbol) {
+    return symbol == QLatin1String("magnifyingglass") || symbol == QLatin1String("plus") ||
+           symbol == QLatin1String("gearshape");
+}
+
+// The freedesktop icon names that stand for the system symbols.
 QString themeName(const QString& symbol) {
-    if (symbol == QLatin1String("magnifyingglass"))
-        return QStringLiteral("edit-find");
-    if (symbol == QLatin1String("plus"))
-        return QStringLiteral("list-add");
-    if (symbol == QLatin1String("gearshape"))
-        return QStringLiteral("preferences-system");
-    return {};
+    static const QHash<QString, QString> names{
+        {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find")},
+        {QStringLiteral("plus"), QStringLiteral("list-add")},
+        {QStringLiteral("gearshape"), QStringLiteral("preferences-system")},
+        {QStringLiteral("paintpalette"), QStringLiteral("color-select")},
+        {QStringLiteral("pencil"), QStringLiteral("edit-rename")},
+        {QStringLiteral("rectangle.compress.vertical"), QStringLiteral("zoom-out")},
+        {QStringLiteral("rectangle.expand.vertical"), QStringLiteral("zoom-in")},
+        {QStringLiteral("line.3.horizontal"), QStringLiteral("format-justify-fill")},
+        {QStringLiteral("dock.rectangle"), QStringLiteral("user-desktop")},
+        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("view-split-left-right")},
+        {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view-split-left-right")},
+        {QStringLiteral("rectangle.split.1x2"), QStringLiteral("view-split-top-bottom")},
+        {QStringLiteral("rectangle"), QStringLiteral("view-restore")},
+        {QStringLiteral("eye.slash"), QStringLiteral("view-hidden")},
+        {QStringLiteral("sidebar.left"), QStringLiteral("view-left-new")},
+        {QStringLiteral("sidebar.right"), QStringLiteral("view-right-new")},
+        {QStringLiteral("pin"), QStringLiteral("window-pin")},
+        {QStringLiteral("rectangle.grid.1x2"), QStringLiteral("view-list-details")},
+    };
+    return names.value(symbol);
 }
 
 } // namespace
@@ -73,7 +94,7 @@ QIcon symbolIcon(const QString& symbol) {
     if (name.isEmpty())
         return {};
     const QIcon themed = QIcon::fromTheme(name);
-    if (!themed.isNull())
+    if (!themed.isNull() || !isDrawn(symbol))
         return themed;
     return QIcon(new DrawnSymbol(symbol));
 }

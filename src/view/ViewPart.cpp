@@ -1,8 +1,116 @@
 #include "view/ViewPart.h"
 
+#include "controller/QuillomarController.h"
 #include "view/SwitcherView.h"
 
 void ViewPart::switcherViewNeedsDisplay() {
     if (switcherView)
         switcherView->update();
+}
+
+void ViewPart::switcherRowsRebuilt() {
+    if (switcherView)
+        switcherView->rowsRebuilt();
+}
+
+bool ViewPart::canPerformViewCommand(ViewCommand::Op op) {
+    using Op = ViewCommand::Op;
+    switch (op) {
+    case Op::setHovered:
+    case Op::raisePanelToFront:
+    case Op::setRowColor:
+    case Op::pickCustomColor:
+    case Op::addSeparator:
+    case Op::switchToSidebar:
+    case Op::setSidebarSide:
+    case Op::toggleSidebarStaysOpen:
+    case Op::dismiss:
+        return true;
+    default:
+        // Their subsystems have not landed: the placeholders answer nothing.
+        return false;
+    }
+}
+
+void ViewPart::performViewCommand(const ViewCommand& c) {
+    auto& ctl = this->ctl();
+    using Op = ViewCommand::Op;
+    switch (c.op) {
+    case Op::setHovered:
+        ctl.setHovered(c.row, c.col);
+        break;
+    case Op::raisePanelToFront:
+        ctl.raisePanelToFront();
+        break;
+    case Op::closePreview:
+        ctl.closePreview();
+        break;
+    case Op::activate:
+        ctl.activate(c.row, c.col);
+        break;
+    case Op::clickTile:
+        ctl.clickTile(c.row, c.col, c.count);
+        break;
+    case Op::dropItem:
+        ctl.dropItem(c.row, c.col, c.toRow, c.toCol);
+        break;
+    case Op::moveRow:
+        ctl.moveRow(c.row, c.toRow);
+        break;
+    case Op::combineRow:
+        ctl.combineRow(c.row, c.toRow);
+        break;
+    case Op::placeRowBeside:
+        ctl.placeRowBeside(c.row, c.toRow, c.flag);
+        break;
+    case Op::setRowShrunk:
+        ctl.setRowShrunk(c.flag, c.custom);
+        break;
+    case Op::setRunningShrunk:
+        ctl.setRunningShrunk(c.flag);
+        break;
+    case Op::setRowColor:
+        ctl.setRowColor(c.row, c.text);
+        break;
+    case Op::pickCustomColor:
+        ctl.pickCustomColor(c.row);
+        break;
+    case Op::renameRunningRow:
+        ctl.renameRunningRow();
+        break;
+    case Op::addSeparator:
+        ctl.addSeparator(c.row, c.col >= 0 ? std::optional<int>(c.col) : std::nullopt);
+        break;
+    case Op::addDockItems:
+        ctl.addDockItems(c.row);
+        break;
+    case Op::splitRow:
+        ctl.splitRow(c.row);
+        break;
+    case Op::joinWithNeighbor:
+        ctl.joinWithNeighbor(c.row);
+        break;
+    case Op::joinSplitRow:
+        ctl.joinSplitRow(c.row);
+        break;
+    case Op::stackSplitRow:
+        ctl.stackSplitRow(c.row);
+        break;
+    case Op::hideRow:
+        if (c.custom)
+            ctl.hideRow(*c.custom);
+        break;
+    case Op::switchToSidebar:
+        ctl.switchToSidebar();
+        break;
+    case Op::setSidebarSide:
+        ctl.setSidebarSide(c.text);
+        break;
+    case Op::toggleSidebarStaysOpen:
+        ctl.toggleSidebarStaysOpen();
+        break;
+    case Op::dismiss:
+        ctl.dismiss();
+        break;
+    }
 }

@@ -4,6 +4,7 @@
 #include "platform/Places.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "support/FakeColorPicker.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeKeyTap.h"
@@ -47,6 +48,7 @@ struct TestEnvironment {
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;
+    std::unique_ptr<FakeColorPicker> colorPicker;
 };
 
 // The current test's environment.

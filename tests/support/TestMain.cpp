@@ -56,8 +56,11 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         // The layout side and icons across live for the process: read them
         // from this test's empty store.
         PanelMetrics::reloadSidebarSettings();
+        g_env->colorPicker = std::make_unique<FakeColorPicker>();
+        platform::ColorPicker::setShared(g_env->colorPicker.get());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        platform::ColorPicker::setShared(nullptr);
         g_env->installed.reset();
         delete g_env;
         g_env = nullptr;

@@ -59,6 +59,19 @@ public:
     bool showsBadges() const override { return badges; }
     bool drawsRunningDots() const override { return runningDots; }
     std::optional<int> colorPanelRow() const override { return panelRow; }
+
+    // Every operation the view ended a gesture or menu item in, in order.
+    QStringList calls;
+    // What the menus set while they are open, in order.
+    std::vector<bool> showingMenu;
+    bool built = true;
+    std::optional<QString> side;
+    bool staysOpen = false;
+    void perform(const ViewCommand& command) override { calls << command.describe(); }
+    bool canPerform(ViewCommand::Op) const override { return built; }
+    void setShowingMenu(bool showing) override { showingMenu.push_back(showing); }
+    std::optional<QString> sidebarSide() const override { return side; }
+    bool sidebarStaysOpen() const override { return staysOpen; }
 };
 
 } // namespace test
@@ -71,4 +84,7 @@ inline void PrintTo(const QRectF& r, std::ostream* os) {
 }
 inline void PrintTo(const TileWindow& w, std::ostream* os) {
     *os << "(" << w.first << ", " << w.end << ", " << (w.showsPlus ? "plus" : "no plus") << ")";
+}
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
 }

@@ -1,0 +1,139 @@
+// The rows view's menus: a row's colour and shape menu under its colour
+// button, and the context menu with the layout items. Each item queues one
+// host operation on the main queue, so the menu has closed before the rows
+// are rebuilt.
+#include "app/language/Languages.h"
+#include "app/model/RowColor.h"
+#include "view/ColorMenu.h"
+#include "view/SwitcherView.h"
+#include "view/Symbols.h"
+
+#include <QMenu>
+
+namespace {
+
+QIcon entryIcon(const ColorMenuEntry& e, qreal ratio) {
+    if (e.hasSwatch)
+        return QIcon(RowColor::swatch(e.swatchOf, ratio));
+    return e.symbol.isEmpty() ? QIcon() : symbolIcon(e.symbol);
+}
+
+} // namespace
+
+void SwitcherView::queueForRow(ViewCommand command, const std::optional<RowIdentity>& target) {
+    QPointer<SwitcherView> self(this);
+    platform::mainQueue(this, [self, command, target]() mutable {
+        SwitcherHost* h = self ? self->host() : nullptr;
+        if (!h)
+            return;
+        if (target) {
+            // The row the menu was opened for, wherever it stands now.
+            const std::optional<int> row = target->resolve(h->currentRows(), h->activeWorkspace());
+            if (!row)
+                return;
+            command.row = *row;
+            if (command.custom)
+                command.custom = h->currentRows()[size_t(*row)].customIndex;
+        }
+        h->perform(command);
+    });
+}
+
+void SwitcherView::queueShowingMenuOff() {
+    QPointer<SwitcherView> self(this);
+    platform::mainQueue(this, [self] {
+        if (SwitcherHost* h = self ? self->host() : nullptr)
+            h->setShowingMenu(false);
+    });
+}
+
+void SwitcherView::showColorMenu(int i) {
+    SwitcherHost* h = host();
+    const std::vector<SwitcherRow>& all = rows();
+    if (!h || i < 0 || i >= int(all.size()) || all[size_t(i)].isFound)
+        return;
+    const std::vector<ColorMenuEntry> model =
+        colorMenuModel(all[size_t(i)], i, h->lineHasRunningApps(i),
+                       [h](ViewCommand::Op op) { return h->canPerform(op); });
+    const std::optional<RowIdentity> target = RowIdentity::of(all, i, h->activeWorkspace());
+
+    QMenu menu(this);
+    menu.setSeparatorsCollapsible(false);
+    for (const ColorMenuEntry& e : model) {
+        switch (e.kind) {
+        case ColorMenuEntry::Kind::separator:
+            menu.addSeparator();
+            break;
+        case ColorMenuEntry::Kind::driveSizeMenu:
+            h->addDriveSizeMenu(menu, i);
+            break;
+        case ColorMenuEntry::Kind::item: {
+            QAction* action = menu.addAction(entryIcon(e, devicePixelRatioF()), L(e.title));
+            if (!e.hasSwatch && !e.symbol.isEmpty())
+                action->setIconText(L(e.description));
+            action->setCheckable(e.checked);
+            action->setChecked(e.checked);
+            action->setEnabled(e.enabled);
+            const ViewCommand command = e.command;
+            connect(action, &QAction::triggered, this,
+                    [this, command, target] { queueForRow(command, target); });
+            break;
+        }
+        }
+    }
+
+    const QRectF button = rowsGeometry().colorButtonRect(i);
+    colorMenuRow = i;
+    h->setShowingMenu(true);
+    update();
+    QPointer<SwitcherView> self(this);
+    menu.exec(mapToGlobal(QPointF(button.left(), button.bottom() + 2)).toPoint());
+    if (!self)
+        return;
+    colorMenuRow.reset();
+    update();
+    queueShowingMenuOff();
+}
+
+void SwitcherView::showContextMenu(QPointF p) {
+    QMenu menu(this);
+    SwitcherHost* h = host();
+    if (h)
+        h->buildContextMenu(menu, p);
+    menu.addSeparator();
+
+    auto add = [&](const QString& title, const QString& symbol, ViewCommand command) {
+        QAction* action = menu.addAction(symbolIcon(symbol), L(title));
+        action->setEnabled(h && h->canPerform(command.op));
+        connect(action, &QAction::triggered, this,
+                [this, command] { queueForRow(command, std::nullopt); });
+        return action;
+    };
+    const std::optional<QString> side = h ? h->sidebarSide() : std::nullopt;
+    if (side) {
+        const QString other =
+            *side == QLatin1String("Left") ? QStringLiteral("Right") : QStringLiteral("Left");
+        ViewCommand move{ViewCommand::Op::setSidebarSide};
+        move.text = other;
+        add(QStringLiteral("Move Sidebar to ") + other,
+            other == QLatin1String("Left") ? QStringLiteral("sidebar.left")
+                                           : QStringLiteral("sidebar.right"),
+            move);
+        QAction* stay = add(QStringLiteral("Stay Open"), QStringLiteral("pin"),
+                            ViewCommand{ViewCommand::Op::toggleSidebarStaysOpen});
+        stay->setCheckable(true);
+        stay->setChecked(h && h->sidebarStaysOpen());
+        add(QStringLiteral("Switch to Wide View"), QStringLiteral("rectangle.grid.1x2"),
+            ViewCommand{ViewCommand::Op::setSidebarSide});
+    } else {
+        add(QStringLiteral("Switch to Sidebar View"), QStringLiteral("sidebar.right"),
+            ViewCommand{ViewCommand::Op::switchToSidebar});
+    }
+
+    if (h)
+        h->setShowingMenu(true);
+    QPointer<SwitcherView> self(this);
+    menu.exec(mapToGlobal(p).toPoint());
+    if (self)
+        queueShowingMenuOff();
+}
