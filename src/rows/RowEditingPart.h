@@ -71,4 +71,9 @@ public:
     // ---- Filled by the row-editing issue -------------------------------------
     // The footer's New Row button.
     void newRowClicked() { placeholders::reached("newRowClicked"); }
+    // The add tile of stored row `custom`: chooses items to add to it.
+    void addItems(int custom) {
+        (void)custom;
+        placeholders::reached("addItems");
+    }
 };
