@@ -11,10 +11,10 @@ namespace platform {
 // desktop id.
 struct RunningApplication {
     qint64 pid = 0;
-    std::optional<QString> bundleIdentifier;
-    std::optional<QString> bundlePath;
-    std::optional<QString> localizedName;
-    QIcon icon;
+    std::optional<QString> bundleIdentifier{};
+    std::optional<QString> bundlePath{};
+    std::optional<QString> localizedName{};
+    QIcon icon{};
     bool isRegular = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/RunningApplication.h"
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -14,6 +15,9 @@ public:
 
     virtual std::vector<RunningApplication> list() = 0;
     virtual qint64 ownPid() const = 0;
+    // The process of the application in front (the active window's); nothing
+    // when no window is active or its process cannot be told.
+    virtual std::optional<qint64> frontmostPid() = 0;
 
     // The installed services' provider (see Services.h).
     static RunningApplications& shared();

@@ -13,6 +13,26 @@ WindowId WindowService::topmostWindowOf(qint64 pid) const {
     return noWindow;
 }
 
+std::vector<WindowFacts> WindowService::describe(const std::vector<WindowId>& windows) const {
+    std::vector<WindowFacts> out;
+    out.reserve(windows.size());
+    for (WindowId id : windows) {
+        if (!exists(id))
+            continue;
+        out.push_back(WindowFacts{.id = id,
+                                  .pid = processId(id),
+                                  .windowClass = windowClass(id),
+                                  .types = windowTypes(id),
+                                  .states = windowStates(id),
+                                  .geometry = geometry(id),
+                                  .viewable = isViewable(id),
+                                  .minimized = isMinimized(id),
+                                  .transparent = isTransparent(id),
+                                  .desktop = desktopOf(id)});
+    }
+    return out;
+}
+
 WindowService& WindowService::shared() {
     if (WindowService* service = services::current().windows)
         return *service;

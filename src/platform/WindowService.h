@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QFlags>
+#include <QImage>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,6 +67,28 @@ struct FloatingHints {
     bool skipPager = true;   // _NET_WM_STATE_SKIP_PAGER
     bool allDesktops = true; // _NET_WM_DESKTOP 0xFFFFFFFF: shown on every desktop
     bool operator==(const FloatingHints&) const = default;
+};
+
+// What the program reads of one client window in one go.
+struct WindowFacts {
+    WindowId id = noWindow;
+    std::optional<qint64> pid; // as processId() answers
+    std::optional<WindowClass> windowClass;
+    std::vector<WindowType> types;
+    WindowStates states;
+    std::optional<QRect> geometry;
+    bool viewable = false;
+    bool minimized = false;
+    bool transparent = false;             // _NET_WM_WINDOW_OPACITY 0
+    std::optional<std::uint32_t> desktop; // _NET_WM_DESKTOP; allDesktops on every one
+    bool operator==(const WindowFacts&) const = default;
+};
+inline constexpr std::uint32_t onAllDesktops = 0xFFFFFFFFu;
+
+// What changed on the desktop since the last report.
+struct DesktopChanges {
+    bool clients = false; // windows came or went (_NET_CLIENT_LIST)
+    bool active = false;  // another window is active (_NET_ACTIVE_WINDOW)
 };
 
 // The one window service of the program: what it asks of the X server and the
@@ -137,6 +162,43 @@ public:
     // SHAPE extension; an empty region restores the plain rectangle. Without
     // a compositor this gives a borderless window its rounded corners.
     virtual void setShape(WindowId window, const QRegion& region) = 0;
+
+    // Fully transparent (_NET_WM_WINDOW_OPACITY 0).
+    virtual bool isTransparent(WindowId window) const {
+        (void)window;
+        return false;
+    }
+    // The desktop the window is on (onAllDesktops for every one); nothing
+    // when it names none.
+    virtual std::optional<std::uint32_t> desktopOf(WindowId window) const {
+        (void)window;
+        return std::nullopt;
+    }
+    // The desktop shown now (_NET_CURRENT_DESKTOP); nothing without one.
+    virtual std::optional<std::uint32_t> currentDesktop() const { return std::nullopt; }
+    // The facts of many windows; windows gone meanwhile are left out. The X
+    // filling asks for all of them at once instead of one after another.
+    virtual std::vector<WindowFacts> describe(const std::vector<WindowId>& windows) const;
+    // The window's own picture (_NET_WM_ICON), the one closest to `size`
+    // pixels; a null image when it has none or it is malformed.
+    virtual QImage windowIcon(WindowId window, int size) const {
+        (void)window, (void)size;
+        return {};
+    }
+    // Puts a window above the others, as a pager asks the window manager.
+    virtual void raise(WindowId window) { (void)window; }
+
+    // --- watching the desktop ---
+    // `changed` is called on the main thread after windows came or went or
+    // another became active; one watcher, replaced by the next call (an
+    // empty function stops watching).
+    virtual void watchDesktop(std::function<void(DesktopChanges)> changed) { (void)changed; }
+    // Opens another service on a connection of its own, for one other
+    // thread; nothing where no other connection can be made. The function
+    // it gives may be called from any thread.
+    virtual std::function<std::unique_ptr<WindowService>()> connector() const {
+        return [] { return std::unique_ptr<WindowService>(); };
+    }
 
     // --- derived answers ---
     // The topmost viewable, unminimised client window of a process; noWindow when none.

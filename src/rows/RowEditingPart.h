@@ -124,4 +124,9 @@ public:
         (void)row;
         return false;
     }
+    // The add tile of stored row `custom`: chooses items to add to it.
+    void addItems(int custom) {
+        (void)custom;
+        placeholders::reached("addItems");
+    }
 };

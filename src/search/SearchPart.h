@@ -5,8 +5,10 @@
 #include "controller/Placeholders.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <optional>
 
 // The controller's part for file search: its stored properties and operations.
@@ -51,4 +53,11 @@ public:
     void closePreview() { placeholders::reached("closePreview"); }
     void stopSpotlight() { placeholders::reached("stopSpotlight"); }
     void closeQuickLook() { placeholders::reached("closeQuickLook"); }
+    // The hover preview while one is open.
+    QPointer<QWidget> previewWindow;
+    // Lists found paths in a window of their own, in their order.
+    void showFoundList(const QString& title, const QStringList& paths) {
+        (void)title, (void)paths;
+        placeholders::reached("showFoundList");
+    }
 };

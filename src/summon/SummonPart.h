@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
 #include "controller/Placeholders.h"
 #include "platform/KeyTap.h"
@@ -184,4 +185,14 @@ public:
     void stopWatchingForClicksElsewhere() {
         placeholders::reached("stopWatchingForClicksElsewhere");
     }
+
+    // ---- Filled by the stay-open applications issue --------------------------
+    // Whether the tile's application (or the Trash) is on the stay-open list.
+    bool staysOpen(const SwitcherItem& tile) const {
+        (void)tile;
+        return false;
+    }
+    // Drops the panel to the normal level, still visible, behind the
+    // application the user turns to.
+    void lowerPanelBehindApps() { placeholders::reached("lowerPanelBehindApps"); }
 };

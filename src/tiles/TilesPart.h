@@ -5,6 +5,8 @@
 #include "controller/ControllerPart.h"
 #include "controller/Placeholders.h"
 #include "platform/FileFacts.h"
+#include "platform/Scheduler.h"
+#include "platform/WindowService.h"
 #include "tiles/NetworkEntries.h"
 #include "tiles/SiteIcons.h"
 
@@ -18,6 +20,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -266,12 +269,82 @@ private:
     std::deque<QString> m_unavailableOrder;
 
 public:
-    // ---- Filled by the opening issue (#16) -------------------------------------
-    void stopBadgeUpdates() { placeholders::reached("stopBadgeUpdates"); }
-    void refreshTrashState() { placeholders::reached("refreshTrashState"); }
+    // ---- Opening the selection (Activate.cpp) ---------------------------------
+
+    // Opens the selected tile: the one routine every way of opening ends in.
+    void activateSelected();
     // Escape that nothing in the panel handled: closes the preview, clears the
     // search or closes the panel.
-    void escapePressed() { placeholders::reached("escapePressed"); }
+    void escapePressed();
     // The rows were scrolled: the hover preview closes.
-    void rowsScrolled() { placeholders::reached("rowsScrolled"); }
+    void rowsScrolled();
+    // Lists every found file in the found-list window; a beep without any.
+    void showAllFound();
+    // Opens every member of a launch group; missing ones are named 1 s later.
+    void openLaunchGroup(const QString& entry);
+    // Counts one opening of `path` for the frequently-used row.
+    void recordUse(const QString& path);
+    // Plays the launch animation over the visible panel.
+    void playJuggler(const QIcon& icon);
+    // The path a tile opens: its running application's entry, else its URL's.
+    static std::optional<QString> openedPath(const SwitcherItem& tile);
+    static constexpr double missingMembersDelay = 1.0;
+
+    // ---- Bringing running applications forward (BringForward.cpp) -----------
+
+    // What a brought-forward application's windows need.
+    struct WindowState {
+        enum class Kind {
+            allMinimized, // real windows, none on screen, all minimised: restore `window`, the last
+                          // used
+            fine,         // a window is on screen (or nothing can be told)
+            noWindows,    // no real window at all: the application is asked again
+        };
+        Kind kind = Kind::fine;
+        platform::WindowId window = platform::noWindow;
+        // fine: its real windows on screen, bottom to top.
+        std::vector<platform::WindowId> onScreen{};
+        bool operator==(const WindowState&) const = default;
+    };
+    // A look at other applications' windows, made off the main thread on a
+    // connection of its own, and what to do with its answer on the main thread.
+    struct WindowWork {
+        std::function<WindowState(platform::WindowService&)> look;
+        std::function<void(const WindowState&)> then;
+    };
+
+    static constexpr double handOffMaxWait = 0.8;
+    static constexpr double handOffInterval = 1.0 / 60;
+    // From the start of a hand-off until the application is in front or the
+    // wait is over; a click elsewhere does not close the panel meanwhile.
+    bool handingOff = false;
+    platform::TimerHandle handOffTimer;
+    // Where window work runs; tests run it in place.
+    std::function<void(WindowWork)> runWindowWork = runInBackground;
+
+    // The running application whose entry is at `path` (cleaned paths compared).
+    static std::optional<platform::RunningApplication> runningApp(const QString& path);
+    // Brings the application's most recent window to the front and raises
+    // its others; restores it when all are minimised, starts the entry again
+    // when it has none.
+    void bringForward(const platform::RunningApplication& app);
+    // The panel ignores the mouse until `target` (any other program when
+    // none) is in front, at most handOffMaxWait, then steps aside.
+    void handOff(std::optional<qint64> target);
+    // The state of the real windows of process `pid`: managed, normal or
+    // dialog, wider and higher than 60, not fully transparent.
+    static WindowState windowState(platform::WindowService& windows, qint64 pid);
+    // The program's runner: one background thread with its own connection.
+    static void runInBackground(WindowWork work);
+
+    // ---- Filled by the badges issue (#22) --------------------------------------
+    void stopBadgeUpdates() { placeholders::reached("stopBadgeUpdates"); }
+    void refreshTrashState() { placeholders::reached("refreshTrashState"); }
+    // The cloud folder was opened: its new-files badge goes.
+    void markICloudSeen() { placeholders::reached("markICloudSeen"); }
+
+private:
+    // Launches an application entry or opens anything else; true when
+    // something started (only then is the opening counted).
+    static bool launchOrOpen(const QString& path);
 };

@@ -352,10 +352,13 @@ TEST(PanelWindow, escapeGoesToTheControllerOrHidesThePanel) {
     Built b;
     PlaceholderLog log;
     b.c.panel->show();
+    // The controller's Escape ends a search first and keeps the panel.
+    b.c.searchText = QStringLiteral("x");
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(b.c.panel.get(), &escape);
-    EXPECT_EQ(log.take(), std::vector<std::string>{"escapePressed"});
+    EXPECT_TRUE(b.c.searchText.isEmpty());
     EXPECT_TRUE(b.c.panel->isVisible());
+    log.take();
 
     QObject other;
     b.c.panel->setDelegate(&other);

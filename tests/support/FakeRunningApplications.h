@@ -16,6 +16,8 @@ public:
         return apps;
     }
     qint64 ownPid() const override { return pid; }
+    std::optional<qint64> front;
+    std::optional<qint64> frontmostPid() override { return front; }
 };
 
 } // namespace test

@@ -129,4 +129,27 @@ void FakeWindowService::setShape(WindowId window, const QRegion& region) {
         shapes[window] = region;
 }
 
+bool FakeWindowService::isTransparent(WindowId window) const {
+    const auto it = windows.find(window);
+    return it != windows.end() && it->second.transparent;
+}
+
+std::optional<std::uint32_t> FakeWindowService::desktopOf(WindowId window) const {
+    const auto it = windows.find(window);
+    return it == windows.end() ? std::nullopt : it->second.desktop;
+}
+
+QImage FakeWindowService::windowIcon(WindowId window, int) const {
+    const auto it = windows.find(window);
+    return it == windows.end() ? QImage() : it->second.icon;
+}
+
+void FakeWindowService::raise(WindowId window) {
+    raised.push_back(window);
+    if (windows.count(window) == 0)
+        return;
+    stack.erase(std::remove(stack.begin(), stack.end(), window), stack.end());
+    stack.push_back(window);
+}
+
 } // namespace test

@@ -21,6 +21,9 @@ public:
         QMargins frame;
         bool viewable = true;
         bool minimized = false;
+        bool transparent = false;
+        std::optional<std::uint32_t> desktop;
+        QImage icon;
     };
 
     // --- the desktop, as the test sets it ---
@@ -37,6 +40,13 @@ public:
     // manager that refuses them).
     bool honoursActivation = true;
     std::uint32_t time = 1000;
+    std::optional<std::uint32_t> shownDesktop;
+    // Whoever watches the desktop; `tell` reports a change to it.
+    std::function<void(platform::DesktopChanges)> watcher;
+    void tell(platform::DesktopChanges changes) {
+        if (watcher)
+            watcher(changes);
+    }
 
     // Adds a window on top of the others.
     platform::WindowId addWindow(platform::WindowId id, Window window);
@@ -45,6 +55,7 @@ public:
 
     // --- what the program asked ---
     std::vector<platform::WindowId> activations;
+    std::vector<platform::WindowId> raised;
     std::map<platform::WindowId, platform::FloatingHints> hints;
     std::map<platform::WindowId, int> hintWrites;
     std::map<platform::WindowId, QRegion> shapes;
@@ -70,6 +81,14 @@ public:
     bool hasChildAt(platform::WindowId window, const QPoint& rootPoint) const override;
     void setFloatingHints(platform::WindowId window, const platform::FloatingHints& h) override;
     void setShape(platform::WindowId window, const QRegion& region) override;
+    bool isTransparent(platform::WindowId window) const override;
+    std::optional<std::uint32_t> desktopOf(platform::WindowId window) const override;
+    std::optional<std::uint32_t> currentDesktop() const override { return shownDesktop; }
+    QImage windowIcon(platform::WindowId window, int size) const override;
+    void raise(platform::WindowId window) override;
+    void watchDesktop(std::function<void(platform::DesktopChanges)> changed) override {
+        watcher = std::move(changed);
+    }
 };
 
 } // namespace test

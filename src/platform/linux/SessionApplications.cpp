@@ -1,5 +1,7 @@
 #include "platform/linux/SessionApplications.h"
 
+#include "platform/WindowService.h"
+
 #include <QCoreApplication>
 
 namespace platform::xdg {
@@ -10,6 +12,14 @@ std::vector<RunningApplication> SessionApplications::list() {
 
 qint64 SessionApplications::ownPid() const {
     return QCoreApplication::applicationPid();
+}
+
+std::optional<qint64> SessionApplications::frontmostPid() {
+    auto& windows = WindowService::shared();
+    const WindowId active = windows.activeWindow();
+    if (active == noWindow)
+        return std::nullopt;
+    return windows.processId(active);
 }
 
 } // namespace platform::xdg

@@ -10,6 +10,7 @@ class SessionApplications final : public RunningApplications {
 public:
     std::vector<RunningApplication> list() override;
     qint64 ownPid() const override;
+    std::optional<qint64> frontmostPid() override;
 };
 
 } // namespace platform::xdg
