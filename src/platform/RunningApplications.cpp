@@ -13,6 +13,7 @@ class NoRunningApplications final : public RunningApplications {
 public:
     std::vector<RunningApplication> list() override { return {}; }
     qint64 ownPid() const override { return QCoreApplication::applicationPid(); }
+    std::optional<qint64> frontmostPid() override { return std::nullopt; }
 };
 
 } // namespace

@@ -61,9 +61,7 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
     windows.addWindow(10, front);
     windows.active = 10;
     QuillomarController c;
-    auto fake = std::make_unique<test::FakeKeyTap>();
-    test::FakeKeyTap* tap = fake.get();
-    c.eventTap = std::move(fake);
+    test::FakeKeyTap* tap = test::env().keyTap.get();
     c.customTabs = rowsUnder(QDir::homePath());
     // As at start: the panel made and hidden, the tap installed.
     c.buildPanel();
