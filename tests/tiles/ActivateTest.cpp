@@ -83,7 +83,7 @@ public:
     static qint64 countOf(const QString& path) { return useCounts::read().value(path, 0); }
 
     QuillomarController c;
-    test::FakeLauncher launcher;
+    test::FakeLauncher& launcher = *test::env().launcher;
     test::FakeRunningApplications running;
     PlaceholderLog log;
     QString clockEntry, document;
