@@ -344,6 +344,8 @@ void PanelPart::buildPanel() {
 
     // 21. The content view fills the panel.
     panel->setContentView(content);
+    // The edit keys act while the panel has the keyboard.
+    c.attachEditMenu();
 }
 
 void PanelPart::applyPanelLayout() {

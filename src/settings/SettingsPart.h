@@ -34,4 +34,7 @@ public:
         placeholders::reached("pullFromICloud");
     }
     void backUpIfDue() { placeholders::reached("backUpIfDue"); }
+    void startSync() { placeholders::reached("startSync"); }
+    // ---- Filled by the login-item issue ---------------------------------------
+    void setUpLoginItemIfNeeded() { placeholders::reached("setUpLoginItemIfNeeded"); }
 };

@@ -261,6 +261,8 @@ private:
 
 public:
     // ---- Filled by the opening issue (#16) -------------------------------------
+    // Follows applications starting and ending for the running-apps row.
+    void watchRunningApps() { placeholders::reached("watchRunningApps"); }
     void stopBadgeUpdates() { placeholders::reached("stopBadgeUpdates"); }
     void refreshTrashState() { placeholders::reached("refreshTrashState"); }
     // Escape that nothing in the panel handled: closes the preview, clears the
