@@ -69,6 +69,8 @@ public:
     std::optional<VoiceRowRequest> voiceRowRequest;
     // The whole search text is selected.
     bool searchAllSelected = false;
+    // Spoken commands are being listened for.
+    bool voiceListening = false;
     bool usesVoice() const { return placeholders::answer("usesVoice", false); }
     bool voicePermissionUnasked() const {
         return placeholders::answer("voicePermissionUnasked", false);

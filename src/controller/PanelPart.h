@@ -181,10 +181,13 @@ public:
     void fitSpacingChosen();
     void setSpacing(double spacing);
 
-    // ---- Filled by the footer issue -------------------------------------------
+    // ---- The footer (Footer.cpp) ----------------------------------------------
 
-    // Lays out the footer's controls around the placed rows.
-    void layoutFooter() {}
+    // Lines the footer's controls up on the settings button's centre line and
+    // shows the longest hint that fits between them.
+    void layoutFooter();
+    // The hint's ink when it only tells how to work with the panel.
+    static constexpr double hintAlpha = 0.35;
 
 private:
     // The two halves of reload: the displayed rows, then the panel's parts.
