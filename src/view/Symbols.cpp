@@ -1,6 +1,7 @@
 #include "view/Symbols.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,14 +57,35 @@ private:
     QString m_symbol;
 };
 
+// The icon theme's names for the symbols the program names; the first three
+// are also drawn here when the theme lacks them.
 QString themeName(const QString& symbol) {
-    if (symbol == QLatin1String("magnifyingglass"))
-        return QStringLiteral("edit-find");
-    if (symbol == QLatin1String("plus"))
-        return QStringLiteral("list-add");
-    if (symbol == QLatin1String("gearshape"))
-        return QStringLiteral("preferences-system");
-    return {};
+    static const QHash<QString, QString> names{
+        {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find")},
+        {QStringLiteral("plus"), QStringLiteral("list-add")},
+        {QStringLiteral("gearshape"), QStringLiteral("preferences-system")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("edit-undo")},
+        {QStringLiteral("arrow.uturn.forward"), QStringLiteral("edit-redo")},
+        {QStringLiteral("paintbrush"), QStringLiteral("preferences-desktop-theme")},
+        {QStringLiteral("drop"), QStringLiteral("preferences-desktop-color")},
+        {QStringLiteral("rectangle.split.1x2"), QStringLiteral("view-split-top-bottom")},
+        {QStringLiteral("square.fill"), QStringLiteral("format-fill-color")},
+        {QStringLiteral("square.resize"), QStringLiteral("zoom-fit-best")},
+        {QStringLiteral("arrow.up.and.down"), QStringLiteral("object-flip-vertical")},
+        {QStringLiteral("rectangle.compress.vertical"), QStringLiteral("view-restore")},
+        {QStringLiteral("face.smiling"), QStringLiteral("face-smile")},
+        {QStringLiteral("arrow.left.and.right"), QStringLiteral("object-flip-horizontal")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("arrow.left.and.right.square"), QStringLiteral("transform-scale")},
+        {QStringLiteral("sidebar.right"), QStringLiteral("view-split-left-right")},
+        {QStringLiteral("pin"), QStringLiteral("window-pin")},
+    };
+    return names.value(symbol);
+}
+
+bool drawnHere(const QString& symbol) {
+    return symbol == QLatin1String("magnifyingglass") || symbol == QLatin1String("plus") ||
+           symbol == QLatin1String("gearshape");
 }
 
 } // namespace
@@ -73,7 +95,7 @@ QIcon symbolIcon(const QString& symbol) {
     if (name.isEmpty())
         return {};
     const QIcon themed = QIcon::fromTheme(name);
-    if (!themed.isNull())
+    if (!themed.isNull() || !drawnHere(symbol))
         return themed;
     return QIcon(new DrawnSymbol(symbol));
 }
