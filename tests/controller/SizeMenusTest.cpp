@@ -207,7 +207,8 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
     for (const char* language : {"en", "fr"}) {
         SCOPED_TRACE(language);
         LanguageOverride run{QString::fromLatin1(language)};
-        store().remove(QuillomarController::sidebarAcrossKey);
+        // Out of range: the slider and its label start at the default.
+        store().set(QuillomarController::sidebarAcrossKey, qint64(11));
         QuillomarController::reloadSidebarSettings();
         QuillomarController c;
         QWidget owner;

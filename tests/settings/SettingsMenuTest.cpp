@@ -45,6 +45,8 @@ TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
     ASSERT_GT(at, 0);
     EXPECT_EQ(all[at - 1], "-");
     EXPECT_EQ(all.mid(at, 3), (QStringList{"Appearance", "Options", "Language"}));
+    // The "&" of a title shows as itself, not as a shortcut mark.
+    EXPECT_TRUE(all.contains("Import && Export"));
 }
 
 TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
