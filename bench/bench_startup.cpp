@@ -2,10 +2,13 @@
 // launch handing its file to the running instance.
 #include "app/AppDelegate.h"
 #include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -34,6 +37,47 @@ void BM_StartUpToIdle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpToIdle)->Unit(benchmark::kMicrosecond);
+
+// start() itself with 200 stored rows of files and folders: the rows loaded,
+// the panel built and hidden, every start step run, then the loop idle.
+void BM_StartWith200RowsToIdle(benchmark::State& state) {
+    const QString home = QDir::homePath();
+    QStringList paths;
+    for (int i = 0; i < 10; ++i) {
+        const QString folder = home + QStringLiteral("/Folder %1").arg(i);
+        QDir().mkpath(folder);
+        const QString file = home + QStringLiteral("/note-%1.txt").arg(i);
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("note\n");
+        paths << folder << file;
+    }
+    std::vector<CustomTab> tabs;
+    for (int r = 0; r < 200; ++r) {
+        CustomTab tab;
+        tab.name = QStringLiteral("Row %1").arg(r);
+        tab.paths = paths.mid(r % 10, 10);
+        tabs.push_back(tab);
+    }
+    auto& store = platform::SettingsStore::standard();
+    store.set(QuillomarController::tabsKey, CustomTab::encodeList(tabs));
+    for (auto _ : state) {
+        auto controller = std::make_unique<QuillomarController>();
+        controller->start();
+        processUntilIdle();
+        benchmark::DoNotOptimize(controller->panel.get());
+        state.PauseTiming();
+        if (controller->customTabs.size() != tabs.size()) {
+            state.SkipWithError("the stored rows were not loaded");
+            break;
+        }
+        controller.reset();
+        processUntilIdle();
+        state.ResumeTiming();
+    }
+    store.remove(QuillomarController::tabsKey);
+}
+BENCHMARK(BM_StartWith200RowsToIdle)->Unit(benchmark::kMillisecond);
 
 void BM_LaterLaunchHandsOver(benchmark::State& state) {
     QTemporaryDir dir;

@@ -69,13 +69,11 @@ public:
     std::optional<VoiceRowRequest> voiceRowRequest;
     // The whole search text is selected.
     bool searchAllSelected = false;
-    bool usesVoice() const {
-        placeholders::reached("usesVoice");
-        return false;
-    }
+    // Spoken commands are being listened for.
+    bool voiceListening = false;
+    bool usesVoice() const { return placeholders::answer("usesVoice", false); }
     bool voicePermissionUnasked() const {
-        placeholders::reached("voicePermissionUnasked");
-        return false;
+        return placeholders::answer("voicePermissionUnasked", false);
     }
     void askForVoicePermission(bool tellIfMissing) {
         (void)tellIfMissing;

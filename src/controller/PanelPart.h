@@ -19,6 +19,7 @@ class QAction;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSlider;
 class QWidget;
 class CardView;
 class FlippedView;
@@ -190,12 +191,47 @@ public:
     void fitSpacingChosen();
     void setSpacing(double spacing);
 
-    // ---- Filled by the footer issue -------------------------------------------
+    // ---- Size and layout menu items (SizeMenus.cpp) ----------------------------
 
-    // Lays out the footer's controls around the placed rows.
-    void layoutFooter() {}
+    // Each returns the item that opens its submenu, made afresh; `parent` owns it.
+    QAction* makeIconSizeItem(QWidget* parent);
+    QAction* makeRowHeightItem(QWidget* parent);
+    QAction* makeRowSizeItem(QWidget* parent);
+    // Menu actions: the item carries the English name as data; it is stored
+    // at once and the panel reloads once the menu has closed.
+    void iconSizeChosen(const QAction* item);
+    void rowHeightChosen(const QAction* item);
+    void rowSizeChosen(const QAction* item);
+    // The launch animation on or off; read at the next launch.
+    static void toggleJuggler();
+    // "Sidebar Width": a slider of icons across, with its label.
+    QAction* makeSidebarWidthItem(QWidget* parent);
+    // The slider moved: the label follows and the sidebar is resized at once.
+    void sidebarWidthSliderMoved(QSlider* slider);
+    // The label of icons across is found by this tag among the slider's siblings.
+    static constexpr int acrossLabelTag = 77;
+    static constexpr const char* tagProperty = "tag";
+    // "Layout": the sidebar's side; in the wide panel only remembered.
+    QAction* makeLayoutItem(QWidget* parent);
+    void layoutChosen(const QAction* item);
+    // "Stay Open": toggles once the menu has closed.
+    void sidebarStaysOpenChosen();
+
+    // ---- The footer (Footer.cpp) ----------------------------------------------
+
+    // Lines the footer's controls up on the settings button's centre line and
+    // shows the longest hint that fits between them.
+    void layoutFooter();
+    // The hint's ink when it only tells how to work with the panel.
+    static constexpr double hintAlpha = 0.35;
 
 private:
+    QAction* makeChoiceItem(QWidget* parent, const QString& title, const char* symbol,
+                            const QStringList& names, const QString& current,
+                            void (PanelPart::*chosen)(const QAction*));
+    void storeChoice(const QString& key, const QAction* item);
+    // The side the Layout submenu ticks: the sidebar's, else the last one.
+    static QString layoutSideToTick();
     // The two halves of reload: the displayed rows, then the panel's parts.
     void rebuildRows();
     void placeParts();

@@ -347,6 +347,8 @@ void PanelPart::buildPanel() {
     // The native window is made now, hidden, so that summoning the panel
     // only maps it.
     static_cast<void>(panel->winId());
+    // The edit keys act while the panel has the keyboard.
+    c.attachEditMenu();
 }
 
 void PanelPart::applyPanelLayout() {

@@ -1,9 +1,9 @@
 #include "controller/QuillomarController.h"
 
-#include "app/dialogs/AppIcon.h"
 #include "controller/PanelMetrics.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 
 QPointer<QuillomarController> QuillomarController::s_shared;
 
@@ -13,25 +13,6 @@ QuillomarController::~QuillomarController() = default;
 
 QuillomarController* QuillomarController::shared() {
     return s_shared.data();
-}
-
-void QuillomarController::start() {
-    // The shared reference comes first: services started below may ask for it.
-    s_shared = this;
-    useCurrentAppIcon();
-    loadTabs();
-    buildPanel();
-    watchMenuBarDoubleClicks();
-    updateMenuBarIcon();
-    followSettingsReplacement();
-    // Last: the hotkeys, retried each second until they can be installed.
-    startEventTap();
-}
-
-void QuillomarController::useCurrentAppIcon() {
-    // The desktop takes a program's icon from its windows; no registration
-    // with a launch service is needed here.
-    QGuiApplication::setWindowIcon(appIcon());
 }
 
 QString QuillomarController::appName() {

@@ -15,12 +15,14 @@
 #include "settings/SettingsPart.h"
 #include "summon/SummonPart.h"
 #include "tiles/TilesPart.h"
+#include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
 #include "view/ViewPart.h"
 #include "workspaces/WorkspacesPart.h"
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 // The one controller of the running program. Each subsystem keeps its state
 // and operations in its own part, in its own folder; this class assembles them
@@ -52,12 +54,30 @@ public:
     // The running controller while it exists; empty until start() stores it.
     static QuillomarController* shared();
 
-    // Brings the program up; see the steps in the implementation.
+    // Brings the program up; see the steps in the implementation (Start.cpp).
     void start() override;
-    // Makes the program's own icon the application's icon.
+    // Makes the program's own icon the application's icon and, for the
+    // installed copy, keeps the build stamp below.
     void useCurrentAppIcon();
+    static inline const QString iconRefreshKey = QStringLiteral("iconRefreshedForBuild");
     // The program's display name.
     static QString appName();
+    // The program runs as the installed copy (see platform::Places).
+    static bool isInstalledCopy();
+    // Delays of start's later steps, in seconds.
+    static constexpr double agreementDelay = 0.6;
+    static constexpr double voiceAskDelay = 1.5;
+    static constexpr double fileIndexDelay = 3.0;
+
+    // The editing commands (Undo, Redo, Cut, Copy, Paste, Select All) as the
+    // panel's actions with their keys; made once by start, before the panel.
+    void setUpEditMenu();
+    std::unique_ptr<class QMenu> editMenu;
+    // Gives the panel the edit actions' keys; by buildPanel.
+    void attachEditMenu();
+    // One editing command, to the focused view or its parents; undo and redo
+    // reach the rows when no view takes them.
+    void sendEditCommand(EditCommand command);
 
     // Handed over from the application delegate.
     void openSharedRows(const QList<QUrl>& files) override;
@@ -100,5 +120,7 @@ public:
     void addDriveSizeMenu(QMenu& menu, int row) override { ViewPart::addDriveSizeMenu(menu, row); }
 
 private:
+    // Start's step for the installed copy: the agreement, then the setup.
+    void agreementStep();
     static QPointer<QuillomarController> s_shared;
 };

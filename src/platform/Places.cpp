@@ -2,10 +2,29 @@
 
 #include "platform/Services.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <deque>
 #include <mutex>
 
 namespace platform {
+
+bool Places::isInstalledBundle(const QString& bundlePath) {
+    return bundlePath.contains(QStringLiteral("/Applications/"));
+}
+
+bool Places::isInstalledExecutable(const QString& path, const QString& home) {
+    if (!path.startsWith(u'/'))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    QStringList roots{QStringLiteral("/usr/"), QStringLiteral("/opt/")};
+    if (!home.isEmpty() && home != QStringLiteral("/"))
+        roots << QDir::cleanPath(home) + QStringLiteral("/.local/bin/");
+    for (const QString& root : roots)
+        if (clean.startsWith(root))
+            return true;
+    return false;
+}
 
 Places Places::macOS(const QString& home) {
     Places p;
@@ -94,6 +113,10 @@ Places Places::macOS(const QString& home) {
     // The per-user temporary folder macOS gives each account.
     p.privateTemporary = home + QStringLiteral("/Library/Caches/TemporaryItems");
     p.linkIconsFolder = p.applicationSupport + QStringLiteral("/Link Icons");
+    if (QCoreApplication::instance())
+        p.executablePath = QCoreApplication::applicationFilePath();
+    p.installedCopy = isInstalledBundle(p.executablePath);
+    p.runningFromDiskImage = p.executablePath.startsWith(QStringLiteral("/Volumes/"));
     return p;
 }
 

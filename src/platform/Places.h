@@ -58,6 +58,16 @@ struct Places {
     // empty when there is none (then nothing is copied).
     QString privateTemporary;
 
+    // ---- The program itself ----
+    QString executablePath;            // the running program's executable file
+    bool installedCopy = false;        // it runs as the installed copy
+    bool runningFromDiskImage = false; // it runs from a disk image (an AppImage here)
+    // The rules behind installedCopy: a bundle anywhere in an Applications
+    // folder (a substring test); here an executable under /usr, /opt or
+    // ~/.local/bin (a build tree elsewhere in ~/.local is not installed).
+    static bool isInstalledBundle(const QString& bundlePath);
+    static bool isInstalledExecutable(const QString& path, const QString& home);
+
     static Places macOS(const QString& home);
     // Linux values from the environment (HOME, XDG_* and USER).
     static Places linuxDesktop();

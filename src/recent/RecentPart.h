@@ -25,6 +25,8 @@ public:
     std::vector<SwitcherItem> recentItems(const CustomTab&) { return {}; }
     static bool showsFrequentRow() { return false; }
     QStringList frequentPaths() { return {}; }
+    // Follows the documents the front application has open.
+    void watchFrontDocuments() { placeholders::reached("watchFrontDocuments"); }
     void refreshRecentFiles(bool force) {
         (void)force;
         placeholders::reached("refreshRecentFiles");

@@ -60,4 +60,20 @@ public:
         (void)title, (void)paths;
         placeholders::reached("showFoundList");
     }
+
+    // The setting "searchWithoutSpotlight": the program's own file-name index
+    // serves file searches.
+    static inline const QString catalogSearchKey = QStringLiteral("searchWithoutSpotlight");
+    static bool searchesWithoutSpotlight();
+};
+
+// The program's own index of file names; filled by the file-search issue.
+class FileNameIndex {
+public:
+    static FileNameIndex& shared() {
+        static FileNameIndex index;
+        return index;
+    }
+    // Builds the index in the background and keeps it current.
+    void start() { placeholders::reached("FileNameIndex.start"); }
 };

@@ -47,6 +47,18 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         menu->addSeparator();
     }
 
+    // Undo and Redo of the row edits, named by what they would undo.
+    if (!c.undoSnapshots.empty())
+        add(
+            menu, L(QStringLiteral("Undo ") + c.undoSnapshots.back().what),
+            [](QuillomarController& q) { q.undoChosen(); }, "edit-undo");
+    if (!c.redoSnapshots.empty())
+        add(
+            menu, L(QStringLiteral("Redo ") + c.redoSnapshots.back().what),
+            [](QuillomarController& q) { q.redoChosen(); }, "edit-redo");
+    if (!c.undoSnapshots.empty() || !c.redoSnapshots.empty())
+        menu->addSeparator();
+
     // The hotkeys: the main choices, then the sidebar's.
     QMenu* hotkeyMenu = menu->addMenu(symbol("input-keyboard"), L(QStringLiteral("Hotkey")));
     for (const hotkeys::Choice& choice : QuillomarController::hotkeyChoices()) {
@@ -58,6 +70,10 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     }
     hotkeyMenu->addSeparator();
     hotkeyMenu->addAction(c.makeSidebarHotkeyItem(hotkeyMenu));
+
+    menu->addSeparator();
+    fillAppearanceMenu(
+        menu->addMenu(symbol("preferences-desktop-theme"), L(QStringLiteral("Appearance"))));
 
     // Options.
     QMenu* options = menu->addMenu(symbol("configure"), L(QStringLiteral("Options")));
@@ -76,7 +92,9 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
 
     // Import & Export: settings files and SuperTab come with their issues.
     QMenu* transfer =
-        menu->addMenu(symbol("document-export"), L(QStringLiteral("Import & Export")));
+        menu->addMenu(symbol("document-export"),
+                      // A lone "&" would mark a shortcut letter in a menu title.
+                      L(QStringLiteral("Import & Export")).replace(u'&', QStringLiteral("&&")));
     const QString exportTitle = QStringLiteral("Export ") + app + QStringLiteral(" Settings…");
     const QString importTitle = QStringLiteral("Import ") + app + QStringLiteral(" Settings…");
     transfer->addAction(L(exportTitle))->setEnabled(false);
@@ -99,6 +117,134 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     menu->addSeparator();
 
     add(menu, L(QStringLiteral("Quit ") + app), [](QuillomarController& q) { q.quitClicked(); });
+}
+
+QAction* SettingsPart::menuHeading(const QString& title) {
+    // A section heading: the title in capitals, small and faint, not a command.
+    auto* heading = new QAction(L(title).toUpper());
+    QFont font = heading->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    heading->setEnabled(false);
+    return heading;
+}
+
+void SettingsPart::fillAppearanceMenu(QMenu* menu) {
+    QuillomarController& c = ctl();
+    QPointer<QuillomarController> weak(&c);
+    const auto toggle = [&](QMenu* to, const QString& title, const char* icon, bool on,
+                            void (*action)(QuillomarController&)) {
+        QAction* item = to->addAction(symbol(icon), L(title));
+        item->setCheckable(true);
+        item->setChecked(on);
+        if (!action) {
+            // Its operation comes with a later issue.
+            item->setEnabled(false);
+            return item;
+        }
+        QObject::connect(item, &QAction::triggered, &c, [weak, action] {
+            if (weak)
+                action(*weak);
+        });
+        return item;
+    };
+    const auto later = [&](QMenu* to, const QString& title) {
+        to->addAction(L(title))->setEnabled(false);
+    };
+    const auto heading = [&](const QString& title) {
+        QAction* item = menuHeading(title);
+        item->setParent(menu);
+        menu->addAction(item);
+    };
+
+    heading(QStringLiteral("Both Views"));
+    QMenu* glass =
+        menu->addMenu(symbol("preferences-desktop-color"), L(QStringLiteral("Glass Style")));
+    fillGlassStyleMenu(glass);
+    toggle(menu, QStringLiteral("Individual Row Cards"), "view-split-top-bottom",
+           QuillomarController::usesRowCards(), nullptr);
+    toggle(menu, QStringLiteral("Solid Background"), "format-fill-color",
+           QuillomarController::usesSolidCards(),
+           [](QuillomarController& q) { q.toggleSolidCards(); });
+    menu->addAction(c.makeRowHeightItem(menu));
+    menu->addAction(c.makeRowSizeItem(menu));
+    toggle(menu, QStringLiteral("Juggler Animation"), "face-smile",
+           QuillomarController::showsJuggler(),
+           [](QuillomarController&) { QuillomarController::toggleJuggler(); });
+    menu->addSeparator();
+
+    heading(QStringLiteral("Wide View"));
+    menu->addAction(c.makeIconSizeItem(menu));
+    QMenu* spacing =
+        menu->addMenu(symbol("object-flip-horizontal"), L(QStringLiteral("Icon Spacing")));
+    QAction* fit =
+        spacing->addAction(symbol("view-fullscreen"), L(QStringLiteral("Fit to Screen")));
+    QObject::connect(fit, &QAction::triggered, &c, [weak] {
+        if (weak)
+            weak->fitSpacingChosen();
+    });
+    later(menu, QStringLiteral("Name Label Size"));
+    menu->addSeparator();
+
+    heading(QStringLiteral("Sidebar View"));
+    menu->addAction(c.makeLayoutItem(menu));
+    menu->addAction(c.makeSidebarWidthItem(menu));
+    later(menu, QStringLiteral("Icon Size"));
+    later(menu, QStringLiteral("Icon Spacing"));
+    later(menu, QStringLiteral("Name Label Size"));
+    menu->addAction(c.makeSidebarHotkeyItem(menu));
+    toggle(menu, QStringLiteral("Stay Open"), "window-pin", QuillomarController::sidebarStaysOpen(),
+           [](QuillomarController& q) { q.sidebarStaysOpenChosen(); });
+}
+
+void SettingsPart::fillGlassStyleMenu(QMenu* menu) {
+    QuillomarController& c = ctl();
+    QPointer<QuillomarController> weak(&c);
+    const auto addStyle = [&](const QString& title, const QString& code, bool selected,
+                              bool enabled, const std::vector<RowColor::Intensity>& intensities,
+                              const QString& current) {
+        QAction* style = menu->addAction(L(title));
+        style->setData(code);
+        style->setCheckable(true);
+        style->setChecked(selected);
+        style->setEnabled(enabled);
+        QObject::connect(style, &QAction::triggered, &c, [weak, style] {
+            if (weak)
+                weak->glassStyleChosen(style);
+        });
+        if (!enabled)
+            return;
+        for (const RowColor::Intensity& intensity : intensities) {
+            // Indented under its style: six blanks, the name, " Colors".
+            const QString title =
+                QStringLiteral("      ") + intensity.first + QStringLiteral(" Colors");
+            QAction* item = menu->addAction(L(title));
+            item->setData(QStringList{code, intensity.first});
+            item->setCheckable(true);
+            item->setChecked(intensity.first == current);
+            item->setEnabled(selected);
+            QObject::connect(item, &QAction::triggered, &c, [weak, item] {
+                if (weak)
+                    weak->colorIntensityChosen(item);
+            });
+        }
+    };
+    const bool liquid = QuillomarController::usesLiquidGlass();
+    addStyle(QStringLiteral("Frosted Glass (Classic)"), QStringLiteral("frosted"), !liquid, true,
+             RowColor::frostedIntensities(), RowColor::frostedIntensitySetting());
+    menu->addSeparator();
+    // Liquid glass does not exist here; its line says so.
+    addStyle(RowColor::liquidGlassAvailable ? QStringLiteral("Liquid Glass")
+                                            : QStringLiteral("Liquid Glass (not available here)"),
+             QStringLiteral("liquid"), liquid, RowColor::liquidGlassAvailable,
+             RowColor::liquidIntensities(), RowColor::liquidIntensitySetting());
+    if (QuillomarController::usesSolidCards()) {
+        menu->addSeparator();
+        menu->addAction(L(QStringLiteral("Turn off Solid Background to see the glass")))
+            ->setEnabled(false);
+    }
 }
 
 void SettingsPart::openSwitcherChosen() {

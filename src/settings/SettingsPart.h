@@ -23,6 +23,11 @@ public:
     // from the current settings; the tray's menu (`fromMenuBar`) also carries
     // the items only it has.
     void fillSettingsMenu(class QMenu* menu, bool fromMenuBar);
+    // The Appearance submenu and its Glass Style submenu.
+    void fillAppearanceMenu(class QMenu* menu);
+    void fillGlassStyleMenu(class QMenu* menu);
+    // A section heading of a menu: a disabled line in capitals; the caller owns it.
+    static class QAction* menuHeading(const QString& title);
     // "Open Quillomar": opens the panel once the menu has closed.
     void openSwitcherChosen();
     // "Quit Quillomar": ends the program at once.
@@ -34,4 +39,7 @@ public:
         placeholders::reached("pullFromICloud");
     }
     void backUpIfDue() { placeholders::reached("backUpIfDue"); }
+    void startSync() { placeholders::reached("startSync"); }
+    // ---- Filled by the login-item issue ---------------------------------------
+    void setUpLoginItemIfNeeded() { placeholders::reached("setUpLoginItemIfNeeded"); }
 };

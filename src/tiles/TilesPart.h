@@ -273,6 +273,8 @@ public:
 
     // Opens the selected tile: the one routine every way of opening ends in.
     void activateSelected();
+    // Follows applications starting and ending for the running-apps row.
+    void watchRunningApps() { placeholders::reached("watchRunningApps"); }
     // Escape that nothing in the panel handled: closes the preview, clears the
     // search or closes the panel.
     void escapePressed();

@@ -83,6 +83,17 @@ QString themeName(const QString& symbol) {
         {QStringLiteral("sidebar.right"), QStringLiteral("view-right-new")},
         {QStringLiteral("pin"), QStringLiteral("window-pin")},
         {QStringLiteral("rectangle.grid.1x2"), QStringLiteral("view-list-details")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("edit-undo")},
+        {QStringLiteral("arrow.uturn.forward"), QStringLiteral("edit-redo")},
+        {QStringLiteral("paintbrush"), QStringLiteral("preferences-desktop-theme")},
+        {QStringLiteral("drop"), QStringLiteral("preferences-desktop-color")},
+        {QStringLiteral("square.fill"), QStringLiteral("format-fill-color")},
+        {QStringLiteral("square.resize"), QStringLiteral("zoom-fit-best")},
+        {QStringLiteral("arrow.up.and.down"), QStringLiteral("object-flip-vertical")},
+        {QStringLiteral("face.smiling"), QStringLiteral("face-smile")},
+        {QStringLiteral("arrow.left.and.right"), QStringLiteral("object-flip-horizontal")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("arrow.left.and.right.square"), QStringLiteral("transform-scale")},
     };
     return names.value(symbol);
 }

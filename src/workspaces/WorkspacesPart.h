@@ -7,6 +7,7 @@ class QWidget;
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 // The controller's part for workspaces: its stored properties and operations.
@@ -32,6 +33,12 @@ public:
     QStringList workspacePills() const { return {}; }
     // Refreshes the pill bar, the footer's workspace button and the footer.
     void updateWorkspaceUI() {}
+    // Another part asked for a workspace to come forward (the
+    // WorkspaceStore::focusNotification notification).
+    void focusChangedWorkspace(const QVariant& object) {
+        (void)object;
+        placeholders::reached("focusChangedWorkspace");
+    }
     // Brings up the workspace remembered for the layout now in force.
     void showWorkspaceForCurrentView() {}
     // The footer's workspace button.

@@ -11,14 +11,20 @@
 //     state       prints "state <icons across> <panel x y w h> <edge handle
 //                 x y w h>" (Qt's screen coordinates, points; the handle's
 //                 rectangle empty while hidden)
+//     footer      prints "footer <hint shown 0/1>|<hint>|<centre y of New Row, the name
+//                 button, the cog, the hint>|<New Row's right, the hint's left and
+//                 right, the name's left>|<the cog's centre on the screen>"
 //     quit        ends the driver
-// Every key the rows view receives is printed as "key <Qt key name>". With
+// Every key the rows view receives is printed as "key <Qt key name>"; every menu
+// that opens as "menu <title>|<item>|<item>…"; every new size of the panel as
+// "panel <w> <h>". With
 // the argument "--sidebar Right" (or Left) the sidebar layout is stored first.
 #include "app/ProgramServices.h"
 #include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/KeyablePanel.h"
+#include "view/LinkButton.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 
@@ -27,6 +33,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <unistd.h>
@@ -67,6 +76,43 @@ protected:
     }
 };
 
+// Menus as they open, and the panel's size as it changes.
+class ShowReporter final : public QObject {
+public:
+    QWidget* panel = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* menu = qobject_cast<QMenu*>(watched)) {
+                QStringList items{menu->title()};
+                for (const QAction* a : menu->actions())
+                    if (!a->isSeparator())
+                        items << a->text();
+                say(QStringLiteral("menu ") + items.join(u'|'));
+            }
+        if (event->type() == QEvent::Resize && watched == panel && panel->isVisible())
+            say(QStringLiteral("panel %1 %2").arg(panel->width()).arg(panel->height()));
+        return false;
+    }
+};
+
+QString footerLine(const QuillomarController& c) {
+    const auto mid = [](const QWidget* w) { return QString::number(w->y() + w->height() / 2.0); };
+    const QRect hint = c.hintLabel->geometry();
+    const QPoint cog = c.footerCog->mapToGlobal(c.footerCog->rect().center());
+    return QStringLiteral("footer %1|%2|%3 %4 %5 %6|%7 %8 %9 %10|%11 %12")
+        .arg(c.hintLabel->isVisible() ? 1 : 0)
+        .arg(c.hintLabel->text(), mid(c.footerNewRow), mid(c.footerName), mid(c.footerCog),
+             mid(c.hintLabel))
+        .arg(c.footerNewRow->geometry().right() + 1)
+        .arg(hint.left())
+        .arg(hint.right() + 1)
+        .arg(c.footerName->x())
+        .arg(cog.x())
+        .arg(cog.y());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +135,9 @@ int main(int argc, char** argv) {
     controller.buildPanel();
     KeyReporter keys;
     controller.switcherView->installEventFilter(&keys);
+    ShowReporter shows;
+    shows.panel = controller.panel.get();
+    app.installEventFilter(&shows);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
@@ -139,6 +188,8 @@ int main(int argc, char** argv) {
                         .arg(h.y())
                         .arg(h.width())
                         .arg(h.height()));
+            } else if (command == "footer") {
+                say(footerLine(controller));
             } else if (command == "quit") {
                 QApplication::quit();
             }

@@ -1,6 +1,8 @@
 #include "platform/Places.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <pwd.h>
@@ -14,6 +16,14 @@ namespace {
 QString envPath(const QProcessEnvironment& env, const char* name, const QString& fallback) {
     const QString value = env.value(QString::fromLatin1(name));
     return value.startsWith(u'/') ? QDir::cleanPath(value) : fallback;
+}
+
+// The running program's executable, also before the application object exists.
+QString ownExecutable() {
+    const QString target = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (!target.isEmpty())
+        return target;
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
 }
 } // namespace
 
@@ -157,6 +167,10 @@ Places Places::linuxDesktop() {
     p.privateTemporary = envPath(env, "XDG_RUNTIME_DIR", QString());
     // Pictures fetched from the web can be fetched again: they are a cache.
     p.linkIconsFolder = cacheHome + QStringLiteral("/Quillomar/Link Icons");
+    p.executablePath = ownExecutable();
+    p.installedCopy = isInstalledExecutable(p.executablePath, p.home);
+    // An AppImage runs from its own mounted image, as a disk image does.
+    p.runningFromDiskImage = !env.value(QStringLiteral("APPIMAGE")).isEmpty();
     return p;
 }
 

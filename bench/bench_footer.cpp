@@ -1,0 +1,36 @@
+// The footer's layout and the menu items made afresh at every opening of the
+// settings menu.
+#include "controller/QuillomarController.h"
+
+#include <QMenu>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_LayoutFooter(benchmark::State& state) {
+    QuillomarController c;
+    c.buildPanel();
+    c.reload();
+    for (auto _ : state)
+        c.layoutFooter();
+}
+BENCHMARK(BM_LayoutFooter)->Unit(benchmark::kMicrosecond);
+
+// Icon Size, Row Height, Row Size, Layout, Sidebar Width and Language, made
+// and thrown away together, as one opening of the menu does.
+void BM_SizeLayoutWidthAndLanguageItems(benchmark::State& state) {
+    QuillomarController c;
+    for (auto _ : state) {
+        QMenu owner;
+        owner.addAction(c.makeIconSizeItem(&owner));
+        owner.addAction(c.makeRowHeightItem(&owner));
+        owner.addAction(c.makeRowSizeItem(&owner));
+        owner.addAction(c.makeLayoutItem(&owner));
+        owner.addAction(c.makeSidebarWidthItem(&owner));
+        owner.addMenu(c.makeLanguageMenuItem(&owner));
+        benchmark::DoNotOptimize(owner.actions().size());
+    }
+}
+BENCHMARK(BM_SizeLayoutWidthAndLanguageItems)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,178 @@
+// Bringing the program up: the start steps in their order, the panel's edit
+// keys and the program's icon.
+#include "app/dialogs/AppIcon.h"
+#include "app/language/Languages.h"
+#include "controller/QuillomarController.h"
+#include "platform/Accessibility.h"
+#include "platform/LanguageSystem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Places.h"
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "view/EditResponder.h"
+#include "view/KeyablePanel.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+
+void QuillomarController::start() {
+    auto& settings = platform::SettingsStore::standard();
+    // 1. The shared reference comes first: services started below may ask for it.
+    s_shared = this;
+    // 2. A key the system's text fields read; kept for settings files that carry it.
+    settings.set(QStringLiteral("NSAutoFillHeuristicControllerEnabled"), false);
+    // 3. to 6.
+    useCurrentAppIcon();
+    setUpEditMenu();
+    loadTabs();
+    buildPanel();
+    // 7. A copy running from a disk image may hand over to the moved copy.
+    if (runningFromDiskImage() && offerMoveFromDiskImage())
+        return;
+    // 8. to 19.
+    quitInstalledCopyIfTesting();
+    removeStrayInstallersFromApplications();
+    watchForInstallers();
+    watchRunningApps();
+    backUpIfDue();
+    startSync();
+    FolderColorizer::shared().startWatching();
+    startUpdateChecks();
+    watchMenuBarDoubleClicks();
+    watchFrontDocuments();
+    refreshRecentFiles(true);
+    updateWorkspaceUI();
+    // 20. Other parts ask for a workspace to come forward by notification.
+    QPointer<QuillomarController> self(this);
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, WorkspaceStore::focusNotification, [self](const platform::Notification& note) {
+            if (self)
+                self->focusChangedWorkspace(note.object);
+        });
+    // 21.
+    updateMenuBarIcon();
+    setUpLoginItemIfNeeded();
+    followSettingsReplacement();
+    auto& scheduler = platform::Scheduler::shared();
+    // 22. The own file-name index starts once the program has settled.
+    if (searchesWithoutSpotlight())
+        scheduler.after(fileIndexDelay, this, [] { FileNameIndex::shared().start(); });
+    // 23. The installed copy asks for the agreement first; the setup
+    // assistant then guides through the permissions.
+    if (isInstalledCopy()) {
+        scheduler.after(agreementDelay, this, [self] {
+            if (self)
+                self->agreementStep();
+        });
+    } else {
+        if (usesVoice() && voicePermissionUnasked())
+            scheduler.after(voiceAskDelay, this, [self] {
+                if (self)
+                    self->askForVoicePermission(false);
+            });
+        platform::isProcessTrusted(true);
+    }
+    // 24. and 25. The hotkeys, retried each second until they can be installed.
+    startEventTap();
+}
+
+void QuillomarController::agreementStep() {
+    if (LicenseAgreementWindow::isAccepted() || LicenseAgreementWindow::askToAgree()) {
+        SetupAssistant::showIfNeeded(*this);
+        return;
+    }
+    // Declining the agreement ends the program.
+    platform::LanguageSystem::shared().quit();
+}
+
+bool QuillomarController::isInstalledCopy() {
+    return platform::Places::current().installedCopy;
+}
+
+void QuillomarController::setUpEditMenu() {
+    // No menu bar here: the commands are the panel's own actions, acting
+    // through their keys while the panel has the keyboard. The menu only holds
+    // them in order; its title stays untranslated, as a menu's title would.
+    editMenu = std::make_unique<QMenu>(QStringLiteral("Edit"));
+    struct Item {
+        const char* title;
+        EditCommand command;
+        QKeySequence keys;
+    };
+    const Item items[] = {
+        {"Undo", EditCommand::undo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"Redo", EditCommand::redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {nullptr, EditCommand::undo, {}},
+        {"Cut", EditCommand::cut, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"Copy", EditCommand::copy, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"Paste", EditCommand::paste, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"Select All", EditCommand::selectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
+    };
+    QPointer<QuillomarController> self(this);
+    for (const Item& item : items) {
+        if (!item.title) {
+            editMenu->addSeparator();
+            continue;
+        }
+        QAction* action = editMenu->addAction(L(QString::fromLatin1(item.title)));
+        action->setShortcut(item.keys);
+        // Only while the panel is the active window.
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setAutoRepeat(false);
+        const EditCommand command = item.command;
+        QObject::connect(action, &QAction::triggered, this, [self, command] {
+            if (self)
+                self->sendEditCommand(command);
+        });
+    }
+    if (panel)
+        attachEditMenu();
+}
+
+void QuillomarController::attachEditMenu() {
+    if (!panel || !editMenu)
+        return;
+    for (QAction* action : editMenu->actions())
+        if (!action->isSeparator() && !panel->actions().contains(action))
+            panel->addAction(action);
+}
+
+void QuillomarController::sendEditCommand(EditCommand command) {
+    // To the focused view, then up its parents, as a responder chain would.
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* responder = dynamic_cast<EditResponder*>(w);
+            responder && responder->performEdit(command))
+            return;
+    // Nobody in the panel edits yet: undo and redo act on the rows.
+    if (command == EditCommand::undo)
+        undo();
+    else if (command == EditCommand::redo)
+        redo();
+}
+
+void QuillomarController::useCurrentAppIcon() {
+    // The desktop takes a program's icon from its windows.
+    QGuiApplication::setWindowIcon(appIcon());
+    if (!isInstalledCopy())
+        return;
+    // The build stamp: the executable's modification time in whole seconds.
+    const QString executable = platform::Places::current().executablePath;
+    if (executable.isEmpty())
+        return;
+    const QDateTime modified = QFileInfo(executable).lastModified();
+    if (!modified.isValid())
+        return;
+    const QString stamp = QString::number(modified.toSecsSinceEpoch());
+    auto& settings = platform::SettingsStore::standard();
+    if (settings.string(iconRefreshKey) == stamp)
+        return;
+    // Registering the program with the desktop again has nothing to do here:
+    // desktop entries name their icon themselves. The stamp is kept so that
+    // settings files carry the same value everywhere.
+    settings.set(iconRefreshKey, stamp);
+}

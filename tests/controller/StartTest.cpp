@@ -1,0 +1,319 @@
+// Bringing the program up: the order of the start steps, the branches that
+// depend on where the program runs and on the answers of later subsystems,
+// the delayed steps in virtual time and the panel's edit keys.
+#include "controller/Placeholders.h"
+#include "controller/QuillomarController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SettingsStore.h"
+#include "support/FakeKeyTap.h"
+#include "support/TestEnvironment.h"
+#include "view/KeyablePanel.h"
+#include "view/SwitcherView.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+namespace {
+
+using test::env;
+
+// Every placeholder reached while it lives, in order, and the answers the
+// test gives to placeholders that answer questions.
+struct Placeholders {
+    std::vector<std::string> names;
+    std::map<std::string, bool> given;
+    Placeholders() {
+        placeholders::listener = [this](const char* name) { names.emplace_back(name); };
+        placeholders::answers = [this](const char* name) -> std::optional<bool> {
+            const auto it = given.find(name);
+            if (it == given.end())
+                return std::nullopt;
+            return it->second;
+        };
+    }
+    ~Placeholders() {
+        placeholders::listener = nullptr;
+        placeholders::answers = nullptr;
+    }
+    int count(const std::string& name) const {
+        return int(std::count(names.begin(), names.end(), name));
+    }
+    // `expected` appears in `names` in this order (others may come between).
+    bool inOrder(const std::vector<std::string>& expected) const {
+        auto at = names.begin();
+        for (const std::string& name : expected) {
+            at = std::find(at, names.end(), name);
+            if (at == names.end())
+                return false;
+            ++at;
+        }
+        return true;
+    }
+};
+
+// A controller whose hotkey tap is a fake.
+struct Started {
+    QuillomarController c;
+    test::FakeKeyTap* tap;
+    explicit Started(
+        platform::KeyTap::InstallResult answer = platform::KeyTap::InstallResult::installed) {
+        auto fake = std::make_unique<test::FakeKeyTap>();
+        fake->answer = answer;
+        tap = fake.get();
+        c.eventTap = std::move(fake);
+    }
+};
+
+void setPlaces(bool installed, bool diskImage, const QString& executable = {}) {
+    platform::Places places = env().places;
+    places.installedCopy = installed;
+    places.runningFromDiskImage = diskImage;
+    places.executablePath = executable;
+    platform::Places::setCurrent(places);
+}
+
+platform::SettingsStore& settings() {
+    return platform::SettingsStore::standard();
+}
+
+TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
+    setPlaces(false, false);
+    Placeholders log;
+    Started s;
+    s.c.start();
+    EXPECT_TRUE(
+        log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
+                     "watchForInstallers", "watchRunningApps", "backUpIfDue", "startSync",
+                     "FolderColorizer.startWatching", "startUpdateChecks", "watchFrontDocuments",
+                     "refreshRecentFiles", "setUpLoginItemIfNeeded", "usesVoice"}));
+    // The disk-image offer is made only from a disk image.
+    EXPECT_EQ(log.count("offerMoveFromDiskImage"), 0);
+    EXPECT_EQ(settings().boolIfBool(QStringLiteral("NSAutoFillHeuristicControllerEnabled")), false);
+    ASSERT_TRUE(s.c.panel);
+    EXPECT_FALSE(s.c.panel->isVisible());
+    EXPECT_FALSE(s.c.customTabs.empty());
+    EXPECT_EQ(s.tap->installs, 1);
+    EXPECT_FALSE(s.c.permissionTimer.isActive());
+
+    // The edit commands: six, in order, with their keys, acting on the panel.
+    ASSERT_TRUE(s.c.editMenu);
+    QStringList titles;
+    QList<QKeySequence> keys;
+    for (QAction* a : s.c.editMenu->actions()) {
+        titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        keys << a->shortcut();
+        if (!a->isSeparator()) {
+            EXPECT_TRUE(s.c.panel->actions().contains(a)) << a->text().toStdString();
+        }
+    }
+    EXPECT_EQ(titles, (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All"}));
+    EXPECT_EQ(keys[0], QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(keys[1], QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    EXPECT_EQ(keys[6], QKeySequence(QStringLiteral("Ctrl+A")));
+
+    // A workspace asked for by notification reaches the workspaces part;
+    // once the controller is gone nobody answers and nothing breaks.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(WorkspaceStore::focusNotification, QStringLiteral("w1"));
+    center.post(QStringLiteral("SomethingElse"));
+    EXPECT_EQ(log.count("focusChangedWorkspace"), 1);
+}
+
+TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
+    for (const bool moveBegins : {true, false}) {
+        SCOPED_TRACE(moveBegins);
+        setPlaces(false, true);
+        Placeholders log;
+        log.given["offerMoveFromDiskImage"] = moveBegins;
+        Started s;
+        s.c.start();
+        EXPECT_EQ(log.count("offerMoveFromDiskImage"), 1);
+        ASSERT_TRUE(s.c.panel);
+        EXPECT_EQ(log.count("quitInstalledCopyIfTesting"), moveBegins ? 0 : 1);
+        EXPECT_EQ(log.count("setUpLoginItemIfNeeded"), moveBegins ? 0 : 1);
+        EXPECT_EQ(s.tap->installs, moveBegins ? 0 : 1);
+        env().scheduler->advance(5);
+        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
+    }
+}
+
+TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined) {
+    struct Case {
+        bool accepted, agrees;
+        bool setupShown, quits;
+    };
+    const Case cases[] = {
+        {true, false, true, false},  // agreed before: never asked again
+        {false, true, true, false},  // agrees now
+        {false, false, false, true}, // declines: the program ends
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.accepted << k.agrees);
+        setPlaces(true, false);
+        int quits = 0;
+        platform::LanguageSystem::shared().quit = [&quits] { ++quits; };
+        Placeholders log;
+        log.given["LicenseAgreementWindow.isAccepted"] = k.accepted;
+        log.given["LicenseAgreementWindow.askToAgree"] = k.agrees;
+        // The installed copy leaves the voice to the setup assistant.
+        log.given["usesVoice"] = true;
+        log.given["voicePermissionUnasked"] = true;
+        Started s;
+        s.c.start();
+        env().scheduler->advance(QuillomarController::agreementDelay - 0.01);
+        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
+        env().scheduler->advance(0.01);
+        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 1);
+        EXPECT_EQ(log.count("LicenseAgreementWindow.askToAgree"), k.accepted ? 0 : 1);
+        EXPECT_EQ(log.count("SetupAssistant.showIfNeeded"), k.setupShown ? 1 : 0);
+        EXPECT_EQ(quits, k.quits ? 1 : 0);
+        env().scheduler->advance(5);
+        EXPECT_EQ(log.count("usesVoice"), 0);
+        EXPECT_EQ(log.count("askForVoicePermission"), 0);
+    }
+}
+
+TEST(Start, aCopyElsewhereAsksForTheVoiceOnlyWhenUsedAndNeverAsked) {
+    struct Case {
+        bool uses, unasked, asks;
+    };
+    for (const Case k : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                         Case{false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << k.uses << k.unasked);
+        setPlaces(false, false);
+        Placeholders log;
+        log.given["usesVoice"] = k.uses;
+        log.given["voicePermissionUnasked"] = k.unasked;
+        Started s;
+        s.c.start();
+        env().scheduler->advance(QuillomarController::voiceAskDelay - 0.01);
+        EXPECT_EQ(log.count("askForVoicePermission"), 0);
+        env().scheduler->advance(0.01);
+        EXPECT_EQ(log.count("askForVoicePermission"), k.asks ? 1 : 0);
+        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
+    }
+}
+
+TEST(Start, theOwnFileIndexStartsThreeSecondsLaterWhenItServesSearches) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        setPlaces(false, false);
+        settings().set(QStringLiteral("searchWithoutSpotlight"), on);
+        Placeholders log;
+        Started s;
+        s.c.start();
+        env().scheduler->advance(QuillomarController::fileIndexDelay - 0.01);
+        EXPECT_EQ(log.count("FileNameIndex.start"), 0);
+        env().scheduler->advance(0.01);
+        EXPECT_EQ(log.count("FileNameIndex.start"), on ? 1 : 0);
+    }
+}
+
+TEST(Start, aRefusedHotkeyTapIsTriedEachSecondUntilItWorksAndThatIsRemembered) {
+    setPlaces(false, false);
+    Started s(platform::KeyTap::InstallResult::retryLater);
+    s.c.start();
+    const QString key = QuillomarController::accessibilityBeforeKey;
+    EXPECT_EQ(s.tap->installs, 1);
+    EXPECT_TRUE(s.c.permissionTimer.isActive());
+    env().scheduler->advance(0.99);
+    EXPECT_EQ(s.tap->installs, 1);
+    env().scheduler->advance(1.01);
+    EXPECT_EQ(s.tap->installs, 3);
+    EXPECT_FALSE(settings().contains(key));
+    s.tap->answer = platform::KeyTap::InstallResult::installed;
+    env().scheduler->advance(1);
+    EXPECT_EQ(s.tap->installs, 4);
+    EXPECT_EQ(settings().boolIfBool(key), true);
+    EXPECT_FALSE(s.c.permissionTimer.isActive());
+    env().scheduler->advance(5);
+    EXPECT_EQ(s.tap->installs, 4);
+}
+
+TEST(Start, theInstalledCopyKeepsItsBuildStampOnceAndNothingElseDoes) {
+    const QString exe = test::writeFile(QStringLiteral("bin/quillomar"), "#!");
+    QFile file(exe);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1'700'000'123);
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    file.close();
+    const QString stamp = QStringLiteral("1700000123");
+    const QString key = QuillomarController::iconRefreshKey;
+
+    struct Case {
+        const char* what;
+        bool installed;
+        QString executable;
+        QVariant stored;
+        QVariant after; // invalid: nothing stored
+    };
+    const Case cases[] = {
+        {"not installed", false, exe, {}, {}},
+        {"installed, first start", true, exe, {}, stamp},
+        {"installed, same build", true, exe, stamp, stamp},
+        {"installed, older build", true, exe, QStringLiteral("17"), stamp},
+        {"a stamp of another type", true, exe, qint64(1700000123), stamp},
+        {"an executable without a date", true, env().home + QStringLiteral("/missing"), qint64(5),
+         qint64(5)},
+        {"no executable known", true, QString(), {}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        settings().remove(key);
+        if (k.stored.isValid())
+            settings().set(key, k.stored);
+        setPlaces(k.installed, false, k.executable);
+        QuillomarController c;
+        c.useCurrentAppIcon();
+        const auto value = settings().object(key);
+        if (!k.after.isValid()) {
+            EXPECT_FALSE(value);
+            continue;
+        }
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, k.after);
+    }
+}
+
+TEST(Start, onePressOfTheEditKeysUndoesOrRedoesExactlyOnce) {
+    setPlaces(false, false);
+    Started s;
+    auto& c = s.c;
+    c.start();
+    // Three edits to undo.
+    for (const char* name : {"A", "B", "C"}) {
+        c.rememberForUndo(QStringLiteral("Add Row"));
+        CustomTab tab;
+        tab.name = QString::fromLatin1(name);
+        c.customTabs.push_back(tab);
+        c.saveTabs();
+    }
+    ASSERT_EQ(c.undoSnapshots.size(), 3u);
+    c.panel->show();
+    c.panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.panel.get()));
+    ASSERT_TRUE(c.switcherView);
+    c.switcherView->setFocus();
+
+    QTest::keyClick(c.switcherView, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(c.undoSnapshots.size(), 2u);
+    EXPECT_EQ(c.redoSnapshots.size(), 1u);
+    QTest::keyClick(c.switcherView, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(c.undoSnapshots.size(), 3u);
+    EXPECT_EQ(c.redoSnapshots.size(), 0u);
+    // Cut, Copy, Paste and Select All leave the rows alone.
+    for (const Qt::Key k : {Qt::Key_X, Qt::Key_C, Qt::Key_V, Qt::Key_A})
+        QTest::keyClick(c.switcherView, k, Qt::ControlModifier);
+    EXPECT_EQ(c.undoSnapshots.size(), 3u);
+    EXPECT_EQ(c.customTabs.size(), 4u);
+    c.panel->hide();
+}
+
+} // namespace

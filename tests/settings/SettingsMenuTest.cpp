@@ -1,0 +1,116 @@
+// The settings menu's Undo and Redo lines and its Appearance submenu.
+#include "app/language/Languages.h"
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+QAction* find(const QMenu* menu, const QString& title) {
+    for (QAction* a : menu->actions())
+        if (a->text() == title)
+            return a;
+    return nullptr;
+}
+
+QStringList titles(const QMenu* menu) {
+    QStringList list;
+    for (const QAction* a : menu->actions())
+        list << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return list;
+}
+
+TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
+    QuillomarController c;
+    QMenu menu;
+    c.fillSettingsMenu(&menu, false);
+    EXPECT_EQ(titles(&menu).first(), "Hotkey");
+
+    c.undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
+    c.undoSnapshots.push_back({{}, 0, QStringLiteral("Rename Row")});
+    c.fillSettingsMenu(&menu, true);
+    EXPECT_EQ(titles(&menu).mid(0, 5), (QStringList{"Open " + QuillomarController::appName(), "-",
+                                                    "Undo Rename Row", "-", "Hotkey"}));
+    c.redoSnapshots.push_back({{}, 0, QStringLiteral("Remove Row")});
+    c.fillSettingsMenu(&menu, false);
+    EXPECT_EQ(titles(&menu).mid(0, 4),
+              (QStringList{"Undo Rename Row", "Redo Remove Row", "-", "Hotkey"}));
+    // The rest keeps the menu's order: Appearance, Options, Language.
+    const QStringList all = titles(&menu);
+    const auto at = all.indexOf("Appearance");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(all[at - 1], "-");
+    EXPECT_EQ(all.mid(at, 3), (QStringList{"Appearance", "Options", "Language"}));
+    // The "&" of a title shows as itself, not as a shortcut mark.
+    EXPECT_TRUE(all.contains("Import && Export"));
+}
+
+TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
+    platform::SettingsStore::standard().set(QStringLiteral("solidCards"), true);
+    QuillomarController c;
+    QMenu menu;
+    c.fillSettingsMenu(&menu, false);
+    QMenu* appearance = find(&menu, "Appearance")->menu();
+    ASSERT_TRUE(appearance);
+    EXPECT_EQ(titles(appearance), (QStringList{"BOTH VIEWS",
+                                               "Glass Style",
+                                               "Individual Row Cards",
+                                               "Solid Background",
+                                               "Row Height",
+                                               "Row Size",
+                                               "Juggler Animation",
+                                               "-",
+                                               "WIDE VIEW",
+                                               "Icon Size",
+                                               "Icon Spacing",
+                                               "Name Label Size",
+                                               "-",
+                                               "SIDEBAR VIEW",
+                                               "Layout",
+                                               "Sidebar Width",
+                                               "Icon Size",
+                                               "Icon Spacing",
+                                               "Name Label Size",
+                                               "Sidebar Hotkey",
+                                               "Stay Open"}));
+    EXPECT_FALSE(find(appearance, "BOTH VIEWS")->isEnabled());
+    EXPECT_TRUE(find(appearance, "Solid Background")->isChecked());
+    EXPECT_TRUE(find(appearance, "Juggler Animation")->isChecked());
+    // What later issues build stands disabled in its place.
+    EXPECT_FALSE(find(appearance, "Individual Row Cards")->isEnabled());
+    EXPECT_FALSE(find(appearance, "Name Label Size")->isEnabled());
+    EXPECT_EQ(titles(find(appearance, "Icon Spacing")->menu()), QStringList{"Fit to Screen"});
+
+    QMenu* glass = find(appearance, "Glass Style")->menu();
+    EXPECT_EQ(titles(glass),
+              (QStringList{"Frosted Glass (Classic)", "      Soft Colors", "      Rich Colors",
+                           "      Vivid Colors", "-", "Liquid Glass (not available here)", "-",
+                           "Turn off Solid Background to see the glass"}));
+    EXPECT_TRUE(find(glass, "Frosted Glass (Classic)")->isChecked());
+    EXPECT_FALSE(find(glass, "Liquid Glass (not available here)")->isEnabled());
+
+    // Row Size → Slim stores the choice.
+    QMenu* rowSize = find(appearance, "Row Size")->menu();
+    find(rowSize, "Slim")->trigger();
+    EXPECT_EQ(platform::SettingsStore::standard().string(QuillomarController::rowSizeKey), "Slim");
+    // Juggler Animation flips its setting.
+    find(appearance, "Juggler Animation")->trigger();
+    EXPECT_FALSE(QuillomarController::showsJuggler());
+}
+
+TEST(SettingsMenu, inFrenchTheAppearanceTitlesAreFrench) {
+    LanguageOverride french(QStringLiteral("fr"));
+    QuillomarController c;
+    QMenu menu;
+    c.fillSettingsMenu(&menu, false);
+    QAction* appearance = find(&menu, QStringLiteral("Apparence"));
+    ASSERT_TRUE(appearance);
+    EXPECT_TRUE(find(appearance->menu(), QStringLiteral("Taille des rangées")));
+    EXPECT_TRUE(find(appearance->menu(), QStringLiteral("LES DEUX VUES")));
+}
+
+} // namespace
