@@ -195,7 +195,7 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
     later(menu, QStringLiteral("Icon Spacing"));
     later(menu, QStringLiteral("Name Label Size"));
     menu->addAction(c.makeSidebarHotkeyItem(menu));
-    toggle(menu, QStringLiteral("Stay Open"), "window-pin", QuillomarController::sidebarStaysOpen(),
+    toggle(menu, QStringLiteral("Stay Open"), "window-pin", PanelMetrics::sidebarStaysOpen(),
            [](QuillomarController& q) { q.sidebarStaysOpenChosen(); });
 }
 

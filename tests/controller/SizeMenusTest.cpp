@@ -247,9 +247,9 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
 TEST(SizeMenus, stayOpenTogglesOnceTheMenuHasClosed) {
     QuillomarController c;
     c.sidebarStaysOpenChosen();
-    EXPECT_FALSE(QuillomarController::sidebarStaysOpen());
+    EXPECT_FALSE(PanelMetrics::sidebarStaysOpen());
     env().scheduler->runPending();
-    EXPECT_TRUE(QuillomarController::sidebarStaysOpen());
+    EXPECT_TRUE(PanelMetrics::sidebarStaysOpen());
 }
 
 } // namespace

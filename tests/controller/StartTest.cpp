@@ -64,10 +64,8 @@ struct Started {
     test::FakeKeyTap* tap;
     explicit Started(
         platform::KeyTap::InstallResult answer = platform::KeyTap::InstallResult::installed) {
-        auto fake = std::make_unique<test::FakeKeyTap>();
-        fake->answer = answer;
-        tap = fake.get();
-        c.eventTap = std::move(fake);
+        tap = env().keyTap.get();
+        tap->answer = answer;
     }
 };
 
