@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 
+class QIODevice;
 class QImageReader;
 
 // Bounds for decoding pictures that come from outside (web sites, files,
@@ -23,8 +24,16 @@ constexpr qint64 maxFilePixels = 100'000'000;
 // enlarged; never empty.
 QSize fitting(QSize size, int side);
 
+// libpng sets aside the length a chunk declares before it reads the chunk, so
+// a few bytes that claim a two-gigabyte chunk cost two gigabytes. False when
+// the device holds a PNG (alone, or inside an ICO or CUR file) with a chunk
+// longer than the bytes that follow it; true for anything else. The device
+// must be open and seekable; its position is kept.
+bool chunksFit(QIODevice& device);
+
 // Reads the picture `reader` points at, scaled down to fit a `side` square,
-// after checking its declared size against `maxSide` and `maxPixels`. The
+// after checking its chunks (above) and its declared size against `maxSide`
+// and `maxPixels`. The
 // reader must have its device; its format comes from the content. Null when
 // the picture is refused or does not decode.
 QImage readScaled(QImageReader& reader, int side, int maxSide, qint64 maxPixels);

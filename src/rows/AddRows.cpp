@@ -1,3 +1,4 @@
+#include "app/language/KeyNames.h"
 #include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/FileFacts.h"
@@ -225,15 +226,17 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
                           .arg(itemCount)
                           .arg(plural(itemCount)) +
                       undoHint;
-    QString text = L(sentence);
+    // The undo key as it is pressed here.
+    QString text = shownKeys(L(sentence));
     if (!leftOut.isEmpty()) {
-        text +=
-            QStringLiteral("\n\nLeft out because they aren’t on this computer (or don’t fit that "
-                           "row): ") +
-            QStringList(leftOut.mid(0, 8)).join(QStringLiteral(", "));
+        QString names = QStringList(leftOut.mid(0, 8)).join(QStringLiteral(", "));
         if (leftOut.size() > 8)
-            text += QStringLiteral(" and %1 more").arg(leftOut.size() - 8);
-        text += u'.';
+            names += u' ' + L(QStringLiteral("and %1 more").arg(leftOut.size() - 8));
+        const QString leftOutSentence =
+            QStringLiteral("\n\nLeft out because they aren’t on this computer (or don’t fit "
+                           "that row): ") +
+            names + u'.';
+        text += L(leftOutSentence);
     }
     return {L(QStringLiteral("Rows added")), text};
 }

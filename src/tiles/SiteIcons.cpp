@@ -16,6 +16,9 @@ std::optional<SiteIcon> decode(const QByteArray& bytes) {
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // Checked before the sizes of an ICO's pictures are asked, which decodes their headers.
+    if (!platform::images::chunksFit(buffer))
+        return std::nullopt;
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())

@@ -75,7 +75,7 @@ grep -aqF '"https://example.com/"' "$SETTINGS" || fail "the web address was not 
 ! grep -aq 'Gone.txt' "$SETTINGS" || fail "a file missing here was added"
 ! grep -aq '/home/ann' "$SETTINGS" || fail "a path of the sender's home was kept"
 
-step "the report names what was left out"
+step "a report follows"
 report_shown() { [[ $(xdotool getwindowname "$(visible_windows "$program" | tail -n1)") != "$title" ]]; }
 wait_until 10 report_shown || fail "no report after adding"
 screenshot report >/dev/null

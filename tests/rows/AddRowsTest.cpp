@@ -1,4 +1,5 @@
 #include "FavoritesTestSupport.h"
+#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 
 #include <QFile>
@@ -197,4 +198,14 @@ TEST_F(AddRows, reportWordsAndLongLeftOutLists) {
         report({CustomTab{"X", {"/bin"}}}, std::nullopt).startsWith("Added 1 row with 1 item."));
     EXPECT_TRUE(report({}, std::nullopt, 0).startsWith("Added 0 items."));
     EXPECT_EQ(c.undoSnapshots.back().what, "Add Rows"); // none given counts as several
+
+    // The whole report in the run's language, with the undo key pressed here.
+    const LanguageOverride french(QStringLiteral("fr"));
+    EXPECT_EQ(
+        report({CustomTab{"X", missing(10)}}, std::nullopt, 0),
+        QStringLiteral("0 éléments ajoutés. Vous avez changé d’avis ? Appuyez sur Ctrl+Z dans ") +
+            QuillomarController::appName() +
+            QStringLiteral(".\n\nLaissés de côté parce qu’ils ne sont pas sur cet ordinateur "
+                           "(ou ne vont pas dans cette rangée) : m1, m2, m3, m4, m5, m6, m7, "
+                           "m8 et 2 de plus."));
 }

@@ -214,7 +214,7 @@ TEST_F(SharedRows, openedFilesAreReadOneAfterAnotherAndRefusalsTold) {
     EXPECT_EQ(c.customTabs[1].paths, QStringList{home + "/Documents/Plan.pdf"});
     EXPECT_EQ(shown()[1].title, "Rows added");
     EXPECT_EQ(shown()[1].text,
-              "Added 1 row with 1 item. Changed your mind? Press ⌘Z in " + app +
+              "Added 1 row with 1 item. Changed your mind? Press Ctrl+Z in " + app +
                   ".\n\nLeft out because they aren’t on this computer (or don’t fit that row): " +
                   TilesPart::shortName("/Users/ann/Gone.txt") + ".");
     EXPECT_EQ(c.undoSnapshots.back().what, "Add Row");

@@ -105,7 +105,10 @@ QImage cachedThumbnail(const QString& path, int pixelSize, const QString& cacheH
         const auto thumb = files::status(file);
         if (!thumb || !thumb->isRegular || thumb->size > maxCachedBytes)
             continue;
-        QImageReader reader(file, "png");
+        QFile picture(file);
+        if (!picture.open(QIODevice::ReadOnly) || !images::chunksFit(picture))
+            continue;
+        QImageReader reader(&picture, "png");
         const QSize declared = reader.size();
         if (!declared.isValid() || declared.width() > maxCachedSide ||
             declared.height() > maxCachedSide)

@@ -153,6 +153,13 @@ TEST_F(FileThumbnailsTest, cachedThumbnailsCountOnlyWhenTheyNameThisVersionOfThe
     EXPECT_TRUE(cachedThumbnail(photo, 128, cache).isNull());
     test::writeFile(".cache/thumbnails/normal/" + name, pngDeclaring(60000, 60000));
     EXPECT_TRUE(cachedThumbnail(photo, 128, cache).isNull());
+    // A right thumbnail but for a chunk claiming two gigabytes it does not hold.
+    QByteArray lying =
+        pngWithTexts(filled({128, 128}, Qt::blue),
+                     {{"Thumb::URI", uri}, {"Thumb::MTime", QByteArray::number(mtime(photo))}});
+    lying.insert(33, QByteArray("\x7f\xf0\x00\x00tEXtabcd", 12));
+    test::writeFile(".cache/thumbnails/normal/" + name, lying);
+    EXPECT_TRUE(cachedThumbnail(photo, 128, cache).isNull());
 }
 
 TEST_F(FileThumbnailsTest, picturesAreScaledDownNeverUpAndBadOnesGiveNothing) {

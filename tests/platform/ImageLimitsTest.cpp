@@ -1,0 +1,88 @@
+#include "platform/ImageLimits.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace platform::images;
+
+namespace {
+
+QByteArray png(QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+QByteArray bigEndian(quint32 value) {
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+// A text chunk right after the header that claims `length` bytes but holds four.
+QByteArray withLyingChunk(const QByteArray& picture, quint32 length) {
+    constexpr int afterHeader = 8 + 25; // signature, then IHDR with its length, type and CRC
+    return picture.left(afterHeader) + bigEndian(length) + "tEXt" + "abcd" +
+           picture.mid(afterHeader);
+}
+
+// An icon file whose one picture is the given PNG.
+QByteArray icoHolding(const QByteArray& picture) {
+    QByteArray ico("\0\0\1\0\1\0", 6);
+    ico += QByteArray("\0\0\0\0\1\0\x20\0", 8);
+    const quint32 size = quint32(picture.size()), offset = 22;
+    for (const quint32 v : {size, offset}) {
+        const char bytes[] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        ico += QByteArray(bytes, 4);
+    }
+    return ico + picture;
+}
+
+} // namespace
+
+// A few bytes must not make the decoder set aside gigabytes: a PNG chunk that
+// claims more than follows it is refused before decoding, alone or in an icon.
+TEST(ImageLimits, ChunksLongerThanTheFileAreRefusedBeforeDecoding) {
+    const QByteArray good = png({40, 30});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool fits;
+    } cases[] = {
+        {"a whole PNG", good, true},
+        {"a text chunk claiming 2 GB", withLyingChunk(good, 0x7ff00000), false},
+        {"a text chunk claiming 4 GB", withLyingChunk(good, 0xffffffff), false},
+        {"a chunk one byte too long", withLyingChunk(good, 5), false},
+        {"cut short inside its data", good.left(good.size() - 20), false},
+        {"an icon holding a whole PNG", icoHolding(good), true},
+        {"an icon holding a lying PNG", icoHolding(withLyingChunk(good, 0x7ff00000)), false},
+        {"not a picture", QByteArray("plain text, no picture"), true},
+        {"empty", QByteArray(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const qint64 place = std::min<qint64>(3, bytes.size());
+        buffer.seek(place);
+        EXPECT_EQ(chunksFit(buffer), c.fits);
+        EXPECT_EQ(buffer.pos(), place); // the reader's place is kept
+        buffer.seek(0);
+        QImageReader reader(&buffer);
+        const QImage image = readScaled(reader, 16, 4096, 4096 * 4096);
+        if (!c.fits)
+            EXPECT_TRUE(image.isNull());
+    }
+    QByteArray bytes = good;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    EXPECT_EQ(readScaled(reader, 16, 4096, 4096 * 4096).size(), QSize(16, 12));
+}
