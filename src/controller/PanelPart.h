@@ -89,6 +89,9 @@ public:
     void buildPanel();
     // A rounded card, not yet in any view, styled by the card settings.
     CardView* makeCard(const QRect& frame, double radius);
+    // The screens changed (one was unplugged): a shown panel is laid out
+    // again on a screen there is.
+    void screensChanged();
     // Sets panelLayout on the window and its views, converted to Qt's coordinates.
     void applyPanelLayout();
     // Cuts the corners where no compositor blends them.

@@ -13,10 +13,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <gtest/gtest.h>
 
@@ -309,6 +311,23 @@ TEST(PanelWindow, dismissHandsTheKeyboardBackOnlyWhenNobodyTookIt) {
         // The previous application is kept, as closeAndReturn may use it again.
         EXPECT_TRUE(b.c.previousApp) << k.what;
     }
+}
+
+TEST(PanelWindow, aShownPanelWhoseScreenWentAwayIsLaidOutAgainOnAScreenThereIs) {
+    Built b;
+    auto& c = b.c;
+    c.show();
+    const QRect placed = c.panel->geometry();
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(placed));
+    // Where an unplugged screen was.
+    c.panel->move(5000, 5000);
+    c.screensChanged();
+    EXPECT_EQ(c.panel->geometry(), placed);
+    // A hidden panel is laid out when it is shown next.
+    c.dismiss();
+    c.panel->move(5000, 5000);
+    c.screensChanged();
+    EXPECT_EQ(c.panel->pos(), QPoint(5000, 5000));
 }
 
 TEST(PanelWindow, stepAsideAndClearSearch) {
