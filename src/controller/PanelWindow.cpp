@@ -360,6 +360,11 @@ void PanelPart::buildPanel() {
     });
 }
 
+void PanelPart::preparePanel() {
+    if (panel && !isPanelVisible())
+        reload();
+}
+
 void PanelPart::screensChanged() {
     if (isPanelVisible())
         reload();
