@@ -1,7 +1,9 @@
-// How fast the panel comes up after a double tap of Alt, beside how fast
-// rofi's application menu comes up, on one virtual display (Xvfb + openbox)
-// in the same run. Each round is timed from the second Alt press (sent with
-// XTest) or from starting rofi to the first window mapped on the display.
+// How fast the panel comes up, beside how fast rofi's application menu comes
+// up, on one virtual display (Xvfb + openbox) in the same run. Each round is
+// timed to the first window mapped on the display, as a separate client
+// watching the root sees it: from the second Alt press of a double tap (sent
+// with XTest) to the real program's panel; from the start of show() in the
+// panel driver of the end-to-end tests (hand-made rows); from starting rofi.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -188,6 +190,78 @@ void BM_PanelAfterDoubleTap(benchmark::State& state) {
     state.counters["median_ms"] = median(rounds) * 1000;
 }
 BENCHMARK(BM_PanelAfterDoubleTap)->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
+
+#ifdef QUILLOMAR_PANEL_DRIVER
+// The driver's next line of output, within a cap; empty at the cap.
+QByteArray nextLine(QProcess& driver, double cap) {
+    const auto until = Clock::now() + std::chrono::duration<double>(cap);
+    while (!driver.canReadLine()) {
+        const double left = seconds(until - Clock::now());
+        if (left <= 0 || !driver.waitForReadyRead(std::max(1, static_cast<int>(left * 1000))))
+            return {};
+    }
+    return driver.readLine().trimmed();
+}
+
+void BM_PanelAfterShow(benchmark::State& state) {
+    Desktop& d = Desktop::get();
+    if (!d.error.isEmpty()) {
+        state.SkipWithError(d.error.toUtf8().constData());
+        return;
+    }
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("DISPLAY"), d.display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess driver;
+    driver.setProcessEnvironment(env);
+    driver.setProcessChannelMode(QProcess::SeparateChannels);
+    driver.setStandardErrorFile(QProcess::nullDevice());
+    driver.start(QStringLiteral(QUILLOMAR_PANEL_DRIVER), {});
+    if (!driver.waitForStarted(5000) || nextLine(driver, 20) != "ready") {
+        state.SkipWithError("the panel driver did not start");
+        return;
+    }
+    const auto tell = [&driver](const char* command) {
+        driver.write(command);
+        driver.write("\n");
+        driver.waitForBytesWritten(1000);
+    };
+    // Once, so the rows are known and the caches warm, as after a first summons.
+    tell("show");
+    d.waitFor(XCB_MAP_NOTIFY, 5.0);
+    nextLine(driver, 5);
+    tell("dismiss");
+    d.waitFor(XCB_UNMAP_NOTIFY, 5.0);
+    nextLine(driver, 5);
+    std::vector<double> rounds;
+    for (auto _ : state) {
+        d.drain();
+        tell("timedshow");
+        const bool mapped = d.waitFor(XCB_MAP_NOTIFY, 3.0);
+        const auto mappedAt = Clock::now();
+        const QByteArray began = nextLine(driver, 3);
+        if (!mapped || !began.startsWith("began ")) {
+            state.SkipWithError("the panel never appeared after show()");
+            break;
+        }
+        const Clock::time_point start{std::chrono::nanoseconds(began.mid(6).toLongLong())};
+        const double took = seconds(mappedAt - start);
+        state.SetIterationTime(took);
+        rounds.push_back(took);
+        tell("dismiss");
+        d.waitFor(XCB_UNMAP_NOTIFY, 3.0);
+        nextLine(driver, 3);
+    }
+    tell("quit");
+    driver.waitForFinished(5000);
+    state.counters["median_ms"] = median(rounds) * 1000;
+}
+BENCHMARK(BM_PanelAfterShow)->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_RofiDrunShown(benchmark::State& state) {
     Desktop& d = Desktop::get();

@@ -89,6 +89,13 @@ public:
     void buildPanel();
     // A rounded card, not yet in any view, styled by the card settings.
     CardView* makeCard(const QRect& frame, double radius);
+    // Makes the rows and lays the hidden panel out, so that what a first
+    // showing would read (the rows' files, the desktop's file types) is read
+    // now; after start.
+    void preparePanel();
+    // The screens changed (one was unplugged): a shown panel is laid out
+    // again on a screen there is.
+    void screensChanged();
     // Sets panelLayout on the window and its views, converted to Qt's coordinates.
     void applyPanelLayout();
     // Cuts the corners where no compositor blends them.

@@ -2,6 +2,7 @@
 #include "app/language/Languages.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "platform/Scheduler.h"
 #include "platform/WindowService.h"
 #include "view/Anchors.h"
 #include "view/CardView.h"
@@ -349,6 +350,24 @@ void PanelPart::buildPanel() {
     static_cast<void>(panel->winId());
     // The edit keys act while the panel has the keyboard.
     c.attachEditMenu();
+    // A screen unplugged while the panel shows leaves it where no screen is.
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &c, [weak] {
+        // Once the screen is gone from the list.
+        platform::mainQueue(weak.data(), [weak] {
+            if (weak)
+                weak->screensChanged();
+        });
+    });
+}
+
+void PanelPart::preparePanel() {
+    if (panel && !isPanelVisible())
+        reload();
+}
+
+void PanelPart::screensChanged() {
+    if (isPanelVisible())
+        reload();
 }
 
 void PanelPart::applyPanelLayout() {

@@ -34,6 +34,9 @@ void QuillomarController::start() {
     // 7. A copy running from a disk image may hand over to the moved copy.
     if (runningFromDiskImage() && offerMoveFromDiskImage())
         return;
+    // Right after start, the rows are made once while the panel waits hidden,
+    // so that even the first summons only maps it.
+    platform::mainQueue(this, [this] { preparePanel(); });
     // 8. to 19.
     quitInstalledCopyIfTesting();
     removeStrayInstallersFromApplications();

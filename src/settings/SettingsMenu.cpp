@@ -17,6 +17,19 @@ QIcon symbol(const char* themeName) {
     return QIcon::fromTheme(QString::fromLatin1(themeName));
 }
 
+// Menus read "&" as the mark of a keyboard shortcut: a title such as "Import
+// & Export" must show its ampersand, not underline a letter.
+void keepAmpersands(QMenu* menu) {
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator())
+            continue;
+        QString text = item->text();
+        item->setText(text.replace(u'&', QStringLiteral("&&")));
+        if (QMenu* sub = item->menu())
+            keepAmpersands(sub);
+    }
+}
+
 } // namespace
 
 void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
@@ -116,6 +129,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     menu->addSeparator();
 
     add(menu, L(QStringLiteral("Quit ") + app), [](QuillomarController& q) { q.quitClicked(); });
+    keepAmpersands(menu);
 }
 
 QAction* SettingsPart::menuHeading(const QString& title) {

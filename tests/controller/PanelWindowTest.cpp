@@ -13,10 +13,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <gtest/gtest.h>
 
@@ -190,6 +192,35 @@ TEST(PanelWindow, glassMenuActionsStoreWhatTheirItemCarries) {
     EXPECT_EQ(fill->alpha(), 1.0);
 }
 
+TEST(PanelWindow, frostedGlassShowsThroughOnlyWhereACompositorBlendsIt) {
+    auto& desk = *test::env().windows;
+    struct Case {
+        const char* what;
+        bool compositor;
+        bool solid;
+        double alpha;
+    };
+    const Case cases[] = {
+        {"frosted, compositor", true, false, 0.85},
+        {"frosted, none", false, false, 1.0},
+        {"solid, compositor", true, true, 1.0},
+    };
+    for (const Case& k : cases) {
+        desk.compositor = k.compositor;
+        platform::SettingsStore::standard().set(QStringLiteral("solidCards"), k.solid);
+        Built b;
+        b.c.show();
+        test::env().scheduler->runPending();
+        for (const CardView* card : {b.c.backgroundGlass, b.c.footerCard, b.c.searchBar}) {
+            auto* fill = card->findChild<CardFill*>();
+            ASSERT_TRUE(fill) << k.what;
+            EXPECT_EQ(fill->alpha(), k.alpha) << k.what;
+        }
+        // The panel's own base is opaque exactly when nothing could show through.
+        EXPECT_EQ(static_cast<PanelContentView*>(b.c.contentView)->opaque, !k.compositor) << k.what;
+    }
+}
+
 TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     Built b;
     auto& c = b.c;
@@ -309,6 +340,23 @@ TEST(PanelWindow, dismissHandsTheKeyboardBackOnlyWhenNobodyTookIt) {
         // The previous application is kept, as closeAndReturn may use it again.
         EXPECT_TRUE(b.c.previousApp) << k.what;
     }
+}
+
+TEST(PanelWindow, aShownPanelWhoseScreenWentAwayIsLaidOutAgainOnAScreenThereIs) {
+    Built b;
+    auto& c = b.c;
+    c.show();
+    const QRect placed = c.panel->geometry();
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(placed));
+    // Where an unplugged screen was.
+    c.panel->move(5000, 5000);
+    c.screensChanged();
+    EXPECT_EQ(c.panel->geometry(), placed);
+    // A hidden panel is laid out when it is shown next.
+    c.dismiss();
+    c.panel->move(5000, 5000);
+    c.screensChanged();
+    EXPECT_EQ(c.panel->pos(), QPoint(5000, 5000));
 }
 
 TEST(PanelWindow, stepAsideAndClearSearch) {

@@ -4,6 +4,8 @@
 // input, one a line:
 //     show        shows the panel; prints "shown <window id> <x> <y> <w> <h>"
 //                 (Qt's coordinates, points)
+//     timedshow   shows the panel; prints "began <ns>", the steady clock
+//                 (CLOCK_MONOTONIC, shared by every process) when show() began
 //     dismiss     dismisses it; prints "dismissed"
 //     lower       lowers the shown panel to the normal level, as opening a
 //                 stay-open application does; prints "lowered"
@@ -36,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -157,6 +160,11 @@ int main(int argc, char** argv) {
                         .arg(g.y())
                         .arg(g.width())
                         .arg(g.height()));
+            } else if (command == "timedshow") {
+                const auto began = std::chrono::steady_clock::now().time_since_epoch();
+                controller.show();
+                say(QStringLiteral("began %1")
+                        .arg(std::chrono::duration_cast<std::chrono::nanoseconds>(began).count()));
             } else if (command == "dismiss") {
                 controller.dismiss();
                 say(QStringLiteral("dismissed"));

@@ -6,7 +6,8 @@
 # refused with a message, one tap of Alt closes the panel and gives the
 # keyboard back to xev, and under a top panel (tint2) holding only its tray
 # the program's glyph shows there and opens the settings menu, and a double
-# click on the panel's bare strip opens and closes the panel.
+# click on the panel's bare strip opens and closes the panel; without a
+# window manager the hotkey still opens and closes it and xev gets the focus back.
 source "$(dirname "$0")/harness.sh" "$@"
 
 for tool in xev tint2; do
@@ -51,6 +52,7 @@ program_ready() { # the tap has installed: the program has been up a moment
 }
 
 start_display
+OPENBOX_PID=${E2E_PIDS[-1]}
 start_xev
 
 step "Super+Space, the chosen combination, is swallowed"
@@ -162,4 +164,18 @@ screenshot strip-opened >/dev/null
 xdotool mousemove 340 12 click --repeat 2 --delay 80 1
 wait_until 10 eval '! panel_shown' || fail "a second double click did not close the panel"
 wait_until 5 eval '[[ $(xdotool getactivewindow) == "$XEV" ]]' || fail "xev is not active again"
+
+step "without a window manager the hotkey still opens and closes, and the focus goes back"
+e2e_stop "$OPENBOX_PID"
+xdotool windowfocus --sync "$XEV" >/dev/null 2>&1 || true
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+wait_until 10 has_focus "$XEV" || fail "could not focus xev"
+xdotool key alt
+xdotool key alt
+wait_until 10 panel_shown || fail "a double tap of Alt did not open the panel without a window manager"
+wait_until 10 eval '! has_focus $XEV' || fail "the panel did not take the keyboard"
+screenshot no-wm-open >/dev/null
+xdotool key alt
+wait_until 10 eval '! panel_shown' || fail "one tap of Alt did not close the panel without a window manager"
+wait_until 10 has_focus "$XEV" || fail "the focus did not go back to xev"
 step "done"

@@ -1,6 +1,6 @@
 // The way from the hotkey to the panel on screen: the panel was made at start
-// and waits hidden, so this way makes no window and starts no program before
-// the panel is mapped, and once the rows are known it reads no file either.
+// and waits hidden, so this way makes no window, reads no file and starts no
+// program before the panel is mapped.
 #include "OutsideEffects.h"
 #include "controller/QuillomarController.h"
 #include "support/FakeKeyTap.h"
@@ -63,9 +63,11 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
     QuillomarController c;
     test::FakeKeyTap* tap = test::env().keyTap.get();
     c.customTabs = rowsUnder(QDir::homePath());
-    // As at start: the panel made and hidden, the tap installed.
-    c.buildPanel();
-    c.startEventTap();
+    c.saveTabs();
+    // Started: the panel made and waiting hidden, the tap installed.
+    c.start();
+    test::env().scheduler->runPending();
+    ASSERT_FALSE(c.isPanelVisible());
     const auto doubleTap = [&](double t) {
         tap->key({TapKeyEvent::Type::flagsChanged, 58, false, f::option, t});
         tap->key({TapKeyEvent::Type::flagsChanged, 58, false, 0, t + 0.05});
@@ -73,17 +75,10 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
         tap->key({TapKeyEvent::Type::flagsChanged, 58, false, 0, t + 0.25});
     };
 
-    struct Round {
-        const char* what;
-        // The first summons after start learns the rows' facts once (the
-        // desktop's file types, its default browser, the user's folders).
-        bool readsFacts;
-    };
-    const Round rounds[] = {
-        {"the first summons", true}, {"summoned again", false}, {"a third time", false}};
-    for (const Round& round : rounds) {
-        SCOPED_TRACE(round.what);
-        const double t = 10.0 * static_cast<double>(&round - rounds + 1);
+    double t = 0;
+    for (const char* round : {"the first summons", "summoned again", "a third time"}) {
+        SCOPED_TRACE(round);
+        t += 10;
         const QList<QWindow*> before = QGuiApplication::allWindows();
         SurfaceCounter surfaces;
         std::vector<std::string> opened;
@@ -102,9 +97,7 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
         std::string list;
         for (const std::string& path : opened)
             list += path + "\n";
-        if (!round.readsFacts) {
-            EXPECT_TRUE(opened.empty()) << list;
-        }
+        EXPECT_TRUE(opened.empty()) << list;
         c.closeAndReturn();
         test::env().scheduler->runPending();
     }
