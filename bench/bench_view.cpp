@@ -1,8 +1,13 @@
 // The rows view's hot paths on 200 rows of 50 tiles on a 1,200-point view:
 // hit tests on a prepared geometry and with the geometry made afresh (as
-// every event does), one wheel event up to its repaint request, and painting
-// the visible area at pixel ratios 1 and 2.
+// every event does), one wheel event up to its repaint request and through
+// its repaint, painting the visible area at pixel ratios 1 and 2, and a live
+// colour change from the colour picker with its save to a settings file.
 
+#include "app/model/CustomTab.h"
+#include "controller/QuillomarController.h"
+#include "platform/ColorPicker.h"
+#include "platform/SettingsStore.h"
 #include "view/RowDrops.h"
 #include "view/RowsGeometry.h"
 #include "view/SwitcherHost.h"
@@ -12,6 +17,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -193,5 +199,64 @@ void BM_PaintVisibleArea(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintVisibleArea)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One wheel step on a row in the middle, then the repaint of the band it asks
+// for, on the painted rows.
+void BM_WheelStepThroughRepaint(benchmark::State& state) {
+    SwitcherView view(&paintedHost(), &paintedHost());
+    view.resize(int(viewWidth), 14 + 200 * 150);
+    const int row = 100;
+    const QPointF over(600, 14 + row * 150 + 80);
+    const QRect band = view.rowBand(row).adjusted(-4, -4, 4, 4).toAlignedRect();
+    QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
+    int sign = 1;
+    for (auto _ : state) {
+        QWheelEvent e(over, over, QPoint(), QPoint(-120 * sign, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &e);
+        view.render(&image, QPoint(), QRegion(band), QWidget::DrawChildren);
+        benchmark::ClobberMemory();
+        sign = -sign;
+    }
+}
+BENCHMARK(BM_WheelStepThroughRepaint)->Unit(benchmark::kMicrosecond);
+
+// A picker that hands the benchmark its live-change callback.
+struct BenchPicker final : platform::ColorPicker {
+    Changed changed;
+    void link(const std::optional<QColor>&, Changed c, Closed) override { changed = std::move(c); }
+    void unlink() override { changed = {}; }
+    bool isOpen() const override { return true; }
+};
+
+// The user drags in the colour picker linked to one of 200 stored rows of 50
+// entries: each step stores the row list in a settings file and redraws.
+void BM_LiveColourChange(benchmark::State& state) {
+    QTemporaryDir dir;
+    platform::SettingsStore store(dir.filePath(QStringLiteral("settings.plist")));
+    platform::SettingsStore::setStandard(&store);
+    BenchPicker picker;
+    platform::ColorPicker::setShared(&picker);
+    {
+        QuillomarController c;
+        for (int r = 0; r < 200; ++r) {
+            CustomTab tab;
+            tab.name = QStringLiteral("Row %1").arg(r);
+            for (int e = 0; e < 50; ++e)
+                tab.paths << QStringLiteral("/home/user/Documents/file-%1-%2.txt").arg(r).arg(e);
+            c.customTabs.push_back(tab);
+            c.rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, r);
+        }
+        c.pickCustomColor(100);
+        int hue = 0;
+        for (auto _ : state) {
+            picker.changed(QColor::fromHsv(hue, 200, 200));
+            hue = (hue + 7) % 360;
+        }
+    }
+    platform::ColorPicker::setShared(nullptr);
+    platform::SettingsStore::setStandard(nullptr);
+}
+BENCHMARK(BM_LiveColourChange)->Unit(benchmark::kMillisecond);
 
 } // namespace

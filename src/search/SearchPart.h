@@ -39,16 +39,11 @@ public:
     // Whether the item's name matches the query exactly.
     static bool isExactName(const QString&, const QString&) { return false; }
     static QIcon showAllIcon() { return {}; }
-    // Makes a tile the selection and opens it; a click on a tile. Filled by
-    // the opening issue.
-    void activate(int row, int col) {
-        (void)row, (void)col;
-        placeholders::reached("activate");
-    }
-    void clickTile(int row, int col, int clickCount) {
-        (void)row, (void)col, (void)clickCount;
-        placeholders::reached("clickTile");
-    }
+    // Makes tile (row, col) the selection and opens it (TileClicks.cpp).
+    void activate(int row, int col);
+    // A click on a tile: the hover preview goes, then the tile opens. The
+    // click count is taken and not used.
+    void clickTile(int row, int col, int clickCount);
     // Closes the hover preview.
     void closePreview() { placeholders::reached("closePreview"); }
     void stopSpotlight() { placeholders::reached("stopSpotlight"); }

@@ -374,7 +374,8 @@ void SwitcherView::startDragOut(const QUrl& url, const QIcon& icon) {
     QPointer<SwitcherView> self(this);
     const Qt::DropAction done =
         runDrag ? runDrag(*drag, Qt::CopyAction | Qt::LinkAction) : Qt::IgnoreAction;
-    drag->deleteLater();
+    // Not deleted here: the drop target may ask for the data after the drag
+    // has returned, and Qt deletes the drag once the target is done.
     if (self && done != Qt::IgnoreAction)
         self->perform(ViewCommand{ViewCommand::Op::dismiss});
 }

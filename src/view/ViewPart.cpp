@@ -18,6 +18,9 @@ bool ViewPart::canPerformViewCommand(ViewCommand::Op op) {
     switch (op) {
     case Op::setHovered:
     case Op::raisePanelToFront:
+    case Op::closePreview:
+    case Op::activate:
+    case Op::clickTile:
     case Op::setRowColor:
     case Op::pickCustomColor:
     case Op::addSeparator:

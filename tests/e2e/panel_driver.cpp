@@ -16,16 +16,23 @@
 //     footer      prints "footer <hint shown 0/1>|<hint>|<centre y of New Row, the name
 //                 button, the cog, the hint>|<New Row's right, the hint's left and
 //                 right, the name's left>|<the cog's centre on the screen>"
+//     point tile R C | point button R | point arrow R
+//                 prints "point <x> <y>": the screen point (Qt's coordinates) of
+//                 tile (R, C)'s icon, row R's colour button or its right arrow
+//     offset R    prints "offset R <strip offset>"
+//     visible     prints "visible 1" or "visible 0"
 //     quit        ends the driver
 // Every key the rows view receives is printed as "key <Qt key name>"; every menu
 // that opens as "menu <title>|<item>|<item>…"; every new size of the panel as
-// "panel <w> <h>". With
-// the argument "--sidebar Right" (or Left) the sidebar layout is stored first.
+// "panel <w> <h>". With the argument "--sidebar Right" (or Left) the sidebar
+// layout is stored first; with "--many" a third row of 30 files overflows the
+// panel's width.
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/KeyablePanel.h"
 #include "view/LinkButton.h"
+#include "view/RowsGeometry.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 
@@ -62,6 +69,18 @@ QStringList makeFixture() {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write("note\n");
+        paths << path;
+    }
+    return paths;
+}
+
+QStringList makeMany() {
+    QStringList paths;
+    for (int i = 0; i < 30; ++i) {
+        const QString path = QDir::homePath() + QStringLiteral("/many-%1.txt").arg(i);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("many\n");
         paths << path;
     }
     return paths;
@@ -130,6 +149,8 @@ int main(int argc, char** argv) {
     const QStringList paths = makeFixture();
     controller.customTabs = {CustomTab{QStringLiteral("Folders"), paths.mid(0, 4)},
                              CustomTab{QStringLiteral("Notes"), paths.mid(4)}};
+    if (args.contains(QStringLiteral("--many")))
+        controller.customTabs.push_back(CustomTab{QStringLiteral("Many"), makeMany()});
     controller.buildPanel();
     KeyReporter keys;
     controller.switcherView->installEventFilter(&keys);
@@ -193,6 +214,27 @@ int main(int argc, char** argv) {
                         .arg(h.height()));
             } else if (command == "footer") {
                 say(footerLine(controller));
+            } else if (command.startsWith("point ")) {
+                const QList<QByteArray> w = command.split(' ');
+                SwitcherView* view = controller.switcherView;
+                const RowsGeometry g = view->rowsGeometry();
+                const int row = w.value(2).toInt();
+                QPointF p;
+                if (w.value(1) == "tile")
+                    p = g.iconArea(g.tileRect(row, w.value(3).toInt())).center();
+                else if (w.value(1) == "button")
+                    p = g.colorButtonRect(row).center();
+                else
+                    p = g.rightArrowRect(row).center();
+                const QPoint global = view->mapToGlobal(p.toPoint());
+                say(QStringLiteral("point %1 %2").arg(global.x()).arg(global.y()));
+            } else if (command.startsWith("offset ")) {
+                const int row = command.mid(7).toInt();
+                say(QStringLiteral("offset %1 %2")
+                        .arg(row)
+                        .arg(controller.switcherView->offset(row), 0, 'f', 1));
+            } else if (command == "visible") {
+                say(QStringLiteral("visible %1").arg(controller.isPanelVisible() ? 1 : 0));
             } else if (command == "quit") {
                 QApplication::quit();
             }

@@ -130,7 +130,59 @@ TEST_P(Painting, withoutAControllerTheViewStaysBlank) {
               blank.convertToFormat(QImage::Format_RGB32));
 }
 
+TEST_P(Painting, aRowDropOtherThanAMoveShowsItsHintOverTheTarget) {
+    show({makeRow(1, 0), makeRow(0, 1)});
+    view.draggingRow = 0;
+    view.rowDragMoved = true;
+    view.dropIndex = 1;
+    const QColor accent = view.palette().color(QPalette::Highlight);
+    const QRectF band = view.rowBand(1);
+    struct Case {
+        RowDropMode mode;
+        QPointF probe; // where the hint draws in the accent colour
+        bool opaque;
+    };
+    const Case cases[] = {
+        // The caption's badge sits at the band's bottom middle.
+        {RowDropMode::combine, {band.center().x() - 30, band.bottom() - 14}, true},
+        // The bar stands at the left or right edge.
+        {RowDropMode::besideLeft, {band.left() + 4.5, band.center().y()}, true},
+        {RowDropMode::besideRight, {band.right() - 4.5, band.center().y()}, true},
+    };
+    for (const Case& c : cases) {
+        view.rowDropMode = c.mode;
+        const QImage image = renderAt(view, ratio());
+        const QColor seen = at(image, c.probe);
+        EXPECT_LT(std::abs(seen.hue() - accent.hue()) % 360, 12) << int(c.mode);
+        EXPECT_LT(std::abs(seen.blue() - accent.blue()), 40) << int(c.mode);
+    }
+    // A plain move draws no badge there: only the outline's faint tint.
+    view.rowDropMode = RowDropMode::move;
+    const QImage image = renderAt(view, ratio());
+    EXPECT_GT(at(image, cases[0].probe).lightness(), 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ratios, Painting, ::testing::Values(1.0, 2.0));
+
+TEST(RowPainter, theMergeCaptionSaysFillForARowWithNothingToAddTo) {
+    SwitcherRow empty = makeRow(0, 0, "Work");
+    SwitcherRow separatorOnly = makeRow(1, 0, "Work");
+    separatorOnly.items[0].isSeparator = true;
+    separatorOnly.items[0].pinnedPath = QStringLiteral("separator:1");
+    SwitcherRow pinned = makeRow(1, 0, "Work");
+    pinned.items[0].pinnedPath = QStringLiteral("/Applications/Mail.app");
+    SwitcherRow shrunk = makeRow(0, 0, "Work");
+    shrunk.isShrunk = true;
+    SwitcherRow automatic = makeRow(2, std::nullopt, "Work"); // tiles without entries
+    const std::pair<const SwitcherRow*, QString> cases[] = {
+        {&empty, "Fill “Work”"},    {&separatorOnly, "Fill “Work”"}, {&pinned, "Add to “Work”"},
+        {&shrunk, "Add to “Work”"}, {&automatic, "Fill “Work”"},
+    };
+    for (const auto& [row, caption] : cases)
+        EXPECT_EQ(RowPainter::rowDropCaption(*row), caption);
+    SwitcherRow huge = makeRow(0, 0, QString(1000000, 'x'));
+    EXPECT_LT(RowPainter::rowDropCaption(huge).size(), 300) << "a huge name is cut";
+}
 
 TEST(RowPainter, iconsAreSharpAtRatioTwoAndCachedPerSize) {
     RecordingHost host;
