@@ -21,6 +21,7 @@ void QuillomarController::start() {
     useCurrentAppIcon();
     loadTabs();
     buildPanel();
+    watchRunningApps();
     watchMenuBarDoubleClicks();
     updateMenuBarIcon();
     followSettingsReplacement();
