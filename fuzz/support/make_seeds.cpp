@@ -222,6 +222,23 @@ int main(int argc, char** argv) {
 
     seed("exec_line", "quoted", R"(app "say \"hi\"" %U --title=%c "100%%" %i)");
     seed("exec_line", "open-quote", "app \"%f");
+    {
+        // A window's icons (two sizes) and a launched program's environment.
+        QByteArray icons(1, char(8));
+        for (const std::uint32_t side : {2u, 4u}) {
+            const std::uint32_t head[] = {side, side};
+            icons.append(reinterpret_cast<const char*>(head), sizeof head);
+            for (std::uint32_t i = 0; i < side * side; ++i) {
+                const std::uint32_t pixel = 0xff336699u + i;
+                icons.append(reinterpret_cast<const char*>(&pixel), sizeof pixel);
+            }
+        }
+        seed("window_clients", "icons", icons);
+        seed("window_clients", "environment",
+             QByteArray("\x01PATH=/usr/bin\0GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/"
+                        "xterm.desktop\0GIO_LAUNCHED_DESKTOP_FILE_PID=4242\0",
+                        114));
+    }
 
     seed("desktop_entries", "application.desktop",
          "# comment\n\n[Desktop Entry]\nType=Application\nName=Editor\nName[fr]=Éditeur\n"

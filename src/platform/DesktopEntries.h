@@ -22,6 +22,8 @@ struct DesktopEntry {
     QString tryExec;
     QString path;
     bool terminal = false;
+    // The WM_CLASS its windows carry, when it differs from the entry's name.
+    QString startupWMClass;
 };
 
 // Reads an entry from its bytes. `locale` is a POSIX locale name

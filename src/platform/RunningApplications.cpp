@@ -14,6 +14,7 @@ public:
     std::vector<RunningApplication> list() override { return {}; }
     qint64 ownPid() const override { return QCoreApplication::applicationPid(); }
     std::optional<qint64> frontmostPid() override { return std::nullopt; }
+    void watch(std::function<void()>) override {}
 };
 
 } // namespace

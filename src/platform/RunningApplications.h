@@ -2,6 +2,7 @@
 
 #include "platform/RunningApplication.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
     // The process of the application in front (the active window's); nothing
     // when no window is active or its process cannot be told.
     virtual std::optional<qint64> frontmostPid() = 0;
+    // `changed` is called on the main thread when applications start or
+    // quit; one watcher, replaced by the next call.
+    virtual void watch(std::function<void()> changed) = 0;
 
     // The installed services' provider (see Services.h).
     static RunningApplications& shared();

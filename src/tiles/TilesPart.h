@@ -178,22 +178,37 @@ public:
     // Entries on network file systems, looked at off the main thread.
     NetworkEntries networkEntries;
 
-    // ---- The running-apps row (a later issue fills these) ------------------
+    // ---- The running-apps row (RunningApps.cpp) ------------------------------
 
-    // Stores the running-apps row's look into the active workspace.
-    void rememberRunningApps() {}
+    static inline const QString hiddenRunningKey = QStringLiteral("runningAppsHidden");
+    // Stores the running-apps row's look into the active workspace when it changed.
+    void rememberRunningApps();
     struct HiddenRunningApp {
         QString id;
         QString name;
+        bool operator==(const HiddenRunningApp&) const = default;
     };
-    static std::vector<HiddenRunningApp> hiddenRunningApps() { return {}; }
-    // The identifier compared with the hidden ones.
-    static QString runningAppID(const platform::RunningApplication&) { return {}; }
-    // Whether the application belongs in the running-apps row.
-    static bool isListedRunningApp(const platform::RunningApplication&) { return false; }
-    static std::optional<QString> runningAppPath(const platform::RunningApplication&) {
-        return std::nullopt;
-    }
+    // The hidden applications in the order they were hidden; a malformed
+    // setting reads as none.
+    static std::vector<HiddenRunningApp> hiddenRunningApps();
+    // The identifier compared with the hidden ones: the desktop id, else the
+    // name, else empty.
+    static QString runningAppID(const platform::RunningApplication& app);
+    // Whether the application belongs in the running-apps row: it has a
+    // window the user works in, and it is not this program.
+    static bool isListedRunningApp(const platform::RunningApplication& app);
+    // The cleaned path of its desktop entry, when it has one.
+    static std::optional<QString> runningAppPath(const platform::RunningApplication& app);
+    // The cleaned entry paths of every running application.
+    static QSet<QString> runningBundlePaths();
+    void hideFromRunningApps(const platform::RunningApplication& app);
+    // Shows one hidden application again, or all of them for none.
+    void showInRunningApps(const std::optional<QString>& id);
+    // From start on: applications starting and quitting update the dots.
+    void watchRunningApps();
+    // While the panel shows, application tiles of stored and automatic rows
+    // take their running dots again.
+    void runningAppsChanged();
     // The running application's tile: its name (else "Unknown") and icon.
     static SwitcherItem runningAppItem(const platform::RunningApplication& app);
     // The setting "runningAppsName" when set and not empty, else "Running Apps".
@@ -273,8 +288,6 @@ public:
 
     // Opens the selected tile: the one routine every way of opening ends in.
     void activateSelected();
-    // Follows applications starting and ending for the running-apps row.
-    void watchRunningApps() { placeholders::reached("watchRunningApps"); }
     // Escape that nothing in the panel handled: closes the preview, clears the
     // search or closes the panel.
     void escapePressed();

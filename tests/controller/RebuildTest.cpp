@@ -283,9 +283,10 @@ TEST_F(Rebuild, theRunningAppsProviderIsAskedOnce) {
     running.apps.resize(3);
     c.reload();
     EXPECT_EQ(running.listed, 1);
-    // Until the running-apps row lists applications, its row stays empty.
+    // Applications without a name still get a tile.
     ASSERT_EQ(c.rows.size(), 1u);
-    EXPECT_TRUE(c.rows[0].items.empty());
+    ASSERT_EQ(c.rows[0].items.size(), 3u);
+    EXPECT_EQ(c.rows[0].items[0].name, QStringLiteral("Unknown"));
 }
 
 TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {

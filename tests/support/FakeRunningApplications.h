@@ -18,6 +18,8 @@ public:
     qint64 ownPid() const override { return pid; }
     std::optional<qint64> front;
     std::optional<qint64> frontmostPid() override { return front; }
+    std::function<void()> watcher;
+    void watch(std::function<void()> changed) override { watcher = std::move(changed); }
 };
 
 } // namespace test

@@ -36,7 +36,6 @@ class Activate : public ::testing::Test {
 public:
     void SetUp() override {
         platform::Places::setCurrent(platform::Places::linuxDesktop());
-        platform::RunningApplications::setShared(&running);
         running.pid = 4242;
         clockEntry = test::writeFile(QStringLiteral(".local/share/applications/clock.desktop"),
                                      "[Desktop Entry]\nType=Application\nName=Clock\n"
@@ -53,7 +52,6 @@ public:
     void TearDown() override {
         if (auto* run = JugglerShow::current())
             run->finish();
-        platform::RunningApplications::setShared(nullptr);
     }
 
     // Lays out one stored row of `tiles` (with its add tile) and selects.
@@ -84,7 +82,7 @@ public:
 
     QuillomarController c;
     test::FakeLauncher& launcher = *test::env().launcher;
-    test::FakeRunningApplications running;
+    test::FakeRunningApplications& running = *test::env().runningApplications;
     PlaceholderLog log;
     QString clockEntry, document;
 };

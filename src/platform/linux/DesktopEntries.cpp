@@ -150,6 +150,7 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
     entry.tryExec = keys.value(QStringLiteral("TryExec"));
     entry.path = keys.value(QStringLiteral("Path"));
     entry.terminal = isTrue(keys.value(QStringLiteral("Terminal")));
+    entry.startupWMClass = keys.value(QStringLiteral("StartupWMClass"));
     for (const QString& type :
          keys.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts))
         if (!type.trimmed().isEmpty())

@@ -1,11 +1,15 @@
 #include "platform/linux/X11WindowService.h"
 
+#include "platform/linux/WindowIcons.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <unistd.h>
 #include <xcb/res.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -39,10 +43,19 @@ struct X11WindowService::Connection {
     xcb_window_t timeWindow = 0; // an unmapped window of ours, to learn the server time
     xcb_atom_t wmState = 0;
     xcb_atom_t timeAtom = 0;
+    xcb_atom_t opacityAtom = 0;
     bool hasRes = false;
     bool hasShape = false;
+    QByteArray displayName; // as given to connect; empty: DISPLAY
+    QByteArray hostName;    // this machine, as clients write WM_CLIENT_MACHINE
+    // A second connection that only listens to the root's property changes,
+    // so that no reply waited for on the first ever holds its events back.
+    xcb_connection_t* watch = nullptr;
+    std::function<void(DesktopChanges)> watcher;
 
     ~Connection() {
+        if (watch)
+            xcb_disconnect(watch);
         if (!c)
             return;
         if (ewmh._NET_WM_CM_Sn)
@@ -119,6 +132,32 @@ struct X11WindowService::Connection {
                                          children + xcb_query_tree_children_length(reply.p));
     }
 
+    // A client on another machine names a pid that means nothing here.
+    bool isRemote(const xcb_get_property_reply_t* machine) const {
+        if (!machine || machine->type != XCB_ATOM_STRING || machine->format != 8)
+            return false;
+        QByteArray name(static_cast<const char*>(xcb_get_property_value(machine)),
+                        xcb_get_property_value_length(machine));
+        while (name.endsWith('\0'))
+            name.chop(1);
+        return !name.isEmpty() && !hostName.isEmpty() && name != hostName;
+    }
+
+    std::optional<qint64> resPid(xcb_res_query_client_ids_reply_t* reply) const {
+        if (!reply)
+            return std::nullopt;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem;
+             xcb_res_client_id_value_next(&it)) {
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                xcb_res_client_id_value_value_length(it.data) >= 1) {
+                const uint32_t pid = *xcb_res_client_id_value_value(it.data);
+                if (pid > 0)
+                    return static_cast<qint64>(pid);
+            }
+        }
+        return std::nullopt;
+    }
+
     bool windowManagerRuns() const {
         const auto check = windowProperty(root, ewmh._NET_SUPPORTING_WM_CHECK);
         if (!check || *check == 0)
@@ -171,6 +210,10 @@ std::unique_ptr<X11WindowService> X11WindowService::connect(const char* display)
     }
     d->c = c;
     d->screen = screenNumber;
+    d->displayName = display ? QByteArray(display) : QByteArray();
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0)
+        d->hostName = QByteArray(host);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
@@ -183,6 +226,7 @@ std::unique_ptr<X11WindowService> X11WindowService::connect(const char* display)
         return nullptr;
     d->wmState = d->intern("WM_STATE");
     d->timeAtom = d->intern("_QUILLOMAR_TIME");
+    d->opacityAtom = d->intern("_NET_WM_WINDOW_OPACITY");
 
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(c, &xcb_res_id);
     d->hasRes = res && res->present;
@@ -202,7 +246,9 @@ std::unique_ptr<X11WindowService> X11WindowService::connect(const char* display)
 X11WindowService::X11WindowService(std::unique_ptr<Connection> connection)
     : d(std::move(connection)) {}
 
-X11WindowService::~X11WindowService() = default;
+X11WindowService::~X11WindowService() {
+    m_notifier.reset(); // before the connection it listens on
+}
 
 bool X11WindowService::hasWindowManager() const {
     return d->windowManagerRuns();
@@ -313,6 +359,11 @@ bool X11WindowService::isViewable(WindowId window) const {
 std::optional<qint64> X11WindowService::processId(WindowId window) const {
     if (window == 0)
         return std::nullopt;
+    Freed machine(xcb_get_property_reply(
+        d->c, xcb_get_property(d->c, 0, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 0, 64),
+        nullptr));
+    if (d->isRemote(machine.p))
+        return std::nullopt;
     if (const auto pid = d->cardinals(window, d->ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
         pid && !pid->empty() && pid->front() > 0)
         return static_cast<qint64>(pid->front());
@@ -323,18 +374,7 @@ std::optional<qint64> X11WindowService::processId(WindowId window) const {
     xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     Freed reply(
         xcb_res_query_client_ids_reply(d->c, xcb_res_query_client_ids(d->c, 1, &spec), nullptr));
-    if (!reply)
-        return std::nullopt;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.p); it.rem;
-         xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-            xcb_res_client_id_value_value_length(it.data) >= 1) {
-            const uint32_t pid = *xcb_res_client_id_value_value(it.data);
-            if (pid > 0)
-                return static_cast<qint64>(pid);
-        }
-    }
-    return std::nullopt;
+    return d->resPid(reply.p);
 }
 
 std::optional<WindowClass> X11WindowService::windowClass(WindowId window) const {
@@ -355,8 +395,10 @@ std::optional<WindowClass> X11WindowService::windowClass(WindowId window) const 
     return result;
 }
 
-std::vector<WindowType> X11WindowService::windowTypes(WindowId window) const {
-    const auto& e = d->ewmh;
+namespace {
+
+std::vector<WindowType> typesOf(const xcb_ewmh_connection_t& e,
+                                const std::vector<uint32_t>& atoms) {
     const std::pair<xcb_atom_t, WindowType> known[] = {
         {e._NET_WM_WINDOW_TYPE_NORMAL, WindowType::Normal},
         {e._NET_WM_WINDOW_TYPE_DIALOG, WindowType::Dialog},
@@ -369,7 +411,7 @@ std::vector<WindowType> X11WindowService::windowTypes(WindowId window) const {
         {e._NET_WM_WINDOW_TYPE_NOTIFICATION, WindowType::Notification},
     };
     std::vector<WindowType> types;
-    for (xcb_atom_t atom : d->atoms(window, e._NET_WM_WINDOW_TYPE)) {
+    for (xcb_atom_t atom : atoms) {
         const auto* hit = std::find_if(std::begin(known), std::end(known),
                                        [atom](const auto& k) { return k.first == atom; });
         types.push_back(hit == std::end(known) ? WindowType::Other : hit->second);
@@ -377,8 +419,7 @@ std::vector<WindowType> X11WindowService::windowTypes(WindowId window) const {
     return types;
 }
 
-WindowStates X11WindowService::windowStates(WindowId window) const {
-    const auto& e = d->ewmh;
+WindowStates statesOf(const xcb_ewmh_connection_t& e, const std::vector<uint32_t>& atoms) {
     const std::pair<xcb_atom_t, WindowState> known[] = {
         {e._NET_WM_STATE_MODAL, WindowState::Modal},
         {e._NET_WM_STATE_STICKY, WindowState::Sticky},
@@ -394,12 +435,43 @@ WindowStates X11WindowService::windowStates(WindowId window) const {
         {e._NET_WM_STATE_DEMANDS_ATTENTION, WindowState::DemandsAttention},
     };
     WindowStates states;
-    for (xcb_atom_t atom : d->atoms(window, e._NET_WM_STATE)) {
+    for (xcb_atom_t atom : atoms) {
         for (const auto& [known_atom, state] : known)
             if (atom == known_atom)
                 states |= state;
     }
     return states;
+}
+
+// The 32-bit values of a property reply of `type`; nothing for another type.
+std::optional<std::vector<uint32_t>> valuesOf(const xcb_get_property_reply_t* reply,
+                                              xcb_atom_t type) {
+    if (!reply || reply->type != type || reply->format != 32)
+        return std::nullopt;
+    const int count = xcb_get_property_value_length(reply) / 4;
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    return std::vector<uint32_t>(values, values + count);
+}
+
+std::optional<WindowClass> classOf(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8)
+        return std::nullopt;
+    const QByteArray raw(static_cast<const char*>(xcb_get_property_value(reply)),
+                         xcb_get_property_value_length(reply));
+    // Two texts, each ending in NUL; a careless client may leave out the last NUL.
+    const QList<QByteArray> parts = raw.split('\0');
+    return WindowClass{QString::fromLocal8Bit(parts.value(0)),
+                       QString::fromLocal8Bit(parts.value(1))};
+}
+
+} // namespace
+
+std::vector<WindowType> X11WindowService::windowTypes(WindowId window) const {
+    return typesOf(d->ewmh, d->atoms(window, d->ewmh._NET_WM_WINDOW_TYPE));
+}
+
+WindowStates X11WindowService::windowStates(WindowId window) const {
+    return statesOf(d->ewmh, d->atoms(window, d->ewmh._NET_WM_STATE));
 }
 
 std::optional<QRect> X11WindowService::geometry(WindowId window) const {
@@ -509,6 +581,192 @@ void X11WindowService::setShape(WindowId window, const QRegion& region) {
     d->succeeded(xcb_shape_rectangles_checked(d->c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                                               XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
                                               static_cast<uint32_t>(rects.size()), rects.data()));
+}
+
+bool X11WindowService::isTransparent(WindowId window) const {
+    const auto v = d->cardinals(window, d->opacityAtom, XCB_ATOM_CARDINAL, 1);
+    return v && !v->empty() && v->front() == 0;
+}
+
+std::optional<std::uint32_t> X11WindowService::desktopOf(WindowId window) const {
+    const auto v = d->cardinals(window, d->ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    if (!v || v->empty())
+        return std::nullopt;
+    return v->front();
+}
+
+std::optional<std::uint32_t> X11WindowService::currentDesktop() const {
+    const auto v = d->cardinals(d->root, d->ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    if (!v || v->empty())
+        return std::nullopt;
+    return v->front();
+}
+
+std::vector<WindowFacts> X11WindowService::describe(const std::vector<WindowId>& windows) const {
+    xcb_connection_t* c = d->c;
+    const auto& e = d->ewmh;
+    // Every request goes out before the first answer is read: one wait for
+    // the lot instead of one a request.
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attrs;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t at;
+        xcb_get_property_cookie_t pid, machine, cls, types, states, wmState, opacity, desktop;
+    };
+    const auto property = [c](xcb_window_t w, xcb_atom_t atom, xcb_atom_t type, uint32_t longs) {
+        return xcb_get_property(c, 0, w, atom, type, 0, longs);
+    };
+    std::vector<Asked> asked;
+    asked.reserve(windows.size());
+    for (WindowId w : windows) {
+        asked.push_back({xcb_get_window_attributes(c, w), xcb_get_geometry(c, w),
+                         xcb_translate_coordinates(c, w, d->root, 0, 0),
+                         property(w, e._NET_WM_PID, XCB_ATOM_CARDINAL, 1),
+                         property(w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 64),
+                         property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 1024),
+                         property(w, e._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64),
+                         property(w, e._NET_WM_STATE, XCB_ATOM_ATOM, 64),
+                         property(w, d->wmState, d->wmState, 2),
+                         property(w, d->opacityAtom, XCB_ATOM_CARDINAL, 1),
+                         property(w, e._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1)});
+    }
+    std::vector<WindowFacts> out;
+    std::vector<size_t> askServer; // local clients without _NET_WM_PID
+    out.reserve(windows.size());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const Asked& a = asked[i];
+        // Errors (a window gone meanwhile) come back here and are dropped.
+        const auto reply = [c](auto fn, auto cookie) {
+            xcb_generic_error_t* error = nullptr;
+            auto* r = fn(c, cookie, &error);
+            std::free(error);
+            return r;
+        };
+        Freed attrs(reply(xcb_get_window_attributes_reply, a.attrs));
+        Freed geo(reply(xcb_get_geometry_reply, a.geometry));
+        Freed at(reply(xcb_translate_coordinates_reply, a.at));
+        Freed pid(reply(xcb_get_property_reply, a.pid));
+        Freed machine(reply(xcb_get_property_reply, a.machine));
+        Freed cls(reply(xcb_get_property_reply, a.cls));
+        Freed types(reply(xcb_get_property_reply, a.types));
+        Freed states(reply(xcb_get_property_reply, a.states));
+        Freed wmState(reply(xcb_get_property_reply, a.wmState));
+        Freed opacity(reply(xcb_get_property_reply, a.opacity));
+        Freed desktop(reply(xcb_get_property_reply, a.desktop));
+        if (!attrs)
+            continue; // gone
+        WindowFacts f;
+        f.id = windows[i];
+        f.viewable = attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+        if (geo && at)
+            f.geometry = QRect(at->dst_x, at->dst_y, geo->width, geo->height);
+        const bool remote = d->isRemote(machine.p);
+        if (const auto v = valuesOf(pid.p, XCB_ATOM_CARDINAL);
+            !remote && v && !v->empty() && v->front() > 0)
+            f.pid = static_cast<qint64>(v->front());
+        else if (!remote && d->hasRes)
+            askServer.push_back(out.size());
+        f.windowClass = classOf(cls.p);
+        f.types = typesOf(e, valuesOf(types.p, XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{}));
+        f.states = statesOf(e, valuesOf(states.p, XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{}));
+        const auto icccm = valuesOf(wmState.p, d->wmState);
+        f.minimized = f.states.testFlag(WindowState::Hidden) ||
+                      (icccm && !icccm->empty() && icccm->front() == iconicState);
+        if (const auto v = valuesOf(opacity.p, XCB_ATOM_CARDINAL); v && !v->empty())
+            f.transparent = v->front() == 0;
+        if (const auto v = valuesOf(desktop.p, XCB_ATOM_CARDINAL); v && !v->empty())
+            f.desktop = v->front();
+        out.push_back(std::move(f));
+    }
+    // Programs that do not say their pid: the server knows it for local clients.
+    std::vector<xcb_res_query_client_ids_cookie_t> ids;
+    ids.reserve(askServer.size());
+    for (size_t index : askServer) {
+        xcb_res_client_id_spec_t spec{out[index].id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        ids.push_back(xcb_res_query_client_ids(c, 1, &spec));
+    }
+    for (size_t k = 0; k < askServer.size(); ++k) {
+        xcb_generic_error_t* error = nullptr;
+        Freed r(xcb_res_query_client_ids_reply(c, ids[k], &error));
+        std::free(error);
+        out[askServer[k]].pid = d->resPid(r.p);
+    }
+    return out;
+}
+
+QImage X11WindowService::windowIcon(WindowId window, int size) const {
+    if (window == 0)
+        return {};
+    // At most 4 MiB: enough for a 1024-pixel icon; anything beyond is cut off.
+    constexpr uint32_t maxLongs = 1u << 20;
+    const auto cookie =
+        xcb_get_property(d->c, 0, window, d->ewmh._NET_WM_ICON, XCB_ATOM_CARDINAL, 0, maxLongs);
+    Freed reply(xcb_get_property_reply(d->c, cookie, nullptr));
+    const auto values = valuesOf(reply.p, XCB_ATOM_CARDINAL);
+    if (!values)
+        return {};
+    return pickWindowIcon(*values, size);
+}
+
+void X11WindowService::raise(WindowId window) {
+    if (window == 0)
+        return;
+    if (d->windowManagerRuns()) {
+        xcb_ewmh_request_restack_window(&d->ewmh, d->screen, window, XCB_NONE,
+                                        XCB_STACK_MODE_ABOVE);
+    } else {
+        const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(d->c, window, XCB_CONFIG_WINDOW_STACK_MODE, above);
+    }
+    xcb_flush(d->c);
+}
+
+void X11WindowService::watchDesktop(std::function<void(DesktopChanges)> changed) {
+    d->watcher = std::move(changed);
+    if (!d->watcher || d->watch)
+        return;
+    xcb_connection_t* w =
+        xcb_connect(d->displayName.isEmpty() ? nullptr : d->displayName.constData(), nullptr);
+    if (!w || xcb_connection_has_error(w)) {
+        if (w)
+            xcb_disconnect(w);
+        return;
+    }
+    d->watch = w;
+    const uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_change_window_attributes(w, d->root, XCB_CW_EVENT_MASK, mask);
+    xcb_flush(w);
+    m_notifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(w), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                     [this] { readEvents(); });
+}
+
+void X11WindowService::readEvents() {
+    DesktopChanges changes;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(d->watch)) {
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (notify->atom == d->ewmh._NET_CLIENT_LIST)
+                changes.clients = true;
+            else if (notify->atom == d->ewmh._NET_ACTIVE_WINDOW)
+                changes.active = true;
+        }
+        std::free(event);
+    }
+    if (xcb_connection_has_error(d->watch)) {
+        // The server went away: nothing more will come.
+        m_notifier->setEnabled(false);
+        return;
+    }
+    if ((changes.clients || changes.active) && d->watcher)
+        d->watcher(changes);
+}
+
+std::function<std::unique_ptr<WindowService>()> X11WindowService::connector() const {
+    return [name = d->displayName]() -> std::unique_ptr<WindowService> {
+        return connect(name.isEmpty() ? nullptr : name.constData());
+    };
 }
 
 } // namespace platform::xdg

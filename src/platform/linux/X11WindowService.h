@@ -5,6 +5,7 @@
 #include <memory>
 
 struct xcb_connection_t;
+class QSocketNotifier;
 
 namespace platform::xdg {
 
@@ -39,12 +40,23 @@ public:
     bool hasChildAt(WindowId window, const QPoint& rootPoint) const override;
     void setFloatingHints(WindowId window, const FloatingHints& hints) override;
     void setShape(WindowId window, const QRegion& region) override;
+    bool isTransparent(WindowId window) const override;
+    std::optional<std::uint32_t> desktopOf(WindowId window) const override;
+    std::optional<std::uint32_t> currentDesktop() const override;
+    std::vector<WindowFacts> describe(const std::vector<WindowId>& windows) const override;
+    QImage windowIcon(WindowId window, int size) const override;
+    void raise(WindowId window) override;
+    void watchDesktop(std::function<void(DesktopChanges)> changed) override;
+    std::function<std::unique_ptr<WindowService>()> connector() const override;
 
     struct Connection;
 
 private:
     explicit X11WindowService(std::unique_ptr<Connection> connection);
+    // Reads what waits on the connection and reports desktop changes.
+    void readEvents();
     std::unique_ptr<Connection> d;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 } // namespace platform::xdg

@@ -3,6 +3,8 @@
 // programs and, where a test needs one, the window manager or the compositor.
 #include "platform/linux/X11WindowService.h"
 
+#include "support/WaitFor.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdlib>
@@ -277,6 +279,77 @@ TEST_F(X11WindowServiceTest, FindsTheChildWindowsAPanelHoldsUnderAPoint) {
     xcb_destroy_window(peer->c, panel);
     peer->sync();
     EXPECT_FALSE(service->hasChildAt(panel, QPoint(380, 10)));
+}
+
+TEST_F(X11WindowServiceTest, DescribesManyWindowsAtOnceAsTheSingleQuestionsDo) {
+    const xcb_window_t plain = peer->window(10, 20, 300, 200);
+    peer->cardinals(plain, "_NET_WM_PID", XCB_ATOM_CARDINAL, {777});
+    peer->text(plain, XCB_ATOM_WM_CLASS, QByteArray("xclock\0XClock\0", 14));
+    peer->atoms(plain, "_NET_WM_STATE", {"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR"});
+    peer->cardinals(plain, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, {2});
+    xcb_map_window(peer->c, plain);
+    // No _NET_WM_PID: the server's answer for this local client.
+    const xcb_window_t silent = peer->window(0, 0, 50, 50);
+    peer->cardinals(silent, "_NET_WM_WINDOW_OPACITY", XCB_ATOM_CARDINAL, {0});
+    // A client on another machine: its pid means nothing here.
+    const xcb_window_t remote = peer->window(0, 0, 80, 80);
+    peer->cardinals(remote, "_NET_WM_PID", XCB_ATOM_CARDINAL, {12});
+    peer->text(remote, XCB_ATOM_WM_CLIENT_MACHINE, "elsewhere.example");
+    const xcb_window_t gone = peer->window(0, 0, 5, 5);
+    xcb_destroy_window(peer->c, gone);
+    peer->sync();
+
+    const auto facts = service->describe({plain, gone, silent, remote});
+    ASSERT_EQ(facts.size(), 3u);
+    for (const auto& f : facts) {
+        SCOPED_TRACE(f.id);
+        EXPECT_EQ(f.pid, service->processId(f.id));
+        EXPECT_EQ(f.windowClass, service->windowClass(f.id));
+        EXPECT_EQ(f.types, service->windowTypes(f.id));
+        EXPECT_EQ(f.states, service->windowStates(f.id));
+        EXPECT_EQ(f.geometry, service->geometry(f.id));
+        EXPECT_EQ(f.viewable, service->isViewable(f.id));
+        EXPECT_EQ(f.minimized, service->isMinimized(f.id));
+        EXPECT_EQ(f.transparent, service->isTransparent(f.id));
+        EXPECT_EQ(f.desktop, service->desktopOf(f.id));
+    }
+    EXPECT_EQ(facts[0].pid, 777);
+    EXPECT_TRUE(facts[0].minimized);
+    EXPECT_EQ(facts[0].desktop, 2u);
+    EXPECT_EQ(facts[0].geometry, QRect(10, 20, 300, 200));
+    EXPECT_EQ(facts[1].pid, static_cast<qint64>(getpid()));
+    EXPECT_TRUE(facts[1].transparent);
+    EXPECT_EQ(facts[2].pid, std::nullopt);
+}
+
+TEST_F(X11WindowServiceTest, ReadsAWindowsOwnPictureAndReportsClientsComingAndGoing) {
+    const xcb_window_t w = peer->window(0, 0, 100, 100);
+    std::vector<uint32_t> icon{2, 2, 0xffff0000, 0xffff0000, 0xffff0000, 0x80000000};
+    peer->cardinals(w, "_NET_WM_ICON", XCB_ATOM_CARDINAL, icon);
+    peer->sync();
+    const QImage picture = service->windowIcon(w, 32);
+    ASSERT_EQ(picture.size(), QSize(2, 2));
+    EXPECT_EQ(picture.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(picture.pixelColor(1, 1).alpha(), 0x80);
+
+    std::vector<platform::DesktopChanges> told;
+    service->watchDesktop([&told](platform::DesktopChanges c) { told.push_back(c); });
+    peer->cardinals(peer->root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, {w});
+    peer->sync();
+    ASSERT_TRUE(test::waitFor([&] { return !told.empty(); }));
+    EXPECT_TRUE(told.back().clients);
+    peer->cardinals(peer->root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {w});
+    peer->sync();
+    ASSERT_TRUE(test::waitFor([&] { return told.back().active; }));
+    service->watchDesktop({});
+    xcb_delete_property(peer->c, peer->root, peer->atom("_NET_CLIENT_LIST"));
+    xcb_delete_property(peer->c, peer->root, peer->atom("_NET_ACTIVE_WINDOW"));
+    peer->sync();
+
+    // Another connection for another thread sees the same display.
+    auto other = service->connector()();
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->exists(w));
 }
 
 } // namespace
