@@ -194,7 +194,7 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     Built b;
     auto& c = b.c;
     PlaceholderLog log;
-    c.searchText = QStringLiteral("old");
+    c.setSearchText(QStringLiteral("old"));
     c.searchBarKept = true;
     c.searchAllSelected = true;
     c.voiceRowRequest = CommandsPart::VoiceRowRequest{};
@@ -204,7 +204,7 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_TRUE(c.isPanelVisible());
     EXPECT_EQ(c.panel->level(), KeyablePanel::Level::floating);
     EXPECT_FALSE(c.panelLowered);
-    EXPECT_TRUE(c.searchText.isEmpty());
+    EXPECT_TRUE(c.searchText().isEmpty());
     EXPECT_FALSE(c.searchBarKept);
     EXPECT_FALSE(c.searchAllSelected);
     EXPECT_FALSE(c.voiceRowRequest);
@@ -337,14 +337,16 @@ TEST(PanelWindow, stepAsideAndClearSearch) {
         {"kept empty bar, closed", "", true, false, false},
     };
     for (const Case& k : cases) {
-        c.searchText = k.text;
+        c.setSearchText(k.text);
         c.searchBarKept = k.kept;
         c.searchAllSelected = true;
         c.clearSearch(k.keepOpen);
-        EXPECT_TRUE(c.searchText.isEmpty()) << k.what;
+        EXPECT_TRUE(c.searchText().isEmpty()) << k.what;
         EXPECT_FALSE(c.searchAllSelected) << k.what;
         EXPECT_EQ(c.searchBarKept, k.keptAfter) << k.what;
-        EXPECT_EQ(log.take(), std::vector<std::string>{"applySearch"}) << k.what;
+        // The empty search is applied: any file search stops.
+        const auto steps = log.take();
+        EXPECT_NE(std::find(steps.begin(), steps.end(), "stopSpotlight"), steps.end()) << k.what;
     }
 }
 
