@@ -176,7 +176,7 @@ std::optional<std::pair<int, int>> CommandsPart::searchWordRange(double x) const
 
 QRect CommandsPart::searchCaretScreenRect() const {
     const QWidget* caret = ctl().searchCaretView;
-    if (!caret || !caret->parentWidget() || !caret->window())
+    if (!caret || !caret->parentWidget() || !caret->window()->isVisible())
         return {};
     return QRect(caret->mapToGlobal(QPoint(0, 0)), caret->size());
 }

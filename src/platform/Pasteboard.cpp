@@ -1,43 +1,23 @@
 #include "platform/Pasteboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
+#include <memory>
 
 namespace platform {
 
+std::unique_ptr<Pasteboard> makeSystemPasteboard(); // the Linux filling
+
 namespace {
-
-// The application's clipboard; without a GUI application there is none.
-class SystemPasteboard final : public Pasteboard {
-public:
-    std::optional<QString> plainText() const override {
-        const QClipboard* board = QGuiApplication::clipboard();
-        const QMimeData* data = board ? board->mimeData() : nullptr;
-        if (!data || !data->hasText())
-            return std::nullopt;
-        return data->text();
-    }
-    void setPlainText(const QString& text) override {
-        if (QClipboard* board = QGuiApplication::clipboard()) {
-            board->clear();
-            board->setText(text);
-        }
-    }
-};
-
 Pasteboard*& installed() {
     static Pasteboard* pasteboard = nullptr;
     return pasteboard;
 }
-
 } // namespace
 
 Pasteboard& Pasteboard::shared() {
     if (installed())
         return *installed();
-    static SystemPasteboard own;
-    return own;
+    static const std::unique_ptr<Pasteboard> own = makeSystemPasteboard();
+    return *own;
 }
 
 void Pasteboard::setShared(Pasteboard* pasteboard) {
