@@ -3,7 +3,6 @@
 #include "controller/Placeholders.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
-#include "support/FakeLauncher.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 
@@ -41,7 +40,10 @@ struct Pass : ::testing::Test {
         c.rows = {
             SwitcherRow("Work", {{.name = "Gmail"}, separator, {.name = "Mail"}, {.name = "Notes"}},
                         0),
-            SwitcherRow("Web", {{.name = "Safari"}, {.name = "Google Chrome"}, {.name = "Maps"}},
+            SwitcherRow("Web",
+                        {{.name = "Safari"},
+                         {.name = "Google Chrome"},
+                         {.name = "Maps", .pinnedPath = "https://maps.example/"}},
                         1),
         };
     }
@@ -273,7 +275,8 @@ TEST_F(Pass, laterReadingsTakeTheirTurnsInOrder) {
 TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {
     type("maps");
     c.returnPressed();
-    EXPECT_TRUE(log.reached("activateSelected"));
+    const auto& opened = test::env().launcher->opened;
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://maps.example/")});
     EXPECT_EQ(CommandsPart::recentSearches(), QStringList{"maps"});
     type("");
     c.returnPressed(); // nothing typed: nothing remembered
@@ -291,9 +294,10 @@ TEST(WebSearch, theQueryIsEncodedWhole) {
         {"a&b=c#d%", "https://duckduckgo.com/?q=a%26b%3Dc%23d%25"},
         {"Café", "https://duckduckgo.com/?q=Caf%C3%A9"},
     };
+    auto& launcher = *test::env().launcher;
     for (const Case& k : cases) {
         QuillomarController c;
-        test::FakeLauncher launcher;
+        launcher.opened.clear();
         c.setSearchText(k.typed);
         c.searchWebForTyped();
         ASSERT_EQ(launcher.opened.size(), 1u) << k.typed.toStdString();
@@ -311,8 +315,8 @@ TEST(WebSearch, theQueryIsEncodedWhole) {
         EXPECT_FALSE(CommandsPart::webSearchAddress("x")) << bad;
     }
     store.remove(CommandsPart::recentSearchesKey);
+    launcher.opened.clear();
     QuillomarController c;
-    test::FakeLauncher launcher;
     c.setSearchText("kept");
     c.searchWebForTyped();
     EXPECT_TRUE(launcher.opened.empty());

@@ -355,10 +355,10 @@ TEST(PanelWindow, escapeGoesToTheControllerOrHidesThePanel) {
     PlaceholderLog log;
     b.c.panel->show();
     // The controller's Escape ends a search first and keeps the panel.
-    b.c.searchText = QStringLiteral("x");
+    b.c.setSearchText(QStringLiteral("x"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(b.c.panel.get(), &escape);
-    EXPECT_TRUE(b.c.searchText.isEmpty());
+    EXPECT_TRUE(b.c.searchText().isEmpty());
     EXPECT_TRUE(b.c.panel->isVisible());
     log.take();
 
