@@ -9,7 +9,7 @@ namespace {
 
 void matchOne(benchmark::State& state, const QString& name, const QString& typed) {
     QuillomarController c;
-    c.searchText = typed;
+    c.setSearchText(typed);
     const SwitcherItem tile{.name = name};
     for (auto _ : state)
         benchmark::DoNotOptimize(c.matches(tile));

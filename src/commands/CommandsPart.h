@@ -1,14 +1,18 @@
 #pragma once
 
+#include "commands/AIPlan.h"
 #include "commands/TypedCommand.h"
 #include "controller/ControllerPart.h"
 #include "controller/Placeholders.h"
 
 #include <QPointF>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,29 +22,134 @@ struct SwitcherItem;
 // The controller's part for the search field and commands: its stored properties and operations.
 class CommandsPart : public ControllerPart<CommandsPart> {
 public:
-    // Selects the next (+1) or previous (-1) search match, wrapping; the
-    // search fills it in.
-    void moveBetweenMatches(int step) { (void)step; }
-
-    // ---- Until the search field lands, each answers "nothing" ----------------
-    void applySearch(bool layoutChanged) {
-        Q_UNUSED(layoutChanged);
-        placeholders::reached("applySearch");
-    }
-
     using FindKind = ::FindKind;
     using TypedCommand = ::TypedCommand;
 
-    // The search state the panel reads; the search field fills it.
-    QString searchText;
+    // ---- The search text and its caret (SearchEditing.cpp) -------------------
+    // Positions and lengths count characters as the user sees them (grapheme
+    // clusters). The caret and the anchor are positions; nothing means the end
+    // of the text, respectively no partial selection.
+
+    // The committed search text.
+    const QString& searchText() const { return m_searchText; }
+    // The one assignment of the search text: cleaned as any text entering the
+    // field, held to its limits, then the change hook runs.
+    void setSearchText(const QString& text);
+
+    std::optional<int> searchCaret;
+    std::optional<int> searchAnchor;
+    // The whole search text is selected.
+    bool searchAllSelected = false;
+    // The input method's composing text; never part of the search text.
+    QString searchMarked;
     // Keeps the search bar shown while the search text is empty.
     bool searchBarKept = false;
-    // The open or find command read from the search text, if it is one.
+
+    // The most characters the search text keeps; more is dropped with a beep.
+    static constexpr int searchTextLimit = 1000;
+    // And the most UTF-16 units, so that one character piled with marks
+    // cannot hold a megabyte.
+    static constexpr int searchTextUnitLimit = 16 * searchTextLimit;
+
+    // The stored caret held to the text, the end without one.
+    int caretPosition() const;
+    // The partially selected characters, as a half-open range of positions.
+    std::optional<std::pair<int, int>> partialSelection() const;
+
+    // Inserts typed, committed or pasted text at the caret.
+    void typeSearch(const QString& typed);
+    // Replaces a partial selection; false when there is none.
+    bool replacePartialSelection(const QString& with);
+    // Backspace and Forward Delete.
+    void deleteSearchCharacter();
+    void deleteSearchCharacterForward();
+    // Left (-1) or Right (+1): by a word with Alt, to the edge with Ctrl,
+    // extending the selection with Shift.
+    void moveSearchCaret(int direction, bool word, bool toEdge, bool extend);
+    // The input method's committed text, and its composing text.
+    void commitTyped(const QString& typed);
+    void setMarkedSearchText(const QString& marked);
+
+    // ---- Edit commands, clicks and match navigation (SearchEditing.cpp) -------
+    void copySearch();
+    void cutSearch();
+    void pasteIntoSearch();
+    void selectAllSearch();
+    // Ctrl+F: selects all in a shown bar, else opens the empty bar.
+    void findCommand();
+    // Selects the next (+1) or previous (-1) search match, wrapping.
+    void moveBetweenMatches(int step);
+
+    // ---- Drawing and pointing (SearchDrawing.cpp) -----------------------------
+    // x positions are in the search bar's coordinates, as the label's frame.
+
+    // Redraws the text with its selection, composing text or placeholder, and
+    // places or hides the caret bar.
+    void drawSearchText();
+    // The caret position nearest to x.
+    int searchIndex(double x) const;
+    // The word under x, as a half-open range of positions.
+    std::optional<std::pair<int, int>> searchWordRange(double x) const;
+    // Puts the caret bar after prefixWidth of a text textWidth wide.
+    void placeSearchCaret(double prefixWidth, double textWidth);
+    // The caret bar on the screen; empty while it is in no window.
+    QRect searchCaretScreenRect() const;
+
+    void searchBarClicked(QPointF at);
+    void searchBarDoubleClicked(QPointF at);
+    enum class PanPhase { began, changed, ended, cancelled };
+    // A drag on the search bar: where the pointer is and how far it has moved
+    // since the press.
+    void searchBarDragged(PanPhase phase, QPointF at, QPointF translation);
+
+    // ---- History (SearchHistory.cpp) ------------------------------------------
+    static inline const QString recentSearchesKey = QStringLiteral("recentSearches");
+    static constexpr int historyLength = 20;
+    // The entry the field shows while walking the history, 0 the newest.
+    std::optional<int> historyIndex;
+    // True only while a recall assigns the text.
+    bool recallingSearch = false;
+
+    // The usable entries of the stored history, newest first.
+    static QStringList recentSearches();
+    void rememberSearch(const QString& text);
+    // Up (older) and Down; false when the history does not take the key.
+    bool recallSearch(bool older);
+
+    // ---- Applying the search (ApplySearch.cpp) --------------------------------
+    struct QuickAnswer {
+        QString shown;
+        QString copy;
+        bool operator==(const QuickAnswer&) const = default;
+    };
+    struct SettingsSuggestion {
+        QString name;
+        QUrl url;
+        bool operator==(const SettingsSuggestion&) const = default;
+    };
+    // What the last pass read the text as; Return acts on it.
     std::optional<TypedCommand> typedCommand;
-    // Whether mistyped names match the current text; set by applying the search.
+    std::optional<QuickAnswer> quickAnswer;
+    std::optional<SettingsSuggestion> settingsSuggestion;
+    // Whether mistyped names match the current text.
     bool fuzzyAllowed = false;
 
-    // ---- Matching tiles by name ---------------------------------------------
+    // The one pass after every change of the search text.
+    void applySearch(bool layoutChanged);
+    // Return, keypad Enter and Ctrl+Return.
+    void returnPressed();
+    // Alt+Return: the typed text in the default browser.
+    void searchWebForTyped();
+
+    // The setting naming the page that searches the web, and its value when
+    // none is stored.
+    static inline const QString webSearchKey = QStringLiteral("webSearchEndpoint");
+    static inline const QString defaultWebSearch = QStringLiteral("https://duckduckgo.com/");
+    // The page that searches the web for the query; nothing when the stored
+    // page is not an https address.
+    static std::optional<QUrl> webSearchAddress(const QString& query);
+
+    // ---- Matching tiles by name (Matching.cpp) --------------------------------
 
     // Whether the name contains the query ignoring case and accents, or, for a
     // query of 3 characters or more, does so once both lose their spaces.
@@ -60,15 +169,54 @@ public:
     // quoted (a missing closing quote is forgiven).
     static std::optional<QString> unquoted(const QString& text);
 
-    // ---- Filled by the search field and voice issues --------------------------
+    // ---- Readings of the text filled by later issues ---------------------------
+    // Each answers nothing until its issue lands; meanwhile tests may stand in
+    // for them through `laterReadings`.
+    struct TypedApp {
+        QString name;
+        QUrl location;
+    };
+    struct LaterReadings {
+        std::function<std::optional<QuickAnswer>(const QString&)> quickAnswer;
+        std::function<std::optional<SettingsSuggestion>(const QString&)> settingsPane;
+        std::function<std::optional<TypedCommand>(const QString&)> typedCommand;
+        std::function<std::optional<AIPlan>(const QString&)> rowVisibilityPlan;
+        std::function<bool()> usesAI;
+        std::function<bool(const QString&)> looksLikeAIRequest;
+        std::function<std::optional<TypedApp>(const QString&)> appForTyped;
+        std::function<QString()> aiLabel;
+    };
+    static inline LaterReadings laterReadings;
+
+    static std::optional<QuickAnswer> quickAnswerFor(const QString& text) {
+        return laterReadings.quickAnswer ? laterReadings.quickAnswer(text) : std::nullopt;
+    }
+    static std::optional<SettingsSuggestion> settingsPane(const QString& text) {
+        return laterReadings.settingsPane ? laterReadings.settingsPane(text) : std::nullopt;
+    }
+    static std::optional<TypedCommand> typedCommandIn(const QString& text) {
+        return laterReadings.typedCommand ? laterReadings.typedCommand(text) : std::nullopt;
+    }
+    std::optional<AIPlan> rowVisibilityPlan(const QString& text) const {
+        return laterReadings.rowVisibilityPlan ? laterReadings.rowVisibilityPlan(text)
+                                               : std::nullopt;
+    }
+    static bool usesAI() { return laterReadings.usesAI && laterReadings.usesAI(); }
+    static bool looksLikeAIRequest(const QString& text) {
+        return laterReadings.looksLikeAIRequest && laterReadings.looksLikeAIRequest(text);
+    }
+    std::optional<TypedApp> appForTyped(const QString& name) const {
+        return laterReadings.appForTyped ? laterReadings.appForTyped(name) : std::nullopt;
+    }
+    QString aiLabel() const { return laterReadings.aiLabel ? laterReadings.aiLabel() : QString(); }
+
+    // ---- Filled by the voice issue ---------------------------------------------
     // A spoken new-row request waiting for its items.
     struct VoiceRowRequest {
         std::optional<QString> name;
         QStringList parts;
     };
     std::optional<VoiceRowRequest> voiceRowRequest;
-    // The whole search text is selected.
-    bool searchAllSelected = false;
     // Spoken commands are being listened for.
     bool voiceListening = false;
     bool usesVoice() const { return placeholders::answer("usesVoice", false); }
@@ -81,15 +229,22 @@ public:
     }
     void startListening() { placeholders::reached("startListening"); }
     void stopListening() { placeholders::reached("stopListening"); }
-    void searchBarClicked() { placeholders::reached("searchBarClicked"); }
-    void searchBarDoubleClicked() { placeholders::reached("searchBarDoubleClicked"); }
-    // A drag on the search bar, by this far from where it began.
-    void searchBarDragged(QPointF moved) {
-        (void)moved;
-        placeholders::reached("searchBarDragged");
-    }
 
 private:
+    QString m_searchText;
+
+    // The search text's boundaries, worked out once per text.
+    const std::vector<qsizetype>& searchBoundaries() const;
+    mutable std::optional<std::pair<QString, std::vector<qsizetype>>> boundaryCache;
+    // Stores the caret, as nothing at the end of the text.
+    void storeCaret(int position);
+    // Writes the status line.
+    void setStatus(const QString& text);
+    // The pass's steps 4 to 10: what the text means.
+    void readSearchText(bool& tileMatched);
+
+    // The name test of the search query, on the tile's folded name.
+    bool matchesByName(const SwitcherItem& item) const;
     // The query folded once per search text, not once per tile.
     struct FoldedQuery {
         QString text;

@@ -59,15 +59,16 @@ bool isQuote(QStringView c) {
 }
 
 // The name test on keys that are already folded.
-bool foldedNameMatches(const QString& nameKey, const QString& queryKey,
-                       const QString& queryKeyWithoutSpaces, qsizetype charactersWithoutSpaces) {
+bool foldedNameMatches(const QString& nameKey, const QString& nameKeyWithoutSpaces,
+                       const QString& queryKey, const QString& queryKeyWithoutSpaces,
+                       qsizetype charactersWithoutSpaces) {
     if (queryKey.isEmpty())
         return false;
     if (nameKey.contains(queryKey))
         return true;
     if (charactersWithoutSpaces < 3)
         return false;
-    return withoutSpaces(nameKey).contains(queryKeyWithoutSpaces);
+    return nameKeyWithoutSpaces.contains(queryKeyWithoutSpaces);
 }
 
 } // namespace
@@ -75,7 +76,8 @@ bool foldedNameMatches(const QString& nameKey, const QString& queryKey,
 bool CommandsPart::name(const QString& name, const QString& matches) {
     const QString queryKey = text::folded(matches);
     const QString queryKeyWithoutSpaces = withoutSpaces(queryKey);
-    return foldedNameMatches(text::folded(name), queryKey, queryKeyWithoutSpaces,
+    const QString nameKey = text::folded(name);
+    return foldedNameMatches(nameKey, withoutSpaces(nameKey), queryKey, queryKeyWithoutSpaces,
                              text::graphemeCount(queryKeyWithoutSpaces));
 }
 
@@ -101,15 +103,15 @@ bool CommandsPart::fuzzyName(const QString& name, const QString& matches) {
 }
 
 const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {
-    if (queryCache && queryCache->text == searchText)
+    if (queryCache && queryCache->text == searchText())
         return *queryCache;
     FoldedQuery q;
-    q.text = searchText;
+    q.text = searchText();
     q.key = text::folded(searchQuery());
     q.keyWithoutSpaces = withoutSpaces(q.key);
     q.charactersWithoutSpaces = text::graphemeCount(q.keyWithoutSpaces);
-    if (searchText.contains(u',')) {
-        for (const QString& piece : searchText.split(u',', Qt::SkipEmptyParts)) {
+    if (searchText().contains(u',')) {
+        for (const QString& piece : searchText().split(u',', Qt::SkipEmptyParts)) {
             const QStringView trimmed = text::trimmedBlanks(piece);
             if (!trimmed.isEmpty())
                 q.pieces.append(trimmed.toString());
@@ -125,12 +127,11 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
         return false;
     if (!typedCommand) {
         const FoldedQuery& q = foldedQuery();
-        if (searchText.contains(u',')) {
+        if (searchText().contains(u',')) {
             return std::any_of(q.pieces.begin(), q.pieces.end(),
                                [&](const QString& piece) { return name(item.name, piece); });
         }
-        if (foldedNameMatches(text::folded(item.name), q.key, q.keyWithoutSpaces,
-                              q.charactersWithoutSpaces))
+        if (matchesByName(item))
             return true;
         return fuzzyAllowed && fuzzyName(item.name, searchQuery());
     }
@@ -140,6 +141,13 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
         return *item.pinnedPath == showAllEntry || foundRowPaths().contains(*item.pinnedPath);
     }
     return name(item.name, typedCommand->name);
+}
+
+bool CommandsPart::matchesByName(const SwitcherItem& item) const {
+    const FoldedQuery& q = foldedQuery();
+    const SwitcherItem::FoldedName& n = item.foldedName();
+    return foldedNameMatches(n.key, n.keyWithoutSpaces, q.key, q.keyWithoutSpaces,
+                             q.charactersWithoutSpaces);
 }
 
 std::vector<std::pair<int, int>> CommandsPart::searchMatches() const {
@@ -156,7 +164,7 @@ std::vector<std::pair<int, int>> CommandsPart::searchMatches() const {
 }
 
 QString CommandsPart::searchQuery() const {
-    const QString trimmed = text::trimmedBlanks(searchText).toString();
+    const QString trimmed = text::trimmedBlanks(searchText()).toString();
     return unquoted(trimmed).value_or(trimmed);
 }
 

@@ -42,7 +42,7 @@ std::optional<QRectF> PanelPart::targetScreenFrame() {
 // ---- Search state ---------------------------------------------------------------
 
 bool PanelPart::isSearching() const {
-    return !ctl().searchText.isEmpty();
+    return !ctl().searchText().isEmpty();
 }
 
 bool PanelPart::showsSearchBar() const {

@@ -10,11 +10,13 @@
 #include "view/KeyablePanel.h"
 #include "view/LinkButton.h"
 #include "view/NamePill.h"
+#include "view/SearchTextLabel.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 #include "view/Symbols.h"
 #include "view/TruncatingLabel.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -59,7 +61,8 @@ void setTextColor(QWidget* w, QPalette::ColorRole role, double alpha) {
 }
 
 // The search bar's click, double click and drag, handed to the search field's
-// operations on the controller.
+// operations on the controller in the bar's coordinates. A press that moves
+// past the drag distance is a drag and no click.
 class SearchBarGestures final : public QObject {
 public:
     SearchBarGestures(QuillomarController* controller, QObject* parent)
@@ -70,29 +73,46 @@ protected:
         QuillomarController* c = m_controller.data();
         if (!c)
             return false;
+        using Phase = CommandsPart::PanPhase;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return false;
             m_dragging = false;
-            m_press = static_cast<QMouseEvent*>(event)->globalPosition();
+            m_pressed = true;
+            m_press = static_cast<QMouseEvent*>(event)->position();
             return false;
         case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(event);
-            if ((e->buttons() & Qt::LeftButton) &&
-                (m_dragging || (e->globalPosition() - m_press).manhattanLength() > 3)) {
-                m_dragging = true;
-                c->searchBarDragged(e->globalPosition() - m_press);
-                return true;
-            }
-            return false;
+            if (!m_pressed || !(e->buttons() & Qt::LeftButton))
+                return false;
+            const QPointF moved = e->position() - m_press;
+            if (!m_dragging && moved.manhattanLength() < QApplication::startDragDistance())
+                return false;
+            const Phase phase = m_dragging ? Phase::changed : Phase::began;
+            m_dragging = true;
+            c->searchBarDragged(phase, e->position(), moved);
+            return true;
         }
-        case QEvent::MouseButtonRelease:
-            if (!m_dragging && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                c->searchBarClicked();
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() != Qt::LeftButton || !m_pressed)
+                return false;
+            m_pressed = false;
+            if (m_dragging)
+                c->searchBarDragged(Phase::ended, e->position(), e->position() - m_press);
+            else
+                c->searchBarClicked(e->position());
             m_dragging = false;
             return false;
-        case QEvent::MouseButtonDblClick:
-            c->searchBarDoubleClicked();
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() != Qt::LeftButton)
+                return false;
+            c->searchBarDoubleClicked(e->position());
             return true;
+        }
         default:
             break;
         }
@@ -103,6 +123,7 @@ protected:
 private:
     QPointer<QuillomarController> m_controller;
     QPointF m_press;
+    bool m_pressed = false;
     bool m_dragging = false;
 };
 
@@ -201,8 +222,7 @@ void PanelPart::buildPanel() {
     if (const QIcon icon = symbolIcon(QStringLiteral("magnifyingglass")); !icon.isNull())
         glass->setPixmap(icon.pixmap(QSize(15, 15), glass->devicePixelRatioF()));
 
-    auto* typed = new TruncatingLabel(searchBar);
-    typed->elideMode = Qt::ElideLeft;
+    auto* typed = new SearchTextLabel(searchBar);
     typed->setFont(pointFont(17));
     searchLabel = typed;
     searchLabel->setObjectName(QStringLiteral("searchLabel"));

@@ -118,6 +118,15 @@ public:
     }
     void buildContextMenu(QMenu& menu, QPointF p) override { ViewPart::buildContextMenu(menu, p); }
     void addDriveSizeMenu(QMenu& menu, int row) override { ViewPart::addDriveSizeMenu(menu, row); }
+    void typeSearch(const QString& typed) override { CommandsPart::typeSearch(typed); }
+    void deleteSearchCharacter() override { CommandsPart::deleteSearchCharacter(); }
+    void deleteSearchCharacterForward() override { CommandsPart::deleteSearchCharacterForward(); }
+    void moveSearchCaret(int direction, bool word, bool toEdge, bool extend) override {
+        CommandsPart::moveSearchCaret(direction, word, toEdge, extend);
+    }
+    bool recallSearch(bool older) override { return CommandsPart::recallSearch(older); }
+    void returnPressed() override { CommandsPart::returnPressed(); }
+    void searchWebForTyped() override { CommandsPart::searchWebForTyped(); }
 
 private:
     // Start's step for the installed copy: the agreement, then the setup.

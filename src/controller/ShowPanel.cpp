@@ -42,7 +42,7 @@ void PanelPart::show() {
     if (!isPanelVisible())
         c.rememberPreviousApp();
     // A fresh, empty search.
-    c.searchText.clear();
+    c.setSearchText(QString());
     c.voiceRowRequest.reset();
     c.searchAllSelected = false;
     c.searchBarKept = false;
@@ -154,7 +154,7 @@ void PanelPart::clearSearch(bool keepOpen) {
     const bool wasShown = true;
     c.voiceRowRequest.reset();
     c.searchAllSelected = false;
-    c.searchText.clear();
+    c.setSearchText(QString());
     c.searchBarKept = keepOpen;
     c.applySearch(showsSearchBar() != wasShown || !keepOpen);
 }

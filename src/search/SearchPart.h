@@ -47,6 +47,12 @@ public:
     // Closes the hover preview.
     void closePreview() { placeholders::reached("closePreview"); }
     void stopSpotlight() { placeholders::reached("stopSpotlight"); }
+    // Starts, or keeps, the delayed look-up of a typed name among the files.
+    void lookUpWithSpotlight(const QString& name, FindKind kind) {
+        (void)name;
+        (void)kind;
+        placeholders::reached("lookUpWithSpotlight");
+    }
     void closeQuickLook() { placeholders::reached("closeQuickLook"); }
     // The hover preview while one is open.
     QPointer<QWidget> previewWindow;

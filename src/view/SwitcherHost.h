@@ -58,4 +58,13 @@ public:
     virtual void buildContextMenu(QMenu& menu, QPointF p) { (void)menu, (void)p; }
     // The drive icon size submenu of displayed row `row`, when it has drives.
     virtual void addDriveSizeMenu(QMenu& menu, int row) { (void)menu, (void)row; }
+    // The search field's keys; hosts without a search field ignore them.
+    virtual void typeSearch(const QString&) {}
+    virtual void deleteSearchCharacter() {}
+    virtual void deleteSearchCharacterForward() {}
+    virtual void moveSearchCaret(int, bool, bool, bool) {}
+    // Up (older) and Down; false when the tiles should move instead.
+    virtual bool recallSearch(bool) { return false; }
+    virtual void returnPressed() {}
+    virtual void searchWebForTyped() {}
 };

@@ -294,27 +294,63 @@ void SwitcherView::wheelEvent(QWheelEvent* event) {
 }
 
 void SwitcherView::keyPressEvent(QKeyEvent* event) {
+    // The panel's keys, until their full dispatch lands: typing and editing
+    // the search text, Return, and the arrows.
     SwitcherHost* h = host();
-    if (!h || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    if (!h) {
         QWidget::keyPressEvent(event);
         return;
     }
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const bool shift = mods & Qt::ShiftModifier;
     switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (alt)
+            h->searchWebForTyped();
+        else
+            h->returnPressed();
+        event->accept();
+        return;
+    case Qt::Key_Backspace:
+        h->deleteSearchCharacter();
+        event->accept();
+        return;
+    case Qt::Key_Delete:
+        h->deleteSearchCharacterForward();
+        event->accept();
+        return;
     case Qt::Key_Left:
-    case Qt::Key_Right:
-        // While searching, Left and Right belong to the search text's caret.
-        if (h->isSearching())
-            break;
-        h->move(event->key() == Qt::Key_Left ? -1 : 1, 0);
+    case Qt::Key_Right: {
+        const int d = event->key() == Qt::Key_Left ? -1 : 1;
+        if (h->isSearching()) {
+            h->moveSearchCaret(d, alt, ctrl, shift);
+        } else {
+            if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                break;
+            h->move(d, 0);
+        }
         event->accept();
         return;
+    }
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        h->move(0, event->key() == Qt::Key_Up ? -1 : 1);
+    case Qt::Key_Down: {
+        const bool up = event->key() == Qt::Key_Up;
+        if (!h->recallSearch(up))
+            h->move(0, up ? -1 : 1);
         event->accept();
         return;
+    }
     default:
         break;
+    }
+    const QString typed = event->text();
+    if (!ctrl && !(mods & Qt::MetaModifier) && !typed.isEmpty() && typed.front().isPrint()) {
+        h->typeSearch(typed);
+        event->accept();
+        return;
     }
     QWidget::keyPressEvent(event);
 }

@@ -99,29 +99,29 @@ struct Tiles : ::testing::Test {
 TEST_F(Tiles, listMatchesInReadingOrderAndFollowTheText) {
     lay({{"Mail", "Notes", "|", "Maps"}, {"Safari", "Numbers"}});
     EXPECT_EQ(c.searchMatches(), Matches{}) << "nothing searched, nothing matches";
-    c.searchText = QStringLiteral("  ma\t");
+    c.setSearchText(QStringLiteral("  ma\t"));
     EXPECT_EQ(c.searchQuery(), QStringLiteral("ma"));
     EXPECT_EQ(c.searchMatches(), (Matches{{0, 0}, {0, 3}}));
-    c.searchText = QStringLiteral("mail, notes,, ");
+    c.setSearchText(QStringLiteral("mail, notes,, "));
     EXPECT_EQ(c.searchMatches(), (Matches{{0, 0}, {0, 1}})) << "each piece of a list";
-    c.searchText = QStringLiteral("\"saf\"");
+    c.setSearchText(QStringLiteral("\"saf\""));
     EXPECT_EQ(c.searchQuery(), QStringLiteral("saf"));
     EXPECT_EQ(c.searchMatches(), (Matches{{1, 0}}));
-    c.searchText = QStringLiteral("nmbers");
+    c.setSearchText(QStringLiteral("nmbers"));
     EXPECT_EQ(c.searchMatches(), Matches{});
     c.fuzzyAllowed = true;
     EXPECT_EQ(c.searchMatches(), (Matches{{1, 1}})) << "tolerant only when allowed";
-    c.searchText = QStringLiteral("nmbers, mail");
+    c.setSearchText(QStringLiteral("nmbers, mail"));
     EXPECT_EQ(c.searchMatches(), (Matches{{0, 0}})) << "lists are never tolerant";
 }
 
 TEST_F(Tiles, typedCommandsDecideWhatMatches) {
     lay({{"Invoices", "Notes"}});
-    c.searchText = QStringLiteral("open notes");
+    c.setSearchText(QStringLiteral("open notes"));
     c.typedCommand = TypedCommand{TypedCommand::Verb::open, QStringLiteral("notes")};
     EXPECT_EQ(c.searchMatches(), (Matches{{0, 1}}));
 
-    c.searchText = QStringLiteral("find invoices");
+    c.setSearchText(QStringLiteral("find invoices"));
     c.typedCommand = TypedCommand{TypedCommand::Verb::find, QStringLiteral("invoices")};
     EXPECT_EQ(c.searchMatches(), Matches{}) << "a regular row's tile never matches a find";
     SwitcherItem showAll(QStringLiteral("Show All"), QIcon(), std::nullopt, std::nullopt, false,

@@ -225,7 +225,7 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     Built b;
     auto& c = b.c;
     PlaceholderLog log;
-    c.searchText = QStringLiteral("old");
+    c.setSearchText(QStringLiteral("old"));
     c.searchBarKept = true;
     c.searchAllSelected = true;
     c.voiceRowRequest = CommandsPart::VoiceRowRequest{};
@@ -235,7 +235,7 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_TRUE(c.isPanelVisible());
     EXPECT_EQ(c.panel->level(), KeyablePanel::Level::floating);
     EXPECT_FALSE(c.panelLowered);
-    EXPECT_TRUE(c.searchText.isEmpty());
+    EXPECT_TRUE(c.searchText().isEmpty());
     EXPECT_FALSE(c.searchBarKept);
     EXPECT_FALSE(c.searchAllSelected);
     EXPECT_FALSE(c.voiceRowRequest);
@@ -385,14 +385,16 @@ TEST(PanelWindow, stepAsideAndClearSearch) {
         {"kept empty bar, closed", "", true, false, false},
     };
     for (const Case& k : cases) {
-        c.searchText = k.text;
+        c.setSearchText(k.text);
         c.searchBarKept = k.kept;
         c.searchAllSelected = true;
         c.clearSearch(k.keepOpen);
-        EXPECT_TRUE(c.searchText.isEmpty()) << k.what;
+        EXPECT_TRUE(c.searchText().isEmpty()) << k.what;
         EXPECT_FALSE(c.searchAllSelected) << k.what;
         EXPECT_EQ(c.searchBarKept, k.keptAfter) << k.what;
-        EXPECT_EQ(log.take(), std::vector<std::string>{"applySearch"}) << k.what;
+        // The empty search is applied: any file search stops.
+        const auto steps = log.take();
+        EXPECT_NE(std::find(steps.begin(), steps.end(), "stopSpotlight"), steps.end()) << k.what;
     }
 }
 
@@ -401,10 +403,10 @@ TEST(PanelWindow, escapeGoesToTheControllerOrHidesThePanel) {
     PlaceholderLog log;
     b.c.panel->show();
     // The controller's Escape ends a search first and keeps the panel.
-    b.c.searchText = QStringLiteral("x");
+    b.c.setSearchText(QStringLiteral("x"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(b.c.panel.get(), &escape);
-    EXPECT_TRUE(b.c.searchText.isEmpty());
+    EXPECT_TRUE(b.c.searchText().isEmpty());
     EXPECT_TRUE(b.c.panel->isVisible());
     log.take();
 

@@ -196,7 +196,7 @@ TEST_F(Rebuild, sidebarRowsGrowByLinesOfTiles) {
 TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
     // No exact name matches among 12 results: the row still shows, holding
     // only the Show All tile.
-    c.searchText = "find report";
+    c.setSearchText("find report");
     c.typedCommand = TypedCommand{TypedCommand::Verb::find, "report", FindKind::files};
     QStringList paths;
     for (int i = 0; i < 12; ++i)
@@ -225,12 +225,12 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
         {"no paths", [](QuillomarController& q) { q.spotlightResults->paths.clear(); }},
         {"an open command",
          [](QuillomarController& q) { q.typedCommand->verb = TypedCommand::Verb::open; }},
-        {"no search text", [](QuillomarController& q) { q.searchText.clear(); }},
+        {"no search text", [](QuillomarController& q) { q.setSearchText(QString()); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         QuillomarController q;
-        q.searchText = c.searchText;
+        q.setSearchText(c.searchText());
         q.typedCommand = c.typedCommand;
         q.spotlightResults = c.spotlightResults;
         k.change(q);

@@ -101,7 +101,7 @@ TEST_F(Selection, sideBySidePartsKeepTheirNumberWhereTheyCan) {
 
 TEST_F(Selection, whileSearchingTheKeysGoToTheMatches) {
     lay({row(3, 0, 0), row(3, 1, 1)});
-    c.searchText = QStringLiteral("ma");
+    c.setSearchText(QStringLiteral("ma"));
     at(0, 1);
     for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}})
         EXPECT_EQ(step(dx, dy), (TileRef{0, 1})) << "not a step of its own";

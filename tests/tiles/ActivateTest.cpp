@@ -101,7 +101,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
     const std::vector<Case> cases{
         {"row out of range while searching",
          [](Activate& t) {
-             t.c.searchText = QStringLiteral("cl");
+             t.c.setSearchText(QStringLiteral("cl"));
              t.lay({fileTile(t.document)}, 3, 0);
          },
          true,
@@ -207,7 +207,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        c.searchText.clear();
+        c.setSearchText(QString());
         c.spotlightResults.reset();
         c.show();
         launcher.started.clear();
@@ -472,9 +472,9 @@ TEST_F(Activate, escapeClosesThePreviewThenTheSearchThenThePanel) {
     EXPECT_TRUE(c.isPanelVisible());
     preview.reset();
 
-    c.searchText = QStringLiteral("cl");
+    c.setSearchText(QStringLiteral("cl"));
     c.escapePressed();
-    EXPECT_TRUE(c.searchText.isEmpty());
+    EXPECT_TRUE(c.searchText().isEmpty());
     EXPECT_TRUE(c.isPanelVisible());
 
     const platform::WindowId before = window(600, 31);

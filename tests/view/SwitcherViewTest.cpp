@@ -61,11 +61,12 @@ TEST(SwitcherView, paintsEachRowsIconsInTheirPlaces) {
     EXPECT_NE(image.pixelColor(952 + 14, 164 + 24 + 42), QColor(Qt::white)) << "the right arrow";
 }
 
-TEST(SwitcherView, arrowKeysMoveTheSelectionLeftAndRightOnlyWhenNotSearching) {
+TEST(SwitcherView, keysGoToTheSearchFieldOrMoveTheSelection) {
     RecordingHost host;
     SwitcherView view(&host, &host);
-    auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QKeyEvent e(QEvent::KeyPress, key, mods);
+    auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                     const QString& text = QString()) {
+        QKeyEvent e(QEvent::KeyPress, key, mods, text);
         QApplication::sendEvent(&view, &e);
         return e.isAccepted();
     };
@@ -73,11 +74,28 @@ TEST(SwitcherView, arrowKeysMoveTheSelectionLeftAndRightOnlyWhenNotSearching) {
     EXPECT_TRUE(press(Qt::Key_Up));
     EXPECT_FALSE(press(Qt::Key_Escape)) << "other keys go on to the panel";
     EXPECT_FALSE(press(Qt::Key_Left, Qt::ControlModifier));
+    EXPECT_FALSE(press(Qt::Key_C, Qt::ControlModifier, "\x03")) << "no control text";
+    EXPECT_TRUE(press(Qt::Key_A, Qt::NoModifier, "a"));
+    EXPECT_TRUE(press(Qt::Key_E, Qt::AltModifier | Qt::GroupSwitchModifier, "\u20ac"));
+    EXPECT_TRUE(press(Qt::Key_Backspace));
+    EXPECT_TRUE(press(Qt::Key_Delete));
+    EXPECT_TRUE(press(Qt::Key_Return));
+    EXPECT_TRUE(press(Qt::Key_Enter, Qt::KeypadModifier));
+    EXPECT_TRUE(press(Qt::Key_Return, Qt::AltModifier));
     host.searching = true;
-    EXPECT_FALSE(press(Qt::Key_Left)) << "the search caret's";
+    EXPECT_TRUE(press(Qt::Key_Left)) << "the search caret's";
+    EXPECT_TRUE(press(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_TRUE(press(Qt::Key_Left, Qt::AltModifier));
+    host.recalls = true;
+    EXPECT_TRUE(press(Qt::Key_Down)) << "the history takes it";
+    host.recalls = false;
     EXPECT_TRUE(press(Qt::Key_Down));
     const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, -1}, {0, 1}};
     EXPECT_EQ(host.moves, expected);
+    EXPECT_EQ(host.searchKeys,
+              (QStringList{"recall up", "type a", "type \u20ac", "back", "forward", "return",
+                           "return", "web", "caret -1", "caret 1 edge extend", "caret -1 word",
+                           "recall down", "recall down"}));
 }
 
 TEST(SwitcherView, screenRectGivesTheIconPlateOnScreen) {

@@ -72,6 +72,26 @@ public:
     void setShowingMenu(bool showing) override { showingMenu.push_back(showing); }
     std::optional<QString> sidebarSide() const override { return side; }
     bool sidebarStaysOpen() const override { return staysOpen; }
+    // The search field's keys, as "type a", "back", "forward", "caret -1 word
+    // edge extend", "recall up", "return", "web".
+    QStringList searchKeys;
+    bool recalls = false; // whether the history takes Up and Down
+    void typeSearch(const QString& t) override { searchKeys << "type " + t; }
+    void deleteSearchCharacter() override { searchKeys << "back"; }
+    void deleteSearchCharacterForward() override { searchKeys << "forward"; }
+    void moveSearchCaret(int d, bool word, bool edge, bool extend) override {
+        searchKeys << QStringLiteral("caret %1%2%3%4")
+                          .arg(d)
+                          .arg(word ? " word" : "")
+                          .arg(edge ? " edge" : "")
+                          .arg(extend ? " extend" : "");
+    }
+    bool recallSearch(bool older) override {
+        searchKeys << (older ? "recall up" : "recall down");
+        return recalls;
+    }
+    void returnPressed() override { searchKeys << "return"; }
+    void searchWebForTyped() override { searchKeys << "web"; }
 };
 
 } // namespace test

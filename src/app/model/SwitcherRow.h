@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RunningApplication.h"
+#include "platform/TextRules.h"
 
 #include <QIcon>
 #include <QString>
@@ -24,6 +25,24 @@ struct SwitcherItem {
     double iconScale = 1.0;
     std::optional<QIcon> cornerIcon{};
     std::optional<QString> ownerApp{};
+
+    // The name as the search compares it (ignoring case and accents), with
+    // and without its spaces: made once for the tile, again if its name changes.
+    struct FoldedName {
+        QString of;
+        QString key;
+        QString keyWithoutSpaces;
+    };
+    const FoldedName& foldedName() const {
+        if (!folded || folded->of != name) {
+            QString key = text::folded(name);
+            QString bare = key;
+            bare.remove(u' ');
+            folded = FoldedName{name, std::move(key), std::move(bare)};
+        }
+        return *folded;
+    }
+    mutable std::optional<FoldedName> folded{};
 };
 
 // The marker carried by the found row's Show All tile.
