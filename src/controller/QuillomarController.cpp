@@ -24,6 +24,7 @@ void QuillomarController::start() {
     watchMenuBarDoubleClicks();
     updateMenuBarIcon();
     followSettingsReplacement();
+    watchDrives();
     // Last: the hotkeys, retried each second until they can be installed.
     startEventTap();
 }
