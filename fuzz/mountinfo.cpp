@@ -1,5 +1,7 @@
 // The mount table (/proc/self/mountinfo): every mount read has an absolute
-// point, and asking about a path under it never fails.
+// point, asking about a path under it never fails, and its drives lie where
+// drives are mounted and have names.
+#include "platform/Drives.h"
 #include "platform/Mounts.h"
 #include "support/Fuzz.h"
 
@@ -16,5 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         network = network || platform::mounts::isNetworkType(m.type);
     }
     fuzz::check(!table.hasNetworkMounts() || network, "a network mount out of nowhere");
+
+    // The drives of the table: only "/" and mounts under the volume root.
+    const platform::drives::Sources sources{.sysRoot = QStringLiteral("/nonexistent-sysfs"),
+                                            .labels = {},
+                                            .volumeRoots = {QStringLiteral("/media/u/")}};
+    for (const auto& v : platform::drives::volumesFrom(mounts, sources)) {
+        fuzz::check(v.path == QLatin1String("/") || v.path.startsWith(QLatin1String("/media/u/")),
+                    "a drive outside the volume root");
+        fuzz::check(!v.name.isEmpty(), "a drive without a name");
+    }
     return 0;
 }

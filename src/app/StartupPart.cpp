@@ -51,10 +51,16 @@ void StartupPart::setRows(std::vector<CustomTab> tabs, qint64 position) {
 }
 
 void StartupPart::rememberForUndo(const QString& what) {
-    undoSnapshots.push_back({customTabs, runningPosition, what});
+    undoSnapshots.push_back(snapshot(what));
     if (undoSnapshots.size() > static_cast<size_t>(maxUndoSnapshots))
         undoSnapshots.erase(undoSnapshots.begin());
     redoSnapshots.clear();
+}
+
+StartupPart::UndoSnapshot StartupPart::snapshot(const QString& what) const {
+    const auto& store = platform::SettingsStore::standard();
+    return {customTabs, runningPosition, what, store.object(showRunningRowKey),
+            store.object(runningPairIDKey)};
 }
 
 void StartupPart::saveTabs() {
@@ -103,7 +109,18 @@ bool restore(StartupPart& part, std::vector<StartupPart::UndoSnapshot>& from,
     }
     StartupPart::UndoSnapshot snapshot = std::move(from.back());
     from.pop_back();
-    to.push_back({std::move(part.customTabs), part.runningPosition, snapshot.what});
+    to.push_back(part.snapshot(snapshot.what));
+    auto& store = platform::SettingsStore::standard();
+    const auto put = [&store](const QString& key, const std::optional<QVariant>& value) {
+        if (store.object(key) == value)
+            return;
+        if (value)
+            store.set(key, *value);
+        else
+            store.remove(key);
+    };
+    put(StartupPart::showRunningRowKey, snapshot.showRunningRow);
+    put(StartupPart::runningPairIDKey, snapshot.runningPairID);
     part.setRows(std::move(snapshot.tabs), snapshot.running);
     return true;
 }

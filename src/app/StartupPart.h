@@ -5,6 +5,8 @@
 #include "controller/ControllerPart.h"
 
 #include <QString>
+#include <QVariant>
+#include <optional>
 #include <vector>
 
 // The controller's part for the row model: the stored row list, its storage,
@@ -15,6 +17,10 @@ public:
         std::vector<CustomTab> tabs;
         int running = 0;
         QString what;
+        // The running-apps row's switch and pairing, which a new row beside
+        // it changes with the rows; nothing when they were not stored.
+        std::optional<QVariant> showRunningRow{};
+        std::optional<QVariant> runningPairID{};
     };
 
     std::vector<CustomTab> customTabs;
@@ -60,6 +66,10 @@ public:
 
     // Pushes an undo snapshot before the row list changes.
     void rememberForUndo(const QString& what);
+    // The row list and what belongs with it, labelled `what`.
+    UndoSnapshot snapshot(const QString& what) const;
+    static inline const QString showRunningRowKey = QStringLiteral("showRunningAppsRow");
+    static inline const QString runningPairIDKey = QStringLiteral("runningAppsPairID");
     // Stores the row list and the running-apps position (first brought within
     // the rows), and copies both into the active workspace.
     void saveTabs();

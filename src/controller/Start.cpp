@@ -42,6 +42,8 @@ void QuillomarController::start() {
     removeStrayInstallersFromApplications();
     watchForInstallers();
     watchRunningApps();
+    // Drives coming and going keep drives rows current.
+    watchDrives();
     backUpIfDue();
     startSync();
     FolderColorizer::shared().startWatching();

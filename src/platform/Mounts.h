@@ -9,8 +9,10 @@
 namespace platform::mounts {
 
 struct Mount {
-    QString point; // where it is mounted, unescaped
-    QString type;  // its file-system type ("ext4", "nfs4", "fuse.sshfs"…)
+    QString point;    // where it is mounted, unescaped
+    QString type;     // its file-system type ("ext4", "nfs4", "fuse.sshfs"…)
+    QString device{}; // the device number as "major:minor"
+    QString source{}; // what is mounted ("/dev/sdb1", "server:/export"…), unescaped
 };
 
 // Reads the lines of a mountinfo table. Lines that are not well formed are

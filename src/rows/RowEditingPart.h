@@ -68,6 +68,11 @@ public:
         return false;
     }
 
+    // Adds a new stored row at the slot a new-row command chose, else at the
+    // end. Choosing a slot comes with the new-row commands (#23); until then
+    // every new row goes at the end.
+    void addNewTab(CustomTab tab);
+
     // ---- Filled by the row-editing issue -------------------------------------
     // The footer's New Row button.
     void newRowClicked() { placeholders::reached("newRowClicked"); }

@@ -214,19 +214,42 @@ public:
     // The setting "runningAppsName" when set and not empty, else "Running Apps".
     static QString runningRowName();
 
-    // ---- Drives rows and badges (a later issue fills these) ----------------
+    // ---- Drives and drives rows (Drives.cpp) -----------------------------------
 
     struct ConnectedDrive {
         QString path;
         bool external = false;
+        bool operator==(const ConnectedDrive&) const = default;
     };
-    static bool isDrivesRow(const CustomTab&) { return false; }
+    // "/" first, then the mounted drives by name as a file manager sorts.
+    static std::vector<ConnectedDrive> connectedDrives();
+    static bool isDrivesRow(const CustomTab& tab);
     // The tiles a drives row adds by itself; `connected` is listed once per
-    // rebuild, on first need.
-    std::vector<SwitcherItem> drivesRowExtras(const CustomTab&,
-                                              std::optional<std::vector<ConnectedDrive>>&) {
-        return {};
-    }
+    // rebuild, on first need, and handed back.
+    std::vector<SwitcherItem>
+    drivesRowExtras(const CustomTab& tab, std::optional<std::vector<ConnectedDrive>>& connected);
+    static inline const QStringList driveIconSizes = {
+        QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")};
+    // Of stored row `row`; "Medium" when it has none or there is no such row.
+    QString driveIconSize(int row) const;
+    void setDriveIconSize(const QString& size, int row);
+    static bool isEjectable(const QString& path);
+    void ejectDrive(const QString& path);
+    void newDrivesRow();
+    void newRunningAndDrivesRow();
+    void newDrivesRowChosen();
+    void newRunningAndDrivesRowChosen();
+    void offerToHideExternalDisks(const std::vector<ConnectedDrive>& drives,
+                                  const QString& rowName);
+    static void setFinderDesktopPreference(const QString& key, bool value);
+    // From now on a change of the mounted drives rebuilds the rows while the
+    // panel shows.
+    void watchDrives();
+    // The drives of the last look, to tell a change of drives from another mount.
+    std::optional<std::vector<ConnectedDrive>> knownDrives;
+
+    // ---- Badges (a later issue fills these) --------------------------------
+
     // Puts the badge labels on the displayed rows' tiles.
     void applyBadges() {}
     // Restarts the badge timer at the interval the panel's state calls for.

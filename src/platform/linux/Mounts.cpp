@@ -72,7 +72,9 @@ std::vector<Mount> parseMountInfo(QByteArrayView text, size_t maxMounts) {
         const QString point = unescaped(fields[4]);
         if (!point.startsWith(u'/'))
             continue;
-        mounts.push_back({point, QString::fromUtf8(fields[dash + 1])});
+        const QString source = dash + 2 < fields.size() ? unescaped(fields[dash + 2]) : QString();
+        mounts.push_back(
+            {point, QString::fromUtf8(fields[dash + 1]), QString::fromUtf8(fields[2]), source});
     }
     return mounts;
 }

@@ -1,0 +1,300 @@
+#include "platform/Drives.h"
+
+#include "app/language/Languages.h"
+#include "controller/QuillomarController.h"
+#include "platform/FileFacts.h"
+#include "platform/Places.h"
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "tiles/TilesPart.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+
+bool underVolumeRoot(const QString& path) {
+    for (const QString& root : platform::Places::current().volumeRoots) {
+        if (path.startsWith(root))
+            return true;
+    }
+    return false;
+}
+
+// Volumes a Mac keeps for itself; never drives of the user's.
+bool isSystemVolumeName(const QString& name) {
+    static const QSet<QString> names = {
+        QStringLiteral("recovery"), QStringLiteral("preboot"), QStringLiteral("vm"),
+        QStringLiteral("update"),   QStringLiteral("xarts"),   QStringLiteral("iscpreboot"),
+        QStringLiteral("hardware"),
+    };
+    const QString lower = name.toLower();
+    return names.contains(lower) || lower.endsWith(QLatin1String(" - data"));
+}
+
+std::optional<platform::Volume> volumeAt(const QString& path) {
+    const QString clean = platform::files::withoutTrailingSlashes(path);
+    const auto volumes = platform::Drives::shared().mountedVolumes();
+    if (!volumes)
+        return std::nullopt;
+    for (const platform::Volume& v : *volumes) {
+        if (v.path == clean)
+            return v;
+    }
+    return std::nullopt;
+}
+
+QString filled(QString text, const QString& value) {
+    return text.replace(QLatin1String("{0}"), value);
+}
+
+} // namespace
+
+std::vector<TilesPart::ConnectedDrive> TilesPart::connectedDrives() {
+    const auto volumes = platform::Drives::shared().mountedVolumes();
+    if (!volumes)
+        return {};
+    struct Named {
+        ConnectedDrive drive;
+        QString name;
+    };
+    std::vector<Named> found;
+    for (const platform::Volume& v : *volumes) {
+        if (v.path != QLatin1String("/") && !underVolumeRoot(v.path))
+            continue;
+        if (v.isLocal == false)
+            continue;
+        const QString name = v.name.isEmpty() ? v.path.mid(v.path.lastIndexOf(u'/') + 1) : v.name;
+        if (isSystemVolumeName(name))
+            continue;
+        const bool root = v.isRootFS || v.path == QLatin1String("/");
+        found.push_back({{v.path, !root && v.isInternal != true}, name});
+    }
+    // The C locale collates byte by byte, without numbers by value.
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(found.begin(), found.end(), [&](const Named& a, const Named& b) {
+        const bool aRoot = a.drive.path == QLatin1String("/");
+        const bool bRoot = b.drive.path == QLatin1String("/");
+        if (aRoot != bRoot)
+            return aRoot;
+        return !aRoot && collator.compare(a.name, b.name) < 0;
+    });
+    std::vector<ConnectedDrive> drives;
+    drives.reserve(found.size());
+    for (Named& n : found)
+        drives.push_back(std::move(n.drive));
+    return drives;
+}
+
+bool TilesPart::isDrivesRow(const CustomTab& tab) {
+    if (tab.drivesRow.value_or(false))
+        return true;
+    if (tab.foldersOnly.value_or(false) || tab.websitesOnly.value_or(false) ||
+        tab.recentFiles.value_or(false))
+        return false;
+    if (!tab.paths.contains(QStringLiteral("/")))
+        return false;
+    return std::all_of(tab.paths.cbegin(), tab.paths.cend(), [](const QString& entry) {
+        return isSeparatorEntry(entry) || entry == QLatin1String("/") || underVolumeRoot(entry);
+    });
+}
+
+std::vector<SwitcherItem>
+TilesPart::drivesRowExtras(const CustomTab& tab,
+                           std::optional<std::vector<ConnectedDrive>>& connected) {
+    if (!connected)
+        connected = connectedDrives();
+    QSet<QString> entries;
+    for (const QString& entry : tab.paths)
+        entries.insert(QDir::cleanPath(entry));
+    const double scale = recentScale(tab.driveIconSize);
+    std::vector<SwitcherItem> extras;
+    for (const ConnectedDrive& drive : *connected) {
+        if (entries.contains(QDir::cleanPath(drive.path)))
+            continue;
+        SwitcherItem item = makeItem(drive.path);
+        item.pinnedPath.reset();
+        item.iconScale = scale;
+        extras.push_back(std::move(item));
+    }
+    const QString cloud = iCloudDrivePath();
+    const bool held = std::any_of(tab.paths.cbegin(), tab.paths.cend(),
+                                  [](const QString& entry) { return isICloudDrive(entry); });
+    if (!held && !cloud.isEmpty() &&
+        platform::files::status(cloud).value_or(platform::files::Status{}).isDirectory) {
+        const QString name = platform::Places::current().cloudFolderName;
+        extras.push_back(SwitcherItem{.name = name.isEmpty() ? shortName(cloud) : name,
+                                      .icon = iCloudDriveIcon(),
+                                      .url = QUrl::fromLocalFile(cloud),
+                                      .iconScale = scale});
+    }
+    return extras;
+}
+
+QString TilesPart::driveIconSize(int row) const {
+    const auto& tabs = ctl().customTabs;
+    if (row < 0 || row >= int(tabs.size()))
+        return QStringLiteral("Medium");
+    return tabs[size_t(row)].driveIconSize.value_or(QStringLiteral("Medium"));
+}
+
+void TilesPart::setDriveIconSize(const QString& size, int row) {
+    auto& tabs = ctl().customTabs;
+    if (row < 0 || row >= int(tabs.size()))
+        return;
+    tabs[size_t(row)].driveIconSize = size;
+    ctl().saveTabs();
+    ctl().reload();
+}
+
+bool TilesPart::isEjectable(const QString& path) {
+    // A drive is the top of a volume mounted now; the mount table says so
+    // without touching the disk.
+    if (!underVolumeRoot(path))
+        return false;
+    const auto volume = volumeAt(path);
+    return volume && volume->isInternal != true;
+}
+
+void TilesPart::ejectDrive(const QString& path) {
+    const QString name = platform::files::displayName(path);
+    QPointer<QuillomarController> self = &ctl();
+    // Only a drive mounted now, under a volume root, is handed to the tools.
+    const bool current = isEjectable(path);
+    const auto finish = [self, name](bool ejected) {
+        if (!self)
+            return;
+        if (ejected) {
+            if (self->isPanelVisible())
+                self->reload();
+            return;
+        }
+        self->dismiss();
+        self->runJugglerAlert(
+            filled(QStringLiteral("Couldn’t eject “{0}”"), name),
+            filled(QStringLiteral("Something is still using it. Close any files or apps that use "
+                                  "“{0}”, then try again."),
+                   name),
+            {QStringLiteral("OK")});
+        self->show();
+    };
+    if (!current) {
+        finish(false);
+        return;
+    }
+    QThreadPool::globalInstance()->start([path, finish] {
+        const bool ejected = platform::Drives::shared().unmountAndEject(path);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [finish, ejected] { finish(ejected); }, Qt::QueuedConnection);
+    });
+}
+
+void TilesPart::newDrivesRow() {
+    auto& c = ctl();
+    const auto name = c.askForName(QStringLiteral("Name for the new hard drives row"),
+                                   L(QStringLiteral("Hard Drives")));
+    if (!name) {
+        c.show();
+        return;
+    }
+    const std::vector<ConnectedDrive> drives = connectedDrives();
+    c.rememberForUndo(QStringLiteral("New Row"));
+    CustomTab tab{.name = *name, .paths = {}, .drivesRow = true};
+    for (const ConnectedDrive& d : drives)
+        tab.paths.append(d.path);
+    c.addNewTab(std::move(tab));
+    c.saveTabs();
+    c.reload();
+    offerToHideExternalDisks(drives, *name);
+    c.show();
+}
+
+void TilesPart::newRunningAndDrivesRow() {
+    auto& c = ctl();
+    const auto name = c.askForName(
+        QStringLiteral("Name for the hard drives half (Running Apps is the other half)"),
+        L(QStringLiteral("Hard Drives")));
+    if (!name) {
+        c.show();
+        return;
+    }
+    const std::vector<ConnectedDrive> drives = connectedDrives();
+    c.rememberForUndo(QStringLiteral("New Row"));
+    auto& store = platform::SettingsStore::standard();
+    store.set(QuillomarController::showRunningKey, true);
+    const QString pair = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const int slot = std::min(c.runningPosition, int(c.customTabs.size()));
+    CustomTab tab{.name = *name, .paths = {}, .pairID = pair, .drivesRow = true};
+    for (const ConnectedDrive& d : drives)
+        tab.paths.append(d.path);
+    c.customTabs.insert(c.customTabs.begin() + std::max(slot, 0), std::move(tab));
+    store.set(QuillomarController::runningPairKey, pair);
+    c.saveTabs();
+    c.reload();
+    offerToHideExternalDisks(drives, *name);
+    c.show();
+}
+
+void TilesPart::newDrivesRowChosen() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->newDrivesRow(); });
+}
+
+void TilesPart::newRunningAndDrivesRowChosen() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->newRunningAndDrivesRow(); });
+}
+
+void TilesPart::offerToHideExternalDisks(const std::vector<ConnectedDrive>& drives,
+                                         const QString& rowName) {
+    // A desktop without the setting (every Linux desktop) is never asked about.
+    const auto shows = platform::Drives::shared().showsExternalDisksOnDesktop();
+    if (!shows || !*shows)
+        return;
+    if (std::none_of(drives.begin(), drives.end(), [](const auto& d) { return d.external; }))
+        return;
+    auto& c = ctl();
+    c.dismiss();
+    const int answer = c.runJugglerAlert(
+        QStringLiteral("Hide external disks from the desktop?"),
+        filled(QStringLiteral("Your drives are now in the “{0}” row, one click away. You can take "
+                              "your external disks off the desktop so it stays tidy. They still "
+                              "open from the row and from Finder’s sidebar.\n\nThis is Finder’s "
+                              "own setting (Finder ▸ Settings ▸ General ▸ External disks), so you "
+                              "can turn it back on there any time."),
+               rowName),
+        {QStringLiteral("Hide External Disks"), QStringLiteral("Keep on Desktop")});
+    if (answer == platform::DialogService::firstButton)
+        setFinderDesktopPreference(QStringLiteral("ShowExternalHardDrivesOnDesktop"), false);
+}
+
+void TilesPart::setFinderDesktopPreference(const QString& key, bool value) {
+    platform::Drives::shared().setDesktopPreference(key, value);
+}
+
+void TilesPart::watchDrives() {
+    QuillomarController* self = &ctl();
+    knownDrives = connectedDrives();
+    platform::Drives::shared().watch(self, [self] {
+        // Other mounts come and go too (containers, snaps): only a change of
+        // drives rebuilds.
+        auto drives = connectedDrives();
+        if (self->knownDrives == drives)
+            return;
+        self->knownDrives = std::move(drives);
+        if (self->isPanelVisible())
+            self->reload();
+    });
+}
