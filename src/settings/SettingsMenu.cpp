@@ -104,9 +104,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
 
     // Import & Export: settings files and SuperTab come with their issues.
     QMenu* transfer =
-        menu->addMenu(symbol("document-export"),
-                      // A lone "&" would mark a shortcut letter in a menu title.
-                      L(QStringLiteral("Import & Export")).replace(u'&', QStringLiteral("&&")));
+        menu->addMenu(symbol("document-export"), L(QStringLiteral("Import & Export")));
     const QString exportTitle = QStringLiteral("Export ") + app + QStringLiteral(" Settings…");
     const QString importTitle = QStringLiteral("Import ") + app + QStringLiteral(" Settings…");
     transfer->addAction(L(exportTitle))->setEnabled(false);

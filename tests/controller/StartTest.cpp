@@ -88,7 +88,7 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     s.c.start();
     EXPECT_TRUE(
         log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
-                     "watchForInstallers", "watchRunningApps", "backUpIfDue", "startSync",
+                     "watchForInstallers", "backUpIfDue", "startSync",
                      "FolderColorizer.startWatching", "startUpdateChecks", "watchFrontDocuments",
                      "refreshRecentFiles", "setUpLoginItemIfNeeded", "usesVoice"}));
     // The disk-image offer is made only from a disk image.

@@ -2,8 +2,8 @@
 #include "platform/linux/SessionApplications.h"
 
 #include "platform/Launcher.h"
-#include "platform/linux/ProcessLauncher.h"
 #include "platform/Places.h"
+#include "platform/linux/ProcessLauncher.h"
 #include "platform/linux/WindowIcons.h"
 #include "support/TestEnvironment.h"
 
@@ -26,6 +26,10 @@ W window(qint64 pid, const QString& instance, const QString& className) {
 
 struct Session : ::testing::Test {
     void SetUp() override {
+        // Only the test's own entries: the machine's (an installed xterm's,
+        // say) would answer for the same windows.
+        savedDataDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_DIRS", (test::env().home + QStringLiteral("/no-system-data")).toUtf8());
         platform::Places::setCurrent(platform::Places::linuxDesktop());
         entry(QStringLiteral("xterm.desktop"), "Name=Terminal\n");
         entry(QStringLiteral("kde/firefox.desktop"), "Name=Web\nStartupWMClass=Navigator\n");
@@ -38,6 +42,8 @@ struct Session : ::testing::Test {
     static QString applications() {
         return test::env().home + QStringLiteral("/.local/share/applications/");
     }
+    void TearDown() override { qputenv("XDG_DATA_DIRS", savedDataDirs); }
+    QByteArray savedDataDirs;
     test::FakeWindowService& desktop = *test::env().windows;
     SessionApplications session{&desktop};
 };
