@@ -25,7 +25,9 @@ quint32 littleEndian(const uchar* p, int bytes) {
 }
 
 bool readAt(QIODevice& device, qint64 at, uchar* out, qint64 count) {
-    return device.seek(at) && device.read(reinterpret_cast<char*>(out), count) == count;
+    // Never seeks past the end, which some devices warn about.
+    return at >= 0 && count <= device.size() - at && device.seek(at) &&
+           device.read(reinterpret_cast<char*>(out), count) == count;
 }
 
 bool isPngAt(QIODevice& device, qint64 at) {
