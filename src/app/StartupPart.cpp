@@ -41,6 +41,15 @@ void StartupPart::queueAlert(const QString& title, const QString& text) {
     platform::mainQueue(self, [self, title, text] { self->simpleAlert(title, text); });
 }
 
+int StartupPart::validRunningPosition(qint64 position, size_t rowCount) {
+    return static_cast<int>(std::clamp<qint64>(position, 0, static_cast<qint64>(rowCount)));
+}
+
+void StartupPart::setRows(std::vector<CustomTab> tabs, qint64 position) {
+    customTabs = std::move(tabs);
+    runningPosition = validRunningPosition(position, customTabs.size());
+}
+
 void StartupPart::rememberForUndo(const QString& what) {
     undoSnapshots.push_back({customTabs, runningPosition, what});
     if (undoSnapshots.size() > static_cast<size_t>(maxUndoSnapshots))
@@ -52,6 +61,7 @@ void StartupPart::saveTabs() {
     auto& store = platform::SettingsStore::standard();
     // The rows, the position and the workspace copy go to disk in one write.
     platform::SettingsStore::Batch batch(store);
+    runningPosition = validRunningPosition(runningPosition, customTabs.size());
     bool written = store.set(tabsKey, CustomTab::encodeList(customTabs));
     const QVariant position = static_cast<qint64>(runningPosition);
     if (store.object(runningPositionKey) != position)
@@ -94,9 +104,7 @@ bool restore(StartupPart& part, std::vector<StartupPart::UndoSnapshot>& from,
     StartupPart::UndoSnapshot snapshot = std::move(from.back());
     from.pop_back();
     to.push_back({std::move(part.customTabs), part.runningPosition, snapshot.what});
-    part.customTabs = std::move(snapshot.tabs);
-    part.runningPosition =
-        std::clamp(snapshot.running, 0, static_cast<int>(part.customTabs.size()));
+    part.setRows(std::move(snapshot.tabs), snapshot.running);
     return true;
 }
 

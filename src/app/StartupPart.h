@@ -52,10 +52,16 @@ public:
     // A failed save is told once, until a save succeeds again.
     bool saveFailureTold = false;
 
+    // Puts `tabs` in force with the running-apps row at `position`, held
+    // within 0…tabs.size(): the one place the two change together.
+    void setRows(std::vector<CustomTab> tabs, qint64 position);
+    // Where the running-apps row can sit among `rowCount` rows.
+    static int validRunningPosition(qint64 position, size_t rowCount);
+
     // Pushes an undo snapshot before the row list changes.
     void rememberForUndo(const QString& what);
-    // Stores the row list and the running-apps position, and copies both into
-    // the active workspace.
+    // Stores the row list and the running-apps position (first brought within
+    // the rows), and copies both into the active workspace.
     void saveTabs();
 
     // --- Interface language (LanguageMenu.cpp) ---

@@ -13,11 +13,10 @@ void PanelPart::loadTabs() {
         decoded = CustomTab::decodeList(stored->toByteArray());
 
     if (decoded) {
-        c.customTabs = std::move(*decoded);
-        for (CustomTab& tab : c.customTabs)
+        for (CustomTab& tab : *decoded)
             tab.migrateFolderPath();
     } else {
-        c.customTabs = {CustomTab{QStringLiteral("Favorites"), {}}};
+        decoded = std::vector<CustomTab>{CustomTab{QStringLiteral("Favorites"), {}}};
         // The next save writes the fallback row over the stored value, so the
         // value is kept aside first, exactly as it was.
         if (stored && StartupPart::keepUnreadable(StartupPart::unreadableTabsKey, *stored)) {
@@ -28,9 +27,7 @@ void PanelPart::loadTabs() {
         }
     }
 
-    const qint64 position = store.integer(StartupPart::runningPositionKey);
-    c.runningPosition =
-        static_cast<int>(std::clamp<qint64>(position, 0, static_cast<qint64>(c.customTabs.size())));
+    c.setRows(std::move(*decoded), store.integer(StartupPart::runningPositionKey));
 
     c.loadWorkspaces();
 }

@@ -1,10 +1,10 @@
 #include "rows/SharedRowsFile.h"
 
+#include "app/model/JsonText.h"
 #include "platform/OutsideFiles.h"
 #include "platform/plist/Plist.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QVariantMap>
 #include <algorithm>
@@ -70,10 +70,10 @@ std::optional<SharedFile> parse(const QByteArray& bytes) {
     if (!map.contains(marker) || rows.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     // The count is checked on the array before any row is made.
-    const QJsonDocument json = QJsonDocument::fromJson(rows.toByteArray());
-    if (!json.isArray() || json.array().size() > maxRows)
+    const auto json = jsontext::read(rows.toByteArray());
+    if (!json || !json->isArray() || json->toArray().size() > maxRows)
         return std::nullopt;
-    auto tabs = CustomTab::fromJsonArray(json.array());
+    auto tabs = CustomTab::fromJsonArray(*json);
     if (!tabs || !std::all_of(tabs->begin(), tabs->end(), bounded))
         return std::nullopt;
     return SharedFile{std::move(*tabs), textOf(map, QStringLiteral("sharedBy")),

@@ -1,6 +1,7 @@
 // Launch groups: their entry form, and the edits that make and change them.
 
 #include "app/language/Languages.h"
+#include "app/model/JsonText.h"
 #include "controller/QuillomarController.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 #include <QUuid>
 #include <algorithm>
 
@@ -36,16 +36,10 @@ bool isStrictBase64(QStringView text) {
 }
 
 std::optional<TilesPart::LaunchGroup> groupFromJson(const QByteArray& bytes) {
-    // Invalid UTF-8 is not a valid JSON text, though Qt's reader would let it pass.
-    auto decoder = QStringDecoder(QStringDecoder::Utf8);
-    (void)QString(decoder(bytes));
-    if (decoder.hasError())
+    const auto value = jsontext::read(bytes);
+    if (!value || !value->isObject())
         return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    const QJsonObject object = doc.object();
+    const QJsonObject object = value->toObject();
     const QJsonValue id = object.value(QLatin1String("id"));
     const QJsonValue name = object.value(QLatin1String("name"));
     const QJsonValue paths = object.value(QLatin1String("paths"));

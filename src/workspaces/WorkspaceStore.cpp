@@ -1,9 +1,7 @@
 #include "workspaces/WorkspaceStore.h"
 
+#include "app/model/JsonText.h"
 #include "platform/SettingsStore.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 WorkspaceStore::ReadResult WorkspaceStore::read() {
     ReadResult result;
@@ -32,20 +30,8 @@ QByteArray WorkspaceStore::encode(const std::vector<Workspace>& workspaces) {
 }
 
 std::optional<std::vector<Workspace>> WorkspaceStore::decode(const QByteArray& data) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    const QJsonArray array = document.array();
-    std::vector<Workspace> list;
-    list.reserve(static_cast<size_t>(array.size()));
-    for (const QJsonValue& element : array) {
-        auto workspace = Workspace::fromJson(element);
-        if (!workspace)
-            return std::nullopt;
-        list.push_back(std::move(*workspace));
-    }
-    return list;
+    const auto value = jsontext::read(data);
+    return value ? jsontext::readArray<Workspace>(*value, &Workspace::fromJson) : std::nullopt;
 }
 
 bool WorkspaceStore::save(const std::vector<Workspace>& workspaces) {

@@ -36,9 +36,7 @@ void WorkspacesPart::loadWorkspaces() {
     if (target == workspaces.end())
         target = workspaces.begin();
     activeWorkspaceID = target->id;
-    c.customTabs = target->tabs;
-    c.runningPosition = static_cast<int>(
-        std::clamp<qint64>(target->runningPosition, 0, static_cast<qint64>(c.customTabs.size())));
+    c.setRows(target->tabs, target->runningPosition);
 
     bool changed = false;
     for (Workspace& w : workspaces) {

@@ -47,6 +47,9 @@ TEST(WorkspaceStore, readingIsStrictAndAllOrNothing) {
         {list(workspace({}) + ",3"), -1},
         {list(workspace({})).left(30), -1},
         {workspace({}).toUtf8(), -1},
+        // Not UTF-8: a byte that starts nothing, a surrogate written as UTF-8.
+        {list(workspace({})).replace("Home", "Ho\xffme"), -1},
+        {list(workspace({})).replace("Home", "Ho\xed\xa0\x80me"), -1},
     };
     for (const Case& c : cases) {
         test::env().settings->set(WorkspaceStore::key, c.json);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/JsonText.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QMap>
@@ -56,16 +58,3 @@ struct CustomTab {
     // folder row. Returns whether the row changed.
     bool migrateFolderPath();
 };
-
-// Compact JSON text, appended piece by piece to a UTF-8 buffer.
-namespace jsontext {
-// A JSON string: quotes, backslashes and control characters escaped.
-void appendString(QByteArray& out, QStringView text);
-// `"key":`, preceded by a comma unless it is the object's first member.
-void appendKey(QByteArray& out, bool& first, const char* key);
-void appendStrings(QByteArray& out, const QStringList& list);
-void appendBool(QByteArray& out, bool value);
-void appendInteger(QByteArray& out, qint64 value);
-// Only finite values; the caller leaves out anything else.
-void appendDouble(QByteArray& out, double value);
-} // namespace jsontext

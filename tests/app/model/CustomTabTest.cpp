@@ -122,6 +122,8 @@ TEST(CustomTabJson, readingIsStrictAndAllOrNothing) {
         {R"({"name":"A","paths":[]})", false},
         {R"([{"name":"A","paths":[)", false},
         {R"([] trailing)", false},
+        {"[{\"name\":\"A\xff\",\"paths\":[]}]", false},         // not UTF-8
+        {"[{\"name\":\"A\xed\xa0\x80\",\"paths\":[]}]", false}, // a surrogate in UTF-8
         {"null", false},
         {"", false},
     };

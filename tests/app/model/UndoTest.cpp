@@ -143,6 +143,25 @@ TEST_F(RowsFixture, saveStoresDataAndIntegerAndUpdatesOnlyTheActiveWorkspace) {
     EXPECT_EQ(names(saved[2].tabs), QStringList{"y"}); // only the first match
 }
 
+// A position past the rows (rows removed since) is stored at the end, where
+// the running-apps row is drawn, in the settings and in the workspace alike.
+TEST_F(RowsFixture, aSavedRunningPositionIsWithinTheRows) {
+    for (const int position : {-3, 7}) {
+        c.workspaces = {Workspace{"W", "Home", {}, 0, std::nullopt, std::nullopt}};
+        c.activeWorkspaceID = QStringLiteral("W");
+        c.customTabs = rowsNamed({"A", "B"});
+        c.runningPosition = position;
+        c.saveTabs();
+        const qint64 expected = position < 0 ? 0 : 2;
+        EXPECT_EQ(c.runningPosition, expected);
+        EXPECT_EQ(test::env().settings->object(StartupPart::runningPositionKey),
+                  QVariant(expected));
+        const auto saved = WorkspaceStore::load();
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].runningPosition, expected);
+    }
+}
+
 TEST_F(RowsFixture, withoutAnActiveWorkspaceTheListIsLeftAlone) {
     c.workspaces = {Workspace{"W1", "Home", {}, 0, std::nullopt, std::nullopt}};
     test::env().settings->set(WorkspaceStore::key, QByteArray("untouched"));
