@@ -11,7 +11,6 @@
 #include "view/SwitcherView.h"
 
 #include <QAction>
-#include <QPointer>
 
 namespace {
 // Frosted glass is the window colour over a compositor's blending; where no
@@ -77,11 +76,8 @@ void PanelPart::glassStyleChosen(const QAction* item) {
     if (!item || item->data().typeId() != QMetaType::QString)
         return;
     platform::SettingsStore::standard().set(QStringLiteral("glassStyle"), item->data().toString());
-    QPointer<QuillomarController> weak(&ctl());
-    platform::mainQueue([weak] {
-        if (weak)
-            weak->reload();
-    });
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->reload(); });
 }
 
 void PanelPart::colorIntensityChosen(const QAction* item) {
@@ -112,9 +108,6 @@ void PanelPart::colorIntensityChosen(const QAction* item) {
 void PanelPart::toggleSolidCards() {
     platform::SettingsStore::standard().set(QStringLiteral("solidCards"),
                                             !RowColor::usesSolidCards());
-    QPointer<QuillomarController> weak(&ctl());
-    platform::mainQueue([weak] {
-        if (weak)
-            weak->reload();
-    });
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->reload(); });
 }

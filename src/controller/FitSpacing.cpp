@@ -5,7 +5,6 @@
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 
-#include <QPointer>
 #include <algorithm>
 
 QString PanelPart::fitSpacingToScreen() {
@@ -69,11 +68,8 @@ void PanelPart::fitToScreenNow() {
 }
 
 void PanelPart::fitSpacingChosen() {
-    QPointer<QuillomarController> controller(&ctl());
-    platform::mainQueue([controller] {
-        if (controller)
-            controller->fitToScreenNow();
-    });
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->fitToScreenNow(); });
 }
 
 void PanelPart::setSpacing(double spacing) {

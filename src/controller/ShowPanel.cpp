@@ -7,7 +7,6 @@
 #include "view/SwitcherView.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -64,21 +63,16 @@ void PanelPart::show() {
         c.switcherView->setFocus(Qt::ActiveWindowFocusReason);
     c.watchForClicksElsewhere();
 
-    QPointer<QuillomarController> weak(&c);
+    QuillomarController* self = &c;
     // A window manager stricter than openbox may refuse the activation Qt
     // asks for on behalf of a program summoned by a global key; a pager's
     // request it grants.
-    platform::after(keyboardCheckDelay, [weak] {
-        if (weak)
-            weak->insistOnKeyboard();
-    });
-    platform::after(0.15, [weak] {
-        if (!weak)
-            return;
-        if (weak->usesVoice() && weak->voicePermissionUnasked())
-            weak->askForVoicePermission(false);
+    platform::after(keyboardCheckDelay, self, [self] { self->insistOnKeyboard(); });
+    platform::after(0.15, self, [self] {
+        if (self->usesVoice() && self->voicePermissionUnasked())
+            self->askForVoicePermission(false);
         else
-            weak->startListening();
+            self->startListening();
     });
 }
 
@@ -109,11 +103,9 @@ void PanelPart::dismiss() {
     // forgets the previous application right after this, yet the keyboard
     // must not be left with nobody when its activation went astray.
     const platform::WindowId previous = c.previousApp ? c.previousApp->window : platform::noWindow;
-    QPointer<QuillomarController> weak(&c);
-    platform::after(keyboardCheckDelay, [weak, previous] {
-        if (weak)
-            weak->returnKeyboardIfOrphaned(previous);
-    });
+    QuillomarController* self = &c;
+    platform::after(keyboardCheckDelay, self,
+                    [self, previous] { self->returnKeyboardIfOrphaned(previous); });
 }
 
 void PanelPart::returnKeyboardIfOrphaned(platform::WindowId previous) {

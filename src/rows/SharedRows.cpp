@@ -7,18 +7,14 @@
 #include "rows/SharedRowsFile.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QSaveFile>
 
 namespace {
 
 // Menu actions wait for the menu to close first.
 template <typename Action> void afterMenu(QuillomarController& c, Action action) {
-    QPointer<QuillomarController> self(&c);
-    platform::mainQueue([self, action] {
-        if (self)
-            action(*self);
-    });
+    QuillomarController* self = &c;
+    platform::mainQueue(self, [self, action] { action(*self); });
 }
 
 } // namespace

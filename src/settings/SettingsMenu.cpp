@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QPointer>
 
 namespace {
 
@@ -248,11 +247,8 @@ void SettingsPart::fillGlassStyleMenu(QMenu* menu) {
 }
 
 void SettingsPart::openSwitcherChosen() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue([self] {
-        if (self)
-            self->openFromUser();
-    });
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->openFromUser(); });
 }
 
 void SettingsPart::quitClicked() {

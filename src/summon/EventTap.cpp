@@ -35,10 +35,8 @@ void SummonPart::startEventTap() {
     }
     if (installEventTap() || m_tapUnsupported || permissionTimer.isActive())
         return;
-    QPointer<QuillomarController> self(&ctl());
-    permissionTimer = platform::Scheduler::shared().repeating(1.0, [self] {
-        if (!self)
-            return;
+    QuillomarController* self = &ctl();
+    permissionTimer = platform::Scheduler::shared().repeating(1.0, self, [self] {
         if (!self->installEventTap()) {
             if (self->m_tapUnsupported)
                 self->permissionTimer.cancel();
@@ -107,10 +105,7 @@ bool SummonPart::handle(const platform::TapKeyEvent& event) {
         if (opensPanel(action, snapshot.panelVisible) && eventTap && eventTap->isInstalled() &&
             !eventTap->isHoldingKeyboard())
             eventTap->holdKeyboard(keyboardHoldLimit);
-        platform::mainQueue([self, action] {
-            if (self)
-                self->runTapAction(action);
-        });
+        platform::mainQueue(self, [self, action] { self->runTapAction(action); });
     }
     return result.pass;
 }

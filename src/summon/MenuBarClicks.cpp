@@ -5,7 +5,6 @@
 #include "summon/SummonPart.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
 
@@ -49,9 +48,9 @@ void SummonPart::menuBarButton(const platform::TapButtonEvent& event, const QPoi
     const int count = menuBarClicks.press(event.time, where, interval, clickDistance);
     if (!opensOnMenuBarDoubleClick() || count != 2 || !isEmptyMenuBar(where))
         return;
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue([self] {
-        if (!self || hasModalWindow())
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] {
+        if (hasModalWindow())
             return;
         if (self->isPanelVisible())
             self->closeAndReturn();

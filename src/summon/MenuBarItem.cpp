@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <algorithm>
@@ -50,11 +49,8 @@ void SummonPart::updateMenuBarIcon() {
 void SummonPart::toggleMenuBarIcon() {
     platform::SettingsStore::standard().set(menuBarIconKey, !showsMenuBarIcon());
     // The item goes only after its own menu has closed.
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue([self] {
-        if (self)
-            self->updateMenuBarIcon();
-    });
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->updateMenuBarIcon(); });
 }
 
 void SummonPart::menuNeedsUpdate(QMenu* menu) {
@@ -71,10 +67,8 @@ void SummonPart::menuWillOpen(QMenu* menu) {
 void SummonPart::menuDidClose(QMenu* menu) {
     if (!menu || menu != statusMenu.get())
         return;
-    QPointer<QuillomarController> self(&ctl());
-    platform::after(0.4, [self] {
-        if (!self)
-            return;
+    QuillomarController* self = &ctl();
+    platform::after(0.4, self, [self] {
         self->isShowingMenu = false;
         // Another window of the program in front (a dialog the menu opened)
         // keeps the panel away.
@@ -116,9 +110,6 @@ void SummonPart::cogClicked(QWidget* button) {
     const QPoint at = cogMenuPosition(b, v, menu->sizeHint());
     isShowingMenu = true;
     menu->exec(at);
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue([self] {
-        if (self)
-            self->isShowingMenu = false;
-    });
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->isShowingMenu = false; });
 }

@@ -289,11 +289,8 @@ void TilesPart::siteIconFound(const QString& key, std::optional<siteicons::SiteI
 
 void TilesPart::linkIconFailed(const QString& key) {
     // Searchable again after a while, when a rebuild meets the site.
-    QPointer<QuillomarController> controller(&ctl());
-    platform::after(linkIconRetrySeconds, [controller, key] {
-        if (controller)
-            controller->linkIconsAsked.remove(key);
-    });
+    QuillomarController* self = &ctl();
+    platform::after(linkIconRetrySeconds, self, [self, key] { self->linkIconsAsked.remove(key); });
 }
 
 void TilesPart::linkIconArrived(const QString& key, const QImage& picture) {

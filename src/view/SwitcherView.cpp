@@ -121,8 +121,8 @@ void SwitcherView::animateOffset(int row, double target, double duration) {
     const double t0 = clock.now();
     auto handle = std::make_shared<platform::TimerHandle>();
     QPointer<SwitcherView> self(this);
-    *handle = clock.repeating(tick, [self, handle, held, start, target, duration, t0]() {
-        if (!self || !self->host()) {
+    *handle = clock.repeating(tick, this, [self, handle, held, start, target, duration, t0]() {
+        if (!self->host()) {
             handle->cancel();
             return;
         }

@@ -35,11 +35,7 @@ CaretOverlay::~CaretOverlay() {
 void CaretOverlay::start() {
     if (timer)
         timer->cancel();
-    QPointer<CaretOverlay> self(this);
-    timer = platform::Scheduler::shared().repeating(interval, [self] {
-        if (self)
-            self->update();
-    });
+    timer = platform::Scheduler::shared().repeating(interval, this, [this] { update(); });
     update();
 }
 

@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -65,15 +64,11 @@ int runPrompt(PromptPanel& panel, QLineEdit* field) {
     panel.present();
     field->setFocus(Qt::OtherFocusReason);
     // The whole text selected; an empty field so gets the insertion point at the start.
-    const auto selectText = [field = QPointer<QLineEdit>(field)] {
-        if (field)
-            field->selectAll();
-    };
-    selectText();
+    field->selectAll();
     CaretOverlay caret(field, &panel);
     caret.start();
     // Once more when the modal run has begun, in case showing the window moved it.
-    platform::TimerHandle again = platform::mainQueue(selectText);
+    platform::TimerHandle again = platform::mainQueue(field, [field] { field->selectAll(); });
     const int answer = panel.exec();
     again.cancel();
     caret.stop();

@@ -58,5 +58,5 @@ void StartupPart::languageChosen(QAction* item) {
     const QString next =
         AppLanguage::nextStartLanguage(code, LanguageSystem::shared().preferredLanguages());
     if (next != AppLanguage::current())
-        platform::mainQueue([next] { offerRestart(next); });
+        platform::mainQueue(&ctl(), [next] { offerRestart(next); });
 }
