@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
+#include <QButtonGroup>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,15 +17,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-
-// --- PromptButtonTarget ---
-
-void PromptButtonTarget::clicked(QAbstractButton* sender) {
-    if (!sender)
-        return;
-    if (auto* dialog = qobject_cast<QDialog*>(sender->window()))
-        dialog->done(sender->property(tagProperty).toInt());
-}
 
 // --- WrapLabel ---
 
@@ -160,7 +151,8 @@ QFont promptTextFont() {
 
 PromptPanel::PromptPanel(int contentWidth, Frame frame, QWidget* parent)
     : QDialog(parent), m_contentWidth(contentWidth), m_frame(frame),
-      m_target(new PromptButtonTarget(this)) {
+      m_group(new QButtonGroup(this)) {
+    connect(m_group, &QButtonGroup::idClicked, this, &QDialog::done);
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowStaysOnTopHint;
     if (frame == Frame::Hidden)
         flags |= Qt::FramelessWindowHint;
@@ -179,13 +171,11 @@ QWidget* PromptPanel::makeButtonRow(const QList<Button>& buttons, int width, boo
     font.setPixelSize(13);
     for (int i = 0; i < buttons.size(); ++i) {
         auto* button = new QPushButton(buttons[i].title, row);
-        button->setProperty(PromptButtonTarget::tagProperty, 1000 + i);
+        m_group->addButton(button, 1000 + i);
         // Return and Escape belong to the window, not to the focused button.
         button->setAutoDefault(false);
         button->setFont(font);
         button->setMinimumHeight(32);
-        connect(button, &QPushButton::clicked, m_target,
-                [target = m_target, button] { target->clicked(button); });
         if (i == 0)
             m_returnButton = button;
         if (buttons[i].escape && !m_escapeButton)
@@ -310,22 +300,17 @@ void PromptPanel::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (plain && key == Qt::Key_Escape) {
-        // Without an Escape button the dialog stays: it ends only through a button.
-        if (m_escapeButton)
-            m_escapeButton->click();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // Escape reaches reject() through the dialog's own handling.
+    QDialog::keyPressEvent(event);
 }
 
-void PromptPanel::closeEvent(QCloseEvent* event) {
-    // Only a button ends the dialog, so that its caller always gets an answer:
-    // closing the window counts as Escape.
-    event->ignore();
+void PromptPanel::reject() {
     if (m_escapeButton)
         m_escapeButton->click();
+}
+
+int PromptPanel::answerOf(const QAbstractButton* button) const {
+    return m_group->id(const_cast<QAbstractButton*>(button));
 }
 
 void PromptPanel::mousePressEvent(QMouseEvent* event) {

@@ -11,18 +11,8 @@
 #include <vector>
 
 class QAbstractButton;
+class QButtonGroup;
 class QVBoxLayout;
-
-// Serves every button of one dialog: a click ends the dialog's modal run with
-// the button's tag (1000 + its index) as the answer.
-class PromptButtonTarget : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    void clicked(QAbstractButton* sender);
-
-    static constexpr const char* tagProperty = "tag";
-};
 
 // A label that wraps its text to a fixed width, breaking words that are
 // longer than a line, so that no text can push a dialog wider.
@@ -96,6 +86,8 @@ public:
     void present();
 
     const QList<QPushButton*>& buttons() const { return m_buttons; }
+    // What a click on `button` answers (1000 + its index); -1 for none of them.
+    int answerOf(const QAbstractButton* button) const;
     QPushButton* returnButton() const { return m_returnButton; }
     QPushButton* escapeButton() const { return m_escapeButton; }
     QWidget* textArea() const { return m_textArea; }
@@ -103,9 +95,13 @@ public:
     // The screens as the placement sees them, in bottom-left coordinates.
     static std::vector<ScreenFrames> screenFrames(int* mainScreen, qreal* flipHeight);
 
+    // Every way of cancelling (Escape, closing the window) clicks the Escape
+    // button; without one the dialog stays, so that its caller always gets a
+    // button's answer.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -115,7 +111,8 @@ private:
 
     int m_contentWidth;
     Frame m_frame;
-    PromptButtonTarget* m_target;
+    // Each button's id is its answer; a click ends the modal run with it.
+    QButtonGroup* m_group;
     QList<QPushButton*> m_buttons;
     QPointer<QPushButton> m_returnButton;
     QPointer<QPushButton> m_escapeButton;

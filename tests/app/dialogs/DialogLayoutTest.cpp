@@ -36,12 +36,8 @@ QList<int> visualOrder(PromptPanel& panel) {
     });
     QList<int> tags;
     for (QPushButton* b : buttons)
-        tags.append(b->property(PromptButtonTarget::tagProperty).toInt());
+        tags.append(panel.answerOf(b));
     return tags;
-}
-
-int tagOf(QPushButton* button) {
-    return button ? button->property(PromptButtonTarget::tagProperty).toInt() : -1;
 }
 
 struct RowCase {
@@ -63,8 +59,8 @@ TEST_P(ButtonRow, OrderKeysAndWidths) {
     const int rowWidth = c.kind == Kind::Picture ? 280 : 260;
 
     EXPECT_EQ(visualOrder(*panel), c.order);
-    EXPECT_EQ(tagOf(panel->returnButton()), 1000);
-    EXPECT_EQ(tagOf(panel->escapeButton()), c.escape);
+    EXPECT_EQ(panel->answerOf(panel->returnButton()), 1000);
+    EXPECT_EQ(panel->answerOf(panel->escapeButton()), c.escape);
     QPushButton* first = panel->buttons().front();
     QPushButton* last = panel->buttons().back();
     const int firstY = first->mapTo(panel.get(), QPoint(0, 0)).y();
