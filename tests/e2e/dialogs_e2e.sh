@@ -27,7 +27,7 @@ open_dialog() {
     xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
     wait_until 5 eval '[[ $(xdotool getactivewindow) == "$WINDOW" ]]' ||
         fail "dialog $n did not get the keyboard"
-    sleep 0.3 # let it paint
+    wait_until 10 grep -qx "painted $n" "$out" || fail "dialog $n was not painted"
     screenshot "dialog-$n" >/dev/null
 }
 
@@ -47,7 +47,7 @@ expect_answer 1 "closed"
 # 2: a name typed over the selected one, surrounded by blanks; Return accepts it.
 open_dialog 2
 type_text "  Tools  "
-sleep 0.2
+wait_until 10 grep -qx "text 2:   Tools  " "$out" || fail "dialog 2 did not take the name"
 screenshot dialog-2-typed >/dev/null
 xdotool key Return
 expect_answer 2 "name=Tools"
@@ -55,7 +55,7 @@ expect_answer 2 "name=Tools"
 # 3: an address typed into the empty field, then Escape: Cancel, the text kept.
 open_dialog 3
 type_text "example.org"
-sleep 0.2
+wait_until 10 grep -qx "text 3: example.org" "$out" || fail "dialog 3 did not take the address"
 screenshot dialog-3-typed >/dev/null
 xdotool key Escape
 expect_answer 3 "1001 text=example.org"
