@@ -4,15 +4,14 @@
 #include "controller/QuillomarController.h"
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
+#include "rows/PickerWindow.h"
 #include "view/NamePill.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -183,21 +182,13 @@ void FavoritesPicker::build(const QString& rowName) {
 std::optional<std::vector<FavoritesPicker::Folder>> FavoritesPicker::run() {
     auto& store = platform::SettingsStore::standard();
     const auto frame = store.data(frameKey());
-    if (!frame || !m_window->restoreGeometry(*frame)) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect r = m_window->frameGeometry();
-            r.moveCenter(screen->availableGeometry().center());
-            m_window->move(r.topLeft());
-        }
-    }
+    if (!frame || !m_window->restoreGeometry(*frame))
+        pickerwindow::centre(*m_window);
     int answer = 0;
     if (script()) {
         answer = script()(*this);
     } else {
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
-        answer = m_window->exec() == QDialog::Accepted ? 1 : 0;
+        answer = pickerwindow::runInFront(*m_window) ? 1 : 0;
         store.set(frameKey(), m_window->saveGeometry());
     }
     m_window->hide();

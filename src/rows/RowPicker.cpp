@@ -1,13 +1,13 @@
 #include "rows/RowPicker.h"
 
 #include "app/language/Languages.h"
+#include "rows/PickerWindow.h"
 #include "tiles/TilesPart.h"
 #include "view/NamePill.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -110,15 +109,7 @@ std::optional<RowPicker::Result> RowPicker::show(const QString& title, const QSt
                                                  const QString& actionTitle) {
     fill(rows, describe);
     buildWindow(title, message, destinations, actionTitle);
-    int answer = 0;
-    if (script()) {
-        answer = script()(*this);
-    } else {
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
-        answer = m_window->exec() == QDialog::Accepted ? 1 : 0;
-    }
+    const int answer = script() ? script()(*this) : pickerwindow::runInFront(*m_window) ? 1 : 0;
     m_window->hide();
     std::optional<Result> picked;
     if (answer == 1)
@@ -232,11 +223,7 @@ void RowPicker::buildWindow(const QString& title, const QString& message,
     QObject::connect(cancel, &QPushButton::clicked, m_window, &QDialog::reject);
     QObject::connect(action, &QPushButton::clicked, m_window, &QDialog::accept);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = m_window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_window->move(frame.topLeft());
-    }
+    pickerwindow::centre(*m_window);
 }
 
 bool RowPicker::hasUsableItems(int r) const {

@@ -147,7 +147,7 @@ void TilesPart::openLaunchGroup(const QString& entry) {
         missing.join(QStringLiteral(", ")) +
         L(QStringLiteral("\n\nThey may have moved, or be on a drive that isn’t connected."));
     // Shown even when the panel was summoned again meanwhile.
-    platform::after(missingMembersDelay,
+    platform::after(missingMembersDelay, &ctl(),
                     [title, text] { platform::DialogService::shared().simpleAlert(title, text); });
 }
 

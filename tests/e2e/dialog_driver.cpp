@@ -1,9 +1,8 @@
 // Opens the program's four dialogs one after another for the end-to-end test
 // and prints each answer: "open N" before dialog N, "painted N" once it is on
 // screen, "text N: …" whenever its field changes, "answer N: …" after it.
-#include "app/ProgramServices.h"
+#include "DriverProgram.h"
 #include "app/dialogs/AppIcon.h"
-#include "app/language/Languages.h"
 #include "platform/DialogService.h"
 
 #include <QApplication>
@@ -60,12 +59,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillomar"));
+    DriverProgram program(argc, argv, ProgramServices::Settings::memoryOnly);
+    QApplication& app = program.app;
     QApplication::setWindowIcon(appIcon());
-    ProgramServices services(ProgramServices::Settings::memoryOnly);
-    const platform::ServicesGuard installed(services.record());
-    AppLanguage::decide();
 
     DialogWatcher watcher;
     app.installEventFilter(&watcher);

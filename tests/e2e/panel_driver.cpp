@@ -19,8 +19,7 @@
 // that opens as "menu <title>|<item>|<item>…"; every new size of the panel as
 // "panel <w> <h>". With
 // the argument "--sidebar Right" (or Left) the sidebar layout is stored first.
-#include "app/ProgramServices.h"
-#include "app/language/Languages.h"
+#include "DriverProgram.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/KeyablePanel.h"
@@ -116,12 +115,8 @@ QString footerLine(const QuillomarController& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillomar"));
-    ProgramServices services;
-    const platform::ServicesGuard installed(services.record());
-    services.settings.load();
-    AppLanguage::decide();
+    DriverProgram program(argc, argv);
+    QApplication& app = program.app;
     const QStringList args = app.arguments();
     if (const int i = static_cast<int>(args.indexOf(QStringLiteral("--sidebar")));
         i >= 0 && i + 1 < args.size())

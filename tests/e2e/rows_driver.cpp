@@ -3,8 +3,7 @@
 // and a line "state …" printed whenever what the test checks changes: the
 // selection, each stored row's sideways offset, the panel's vertical scroll
 // position and the name pill's text.
-#include "app/ProgramServices.h"
-#include "app/language/Languages.h"
+#include "DriverProgram.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/NamePill.h"
@@ -55,12 +54,7 @@ std::vector<SwitcherRow> fixtureRows() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillomar"));
-    ProgramServices services;
-    const platform::ServicesGuard installed(services.record());
-    services.settings.load();
-    AppLanguage::decide();
+    DriverProgram program(argc, argv);
 
     QuillomarController controller;
     controller.rows = fixtureRows();
@@ -101,5 +95,5 @@ int main(int argc, char** argv) {
         }
     });
     poll.start(50);
-    return app.exec();
+    return program.app.exec();
 }
