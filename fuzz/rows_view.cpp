@@ -5,6 +5,7 @@
 // scan of every tile, offsets read within their stretch limits, windows stay
 // inside the row, and drop slots name a gap of the target row.
 #include "support/Fuzz.h"
+#include "view/PlainScans.h"
 #include "view/RowDrops.h"
 #include "view/RowsGeometry.h"
 #include "view/StripScroller.h"
@@ -13,21 +14,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
-
-std::optional<TileRef> scanTileAt(const RowsGeometry& g, QPointF p) {
-    for (int i = 0; i < g.count(); ++i) {
-        const TileWindow w = g.window(i);
-        if (g.overflows(i) && !containsPoint(g.tileStrip(i), p))
-            continue;
-        for (int c = w.first; c < w.end; ++c)
-            if (containsPoint(g.tileRect(i, c), p))
-                return TileRef{i, c};
-        const int count = int(g.rows()[size_t(i)].items.size());
-        if (w.showsPlus && containsPoint(g.tileRect(i, count), p))
-            return TileRef{i, count};
-    }
-    return std::nullopt;
-}
 
 double anyDouble(FuzzedDataProvider& in, double lo, double hi) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
@@ -94,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int events = in.ConsumeIntegralInRange(0, 16);
     for (int e = 0; e < events && in.remaining_bytes() > 0; ++e) {
         const QPointF p(anyDouble(in, -20, 3000), anyDouble(in, -20, 3000));
-        fuzz::check(g.tileAt(p) == scanTileAt(g, p), "tileAt differs from the plain scan");
+        fuzz::check(g.tileAt(p) == test::scanTileAt(g, p), "tileAt differs from the plain scan");
         if (const auto row = g.rowAt(p))
             fuzz::check(g.isValid(*row), "rowAt names no row");
         const auto target = dropTarget(
