@@ -1,3 +1,4 @@
+#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "summon/MenuBarGlyph.h"
@@ -5,6 +6,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -143,6 +145,34 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
     EXPECT_FALSE(QuillomarController::opensOnMenuBarDoubleClick());
     EXPECT_FALSE(find(options, "Stay Open for These Apps…")->isEnabled());
     EXPECT_TRUE(find(&menu, "Show Settings Icon in Menu Bar")->isChecked());
+
+    // Every text shows as written, in English and in French: no ampersand
+    // turns into an underlined letter.
+    for (const char* language : {"en", "fr"}) {
+        AppLanguage::setRunLanguage(QString::fromLatin1(language));
+        QMenu shown;
+        c.fillSettingsMenu(&shown, true);
+        std::vector<QMenu*> menus{&shown};
+        int texts = 0;
+        while (!menus.empty()) {
+            QMenu* m = menus.back();
+            menus.pop_back();
+            for (QAction* a : m->actions()) {
+                if (a->isSeparator())
+                    continue;
+                ++texts;
+                EXPECT_TRUE(QKeySequence::mnemonic(a->text()).isEmpty())
+                    << language << ": " << a->text().toStdString();
+                if (a->menu())
+                    menus.push_back(a->menu());
+            }
+        }
+        EXPECT_GT(texts, 20) << language;
+        if (QString::fromLatin1(language) == "en") {
+            EXPECT_NE(find(&shown, "Import && Export"), nullptr);
+        }
+    }
+    AppLanguage::setRunLanguage(QStringLiteral("en"));
 
     // Filling again empties first.
     const auto count = menu.actions().size();
