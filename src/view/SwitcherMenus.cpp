@@ -39,12 +39,15 @@ void SwitcherView::queueForRow(ViewCommand command, const std::optional<RowIdent
     });
 }
 
-void SwitcherView::queueShowingMenuOff() {
-    QPointer<SwitcherView> self(this);
-    platform::mainQueue(this, [self] {
-        if (SwitcherHost* h = self ? self->host() : nullptr)
-            h->setShowingMenu(false);
-    });
+std::function<void()> SwitcherView::showingMenuOff() const {
+    // Held by the controller, not the view: the flag is cleared even when the
+    // view went while its menu was open.
+    return [owner = m_owner, h = m_host] {
+        platform::mainQueue(owner.data(), [owner, h] {
+            if (owner)
+                h->setShowingMenu(false);
+        });
+    };
 }
 
 void SwitcherView::showColorMenu(int i) {
@@ -57,18 +60,19 @@ void SwitcherView::showColorMenu(int i) {
                        [h](ViewCommand::Op op) { return h->canPerform(op); });
     const std::optional<RowIdentity> target = RowIdentity::of(all, i, h->activeWorkspace());
 
-    QMenu menu(this);
-    menu.setSeparatorsCollapsible(false);
+    // On the heap: a view closed while its menu is open takes the menu with it.
+    QPointer<QMenu> menu = new QMenu(this);
+    menu->setSeparatorsCollapsible(false);
     for (const ColorMenuEntry& e : model) {
         switch (e.kind) {
         case ColorMenuEntry::Kind::separator:
-            menu.addSeparator();
+            menu->addSeparator();
             break;
         case ColorMenuEntry::Kind::driveSizeMenu:
-            h->addDriveSizeMenu(menu, i);
+            h->addDriveSizeMenu(*menu, i);
             break;
         case ColorMenuEntry::Kind::item: {
-            QAction* action = menu.addAction(entryIcon(e, devicePixelRatioF()), L(e.title));
+            QAction* action = menu->addAction(entryIcon(e, devicePixelRatioF()), L(e.title));
             if (!e.hasSwatch && !e.symbol.isEmpty())
                 action->setIconText(L(e.description));
             action->setCheckable(e.checked);
@@ -85,25 +89,27 @@ void SwitcherView::showColorMenu(int i) {
     const QRectF button = rowsGeometry().colorButtonRect(i);
     colorMenuRow = i;
     h->setShowingMenu(true);
+    const std::function<void()> menuClosed = showingMenuOff();
     update();
     QPointer<SwitcherView> self(this);
-    menu.exec(mapToGlobal(QPointF(button.left(), button.bottom() + 2)).toPoint());
+    menu->exec(mapToGlobal(QPointF(button.left(), button.bottom() + 2)).toPoint());
+    delete menu.data();
+    menuClosed();
     if (!self)
         return;
     colorMenuRow.reset();
     update();
-    queueShowingMenuOff();
 }
 
 void SwitcherView::showContextMenu(QPointF p) {
-    QMenu menu(this);
+    QPointer<QMenu> menu = new QMenu(this);
     SwitcherHost* h = host();
     if (h)
-        h->buildContextMenu(menu, p);
-    menu.addSeparator();
+        h->buildContextMenu(*menu, p);
+    menu->addSeparator();
 
     auto add = [&](const QString& title, const QString& symbol, ViewCommand command) {
-        QAction* action = menu.addAction(symbolIcon(symbol), L(title));
+        QAction* action = menu->addAction(symbolIcon(symbol), L(title));
         action->setEnabled(h && h->canPerform(command.op));
         connect(action, &QAction::triggered, this,
                 [this, command] { queueForRow(command, std::nullopt); });
@@ -132,8 +138,8 @@ void SwitcherView::showContextMenu(QPointF p) {
 
     if (h)
         h->setShowingMenu(true);
-    QPointer<SwitcherView> self(this);
-    menu.exec(mapToGlobal(p).toPoint());
-    if (self)
-        queueShowingMenuOff();
+    const std::function<void()> menuClosed = showingMenuOff();
+    menu->exec(mapToGlobal(p).toPoint());
+    delete menu.data();
+    menuClosed();
 }

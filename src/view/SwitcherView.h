@@ -141,7 +141,9 @@ private:
     // Runs `command` on the main queue once the menu has closed, on the row
     // `target` names then; nothing when that row is gone.
     void queueForRow(ViewCommand command, const std::optional<RowIdentity>& target);
-    void queueShowingMenuOff();
+    // What clears the controller's menu flag on the main queue once a menu
+    // has closed; made before the menu opens.
+    std::function<void()> showingMenuOff() const;
 
     void stopGlide() { m_glideTimer.cancel(); }
     void storeOffset(int row, double x, bool elastic, bool exact);

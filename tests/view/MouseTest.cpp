@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -290,6 +292,24 @@ TEST_F(Mouse, anArrowClickGlidesTheStripByAPage) {
     test::env().scheduler->advance(1);
     EXPECT_EQ(view->offset(1), 0);
     EXPECT_EQ(host.calls, (QStringList{raise, raise})) << "no tile opened";
+}
+
+TEST_F(Mouse, duringADragThePanelScrollsTowardsAPointerOutsideIt) {
+    QScrollArea area;
+    area.resize(1000, 300);
+    area.setWidget(view.get());
+    area.show();
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    press(label(0));
+    drag({500, 340}); // 40 points below the visible part
+    EXPECT_EQ(bar->value(), 40);
+    drag({500, 40 + 1000}); // far below: one step of at most 40 points
+    EXPECT_EQ(bar->value(), 80);
+    release({500, 1040});
+    hover({500, 1000}); // without a drag the panel stays
+    EXPECT_EQ(bar->value(), 80);
+    area.takeWidget();
 }
 
 // Runs `check` on the menu that pops up next, then closes it (choosing the
