@@ -21,8 +21,10 @@ PACKAGES=(
     # end-to-end tests and running without a display (x11-utils brings xev; tint2 is a
     # top panel with a tray for the tray icon and the double click on the panel;
     # libglib2.0-bin brings gio, which opens a file as the desktop does; util-linux
-    # brings unshare, which keeps a test's program off the network)
+    # brings unshare, which keeps a test's program off the network; x11-apps and xterm
+    # are the applications the opening test starts, brings forward and restores)
     xvfb xauth openbox xdotool x11-utils imagemagick tint2 libglib2.0-bin util-linux
+    x11-apps xterm
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
     # program never uses it
     rofi

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Opening tiles on a real X server under openbox. A desktop entry for xclock
+# in the home's applications folder stands in a stored row beside a web
+# address and a file. A click on the clock's tile starts one xclock and the
+# panel steps aside; shown again, the running-apps row lists the clock and
+# its stored tile has its running dot. The web and file tiles reach a
+# recording xdg-open with the expected arguments.
+# Screenshots are kept under $QUILLOMAR_ARTIFACTS/opening_e2e.
+source "$(dirname "$0")/harness.sh" "$@"
+for tool in xclock xwininfo; do
+    command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
+done
+
+# The opener records what it is handed, one argument list a line.
+mkdir -p "$E2E_TMP/bin"
+OPENED=$E2E_TMP/opened.log
+cat >"$E2E_TMP/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$OPENED"
+EOF
+chmod +x "$E2E_TMP/bin/xdg-open"
+export PATH=$E2E_TMP/bin:$PATH
+: >"$OPENED"
+
+ENTRY=$XDG_DATA_HOME/applications/e2e-clock.desktop
+mkdir -p "$(dirname "$ENTRY")"
+cat >"$ENTRY" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Test Clock
+Exec=xclock -geometry 200x200+600+300
+EOF
+
+start_display
+
+DRIVER_IN=$E2E_TMP/driver.in
+mkfifo "$DRIVER_IN"
+DRIVER_LOG=$E2E_LOGS/driver.log
+"$E2E_PROGRAM" "$ENTRY" <"$DRIVER_IN" >"$DRIVER_LOG" 2>&1 &
+E2E_PIDS+=($!)
+exec 7>"$DRIVER_IN"
+wait_until 20 grep -qx ready "$DRIVER_LOG" || fail "the driver did not start"
+tell() { echo "$1" >&7; }
+lines() { grep -c "^$1" "$DRIVER_LOG" || true; }
+ask() { # command prefix: sends the command and waits for a new line starting with prefix
+    local prefix=$2 before
+    before=$(lines "$prefix")
+    tell "$1"
+    wait_until 10 eval '(( $(lines "$prefix") > before ))' || fail "no answer to $1"
+    grep "^$prefix" "$DRIVER_LOG" | tail -n1
+}
+is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+visible() { [[ $(ask visible visible) == "visible 1" ]]; }
+
+# Our clocks: xclock processes started from this test's entry (the launcher
+# writes the entry into their environment), whoever else runs one.
+our_clocks() {
+    local pid
+    for pid in $(pgrep -x xclock || true); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+            grep -qx "GIO_LAUNCHED_DESKTOP_FILE=$ENTRY" && echo "$pid"
+    done
+}
+clock_count() { our_clocks | wc -l; }
+clock_window() { xdotool search --onlyvisible --class XClock 2>/dev/null | head -n1; }
+
+show() {
+    PANEL=$(ask show shown | cut -d' ' -f2)
+    wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
+}
+click_tile() { # name
+    local answer
+    answer=$(ask "tile $1" "tile $1")
+    [[ $answer != *none ]] || fail "no tile named $1"
+    # The name may hold blanks: the last four fields are the numbers.
+    local fields
+    read -r -a fields <<<"$answer"
+    X=${fields[-4]} Y=${fields[-3]} ROW=${fields[-2]} COL=${fields[-1]}
+    # Over the tile first: the rows view selects what the pointer is over.
+    xdotool mousemove --sync "$X" "$Y"
+    wait_until 10 eval '[[ $(ask selection selection) == "selection $ROW $COL" ]]' ||
+        fail "the pointer does not select $1"
+    xdotool click 1
+}
+
+step "opening the clock from its tile"
+show
+click_tile "Test Clock"
+wait_until 20 eval '[[ -n $(clock_window) ]]' || fail "xclock did not start"
+for pid in $(our_clocks); do E2E_PIDS+=("$pid"); done
+[[ $(clock_count) == 1 ]] || fail "expected one xclock, found $(clock_count)"
+wait_until 10 eval '! is_mapped $PANEL' || fail "the panel did not step aside"
+
+step "the running-apps row lists the clock"
+show
+wait_until 10 eval '[[ $(ask state running) == *"Test Clock"* ]]' ||
+    fail "the running-apps row lacks the clock: $(ask state running)"
+grep -q "^dot Test Clock 1" "$DRIVER_LOG" || fail "the stored tile has no running dot"
+screenshot running-row >/dev/null
+
+step "opening a web address and a file through the desktop's opener"
+show
+click_tile "example.org"
+wait_until 10 grep -qx "https://example.org/page" "$OPENED" ||
+    fail "the web address did not reach the opener: $(cat "$OPENED")"
+show
+click_tile "notes"
+wait_until 10 grep -q "$HOME/notes.txt\$" "$OPENED" ||
+    fail "the file did not reach the opener: $(cat "$OPENED")"
+[[ $(wc -l <"$OPENED") == 2 ]] || fail "the opener was called more than twice: $(cat "$OPENED")"
+grep -qv '^-' "$OPENED" || fail "an argument reads as an option"
+
+tell quit
+echo "e2e: opening tiles works"
