@@ -23,6 +23,9 @@ PACKAGES=(
     # libglib2.0-bin brings gio, which opens a file as the desktop does; util-linux
     # brings unshare, which keeps a test's program off the network)
     xvfb xauth openbox xdotool x11-utils imagemagick tint2 libglib2.0-bin util-linux
+    # the desktop's favourite apps (gsettings), ejecting without udisks (gio), the drives
+    # watcher's test in a mount namespace (unshare); the session bus for badges
+    dbus-daemon
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
     # program never uses it
     rofi
