@@ -25,6 +25,9 @@ PACKAGES=(
     # are the applications the opening test starts, brings forward and restores)
     xvfb xauth openbox xdotool x11-utils imagemagick tint2 libglib2.0-bin util-linux
     x11-apps xterm
+    # the desktop's favourite apps (gsettings), ejecting without udisks (gio), the drives
+    # watcher's test in a mount namespace (unshare); the session bus for badges
+    dbus-daemon
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
     # program never uses it
     rofi

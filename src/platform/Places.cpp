@@ -117,6 +117,7 @@ Places Places::macOS(const QString& home) {
         p.executablePath = QCoreApplication::applicationFilePath();
     p.installedCopy = isInstalledBundle(p.executablePath);
     p.runningFromDiskImage = p.executablePath.startsWith(QStringLiteral("/Volumes/"));
+    p.dockPreferences = p.preferencesFolder + QStringLiteral("/com.apple.dock.plist");
     return p;
 }
 

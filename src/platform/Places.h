@@ -30,6 +30,9 @@ struct Places {
     QString cloudFolderSuffix;
     QString cloudFolderName; // its tile's name; empty: the folder's own name
     QString linkIconsFolder; // website icons, one PNG a site
+    // The Dock's preferences file; empty where there is no Dock (the
+    // desktop's favourite applications stand in).
+    QString dockPreferences;
 
     QString desktopFolder;   // where a save panel starts
     QString downloadsFolder; // where files from others usually arrive

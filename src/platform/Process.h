@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,5 +21,17 @@ struct ToolResult {
 // limit). The tool shares the program's environment, working folder and
 // standard streams.
 ToolResult runTool(const QString& path, const QStringList& arguments, double timeoutSeconds);
+
+// What a tool run by runToolCapturing wrote.
+struct CapturedTool {
+    ToolResult result;
+    QByteArray output;      // its standard output, at most the asked bytes
+    bool truncated = false; // it wrote more than that
+};
+// Runs a tool as runTool does, but keeps its standard output (at most
+// `maxBytes`; the rest is read and dropped so the tool never blocks) and
+// drops its standard error.
+CapturedTool runToolCapturing(const QString& path, const QStringList& arguments,
+                              double timeoutSeconds, qint64 maxBytes);
 
 } // namespace platform

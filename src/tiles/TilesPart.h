@@ -248,6 +248,21 @@ public:
     // The drives of the last look, to tell a change of drives from another mount.
     std::optional<std::vector<ConnectedDrive>> knownDrives;
 
+    // ---- The Dock row (DockRow.cpp) ----------------------------------------------
+
+    // Whether a file or folder is there now; the Dock's items are kept only
+    // when it says so.
+    using ExistsTest = bool (*)(const QString& path);
+    static bool fileExists(const QString& path);
+    // The file manager, the Dock's applications, a separator, its folders and
+    // files, then the Trash; empty when the Dock's list cannot be read or
+    // holds nothing that exists.
+    static QStringList dockItemPaths(ExistsTest exists = &fileExists);
+    void newDockRow();
+    // Adds the Dock's items that stored row behind displayed row `row` lacks.
+    void addDockItems(int row);
+    void dockUnreadable();
+
     // ---- Badges (a later issue fills these) --------------------------------
 
     // Puts the badge labels on the displayed rows' tiles.

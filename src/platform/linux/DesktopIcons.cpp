@@ -54,8 +54,12 @@ QStringList defaultsIn(const QString& file, const QString& type) {
     return {};
 }
 
-// The file of a desktop id: "a-b.desktop" may live at a/b.desktop.
+} // namespace
+
 std::optional<QString> findEntry(const QString& id) {
+    // An id names a file in an applications folder, never a path of its own.
+    if (id.isEmpty() || id.contains(u'/') || id.startsWith(u'.'))
+        return std::nullopt;
     for (const QString& folder : Places::current().applicationFolders) {
         QString relative = id;
         while (true) {
@@ -71,9 +75,7 @@ std::optional<QString> findEntry(const QString& id) {
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<QString> defaultBrowserEntry() {
+std::optional<QString> defaultEntryFor(const QStringList& types) {
     const auto env = QProcessEnvironment::systemEnvironment();
     const QString home = Places::current().home;
     QStringList lists;
@@ -82,14 +84,18 @@ std::optional<QString> defaultBrowserEntry() {
     for (const QString& folder : Places::current().applicationFolders)
         lists << folder + QStringLiteral("/mimeapps.list")
               << folder + QStringLiteral("/defaults.list");
-    for (const QString& type :
-         {QStringLiteral("x-scheme-handler/https"), QStringLiteral("x-scheme-handler/http")}) {
+    for (const QString& type : types) {
         for (const QString& list : lists)
             for (const QString& id : defaultsIn(list, type))
                 if (const auto path = findEntry(id.trimmed()))
                     return path;
     }
     return std::nullopt;
+}
+
+std::optional<QString> defaultBrowserEntry() {
+    return defaultEntryFor(
+        {QStringLiteral("x-scheme-handler/https"), QStringLiteral("x-scheme-handler/http")});
 }
 
 DesktopIcons::DesktopIcons() {

@@ -49,5 +49,11 @@ private:
 // system's mimeapps.list files, when one can be found in the applications
 // folders.
 std::optional<QString> defaultBrowserEntry();
+// The desktop entry the mimeapps.list files make the default for the first
+// of `types` that has one.
+std::optional<QString> defaultEntryFor(const QStringList& types);
+// The file of desktop id `id` in the applications folders ("a-b.desktop" may
+// live at a/b.desktop); nothing for an id with "/" or a leading ".".
+std::optional<QString> findEntry(const QString& id);
 
 } // namespace platform::xdg

@@ -7,12 +7,143 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace platform::xdg {
+namespace platform {
+
+namespace {
+
+bool under(const QString& point, const QStringList& roots) {
+    for (const QString& root : roots) {
+        if (point.size() > root.size() && point.startsWith(root))
+            return true;
+    }
+    return false;
+}
+
+QString lastComponent(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// btrfs and a few others show an anonymous device number in the table; the
+// device node of the source then names the disk.
+QString deviceOf(const mounts::Mount& m) {
+    if (!m.device.startsWith(QLatin1String("0:")) || !m.source.startsWith(QLatin1String("/dev/")))
+        return m.device;
+    struct stat st {};
+    if (::stat(QFile::encodeName(m.source).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
+        return m.device;
+    return QStringLiteral("%1:%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
+}
+
+} // namespace
+
+namespace drives {
+
+std::vector<Volume> volumesFrom(const std::vector<mounts::Mount>& table, const Sources& sources) {
+    // The last mount on a point hides the ones below it.
+    QHash<QString, size_t> last;
+    std::vector<QString> order;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const QString point = files::withoutTrailingSlashes(table[i].point);
+        if (!last.contains(point))
+            order.push_back(point);
+        last.insert(point, i);
+    }
+    std::vector<Volume> volumes;
+    for (const QString& point : order) {
+        const mounts::Mount& m = table[last.value(point)];
+        const bool root = point == QLatin1String("/");
+        const bool network = mounts::isNetworkType(m.type);
+        const bool device = m.source.startsWith(QLatin1String("/dev/"));
+        if (!root && (!under(point + u'/', sources.volumeRoots) || (!device && !network)))
+            continue;
+        Volume v{.path = point, .isLocal = !network, .isRootFS = root};
+        QString label = sources.labels.value(m.source);
+        if (label.isEmpty() && device) {
+            // A source named by a link (/dev/disk/by-uuid/…, /dev/mapper/…).
+            const QString real = QFileInfo(m.source).canonicalFilePath();
+            if (!real.isEmpty())
+                label = sources.labels.value(real);
+        }
+        v.name = label.isEmpty() ? (root ? point : lastComponent(point)) : label;
+        if (device)
+            v.isInternal = isInternalDisk(sources.sysRoot, deviceOf(m));
+        volumes.push_back(std::move(v));
+    }
+    return volumes;
+}
+
+std::optional<bool> isInternalDisk(const QString& sysRoot, const QString& device) {
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,10}:[0-9]{1,10}$"));
+    if (!number.match(device).hasMatch())
+        return std::nullopt;
+    QString disk = QFileInfo(sysRoot + QStringLiteral("/dev/block/") + device).canonicalFilePath();
+    if (disk.isEmpty())
+        return std::nullopt;
+    if (QFileInfo::exists(disk + QStringLiteral("/partition")))
+        disk = QFileInfo(disk).path();
+    QFile removable(disk + QStringLiteral("/removable"));
+    if (!removable.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray flag = removable.read(16).trimmed();
+    if (flag != "0" && flag != "1")
+        return std::nullopt;
+    if (flag == "1")
+        return false;
+    for (const QStringView part : QStringView(disk).split(u'/')) {
+        if (part.startsWith(QLatin1String("usb")))
+            return false;
+    }
+    return true;
+}
+
+QString decodeLabel(QStringView name) {
+    QByteArray bytes;
+    const QByteArray utf8 = name.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\\' && i + 3 < utf8.size() && utf8[i + 1] == 'x') {
+            bool ok = false;
+            const int value = utf8.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                bytes.append(char(value));
+                i += 3;
+                continue;
+            }
+        }
+        bytes.append(utf8[i]);
+    }
+    QString label = QString::fromUtf8(bytes);
+    label.removeIf([](QChar ch) { return ch.category() == QChar::Other_Control; });
+    return label.trimmed();
+}
+
+QHash<QString, QString> readLabels(const QString& folder) {
+    QHash<QString, QString> labels;
+    const QDir dir(folder);
+    const QFileInfoList links =
+        dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& link : links) {
+        if (labels.size() >= 4096)
+            break;
+        const QString device = link.canonicalFilePath();
+        const QString label = decodeLabel(link.fileName());
+        if (!device.isEmpty() && !label.isEmpty())
+            labels.insert(device, label);
+    }
+    return labels;
+}
+
+} // namespace drives
+
+namespace xdg {
 
 namespace {
 
@@ -130,4 +261,6 @@ void MountDrives::tableChanged() {
     }
 }
 
-} // namespace platform::xdg
+} // namespace xdg
+
+} // namespace platform

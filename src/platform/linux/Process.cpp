@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,49 @@ ToolResult runTool(const QString& path, const QStringList& arguments, double tim
     if (process.exitStatus() == QProcess::NormalExit)
         result.exitStatus = process.exitCode();
     return result;
+}
+
+CapturedTool runToolCapturing(const QString& path, const QStringList& arguments,
+                              double timeoutSeconds, qint64 maxBytes) {
+    CapturedTool captured;
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    QDeadlineTimer deadline =
+        timeoutSeconds > 0 ? QDeadlineTimer(qint64(std::ceil(std::min(timeoutSeconds, 2e6) * 1000)))
+                           : QDeadlineTimer(QDeadlineTimer::Forever);
+    process.start();
+    if (!process.waitForStarted(-1))
+        return captured;
+    captured.result.started = true;
+    const auto take = [&] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        const qint64 room = std::max<qint64>(0, maxBytes - captured.output.size());
+        captured.output.append(chunk.left(qsizetype(std::min<qint64>(room, chunk.size()))));
+        captured.truncated = captured.truncated || chunk.size() > room;
+    };
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            captured.result.timedOut = true;
+            if (::kill(-static_cast<pid_t>(process.processId()), SIGKILL) != 0)
+                process.kill();
+            process.waitForFinished(-1);
+            return captured;
+        }
+        const qint64 left = deadline.remainingTime();
+        const int slice = left < 0 ? 100 : int(std::min<qint64>(left, 100));
+        // A tool that closed its output but runs on is waited for, not polled.
+        if (!process.waitForReadyRead(slice))
+            process.waitForFinished(slice);
+        take();
+    }
+    take();
+    if (process.exitStatus() == QProcess::NormalExit)
+        captured.result.exitStatus = process.exitCode();
+    return captured;
 }
 
 } // namespace platform

@@ -1,0 +1,98 @@
+#include "controller/QuillomarController.h"
+#include "platform/Dock.h"
+#include "platform/FileFacts.h"
+#include "platform/Places.h"
+#include "tiles/TilesPart.h"
+
+namespace {
+
+QStringList entriesOf(const std::vector<platform::DockItem>& items, TilesPart::ExistsTest exists,
+                      const QString& skip) {
+    QStringList entries;
+    for (const platform::DockItem& item : items) {
+        if (item.tileType && item.tileType->contains(QLatin1String("spacer"))) {
+            entries << TilesPart::newSeparatorEntry();
+            continue;
+        }
+        if (!item.location)
+            continue;
+        const auto path = platform::dock::locationPath(*item.location);
+        if (path && *path != skip && exists(*path))
+            entries << *path;
+    }
+    return entries;
+}
+
+} // namespace
+
+bool TilesPart::fileExists(const QString& path) {
+    return platform::files::status(path).has_value();
+}
+
+QStringList TilesPart::dockItemPaths(ExistsTest exists) {
+    platform::DockSource& dock = platform::DockSource::shared();
+    const auto lists = dock.read();
+    if (!lists)
+        return {};
+    const QString fileManager = dock.fileManager().value_or(QString());
+    const QStringList apps = entriesOf(lists->apps, exists, fileManager);
+    const QStringList others = entriesOf(lists->others, exists, fileManager);
+    if (apps.isEmpty() && others.isEmpty())
+        return {};
+    QStringList list;
+    if (!fileManager.isEmpty())
+        list << fileManager;
+    list << apps << newSeparatorEntry() << others << platform::Places::current().trashFolder;
+    return list;
+}
+
+void TilesPart::newDockRow() {
+    auto& c = ctl();
+    const QStringList list = dockItemPaths();
+    if (list.isEmpty()) {
+        dockUnreadable();
+        return;
+    }
+    c.addNewTab(CustomTab{.name = QStringLiteral("Dock"), .paths = list});
+    c.saveTabs();
+    c.show();
+}
+
+void TilesPart::addDockItems(int row) {
+    const auto custom = storedRow(row);
+    if (!custom)
+        return;
+    const QStringList list = dockItemPaths();
+    if (list.isEmpty()) {
+        dockUnreadable();
+        return;
+    }
+    auto& c = ctl();
+    // The row may have moved while the Dock was read; reading never ends an
+    // event loop, so the index still names it.
+    CustomTab& tab = c.customTabs[size_t(*custom)];
+    const bool foldersOnly = tab.foldersOnly.value_or(false);
+    const bool wasEmpty = tab.paths.isEmpty();
+    for (const QString& entry : list) {
+        if (isSeparatorEntry(entry)) {
+            if (wasEmpty)
+                tab.paths << entry;
+            continue;
+        }
+        if (tab.paths.contains(entry))
+            continue;
+        if (foldersOnly && !isPlainFolder(entry))
+            continue;
+        tab.paths << entry;
+    }
+    c.saveTabs();
+    c.reload();
+}
+
+void TilesPart::dockUnreadable() {
+    auto& c = ctl();
+    c.dismiss();
+    c.simpleAlert(QStringLiteral("Couldn’t read your Dock"),
+                  platform::DockSource::shared().unreadableText());
+    c.show();
+}

@@ -1,0 +1,137 @@
+#include "controller/QuillomarController.h"
+#include "platform/Dock.h"
+#include "support/TestEnvironment.h"
+#include "tiles/TileFakes.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using Q = QuillomarController;
+using test::env;
+
+namespace {
+
+// A Dock the test describes.
+class FakeDock final : public platform::DockSource {
+public:
+    FakeDock() { setShared(this); }
+    ~FakeDock() override { setShared(nullptr); }
+    std::optional<platform::DockLists> lists;
+    std::optional<QString> manager = QStringLiteral("/System/Library/CoreServices/Finder.app");
+    std::optional<platform::DockLists> read() override { return lists; }
+    std::optional<QString> fileManager() override { return manager; }
+    QString unreadableText() const override { return QStringLiteral("Nothing shared."); }
+};
+
+platform::DockItem at(const QString& location) {
+    return {.tileType = QStringLiteral("file-tile"), .location = location};
+}
+platform::DockItem spacer() {
+    return {.tileType = QStringLiteral("small-spacer-tile"), .location = std::nullopt};
+}
+
+// The entries with every separator written as "|".
+QStringList shown(const QStringList& entries) {
+    QStringList out;
+    for (const QString& e : entries)
+        out << (Q::isSeparatorEntry(e) ? QStringLiteral("|") : e);
+    return out;
+}
+
+struct DockRow : ::testing::Test {
+    QuillomarController c;
+    tiles_test::FakeIcons icons;
+    FakeDock dock;
+    QString home, trash, mail, notes, downloads;
+    void SetUp() override {
+        home = env().home;
+        trash = env().places.trashFolder;
+        mail = test::writeFile("Apps/Mail.app/Contents/Info.plist", "x").section('/', 0, -3);
+        notes = test::writeFile("Apps/My Notes.app/Contents/Info.plist", "x").section('/', 0, -3);
+        downloads = home + "/Downloads";
+        QDir().mkpath(downloads);
+        dock.lists = platform::DockLists{
+            {at(QUrl::fromLocalFile(mail).toString() + "/"), spacer(),
+             at("file://localhost" + QUrl::fromLocalFile(notes).path(QUrl::FullyEncoded)),
+             at(home + "/Apps/Deleted.app")},
+            {at(downloads + "/"), at("https://example.com/"), at("file://other" + downloads)}};
+    }
+    static bool always(const QString&) { return true; }
+};
+
+TEST_F(DockRow, theDockListInTheDocksOrder) {
+    const QString finder = "/System/Library/CoreServices/Finder.app";
+    EXPECT_EQ(shown(Q::dockItemPaths()),
+              QStringList({finder, mail, "|", notes, "|", downloads, trash}));
+
+    // Nothing on the right: the separator and the Trash stay. The file
+    // manager is never listed twice.
+    dock.lists->others.clear();
+    dock.lists->apps.insert(dock.lists->apps.begin(), at(finder));
+    EXPECT_EQ(shown(Q::dockItemPaths(&always)),
+              QStringList({finder, mail, "|", notes, home + "/Apps/Deleted.app", "|", trash}));
+    dock.manager.reset();
+    EXPECT_EQ(shown(Q::dockItemPaths(&always)).first(), finder);
+
+    // Nothing that exists, or nothing readable: an empty list.
+    dock.lists = platform::DockLists{{at(home + "/gone.app")}, {}};
+    EXPECT_TRUE(Q::dockItemPaths().isEmpty());
+    dock.lists.reset();
+    EXPECT_TRUE(Q::dockItemPaths().isEmpty());
+}
+
+TEST_F(DockRow, aNewDockRowOrTheAlert) {
+    c.newDockRow();
+    ASSERT_EQ(c.customTabs.size(), 1u);
+    EXPECT_EQ(c.customTabs[0].name, "Dock");
+    EXPECT_EQ(c.customTabs[0].paths.size(), 7);
+    EXPECT_TRUE(c.undoSnapshots.empty());
+    c.newDockRow();
+    ASSERT_EQ(c.customTabs.size(), 2u);
+    // Separators are new in every row.
+    EXPECT_NE(c.customTabs[0].paths[2], c.customTabs[1].paths[2]);
+    EXPECT_TRUE(env().dialogs->shown().empty());
+
+    dock.lists.reset();
+    c.newDockRow();
+    EXPECT_EQ(c.customTabs.size(), 2u);
+    ASSERT_EQ(env().dialogs->shown().size(), 1u);
+    EXPECT_EQ(env().dialogs->shown()[0].title, "Couldn’t read your Dock");
+    EXPECT_EQ(env().dialogs->shown()[0].text, "Nothing shared.");
+}
+
+TEST_F(DockRow, addingTheDocksItemsToARow) {
+    struct Case {
+        const char* what;
+        CustomTab tab;
+        QStringList expected;
+    };
+    const QString finder = "/System/Library/CoreServices/Finder.app";
+    const Case cases[] = {
+        {"holding some",
+         {.name = "A", .paths = {notes, "x"}},
+         {notes, "x", finder, mail, downloads, trash}},
+        {"empty", {.name = "A", .paths = {}}, {finder, mail, "|", notes, "|", downloads, trash}},
+        {"folders only, empty",
+         {.name = "A", .paths = {}, .foldersOnly = true},
+         {"|", "|", downloads}},
+        {"folders only", {.name = "A", .paths = {"y"}, .foldersOnly = true}, {"y", downloads}},
+    };
+    for (const Case& k : cases) {
+        c.customTabs = {k.tab};
+        c.reload();
+        const auto row = std::find_if(c.rows.begin(), c.rows.end(),
+                                      [](const SwitcherRow& r) { return r.customIndex == 0; });
+        ASSERT_NE(row, c.rows.end());
+        c.addDockItems(int(row - c.rows.begin()));
+        EXPECT_EQ(shown(c.customTabs[0].paths), k.expected) << k.what;
+    }
+    // A row that is not stored, or no row at all: nothing happens.
+    const auto before = c.customTabs;
+    c.addDockItems(99);
+    c.addDockItems(-1);
+    EXPECT_EQ(c.customTabs[0].paths, before[0].paths);
+    EXPECT_TRUE(env().dialogs->shown().empty());
+}
+
+} // namespace
