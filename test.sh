@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/check-format.sh
-jobs=$(nproc)
+# QUILLOMAR_JOBS caps the parallel jobs on a shared machine.
+jobs=${QUILLOMAR_JOBS:-$(nproc)}
 
 run_suite() {
     local dir=$1
