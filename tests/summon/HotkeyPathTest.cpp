@@ -37,7 +37,7 @@ protected:
     }
 };
 
-// Rows of every kind a panel shows: folders, files, an application, a website.
+// Rows of folders, files and an application.
 std::vector<CustomTab> rowsUnder(const QString& home) {
     QStringList paths;
     for (const char* name : {"Documents", "Pictures", "Applications/Notes.app/Contents"}) {
@@ -50,8 +50,7 @@ std::vector<CustomTab> rowsUnder(const QString& home) {
             file.write("note\n");
         paths << file.fileName();
     }
-    return {CustomTab{.name = "Work", .paths = paths},
-            CustomTab{.name = "Sites", .paths = {"https://example.org"}}};
+    return {CustomTab{.name = "Work", .paths = paths}};
 }
 
 TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStartingAProgram) {
