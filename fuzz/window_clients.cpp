@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input = fuzz::bytes(data + 1, size - 1);
     if (data[0] % 2 == 0) {
         std::vector<std::uint32_t> values(size_t(input.size()) / 4);
-        std::memcpy(values.data(), input.constData(), values.size() * 4);
+        if (!values.empty())
+            std::memcpy(values.data(), input.constData(), values.size() * 4);
         const int wanted = int(data[0]) * 4;
         const QImage icon = platform::xdg::pickWindowIcon(values, wanted);
         if (!icon.isNull()) {
