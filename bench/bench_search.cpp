@@ -1,9 +1,23 @@
-// What matching one tile against the search text costs; the rows view asks
-// this for every tile on every redraw while the user types.
+// The search as the user feels it: one keystroke from the key event through
+// the rows view's dispatch, the editing, the whole search pass and a
+// synchronous repaint of the panel, on 1,000 and 10,000 tiles, for a text
+// that matches some tiles and one that matches none (the tolerant path).
+// Each keystroke is timed alone; the median and the 99th percentile are
+// reported as counters (milliseconds). And what matching one tile costs,
+// which the rows view asks for every tile on every redraw while the user types.
 #include "app/model/SwitcherRow.h"
 #include "controller/QuillomarController.h"
+#include "view/KeyablePanel.h"
+#include "view/SwitcherView.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -34,5 +48,84 @@ void BM_matchesNone(benchmark::State& state) {
     matchOne(state, QStringLiteral("Straße und Gärten"), QStringLiteral("zzzz"));
 }
 BENCHMARK(BM_matchesNone);
+
+// Files with names of a few words each, made once.
+const QStringList& files() {
+    static QTemporaryDir* dir = new QTemporaryDir;
+    static const QStringList list = [] {
+        const char* words[] = {"report", "budget", "holiday", "notes", "invoice", "draft",
+                               "photo",  "letter", "summary", "plan",  "agenda",  "music"};
+        QStringList out;
+        for (int i = 0; i < 10000; ++i) {
+            const QString path = QStringLiteral("%1/%2 %3 %4.txt")
+                                     .arg(dir->path(), QString::fromLatin1(words[i % 12]),
+                                          QString::fromLatin1(words[(i / 12) % 12]))
+                                     .arg(i);
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("x");
+            out << path;
+        }
+        return out;
+    }();
+    return list;
+}
+
+void keystrokes(benchmark::State& state, const QString& typed) {
+    const int tiles = int(state.range(0));
+    const int perRow = tiles >= 10000 ? 50 : 25;
+    QuillomarController c;
+    for (int r = 0; r < tiles / perRow; ++r)
+        c.customTabs.push_back(
+            CustomTab{QStringLiteral("Row %1").arg(r), files().mid(r * perRow, perRow)});
+    c.buildPanel();
+    c.show();
+    QApplication::processEvents();
+    SwitcherView* view = c.switcherView;
+
+    std::vector<double> ms;
+    const auto press = [&](int key, const QString& text) {
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(view, &e);
+        c.panel->repaint();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ms.push_back(took.count() * 1000);
+        return took.count();
+    };
+    for (auto _ : state) {
+        double seconds = 0;
+        for (const QChar ch : typed)
+            seconds += press(Qt::Key_A, QString(ch));
+        for (qsizetype i = 0; i < typed.size(); ++i)
+            seconds += press(Qt::Key_Backspace, QString());
+        state.SetIterationTime(seconds);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["keys"] = double(ms.size());
+    c.dismiss();
+}
+
+void BM_keystrokeMatchingSome(benchmark::State& state) {
+    keystrokes(state, QStringLiteral("rep"));
+}
+BENCHMARK(BM_keystrokeMatchingSome)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+void BM_keystrokeMatchingNone(benchmark::State& state) {
+    keystrokes(state, QStringLiteral("zqxjv"));
+}
+BENCHMARK(BM_keystrokeMatchingNone)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 } // namespace

@@ -37,8 +37,7 @@ void CommandsPart::readSearchText(bool& tileMatched) {
     };
     tileMatched = anyTile([&](const SwitcherItem& item) { return matchesByName(item); });
     if (!tileMatched && text::graphemeCount(query) > 3) {
-        fuzzyAllowed =
-            anyTile([&](const SwitcherItem& item) { return fuzzyName(item.name, query); });
+        fuzzyAllowed = anyTile([&](const SwitcherItem& item) { return fuzzyMatchesQuery(item); });
         tileMatched = fuzzyAllowed;
     }
 

@@ -245,6 +245,7 @@ private:
 
     // The name test of the search query, on the tile's folded name.
     bool matchesByName(const SwitcherItem& item) const;
+    bool fuzzyMatchesQuery(const SwitcherItem& item) const;
     // The query folded once per search text, not once per tile.
     struct FoldedQuery {
         QString text;

@@ -81,13 +81,16 @@ bool CommandsPart::name(const QString& name, const QString& matches) {
                              text::graphemeCount(queryKeyWithoutSpaces));
 }
 
-bool CommandsPart::fuzzyName(const QString& name, const QString& matches) {
-    const QString queryKey = text::folded(matches);
+namespace {
+
+// The tolerant test on keys that are already folded.
+bool foldedFuzzyMatches(const QString& nameKey, const QString& queryKey) {
+    if (queryKey.contains(u' '))
+        return false;
     const auto query = text::graphemes(queryKey);
-    if (query.size() < 4 || queryKey.contains(u' '))
+    if (query.size() < 4)
         return false;
     const int tolerance = query.size() <= 6 ? 1 : 2;
-    const QString nameKey = text::folded(name);
     const auto nameChars = text::graphemes(nameKey);
     if (editDistance(prefix(nameChars, query.size() + 1), query, tolerance) <= tolerance)
         return true;
@@ -100,6 +103,16 @@ bool CommandsPart::fuzzyName(const QString& name, const QString& matches) {
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool CommandsPart::fuzzyName(const QString& name, const QString& matches) {
+    return foldedFuzzyMatches(text::folded(name), text::folded(matches));
+}
+
+bool CommandsPart::fuzzyMatchesQuery(const SwitcherItem& item) const {
+    return foldedFuzzyMatches(item.foldedName().key, foldedQuery().key);
 }
 
 const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {
@@ -133,7 +146,7 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
         }
         if (matchesByName(item))
             return true;
-        return fuzzyAllowed && fuzzyName(item.name, searchQuery());
+        return fuzzyAllowed && fuzzyMatchesQuery(item);
     }
     if (typedCommand->isFind()) {
         if (!item.pinnedPath)
