@@ -66,12 +66,6 @@ public:
     // Adds a separator to the stored row behind displayed row `row`, before
     // the entry of tile `beforeCol` when there is one, else at the end.
     void addSeparator(int row, std::optional<int> beforeCol);
-    // Adds the dock's items that the stored row behind displayed row `row`
-    // lacks. Filled by the drives and dock issue.
-    void addDockItems(int row) {
-        (void)row;
-        placeholders::reached("addDockItems");
-    }
 
     // ---- Launch groups -----------------------------------------------------
 
