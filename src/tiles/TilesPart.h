@@ -66,6 +66,7 @@ public:
     // Adds a separator to the stored row behind displayed row `row`, before
     // the entry of tile `beforeCol` when there is one, else at the end.
     void addSeparator(int row, std::optional<int> beforeCol);
+
     // ---- Launch groups -----------------------------------------------------
 
     // One tile that opens several items; stored in its entry as JSON.
