@@ -94,6 +94,13 @@ QString themeName(const QString& symbol) {
         {QStringLiteral("arrow.left.and.right"), QStringLiteral("object-flip-horizontal")},
         {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},
         {QStringLiteral("arrow.left.and.right.square"), QStringLiteral("transform-scale")},
+        {QStringLiteral("clock"), QStringLiteral("document-open-recent")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("eye"), QStringLiteral("view-visible")},
+        {QStringLiteral("arrow.up.to.line"), QStringLiteral("go-top")},
+        {QStringLiteral("arrow.down.to.line"), QStringLiteral("go-bottom")},
+        {QStringLiteral("textformat.size"), QStringLiteral("format-font-size-more")},
+        {QStringLiteral("externaldrive"), QStringLiteral("drive-harddisk")},
     };
     return names.value(symbol);
 }

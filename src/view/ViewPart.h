@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
 #include "controller/Placeholders.h"
 #include "view/RowIdentity.h"
@@ -9,6 +10,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 class QMenu;
@@ -48,15 +50,22 @@ public:
     // The colour picker closed: the link ends.
     void colorPickerClosed();
 
-    // ---- Filled by later issues --------------------------------------------------
-    // The commands for what lies under `p` (the right-click menu issue).
-    void buildContextMenu(QMenu& menu, QPointF p) {
-        (void)menu, (void)p;
-        placeholders::reached("buildContextMenu");
-    }
-    // The drive icon size submenu of a row with drives (the drives issue).
-    void addDriveSizeMenu(QMenu& menu, int row) {
-        (void)menu, (void)row;
-        placeholders::reached("addDriveSizeMenu");
-    }
+    // ---- The right-click menu (ContextMenuView.cpp) -------------------------------
+    // The commands for what lies under `p`, in the rows view's coordinates.
+    void buildContextMenu(QMenu& menu, QPointF p);
+    // The drive icon size submenu of displayed row `row`, when it has drives.
+    void addDriveSizeMenu(QMenu& menu, int row);
+
+    // ---- A tile's file in the file manager (FinderAddress.cpp) -------------------
+    // The local file a tile stands for: none for separators, the Show All
+    // tile, launch groups, websites and anything that is not a local file.
+    static std::optional<QUrl> finderURL(const SwitcherItem& item);
+    // finderURL of the selected tile; none without one.
+    std::optional<QUrl> selectedItemURL() const;
+    // Steps the panel aside and shows `url` in the file manager.
+    void showInFinder(const QUrl& url);
+    // Ctrl+Alt+R: dismisses the panel and shows the selected tile's file.
+    void revealSelectedInFinder();
+    // Ctrl+Alt+C: puts the selected tile's path on the clipboard.
+    void copySelectedPath();
 };

@@ -1,0 +1,281 @@
+#include "view/ContextActions.h"
+
+#include "controller/QuillomarController.h"
+#include "platform/RunningApplication.h"
+#include "platform/Scheduler.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <array>
+
+namespace contextActions {
+
+namespace {
+
+using C = QuillomarController;
+using Args = const QVariantList&;
+
+std::optional<int> orNone(int v) {
+    return v >= 0 ? std::optional<int>(v) : std::nullopt;
+}
+
+struct Action {
+    const char* name;
+    Kind kind;
+    // The one call; none while its operation is not built (the item is then
+    // shown disabled and the choice does nothing).
+    void (*run)(C&, Args);
+    int rowArg = -1; // which part of the value is a displayed row index
+    int colArg = -1; // which part is that row's tile column
+    // The state a toggle reads when the item is chosen, passed as last part.
+    bool (*stateAtChoice)(C*, Args) = nullptr;
+};
+
+// Every action of the rows view's menus. The issues that build an operation
+// fill in its call.
+const std::array<Action, 53> table{{
+    // Rows: order and side-by-side lines.
+    {"moveUpClicked", Kind::integer, nullptr, 0},
+    {"moveDownClicked", Kind::integer, nullptr, 0},
+    {"splitClicked", Kind::integer, nullptr, 0},
+    {"joinClicked", Kind::integer, nullptr, 0},
+    {"joinNeighborClicked", Kind::integer, nullptr, 0},
+    {"stackClicked", Kind::integer, nullptr, 0},
+    // Rows: commands on a stored row.
+    {"duplicateRowClicked", Kind::integer, nullptr},
+    {"copyRowToWorkspaceClicked", Kind::intText, nullptr},
+    {"renameClicked", Kind::integer, nullptr},
+    {"deleteClicked", Kind::integer, nullptr},
+    {"hideRowClicked", Kind::integer, nullptr},
+    {"shrinkRowClicked", Kind::integer, nullptr},
+    {"expandRowClicked", Kind::integer, nullptr},
+    // Rows: new rows.
+    {"newRowClicked", Kind::none, nullptr},
+    {"newFolderRowClicked", Kind::none, nullptr},
+    {"newWebsitesRowClicked", Kind::none, nullptr},
+    {"newRecentFilesRowClicked", Kind::none, nullptr},
+    {"newDrivesRowClicked", Kind::none, nullptr},
+    {"newRunningAndDrivesRowClicked", Kind::none, nullptr},
+    {"newDockRowClicked", Kind::none, nullptr},
+    {"newRowNextToClicked", Kind::textIntBool, nullptr},
+    // Tiles.
+    {"removeClicked", Kind::ints2, nullptr, 0, 1},
+    {"addSeparatorClicked", Kind::ints2,
+     [](C& c, Args a) { c.addSeparator(a[0].toInt(), orNone(a[1].toInt())); }, 0, 1},
+    {"newGroupClicked", Kind::ints2,
+     [](C& c, Args a) { c.newLaunchGroup(a[0].toInt(), orNone(a[1].toInt())); }, 0, 1},
+    {"renameGroupClicked", Kind::ints2,
+     [](C& c, Args a) { c.renameLaunchGroup(a[0].toInt(), a[1].toInt()); }, 0, 1},
+    {"addToGroupClicked", Kind::ints2,
+     [](C& c, Args a) { c.addToLaunchGroup(a[0].toInt(), a[1].toInt()); }, 0, 1},
+    {"removeFromGroupClicked", Kind::ints3,
+     [](C& c, Args a) { c.removeFromLaunchGroup(a[0].toInt(), a[1].toInt(), a[2].toInt()); }, 0, 1},
+    {"renameWebsiteClicked", Kind::ints2,
+     [](C& c, Args a) { c.renameWebsite(a[0].toInt(), a[1].toInt()); }, 0, 1},
+    {"showInFinderClicked", Kind::fileURL, [](C& c, Args a) { c.showInFinder(a[0].toUrl()); }},
+    {"ejectClicked", Kind::text, nullptr},
+    {"addDockItemsClicked", Kind::integer, nullptr, 0},
+    // The running-apps row.
+    {"hideRunningClicked", Kind::runningApp, nullptr},
+    {"showRunningClicked", Kind::textOrNothing, nullptr},
+    {"renameRunningClicked", Kind::none, nullptr},
+    {"runningShrinkClicked", Kind::none, nullptr, -1, -1,
+     [](C*, Args) { return PanelMetrics::runningRowShrunk(); }},
+    // Recent-files rows.
+    {"hideRecentClicked", Kind::firstLastText, nullptr},
+    {"recentOnlyAppClicked", Kind::firstLastText, nullptr},
+    {"recentSizeClicked", Kind::firstLastText, nullptr},
+    {"recentScopeClicked", Kind::firstLastBool, nullptr},
+    // Grouping is not stored yet, so every row counts as not grouped.
+    {"recentGroupClicked", Kind::integer, nullptr, -1, -1, [](C*, Args) { return false; }},
+    {"clearRecentClicked", Kind::integer, nullptr},
+    {"openRecentClicked", Kind::texts2, nullptr},
+    // The frequently-used row.
+    {"forgetFrequentClicked", Kind::text, nullptr},
+    {"clearFrequentClicked", Kind::none, nullptr},
+    // Drives.
+    {"driveSizeClicked", Kind::firstLastText, nullptr},
+    // Spacing and layout.
+    {"spacingClicked", Kind::number, [](C& c, Args a) { c.setSpacing(a[0].toDouble()); }},
+    {"fitSpacingClicked", Kind::none, [](C& c, Args) { c.fitToScreenNow(); }},
+    {"switchToSidebarClicked", Kind::none, [](C& c, Args) { c.switchToSidebar(); }},
+    {"moveSidebarClicked", Kind::text,
+     [](C& c, Args a) {
+         const QString side = a[0].toString();
+         if (side == QLatin1String("Left") || side == QLatin1String("Right"))
+             c.setSidebarSide(side);
+     }},
+    {"stayOpenClicked", Kind::none, [](C& c, Args) { c.toggleSidebarStaysOpen(); }},
+    {"switchToWideClicked", Kind::none, [](C& c, Args) { c.setSidebarSide(std::nullopt); }},
+    // Colours.
+    {"colorChosen", Kind::intText,
+     [](C& c, Args a) {
+         const QString name = a[1].toString();
+         c.setRowColor(a[0].toInt(), name.isEmpty() ? std::nullopt : std::optional(name));
+     },
+     0},
+    {"customColorChosen", Kind::integer, [](C& c, Args a) { c.pickCustomColor(a[0].toInt()); }, 0},
+}};
+
+const Action* find(const QString& name) {
+    for (const Action& a : table)
+        if (name == QLatin1String(a.name))
+            return &a;
+    return nullptr;
+}
+
+bool is(const QVariant& v, QMetaType::Type type) {
+    return v.metaType().id() == type;
+}
+
+bool isInt(const QVariant& v) {
+    return is(v, QMetaType::Int);
+}
+
+bool isText(const QVariant& v) {
+    return is(v, QMetaType::QString);
+}
+
+bool isBool(const QVariant& v) {
+    return is(v, QMetaType::Bool);
+}
+
+// A list whose parts are of the kinds `tests` give, in their order.
+std::optional<QVariantList> exactList(const QVariant& value,
+                                      std::initializer_list<bool (*)(const QVariant&)> tests) {
+    if (!is(value, QMetaType::QVariantList))
+        return std::nullopt;
+    const QVariantList list = value.toList();
+    if (list.size() != qsizetype(tests.size()))
+        return std::nullopt;
+    qsizetype i = 0;
+    for (auto test : tests)
+        if (!test(list[i++]))
+            return std::nullopt;
+    return list;
+}
+
+std::optional<QVariantList> firstLast(const QVariant& value, bool (*last)(const QVariant&)) {
+    if (!is(value, QMetaType::QVariantList))
+        return std::nullopt;
+    const QVariantList list = value.toList();
+    if (list.size() < 2 || !isInt(list.front()) || !last(list.back()))
+        return std::nullopt;
+    return QVariantList{list.front(), list.back()};
+}
+
+} // namespace
+
+std::optional<QVariantList> check(Kind kind, const QVariant& value) {
+    switch (kind) {
+    case Kind::none:
+        return QVariantList{};
+    case Kind::integer:
+        return isInt(value) ? std::optional(QVariantList{value}) : std::nullopt;
+    case Kind::number:
+        return is(value, QMetaType::Double) ? std::optional(QVariantList{value}) : std::nullopt;
+    case Kind::text:
+        return isText(value) ? std::optional(QVariantList{value}) : std::nullopt;
+    case Kind::fileURL:
+        return is(value, QMetaType::QUrl) && value.toUrl().isLocalFile()
+                   ? std::optional(QVariantList{value})
+                   : std::nullopt;
+    case Kind::runningApp:
+        return value.metaType() == QMetaType::fromType<platform::RunningApplication>()
+                   ? std::optional(QVariantList{value})
+                   : std::nullopt;
+    case Kind::ints2:
+        return exactList(value, {isInt, isInt});
+    case Kind::ints3:
+        return exactList(value, {isInt, isInt, isInt});
+    case Kind::intText:
+        return exactList(value, {isInt, isText});
+    case Kind::texts2:
+        return exactList(value, {isText, isText});
+    case Kind::textIntBool:
+        return exactList(value, {isText, isInt, isBool});
+    case Kind::firstLastText:
+        return firstLast(value, isText);
+    case Kind::firstLastBool:
+        return firstLast(value, isBool);
+    case Kind::textOrNothing:
+        // "Show All" carries nothing, and nothing shows every hidden app.
+        return QVariantList{isText(value) ? value : QVariant()};
+    }
+    return std::nullopt;
+}
+
+std::optional<Kind> kindOf(const QString& action) {
+    const Action* a = find(action);
+    return a ? std::optional(a->kind) : std::nullopt;
+}
+
+bool built(const QString& action) {
+    const Action* a = find(action);
+    return a && a->run;
+}
+
+QStringList names() {
+    QStringList out;
+    for (const Action& a : table)
+        out << QString::fromLatin1(a.name);
+    return out;
+}
+
+void choose(QuillomarController* controller, const QString& action, const QVariant& value,
+            const std::optional<Target>& target) {
+    const Action* a = find(action);
+    if (!a || !a->run)
+        return;
+    std::optional<QVariantList> args = check(a->kind, value);
+    if (!args)
+        return;
+    if (a->stateAtChoice)
+        args->append(a->stateAtChoice(controller, *args));
+    QPointer<QuillomarController> weak(controller);
+    const int rowArg = a->rowArg, colArg = a->colArg;
+    auto run = a->run;
+    platform::mainQueue([weak, run, args = *args, target, rowArg, colArg]() mutable {
+        if (!weak)
+            return;
+        if (target && rowArg >= 0) {
+            // The row the menu was opened for, wherever it stands now.
+            const std::vector<SwitcherRow>& rows = weak->currentRows();
+            const std::optional<int> row = target->row.resolve(rows, weak->activeWorkspace());
+            if (!row)
+                return;
+            args[rowArg] = *row;
+            if (colArg >= 0 && target->tileEntry) {
+                const int col = args[colArg].toInt();
+                const std::vector<SwitcherItem>& items = rows[size_t(*row)].items;
+                if (col < 0 || col >= int(items.size()) ||
+                    items[size_t(col)].pinnedPath != target->tileEntry)
+                    return; // the tile is no longer where it was
+            }
+        }
+        run(*weak, args);
+    });
+}
+
+QString describe(const QVariant& value) {
+    if (!value.isValid())
+        return QStringLiteral("nothing");
+    if (is(value, QMetaType::QVariantList)) {
+        QStringList parts;
+        for (const QVariant& v : value.toList())
+            parts << describe(v);
+        return QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
+    }
+    if (isText(value))
+        return u'"' + value.toString() + u'"';
+    if (isBool(value))
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (is(value, QMetaType::QUrl))
+        return value.toUrl().toString();
+    if (value.metaType() == QMetaType::fromType<platform::RunningApplication>())
+        return QStringLiteral("app ") +
+               value.value<platform::RunningApplication>().localizedName.value_or(QString());
+    return value.toString();
+}
+
+} // namespace contextActions

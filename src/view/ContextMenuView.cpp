@@ -1,0 +1,148 @@
+// The rows view's right-click menu put on screen: the model for what lies
+// under the pointer, answered by the controller, rendered into a QMenu whose
+// items hand their carried value to the action table when chosen.
+#include "app/language/Languages.h"
+#include "controller/QuillomarController.h"
+#include "platform/Icons.h"
+#include "view/ContextActions.h"
+#include "view/ContextMenu.h"
+#include "view/SwitcherView.h"
+#include "view/Symbols.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+namespace {
+
+// The controller's answers to the menu's questions.
+class ControllerQueries final : public ContextMenuQueries {
+public:
+    explicit ControllerQueries(QuillomarController& c) : c(c) {}
+
+    bool built(const QString& action) const override { return contextActions::built(action); }
+    std::optional<QUrl> finderURL(const SwitcherItem& item) const override {
+        return QuillomarController::finderURL(item);
+    }
+    bool isAppBundle(const QString& path) const override {
+        return QuillomarController::isAppBundle(path);
+    }
+    std::vector<HiddenApp> hiddenRunningApps() const override {
+        std::vector<HiddenApp> out;
+        for (const auto& app : QuillomarController::hiddenRunningApps())
+            out.push_back({app.id, app.name});
+        return out;
+    }
+    bool hasIconSizeItem() const override { return true; }
+    std::vector<Spacing> spacingChoices() const override {
+        std::vector<Spacing> out;
+        for (const auto& s : PanelMetrics::spacingChoices)
+            out.push_back({s.name, s.width});
+        return out;
+    }
+    double spacingSetting() const override { return PanelMetrics::spacingSetting(); }
+    bool lineHasRunningApps(int row) const override { return c.lineHasRunningApps(row); }
+    bool isDrive(const QString& path) const override { return QuillomarController::isDrive(path); }
+    bool isWebLinkEntry(const QString& entry) const override {
+        return QuillomarController::isWebLinkEntry(entry);
+    }
+    bool isGroupEntry(const QString& entry) const override {
+        return QuillomarController::isGroupEntry(entry);
+    }
+    std::optional<QStringList> groupMembers(const QString& entry) const override {
+        const auto group = QuillomarController::decodeGroup(entry);
+        return group ? std::optional(group->paths) : std::nullopt;
+    }
+    QString shortName(const QString& path) const override {
+        return QuillomarController::shortName(path);
+    }
+
+private:
+    QuillomarController& c;
+};
+
+// A title as a menu shows it: "&" stays a character, never a mnemonic, and
+// a name wider than half the screen loses its middle.
+QString menuText(const ContextMenuEntry& e, const QMenu& menu) {
+    QString text = e.named ? e.title : L(e.title);
+    text.replace(u'\n', u' ');
+    const QScreen* screen = menu.screen() ? menu.screen() : QGuiApplication::primaryScreen();
+    const int limit = screen ? screen->availableGeometry().width() / 2 : 600;
+    text = QFontMetrics(menu.font()).elidedText(text, Qt::ElideMiddle, limit);
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+QIcon entryIcon(const ContextMenuEntry& e) {
+    if (!e.iconPath.isEmpty())
+        return QIcon(platform::Icons::shared().fileIcon(e.iconPath).pixmap(16, 16));
+    return e.symbol.isEmpty() ? QIcon() : symbolIcon(e.symbol);
+}
+
+void render(QMenu& menu, const std::vector<ContextMenuEntry>& model, QuillomarController& c,
+            const std::optional<contextActions::Target>& target) {
+    for (const ContextMenuEntry& e : model) {
+        switch (e.kind) {
+        case ContextMenuEntry::Kind::separator:
+            menu.addSeparator();
+            break;
+        case ContextMenuEntry::Kind::iconSize:
+            menu.addAction(c.makeIconSizeItem(&menu));
+            break;
+        case ContextMenuEntry::Kind::submenu: {
+            QMenu* sub = menu.addMenu(entryIcon(e), menuText(e, menu));
+            sub->setSeparatorsCollapsible(false);
+            render(*sub, e.children, c, target);
+            break;
+        }
+        case ContextMenuEntry::Kind::item: {
+            QAction* action = menu.addAction(entryIcon(e), menuText(e, menu));
+            action->setEnabled(e.enabled);
+            action->setCheckable(e.checked);
+            action->setChecked(e.checked);
+            if (!e.toolTip.isEmpty())
+                action->setToolTip(e.toolTip);
+            if (e.action.isEmpty())
+                break;
+            QPointer<QuillomarController> weak(&c);
+            QObject::connect(action, &QAction::triggered, &menu,
+                             [weak, name = e.action, value = e.value, target] {
+                                 if (weak)
+                                     contextActions::choose(weak, name, value, target);
+                             });
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+void ViewPart::buildContextMenu(QMenu& menu, QPointF p) {
+    QuillomarController& c = ctl();
+    const SwitcherView* view = switcherView;
+    const std::vector<SwitcherRow>& rows = c.currentRows();
+    const std::optional<TileRef> hit = view ? view->tileAt(p) : std::nullopt;
+    const std::optional<int> rowAt = view ? view->rowAt(p) : std::nullopt;
+    const ControllerQueries queries(c);
+    const std::vector<ContextMenuEntry> model = ::buildContextMenu(rows, hit, rowAt, &queries);
+
+    std::optional<contextActions::Target> target;
+    const int index = hit ? hit->row : rowAt.value_or(-1);
+    if (const std::optional<RowIdentity> row = RowIdentity::of(rows, index, c.activeWorkspaceID)) {
+        target = contextActions::Target{*row, std::nullopt};
+        const std::vector<SwitcherItem>& items = rows[size_t(index)].items;
+        if (hit && hit->col >= 0 && hit->col < int(items.size()))
+            target->tileEntry = items[size_t(hit->col)].pinnedPath;
+    }
+    menu.setSeparatorsCollapsible(false);
+    render(menu, model, c, target);
+}
+
+void ViewPart::addDriveSizeMenu(QMenu& menu, int row) {
+    QuillomarController& c = ctl();
+    const ControllerQueries queries(c);
+    std::vector<ContextMenuEntry> model;
+    ::addDriveSizeMenu(model, c.currentRows(), row, &queries);
+    render(menu, model, c, std::nullopt);
+}

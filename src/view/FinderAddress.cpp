@@ -1,0 +1,73 @@
+// Which file a tile stands for in the file manager, and the actions that
+// show it there or copy its path.
+#include "app/language/Languages.h"
+#include "controller/QuillomarController.h"
+#include "platform/Reveal.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+
+namespace {
+
+// The path as the file manager shows it, without a trailing slash.
+QString localPath(const QUrl& url) {
+    return url.adjusted(QUrl::StripTrailingSlash).toLocalFile();
+}
+
+} // namespace
+
+std::optional<QUrl> ViewPart::finderURL(const SwitcherItem& item) {
+    if (item.isSeparator)
+        return std::nullopt;
+    if (item.pinnedPath &&
+        (*item.pinnedPath == showAllEntry || QuillomarController::isGroupEntry(*item.pinnedPath) ||
+         QuillomarController::isWebLinkEntry(*item.pinnedPath)))
+        return std::nullopt;
+    std::optional<QUrl> url = item.url;
+    if (!url && item.runningApp && item.runningApp->bundlePath)
+        url = QUrl::fromLocalFile(*item.runningApp->bundlePath);
+    if (!url && item.pinnedPath)
+        url = QUrl::fromLocalFile(*item.pinnedPath);
+    if (!url || !url->isLocalFile() || url->toLocalFile().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> ViewPart::selectedItemURL() const {
+    const TileRef sel = ctl().selection();
+    const std::vector<SwitcherRow>& rows = ctl().currentRows();
+    if (sel.row < 0 || sel.row >= int(rows.size()))
+        return std::nullopt;
+    const std::vector<SwitcherItem>& items = rows[size_t(sel.row)].items;
+    if (sel.col < 0 || sel.col >= int(items.size()))
+        return std::nullopt;
+    return finderURL(items[size_t(sel.col)]);
+}
+
+void ViewPart::showInFinder(const QUrl& url) {
+    ctl().stepAside();
+    platform::revealFile(localPath(url));
+}
+
+void ViewPart::revealSelectedInFinder() {
+    const std::optional<QUrl> url = selectedItemURL();
+    if (!url) {
+        QApplication::beep();
+        return;
+    }
+    ctl().dismiss();
+    platform::revealFile(localPath(*url));
+}
+
+void ViewPart::copySelectedPath() {
+    const std::optional<QUrl> url = selectedItemURL();
+    if (!url) {
+        QApplication::beep();
+        return;
+    }
+    const QString path = localPath(*url);
+    QApplication::clipboard()->setText(path);
+    if (ctl().showsSearchBar() && ctl().searchCountLabel)
+        ctl().searchCountLabel->setText(L(QStringLiteral("Copied:")) + u' ' + path);
+}

@@ -1,0 +1,226 @@
+#include "view/ContextActions.h"
+
+#include "controller/QuillomarController.h"
+#include "platform/Reveal.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using contextActions::Kind;
+
+platform::RunningApplication app() {
+    return {.pid = 3, .bundlePath = "/apps/a.desktop"};
+}
+
+TEST(ContextActions, valuesAreCheckedStrictlyByKind) {
+    struct Case {
+        Kind kind;
+        QVariant value;
+        std::optional<QVariantList> expected;
+    };
+    const QUrl file = QUrl::fromLocalFile("/docs/a.txt");
+    const Case cases[] = {
+        {Kind::none, {}, QVariantList{}},
+        {Kind::none, 5, QVariantList{}},
+        {Kind::integer, 3, QVariantList{3}},
+        {Kind::integer, "3", std::nullopt},
+        {Kind::integer, 3.0, std::nullopt},
+        {Kind::integer, true, std::nullopt},
+        {Kind::integer, {}, std::nullopt},
+        {Kind::number, 112.0, QVariantList{112.0}},
+        {Kind::number, 112, std::nullopt},
+        {Kind::text, "x", QVariantList{"x"}},
+        {Kind::text, 1, std::nullopt},
+        {Kind::fileURL, file, QVariantList{file}},
+        {Kind::fileURL, QUrl("https://a.example"), std::nullopt},
+        {Kind::fileURL, "/docs/a.txt", std::nullopt},
+        {Kind::runningApp, "a", std::nullopt},
+        {Kind::ints2, QVariantList{1, -1}, QVariantList{1, -1}},
+        {Kind::ints2, QVariantList{1}, std::nullopt},
+        {Kind::ints2, QVariantList{1, 2, 3}, std::nullopt},
+        {Kind::ints2, QVariantList{1, "2"}, std::nullopt},
+        {Kind::ints3, QVariantList{1, 2, 3}, QVariantList{1, 2, 3}},
+        {Kind::ints3, QVariantList{1, 2, 3.0}, std::nullopt},
+        {Kind::intText, QVariantList{2, "w"}, QVariantList{2, "w"}},
+        {Kind::intText, QVariantList{"2", "w"}, std::nullopt},
+        {Kind::intText, QVariantList{2, "w", "x"}, std::nullopt},
+        {Kind::texts2, QVariantList{"f", "a"}, QVariantList{"f", "a"}},
+        {Kind::texts2, QVariantList{"f", 1}, std::nullopt},
+        {Kind::textIntBool, QVariantList{"plain", -1, true}, QVariantList{"plain", -1, true}},
+        {Kind::textIntBool, QVariantList{"plain", -1, 1}, std::nullopt},
+        {Kind::textIntBool, QVariantList{-1, "plain", true}, std::nullopt},
+        // First and last only: what lies between is not looked at.
+        {Kind::firstLastText, QVariantList{2, "Large"}, QVariantList{2, "Large"}},
+        {Kind::firstLastText, QVariantList{2, "x", 7, "Large"}, QVariantList{2, "Large"}},
+        {Kind::firstLastText, QVariantList{2}, std::nullopt},
+        {Kind::firstLastText, QVariantList{"2", "Large"}, std::nullopt},
+        {Kind::firstLastText, 2, std::nullopt},
+        {Kind::firstLastBool, QVariantList{2, 0, false}, QVariantList{2, false}},
+        {Kind::firstLastBool, QVariantList{2, "false"}, std::nullopt},
+        // Anything but a text means "every hidden app".
+        {Kind::textOrNothing, "id", QVariantList{"id"}},
+        {Kind::textOrNothing, {}, QVariantList{QVariant()}},
+        {Kind::textOrNothing, 4, QVariantList{QVariant()}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(contextActions::check(c.kind, c.value), c.expected)
+            << int(c.kind) << " " << qPrintable(contextActions::describe(c.value));
+    const QVariant running = QVariant::fromValue(app());
+    ASSERT_TRUE(contextActions::check(Kind::runningApp, running));
+    EXPECT_EQ(contextActions::check(Kind::runningApp, running)
+                  ->at(0)
+                  .value<platform::RunningApplication>()
+                  .pid,
+              3);
+}
+
+TEST(ContextActions, theTableHoldsEveryActionOnce) {
+    const QStringList names = contextActions::names();
+    EXPECT_EQ(names.size(), 53);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 53);
+    EXPECT_FALSE(contextActions::kindOf("noSuchClicked"));
+    EXPECT_EQ(contextActions::kindOf("copyRowToWorkspaceClicked"), Kind::intText);
+}
+
+class Chosen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setRevealer([this](const QString& path) { revealed << path; });
+        c->customTabs = {CustomTab{.name = "A", .paths = {"/a1"}},
+                         CustomTab{.name = "B", .paths = {"/b1", "/b2"}}};
+        c->rows = {rowA(), rowB()};
+    }
+    void TearDown() override { platform::setRevealer({}); }
+
+    static SwitcherRow rowA() {
+        return SwitcherRow("A", {SwitcherItem{.name = "a1", .pinnedPath = "/a1"}}, 0);
+    }
+    static SwitcherRow rowB() {
+        return SwitcherRow("B",
+                           {SwitcherItem{.name = "b1", .pinnedPath = "/b1"},
+                            SwitcherItem{.name = "b2", .pinnedPath = "/b2"}},
+                           1);
+    }
+    void choose(const char* action, const QVariant& value,
+                const std::optional<contextActions::Target>& target = std::nullopt) {
+        contextActions::choose(c.get(), action, value, target);
+    }
+    test::FakeScheduler& scheduler = *test::env().scheduler;
+    std::unique_ptr<QuillomarController> c = std::make_unique<QuillomarController>();
+    QStringList revealed;
+};
+
+TEST_F(Chosen, aGoodValueQueuesOneCallAndABadOneNothing) {
+    const QString path = test::writeFile("docs/a.txt", "a");
+    choose("showInFinderClicked", QUrl::fromLocalFile(path));
+    EXPECT_TRUE(revealed.isEmpty()); // not before the loop turns
+    scheduler.runPending();
+    EXPECT_EQ(revealed, QStringList{path});
+
+    const double before = PanelMetrics::spacingSetting();
+    for (const QVariant& bad : {QVariant(91), QVariant("91"), QVariant()})
+        choose("spacingClicked", bad);
+    choose("showInFinderClicked", QUrl("https://a.example"));
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    choose("spacingClicked", 91.0);
+    scheduler.runPending();
+    EXPECT_EQ(PanelMetrics::spacingSetting(), 91.0);
+    EXPECT_NE(before, 91.0);
+
+    // An action whose operation is missing queues nothing at all.
+    choose("moveUpClicked", 1);
+    choose("hideRunningClicked", QVariant::fromValue(app()));
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST_F(Chosen, aCallWaitingWhenTheControllerGoesDoesNothing) {
+    choose("showInFinderClicked", QUrl::fromLocalFile(test::writeFile("docs/a.txt", "a")));
+    c.reset();
+    scheduler.runPending();
+    EXPECT_TRUE(revealed.isEmpty());
+}
+
+TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
+    const QString ws = c->activeWorkspaceID;
+    const contextActions::Target onB{*RowIdentity::of(c->rows, 1, ws), QString("/b1")};
+    const SwitcherRow running("Running Apps", {});
+
+    // An application started: the running-apps row now stands first.
+    choose("addSeparatorClicked", QVariantList{1, 0}, onB);
+    c->rows = {running, rowA(), rowB()};
+    scheduler.runPending();
+    EXPECT_EQ(c->customTabs[0].paths, QStringList{"/a1"});
+    ASSERT_EQ(c->customTabs[1].paths.size(), 3);
+    EXPECT_TRUE(c->customTabs[1].paths[0].startsWith(QuillomarController::separatorPrefix));
+
+    // The row is gone, or its tile is no longer where it was: nothing.
+    c->rows = {rowA(), rowB()};
+    const contextActions::Target again{*RowIdentity::of(c->rows, 1, ws), QString("/b2")};
+    choose("addSeparatorClicked", QVariantList{1, 1}, again);
+    c->rows = {rowA()};
+    scheduler.runPending();
+    choose("addSeparatorClicked", QVariantList{1, 1}, again);
+    SwitcherRow moved = rowB();
+    std::swap(moved.items[0], moved.items[1]);
+    c->rows = {rowA(), moved};
+    scheduler.runPending();
+    EXPECT_EQ(c->customTabs[1].paths.size(), 3);
+}
+
+TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {
+    const platform::RunningApplication running = app();
+    struct Case {
+        const char* what;
+        SwitcherItem item;
+        std::optional<QString> expected;
+    } const cases[] = {
+        {"a file's url",
+         {.url = QUrl::fromLocalFile("/docs/a b.txt"), .pinnedPath = "/x"},
+         "/docs/a b.txt"},
+        {"a running app's bundle", {.runningApp = running}, "/apps/a.desktop"},
+        {"an entry alone", {.pinnedPath = "/docs/c"}, "/docs/c"},
+        {"a web address in the url", {.url = QUrl("https://a.example")}, std::nullopt},
+        {"a website entry", {.pinnedPath = "https://a.example"}, std::nullopt},
+        {"a launch group", {.pinnedPath = QuillomarController::groupPrefix + "x"}, std::nullopt},
+        {"a separator", {.pinnedPath = "/docs/c", .isSeparator = true}, std::nullopt},
+        {"the Show All tile", {.pinnedPath = showAllEntry}, std::nullopt},
+        {"nothing at all", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QUrl> url = QuillomarController::finderURL(c.item);
+        EXPECT_EQ(url ? std::optional(url->toLocalFile()) : std::nullopt, c.expected) << c.what;
+    }
+}
+
+TEST_F(Chosen, theSelectedTilesFileIsRevealedOrCopiedAndNothingElse) {
+    const QString folder = QFileInfo(test::writeFile("docs/keep", "")).absolutePath();
+    c->rows = {
+        SwitcherRow("A",
+                    {SwitcherItem{.url = QUrl::fromLocalFile(folder + "/"), .pinnedPath = folder},
+                     SwitcherItem{.pinnedPath = "https://a.example"}},
+                    0)};
+    c->selRow = 0;
+    c->selCol = 0;
+    c->copySelectedPath();
+    EXPECT_EQ(QApplication::clipboard()->text(), folder); // no trailing slash
+    c->revealSelectedInFinder();
+    EXPECT_EQ(revealed, QStringList{folder});
+
+    QApplication::clipboard()->setText("before");
+    for (const TileRef sel : {TileRef{0, 1}, TileRef{0, 2}, TileRef{-1, -1}, TileRef{3, 0}}) {
+        c->selRow = sel.row;
+        c->selCol = sel.col;
+        EXPECT_FALSE(c->selectedItemURL());
+        c->copySelectedPath();
+        c->revealSelectedInFinder();
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    EXPECT_EQ(revealed.size(), 1);
+}
+
+} // namespace
