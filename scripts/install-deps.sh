@@ -11,6 +11,8 @@ PACKAGES=(
     libpoppler-qt6-dev libicu-dev
     # the desktop's opener for files, folders and web addresses
     xdg-utils
+    # a private session bus for the file-manager tests
+    dbus-daemon
     qt6-qpa-plugins shared-mime-info desktop-file-utils fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme hicolor-icon-theme
     # X11: the window service, the key tap and the grabs, on the program's own connection
     libxcb1-dev libxcb-ewmh-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-res0-dev

@@ -1,17 +1,40 @@
 #include "platform/Reveal.h"
 
-#include <QDesktopServices>
+#include "platform/Launcher.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 namespace platform {
 
 namespace {
+
 Revealer& installed() {
     static Revealer revealer;
     return revealer;
 }
+
+// How long the file manager may take to answer before its folder opens
+// through the desktop instead.
+constexpr int showItemsTimeoutMs = 3000;
+
+void openFolder(const QString& folder) {
+    Launcher::shared().open(QUrl::fromLocalFile(folder));
+}
+
+// The nearest folder above `path` that still exists.
+QString nearestExistingFolder(const QString& path) {
+    QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    QDir dir = info.dir();
+    while (!dir.exists() && !dir.isRoot())
+        dir = QDir(QFileInfo(dir.absolutePath()).path());
+    return dir.absolutePath();
+}
+
 } // namespace
 
 void revealFile(const QString& path) {
@@ -19,26 +42,32 @@ void revealFile(const QString& path) {
         installed()(path);
         return;
     }
-    // The freedesktop file-manager interface selects the item; without a
-    // file manager that answers it, its folder opens.
-    // dbus-send splits its arrays at commas; in a URI one is %2C.
-    const QString uri = QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())
-                            .replace(u',', QStringLiteral("%2C"));
-    const QStringList arguments{QStringLiteral("--session"),
-                                QStringLiteral("--dest=org.freedesktop.FileManager1"),
-                                QStringLiteral("--type=method_call"),
-                                QStringLiteral("--print-reply"),
-                                QStringLiteral("/org/freedesktop/FileManager1"),
-                                QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-                                QStringLiteral("array:string:") + uri,
-                                QStringLiteral("string:")};
-    QProcess process;
-    process.start(QStringLiteral("dbus-send"), arguments);
-    if (process.waitForFinished(2000) && process.exitStatus() == QProcess::NormalExit &&
-        process.exitCode() == 0)
+    if (!QFileInfo::exists(path)) {
+        // Gone or moved: its nearest folder still tells the user where it was.
+        openFolder(nearestExistingFolder(path));
         return;
-    process.kill();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    }
+    const QString parent = QFileInfo(path).absolutePath();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFolder(parent);
+        return;
+    }
+    // The freedesktop file-manager interface selects the item. The call is
+    // never waited for: a file manager that errs or does not answer in time
+    // leaves the folder to the desktop.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, showItemsTimeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [parent](QDBusPendingCallWatcher* w) {
+                         if (w->isError())
+                             openFolder(parent);
+                         w->deleteLater();
+                     });
 }
 
 void setRevealer(Revealer revealer) {

@@ -1,0 +1,113 @@
+#include "platform/Reveal.h"
+
+#include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QProcess>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A file manager on the test's own session bus: records what it is asked to
+// show, or answers with an error.
+class FakeFileManager final : public QDBusVirtualObject {
+public:
+    QStringList shown;
+    bool fails = false;
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("ShowItems") || message.arguments().size() != 2)
+            return false;
+        if (fails) {
+            connection.send(message.createErrorReply(QDBusError::Failed, "no window"));
+            return true;
+        }
+        shown << message.arguments()[0].toStringList();
+        connection.send(message.createReply());
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+};
+
+class Reveal : public ::testing::Test {
+protected:
+    // One private bus for the test program, made before anything uses the
+    // session bus.
+    static void SetUpTestSuite() {
+        daemon = new QProcess;
+        daemon->start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(daemon->waitForStarted());
+        ASSERT_TRUE(test::waitFor([] { return daemon->canReadLine(); }));
+        address = QString::fromUtf8(daemon->readLine()).trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    }
+    static void TearDownTestSuite() {
+        daemon->kill();
+        daemon->waitForFinished();
+        delete daemon;
+        daemon = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+        fm = QDBusConnection::connectToBus(address, QStringLiteral("fm"));
+        ASSERT_TRUE(
+            fm.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager));
+        ASSERT_TRUE(fm.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    }
+    void TearDown() override {
+        fm.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+        fm.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fm"));
+    }
+
+    static inline QProcess* daemon = nullptr;
+    static inline QString address;
+    QDBusConnection fm{QString()};
+    FakeFileManager manager;
+    std::vector<QUrl>& opened = test::env().launcher->opened;
+};
+
+TEST_F(Reveal, theFileManagerShowsTheItemWithoutAWait) {
+    const QString path = test::writeFile(QStringLiteral("docs/a, b.txt"), "a");
+    platform::revealFile(path);
+    EXPECT_TRUE(manager.shown.isEmpty()); // asked, not waited for
+    ASSERT_TRUE(test::waitFor([&] { return !manager.shown.isEmpty(); }));
+    EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(Reveal, withoutAnAnsweringFileManagerTheFolderOpens) {
+    const QString path = test::writeFile(QStringLiteral("docs/a.txt"), "a");
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+
+    manager.fails = true;
+    platform::revealFile(path);
+    ASSERT_TRUE(test::waitFor([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, std::vector<QUrl>{folder});
+
+    opened.clear();
+    fm.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    platform::revealFile(path);
+    ASSERT_TRUE(test::waitFor([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, std::vector<QUrl>{folder});
+    EXPECT_TRUE(manager.shown.isEmpty());
+}
+
+TEST_F(Reveal, aGoneItemOpensItsNearestExistingFolder) {
+    const QString docs = QFileInfo(test::writeFile(QStringLiteral("docs/keep"), "")).absolutePath();
+    platform::revealFile(docs + QStringLiteral("/gone/deeper/file.txt"));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(docs)});
+    EXPECT_TRUE(manager.shown.isEmpty());
+}
+
+} // namespace
