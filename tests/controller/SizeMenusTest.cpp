@@ -44,7 +44,9 @@ QAction* item(const QMenu* menu, const QString& name) {
     return nullptr;
 }
 
-using Builder = QAction* (QuillomarController::*)(QWidget*);
+// Plain calls rather than pointers to members: the items live in a base part,
+// and the sanitizer's type check misreads a call through such a pointer.
+using Builder = QAction* (*)(QuillomarController&, QWidget*);
 
 struct SizeItem {
     const char* title;
@@ -57,17 +59,17 @@ struct SizeItem {
 std::vector<SizeItem> sizeItems() {
     return {
         {"Icon Size",
-         &QuillomarController::makeIconSizeItem,
+         [](QuillomarController& c, QWidget* w) { return c.makeIconSizeItem(w); },
          QuillomarController::iconSizeKey,
          {"Large", "Medium", "Small"},
          "Large"},
         {"Row Height",
-         &QuillomarController::makeRowHeightItem,
+         [](QuillomarController& c, QWidget* w) { return c.makeRowHeightItem(w); },
          QuillomarController::rowHeightKey,
          {"Taller", "Standard", "Smaller", "Compact"},
          "Standard"},
         {"Row Size",
-         &QuillomarController::makeRowSizeItem,
+         [](QuillomarController& c, QWidget* w) { return c.makeRowSizeItem(w); },
          QuillomarController::rowSizeKey,
          {"Standard", "Slim", "Extra Slim"},
          "Standard"},
@@ -92,7 +94,7 @@ TEST(SizeMenus, eachListsItsChoicesAndTicksTheStoredOneOrTheDefault) {
                 store().set(s.key, value);
             else
                 store().remove(s.key);
-            QAction* a = (c.*s.build)(&owner);
+            QAction* a = s.build(c, &owner);
             ASSERT_TRUE(a && a->menu());
             EXPECT_EQ(a->text(), QString::fromLatin1(s.title));
             EXPECT_EQ(data(a->menu()), s.names);
@@ -109,7 +111,7 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
     QWidget owner;
     for (const SizeItem& s : sizeItems()) {
         SCOPED_TRACE(s.title);
-        QAction* a = (c.*s.build)(&owner);
+        QAction* a = s.build(c, &owner);
         EXPECT_EQ(a->text(), L(QString::fromLatin1(s.title)));
         QAction* choice = item(a->menu(), s.names.last());
         ASSERT_NE(choice, nullptr);
@@ -123,7 +125,7 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
             EXPECT_FALSE(c.panelLayout) << "reloaded inside the menu";
             env().scheduler->runPending();
             EXPECT_TRUE(c.panelLayout);
-            choice = item((c.*s.build)(&owner)->menu(), s.names.last());
+            choice = item(s.build(c, &owner)->menu(), s.names.last());
             EXPECT_TRUE(choice->isChecked());
         }
     }
