@@ -371,9 +371,9 @@ std::optional<qint64> X11WindowService::processId(WindowId window) const {
     if (!d->hasRes || !d->attributes(window))
         return std::nullopt;
     // The server knows which local process opened the connection that made the window.
-    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_client_id_spec_t asked{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     Freed reply(
-        xcb_res_query_client_ids_reply(d->c, xcb_res_query_client_ids(d->c, 1, &spec), nullptr));
+        xcb_res_query_client_ids_reply(d->c, xcb_res_query_client_ids(d->c, 1, &asked), nullptr));
     return d->resPid(reply.p);
 }
 
@@ -682,8 +682,8 @@ std::vector<WindowFacts> X11WindowService::describe(const std::vector<WindowId>&
     std::vector<xcb_res_query_client_ids_cookie_t> ids;
     ids.reserve(askServer.size());
     for (size_t index : askServer) {
-        xcb_res_client_id_spec_t spec{out[index].id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        ids.push_back(xcb_res_query_client_ids(c, 1, &spec));
+        xcb_res_client_id_spec_t asked{out[index].id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        ids.push_back(xcb_res_query_client_ids(c, 1, &asked));
     }
     for (size_t k = 0; k < askServer.size(); ++k) {
         xcb_generic_error_t* error = nullptr;
