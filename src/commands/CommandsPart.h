@@ -60,6 +60,9 @@ public:
     void typeSearch(const QString& typed);
     // Replaces a partial selection; false when there is none.
     bool replacePartialSelection(const QString& with);
+    // Deletes the selected text, if any, as both delete keys do first; true
+    // when there was a selection.
+    bool deleteSearchSelection();
     // Backspace and Forward Delete.
     void deleteSearchCharacter();
     void deleteSearchCharacterForward();

@@ -137,18 +137,22 @@ bool CommandsPart::replacePartialSelection(const QString& with) {
     return true;
 }
 
-void CommandsPart::deleteSearchCharacter() {
-    auto& c = ctl();
-    if (!c.isSearching())
-        return;
+bool CommandsPart::deleteSearchSelection() {
     if (searchAllSelected) {
-        c.clearSearch(true);
-        return;
+        ctl().clearSearch(true);
+        return true;
     }
     if (partialSelection()) {
         replacePartialSelection(QString());
-        return;
+        return true;
     }
+    return false;
+}
+
+void CommandsPart::deleteSearchCharacter() {
+    auto& c = ctl();
+    if (!c.isSearching() || deleteSearchSelection())
+        return;
     const int position = caretPosition();
     if (position == 0) {
         platform::beep();
@@ -169,16 +173,8 @@ void CommandsPart::deleteSearchCharacter() {
 
 void CommandsPart::deleteSearchCharacterForward() {
     auto& c = ctl();
-    if (!c.isSearching())
+    if (!c.isSearching() || deleteSearchSelection())
         return;
-    if (searchAllSelected) {
-        c.clearSearch(true);
-        return;
-    }
-    if (partialSelection()) {
-        replacePartialSelection(QString());
-        return;
-    }
     const auto& bounds = searchBoundaries();
     const int position = caretPosition();
     if (position == int(bounds.size()) - 1) {
