@@ -60,8 +60,9 @@ public:
     // installed copy, keeps the build stamp below.
     void useCurrentAppIcon();
     static inline const QString iconRefreshKey = QStringLiteral("iconRefreshedForBuild");
-    // The program's display name.
+    // The program's display name; with a path, that application's.
     static QString appName();
+    using RecentPart::appName;
     // The program runs as the installed copy (see platform::Places).
     static bool isInstalledCopy();
     // Delays of start's later steps, in seconds.
@@ -109,6 +110,11 @@ public:
     std::optional<int> colorPanelRow() const override { return ViewPart::colorPanelRow(); }
     void perform(const ViewCommand& command) override { performViewCommand(command); }
     bool canPerform(ViewCommand::Op op) const override { return canPerformViewCommand(op); }
+    void chooseAction(const QString& action, const QVariant& value,
+                      const std::optional<RowIdentity>& row) override {
+        ViewPart::chooseAction(action, value, row);
+    }
+    bool canChoose(const QString& action) const override { return ViewPart::canChoose(action); }
     void setShowingMenu(bool showing) override { isShowingMenu = showing; }
     QString activeWorkspace() const override { return activeWorkspaceID; }
     std::optional<QString> sidebarSide() const override { return storedSidebarSide(); }

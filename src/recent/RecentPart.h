@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The controller's part for recent files and the frequently used row: its stored properties and
@@ -20,8 +21,28 @@ public:
     // cleaned path is in `running`.
     SwitcherItem pathItem(const QString& path, const QSet<QString>& running);
 
+    // ---- A recent-files row's options, read from its stored row (RecentRowOptions.cpp) ----
+    // Each takes a stored row index; an index outside the row list reads as unset.
+
+    // The application whose files the row is limited to; none for every one.
+    std::optional<QString> recentOnlyApp(int row) const;
+    // Whether the row shows only files of applications in the user's rows.
+    bool isRecentRowAppsOnly(int row) const;
+    // The row's file icon size word, "Medium" when unset.
+    QString recentIconSize(int row) const;
+    // Whether the row groups its files by application (the default).
+    bool isRecentGrouped(int row) const;
+    // An application's display name, without its extension.
+    static QString appName(const QString& path);
+
     // ---- Filled by a later issue (recent files, frequently used) -----------
 
+    // The application's recent files (at most 10), in the gathered order;
+    // none while nothing gathers them, so that no menu claims there are none.
+    std::optional<QStringList> recentFiles(const QString& app) const {
+        (void)app;
+        return std::nullopt;
+    }
     std::vector<SwitcherItem> recentItems(const CustomTab&) { return {}; }
     static bool showsFrequentRow() { return false; }
     QStringList frequentPaths() { return {}; }

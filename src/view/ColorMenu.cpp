@@ -2,38 +2,23 @@
 
 #include "app/model/RowColor.h"
 
-using Op = ViewCommand::Op;
-
 namespace {
 
-ColorMenuEntry item(const QString& title, ViewCommand command, const QString& symbol,
+ColorMenuEntry item(const QString& title, const char* action, QVariant value, const QString& symbol,
                     const QString& description = {}) {
     ColorMenuEntry e;
     e.title = title;
-    e.command = std::move(command);
+    e.action = QString::fromLatin1(action);
+    e.value = std::move(value);
     e.symbol = symbol;
     e.description = description.isEmpty() ? title : description;
     return e;
 }
 
-ViewCommand rowCommand(Op op, int row) {
-    ViewCommand c{op};
-    c.row = row;
-    return c;
-}
-
-ViewCommand storedCommand(Op op, int row, int custom, bool flag = false) {
-    ViewCommand c{op};
-    c.row = row;
-    c.custom = custom;
-    c.flag = flag;
-    return c;
-}
-
 } // namespace
 
 std::vector<ColorMenuEntry> colorMenuModel(const SwitcherRow& row, int i, bool lineHasRunningApps,
-                                           const std::function<bool(ViewCommand::Op)>& built) {
+                                           const std::function<bool(const QString&)>& built) {
     std::vector<ColorMenuEntry> menu;
     if (row.isFound)
         return menu;
@@ -43,11 +28,10 @@ std::vector<ColorMenuEntry> colorMenuModel(const SwitcherRow& row, int i, bool l
     for (const QString& name : RowColor::names())
         values.emplace_back(name);
     for (const std::optional<QString>& value : values) {
-        ViewCommand c = rowCommand(Op::setRowColor, i);
-        c.text = value;
         ColorMenuEntry e;
         e.title = value ? *value : QStringLiteral("No Color");
-        e.command = c;
+        e.action = QStringLiteral("colorChosen");
+        e.value = QVariantList{i, value.value_or(QString())};
         e.swatchOf = value;
         e.hasSwatch = true;
         e.checked = row.color == value;
@@ -57,9 +41,8 @@ std::vector<ColorMenuEntry> colorMenuModel(const SwitcherRow& row, int i, bool l
     }
 
     menu.push_back(ColorMenuEntry::separator());
-    ColorMenuEntry custom =
-        item(QStringLiteral("Custom Color…"), rowCommand(Op::pickCustomColor, i),
-             QStringLiteral("paintpalette"), QStringLiteral("Custom color"));
+    ColorMenuEntry custom = item(QStringLiteral("Custom Color…"), "customColorChosen", i,
+                                 QStringLiteral("paintpalette"), QStringLiteral("Custom color"));
     if (RowColor::isCustom(row.color)) {
         custom.swatchOf = row.color;
         custom.hasSwatch = true;
@@ -70,46 +53,41 @@ std::vector<ColorMenuEntry> colorMenuModel(const SwitcherRow& row, int i, bool l
     if (!row.isCustom() && !row.isAutomatic()) {
         // The running-apps row.
         menu.push_back(ColorMenuEntry::separator());
-        ViewCommand shrink{Op::setRunningShrunk};
-        shrink.flag = !row.isShrunk;
-        menu.push_back(row.isShrunk ? item(QStringLiteral("Expand Row"), shrink,
+        menu.push_back(row.isShrunk ? item(QStringLiteral("Expand Row"), "runningShrinkClicked", {},
                                            QStringLiteral("rectangle.expand.vertical"))
-                                    : item(QStringLiteral("Shrink Row"), shrink,
+                                    : item(QStringLiteral("Shrink Row"), "runningShrinkClicked", {},
                                            QStringLiteral("rectangle.compress.vertical")));
-        menu.push_back(item(QStringLiteral("Rename Row…"), ViewCommand{Op::renameRunningRow},
+        menu.push_back(item(QStringLiteral("Rename Row…"), "renameRunningClicked", {},
                             QStringLiteral("pencil"), QStringLiteral("Rename Row")));
     }
 
     if (row.isCustom() && !row.isShrunk) {
         menu.push_back(ColorMenuEntry::separator());
         if (!row.isRecent) {
-            ViewCommand separator = rowCommand(Op::addSeparator, i);
-            separator.col = -1;
-            menu.push_back(item(QStringLiteral("Add Separator"), separator,
-                                QStringLiteral("line.3.horizontal")));
-            menu.push_back(item(QStringLiteral("Add Dock Items"), rowCommand(Op::addDockItems, i),
+            menu.push_back(item(QStringLiteral("Add Separator"), "addSeparatorClicked",
+                                QVariantList{i, -1}, QStringLiteral("line.3.horizontal")));
+            menu.push_back(item(QStringLiteral("Add Dock Items"), "addDockItemsClicked", i,
                                 QStringLiteral("dock.rectangle")));
             menu.push_back({.kind = ColorMenuEntry::Kind::driveSizeMenu});
         }
         if (row.half != 0) {
             const int n = row.parts;
             if (n < 4)
-                menu.push_back(item(QStringLiteral("Split Again"), rowCommand(Op::splitRow, i),
+                menu.push_back(item(QStringLiteral("Split Again"), "splitClicked", i,
                                     QStringLiteral("rectangle.split.3x1")));
             if (n > 2 && !lineHasRunningApps)
                 menu.push_back(item(row.half == 1 ? QStringLiteral("Join with Part on the Right")
                                                   : QStringLiteral("Join with Part on the Left"),
-                                    rowCommand(Op::joinWithNeighbor, i),
+                                    "joinNeighborClicked", i,
                                     QStringLiteral("rectangle.compress.vertical")));
             if (!lineHasRunningApps)
-                menu.push_back(item(QStringLiteral("Join Into One Row"),
-                                    rowCommand(Op::joinSplitRow, i), QStringLiteral("rectangle")));
+                menu.push_back(item(QStringLiteral("Join Into One Row"), "joinClicked", i,
+                                    QStringLiteral("rectangle")));
             menu.push_back(item(n == 2 ? QStringLiteral("Stack Halves as Two Rows")
                                        : QStringLiteral("Stack Parts as %1 Rows").arg(n),
-                                rowCommand(Op::stackSplitRow, i),
-                                QStringLiteral("rectangle.split.1x2")));
+                                "stackClicked", i, QStringLiteral("rectangle.split.1x2")));
         } else {
-            menu.push_back(item(QStringLiteral("Split Row"), rowCommand(Op::splitRow, i),
+            menu.push_back(item(QStringLiteral("Split Row"), "splitClicked", i,
                                 QStringLiteral("rectangle.split.2x1")));
         }
     }
@@ -117,18 +95,16 @@ std::vector<ColorMenuEntry> colorMenuModel(const SwitcherRow& row, int i, bool l
     if (row.customIndex) {
         const int c = *row.customIndex;
         menu.push_back(ColorMenuEntry::separator());
+        menu.push_back(row.isShrunk ? item(QStringLiteral("Expand Row"), "expandRowClicked", c,
+                                           QStringLiteral("rectangle.expand.vertical"))
+                                    : item(QStringLiteral("Shrink Row"), "shrinkRowClicked", c,
+                                           QStringLiteral("rectangle.compress.vertical")));
         menu.push_back(
-            row.isShrunk
-                ? item(QStringLiteral("Expand Row"), storedCommand(Op::setRowShrunk, i, c, false),
-                       QStringLiteral("rectangle.expand.vertical"))
-                : item(QStringLiteral("Shrink Row"), storedCommand(Op::setRowShrunk, i, c, true),
-                       QStringLiteral("rectangle.compress.vertical")));
-        menu.push_back(item(QStringLiteral("Hide Row"), storedCommand(Op::hideRow, i, c),
-                            QStringLiteral("eye.slash")));
+            item(QStringLiteral("Hide Row"), "hideRowClicked", c, QStringLiteral("eye.slash")));
     }
 
     for (ColorMenuEntry& e : menu)
         if (e.kind == ColorMenuEntry::Kind::item)
-            e.enabled = built && built(e.command.op);
+            e.enabled = built && built(e.action);
     return menu;
 }

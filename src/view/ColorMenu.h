@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/model/SwitcherRow.h"
-#include "view/ViewCommand.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,7 +19,8 @@ struct ColorMenuEntry {
     QString description{};             // the symbol's accessible description
     bool checked = false;
     bool enabled = true;
-    ViewCommand command{ViewCommand::Op::setRowColor};
+    QString action{}; // the action table's name
+    QVariant value{}; // what the action reads when chosen
 
     static ColorMenuEntry separator() { return {.kind = Kind::separator}; }
 };
@@ -27,8 +28,8 @@ struct ColorMenuEntry {
 // The colour and shape menu of displayed row `row` (at index `index`) in its
 // order: the colours, the custom colour, then the shape commands its kind
 // offers. `lineHasRunningApps` tells whether its side-by-side line holds the
-// running-apps row; `built` whether an operation exists yet (the others are
-// shown disabled). The found row has no menu: empty.
+// running-apps row; `built` whether an action runs an operation that exists
+// yet (the others are shown disabled). The found row has no menu: empty.
 std::vector<ColorMenuEntry> colorMenuModel(const SwitcherRow& row, int index,
                                            bool lineHasRunningApps,
-                                           const std::function<bool(ViewCommand::Op)>& built);
+                                           const std::function<bool(const QString&)>& built);

@@ -5,6 +5,7 @@
 #include "platform/Scheduler.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <array>
 
@@ -54,9 +55,9 @@ const std::array<Action, 53> table{{
     {"newFolderRowClicked", Kind::none, nullptr},
     {"newWebsitesRowClicked", Kind::none, nullptr},
     {"newRecentFilesRowClicked", Kind::none, nullptr},
-    {"newDrivesRowClicked", Kind::none, nullptr},
-    {"newRunningAndDrivesRowClicked", Kind::none, nullptr},
-    {"newDockRowClicked", Kind::none, nullptr},
+    {"newDrivesRowClicked", Kind::none, [](C& c, Args) { c.newDrivesRow(); }},
+    {"newRunningAndDrivesRowClicked", Kind::none, [](C& c, Args) { c.newRunningAndDrivesRow(); }},
+    {"newDockRowClicked", Kind::none, [](C& c, Args) { c.newDockRow(); }},
     {"newRowNextToClicked", Kind::textIntBool, nullptr},
     // Tiles.
     {"removeClicked", Kind::ints2, nullptr, 0, 1},
@@ -73,11 +74,15 @@ const std::array<Action, 53> table{{
     {"renameWebsiteClicked", Kind::ints2,
      [](C& c, Args a) { c.renameWebsite(a[0].toInt(), a[1].toInt()); }, 0, 1},
     {"showInFinderClicked", Kind::fileURL, [](C& c, Args a) { c.showInFinder(a[0].toUrl()); }},
-    {"ejectClicked", Kind::text, nullptr},
-    {"addDockItemsClicked", Kind::integer, nullptr, 0},
+    {"ejectClicked", Kind::text, [](C& c, Args a) { c.ejectDrive(a[0].toString()); }},
+    {"addDockItemsClicked", Kind::integer, [](C& c, Args a) { c.addDockItems(a[0].toInt()); }, 0},
     // The running-apps row.
-    {"hideRunningClicked", Kind::runningApp, nullptr},
-    {"showRunningClicked", Kind::textOrNothing, nullptr},
+    {"hideRunningClicked", Kind::runningApp,
+     [](C& c, Args a) { c.hideFromRunningApps(a[0].value<platform::RunningApplication>()); }},
+    {"showRunningClicked", Kind::textOrNothing,
+     [](C& c, Args a) {
+         c.showInRunningApps(a[0].isValid() ? std::optional(a[0].toString()) : std::nullopt);
+     }},
     {"renameRunningClicked", Kind::none, nullptr},
     {"runningShrinkClicked", Kind::none, nullptr, -1, -1,
      [](C*, Args) { return PanelMetrics::runningRowShrunk(); }},
@@ -86,15 +91,16 @@ const std::array<Action, 53> table{{
     {"recentOnlyAppClicked", Kind::firstLastText, nullptr},
     {"recentSizeClicked", Kind::firstLastText, nullptr},
     {"recentScopeClicked", Kind::firstLastBool, nullptr},
-    // Grouping is not stored yet, so every row counts as not grouped.
-    {"recentGroupClicked", Kind::integer, nullptr, -1, -1, [](C*, Args) { return false; }},
+    {"recentGroupClicked", Kind::integer, nullptr, -1, -1,
+     [](C* c, Args a) { return c && c->isRecentGrouped(a[0].toInt()); }},
     {"clearRecentClicked", Kind::integer, nullptr},
     {"openRecentClicked", Kind::texts2, nullptr},
     // The frequently-used row.
     {"forgetFrequentClicked", Kind::text, nullptr},
     {"clearFrequentClicked", Kind::none, nullptr},
     // Drives.
-    {"driveSizeClicked", Kind::firstLastText, nullptr},
+    {"driveSizeClicked", Kind::firstLastText,
+     [](C& c, Args a) { c.setDriveIconSize(a[1].toString(), a[0].toInt()); }},
     // Spacing and layout.
     {"spacingClicked", Kind::number, [](C& c, Args a) { c.setSpacing(a[0].toDouble()); }},
     {"fitSpacingClicked", Kind::none, [](C& c, Args) { c.fitToScreenNow(); }},
@@ -116,6 +122,21 @@ const std::array<Action, 53> table{{
      0},
     {"customColorChosen", Kind::integer, [](C& c, Args a) { c.pickCustomColor(a[0].toInt()); }, 0},
 }};
+
+// Actions whose first value part is a stored row index: they too act on the
+// row the menu was opened for, so they do nothing once it is gone.
+bool carriesStoredRow(const Action& a) {
+    static const QSet<QString> names{
+        QStringLiteral("duplicateRowClicked"),  QStringLiteral("copyRowToWorkspaceClicked"),
+        QStringLiteral("renameClicked"),        QStringLiteral("deleteClicked"),
+        QStringLiteral("hideRowClicked"),       QStringLiteral("shrinkRowClicked"),
+        QStringLiteral("expandRowClicked"),     QStringLiteral("hideRecentClicked"),
+        QStringLiteral("recentOnlyAppClicked"), QStringLiteral("recentSizeClicked"),
+        QStringLiteral("recentScopeClicked"),   QStringLiteral("recentGroupClicked"),
+        QStringLiteral("clearRecentClicked"),   QStringLiteral("driveSizeClicked"),
+    };
+    return names.contains(QLatin1String(a.name));
+}
 
 const Action* find(const QString& name) {
     for (const Action& a : table)
@@ -234,27 +255,34 @@ void choose(QuillomarController* controller, const QString& action, const QVaria
         args->append(a->stateAtChoice(controller, *args));
     QPointer<QuillomarController> weak(controller);
     const int rowArg = a->rowArg, colArg = a->colArg;
+    const bool onRow = rowArg >= 0 || carriesStoredRow(*a);
     auto run = a->run;
-    platform::mainQueue([weak, run, args = *args, target, rowArg, colArg]() mutable {
-        if (!weak)
-            return;
-        if (target && rowArg >= 0) {
-            // The row the menu was opened for, wherever it stands now.
-            const std::vector<SwitcherRow>& rows = weak->currentRows();
-            const std::optional<int> row = target->row.resolve(rows, weak->activeWorkspace());
-            if (!row)
+    platform::mainQueue(
+        controller, [weak, run, args = *args, target, rowArg, colArg, onRow]() mutable {
+            if (!weak)
                 return;
-            args[rowArg] = *row;
-            if (colArg >= 0 && target->tileEntry) {
-                const int col = args[colArg].toInt();
-                const std::vector<SwitcherItem>& items = rows[size_t(*row)].items;
-                if (col < 0 || col >= int(items.size()) ||
-                    items[size_t(col)].pinnedPath != target->tileEntry)
-                    return; // the tile is no longer where it was
+            if (target && onRow) {
+                // The row the menu was opened for, wherever it stands now; a
+                // stored row is found only under the same index and name.
+                const std::vector<SwitcherRow>& rows = weak->currentRows();
+                const std::optional<int> row = target->row.resolve(rows, weak->activeWorkspace());
+                if (!row)
+                    return;
+                if (rowArg < 0) {
+                    run(*weak, args);
+                    return;
+                }
+                args[rowArg] = *row;
+                if (colArg >= 0 && target->tileEntry) {
+                    const int col = args[colArg].toInt();
+                    const std::vector<SwitcherItem>& items = rows[size_t(*row)].items;
+                    if (col < 0 || col >= int(items.size()) ||
+                        items[size_t(col)].pinnedPath != target->tileEntry)
+                        return; // the tile is no longer where it was
+                }
             }
-        }
-        run(*weak, args);
-    });
+            run(*weak, args);
+        });
 }
 
 QString describe(const QVariant& value) {

@@ -3,6 +3,7 @@
 // one value that action reads when it is chosen.
 #include "view/ContextMenu.h"
 
+#include "app/language/Languages.h"
 #include "platform/RunningApplication.h"
 #include "view/ContextActions.h"
 
@@ -64,9 +65,9 @@ void addDuplicateAndCopy(Menu& menu, int custom, const ContextMenuQueries& q) {
         return;
     Menu sub;
     for (const ContextMenuQueries::Workspace& w : others) {
-        Entry e =
-            item(w.name, QStringLiteral("copyRowToWorkspaceClicked"), QVariantList{custom, w.id});
-        e.named = true; // workspace names go through LN when shown
+        Entry e = item(LN(w.name), QStringLiteral("copyRowToWorkspaceClicked"),
+                       QVariantList{custom, w.id});
+        e.named = true; // a name the user gave
         sub.push_back(e);
     }
     menu.push_back(Entry::submenu(QStringLiteral("Copy Row to Workspace"), {}, sub));
@@ -246,6 +247,7 @@ void addRunningSection(Menu& menu, const SwitcherRow& row, const SwitcherItem* t
         for (const ContextMenuQueries::HiddenApp& app : hidden) {
             Entry e = item(app.name, QStringLiteral("showRunningClicked"), app.id);
             e.named = true;
+            e.iconPath = app.iconPath;
             sub.push_back(e);
         }
         sub.push_back(Entry::separator());
@@ -337,11 +339,9 @@ void addDriveSizeMenu(Menu& menu, const std::vector<SwitcherRow>& rows, int i,
     });
     if (!hasDrive)
         return;
-    const std::optional<QString> word = q->driveIconSize(*row.customIndex);
-    if (!word)
-        return; // drive sizes cannot be set yet
     Menu sub;
-    addSizeWords(sub, QStringLiteral("driveSizeClicked"), *row.customIndex, *word);
+    addSizeWords(sub, QStringLiteral("driveSizeClicked"), *row.customIndex,
+                 q->driveIconSize(*row.customIndex));
     menu.push_back(
         Entry::submenu(QStringLiteral("Drive Icon Size"), QStringLiteral("externaldrive"), sub));
 }
@@ -399,6 +399,14 @@ Menu buildContextMenu(const std::vector<SwitcherRow>& rows, std::optional<TileRe
     addSizeAndSpacing(menu, q);
     setEnabled(menu, q);
     return menu;
+}
+
+QString shownTitle(const ContextMenuEntry& e, const QFontMetrics& metrics, int maxWidth) {
+    QString text = e.named ? e.title : L(e.title);
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\n', u' ').replace(u'\r', u' ');
+    text = metrics.elidedText(text, Qt::ElideMiddle, maxWidth);
+    return text.replace(u'&', QLatin1String("&&"));
 }
 
 QString describeMenu(const Menu& menu, int depth) {

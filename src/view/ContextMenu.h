@@ -3,6 +3,7 @@
 #include "app/model/SwitcherRow.h"
 #include "view/TileRef.h"
 
+#include <QFontMetrics>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -50,6 +51,7 @@ public:
     struct HiddenApp {
         QString id;
         QString name;
+        QString iconPath{}; // where its icon is found; empty for none
     };
     virtual std::vector<HiddenApp> hiddenRunningApps() const { return {}; }
     virtual bool hasIconSizeItem() const { return false; }
@@ -75,8 +77,8 @@ public:
     // Entries and drives.
     virtual bool isEjectable(const QString&) const { return false; }
     virtual bool isDrive(const QString&) const { return false; }
-    // The row's drive icon size word; none while drive sizes cannot be set.
-    virtual std::optional<QString> driveIconSize(int) const { return std::nullopt; }
+    // The row's drive icon size word.
+    virtual QString driveIconSize(int) const { return QStringLiteral("Medium"); }
     virtual bool isWebLinkEntry(const QString&) const { return false; }
     virtual bool isGroupEntry(const QString&) const { return false; }
     // A launch group's member paths; none when the entry does not decode.
@@ -98,6 +100,11 @@ std::vector<ContextMenuEntry> buildContextMenu(const std::vector<SwitcherRow>& r
 // The "Drive Icon Size" submenu of displayed row `row`, when it qualifies.
 void addDriveSizeMenu(std::vector<ContextMenuEntry>& menu, const std::vector<SwitcherRow>& rows,
                       int row, const ContextMenuQueries* queries);
+
+// A title as a menu shows it: translated unless it is a name, line breaks as
+// blanks, cut in the middle when wider than `maxWidth` in `metrics`, and "&"
+// shown as itself, never as a mnemonic.
+QString shownTitle(const ContextMenuEntry& entry, const QFontMetrics& metrics, int maxWidth);
 
 // The model as text, one entry a line, submenus indented: what tests compare.
 QString describeMenu(const std::vector<ContextMenuEntry>& menu, int depth = 0);

@@ -4,6 +4,7 @@
 #include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/Icons.h"
+#include "platform/RunningApplications.h"
 #include "view/ContextActions.h"
 #include "view/ContextMenu.h"
 #include "view/SwitcherView.h"
@@ -11,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMenu>
 #include <QScreen>
 
@@ -28,10 +30,19 @@ public:
     bool isAppBundle(const QString& path) const override {
         return QuillomarController::isAppBundle(path);
     }
+    std::optional<QStringList> recentFiles(const QString& app) const override {
+        return c.recentFiles(app);
+    }
     std::vector<HiddenApp> hiddenRunningApps() const override {
+        // An application is found by its identifier among those running; a
+        // hidden one that is not running shows no icon.
+        QHash<QString, QString> entries;
+        for (const auto& app : platform::RunningApplications::shared().list())
+            if (app.bundlePath)
+                entries.insert(QuillomarController::runningAppID(app), *app.bundlePath);
         std::vector<HiddenApp> out;
         for (const auto& app : QuillomarController::hiddenRunningApps())
-            out.push_back({app.id, app.name});
+            out.push_back({app.id, app.name, entries.value(app.id)});
         return out;
     }
     bool hasIconSizeItem() const override { return true; }
@@ -42,8 +53,25 @@ public:
         return out;
     }
     double spacingSetting() const override { return PanelMetrics::spacingSetting(); }
+    std::optional<QString> recentOnlyApp(int row) const override { return c.recentOnlyApp(row); }
+    bool isRecentRowAppsOnly(int row) const override { return c.isRecentRowAppsOnly(row); }
+    QString recentIconSize(int row) const override { return c.recentIconSize(row); }
+    bool isRecentGrouped(int row) const override { return c.isRecentGrouped(row); }
+    QString appName(const QString& path) const override {
+        return QuillomarController::appName(path);
+    }
     bool lineHasRunningApps(int row) const override { return c.lineHasRunningApps(row); }
+    std::vector<Workspace> otherWorkspaces() const override {
+        std::vector<Workspace> out;
+        for (const auto& w : c.otherWorkspaces())
+            out.push_back({w.id, w.name});
+        return out;
+    }
+    bool isEjectable(const QString& path) const override {
+        return QuillomarController::isEjectable(path);
+    }
     bool isDrive(const QString& path) const override { return QuillomarController::isDrive(path); }
+    QString driveIconSize(int row) const override { return c.driveIconSize(row); }
     bool isWebLinkEntry(const QString& entry) const override {
         return QuillomarController::isWebLinkEntry(entry);
     }
@@ -62,15 +90,11 @@ private:
     QuillomarController& c;
 };
 
-// A title as a menu shows it: "&" stays a character, never a mnemonic, and
-// a name wider than half the screen loses its middle.
+// Names wider than half the screen lose their middle.
 QString menuText(const ContextMenuEntry& e, const QMenu& menu) {
-    QString text = e.named ? e.title : L(e.title);
-    text.replace(u'\n', u' ');
     const QScreen* screen = menu.screen() ? menu.screen() : QGuiApplication::primaryScreen();
     const int limit = screen ? screen->availableGeometry().width() / 2 : 600;
-    text = QFontMetrics(menu.font()).elidedText(text, Qt::ElideMiddle, limit);
-    return text.replace(u'&', QStringLiteral("&&"));
+    return shownTitle(e, QFontMetrics(menu.font()), limit);
 }
 
 QIcon entryIcon(const ContextMenuEntry& e) {
@@ -119,11 +143,14 @@ void render(QMenu& menu, const std::vector<ContextMenuEntry>& model, QuillomarCo
 } // namespace
 
 void ViewPart::buildContextMenu(QMenu& menu, QPointF p) {
-    QuillomarController& c = ctl();
     const SwitcherView* view = switcherView;
+    buildContextMenu(menu, view ? view->tileAt(p) : std::nullopt,
+                     view ? view->rowAt(p) : std::nullopt);
+}
+
+void ViewPart::buildContextMenu(QMenu& menu, std::optional<TileRef> hit, std::optional<int> rowAt) {
+    QuillomarController& c = ctl();
     const std::vector<SwitcherRow>& rows = c.currentRows();
-    const std::optional<TileRef> hit = view ? view->tileAt(p) : std::nullopt;
-    const std::optional<int> rowAt = view ? view->rowAt(p) : std::nullopt;
     const ControllerQueries queries(c);
     const std::vector<ContextMenuEntry> model = ::buildContextMenu(rows, hit, rowAt, &queries);
 
@@ -145,4 +172,16 @@ void ViewPart::addDriveSizeMenu(QMenu& menu, int row) {
     std::vector<ContextMenuEntry> model;
     ::addDriveSizeMenu(model, c.currentRows(), row, &queries);
     render(menu, model, c, std::nullopt);
+}
+
+void ViewPart::chooseAction(const QString& action, const QVariant& value,
+                            const std::optional<RowIdentity>& row) {
+    std::optional<contextActions::Target> target;
+    if (row)
+        target = contextActions::Target{*row, std::nullopt};
+    contextActions::choose(&ctl(), action, value, target);
+}
+
+bool ViewPart::canChoose(const QString& action) {
+    return contextActions::built(action);
 }

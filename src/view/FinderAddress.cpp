@@ -2,10 +2,10 @@
 // show it there or copy its path.
 #include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "platform/Beep.h"
+#include "platform/Pasteboard.h"
 #include "platform/Reveal.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 
 namespace {
@@ -53,7 +53,7 @@ void ViewPart::showInFinder(const QUrl& url) {
 void ViewPart::revealSelectedInFinder() {
     const std::optional<QUrl> url = selectedItemURL();
     if (!url) {
-        QApplication::beep();
+        platform::beep();
         return;
     }
     ctl().dismiss();
@@ -63,11 +63,11 @@ void ViewPart::revealSelectedInFinder() {
 void ViewPart::copySelectedPath() {
     const std::optional<QUrl> url = selectedItemURL();
     if (!url) {
-        QApplication::beep();
+        platform::beep();
         return;
     }
     const QString path = localPath(*url);
-    QApplication::clipboard()->setText(path);
+    platform::Pasteboard::shared().setPlainText(path);
     if (ctl().showsSearchBar() && ctl().searchCountLabel)
         ctl().searchCountLabel->setText(L(QStringLiteral("Copied:")) + u' ' + path);
 }

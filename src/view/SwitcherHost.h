@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/model/SwitcherRow.h"
+#include "view/RowIdentity.h"
 #include "view/RowsGeometry.h"
 #include "view/ViewCommand.h"
 #include "view/ViewMetrics.h"
 
 #include <QPointF>
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include <vector>
 
@@ -44,6 +46,15 @@ public:
     virtual void perform(const ViewCommand&) {}
     // Whether the operation exists yet: menus show the others disabled.
     virtual bool canPerform(ViewCommand::Op) const { return false; }
+    // A menu item was chosen: its action's name, the value it carries and
+    // the row the menu was opened for. The host checks the value and queues
+    // the action's one call, which finds that row again when it runs.
+    virtual void chooseAction(const QString& action, const QVariant& value,
+                              const std::optional<RowIdentity>& row) {
+        (void)action, (void)value, (void)row;
+    }
+    // Whether the action runs an operation that exists yet.
+    virtual bool canChoose(const QString&) const { return false; }
     // A menu of the rows view is open over the panel.
     virtual void setShowingMenu(bool) {}
     // The workspace whose rows are shown; a menu's rows are found again in it.

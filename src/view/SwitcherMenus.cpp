@@ -1,7 +1,8 @@
 // The rows view's menus: a row's colour and shape menu under its colour
-// button, and the context menu with the layout items. Each item queues one
-// host operation on the main queue, so the menu has closed before the rows
-// are rebuilt.
+// button, and the context menu with the layout items. Each item names an
+// action of the one action table and the value it carries; the host queues
+// the action's call on the main queue, so the menu has closed before the
+// rows are rebuilt.
 #include "app/language/Languages.h"
 #include "app/model/RowColor.h"
 #include "view/ColorMenu.h"
@@ -20,23 +21,10 @@ QIcon entryIcon(const ColorMenuEntry& e, qreal ratio) {
 
 } // namespace
 
-void SwitcherView::queueForRow(ViewCommand command, const std::optional<RowIdentity>& target) {
-    QPointer<SwitcherView> self(this);
-    platform::mainQueue(this, [self, command, target]() mutable {
-        SwitcherHost* h = self ? self->host() : nullptr;
-        if (!h)
-            return;
-        if (target) {
-            // The row the menu was opened for, wherever it stands now.
-            const std::optional<int> row = target->resolve(h->currentRows(), h->activeWorkspace());
-            if (!row)
-                return;
-            command.row = *row;
-            if (command.custom)
-                command.custom = h->currentRows()[size_t(*row)].customIndex;
-        }
-        h->perform(command);
-    });
+void SwitcherView::choose(const QString& action, const QVariant& value,
+                          const std::optional<RowIdentity>& target) {
+    if (SwitcherHost* h = host())
+        h->chooseAction(action, value, target);
 }
 
 std::function<void()> SwitcherView::showingMenuOff() const {
@@ -57,7 +45,7 @@ void SwitcherView::showColorMenu(int i) {
         return;
     const std::vector<ColorMenuEntry> model =
         colorMenuModel(all[size_t(i)], i, h->lineHasRunningApps(i),
-                       [h](ViewCommand::Op op) { return h->canPerform(op); });
+                       [h](const QString& action) { return h->canChoose(action); });
     const std::optional<RowIdentity> target = RowIdentity::of(all, i, h->activeWorkspace());
 
     // On the heap: a view closed while its menu is open takes the menu with it.
@@ -78,9 +66,9 @@ void SwitcherView::showColorMenu(int i) {
             action->setCheckable(e.checked);
             action->setChecked(e.checked);
             action->setEnabled(e.enabled);
-            const ViewCommand command = e.command;
-            connect(action, &QAction::triggered, this,
-                    [this, command, target] { queueForRow(command, target); });
+            connect(
+                action, &QAction::triggered, this,
+                [this, name = e.action, value = e.value, target] { choose(name, value, target); });
             break;
         }
         }
@@ -108,32 +96,31 @@ void SwitcherView::showContextMenu(QPointF p) {
         h->buildContextMenu(*menu, p);
     menu->addSeparator();
 
-    auto add = [&](const QString& title, const QString& symbol, ViewCommand command) {
+    auto add = [&](const QString& title, const QString& symbol, const QString& name,
+                   const QVariant& value = {}) {
         QAction* action = menu->addAction(symbolIcon(symbol), L(title));
-        action->setEnabled(h && h->canPerform(command.op));
+        action->setEnabled(h && h->canChoose(name));
         connect(action, &QAction::triggered, this,
-                [this, command] { queueForRow(command, std::nullopt); });
+                [this, name, value] { choose(name, value, std::nullopt); });
         return action;
     };
     const std::optional<QString> side = h ? h->sidebarSide() : std::nullopt;
     if (side) {
         const QString other =
             *side == QLatin1String("Left") ? QStringLiteral("Right") : QStringLiteral("Left");
-        ViewCommand move{ViewCommand::Op::setSidebarSide};
-        move.text = other;
         add(QStringLiteral("Move Sidebar to ") + other,
             other == QLatin1String("Left") ? QStringLiteral("sidebar.left")
                                            : QStringLiteral("sidebar.right"),
-            move);
+            QStringLiteral("moveSidebarClicked"), other);
         QAction* stay = add(QStringLiteral("Stay Open"), QStringLiteral("pin"),
-                            ViewCommand{ViewCommand::Op::toggleSidebarStaysOpen});
+                            QStringLiteral("stayOpenClicked"));
         stay->setCheckable(true);
         stay->setChecked(h && h->sidebarStaysOpen());
         add(QStringLiteral("Switch to Wide View"), QStringLiteral("rectangle.grid.1x2"),
-            ViewCommand{ViewCommand::Op::setSidebarSide});
+            QStringLiteral("switchToWideClicked"));
     } else {
         add(QStringLiteral("Switch to Sidebar View"), QStringLiteral("sidebar.right"),
-            ViewCommand{ViewCommand::Op::switchToSidebar});
+            QStringLiteral("switchToSidebarClicked"));
     }
 
     if (h)

@@ -138,9 +138,10 @@ private:
     void autoscroll(QPointF p);
     void endGestures();
     void perform(const ViewCommand& command);
-    // Runs `command` on the main queue once the menu has closed, on the row
-    // `target` names then; nothing when that row is gone.
-    void queueForRow(ViewCommand command, const std::optional<RowIdentity>& target);
+    // A menu item of the view was chosen: its action and value go to the
+    // host, which queues the call for the row `target` names then.
+    void choose(const QString& action, const QVariant& value,
+                const std::optional<RowIdentity>& target);
     // What clears the controller's menu flag on the main queue once a menu
     // has closed; made before the menu opens.
     std::function<void()> showingMenuOff() const;

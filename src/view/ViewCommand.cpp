@@ -26,32 +26,6 @@ const char* ViewCommand::name(Op op) {
         return "setRowShrunk";
     case Op::setRunningShrunk:
         return "setRunningShrunk";
-    case Op::setRowColor:
-        return "setRowColor";
-    case Op::pickCustomColor:
-        return "pickCustomColor";
-    case Op::renameRunningRow:
-        return "renameRunningRow";
-    case Op::addSeparator:
-        return "addSeparator";
-    case Op::addDockItems:
-        return "addDockItems";
-    case Op::splitRow:
-        return "splitRow";
-    case Op::joinWithNeighbor:
-        return "joinWithNeighbor";
-    case Op::joinSplitRow:
-        return "joinSplitRow";
-    case Op::stackSplitRow:
-        return "stackSplitRow";
-    case Op::hideRow:
-        return "hideRow";
-    case Op::switchToSidebar:
-        return "switchToSidebar";
-    case Op::setSidebarSide:
-        return "setSidebarSide";
-    case Op::toggleSidebarStaysOpen:
-        return "toggleSidebarStaysOpen";
     case Op::dismiss:
         return "dismiss";
     }
@@ -64,9 +38,6 @@ QString ViewCommand::describe() const {
     auto b = [&](bool v) { args << (v ? QStringLiteral("true") : QStringLiteral("false")); };
     auto opt = [&](const std::optional<int>& v) {
         args << (v ? QString::number(*v) : QStringLiteral("none"));
-    };
-    auto str = [&](const std::optional<QString>& v) {
-        args << (v ? QStringLiteral("\"%1\"").arg(*v) : QStringLiteral("none"));
     };
     switch (op) {
     case Op::setHovered:
@@ -91,26 +62,6 @@ QString ViewCommand::describe() const {
         break;
     case Op::setRunningShrunk:
         b(flag);
-        break;
-    case Op::setRowColor:
-        n(row), str(text);
-        break;
-    case Op::addSeparator:
-        n(row), n(col);
-        break;
-    case Op::pickCustomColor:
-    case Op::addDockItems:
-    case Op::splitRow:
-    case Op::joinWithNeighbor:
-    case Op::joinSplitRow:
-    case Op::stackSplitRow:
-        n(row);
-        break;
-    case Op::hideRow:
-        opt(custom);
-        break;
-    case Op::setSidebarSide:
-        str(text);
         break;
     default:
         break;

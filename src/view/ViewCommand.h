@@ -3,36 +3,24 @@
 #include <QString>
 #include <optional>
 
-// One controller operation that a gesture or a menu item of the rows view
-// ends in. The view never changes rows itself: it hands its host one of these,
-// and the host runs the operation of the same name.
+// One controller operation that a gesture of the rows view ends in (its menu
+// items name actions of the action table instead). The view never changes
+// rows itself: it hands its host one of these, and the host runs the
+// operation of the same name.
 struct ViewCommand {
     enum class Op {
-        setHovered,             // row, col (-1, -1 for none)
-        raisePanelToFront,      //
-        closePreview,           //
-        activate,               // row, col
-        clickTile,              // row, col, count
-        dropItem,               // row, col -> toRow, toCol
-        moveRow,                // row -> toRow
-        combineRow,             // row -> toRow
-        placeRowBeside,         // row -> toRow, flag = on the left
-        setRowShrunk,           // flag = shrunk, custom (none: every row)
-        setRunningShrunk,       // flag = shrunk
-        setRowColor,            // row, color (none: no colour)
-        pickCustomColor,        // row
-        renameRunningRow,       //
-        addSeparator,           // row, col = before column (-1: at the end)
-        addDockItems,           // row
-        splitRow,               // row
-        joinWithNeighbor,       // row
-        joinSplitRow,           // row
-        stackSplitRow,          // row
-        hideRow,                // custom
-        switchToSidebar,        //
-        setSidebarSide,         // color = the side (none: the wide panel)
-        toggleSidebarStaysOpen, //
-        dismiss,                //
+        setHovered,        // row, col (-1, -1 for none)
+        raisePanelToFront, //
+        closePreview,      //
+        activate,          // row, col
+        clickTile,         // row, col, count
+        dropItem,          // row, col -> toRow, toCol
+        moveRow,           // row -> toRow
+        combineRow,        // row -> toRow
+        placeRowBeside,    // row -> toRow, flag = on the left
+        setRowShrunk,      // flag = shrunk, custom (none: every row)
+        setRunningShrunk,  // flag = shrunk
+        dismiss,           //
     };
 
     Op op;
@@ -43,7 +31,6 @@ struct ViewCommand {
     int count = 0;
     bool flag = false;
     std::optional<int> custom{};
-    std::optional<QString> text{};
 
     friend bool operator==(const ViewCommand&, const ViewCommand&) = default;
 

@@ -21,12 +21,6 @@ bool ViewPart::canPerformViewCommand(ViewCommand::Op op) {
     case Op::closePreview:
     case Op::activate:
     case Op::clickTile:
-    case Op::setRowColor:
-    case Op::pickCustomColor:
-    case Op::addSeparator:
-    case Op::switchToSidebar:
-    case Op::setSidebarSide:
-    case Op::toggleSidebarStaysOpen:
     case Op::dismiss:
         return true;
     default:
@@ -71,46 +65,6 @@ void ViewPart::performViewCommand(const ViewCommand& c) {
         break;
     case Op::setRunningShrunk:
         ctl.setRunningShrunk(c.flag);
-        break;
-    case Op::setRowColor:
-        ctl.setRowColor(c.row, c.text);
-        break;
-    case Op::pickCustomColor:
-        ctl.pickCustomColor(c.row);
-        break;
-    case Op::renameRunningRow:
-        ctl.renameRunningRow();
-        break;
-    case Op::addSeparator:
-        ctl.addSeparator(c.row, c.col >= 0 ? std::optional<int>(c.col) : std::nullopt);
-        break;
-    case Op::addDockItems:
-        ctl.addDockItems(c.row);
-        break;
-    case Op::splitRow:
-        ctl.splitRow(c.row);
-        break;
-    case Op::joinWithNeighbor:
-        ctl.joinWithNeighbor(c.row);
-        break;
-    case Op::joinSplitRow:
-        ctl.joinSplitRow(c.row);
-        break;
-    case Op::stackSplitRow:
-        ctl.stackSplitRow(c.row);
-        break;
-    case Op::hideRow:
-        if (c.custom)
-            ctl.hideRow(*c.custom);
-        break;
-    case Op::switchToSidebar:
-        ctl.switchToSidebar();
-        break;
-    case Op::setSidebarSide:
-        ctl.setSidebarSide(c.text);
-        break;
-    case Op::toggleSidebarStaysOpen:
-        ctl.toggleSidebarStaysOpen();
         break;
     case Op::dismiss:
         ctl.dismiss();

@@ -4,6 +4,7 @@
 #include "controller/ControllerPart.h"
 #include "controller/Placeholders.h"
 #include "view/RowIdentity.h"
+#include "view/TileRef.h"
 #include "view/ViewCommand.h"
 
 #include <QColor>
@@ -53,8 +54,17 @@ public:
     // ---- The right-click menu (ContextMenuView.cpp) -------------------------------
     // The commands for what lies under `p`, in the rows view's coordinates.
     void buildContextMenu(QMenu& menu, QPointF p);
+    // The same for the tile `hit` (its column may be the add tile's) and the
+    // displayed row `rowAt` found under the pointer.
+    void buildContextMenu(QMenu& menu, std::optional<TileRef> hit, std::optional<int> rowAt);
     // The drive icon size submenu of displayed row `row`, when it has drives.
     void addDriveSizeMenu(QMenu& menu, int row);
+    // An item of the rows view's menus was chosen: the action table checks
+    // its value and queues the one call; `row` is the row the menu was opened
+    // for, found again when the call runs.
+    void chooseAction(const QString& action, const QVariant& value,
+                      const std::optional<RowIdentity>& row);
+    static bool canChoose(const QString& action);
 
     // ---- A tile's file in the file manager (FinderAddress.cpp) -------------------
     // The local file a tile stands for: none for separators, the Show All

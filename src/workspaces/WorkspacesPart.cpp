@@ -48,3 +48,11 @@ void WorkspacesPart::loadWorkspaces() {
     if (changed)
         WorkspaceStore::save(workspaces);
 }
+
+std::vector<WorkspacesPart::WorkspaceName> WorkspacesPart::otherWorkspaces() const {
+    std::vector<WorkspaceName> out;
+    for (const Workspace& w : workspaces)
+        if (w.id != activeWorkspaceID)
+            out.push_back({w.id, w.name});
+    return out;
+}

@@ -23,6 +23,13 @@ public:
     // before a new one replaces it.
     void loadWorkspaces();
 
+    struct WorkspaceName {
+        QString id;
+        QString name;
+    };
+    // The workspaces other than the active one, in list order.
+    std::vector<WorkspaceName> otherWorkspaces() const;
+
     // ---- Filled by a later issue (workspace switching, pill bar) -----------
 
     // The setting "showWorkspacePills".

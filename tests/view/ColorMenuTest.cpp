@@ -1,6 +1,7 @@
 #include "view/ColorMenu.h"
 
 #include "support/TestEnvironment.h"
+#include "view/ContextActions.h"
 #include "view/SwitcherView.h"
 #include "view/ViewFakes.h"
 
@@ -59,7 +60,7 @@ SwitcherRow kind(const char* what) {
 }
 
 TEST(ColorMenu, eachKindOfRowGetsItsItemsInOrder) {
-    const auto built = [](ViewCommand::Op) { return true; };
+    const auto built = [](const QString&) { return true; };
     struct Case {
         const char* row;
         bool runningInLine;
@@ -98,12 +99,15 @@ TEST(ColorMenu, eachKindOfRowGetsItsItemsInOrder) {
 TEST(ColorMenu, ticksTheRowsColourAndCarriesItsRow) {
     SwitcherRow row = makeRow(1, 4);
     row.color = QStringLiteral("Green");
-    const auto built = [](ViewCommand::Op op) { return op == ViewCommand::Op::setRowColor; };
+    const auto built = [](const QString& action) { return action == "colorChosen"; };
     std::vector<ColorMenuEntry> menu = colorMenuModel(row, 6, false, built);
     EXPECT_TRUE(outline(menu).startsWith("No Color|-|Blue|Red|Green*|Yellow"));
     EXPECT_TRUE(outline(menu).contains("Custom Color…~")) << "not built: disabled";
-    EXPECT_EQ(menu[0].command.describe(), "setRowColor(6, none)");
-    EXPECT_EQ(menu[4].command.describe(), "setRowColor(6, \"Green\")");
+    const auto carried = [](const ColorMenuEntry& e) {
+        return e.action + contextActions::describe(e.value);
+    };
+    EXPECT_EQ(carried(menu[0]), "colorChosen[6, \"\"]");
+    EXPECT_EQ(carried(menu[4]), "colorChosen[6, \"Green\"]");
     EXPECT_TRUE(menu[4].hasSwatch);
 
     row.color = QStringLiteral("#12AB9F");
@@ -120,8 +124,20 @@ TEST(ColorMenu, ticksTheRowsColourAndCarriesItsRow) {
     menu = colorMenuModel(row, 6, false, built);
     EXPECT_EQ(outline(menu).count('*'), 0) << "an unknown colour ticks nothing";
     const std::vector<ColorMenuEntry> all = colorMenuModel(row, 6, false, {});
-    const QString last = all.back().command.describe();
-    EXPECT_EQ(last, "hideRow(4)") << "stored commands carry the stored-row index";
+    QStringList shapes;
+    for (const ColorMenuEntry& e : all)
+        if (e.kind == ColorMenuEntry::Kind::item && e.action != "colorChosen")
+            shapes << carried(e);
+    EXPECT_EQ(shapes, (QStringList{"customColorChosen6", "addSeparatorClicked[6, -1]",
+                                   "addDockItemsClicked6", "splitClicked6", "shrinkRowClicked4",
+                                   "hideRowClicked4"}))
+        << "row commands carry the displayed row, stored ones the stored-row index";
+    for (const ColorMenuEntry& e : all) {
+        if (e.kind == ColorMenuEntry::Kind::item) {
+            EXPECT_TRUE(contextActions::check(*contextActions::kindOf(e.action), e.value))
+                << qPrintable(e.title) << " carries what its action reads";
+        }
+    }
 }
 
 // A view over three stored rows whose colour menu the tests open.
@@ -148,29 +164,21 @@ struct ColorMenuView : ::testing::Test {
     }
 };
 
-TEST_F(ColorMenuView, aChoiceRunsOnceTheMenuHasClosedOnTheSameRowWhereverItMoved) {
+TEST_F(ColorMenuView, aChoiceGoesToTheActionTableWithItsRowAndTheMenuFlagFollows) {
     choose(1, "Red");
     EXPECT_FALSE(view.colorMenuRow);
-    EXPECT_EQ(host.showingMenu, std::vector<bool>{true});
-    EXPECT_TRUE(host.calls.isEmpty()) << "queued";
+    EXPECT_EQ(host.choices, QStringList{"colorChosen([1, \"Red\"]) on 1"});
+    EXPECT_EQ(host.showingMenu, std::vector<bool>{true}) << "cleared once the loop turns";
     test::env().scheduler->runPending();
-    EXPECT_EQ(host.calls, QStringList{"setRowColor(1, \"Red\")"});
     EXPECT_EQ(host.showingMenu, (std::vector<bool>{true, false}));
 
-    // A rebuild before the queued call: a row came in above.
-    host.calls.clear();
-    choose(1, "Split Row");
-    host.rows.insert(host.rows.begin(), makeRow(1, std::nullopt, "Running"));
-    stack(host.rows);
-    test::env().scheduler->runPending();
-    EXPECT_EQ(host.calls, QStringList{"splitRow(2)"});
-
-    // The row went away: nothing.
-    host.calls.clear();
-    choose(2, "No Color");
-    host.rows.erase(host.rows.begin() + 2);
-    test::env().scheduler->runPending();
-    EXPECT_TRUE(host.calls.isEmpty());
+    host.choices.clear();
+    choose(2, "Split Row");
+    EXPECT_EQ(host.choices, QStringList{"splitClicked(2) on 2"});
+    host.built = false;
+    host.choices.clear();
+    choose(2, "Split Row");
+    EXPECT_TRUE(host.choices.isEmpty()) << "a disabled item cannot be chosen";
 }
 
 TEST_F(ColorMenuView, theFoundRowAndABadIndexGetNoMenu) {

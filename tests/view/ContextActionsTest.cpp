@@ -2,10 +2,11 @@
 
 #include "controller/QuillomarController.h"
 #include "platform/Reveal.h"
+#include "support/FakeDrives.h"
+#include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -133,8 +134,8 @@ TEST_F(Chosen, aGoodValueQueuesOneCallAndABadOneNothing) {
     EXPECT_NE(before, 91.0);
 
     // An action whose operation is missing queues nothing at all.
-    choose("moveUpClicked", 1);
-    choose("hideRunningClicked", QVariant::fromValue(app()));
+    choose("clearRecentClicked", 1);
+    choose("openRecentClicked", QVariantList{"/docs/a.txt", "/apps/a.desktop"});
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
@@ -172,6 +173,93 @@ TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
     EXPECT_EQ(c->customTabs[1].paths.size(), 3);
 }
 
+TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
+    using Hidden = QuillomarController::HiddenRunningApp;
+    const auto hidden = [] { return QuillomarController::hiddenRunningApps(); };
+    platform::RunningApplication term{
+        .pid = 4, .bundleIdentifier = "org.x.Term", .localizedName = "Term"};
+    platform::RunningApplication mail{
+        .pid = 5, .bundleIdentifier = "org.x.Mail", .localizedName = "Mail"};
+    struct Step {
+        const char* action;
+        QVariant value;
+        std::vector<Hidden> after;
+    } const steps[] = {
+        {"hideRunningClicked", "org.x.Term", {}}, // a text is no application
+        {"hideRunningClicked", QVariant::fromValue(term), {{"org.x.Term", "Term"}}},
+        {"hideRunningClicked",
+         QVariant::fromValue(mail),
+         {{"org.x.Term", "Term"}, {"org.x.Mail", "Mail"}}},
+        {"showRunningClicked", "org.x.Term", {{"org.x.Mail", "Mail"}}},
+        {"hideRunningClicked",
+         QVariant::fromValue(term),
+         {{"org.x.Mail", "Mail"}, {"org.x.Term", "Term"}}},
+        {"showRunningClicked", 7, {}}, // anything but a text: every app again
+    };
+    for (const Step& step : steps) {
+        choose(step.action, step.value);
+        scheduler.runPending();
+        EXPECT_EQ(hidden(), step.after)
+            << step.action << contextActions::describe(step.value).toStdString();
+    }
+
+    const struct {
+        QVariant value;
+        std::optional<QString> size;
+    } sizes[] = {
+        {QVariantList{1}, std::nullopt},
+        {QVariantList{"1", "Large"}, std::nullopt},
+        {QVariantList{1, "Large", 3}, std::nullopt},
+        {QVariantList{1, "x", 7, "Large"}, "Large"}, // first and last only
+        {QVariantList{1, "Small"}, "Small"},
+        {QVariantList{9, "Large"}, "Small"}, // no such stored row
+    };
+    for (const auto& s : sizes) {
+        choose("driveSizeClicked", s.value);
+        scheduler.runPending();
+        EXPECT_EQ(c->customTabs[1].driveIconSize, s.size)
+            << contextActions::describe(s.value).toStdString();
+    }
+
+    test::FakeDrives drives;
+    drives.volumes = std::vector<platform::Volume>{
+        {.path = "/Volumes/Stick", .name = "Stick", .isInternal = false, .isLocal = true}};
+    choose("ejectClicked", QUrl::fromLocalFile("/Volumes/Stick"));
+    choose("ejectClicked", QVariantList{"/Volumes/Stick"});
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    choose("ejectClicked", "/Volumes/Stick");
+    scheduler.runPending();
+    ASSERT_TRUE(test::waitFor([&] { return !drives.ejected().isEmpty(); }));
+    EXPECT_EQ(drives.ejected(), QStringList{"/Volumes/Stick"});
+
+    // The new-row commands ask for the row's name first.
+    choose("newDrivesRowClicked", {});
+    choose("newRunningAndDrivesRowClicked", {});
+    scheduler.runPending();
+    ASSERT_EQ(test::env().dialogs->shown().size(), 2u);
+    EXPECT_EQ(test::env().dialogs->shown()[0].title, "Name for the new hard drives row");
+}
+
+TEST_F(Chosen, aStoredRowsChoiceIsDroppedOnceThatRowIsGone) {
+    const QString ws = c->activeWorkspaceID;
+    const contextActions::Target onB{*RowIdentity::of(c->rows, 1, ws), std::nullopt};
+    choose("driveSizeClicked", QVariantList{1, "Large"}, onB);
+    c->rows = {rowA()}; // B went while the menu was open
+    scheduler.runPending();
+    EXPECT_FALSE(c->customTabs[1].driveIconSize);
+
+    // A choice about no row at all still runs.
+    const double before = PanelMetrics::spacingSetting();
+    choose("spacingClicked", before == 91.0 ? 100.0 : 91.0, onB);
+    scheduler.runPending();
+    EXPECT_NE(PanelMetrics::spacingSetting(), before);
+
+    c->rows = {rowA(), rowB()};
+    choose("driveSizeClicked", QVariantList{1, "Large"}, onB);
+    scheduler.runPending();
+    EXPECT_EQ(c->customTabs[1].driveIconSize, "Large");
+}
+
 TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {
     const platform::RunningApplication running = app();
     struct Case {
@@ -198,6 +286,8 @@ TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {
 }
 
 TEST_F(Chosen, theSelectedTilesFileIsRevealedOrCopiedAndNothingElse) {
+    test::FakePasteboard board;
+    test::BeepCounter beeps;
     const QString folder = QFileInfo(test::writeFile("docs/keep", "")).absolutePath();
     c->rows = {
         SwitcherRow("A",
@@ -207,19 +297,21 @@ TEST_F(Chosen, theSelectedTilesFileIsRevealedOrCopiedAndNothingElse) {
     c->selRow = 0;
     c->selCol = 0;
     c->copySelectedPath();
-    EXPECT_EQ(QApplication::clipboard()->text(), folder); // no trailing slash
+    EXPECT_EQ(board.text, folder); // no trailing slash
     c->revealSelectedInFinder();
     EXPECT_EQ(revealed, QStringList{folder});
+    EXPECT_EQ(beeps.take(), 0);
 
-    QApplication::clipboard()->setText("before");
+    board.text = "before";
     for (const TileRef sel : {TileRef{0, 1}, TileRef{0, 2}, TileRef{-1, -1}, TileRef{3, 0}}) {
         c->selRow = sel.row;
         c->selCol = sel.col;
         EXPECT_FALSE(c->selectedItemURL());
         c->copySelectedPath();
         c->revealSelectedInFinder();
+        EXPECT_EQ(beeps.take(), 2) << sel.row << "," << sel.col;
     }
-    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    EXPECT_EQ(board.text, "before");
     EXPECT_EQ(revealed.size(), 1);
 }
 

@@ -1,8 +1,10 @@
 #include "view/ContextMenu.h"
 
+#include "app/language/Languages.h"
 #include "app/language/Translator.h"
 #include "view/ContextActions.h"
 
+#include <QFont>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -38,7 +40,7 @@ struct Queries final : ContextMenuQueries {
     bool lineHasRunningApps(int) const override { return held; }
     std::vector<Workspace> otherWorkspaces() const override { return workspaces; }
     bool isDrive(const QString& path) const override { return path == "/media/usb"; }
-    std::optional<QString> driveIconSize(int) const override { return driveSize; }
+    QString driveIconSize(int) const override { return driveSize; }
     bool isWebLinkEntry(const QString& e) const override { return e.startsWith("https:"); }
     bool isGroupEntry(const QString& e) const override { return e.startsWith("group:"); }
     std::optional<QStringList> groupMembers(const QString& e) const override {
@@ -46,6 +48,8 @@ struct Queries final : ContextMenuQueries {
             return QStringList{};
         if (e == "group:two")
             return QStringList{"/apps/a.desktop", "/docs/b.txt"};
+        if (e == "group:many")
+            return many;
         return std::nullopt;
     }
     QString shortName(const QString& path) const override { return path.section('/', -1); }
@@ -54,9 +58,10 @@ struct Queries final : ContextMenuQueries {
     std::vector<HiddenApp> hidden{};
     double spacing = 112.4;
     std::optional<QString> limit{};
+    QStringList many{};
     bool held = false;
     std::vector<Workspace> workspaces{};
-    std::optional<QString> driveSize{};
+    QString driveSize = "Medium";
 };
 
 SwitcherItem tile(const QString& name, const QString& entry) {
@@ -434,6 +439,131 @@ TEST(ContextMenu, everyTitleHasATranslation) {
     for (int r = 0; r < int(rows.size()); ++r)
         for (int col = 0; col < 2; ++col)
             visit(buildContextMenu(rows, TileRef{r, col}, r, &q));
+}
+
+// The menu's titles as shown, submenus indented: translated, names as they
+// are, "&" doubled so that it shows as itself.
+QString shown(const std::vector<ContextMenuEntry>& menu, int depth = 0) {
+    const QFontMetrics metrics{QFont()};
+    QString out;
+    for (const ContextMenuEntry& e : menu) {
+        out += QString(depth * 2, u' ');
+        if (e.kind == ContextMenuEntry::Kind::separator)
+            out += "---";
+        else if (e.kind == ContextMenuEntry::Kind::iconSize)
+            out += "[Icon Size]";
+        else
+            out += shownTitle(e, metrics, 100000);
+        out += e.kind == ContextMenuEntry::Kind::submenu ? " >\n" : "\n";
+        out += shown(e.children, depth + 1);
+    }
+    return out;
+}
+
+// A launch group's tile in the left part of a three-part line whose row holds a
+// drive, as a French run shows its menu.
+const char* const frenchSnapshot = "Renommer le groupe de lancement…\n"
+                                   "Ajouter au groupe de lancement…\n"
+                                   "Retirer du groupe de lancement >\n"
+                                   "  a.desktop\n"
+                                   "  b.txt\n"
+                                   "---\n"
+                                   "Retirer « Outils && co » de la rangée\n"
+                                   "Ajouter un séparateur ici\n"
+                                   "---\n"
+                                   "Nouveau groupe de lancement…\n"
+                                   "Ajouter les éléments du Dock\n"
+                                   "Taille des icônes de disque >\n"
+                                   "  Petites\n"
+                                   "  Moyennes\n"
+                                   "  Grandes\n"
+                                   "Diviser encore\n"
+                                   "Réunir avec la partie de droite\n"
+                                   "Réunir en une seule rangée\n"
+                                   "Empiler les parties en 3 rangées\n"
+                                   "---\n"
+                                   "Réduire la rangée\n"
+                                   "Masquer la rangée\n"
+                                   "Renommer la rangée…\n"
+                                   "Supprimer la rangée…\n"
+                                   "Dupliquer la rangée\n"
+                                   "---\n"
+                                   "Monter la rangée\n"
+                                   "Descendre la rangée\n"
+                                   "---\n"
+                                   "Nouvelle rangée au-dessus >\n"
+                                   "  Rangée pour apps et fichiers…\n"
+                                   "  Rangée de dossier…\n"
+                                   "  Rangée pour sites web…\n"
+                                   "  Rangée depuis le Dock\n"
+                                   "  Rangée pour disques durs…\n"
+                                   "  Rangée pour fichiers récents…\n"
+                                   "Nouvelle rangée en dessous >\n"
+                                   "  Rangée pour apps et fichiers…\n"
+                                   "  Rangée de dossier…\n"
+                                   "  Rangée pour sites web…\n"
+                                   "  Rangée depuis le Dock\n"
+                                   "  Rangée pour disques durs…\n"
+                                   "  Rangée pour fichiers récents…\n"
+                                   "Nouvelle rangée pour apps ouvertes et disques durs…\n"
+                                   "---\n"
+                                   "[Icon Size]\n"
+                                   "Espacement des icônes >\n"
+                                   "  Adapter à l’écran\n"
+                                   "  ---\n"
+                                   "  Serré\n"
+                                   "  Aéré\n";
+
+TEST(ContextMenu, aFrenchRunShowsTheMenuInFrench) {
+    LanguageOverride french("fr");
+    Queries q;
+    q.held = false;
+    SwitcherRow row = part(2, 1, 3);
+    row.items = {tile("Outils & co", "group:two"), tile("USB", "/media/usb")};
+    const QString menu = shown(buildContextMenu({row}, TileRef{0, 0}, 0, &q));
+    EXPECT_EQ(menu.toStdString(), frenchSnapshot);
+}
+
+TEST(ContextMenu, hugeAndHostileInputStillMakeAMenu) {
+    // A name of 10,000 characters with line breaks, "&" and right-to-left text.
+    const QString name =
+        "Début & " + QString(5000, u'x') + "\nשלום\r\n" + QString(5000, u'y') + " & fin";
+    ContextMenuEntry entry{.title = name, .named = true};
+    const QFontMetrics metrics{QFont()};
+    const QString title = shownTitle(entry, metrics, 600);
+    EXPECT_LE(metrics.horizontalAdvance(QString(title).replace("&&", "&")), 600);
+    EXPECT_FALSE(title.contains('\n') || title.contains('\r'));
+    EXPECT_TRUE(title.startsWith("Début && x")) << qPrintable(title);
+    EXPECT_TRUE(title.endsWith("y && fin")) << qPrintable(title);
+    EXPECT_TRUE(title.contains(u'…'));
+
+    // 1,000 hidden apps, in order, each carrying its id; then Show All.
+    Queries q;
+    for (int i = 999; i >= 0; --i)
+        q.hidden.push_back({QString("id%1").arg(i), QString("App %1").arg(i, 4, 10, QChar('0'))});
+    const std::vector<SwitcherRow> rows{running()};
+    const std::vector<ContextMenuEntry> menu = buildContextMenu(rows, TileRef{0, 0}, 0, &q);
+    const auto hiddenMenu = std::find_if(
+        menu.begin(), menu.end(), [](const auto& e) { return e.title == "Show Hidden Apps"; });
+    ASSERT_NE(hiddenMenu, menu.end());
+    ASSERT_EQ(hiddenMenu->children.size(), 1002u);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(hiddenMenu->children[size_t(i)].value, QString("id%1").arg(i));
+    EXPECT_EQ(hiddenMenu->children.back().title, "Show All");
+
+    // A launch group of 200 members: one removal item each, by member index.
+    Queries big;
+    for (int i = 0; i < 200; ++i)
+        big.many << QString("/apps/m%1.desktop").arg(i);
+    const std::vector<ContextMenuEntry> groupMenu =
+        buildContextMenu({stored(0, {tile("Many", "group:many")})}, TileRef{0, 0}, 0, &big);
+    const auto removal = std::find_if(groupMenu.begin(), groupMenu.end(), [](const auto& e) {
+        return e.title == "Remove from Launch Group";
+    });
+    ASSERT_NE(removal, groupMenu.end());
+    ASSERT_EQ(removal->children.size(), 200u);
+    EXPECT_EQ(removal->children[199].value, (QVariantList{0, 0, 199}));
+    EXPECT_EQ(removal->children[199].title, "m199.desktop");
 }
 
 } // namespace

@@ -355,9 +355,7 @@ TEST_F(Mouse, rightClickAndSuperClickOpenTheLayoutMenu) {
     EXPECT_EQ(shown,
               (QStringList{"-", "Move Sidebar to Right", "Stay Open", "Switch to Wide View"}));
     EXPECT_TRUE(stayChecked);
-    EXPECT_FALSE(host.calls.contains("setSidebarSide(none)")) << "queued until the menu is gone";
-    test::env().scheduler->runPending();
-    EXPECT_EQ(host.calls.last(), "setSidebarSide(none)");
+    EXPECT_EQ(host.choices, QStringList{"switchToWideClicked(nothing) on none"});
     EXPECT_FALSE(view->draggingRow) << "a Super-click starts no row press";
 }
 

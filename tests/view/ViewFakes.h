@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/ContextActions.h"
 #include "view/SwitcherHost.h"
 
 #include <QObject>
@@ -69,6 +70,16 @@ public:
     bool staysOpen = false;
     void perform(const ViewCommand& command) override { calls << command.describe(); }
     bool canPerform(ViewCommand::Op) const override { return built; }
+    // Every menu choice, as "colorChosen([1, \"Red\"]) on 1" (the index the
+    // chosen row stood at; "on none" without a row).
+    QStringList choices;
+    void chooseAction(const QString& action, const QVariant& value,
+                      const std::optional<RowIdentity>& row) override {
+        choices << QStringLiteral("%1(%2) on %3")
+                       .arg(action, contextActions::describe(value),
+                            row ? QString::number(row->index) : QStringLiteral("none"));
+    }
+    bool canChoose(const QString&) const override { return built; }
     void setShowingMenu(bool showing) override { showingMenu.push_back(showing); }
     std::optional<QString> sidebarSide() const override { return side; }
     bool sidebarStaysOpen() const override { return staysOpen; }
