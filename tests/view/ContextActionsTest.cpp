@@ -8,6 +8,8 @@
 #include "support/WaitFor.h"
 
 #include <QDir>
+#include <QMap>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -258,6 +260,48 @@ TEST_F(Chosen, aStoredRowsChoiceIsDroppedOnceThatRowIsGone) {
     choose("driveSizeClicked", QVariantList{1, "Large"}, onB);
     scheduler.runPending();
     EXPECT_EQ(c->customTabs[1].driveIconSize, "Large");
+}
+
+// The menu on screen, through the controller's own answers: names shown as
+// they are (an "&" is no mnemonic, a line break a blank), a hidden app that
+// runs shows its entry's icon, missing operations are disabled, and a chosen
+// item reaches its operation.
+TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
+    const QString entry = test::writeFile("apps/term.desktop", "[Desktop Entry]\nName=T\n");
+    platform::RunningApplication term{.pid = 4,
+                                      .bundleIdentifier = "org.x.Term",
+                                      .bundlePath = entry,
+                                      .localizedName = "Tom & Jerry\nTerm"};
+    test::env().runningApplications->apps = {term};
+    c->hideFromRunningApps(term);
+    c->hideFromRunningApps({.pid = 5, .bundleIdentifier = "org.x.Gone", .localizedName = "Gone"});
+    c->rows = {SwitcherRow("Running Apps",
+                           {SwitcherItem{.name = *term.localizedName, .runningApp = term}}),
+               rowA(), rowB()};
+
+    QMenu menu;
+    c->ViewPart::buildContextMenu(menu, TileRef{0, 0}, 0);
+    QMap<QString, QAction*> byTitle;
+    std::function<void(const QMenu&)> collect = [&](const QMenu& m) {
+        for (QAction* a : m.actions()) {
+            byTitle.insert(a->text(), a);
+            if (a->menu())
+                collect(*a->menu());
+        }
+    };
+    collect(menu);
+    ASSERT_TRUE(byTitle.contains("Hide “Tom && Jerry Term” from Running Apps"))
+        << qPrintable(QStringList(byTitle.keys()).join(" | "));
+    ASSERT_TRUE(byTitle.contains("Tom && Jerry Term") && byTitle.contains("Gone"));
+    EXPECT_FALSE(byTitle["Tom && Jerry Term"]->icon().isNull()) << "it runs: its entry's icon";
+    EXPECT_TRUE(byTitle["Gone"]->icon().isNull());
+    EXPECT_TRUE(byTitle["Show in Finder"]->isEnabled());
+    EXPECT_FALSE(byTitle["Rename Row…"]->isEnabled());
+
+    byTitle["Tom && Jerry Term"]->trigger();
+    scheduler.runPending();
+    EXPECT_EQ(QuillomarController::hiddenRunningApps(),
+              (std::vector<QuillomarController::HiddenRunningApp>{{"org.x.Gone", "Gone"}}));
 }
 
 TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {

@@ -40,6 +40,7 @@ struct Queries final : ContextMenuQueries {
     bool lineHasRunningApps(int) const override { return held; }
     std::vector<Workspace> otherWorkspaces() const override { return workspaces; }
     bool isDrive(const QString& path) const override { return path == "/media/usb"; }
+    bool isEjectable(const QString& path) const override { return path == "/media/usb"; }
     QString driveIconSize(int) const override { return driveSize; }
     bool isWebLinkEntry(const QString& e) const override { return e.startsWith("https:"); }
     bool isGroupEntry(const QString& e) const override { return e.startsWith("group:"); }
@@ -269,12 +270,13 @@ TEST(ContextMenu, aStoredRowsTilesGetTheirOwnItems) {
     Queries q;
     q.driveSize = "Large";
     SwitcherItem separator{.isSeparator = true};
+    SwitcherItem usb = tile("USB", "/media/usb");
+    usb.url = QUrl::fromLocalFile("/media/usb");
     SwitcherRow folder = stored(2, {tile("Notes", "/docs/notes")});
     folder.isFolder = true;
     const std::vector<SwitcherRow> rows{
         stored(2, {tile("Site", "https://a.example"), tile("Tools", "group:two"),
-                   tile("Empty", "group:none"), separator, tile("USB", "/media/usb"),
-                   tile("Bad", "group:bad")}),
+                   tile("Empty", "group:none"), separator, usb, tile("Bad", "group:bad")}),
         folder};
     struct Case {
         const char* what;
@@ -310,6 +312,13 @@ TEST(ContextMenu, aStoredRowsTilesGetTheirOwnItems) {
          "Remove Separator -> removeClicked([0, 3])\n"
          "Add Separator Here -> addSeparatorClicked([0, 3])\n---\n"
          "New Launch Group… -> newGroupClicked([0, 3])\n"},
+        {"a drive",
+         {0, 4},
+         "Show in Finder -> showInFinderClicked(file:///media/usb)\n---\n"
+         "Eject “USB” -> ejectClicked(\"/media/usb\")\n---\n"
+         "Remove “USB” from Row -> removeClicked([0, 4])\n"
+         "Add Separator Here -> addSeparatorClicked([0, 4])\n---\n"
+         "New Launch Group… -> newGroupClicked([0, 4])\n"},
         {"a group that does not decode",
          {0, 5},
          "Remove “Bad” from Row -> removeClicked([0, 5])\n"
