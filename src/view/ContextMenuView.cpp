@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QScreen>
 
 namespace {
@@ -70,7 +71,11 @@ public:
     bool isEjectable(const QString& path) const override {
         return QuillomarController::isEjectable(path);
     }
-    bool isDrive(const QString& path) const override { return QuillomarController::isDrive(path); }
+    bool isDrive(const QString& path) const override {
+        // A path on a network file system is never looked at here: a server
+        // that is gone would hold the menu (and the panel) for minutes.
+        return !c.networkEntries.isRemote(path) && QuillomarController::isDrive(path);
+    }
     QString driveIconSize(int row) const override { return c.driveIconSize(row); }
     bool isWebLinkEntry(const QString& entry) const override {
         return QuillomarController::isWebLinkEntry(entry);
@@ -97,10 +102,17 @@ QString menuText(const ContextMenuEntry& e, const QMenu& menu) {
     return shownTitle(e, QFontMetrics(menu.font()), limit);
 }
 
-QIcon entryIcon(const ContextMenuEntry& e) {
-    if (!e.iconPath.isEmpty())
-        return QIcon(platform::Icons::shared().fileIcon(e.iconPath).pixmap(16, 16));
-    return e.symbol.isEmpty() ? QIcon() : symbolIcon(e.symbol);
+// A file or application's icon at 16 x 16; on a network file system the icon
+// of its name's type, so that the menu never waits on a server.
+QIcon entryIcon(const ContextMenuEntry& e, const QuillomarController& c) {
+    if (e.iconPath.isEmpty())
+        return e.symbol.isEmpty() ? QIcon() : symbolIcon(e.symbol);
+    if (c.networkEntries.isRemote(e.iconPath)) {
+        static const QMimeDatabase types;
+        const QMimeType type = types.mimeTypeForFile(e.iconPath, QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    }
+    return QIcon(platform::Icons::shared().fileIcon(e.iconPath).pixmap(16, 16));
 }
 
 void render(QMenu& menu, const std::vector<ContextMenuEntry>& model, QuillomarController& c,
@@ -114,13 +126,13 @@ void render(QMenu& menu, const std::vector<ContextMenuEntry>& model, QuillomarCo
             menu.addAction(c.makeIconSizeItem(&menu));
             break;
         case ContextMenuEntry::Kind::submenu: {
-            QMenu* sub = menu.addMenu(entryIcon(e), menuText(e, menu));
+            QMenu* sub = menu.addMenu(entryIcon(e, c), menuText(e, menu));
             sub->setSeparatorsCollapsible(false);
             render(*sub, e.children, c, target);
             break;
         }
         case ContextMenuEntry::Kind::item: {
-            QAction* action = menu.addAction(entryIcon(e), menuText(e, menu));
+            QAction* action = menu.addAction(entryIcon(e, c), menuText(e, menu));
             action->setEnabled(e.enabled);
             action->setCheckable(e.checked);
             action->setChecked(e.checked);

@@ -1,6 +1,8 @@
 #include "view/ContextActions.h"
 
 #include "controller/QuillomarController.h"
+#include "platform/Icons.h"
+#include "platform/Mounts.h"
 #include "platform/Reveal.h"
 #include "support/FakeDrives.h"
 #include "support/FakePasteboard.h"
@@ -302,6 +304,51 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
     scheduler.runPending();
     EXPECT_EQ(QuillomarController::hiddenRunningApps(),
               (std::vector<QuillomarController::HiddenRunningApp>{{"org.x.Gone", "Gone"}}));
+}
+
+// Icons that say which paths they were asked for.
+struct AskedIcons final : platform::Icons {
+    AskedIcons() { platform::Icons::setShared(this); }
+    ~AskedIcons() override { platform::Icons::setShared(nullptr); }
+    QIcon iconFor(const QString& path, const platform::files::Look&) override {
+        asked << path;
+        return QIcon();
+    }
+    QIcon trashIcon(bool) override { return {}; }
+    QIcon browserIcon() override { return {}; }
+    QStringList asked;
+};
+
+TEST_F(Chosen, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
+    AskedIcons icons;
+    QString networkRoot = "/net";
+    c->networkEntries.mountTable = [&networkRoot] {
+        return platform::mounts::MountTable(
+            std::vector<platform::mounts::Mount>{{.point = networkRoot, .type = "nfs4"}});
+    };
+    c->networkEntries.refreshMounts();
+    const QString local = test::writeFile("docs/a.txt", "a");
+    const QString group = *QuillomarController::encodeGroup(
+        {.id = "G", .name = "Work", .paths = {local, "/net/nas/b.pdf"}});
+    c->rows = {SwitcherRow("A",
+                           {SwitcherItem{.name = "Work", .pinnedPath = group},
+                            SwitcherItem{.name = "Disk", .pinnedPath = "/"}},
+                           0)};
+    const auto titles = [&] {
+        QMenu menu;
+        c->ViewPart::buildContextMenu(menu, TileRef{0, 0}, 0);
+        QStringList out;
+        for (const QAction* a : menu.actions())
+            out << a->text();
+        return out;
+    };
+    EXPECT_TRUE(titles().contains("Drive Icon Size"));
+    EXPECT_EQ(icons.asked, QStringList{local}) << "the member on the server: by its name";
+
+    // With the whole tree on a server, not even the start-up disk is looked at.
+    networkRoot = "/";
+    c->networkEntries.refreshMounts();
+    EXPECT_FALSE(titles().contains("Drive Icon Size"));
 }
 
 TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {
