@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QMap>
 #include <QMenu>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -234,6 +235,7 @@ TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
     choose("ejectClicked", "/Volumes/Stick");
     scheduler.runPending();
     ASSERT_TRUE(test::waitFor([&] { return !drives.ejected().isEmpty(); }));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)); // done with the fake
     EXPECT_EQ(drives.ejected(), QStringList{"/Volumes/Stick"});
 
     // The new-row commands ask for the row's name first.
