@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tiles/SoftShadow.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPainterPath>
@@ -68,8 +70,13 @@ private:
     void drawJuggler(QPainter& p, double t) const;
     void drawFace(QPainter& p) const;
     static void radial(QPainter& p, QPointF center, double rx, double ry, double alpha);
-    static void sphere(QPainter& p, QPointF center, double radius, const QColor& color);
+    void sphere(QPainter& p, QPointF center, double radius, const QColor& color) const;
     static QPainterPath path(QPointF start,
                              const std::vector<std::pair<QPointF, QPointF>>& segments);
     static QPainterPath line(QPointF a, QPointF b);
+
+    // The shadows of the figure, its face, the balls and the icon: the same
+    // shapes every frame, only moved, turned and scaled.
+    mutable softshadow::Cache m_shadows;
+    enum ShadowKey : quint32 { bodyShadow = 1, faceShadow, ballShadow, iconShadow };
 };
