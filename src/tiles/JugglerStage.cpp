@@ -120,10 +120,7 @@ void JugglerStage::paintEvent(QPaintEvent*) {
     draw(p);
 }
 
-void JugglerStage::draw(QPainter& p) const {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF bounds = QWidget::size();
+void JugglerStage::drawBackdrop(QPainter& p, const QSizeF& bounds) {
     const QPainterPath card = cardPath(bounds);
     p.save();
     p.setClipPath(card);
@@ -137,11 +134,38 @@ void JugglerStage::draw(QPainter& p) const {
     p.fillPath(disc, glow);
     p.restore();
     p.strokePath(card, QPen(withAlpha(Qt::white, 0.1), 1));
-
     p.save();
+    toArt(p);
+    radial(p, {330, 452}, 120, 16, 0.55); // the floor under the figure
+    p.restore();
+}
+
+void JugglerStage::toArt(QPainter& p) {
     p.translate(inset, inset);
     p.scale(artScale, artScale);
     p.translate(-110, 0);
+}
+
+void JugglerStage::draw(QPainter& p) const {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF bounds = QWidget::size();
+    // The card and the floor stay the same from frame to frame: drawn once
+    // for the size and pixel ratio, then copied.
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (bounds * ratio).toSize();
+    if (m_backdrop.size() != pixels || m_backdrop.devicePixelRatio() != ratio) {
+        m_backdrop = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        QPainter q(&m_backdrop);
+        q.setRenderHint(QPainter::Antialiasing);
+        drawBackdrop(q, bounds);
+    }
+    p.drawImage(QPointF(0, 0), m_backdrop);
+
+    p.save();
+    toArt(p);
     const std::vector<Thing> now = things(time);
     drawFloor(p, now);
     for (int index : paintOrder(now)) {
@@ -193,7 +217,6 @@ void JugglerStage::sphere(QPainter& p, QPointF c, double r, const QColor& color)
 }
 
 void JugglerStage::drawFloor(QPainter& p, const std::vector<Thing>& now) const {
-    radial(p, {330, 452}, 120, 16, 0.55);
     for (const Thing& thing : now) {
         const Spot s = spot(thing.phase);
         const double h = std::clamp((452 - s.p.y()) / 430, 0.0, 1.0);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QSizeF>
@@ -65,6 +66,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The card, its border and the floor's shade, in stage points.
+    static void drawBackdrop(QPainter& p, const QSizeF& bounds);
+    // From stage points to art units.
+    static void toArt(QPainter& p);
+    // The things' shades on the floor, and the floor's line.
     void drawFloor(QPainter& p, const std::vector<Thing>& things) const;
     void drawThing(QPainter& p, const Thing& thing) const;
     void drawJuggler(QPainter& p, double t) const;
@@ -78,5 +84,6 @@ private:
     // The shadows of the figure, its face, the balls and the icon: the same
     // shapes every frame, only moved, turned and scaled.
     mutable softshadow::Cache m_shadows;
+    mutable QImage m_backdrop;
     enum ShadowKey : quint32 { bodyShadow = 1, faceShadow, ballShadow, iconShadow };
 };
