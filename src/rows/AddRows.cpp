@@ -250,9 +250,12 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
         const QString title = QStringLiteral("Into “") + tab.name + QStringLiteral("”");
         destinations << L(title);
     }
+    // An item is described where it will be: a folder under the sender's home
+    // is looked at in ours, so it shows as the folder it is here.
     const auto describe = [&](const QString& entry) {
-        RowPicker::Label label = pickerLabel(entry);
-        label.usable = receivedEntry(entry, fromHome).has_value();
+        const std::optional<QString> received = receivedEntry(entry, fromHome);
+        RowPicker::Label label = pickerLabel(received.value_or(entry));
+        label.usable = received.has_value();
         return label;
     };
     const auto picked =

@@ -120,10 +120,7 @@ void JugglerStage::paintEvent(QPaintEvent*) {
     draw(p);
 }
 
-void JugglerStage::draw(QPainter& p) const {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF bounds = QWidget::size();
+void JugglerStage::drawBackdrop(QPainter& p, const QSizeF& bounds) {
     const QPainterPath card = cardPath(bounds);
     p.save();
     p.setClipPath(card);
@@ -137,11 +134,38 @@ void JugglerStage::draw(QPainter& p) const {
     p.fillPath(disc, glow);
     p.restore();
     p.strokePath(card, QPen(withAlpha(Qt::white, 0.1), 1));
-
     p.save();
+    toArt(p);
+    radial(p, {330, 452}, 120, 16, 0.55); // the floor under the figure
+    p.restore();
+}
+
+void JugglerStage::toArt(QPainter& p) {
     p.translate(inset, inset);
     p.scale(artScale, artScale);
     p.translate(-110, 0);
+}
+
+void JugglerStage::draw(QPainter& p) const {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF bounds = QWidget::size();
+    // The card and the floor stay the same from frame to frame: drawn once
+    // for the size and pixel ratio, then copied.
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (bounds * ratio).toSize();
+    if (m_backdrop.size() != pixels || m_backdrop.devicePixelRatio() != ratio) {
+        m_backdrop = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        QPainter q(&m_backdrop);
+        q.setRenderHint(QPainter::Antialiasing);
+        drawBackdrop(q, bounds);
+    }
+    p.drawImage(QPointF(0, 0), m_backdrop);
+
+    p.save();
+    toArt(p);
     const std::vector<Thing> now = things(time);
     drawFloor(p, now);
     for (int index : paintOrder(now)) {
@@ -168,12 +192,22 @@ void JugglerStage::radial(QPainter& p, QPointF center, double rx, double ry, dou
     p.restore();
 }
 
-void JugglerStage::sphere(QPainter& p, QPointF c, double r, const QColor& color) {
+void JugglerStage::sphere(QPainter& p, QPointF c, double r, const QColor& color) const {
+    // A unit disc scaled to the ball, so that every ball shares its shadow.
+    static const QPainterPath unit = [] {
+        QPainterPath disc;
+        disc.addEllipse(QPointF(0, 0), 1, 1);
+        return disc;
+    }();
+    p.save();
+    p.translate(c);
+    p.scale(r, r);
+    m_shadows.paintWithShadow(p, ballShadow, QRectF(-1.1, -1.1, 2.2, 2.2),
+                              {withAlpha(Qt::black, 0.45), QPointF(1, 2), 3},
+                              [&](QPainter& q) { q.fillPath(unit, color); });
+    p.restore();
     QPainterPath ball;
     ball.addEllipse(c, r, r);
-    softshadow::paintWithShadow(p, boundsOf(ball, 0),
-                                {withAlpha(Qt::black, 0.45), QPointF(1, 2), 3},
-                                [&](QPainter& q) { q.fillPath(ball, color); });
     QRadialGradient shade(c, 1.05 * r, QPointF(c.x() - 0.35 * r, c.y() - 0.4 * r));
     shade.setSpread(QGradient::PadSpread);
     shade.setColorAt(0, blend(color, Qt::white, 0.75));
@@ -183,7 +217,6 @@ void JugglerStage::sphere(QPainter& p, QPointF c, double r, const QColor& color)
 }
 
 void JugglerStage::drawFloor(QPainter& p, const std::vector<Thing>& now) const {
-    radial(p, {330, 452}, 120, 16, 0.55);
     for (const Thing& thing : now) {
         const Spot s = spot(thing.phase);
         const double h = std::clamp((452 - s.p.y()) / 430, 0.0, 1.0);
@@ -209,16 +242,16 @@ void JugglerStage::drawThing(QPainter& p, const Thing& thing) const {
         p.fillPath(dot, withAlpha(thing.color, (1 - i / 8.0) * a));
     }
     if (thing.isIcon) {
-        const double side = 50 * scale;
         p.save();
         p.translate(s.p);
         p.rotate(16 * std::sin(2 * pi * thing.phase));
-        const QRectF square(-side / 2, -side / 2, side, side);
+        p.scale(scale, scale);
+        const QRectF square(-25, -25, 50, 50);
         p.setOpacity(behind ? 0.8 : 1.0);
         const QPixmap picture =
             icon.pixmap(QSize(128, 128), p.device() ? p.device()->devicePixelRatioF() : 1.0);
-        softshadow::paintWithShadow(
-            p, square, {withAlpha(Qt::black, 0.5), QPointF(1.5, 3 * scale), 4 * scale},
+        m_shadows.paintWithShadow(
+            p, iconShadow, square, {withAlpha(Qt::black, 0.5), QPointF(1.5, 3 * scale), 4 * scale},
             [&](QPainter& q) { q.drawPixmap(square, picture, picture.rect()); });
         p.restore();
         return;
@@ -254,11 +287,11 @@ void JugglerStage::drawJuggler(QPainter& p, double t) const {
     for (const Limb& limb : limbs)
         body |= boundsOf(limb.shape, limb.width);
     const QColor outline = QColor::fromRgbF(0.72f, 0.74f, 0.80f);
-    softshadow::paintWithShadow(p, body, {withAlpha(Qt::black, 0.55), QPointF(1.5, 2.5), 3},
-                                [&](QPainter& q) {
-                                    for (const Limb& limb : limbs)
-                                        q.strokePath(limb.shape, roundPen(outline, limb.width));
-                                });
+    m_shadows.paintWithShadow(p, bodyShadow, body,
+                              {withAlpha(Qt::black, 0.55), QPointF(1.5, 2.5), 3}, [&](QPainter& q) {
+                                  for (const Limb& limb : limbs)
+                                      q.strokePath(limb.shape, roundPen(outline, limb.width));
+                              });
     for (const Limb& limb : limbs)
         p.strokePath(limb.shape.translated(-0.8, -1), roundPen(ink, 0.72 * limb.width));
     for (const Limb& limb : limbs)
@@ -284,9 +317,9 @@ void JugglerStage::drawJuggler(QPainter& p, double t) const {
 void JugglerStage::drawFace(QPainter& p) const {
     QPainterPath plate;
     plate.addRoundedRect(QRectF(290, 156, 88, 88), 24, 24);
-    softshadow::paintWithShadow(p, plate.boundingRect(),
-                                {withAlpha(Qt::black, 0.55), QPointF(2, 4), 6},
-                                [&](QPainter& q) { q.fillPath(plate, Qt::white); });
+    m_shadows.paintWithShadow(p, faceShadow, plate.boundingRect(),
+                              {withAlpha(Qt::black, 0.55), QPointF(2, 4), 6},
+                              [&](QPainter& q) { q.fillPath(plate, Qt::white); });
     fillLinear(p, plate, {300, 160}, {370, 244}, Qt::white, QColor::fromRgbF(0.84f, 0.89f, 0.97f));
     p.strokePath(plate, QPen(sky, 4));
 

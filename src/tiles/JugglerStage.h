@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tiles/SoftShadow.h"
+
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QSizeF>
@@ -63,13 +66,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The card, its border and the floor's shade, in stage points.
+    static void drawBackdrop(QPainter& p, const QSizeF& bounds);
+    // From stage points to art units.
+    static void toArt(QPainter& p);
+    // The things' shades on the floor, and the floor's line.
     void drawFloor(QPainter& p, const std::vector<Thing>& things) const;
     void drawThing(QPainter& p, const Thing& thing) const;
     void drawJuggler(QPainter& p, double t) const;
     void drawFace(QPainter& p) const;
     static void radial(QPainter& p, QPointF center, double rx, double ry, double alpha);
-    static void sphere(QPainter& p, QPointF center, double radius, const QColor& color);
+    void sphere(QPainter& p, QPointF center, double radius, const QColor& color) const;
     static QPainterPath path(QPointF start,
                              const std::vector<std::pair<QPointF, QPointF>>& segments);
     static QPainterPath line(QPointF a, QPointF b);
+
+    // The shadows of the figure, its face, the balls and the icon: the same
+    // shapes every frame, only moved, turned and scaled.
+    mutable softshadow::Cache m_shadows;
+    mutable QImage m_backdrop;
+    enum ShadowKey : quint32 { bodyShadow = 1, faceShadow, ballShadow, iconShadow };
 };

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <functional>
+#include <map>
+#include <tuple>
 
 class QPainter;
 
@@ -27,5 +29,29 @@ struct Shadow {
 // draws, in the painter's current coordinates.
 void paintWithShadow(QPainter& painter, const QRectF& bounds, const Shadow& shadow,
                      const std::function<void(QPainter&)>& paint);
+
+// Shadows of drawings that come back frame after frame, moved, turned or
+// scaled: each is blurred once for every size it is drawn at (in steps of an
+// eighth of an octave) and afterwards only placed.
+class Cache {
+public:
+    // As `paintWithShadow`, for a `paint` that draws the same thing in the
+    // painter's current coordinates every time it is given `key`; those
+    // coordinates may differ from one call to the next.
+    void paintWithShadow(QPainter& painter, quint32 key, const QRectF& bounds, const Shadow& shadow,
+                         const std::function<void(QPainter&)>& paint);
+    size_t size() const { return m_shadows.size(); }
+
+    // More kept than this, and the cache starts again.
+    static constexpr size_t limit = 64;
+
+private:
+    struct Blurred {
+        QImage image;  // tinted, in the drawing's coordinates times `scale`
+        QRectF target; // where it goes, in the drawing's coordinates
+    };
+    // key, size step, blur step, colour
+    std::map<std::tuple<quint32, int, int, QRgb>, Blurred> m_shadows;
+};
 
 } // namespace softshadow

@@ -2,6 +2,7 @@
 // out of the panel and the press effect. Each gesture ends in one operation of
 // the host.
 #include "view/NamePill.h"
+#include "view/SwitcherAccessible.h"
 #include "view/SwitcherView.h"
 
 #include <QDrag>
@@ -344,6 +345,8 @@ void SwitcherView::endGestures() {
 void SwitcherView::rowsRebuilt() {
     const bool pressed = pressedTile.has_value();
     endGestures();
+    ++m_rebuilds;
+    SwitcherAccessible::rowsChanged(this);
     if (pressed)
         update();
 }

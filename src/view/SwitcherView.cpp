@@ -4,6 +4,7 @@
 #include "controller/QuillomarController.h"
 #include "tiles/TilesPart.h"
 #include "view/NamePill.h"
+#include "view/SwitcherAccessible.h"
 
 #include <QDrag>
 #include <QKeyEvent>
@@ -37,6 +38,7 @@ SwitcherView::SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent)
     // right press comes to the mouse handling, which opens the context menu.
     setMouseTracking(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    SwitcherAccessible::install();
     runDrag = [](QDrag& drag, Qt::DropActions actions) {
         return drag.exec(actions, Qt::CopyAction);
     };
@@ -236,6 +238,7 @@ void SwitcherView::refreshPill() {
         return;
     }
     const TileRef sel = h->selection();
+    SwitcherAccessible::selectionChanged(this);
     const RowsGeometry g = rowsGeometry();
     QString text;
     QRectF tile;

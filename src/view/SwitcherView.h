@@ -89,6 +89,9 @@ public:
     // The rows were rebuilt: indices taken before may now name other rows, so
     // any gesture under way ends without calling anything.
     void rowsRebuilt();
+    // How many times the rows were rebuilt: what assistive technology was told
+    // about an earlier rebuild's rows no longer holds.
+    quint64 rebuildCount() const { return m_rebuilds; }
 
     // Shows, moves or hides the name pill for the current selection.
     void refreshPill();
@@ -156,4 +159,5 @@ private:
     IconCache m_icons;
     bool m_inMomentum = false;
     int m_clickCount = 1;
+    quint64 m_rebuilds = 0;
 };

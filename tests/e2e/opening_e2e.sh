@@ -3,11 +3,13 @@
 # in the home's applications folder stands in a stored row beside a web
 # address and a file. A click on the clock's tile starts one xclock and the
 # panel steps aside; shown again, the running-apps row lists the clock and
-# its stored tile has its running dot. The web and file tiles reach a
-# recording xdg-open with the expected arguments.
+# its stored tile has its running dot. With a terminal over the clock, its
+# tile brings the clock forward instead of starting another, and a minimised
+# clock is restored. The web and file tiles reach a recording xdg-open with
+# the expected arguments.
 # Screenshots are kept under $QUILLOMAR_ARTIFACTS/opening_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
-for tool in xclock xwininfo; do
+for tool in xclock xterm xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
 done
 
@@ -77,10 +79,18 @@ click_tile() { # name
     read -r -a fields <<<"$answer"
     X=${fields[-4]} Y=${fields[-3]} ROW=${fields[-2]} COL=${fields[-1]}
     # Over the tile first: the rows view selects what the pointer is over.
-    xdotool mousemove --sync "$X" "$Y"
-    wait_until 10 eval '[[ $(ask selection selection) == "selection $ROW $COL" ]]' ||
+    wait_until 10 eval 'point_at "$X" "$Y" && [[ $(ask selection selection) == "selection $ROW $COL" ]]' ||
         fail "the pointer does not select $1"
     xdotool click 1
+}
+point_at() { # x y: the pointer moves onto the point from one pixel beside it
+    # Qt drops a motion to where it last saw the pointer, so a pointer that
+    # left from the tile just clicked and came straight back would be no
+    # motion at all; one that arrived while the window manager was still
+    # putting the panel on top moved over the window below it, so the caller
+    # tries again.
+    xdotool mousemove --sync $(($1 + 1)) "$2"
+    xdotool mousemove --sync "$1" "$2"
 }
 
 step "opening the clock from its tile"
@@ -97,6 +107,48 @@ wait_until 10 eval '[[ $(ask state running) == *"Test Clock"* ]]' ||
     fail "the running-apps row lacks the clock: $(ask state running)"
 grep -q "^dot Test Clock 1" "$DRIVER_LOG" || fail "the stored tile has no running dot"
 screenshot running-row >/dev/null
+
+# Window ids bottom to top, as the window manager stacks its clients.
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //; s/,//g'; }
+above() { # a b: whether window a is stacked above window b
+    local list i at_a=-1 at_b=-1
+    read -r -a list <<<"$(stacking)"
+    for i in "${!list[@]}"; do
+        ((list[i] == $1)) && at_a=$i
+        ((list[i] == $2)) && at_b=$i
+    done
+    ((at_a >= 0 && at_b >= 0 && at_a > at_b))
+}
+
+# xclock takes no keyboard focus (its WM_HINTS say so), so the window
+# manager never makes it the active window: bringing it forward shows as
+# its place in the stacking order.
+step "bringing the clock forward over a terminal"
+CLOCK=$(clock_window)
+xterm -geometry 100x40+500+200 -e sleep 600 >"$E2E_LOGS/xterm.log" 2>&1 &
+E2E_PIDS+=($!)
+wait_until 20 eval '[[ -n $(xdotool search --onlyvisible --class XTerm 2>/dev/null) ]]' ||
+    fail "xterm did not start"
+TERMINAL=$(xdotool search --onlyvisible --class XTerm | head -n1)
+wait_until 10 above "$TERMINAL" "$CLOCK" || fail "the terminal is not over the clock"
+show
+click_tile "Test Clock"
+wait_until 10 above "$CLOCK" "$TERMINAL" || fail "the clock was not brought over the terminal"
+wait_until 10 eval '! is_mapped $PANEL' || fail "the panel did not step aside"
+[[ $(clock_count) == 1 ]] || fail "a second clock started: $(clock_count)"
+screenshot clock-forward >/dev/null
+
+step "restoring the minimised clock"
+xdotool windowactivate --sync "$TERMINAL"
+xdotool windowminimize --sync "$CLOCK"
+wait_until 10 eval '! is_mapped $CLOCK' || fail "the clock did not minimise"
+show
+click_tile "Test Clock"
+wait_until 10 is_mapped "$CLOCK" || fail "the minimised clock was not restored"
+wait_until 10 above "$CLOCK" "$TERMINAL" || fail "the restored clock is not over the terminal"
+wait_until 10 eval '! is_mapped $PANEL' || fail "the panel did not step aside"
+[[ $(clock_count) == 1 ]] || fail "a second clock started: $(clock_count)"
+screenshot clock-restored >/dev/null
 
 step "opening a web address and a file through the desktop's opener"
 show

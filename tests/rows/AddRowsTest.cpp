@@ -1,8 +1,11 @@
 #include "FavoritesTestSupport.h"
 #include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "rows/RowPicker.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QStyle>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,9 +206,34 @@ TEST_F(AddRows, reportWordsAndLongLeftOutLists) {
     const LanguageOverride french(QStringLiteral("fr"));
     EXPECT_EQ(
         report({CustomTab{"X", missing(10)}}, std::nullopt, 0),
-        QStringLiteral("0 éléments ajoutés. Vous avez changé d’avis ? Appuyez sur Ctrl+Z dans ") +
+        QStringLiteral("0 élément ajouté. Vous avez changé d’avis ? Appuyez sur Ctrl+Z dans ") +
             QuillomarController::appName() +
             QStringLiteral(".\n\nLaissés de côté parce qu’ils ne sont pas sur cet ordinateur "
                            "(ou ne vont pas dans cette rangée) : m1, m2, m3, m4, m5, m6, m7, "
                            "m8 et 2 de plus."));
+}
+
+TEST_F(AddRows, thePickerShowsReceivedItemsAsTheyAreHere) {
+    // The sender's folder and file, found under our home.
+    const std::vector<CustomTab> rows{
+        CustomTab{"Sent", {"/Users/sender/Folder", "/Users/sender/Documents/Plan.pdf"}}};
+    std::vector<QImage> icons;
+    RowPicker::setScript([&](RowPicker& p) {
+        for (int i = 0; i < p.itemCount(0); ++i)
+            icons.push_back(p.data(p.index(i, 0, p.index(0, 0)), Qt::DecorationRole)
+                                .value<QIcon>()
+                                .pixmap(18)
+                                .toImage());
+        return 0;
+    });
+    c.pickAndAddRows(rows, QStringLiteral("/Users/sender"), "Add", "");
+    RowPicker::setScript({});
+    ASSERT_EQ(icons.size(), 2u);
+    const auto drawn = [](const QIcon& icon) {
+        return RowPicker::small(icon).pixmap(18).toImage();
+    };
+    const QIcon folder =
+        QIcon::fromTheme(QStringLiteral("folder"), qApp->style()->standardIcon(QStyle::SP_DirIcon));
+    EXPECT_EQ(icons[0], drawn(folder));
+    EXPECT_NE(icons[1], drawn(folder));
 }

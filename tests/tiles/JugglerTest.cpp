@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -127,6 +128,56 @@ TEST(Juggler, blurredShadowsSpreadAndKeepTheirWeight) {
     QImage same = image;
     softshadow::blurAlpha(same, std::nan(""));
     EXPECT_EQ(same, image);
+}
+
+TEST(Juggler, keptShadowsMatchShadowsBlurredEachTime) {
+    const softshadow::Shadow shadow{QColor(0, 0, 0, 140), QPointF(2, 4), 6};
+    const QRectF plate(-20, -20, 40, 40);
+    const auto paint = [&](QPainter& q) {
+        QPainterPath path;
+        path.addRoundedRect(plate, 10, 10);
+        q.fillPath(path, Qt::white);
+    };
+    // The plate turned and scaled about (60, 60); `cache` null blurs each time.
+    const auto draw = [&](softshadow::Cache* cache, double ratio, double angle, double scale) {
+        QImage image(QSize(120, 120) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(60, 60);
+        p.rotate(angle);
+        p.scale(scale, scale);
+        if (cache)
+            cache->paintWithShadow(p, 1, plate, shadow, paint);
+        else
+            softshadow::paintWithShadow(p, plate, shadow, paint);
+        return image;
+    };
+    for (double ratio : {1.0, 2.0}) {
+        softshadow::Cache cache;
+        for (const auto& [angle, scale] : {std::pair{0.0, 1.0}, {12.0, 1.0}, {-7.0, 1.02}}) {
+            SCOPED_TRACE(testing::Message() << ratio << " " << angle << " " << scale);
+            const QImage kept = draw(&cache, ratio, angle, scale);
+            const QImage fresh = draw(nullptr, ratio, angle, scale);
+            long total = 0, worst = 0, weight = 0;
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x) {
+                    const long d = std::abs(qAlpha(kept.pixel(x, y)) - qAlpha(fresh.pixel(x, y)));
+                    total += d;
+                    worst = std::max(worst, d);
+                    weight += qAlpha(fresh.pixel(x, y));
+                }
+            EXPECT_LT(worst, 24);
+            EXPECT_LT(total, weight / 100);
+            // Below and right of the plate, in the shadow's fall, it is there.
+            const QPoint under = (QPointF(60 + 2, 60 + 22 + 2) * ratio).toPoint();
+            EXPECT_GT(qAlpha(kept.pixel(under)), 20);
+        }
+        EXPECT_EQ(cache.size(), 1u) << "turning and a near size reuse the blurred shadow";
+        draw(&cache, ratio, 0, 2);
+        EXPECT_EQ(cache.size(), 2u) << "twice the size is blurred anew";
+    }
 }
 
 TEST(Juggler, oneRunAtATimeFadingOnlyUnderACompositor) {

@@ -3,6 +3,7 @@
 #include "app/language/Languages.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <memory>
@@ -258,8 +259,25 @@ QString Translator::render(const QString& french, const std::array<QString, 10>&
         if (marker == u"*") {
             out.append(translatedCapture(value));
         } else if (marker.startsWith(u'?')) {
-            const auto choices = marker.mid(1).split(u':');
-            out.append(!value.isEmpty() ? choices.value(0) : choices.value(1));
+            // "{1?s}" chooses by whether the capture is empty (an English
+            // plural ending); "{1?s#0}" by the number in capture 0 instead,
+            // since French counts 0 and 1 alike: plural from two on.
+            QStringView choice = marker.mid(1);
+            bool plural = !value.isEmpty();
+            const qsizetype hash = choice.lastIndexOf(u'#');
+            if (hash >= 0 && hash + 2 == choice.size() && choice[hash + 1].digitValue() >= 0) {
+                QString number = values[static_cast<size_t>(choice[hash + 1].digitValue())];
+                static const QRegularExpression separators(
+                    QStringLiteral("[\\s\\x{202F}\\x{00A0},.]"));
+                number.remove(separators);
+                bool isNumber = false;
+                const qlonglong count = number.toLongLong(&isNumber);
+                if (isNumber)
+                    plural = count >= 2;
+                choice = choice.left(hash);
+            }
+            const auto choices = choice.split(u':');
+            out.append(plural ? choices.value(0).toString() : choices.value(1).toString());
         } else {
             out.append(value);
         }

@@ -36,6 +36,13 @@ TEST(Translator, translatesTheProgramsTextsWithTheBuiltInTable) {
         {"Added 2 rows with 1 item. Changed your mind? Press ⌘Z in Quillomar.",
          "2 rangées avec 1 élément ajoutées. Vous avez changé d’avis ? Appuyez sur ⌘Z dans "
          "Quillomar."},
+        // French counts zero in the singular.
+        {"Added 0 items. Changed your mind? Press ⌘Z in Quillomar.",
+         "0 élément ajouté. Vous avez changé d’avis ? Appuyez sur ⌘Z dans Quillomar."},
+        {"0 matches · Return opens", "0 résultat · Retour ouvre"},
+        {"Added 0 rows with 0 items. Changed your mind? Press ⌘Z in Quillomar.",
+         "0 rangée avec 0 élément ajoutée. Vous avez changé d’avis ? Appuyez sur ⌘Z dans "
+         "Quillomar."},
         // More letters in the fixed text win; equal letters go by table order.
         {"Show All 12", "Tout afficher 12"},
         {"Show All", "Tout afficher"},
@@ -177,6 +184,10 @@ TEST(Translator, rendersPlaceholdersByTheirSpecifier) {
     values[1] = u8("es");
     values[2] = u8(" \tit\u00a0");
     values[3] = u8("\nit");
+    values[4] = u8("12\u202f345");
+    values[6] = u8("0");
+    values[7] = u8("1");
+    values[8] = u8("2");
     struct Case {
         const char* french;
         const char* result;
@@ -185,6 +196,11 @@ TEST(Translator, rendersPlaceholdersByTheirSpecifier) {
         {"{0} / {0*}", "Right / Droite"},
         {"élément{1?s} élément{5?s}", "éléments élément"},
         {"{1?plus:un} {5?plus:un} {1?a:b:c}", "plus un a"},
+        // Chosen by a count: French takes the singular for 0 and 1.
+        {"{6} élément{1?s#6} ajouté{1?s#6}", "0 élément ajouté"},
+        {"{7} élément{1?s#7}, {8} élément{5?s#8}", "1 élément, 2 éléments"},
+        // Separators inside a count are read through; no number: by the ending.
+        {"{4}{1?s#4} {0}{1?s#0}", "12\u202f345s Rights"},
         // Blanks, tabs and no-break spaces go, line breaks stay.
         {"[{2*}] [{3*}]", "[le] [\nit]"},
         {"{9} {0x} {x} {0", " Right {x} {0"},
