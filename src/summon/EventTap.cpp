@@ -6,10 +6,15 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QWindow>
 
 namespace {
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.hotkeys.debug=true"):
+// says when the hotkeys start to work, for whoever drives the program from
+// outside and cannot see that otherwise.
+Q_LOGGING_CATEGORY(hotkeysLog, "quillomar.hotkeys", QtInfoMsg)
 
 using Action = HotkeyTap::Action;
 
@@ -72,6 +77,7 @@ bool SummonPart::installEventTap() {
         tap.clear();
         tap.lastFlags = 0;
         renewHotkeyGrab();
+        qCDebug(hotkeysLog, "the key tap is installed");
         return true;
     case platform::KeyTap::InstallResult::retryLater:
         return false;

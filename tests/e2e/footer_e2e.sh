@@ -6,20 +6,6 @@
 # Screenshots are kept under $QUILLOMAR_ARTIFACTS/footer_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
 
-SETTINGS_DIR=$XDG_CONFIG_HOME/Quillomar
-settings() { # key value pairs of text settings, written before the driver starts
-    mkdir -p "$SETTINGS_DIR"
-    {
-        echo '<?xml version="1.0" encoding="UTF-8"?>'
-        echo '<plist version="1.0"><dict>'
-        while (($#)); do
-            echo "<key>$1</key><string>$2</string>"
-            shift 2
-        done
-        echo '</dict></plist>'
-    } >"$SETTINGS_DIR/com.corvanelabs.quillomar.plist"
-}
-
 DRIVER_IN=$E2E_TMP/driver.in
 start_driver() {
     rm -f "$DRIVER_IN"
@@ -84,7 +70,7 @@ open_cog_menu() {
 start_display
 
 step "English: showing the panel"
-settings
+write_settings
 start_driver
 ask show shown
 read -r _ PANEL _ _ _ HEIGHT_BEFORE < <(last shown)
@@ -114,12 +100,12 @@ wait_until 10 eval 'tail -n +"$MARK" "$DRIVER_LOG" | grep -q "^panel "' ||
     fail "choosing Slim did not rebuild the panel"
 read -r _ _ HEIGHT_AFTER < <(last panel)
 ((HEIGHT_AFTER < HEIGHT_BEFORE)) || fail "Slim rows did not make the panel smaller ($HEIGHT_BEFORE → $HEIGHT_AFTER)"
-grep -qa Slim "$SETTINGS_DIR/com.corvanelabs.quillomar.plist" || fail "Slim was not stored"
+grep -qa Slim "$SETTINGS_FILE" || fail "Slim was not stored"
 screenshot english-slim >/dev/null
 stop_driver
 
 step "French: footer and menus in French"
-settings appLanguage fr
+write_settings appLanguage fr
 start_driver
 ask show shown
 read -r _ PANEL _ < <(last shown)

@@ -117,6 +117,23 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 export QT_QPA_PLATFORM=xcb
 export LANG=C.UTF-8
+# The program says when its hotkeys work (see wait_for_hotkeys).
+export QT_LOGGING_RULES="quillomar.hotkeys.debug=true"
+
+# The program's settings file.
+SETTINGS_FILE=$XDG_CONFIG_HOME/Quillomar/com.corvanelabs.quillomar.plist
+write_settings() { # key value...: text settings only, written before the program starts
+    mkdir -p "$(dirname "$SETTINGS_FILE")"
+    {
+        echo '<?xml version="1.0" encoding="UTF-8"?>'
+        echo '<plist version="1.0"><dict>'
+        while (($#)); do
+            echo "<key>$1</key><string>$2</string>"
+            shift 2
+        done
+        echo '</dict></plist>'
+    } >"$SETTINGS_FILE"
+}
 
 # --- the display ------------------------------------------------------------
 
@@ -131,9 +148,15 @@ start_display() { # starts Xvfb on a free display and openbox on it
     read -r -t 30 number <"$fifo" || fail "Xvfb did not start"
     export DISPLAY=:$number
     wait_until 30 xprop -root || fail "display $DISPLAY does not answer"
-    openbox --sm-disable >"$E2E_LOGS/openbox.log" 2>&1 &
+    # Openbox reads events that arrive while it starts but handles them only
+    # at its next event: a window mapped then stays unmapped until something
+    # else happens. Its start-up command runs once it is ready.
+    rm -f "$E2E_TMP/openbox-ready"
+    openbox --sm-disable --startup "touch $E2E_TMP/openbox-ready" \
+        >"$E2E_LOGS/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    wait_until 30 e2e_window_manager_runs || fail "openbox did not start"
+    wait_until 30 test -e "$E2E_TMP/openbox-ready" || fail "openbox did not start"
+    e2e_window_manager_runs || fail "openbox runs but manages no windows"
 }
 
 e2e_window_manager_runs() {
@@ -146,9 +169,15 @@ E2E_RUNS=0
 
 start_program() { # args...: starts the program in the background; its pid in PROGRAM_PID
     E2E_RUNS=$((E2E_RUNS + 1))
-    "$E2E_PROGRAM" "$@" >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 &
+    PROGRAM_LOG=$E2E_LOGS/program-$E2E_RUNS.log
+    "$E2E_PROGRAM" "$@" >"$PROGRAM_LOG" 2>&1 &
     PROGRAM_PID=$!
     E2E_PIDS+=("$PROGRAM_PID")
+}
+
+wait_for_hotkeys() { # the program started last sees the keyboard: its key tap is installed
+    wait_until 30 grep -q "the key tap is installed" "$PROGRAM_LOG" ||
+        fail "the program's hotkeys did not start"
 }
 
 run_program() { # seconds args...: runs the program to its end; its exit status in PROGRAM_STATUS

@@ -62,12 +62,12 @@ show_and_check() { # name
     done
     xprop -id "$PANEL" _NET_WM_DESKTOP | grep -q 4294967295 || fail "$name: not on every desktop"
     wait_until 10 is_active "$PANEL" || fail "$name: the panel did not get the keyboard"
-    sleep 0.3 # let it paint
-    screenshot "$name-shown" >/dev/null
     step "$name: a key reaches the rows view"
     before=$(lines "key Right")
     xdotool key Right
     wait_until 10 eval '(( $(lines "key Right") > before ))' || fail "$name: the key did not arrive"
+    # The panel has handled its exposure, which came before the key: it is drawn.
+    screenshot "$name-shown" >/dev/null
 }
 
 dismiss_and_check() { # name

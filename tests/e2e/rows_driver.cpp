@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     QString last;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Nothing is reported before the window is on the screen.
+        if (!area.windowHandle() || !area.windowHandle()->isExposed())
+            return;
         const TileRef sel = controller.selection();
         QString offsets;
         for (int i = 0; i < 2; ++i)
@@ -90,6 +94,9 @@ int main(int argc, char** argv) {
                                   .arg(pillShown ? view->pill()->fullText() : QStringLiteral("-"));
         if (state != last) {
             last = state;
+            // Drawn before it is told, so that a screenshot taken on the
+            // report shows it.
+            area.repaint();
             std::printf("%s\n", qPrintable(state));
             std::fflush(stdout);
         }

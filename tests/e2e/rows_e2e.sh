@@ -12,6 +12,8 @@ driver=$PROGRAM_PID
 out=$E2E_LOGS/program-$E2E_RUNS.log
 wait_for_window "$driver" 20 || fail "the rows window did not appear"
 xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+# The driver reports its state once the window is drawn, and draws every
+# change before it reports it.
 wait_until 10 grep -q '^state ' "$out" || fail "the driver reports no state"
 
 state() { grep '^state ' "$out" | tail -n1; }
@@ -28,7 +30,6 @@ wheel() { # button count
     xdotool click --repeat "$2" --delay 8 "$1"
 }
 
-sleep 0.3
 screenshot rows-start >/dev/null
 
 step "scrolling the second row sideways with the horizontal wheel"
@@ -62,7 +63,6 @@ expect_state 'sel=0,12 '
 expect_state 'pill=Tile 0\.12$'
 c0=$(field C0)
 awk -v c="$c0" 'BEGIN { exit !(c > 0) }' || fail "the strip did not follow the selection: $(state)"
-sleep 0.3
 screenshot rows-selection >/dev/null
 
 step "moving down keeps the column"

@@ -14,20 +14,6 @@ for tool in xev tint2; do
     command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
 done
 
-SETTINGS_DIR=$XDG_CONFIG_HOME/Quillomar
-settings() { # key value pairs of text settings, written before the program starts
-    mkdir -p "$SETTINGS_DIR"
-    {
-        echo '<?xml version="1.0" encoding="UTF-8"?>'
-        echo '<plist version="1.0"><dict>'
-        while (($#)); do
-            echo "<key>$1</key><string>$2</string>"
-            shift 2
-        done
-        echo '</dict></plist>'
-    } >"$SETTINGS_DIR/com.corvanelabs.quillomar.plist"
-}
-
 XEV_LOG=$E2E_LOGS/xev.log
 xev_window() { xdotool search --onlyvisible --name '^Event Tester$' 2>/dev/null | head -n1; }
 start_xev() {
@@ -46,20 +32,16 @@ xev_presses() {
         sed 's/.*, //'
 }
 xev_mark() { wc -l <"$XEV_LOG"; }
-program_ready() { # the tap has installed: the program has been up a moment
-    wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the program did not start"
-    sleep 1
-}
 
 start_display
 OPENBOX_PID=${E2E_PIDS[-1]}
 start_xev
 
 step "Super+Space, the chosen combination, is swallowed"
-settings switcherHotkey controlSpace
+write_settings switcherHotkey controlSpace
 start_program
 program=$PROGRAM_PID
-program_ready
+wait_for_hotkeys
 front_xev
 mark=$(xev_mark)
 xdotool key super+space
@@ -75,10 +57,10 @@ echo "e2e: xev saw: $seen"
 stop_program "$program"
 
 step "a double tap of Alt lets both presses through and brings the panel forward"
-settings switcherHotkey doubleOption
+write_settings switcherHotkey doubleOption
 start_program
 program=$PROGRAM_PID
-program_ready
+wait_for_hotkeys
 front_xev
 mark=$(xev_mark)
 xdotool key alt
@@ -106,7 +88,7 @@ wait_until 5 eval '[[ $(xev_presses $mark | grep -cx "[xyz]") -eq 3 ]]' ||
 stop_program "$program"
 
 step "a combination the window manager owns is refused and the user told"
-settings switcherHotkey optionSpace
+write_settings switcherHotkey optionSpace
 start_program
 program=$PROGRAM_PID
 wait_for_window "$program" 30 || fail "no message about the taken hotkey"
@@ -118,10 +100,10 @@ is_running "$program" || fail "the program ended after the message"
 stop_program "$program"
 
 step "a top panel that starts later gets the glyph in its tray, and it opens the menu"
-settings switcherHotkey doubleOption
+write_settings switcherHotkey doubleOption
 start_program
 program=$PROGRAM_PID
-program_ready
+wait_for_hotkeys
 cat >"$E2E_TMP/tint2rc" <<'RC'
 panel_items = S
 panel_position = top center horizontal
@@ -142,10 +124,12 @@ wait_until 20 eval '[[ -n $(xdotool search --onlyvisible --class "^tint2$" 2>/de
 tray_icon() { xdotool search --onlyvisible --pid "$program" 2>/dev/null | head -n1; }
 wait_until 20 eval '[[ -n $(tray_icon) ]]' || fail "the glyph never showed in the tray"
 icon=$(tray_icon)
-sleep 0.5
+in_top_panel() { # the icon, once embedded, lies in the 30-pixel strip
+    eval "$(xdotool getwindowgeometry --shell "$icon")"
+    ((Y < 30))
+}
+wait_until 10 in_top_panel || fail "the tray icon is not in the top panel (y=$Y)"
 screenshot tray-glyph >/dev/null
-eval "$(xdotool getwindowgeometry --shell "$icon")"
-((Y < 30)) || fail "the tray icon is not in the top panel (y=$Y)"
 xdotool mousemove --window "$icon" 10 10 click 1
 menu_open() { [[ $(visible_windows "$program" | grep -vcx "$icon") -ge 1 ]]; }
 wait_until 10 menu_open || fail "a click on the glyph opened no menu"

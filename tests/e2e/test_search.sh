@@ -62,8 +62,7 @@ start_display
 step "starting the program"
 start_program
 program=$PROGRAM_PID
-wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the program did not start"
-sleep 1
+wait_for_hotkeys
 
 step "summoning the panel with a double tap of Alt"
 xdotool key alt

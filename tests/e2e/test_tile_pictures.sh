@@ -42,26 +42,21 @@ step "starting without a network"
 # request would fail instead of leaving the machine; the display is reached
 # through its socket file.
 E2E_RUNS=$((E2E_RUNS + 1))
+PROGRAM_LOG=$E2E_LOGS/program-$E2E_RUNS.log
 if unshare -rn true 2>/dev/null; then
-    unshare -rn "$E2E_PROGRAM" >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 &
+    unshare -rn "$E2E_PROGRAM" >"$PROGRAM_LOG" 2>&1 &
 else
     echo "e2e: no private network namespace here; the program runs with the machine's network"
-    "$E2E_PROGRAM" >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 &
+    "$E2E_PROGRAM" >"$PROGRAM_LOG" 2>&1 &
 fi
 program=$!
 E2E_PIDS+=("$program")
-wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the program did not start"
+wait_for_hotkeys
 
 step "summoning the panel with a double tap of Alt"
-panel_shown() { [[ -n $(visible_windows "$program") ]]; }
-# The tap is watched once the program has installed it; a tap before that is
-# not seen, so the pair is sent again until the panel shows.
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool key alt
-    xdotool key alt
-    wait_until 3 panel_shown && break
-done
-panel_shown || fail "a double tap of Alt did not show the panel"
+xdotool key alt
+xdotool key alt
+wait_until 10 eval '[[ -n $(visible_windows "$program") ]]' || fail "a double tap of Alt did not show the panel"
 
 step "waiting for both pictures on the panel"
 shot=$E2E_ARTIFACTS/panel.png
