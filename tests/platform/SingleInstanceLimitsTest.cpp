@@ -129,6 +129,66 @@ TEST_F(SingleInstanceLimits, aFailedAcceptLeavesItListening) {
     expectHandOver();
 }
 
+// This process's socket listening at `path`: its descriptor and, since a new
+// socket may reuse the number, its inode. A descriptor of -1 when none.
+struct Listening {
+    int fd = -1;
+    ino_t inode = 0;
+};
+Listening listeningSocketAt(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files)) {
+        const int fd = entry.toInt();
+        sockaddr_un address{};
+        socklen_t length = sizeof address;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        struct stat st {};
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sun_family == AF_UNIX && name == address.sun_path &&
+            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening &&
+            ::fstat(fd, &st) == 0)
+            return {fd, st.st_ino};
+    }
+    return {};
+}
+
+// Puts a socket that listens to nothing in place of the descriptor, so that
+// accept() on it fails for good (EINVAL).
+void breakListening(int fd) {
+    const int stray = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(stray, 0);
+    ASSERT_EQ(::dup3(stray, fd, O_CLOEXEC), fd) << std::strerror(errno);
+    ::close(stray);
+}
+
+// A listening socket whose accept() fails for good is replaced by a new one
+// under the same name, unless another copy has meanwhile put its own socket
+// there.
+TEST_F(SingleInstanceLimits, aBrokenSocketIsListenedOnAgain) {
+    const Listening broken = listeningSocketAt(socketPath);
+    ASSERT_GE(broken.fd, 0);
+    breakListening(broken.fd);
+    ASSERT_TRUE(until([&] {
+        const Listening now = listeningSocketAt(socketPath);
+        return now.fd >= 0 && now.inode != broken.inode;
+    })) << "no new socket listens";
+    expectHandOver();
+
+    // Another copy took the name; breaking ours leaves theirs alone.
+    const Listening ours = listeningSocketAt(socketPath);
+    SingleInstance other(socketPath);
+    ASSERT_TRUE(QFile::remove(socketPath));
+    ASSERT_EQ(other.claim({}), Claim::Running);
+    ASSERT_TRUE(other.isListening());
+    breakListening(ours.fd);
+    ASSERT_TRUE(until([&] { return !running->isListening(); }));
+    SingleInstance later(socketPath);
+    ASSERT_EQ(later.claim({}), Claim::HandedOver) << later.errorString().toStdString();
+    running.reset();
+    EXPECT_TRUE(QFileInfo::exists(socketPath)) << "the other copy's socket was removed";
+}
+
 TEST_F(SingleInstanceLimits, holdsAFewConnectionsAtOnce) {
     // Ten launches that connect and stall, then a real one.
     for (int i = 0; i < 10; ++i) {
