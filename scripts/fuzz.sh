@@ -11,12 +11,14 @@ cd "$(dirname "$0")/.."
 seconds=${1:-25}
 shift || true
 build=build/fuzz
-jobs=$(nproc)
+# QUILLOMAR_JOBS caps the build's jobs and the runs at once on a shared machine.
+build_jobs=${QUILLOMAR_JOBS:-$(nproc)}
+jobs=$build_jobs
 ((jobs > 4)) && jobs=4
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOMAR_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$build_jobs"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then

@@ -77,8 +77,9 @@ TEST(ImageLimits, ChunksLongerThanTheFileAreRefusedBeforeDecoding) {
         buffer.seek(0);
         QImageReader reader(&buffer);
         const QImage image = readScaled(reader, 16, 4096, 4096 * 4096);
-        if (!c.fits)
+        if (!c.fits) {
             EXPECT_TRUE(image.isNull());
+        }
     }
     QByteArray bytes = good;
     QBuffer buffer(&bytes);
