@@ -1,11 +1,11 @@
 #include "app/StartupPart.h"
 
 #include "controller/QuillomarController.h"
+#include "platform/Beep.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "workspaces/WorkspaceStore.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <algorithm>
 
@@ -104,7 +104,7 @@ namespace {
 bool restore(StartupPart& part, std::vector<StartupPart::UndoSnapshot>& from,
              std::vector<StartupPart::UndoSnapshot>& to) {
     if (from.empty()) {
-        QApplication::beep();
+        platform::beep();
         return false;
     }
     StartupPart::UndoSnapshot snapshot = std::move(from.back());

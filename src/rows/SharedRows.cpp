@@ -1,4 +1,5 @@
 #include "controller/QuillomarController.h"
+#include "platform/Beep.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
@@ -6,7 +7,6 @@
 #include "rows/RowEditingPart.h"
 #include "rows/SharedRowsFile.h"
 
-#include <QApplication>
 #include <QSaveFile>
 
 namespace {
@@ -24,7 +24,7 @@ void RowEditingPart::shareRowsChosen() {
         c.dismiss();
         c.bringToFront();
         if (c.customTabs.empty()) {
-            QApplication::beep();
+            platform::beep();
             c.show();
             return;
         }

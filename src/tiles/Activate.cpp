@@ -1,6 +1,7 @@
 // Opening the selected tile, and the small companions of opening.
 #include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "platform/Beep.h"
 #include "platform/DesktopEntries.h"
 #include "platform/DialogService.h"
 #include "platform/Places.h"
@@ -11,7 +12,6 @@
 #include "tiles/UseCounts.h"
 #include "view/KeyablePanel.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -164,7 +164,7 @@ void TilesPart::recordUse(const QString& path) {
 void TilesPart::showAllFound() {
     auto& c = ctl();
     if (!c.spotlightResults || c.spotlightResults->paths.isEmpty()) {
-        QApplication::beep();
+        platform::beep();
         return;
     }
     const SearchPart::SpotlightResults results = *c.spotlightResults;

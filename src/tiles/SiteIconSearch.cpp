@@ -43,20 +43,20 @@ void SiteIconSearch::start() {
     if (page.isValid() && !page.host().isEmpty() && page != m_root)
         m_pages << page;
     m_pages << m_root;
-    // The pages in turn, until one gives icon links.
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [this, step] {
-        if (m_pages.isEmpty() || !m_candidates.isEmpty()) {
-            pagesDone();
-            return;
-        }
-        const QUrl next = m_pages.takeFirst();
-        fetchPage(next, [this, step](QList<QUrl> links) {
-            m_candidates << links;
-            (*step)();
-        });
-    };
-    (*step)();
+    nextPage();
+}
+
+// The pages in turn, until one gives icon links. The search owns the walk's
+// state; a reply after it is gone finds no one (fetchPage checks).
+void SiteIconSearch::nextPage() {
+    if (m_pages.isEmpty() || !m_candidates.isEmpty()) {
+        pagesDone();
+        return;
+    }
+    fetchPage(m_pages.takeFirst(), [this](QList<QUrl> links) {
+        m_candidates << links;
+        nextPage();
+    });
 }
 
 void SiteIconSearch::fetchPage(const QUrl& url, std::function<void(QList<QUrl>)> next) {

@@ -28,6 +28,7 @@ public:
     static constexpr int maxCandidates = 6;
 
 private:
+    void nextPage();
     void fetchPage(const QUrl& url, std::function<void(QList<QUrl>)> next);
     void pagesDone();
     void scanNext();

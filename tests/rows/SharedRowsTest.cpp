@@ -5,6 +5,7 @@
 #include "platform/Reveal.h"
 #include "platform/plist/Plist.h"
 #include "rows/SharedRowsFile.h"
+#include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -273,11 +274,13 @@ TEST_F(SharedRows, sharingWritesAFileThatReadsBackAndRevealsIt) {
     EXPECT_EQ(shown()[0].title, "Couldn’t save the file");
     EXPECT_EQ(revealed.size(), 1);
 
-    // No rows: no picker, no panel.
+    // No rows: a beep, no picker, no panel.
     c.customTabs.clear();
+    test::BeepCounter beeps;
     c.shareRowsChosen();
     test::env().scheduler->runPending();
     EXPECT_EQ(chooser.saved.size(), 2u);
+    EXPECT_EQ(beeps.count, 1);
 }
 
 TEST_F(SharedRows, addingSharedRowsStartsInDownloads) {

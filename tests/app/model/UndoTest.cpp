@@ -1,5 +1,6 @@
 #include "app/model/CustomTab.h"
 #include "controller/QuillomarController.h"
+#include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
 
@@ -57,7 +58,9 @@ TEST_F(RowsFixture, onlyTheLastTwentyEditsCanBeUndone) {
 
     // The 21st undo finds nothing: a beep, nothing saved.
     test::env().settings->remove(StartupPart::tabsKey);
+    test::BeepCounter beeps;
     c.undo();
+    EXPECT_EQ(beeps.count, 1);
     EXPECT_EQ(names(c.customTabs), QStringList{"1"});
     EXPECT_FALSE(test::env().settings->contains(StartupPart::tabsKey));
 }
@@ -88,7 +91,9 @@ TEST_F(RowsFixture, aNewEditAfterUndoEmptiesRedo) {
     ASSERT_EQ(c.redoSnapshots.size(), 1u);
     edit(QStringLiteral("Rename Row"), rowsNamed({"Z"}), 0);
     EXPECT_TRUE(c.redoSnapshots.empty());
-    c.redo(); // beeps
+    test::BeepCounter beeps;
+    c.redo();
+    EXPECT_EQ(beeps.count, 1);
     EXPECT_EQ(names(c.customTabs), QStringList{"Z"});
 }
 
