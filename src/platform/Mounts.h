@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -18,6 +19,11 @@ struct Mount {
 // Reads the lines of a mountinfo table. Lines that are not well formed are
 // skipped; at most `maxMounts` mounts are kept.
 std::vector<Mount> parseMountInfo(QByteArrayView text, size_t maxMounts = 100000);
+
+// The whole mountinfo table behind `fd`, from its start, at most 8 MiB; the
+// kernel makes it on reading and never blocks on a mount. Reading clears the
+// mark the kernel sets on the descriptor when the mounts change.
+QByteArray readMountInfo(int fd);
 
 // File systems served over a network, whose files can take minutes to answer
 // when the server is gone.

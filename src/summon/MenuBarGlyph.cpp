@@ -1,11 +1,10 @@
 #include "summon/MenuBarGlyph.h"
 
 #include "summon/SummonPart.h"
+#include "view/DrawnIcon.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 void drawMenuBarGlyph(QPainter& painter, const QRectF& target) {
     painter.save();
@@ -49,24 +48,18 @@ void drawMenuBarGlyph(QPainter& painter, const QRectF& target) {
 
 namespace {
 
-// Paints the glyph at the size each caller asks for, so a tray of any
-// height gets a sharp picture.
-class GlyphEngine final : public QIconEngine {
+// Painted at the size each caller asks for, so a tray of any height gets a
+// sharp picture.
+class GlyphEngine final : public DrawnIconEngine {
 public:
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-        const int side = std::min(rect.width(), rect.height());
-        drawMenuBarGlyph(*painter, QRectF(rect.x() + (rect.width() - side) / 2.0,
-                                          rect.y() + (rect.height() - side) / 2.0, side, side));
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(), size), mode, state);
-        return pixmap;
-    }
+    GlyphEngine() : DrawnIconEngine(22) {}
     QIconEngine* clone() const override { return new GlyphEngine; }
     QString key() const override { return QStringLiteral("QuillomarGlyph"); }
+
+private:
+    void draw(QPainter& painter, QIcon::Mode) override {
+        drawMenuBarGlyph(painter, QRectF(0, 0, 22, 22));
+    }
 };
 
 } // namespace

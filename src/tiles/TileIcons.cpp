@@ -3,8 +3,8 @@
 
 #include "platform/Icons.h"
 #include "tiles/TilesPart.h"
+#include "view/DrawnIcon.h"
 
-#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,34 +16,28 @@ namespace {
 // Drawn on demand at whatever size is asked, so it stays sharp at any scale;
 // the members' icons are looked up when it is first drawn, so making a tile
 // costs nothing. Laid out on a 128-unit square.
-class GroupIconEngine final : public QIconEngine {
+class GroupIconEngine final : public DrawnIconEngine {
 public:
-    explicit GroupIconEngine(QStringList paths) : m_paths(std::move(paths)) {}
+    explicit GroupIconEngine(QStringList paths) : DrawnIconEngine(128), m_paths(std::move(paths)) {}
+    QIconEngine* clone() const override { return new GroupIconEngine(m_paths); }
+    QString key() const override { return QStringLiteral("QuillomarGroupIcon"); }
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-        const qreal side = qMin(rect.width(), rect.height());
-        if (side <= 0)
-            return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->translate(rect.x() + (rect.width() - side) / 2.0,
-                           rect.y() + (rect.height() - side) / 2.0);
-        painter->scale(side / 128.0, side / 128.0);
-
+private:
+    void draw(QPainter& painter, QIcon::Mode) override {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QPainterPath plate;
         plate.addRoundedRect(QRectF(6, 6, 116, 116), 28, 28);
-        painter->fillPath(plate, QColor::fromRgbF(0.55f, 0.55f, 0.55f, 0.3f));
-        painter->setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.45f), 2));
-        painter->drawPath(plate);
+        painter.fillPath(plate, QColor::fromRgbF(0.55f, 0.55f, 0.55f, 0.3f));
+        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.45f), 2));
+        painter.drawPath(plate);
 
-        const auto draw = [&](const QIcon& icon, const QRectF& where) {
+        const auto drawIcon = [&](const QIcon& icon, const QRectF& where) {
             // Asked at the size it lands on the device, so it stays sharp,
             // and scaled into the rectangle even when the icon is smaller.
-            const QRectF device = painter->worldTransform().mapRect(where);
+            const QRectF device = painter.worldTransform().mapRect(where);
             const QPixmap pixmap = icon.pixmap(device.size().toSize().expandedTo(QSize(1, 1)));
             if (!pixmap.isNull())
-                painter->drawPixmap(where, pixmap, QRectF(pixmap.rect()));
+                painter.drawPixmap(where, pixmap, QRectF(pixmap.rect()));
         };
         if (!m_icons) {
             m_icons.emplace();
@@ -51,28 +45,14 @@ public:
                 *m_icons << platform::Icons::shared().fileIcon(path);
         }
         if (m_icons->size() == 1) {
-            draw(m_icons->first(), QRectF(26, 26, 76, 76));
+            drawIcon(m_icons->first(), QRectF(26, 26, 76, 76));
         } else {
             // Top left, top right, bottom left, bottom right.
             for (int i = 0; i < m_icons->size(); ++i)
-                draw(m_icons->at(i), QRectF(12 + (i % 2) * 54, 12 + (i / 2) * 54, 50, 50));
+                drawIcon(m_icons->at(i), QRectF(12 + (i % 2) * 54, 12 + (i / 2) * 54, 50, 50));
         }
-        painter->restore();
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
-    QIconEngine* clone() const override { return new GroupIconEngine(m_paths); }
-    QString key() const override { return QStringLiteral("QuillomarGroupIcon"); }
-
-private:
     QStringList m_paths; // at most four
     std::optional<QList<QIcon>> m_icons;
 };

@@ -1,8 +1,9 @@
 #include "view/Symbols.h"
 
+#include "view/DrawnIcon.h"
+
 #include <QGuiApplication>
 #include <QHash>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -11,49 +12,35 @@
 namespace {
 
 // Draws a symbol at whatever size and scale is asked, in the text colour.
-class DrawnSymbol final : public QIconEngine {
+class DrawnSymbol final : public DrawnIconEngine {
 public:
-    explicit DrawnSymbol(QString symbol) : m_symbol(std::move(symbol)) {}
+    explicit DrawnSymbol(QString symbol) : DrawnIconEngine(16), m_symbol(std::move(symbol)) {}
     QIconEngine* clone() const override { return new DrawnSymbol(m_symbol); }
-    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+
+private:
+    void draw(QPainter& p, QIcon::Mode mode) override {
         QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
         if (mode == QIcon::Disabled)
             ink.setAlphaF(0.4f);
-        const double s = std::min(rect.width(), rect.height());
-        const QPointF o(rect.x() + (rect.width() - s) / 2, rect.y() + (rect.height() - s) / 2);
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->translate(o);
-        p->scale(s / 16.0, s / 16.0);
-        QPen pen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p->setPen(pen);
-        p->setBrush(Qt::NoBrush);
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
         if (m_symbol == QLatin1String("magnifyingglass")) {
-            p->drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
-            p->drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+            p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+            p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
         } else if (m_symbol == QLatin1String("plus")) {
-            p->drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
-            p->drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+            p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+            p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
         } else if (m_symbol == QLatin1String("gearshape")) {
             for (int i = 0; i < 8; ++i) {
                 const double a = qDegreesToRadians(i * 45.0);
                 const QPointF dir(std::cos(a), std::sin(a));
-                p->drawLine(QPointF(8, 8) + dir * 5.0, QPointF(8, 8) + dir * 7.0);
+                p.drawLine(QPointF(8, 8) + dir * 5.0, QPointF(8, 8) + dir * 7.0);
             }
-            p->drawEllipse(QPointF(8, 8), 5, 5);
-            p->drawEllipse(QPointF(8, 8), 2, 2);
+            p.drawEllipse(QPointF(8, 8), 5, 5);
+            p.drawEllipse(QPointF(8, 8), 2, 2);
         }
-        p->restore();
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(), size), mode, state);
-        return pm;
     }
 
-private:
     QString m_symbol;
 };
 

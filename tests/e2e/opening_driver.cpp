@@ -13,8 +13,7 @@
 //     visible     prints "visible <0|1>"
 //     quit        ends the driver
 // Argument: the path of the application entry.
-#include "app/ProgramServices.h"
-#include "app/language/Languages.h"
+#include "DriverProgram.h"
 #include "controller/QuillomarController.h"
 #include "view/KeyablePanel.h"
 #include "view/RowsGeometry.h"
@@ -23,9 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSocketNotifier>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -37,13 +34,8 @@ void say(const QString& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillomar"));
-    ProgramServices services;
-    const platform::ServicesGuard installed(services.record());
-    services.settings.load();
-    AppLanguage::decide();
-    const QStringList args = app.arguments();
+    DriverProgram program(argc, argv);
+    const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
         say(QStringLiteral("usage: opening_driver <entry>"));
         return 2;
@@ -61,67 +53,51 @@ int main(int argc, char** argv) {
     controller.buildPanel();
     controller.watchRunningApps();
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[256];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            QApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<int>(n));
-        int end;
-        while ((end = static_cast<int>(pending.indexOf('\n'))) >= 0) {
-            const QString command = QString::fromUtf8(pending.left(end).trimmed());
-            pending.remove(0, end + 1);
-            if (command == u"show") {
-                controller.show();
-                say(QStringLiteral("shown %1").arg(controller.panelWindowId()));
-            } else if (command.startsWith(u"tile ")) {
-                const QString name = command.mid(5);
-                const RowsGeometry geometry = controller.switcherView->rowsGeometry();
-                QString answer = QStringLiteral("tile %1 none").arg(name);
-                for (size_t r = 0; r < controller.rows.size(); ++r) {
-                    const auto& items = controller.rows[r].items;
-                    for (size_t i = 0; i < items.size(); ++i) {
-                        if (!items[i].name.startsWith(name))
-                            continue;
-                        const QRectF local = geometry.tileRect(int(r), int(i));
-                        const QPoint centre =
-                            controller.switcherView->mapToGlobal(local.center().toPoint());
-                        answer = QStringLiteral("tile %1 %2 %3 %4 %5")
-                                     .arg(name)
-                                     .arg(centre.x())
-                                     .arg(centre.y())
-                                     .arg(r)
-                                     .arg(i);
-                        r = controller.rows.size() - 1;
-                        break;
-                    }
+    const DriverCommands commands([&](const QString& command) {
+        if (command == u"show") {
+            controller.show();
+            say(QStringLiteral("shown %1").arg(controller.panelWindowId()));
+        } else if (command.startsWith(u"tile ")) {
+            const QString name = command.mid(5);
+            const RowsGeometry geometry = controller.switcherView->rowsGeometry();
+            QString answer = QStringLiteral("tile %1 none").arg(name);
+            for (size_t r = 0; r < controller.rows.size(); ++r) {
+                const auto& items = controller.rows[r].items;
+                for (size_t i = 0; i < items.size(); ++i) {
+                    if (!items[i].name.startsWith(name))
+                        continue;
+                    const QRectF local = geometry.tileRect(int(r), int(i));
+                    const QPoint centre =
+                        controller.switcherView->mapToGlobal(local.center().toPoint());
+                    answer = QStringLiteral("tile %1 %2 %3 %4 %5")
+                                 .arg(name)
+                                 .arg(centre.x())
+                                 .arg(centre.y())
+                                 .arg(r)
+                                 .arg(i);
+                    r = controller.rows.size() - 1;
+                    break;
                 }
-                say(answer);
-            } else if (command == u"state") {
-                QStringList running;
-                for (const SwitcherRow& row : controller.rows) {
-                    if (row.isCustom()) {
-                        for (const SwitcherItem& tile : row.items)
-                            say(QStringLiteral("dot %1 %2").arg(tile.name).arg(tile.isRunning));
-                    } else if (!row.isAutomatic()) {
-                        for (const SwitcherItem& tile : row.items)
-                            running << tile.name;
-                    }
-                }
-                say(QStringLiteral("running ") + running.join(u'|'));
-            } else if (command == u"selection") {
-                say(QStringLiteral("selection %1 %2")
-                        .arg(controller.selRow)
-                        .arg(controller.selCol));
-            } else if (command == u"visible") {
-                say(QStringLiteral("visible %1").arg(controller.isPanelVisible()));
-            } else if (command == u"quit") {
-                QApplication::quit();
             }
+            say(answer);
+        } else if (command == u"state") {
+            QStringList running;
+            for (const SwitcherRow& row : controller.rows) {
+                if (row.isCustom()) {
+                    for (const SwitcherItem& tile : row.items)
+                        say(QStringLiteral("dot %1 %2").arg(tile.name).arg(tile.isRunning));
+                } else if (!row.isAutomatic()) {
+                    for (const SwitcherItem& tile : row.items)
+                        running << tile.name;
+                }
+            }
+            say(QStringLiteral("running ") + running.join(u'|'));
+        } else if (command == u"selection") {
+            say(QStringLiteral("selection %1 %2").arg(controller.selRow).arg(controller.selCol));
+        } else if (command == u"visible") {
+            say(QStringLiteral("visible %1").arg(controller.isPanelVisible()));
+        } else if (command == u"quit") {
+            QApplication::quit();
         }
     });
     say(QStringLiteral("ready"));

@@ -44,10 +44,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -158,86 +156,71 @@ int main(int argc, char** argv) {
     shows.panel = controller.panel.get();
     app.installEventFilter(&shows);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[256];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
+    const DriverCommands commands([&](const QString& command) {
+        if (command == "show") {
+            controller.show();
+            const QRect g = controller.panel->geometry();
+            say(QStringLiteral("shown %1 %2 %3 %4 %5")
+                    .arg(controller.panelWindowId())
+                    .arg(g.x())
+                    .arg(g.y())
+                    .arg(g.width())
+                    .arg(g.height()));
+        } else if (command == "timedshow") {
+            const auto began = std::chrono::steady_clock::now().time_since_epoch();
+            controller.show();
+            say(QStringLiteral("began %1")
+                    .arg(std::chrono::duration_cast<std::chrono::nanoseconds>(began).count()));
+        } else if (command == "dismiss") {
+            controller.dismiss();
+            say(QStringLiteral("dismissed"));
+        } else if (command == "lower") {
+            controller.panelLowered = true;
+            controller.panel->setLevel(KeyablePanel::Level::normal);
+            say(QStringLiteral("lowered"));
+        } else if (command == "reload") {
+            controller.reload();
+            say(QStringLiteral("reloaded"));
+        } else if (command == "state") {
+            const QRect g = controller.panel->geometry();
+            QWidget* edge = controller.sidebarEdge;
+            const QRect h =
+                edge->isHidden() ? QRect() : QRect(edge->mapToGlobal(QPoint(0, 0)), edge->size());
+            say(QStringLiteral("state %1 %2 %3 %4 %5 %6 %7 %8 %9")
+                    .arg(PanelMetrics::sidebarTilesPerLine())
+                    .arg(g.x())
+                    .arg(g.y())
+                    .arg(g.width())
+                    .arg(g.height())
+                    .arg(h.x())
+                    .arg(h.y())
+                    .arg(h.width())
+                    .arg(h.height()));
+        } else if (command == "footer") {
+            say(footerLine(controller));
+        } else if (command.startsWith("point ")) {
+            const QStringList w = command.split(u' ');
+            SwitcherView* view = controller.switcherView;
+            const RowsGeometry g = view->rowsGeometry();
+            const int row = w.value(2).toInt();
+            QPointF p;
+            if (w.value(1) == "tile")
+                p = g.iconArea(g.tileRect(row, w.value(3).toInt())).center();
+            else if (w.value(1) == "button")
+                p = g.colorButtonRect(row).center();
+            else
+                p = g.rightArrowRect(row).center();
+            const QPoint global = view->mapToGlobal(p.toPoint());
+            say(QStringLiteral("point %1 %2").arg(global.x()).arg(global.y()));
+        } else if (command.startsWith("offset ")) {
+            const int row = command.mid(7).toInt();
+            say(QStringLiteral("offset %1 %2")
+                    .arg(row)
+                    .arg(controller.switcherView->offset(row), 0, 'f', 1));
+        } else if (command == "visible") {
+            say(QStringLiteral("visible %1").arg(controller.isPanelVisible() ? 1 : 0));
+        } else if (command == "quit") {
             QApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<int>(n));
-        int end;
-        while ((end = static_cast<int>(pending.indexOf('\n'))) >= 0) {
-            const QByteArray command = pending.left(end).trimmed();
-            pending.remove(0, end + 1);
-            if (command == "show") {
-                controller.show();
-                const QRect g = controller.panel->geometry();
-                say(QStringLiteral("shown %1 %2 %3 %4 %5")
-                        .arg(controller.panelWindowId())
-                        .arg(g.x())
-                        .arg(g.y())
-                        .arg(g.width())
-                        .arg(g.height()));
-            } else if (command == "timedshow") {
-                const auto began = std::chrono::steady_clock::now().time_since_epoch();
-                controller.show();
-                say(QStringLiteral("began %1")
-                        .arg(std::chrono::duration_cast<std::chrono::nanoseconds>(began).count()));
-            } else if (command == "dismiss") {
-                controller.dismiss();
-                say(QStringLiteral("dismissed"));
-            } else if (command == "lower") {
-                controller.panelLowered = true;
-                controller.panel->setLevel(KeyablePanel::Level::normal);
-                say(QStringLiteral("lowered"));
-            } else if (command == "reload") {
-                controller.reload();
-                say(QStringLiteral("reloaded"));
-            } else if (command == "state") {
-                const QRect g = controller.panel->geometry();
-                QWidget* edge = controller.sidebarEdge;
-                const QRect h = edge->isHidden()
-                                    ? QRect()
-                                    : QRect(edge->mapToGlobal(QPoint(0, 0)), edge->size());
-                say(QStringLiteral("state %1 %2 %3 %4 %5 %6 %7 %8 %9")
-                        .arg(PanelMetrics::sidebarTilesPerLine())
-                        .arg(g.x())
-                        .arg(g.y())
-                        .arg(g.width())
-                        .arg(g.height())
-                        .arg(h.x())
-                        .arg(h.y())
-                        .arg(h.width())
-                        .arg(h.height()));
-            } else if (command == "footer") {
-                say(footerLine(controller));
-            } else if (command.startsWith("point ")) {
-                const QList<QByteArray> w = command.split(' ');
-                SwitcherView* view = controller.switcherView;
-                const RowsGeometry g = view->rowsGeometry();
-                const int row = w.value(2).toInt();
-                QPointF p;
-                if (w.value(1) == "tile")
-                    p = g.iconArea(g.tileRect(row, w.value(3).toInt())).center();
-                else if (w.value(1) == "button")
-                    p = g.colorButtonRect(row).center();
-                else
-                    p = g.rightArrowRect(row).center();
-                const QPoint global = view->mapToGlobal(p.toPoint());
-                say(QStringLiteral("point %1 %2").arg(global.x()).arg(global.y()));
-            } else if (command.startsWith("offset ")) {
-                const int row = command.mid(7).toInt();
-                say(QStringLiteral("offset %1 %2")
-                        .arg(row)
-                        .arg(controller.switcherView->offset(row), 0, 'f', 1));
-            } else if (command == "visible") {
-                say(QStringLiteral("visible %1").arg(controller.isPanelVisible() ? 1 : 0));
-            } else if (command == "quit") {
-                QApplication::quit();
-            }
         }
     });
     say(QStringLiteral("ready"));

@@ -145,30 +145,6 @@ QHash<QString, QString> readLabels(const QString& folder) {
 
 namespace xdg {
 
-namespace {
-
-constexpr qint64 maxTableBytes = 8 << 20;
-
-// Reads what is left of `fd` from its start; the kernel marks a mount table
-// changed until it is read again through the same descriptor.
-QByteArray readAll(int fd) {
-    QByteArray text;
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return text;
-    char buffer[65536];
-    while (text.size() < maxTableBytes) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        text.append(buffer, got);
-    }
-    return text;
-}
-
-} // namespace
-
 MountDrives::MountDrives() : MountDrives(Config{}) {}
 
 MountDrives::MountDrives(Config config) : m_config(std::move(config)) {}
@@ -184,7 +160,7 @@ std::optional<std::vector<mounts::Mount>> MountDrives::readTable() const {
                           O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
-    const QByteArray text = readAll(fd);
+    const QByteArray text = mounts::readMountInfo(fd);
     ::close(fd);
     return mounts::parseMountInfo(text);
 }
@@ -243,7 +219,7 @@ void MountDrives::watch(const QObject* context, std::function<void()> changed) {
                        O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_watchFd < 0)
         return;
-    readAll(m_watchFd);
+    mounts::readMountInfo(m_watchFd);
     // The kernel raises POLLPRI on the table when a mount comes or goes;
     // inotify never hears of it.
     m_notifier = std::make_unique<QSocketNotifier>(m_watchFd, QSocketNotifier::Exception);
@@ -252,7 +228,7 @@ void MountDrives::watch(const QObject* context, std::function<void()> changed) {
 }
 
 void MountDrives::tableChanged() {
-    readAll(m_watchFd);
+    mounts::readMountInfo(m_watchFd);
     std::erase_if(m_watchers, [](const Watcher& w) { return w.context.isNull(); });
     const auto watchers = m_watchers;
     for (const Watcher& w : watchers) {

@@ -152,9 +152,9 @@ WatchedTable& watched() {
     return *table;
 }
 
-// The whole table, from its start; the kernel makes it on reading and never
-// blocks on a mount.
-QByteArray readTable(int fd) {
+} // namespace
+
+QByteArray readMountInfo(int fd) {
     constexpr qsizetype limit = 8 << 20;
     QByteArray text;
     if (::lseek(fd, 0, SEEK_SET) != 0)
@@ -171,8 +171,6 @@ QByteArray readTable(int fd) {
     return text;
 }
 
-} // namespace
-
 MountTable MountTable::current() {
     WatchedTable& w = watched();
     const std::lock_guard<std::mutex> guard(w.lock);
@@ -180,13 +178,13 @@ MountTable MountTable::current() {
         w.fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
         if (w.fd < 0)
             return {};
-        w.table = MountTable(parseMountInfo(readTable(w.fd)));
+        w.table = MountTable(parseMountInfo(readMountInfo(w.fd)));
         return w.table;
     }
     // Asking clears the mark: a change after this is seen next time.
     pollfd changed{w.fd, POLLPRI, 0};
     if (::poll(&changed, 1, 0) > 0 && (changed.revents & (POLLPRI | POLLERR)))
-        w.table = MountTable(parseMountInfo(readTable(w.fd)));
+        w.table = MountTable(parseMountInfo(readMountInfo(w.fd)));
     return w.table;
 }
 
