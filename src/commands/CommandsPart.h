@@ -13,9 +13,14 @@
 #include <QUrl>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace text {
+struct CharacterKey;
+}
 
 struct SwitcherItem;
 
@@ -256,6 +261,7 @@ private:
         QString keyWithoutSpaces;
         qsizetype charactersWithoutSpaces = 0;
         QStringList pieces;
+        std::shared_ptr<const text::CharacterKey> characters; // of `key`
     };
     const FoldedQuery& foldedQuery() const;
     mutable std::optional<FoldedQuery> queryCache;

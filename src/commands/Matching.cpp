@@ -83,23 +83,21 @@ bool CommandsPart::name(const QString& name, const QString& matches) {
 
 namespace {
 
-// The tolerant test on keys that are already folded.
-bool foldedFuzzyMatches(const QString& nameKey, const QString& queryKey) {
-    if (queryKey.contains(u' '))
+// The tolerant test on keys that are already folded and cut into characters.
+bool foldedFuzzyMatches(const text::CharacterKey& name, const text::CharacterKey& query) {
+    if (query.text.contains(u' '))
         return false;
-    const auto query = text::graphemes(queryKey);
-    if (query.size() < 4)
+    const auto& typed = query.characters;
+    if (typed.size() < 4)
         return false;
-    const int tolerance = query.size() <= 6 ? 1 : 2;
-    const auto nameChars = text::graphemes(nameKey);
-    if (editDistance(prefix(nameChars, query.size() + 1), query, tolerance) <= tolerance)
+    const int tolerance = typed.size() <= 6 ? 1 : 2;
+    if (editDistance(prefix(name.characters, typed.size() + 1), typed, tolerance) <= tolerance)
         return true;
-    for (const QString& word : nameKey.split(u' ', Qt::SkipEmptyParts)) {
-        const auto wordChars = text::graphemes(word);
-        if (wordChars.size() < 3)
+    for (const auto& word : name.words) {
+        if (word.size() < 3)
             continue;
-        if (editDistance(prefix(wordChars, query.size() + 1), query, tolerance) <= tolerance ||
-            editDistance(wordChars, query, tolerance) <= tolerance)
+        if (editDistance(prefix(word, typed.size() + 1), typed, tolerance) <= tolerance ||
+            editDistance(word, typed, tolerance) <= tolerance)
             return true;
     }
     return false;
@@ -108,11 +106,12 @@ bool foldedFuzzyMatches(const QString& nameKey, const QString& queryKey) {
 } // namespace
 
 bool CommandsPart::fuzzyName(const QString& name, const QString& matches) {
-    return foldedFuzzyMatches(text::folded(name), text::folded(matches));
+    return foldedFuzzyMatches(text::CharacterKey(text::folded(name)),
+                              text::CharacterKey(text::folded(matches)));
 }
 
 bool CommandsPart::fuzzyMatchesQuery(const SwitcherItem& item) const {
-    return foldedFuzzyMatches(item.foldedName().key, foldedQuery().key);
+    return foldedFuzzyMatches(item.foldedName().characters(), *foldedQuery().characters);
 }
 
 const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {
@@ -123,6 +122,7 @@ const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {
     q.key = text::folded(searchQuery());
     q.keyWithoutSpaces = withoutSpaces(q.key);
     q.charactersWithoutSpaces = text::graphemeCount(q.keyWithoutSpaces);
+    q.characters = std::make_shared<const text::CharacterKey>(q.key);
     if (searchText().contains(u',')) {
         for (const QString& piece : searchText().split(u',', Qt::SkipEmptyParts)) {
             const QStringView trimmed = text::trimmedBlanks(piece);

@@ -177,4 +177,9 @@ QStringView trimmedBlanks(QStringView s) {
     return s.mid(begin, end - begin);
 }
 
+CharacterKey::CharacterKey(QString t) : text(std::move(t)), characters(graphemes(text)) {
+    for (QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts))
+        words.push_back(graphemes(word));
+}
+
 } // namespace text

@@ -34,6 +34,19 @@ qsizetype previousGraphemeBoundary(QStringView s, qsizetype pos);
 // The text's characters, each one grapheme cluster.
 std::vector<QStringView> graphemes(QStringView s);
 
+// A text cut into characters once, whole and word by word (words are
+// separated by spaces), for comparisons that go character by character. The
+// views point into its own text, so it is neither copied nor moved.
+struct CharacterKey {
+    explicit CharacterKey(QString text);
+    CharacterKey(const CharacterKey&) = delete;
+    CharacterKey& operator=(const CharacterKey&) = delete;
+
+    const QString text;
+    std::vector<QStringView> characters;
+    std::vector<std::vector<QStringView>> words;
+};
+
 // Blanks are the tab and the Unicode space separators; line breaks are not.
 bool isBlank(char32_t c);
 QStringView trimmedBlanks(QStringView s);

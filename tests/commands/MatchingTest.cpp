@@ -111,6 +111,10 @@ TEST_F(Tiles, listMatchesInReadingOrderAndFollowTheText) {
     EXPECT_EQ(c.searchMatches(), Matches{});
     c.fuzzyAllowed = true;
     EXPECT_EQ(c.searchMatches(), (Matches{{1, 1}})) << "tolerant only when allowed";
+    c.rows[1].items[1].name = QStringLiteral("Nimbus");
+    EXPECT_EQ(c.searchMatches(), Matches{}) << "a renamed tile is cut into characters again";
+    c.setSearchText(QStringLiteral("nimbs"));
+    EXPECT_EQ(c.searchMatches(), (Matches{{1, 1}})) << "and the new text too";
     c.setSearchText(QStringLiteral("nmbers, mail"));
     EXPECT_EQ(c.searchMatches(), (Matches{{0, 0}})) << "lists are never tolerant";
 }

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct SwitcherItem {
         QString of;
         QString key;
         QString keyWithoutSpaces;
+        // The key cut into characters for the tolerant test, made at its first
+        // use and kept, so a keystroke cuts no name again.
+        const text::CharacterKey& characters() const {
+            if (!cut)
+                cut = std::make_shared<const text::CharacterKey>(key);
+            return *cut;
+        }
+        mutable std::shared_ptr<const text::CharacterKey> cut{};
     };
     const FoldedName& foldedName() const {
         if (!folded || folded->of != name) {
