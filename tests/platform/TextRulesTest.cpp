@@ -1,6 +1,8 @@
 #include "platform/TextRules.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -71,6 +73,27 @@ TEST(TextRules, charactersAreGraphemeClusters) {
     }
     EXPECT_EQ(text::nextGraphemeBoundary(u"ab", 2), 2);
     EXPECT_EQ(text::previousGraphemeBoundary(u"ab", 0), 0);
+}
+
+// Cut once, whole and word by word; the pieces stay valid while the key lives,
+// whoever else holds its text.
+TEST(TextRules, aCharacterKeyCutsTheWholeAndEachWord) {
+    QString text = QString::fromUtf16(u"  cafe\u0301  👍🏽x ab ");
+    const auto key = std::make_unique<text::CharacterKey>(text);
+    text.clear();
+    const auto joined = [](const std::vector<QStringView>& pieces) {
+        QStringList out;
+        for (QStringView p : pieces)
+            out << p.toString();
+        return out.join(u'|');
+    };
+    EXPECT_EQ(joined(key->characters),
+              QString::fromUtf16(u" | |c|a|f|e\u0301| | |👍🏽|x| |a|b| "));
+    ASSERT_EQ(key->words.size(), 3u);
+    EXPECT_EQ(joined(key->words[0]), QString::fromUtf16(u"c|a|f|e\u0301"));
+    EXPECT_EQ(joined(key->words[1]), QString::fromUtf16(u"👍🏽|x"));
+    EXPECT_EQ(joined(key->words[2]), QStringLiteral("a|b"));
+    EXPECT_TRUE(text::CharacterKey(QString()).words.empty());
 }
 
 TEST(TextRules, blanksAreTabsAndSpaceSeparatorsNotLineBreaks) {
