@@ -49,6 +49,34 @@ void BM_matchesNone(benchmark::State& state) {
 }
 BENCHMARK(BM_matchesNone);
 
+// One tolerant pass over 10,000 tiles (a mistyped query matching nothing by
+// name), with the names' cut into characters kept from the pass before (1) or
+// thrown away before each pass (0), as every keystroke used to cut them.
+void BM_tolerantPass(benchmark::State& state) {
+    const char* words[] = {"report", "budget", "holiday", "notes", "invoice", "draft",
+                           "photo",  "letter", "summary", "plan",  "agenda",  "music"};
+    QuillomarController c;
+    std::vector<SwitcherItem> items;
+    for (int i = 0; i < 10000; ++i)
+        items.push_back(SwitcherItem{.name = QStringLiteral("%1 %2 %3")
+                                                 .arg(QString::fromLatin1(words[i % 12]),
+                                                      QString::fromLatin1(words[(i / 12) % 12]))
+                                                 .arg(i)});
+    c.rows.emplace_back(QStringLiteral("R"), std::move(items));
+    c.setSearchText(QStringLiteral("sumary"));
+    c.fuzzyAllowed = true;
+    const bool kept = state.range(0) == 1;
+    benchmark::DoNotOptimize(c.searchMatches());
+    for (auto _ : state) {
+        if (!kept) {
+            for (const SwitcherItem& item : c.rows[0].items)
+                item.foldedName().cut.reset();
+        }
+        benchmark::DoNotOptimize(c.searchMatches());
+    }
+}
+BENCHMARK(BM_tolerantPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Files with names of a few words each, made once.
 const QStringList& files() {
     static QTemporaryDir* dir = new QTemporaryDir;

@@ -5,6 +5,9 @@
 #include "platform/TextRules.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -12,15 +15,26 @@ QString withoutSpaces(QString s) {
     return s.remove(u' ');
 }
 
+using Characters = std::span<const QStringView>;
+
 // Insertions, deletions and substitutions of whole characters; gives up with
 // limit + 1 as soon as the answer must exceed `limit`.
-int editDistance(const std::vector<QStringView>& a, const std::vector<QStringView>& b, int limit) {
+int editDistance(Characters a, Characters b, int limit) {
     const int n = int(a.size());
     const int m = int(b.size());
     if (std::abs(n - m) > limit)
         return limit + 1;
-    std::vector<int> previous(m + 1);
-    std::vector<int> current(m + 1);
+    // Two rows of the table; on the stack for the queries people type.
+    constexpr int onStack = 64;
+    std::array<int, 2 * (onStack + 1)> small;
+    std::vector<int> large;
+    int* rows = small.data();
+    if (m > onStack) {
+        large.resize(2 * size_t(m + 1));
+        rows = large.data();
+    }
+    int* previous = rows;
+    int* current = rows + m + 1;
     for (int j = 0; j <= m; ++j)
         previous[j] = j;
     for (int i = 1; i <= n; ++i) {
@@ -38,8 +52,8 @@ int editDistance(const std::vector<QStringView>& a, const std::vector<QStringVie
     return previous[m];
 }
 
-std::vector<QStringView> prefix(const std::vector<QStringView>& chars, size_t count) {
-    return {chars.begin(), chars.begin() + std::min(count, chars.size())};
+Characters prefix(Characters chars, size_t count) {
+    return chars.first(std::min(count, chars.size()));
 }
 
 bool isQuote(QStringView c) {
