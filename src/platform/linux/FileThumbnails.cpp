@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMutex>
-#include <QProcessEnvironment>
 #include <QVariant>
 #include <cmath>
 #include <poppler-qt6.h>
@@ -52,14 +51,12 @@ bool keptInUri(unsigned char c) {
     }
 }
 
+// Asked for every thumbnail: two variables read, not the whole environment.
 QString cacheHomeNow() {
-    const QString value =
-        QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_CACHE_HOME"));
+    const QString value = qEnvironmentVariable("XDG_CACHE_HOME");
     if (value.startsWith(u'/'))
         return value;
-    return files::withoutTrailingSlashes(
-               QProcessEnvironment::systemEnvironment().value(QStringLiteral("HOME"))) +
-           QStringLiteral("/.cache");
+    return files::withoutTrailingSlashes(qEnvironmentVariable("HOME")) + QStringLiteral("/.cache");
 }
 
 bool plainFile(const QString& path) {
