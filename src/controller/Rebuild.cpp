@@ -24,6 +24,7 @@ double PanelPart::targetScreenWidth() {
 void PanelPart::rebuildRows() {
     auto& c = ctl();
     auto& store = platform::SettingsStore::standard();
+    c.newTilePass();
 
     c.rememberRunningApps();
     c.networkEntries.refreshMounts();

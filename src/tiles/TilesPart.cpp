@@ -230,14 +230,18 @@ SwitcherItem TilesPart::makeItem(const QString& path) {
 
 SwitcherItem TilesPart::makeTile(const QString& path,
                                  const std::optional<platform::files::Look>& known) {
-    if (const auto address = webShortcutAddress(path))
-        return SwitcherItem{.name = webLinkName(*address),
-                            .icon = webLinkIcon(*address),
+    // A web address's name comes with its site, parsed once and remembered.
+    if (const auto address = webShortcutAddress(path)) {
+        const SiteOf site = siteOf(*address);
+        return SwitcherItem{.name = site.name,
+                            .icon = siteIcon(site, *address),
                             .url = QUrl::fromLocalFile(path),
                             .pinnedPath = path};
-    if (isWebLinkEntry(path))
-        return SwitcherItem{
-            .name = webLinkName(path), .icon = webLinkIcon(path), .pinnedPath = path};
+    }
+    if (isWebLinkEntry(path)) {
+        const SiteOf site = siteOf(path);
+        return SwitcherItem{.name = site.name, .icon = siteIcon(site, path), .pinnedPath = path};
+    }
     if (isGroupEntry(path)) {
         const auto group = decodeGroup(path);
         return SwitcherItem{.name = group ? group->name : L(QStringLiteral("Launch Group")),

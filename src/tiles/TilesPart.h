@@ -137,6 +137,9 @@ public:
     QHash<QString, QIcon> linkIcons;
     // Keys whose search has started; a failed one leaves after a while.
     QSet<QString> linkIconsAsked;
+    // A rebuild makes many tiles of one site: the Link Icons folder is looked
+    // at once a site in each rebuild, which calls this first.
+    void newTilePass() { m_linkIconsMissing.clear(); }
     static constexpr double linkIconRetrySeconds = 120;
     static constexpr int maxSiteSearches = 4;
     // The favicon service's endpoint (https); empty skips it.
@@ -294,15 +297,21 @@ private:
     struct SiteOf {
         QString host; // lower case; empty when the address has none
         QString key;
+        QString name; // `webLinkName` of the address
     };
     // The site of an address, remembered (parsing is the costly part).
     const SiteOf& siteOf(const QString& address);
+    // `webLinkIcon` of an address whose site is known; `site` may be an
+    // element of the remembered sites.
+    QIcon siteIcon(const SiteOf& site, const QString& address);
     void startSearches();
     void siteIconFound(const QString& key, std::optional<siteicons::SiteIcon> icon);
     void linkIconArrived(const QString& key, const QImage& picture);
     void linkIconFailed(const QString& key);
 
     QHash<QString, SiteOf> m_siteOfAddress;
+    // Keys with no stored picture, found so since the last `newTilePass`.
+    QSet<QString> m_linkIconsMissing;
     struct WaitingSearch {
         QString host, page, key;
     };

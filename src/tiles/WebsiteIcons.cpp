@@ -202,16 +202,29 @@ const TilesPart::SiteOf& TilesPart::siteOf(const QString& address) {
         m_siteOfAddress.clear();
     const QUrl url(address);
     const QString host = url.isValid() ? url.host().toLower() : QString();
-    return *m_siteOfAddress.insert(address, SiteOf{host, host.isEmpty() ? host : iconKey(host)});
+    return *m_siteOfAddress.insert(
+        address, SiteOf{host, host.isEmpty() ? host : iconKey(host), webLinkName(address)});
 }
 
 QIcon TilesPart::webLinkIcon(const QString& address) {
-    const SiteOf& site = siteOf(address);
+    return siteIcon(siteOf(address), address);
+}
+
+QIcon TilesPart::siteIcon(const SiteOf& site, const QString& address) {
     if (site.key.isEmpty())
         return browserIcon();
     const auto known = linkIcons.constFind(site.key);
     if (known != linkIcons.constEnd())
         return *known;
+    // Its search was asked for when it was first found missing, unless that
+    // search failed and has been let go since.
+    if (m_linkIconsMissing.contains(site.key)) {
+        if (!linkIconsAsked.contains(site.key)) {
+            const QString host = site.host;
+            fetchLinkIcon(host, address);
+        }
+        return browserIcon();
+    }
     // Files of the key's name are written; the full host's are also read.
     for (const QString& name : {site.key, site.host}) {
         const auto file = siteicons::fileNameFor(name);
@@ -223,6 +236,7 @@ QIcon TilesPart::webLinkIcon(const QString& address) {
             return icon;
         }
     }
+    m_linkIconsMissing.insert(site.key);
     const QString host = site.host; // `site` may move when the search remembers addresses
     fetchLinkIcon(host, address);
     return browserIcon();

@@ -306,3 +306,23 @@ TEST_F(WebsiteIcons, brokenStoredFilesCountAsMissingAndHostsWithoutAFileNameStay
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WebsiteIcons, eachRebuildLooksForStoredPicturesAgain) {
+    HoldingHttp held; // the site's own search never ends
+    controller->newTilePass();
+    EXPECT_EQ(pixel(controller->webLinkIcon("https://held.test/a"), {128, 128}), QColor(Qt::cyan));
+    EXPECT_EQ(pixel(controller->webLinkIcon("https://held.test/b"), {128, 128}), QColor(Qt::cyan));
+    EXPECT_EQ(held.asked.size(), 1u) << "one search for the site";
+    // Another copy of the program stored the picture meanwhile.
+    QDir().mkpath(folder);
+    QFile file(folder + "/held.test.png");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(256, Qt::red));
+    file.close();
+    controller->newTilePass();
+    EXPECT_EQ(pixel(controller->webLinkIcon("https://held.test/c"), {128, 128}), QColor(Qt::red));
+}
+
+} // namespace
