@@ -176,6 +176,15 @@ TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
     c->rows = {rowA(), moved};
     scheduler.runPending();
     EXPECT_EQ(c->customTabs[1].paths.size(), 3);
+
+    // A colour from the row's colour menu follows its row the same way.
+    c->rows = {rowA(), rowB()};
+    const contextActions::Target colourOfB{*RowIdentity::of(c->rows, 1, ws), std::nullopt};
+    choose("colorChosen", QVariantList{1, "Red"}, colourOfB);
+    c->rows = {running, rowA(), rowB()};
+    scheduler.runPending();
+    EXPECT_EQ(c->customTabs[1].color, "Red");
+    EXPECT_FALSE(c->customTabs[0].color);
 }
 
 TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
