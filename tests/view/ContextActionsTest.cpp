@@ -8,6 +8,7 @@
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
+#include "workspaces/Workspace.h"
 
 #include <QDir>
 #include <QMap>
@@ -176,6 +177,15 @@ TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
     c->rows = {rowA(), moved};
     scheduler.runPending();
     EXPECT_EQ(c->customTabs[1].paths.size(), 3);
+
+    // A colour from the row's colour menu follows its row the same way.
+    c->rows = {rowA(), rowB()};
+    const contextActions::Target colourOfB{*RowIdentity::of(c->rows, 1, ws), std::nullopt};
+    choose("colorChosen", QVariantList{1, "Red"}, colourOfB);
+    c->rows = {running, rowA(), rowB()};
+    scheduler.runPending();
+    EXPECT_EQ(c->customTabs[1].color, "Red");
+    EXPECT_FALSE(c->customTabs[0].color);
 }
 
 TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
@@ -306,6 +316,48 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
     scheduler.runPending();
     EXPECT_EQ(QuillomarController::hiddenRunningApps(),
               (std::vector<QuillomarController::HiddenRunningApp>{{"org.x.Gone", "Gone"}}));
+}
+
+// A recent-files row's menu ticks what its stored row holds, and the other
+// workspaces are offered to copy a row to.
+TEST_F(Chosen, theRecentRowsMenuReadsItsStoredRowAndOffersTheOtherWorkspaces) {
+    c->customTabs = {CustomTab{.name = "Recent",
+                               .paths = {},
+                               .recentFiles = true,
+                               .recentRowAppsOnly = true,
+                               .recentIconSize = "Large",
+                               .recentOnlyApp = "/apps/writer.desktop",
+                               .recentUngrouped = true}};
+    SwitcherRow recent("Recent", {}, 0);
+    recent.isRecent = true;
+    c->rows = {recent};
+    Workspace home, work;
+    home.id = c->activeWorkspaceID;
+    home.name = "Home";
+    work.id = "w2";
+    work.name = "Work";
+    c->workspaces = {home, work};
+    QMenu menu;
+    c->ViewPart::buildContextMenu(menu, std::nullopt, 0);
+    QStringList shown;
+    std::function<void(const QMenu&, const QString&)> collect = [&](const QMenu& m,
+                                                                    const QString& in) {
+        for (const QAction* a : m.actions()) {
+            if (a->isSeparator())
+                continue;
+            shown << in + a->text() + (a->isChecked() ? " [on]" : "") +
+                         (a->isEnabled() ? "" : " [off]");
+            if (a->menu())
+                collect(*a->menu(), a->text() + " > ");
+        }
+    };
+    collect(menu, {});
+    for (const char* line :
+         {"Show All Recent Files Again [off]", "Show Files From > Only Apps in My Rows [on] [off]",
+          "Group by App [off]", "Recent File Size > Large [on] [off]",
+          "Copy Row to Workspace > Work [off]"})
+        EXPECT_TRUE(shown.contains(line)) << line << "\n" << qPrintable(shown.join('\n'));
+    EXPECT_FALSE(shown.contains("Copy Row to Workspace > Home [off]"));
 }
 
 // Icons that say which paths they were asked for.

@@ -21,10 +21,13 @@ class FakeFileManager final : public QDBusVirtualObject {
 public:
     QStringList shown;
     bool fails = false;
+    bool silent = false; // takes the call and never answers
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.member() != QLatin1String("ShowItems") || message.arguments().size() != 2)
             return false;
+        if (silent)
+            return true;
         if (fails) {
             connection.send(message.createErrorReply(QDBusError::Failed, "no window"));
             return true;
@@ -101,6 +104,15 @@ TEST_F(Reveal, withoutAnAnsweringFileManagerTheFolderOpens) {
     ASSERT_TRUE(test::waitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<QUrl>{folder});
     EXPECT_TRUE(manager.shown.isEmpty());
+}
+
+TEST_F(Reveal, aFileManagerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
+    const QString path = test::writeFile(QStringLiteral("docs/a.txt"), "a");
+    manager.silent = true;
+    platform::revealFile(path);
+    EXPECT_TRUE(opened.empty()); // returned at once, still asking
+    ASSERT_TRUE(test::waitFor([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QFileInfo(path).absolutePath())});
 }
 
 TEST_F(Reveal, aGoneItemOpensItsNearestExistingFolder) {
