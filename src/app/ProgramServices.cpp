@@ -1,12 +1,20 @@
 #include "app/ProgramServices.h"
 
 #include "app/language/Languages.h"
+#include "platform/Badges.h"
 
 // A store with no path keeps its values in memory only.
 ProgramServices::ProgramServices(Settings kind)
     : desktop([](const QString& english) { return L(english); }),
       settings(kind == Settings::file ? desktop.places.settingsFile : QString()),
-      language(platform::LanguageSystem::standard()) {}
+      language(platform::LanguageSystem::standard()) {
+    // Not part of the record: badges are read off the main thread.
+    platform::BadgeSource::setShared(&desktop.badges);
+}
+
+ProgramServices::~ProgramServices() {
+    platform::BadgeSource::setShared(nullptr);
+}
 
 platform::Services ProgramServices::record() {
     return {.settings = &settings,

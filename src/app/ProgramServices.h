@@ -20,6 +20,9 @@ public:
         memoryOnly // nothing read or written (benchmarks, the dialog driver)
     };
     explicit ProgramServices(Settings settings = Settings::file);
+    ~ProgramServices();
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
 
     platform::Services record();
 

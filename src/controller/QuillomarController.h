@@ -107,6 +107,7 @@ public:
     }
     bool matches(const SwitcherItem& item) const override { return CommandsPart::matches(item); }
     bool drawsRunningDots() const override;
+    bool showsBadges() const override { return TilesPart::showsBadges(); }
     std::optional<int> colorPanelRow() const override { return ViewPart::colorPanelRow(); }
     void perform(const ViewCommand& command) override { performViewCommand(command); }
     bool canPerform(ViewCommand::Op op) const override { return canPerformViewCommand(op); }

@@ -90,6 +90,9 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     // Options.
     QMenu* options = menu->addMenu(symbol("configure"), L(QStringLiteral("Options")));
     add(
+        options, L(QStringLiteral("App Badges")), [](QuillomarController& q) { q.toggleBadges(); },
+        "emblem-important", TilesPart::showsBadges());
+    add(
         options, L(QStringLiteral("Open on Mouse's Screen")),
         [](QuillomarController& q) { q.toggleMouseScreen(); }, "video-display",
         QuillomarController::opensOnMouseScreen());

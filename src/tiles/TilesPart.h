@@ -260,12 +260,59 @@ public:
     void addDockItems(int row);
     void dockUnreadable();
 
-    // ---- Badges (a later issue fills these) --------------------------------
+    // ---- Badges (Badges.cpp) ---------------------------------------------------
 
-    // Puts the badge labels on the displayed rows' tiles.
-    void applyBadges() {}
-    // Restarts the badge timer at the interval the panel's state calls for.
-    void startBadgeUpdates() { placeholders::reached("startBadgeUpdates"); }
+    static inline const QString showBadgesKey = QStringLiteral("showAppBadges");
+    static inline const QString iCloudSeenKey = QStringLiteral("iCloudDriveSeenAt");
+    static constexpr double badgeInterval = 2.0;
+    static constexpr double pinnedBadgeInterval = 6.0;
+    static constexpr double trashCheckInterval = 4.0;
+    static constexpr double iCloudCountInterval = 60.0;
+    static constexpr int maxCloudEntries = 20000;
+    static constexpr int maxCloudLevel = 4;
+
+    // Application and cloud badges are shown: the setting when it is a
+    // Boolean, else on.
+    static bool showsBadges();
+    // The last map of the dock's badges (see DockBadges).
+    QHash<QString, QString> badges;
+    // Runs while the panel shows (or stays open) and badges are on.
+    platform::TimerHandle badgeTimer;
+    bool checkingTrash = false;
+    // Clock times of the last Trash look and cloud count; nothing: never.
+    std::optional<double> lastTrashCheck;
+    std::optional<QString> iCloudBadge;
+    bool iCloudCounting = false;
+    std::optional<double> lastICloudCount;
+    // Dock reads started, and the newest whose answer was taken: an older
+    // read that answers late is dropped.
+    quint64 dockReadsStarted = 0;
+    quint64 dockReadTaken = 0;
+    // Where the badges' background work runs; tests run it when they choose.
+    std::function<void(std::function<void()>)> runBadgeWork = runOnPool;
+
+    // Refreshes at once and restarts the timer at the interval the panel's
+    // state calls for.
+    void startBadgeUpdates();
+    void stopBadgeUpdates();
+    // One tick: the Trash, the cloud folder, the dock's badges.
+    void refreshBadges();
+    // Puts the badges on the displayed rows' tiles.
+    void applyBadges();
+    // Looks whether the Trash holds anything, at most every few seconds and
+    // only when a stored row holds the Trash.
+    void refreshTrashState();
+    // Counts the cloud folder's new files, at most once a minute unless forced.
+    void refreshICloudBadge(bool force = false);
+    // The files that came into the cloud folder after `since` (seconds since
+    // 1970), looking at no more than `maxEntries` entries. Any thread.
+    static int newICloudFiles(double since, int maxEntries = maxCloudEntries);
+    // The cloud folder was opened: its new-files badge goes.
+    void markICloudSeen();
+    // The settings menu's "App Badges".
+    void toggleBadges();
+    // Runs `work` on the global thread pool.
+    static void runOnPool(std::function<void()> work);
 
 private:
     // `known`: what the rebuild has just looked up of a path entry.
@@ -392,12 +439,6 @@ public:
     static WindowState windowState(platform::WindowService& windows, qint64 pid);
     // The program's runner: one background thread with its own connection.
     static void runInBackground(WindowWork work);
-
-    // ---- Filled by the badges issue (#22) --------------------------------------
-    void stopBadgeUpdates() { placeholders::reached("stopBadgeUpdates"); }
-    void refreshTrashState() { placeholders::reached("refreshTrashState"); }
-    // The cloud folder was opened: its new-files badge goes.
-    void markICloudSeen() { placeholders::reached("markICloudSeen"); }
 
 private:
     // Launches an application entry or opens anything else; true when

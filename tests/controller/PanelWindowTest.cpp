@@ -243,9 +243,9 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     // The rebuild's own calls lie between the backup and the click watch.
     const auto watch = std::find(steps.begin(), steps.end(), "watchForClicksElsewhere");
     ASSERT_NE(watch, steps.end());
-    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 5),
-              (std::vector<std::string>{"startBadgeUpdates", "refreshTrashState",
-                                        "refreshRecentFiles", "pullFromICloud", "backUpIfDue"}));
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 3),
+              (std::vector<std::string>{"refreshRecentFiles", "pullFromICloud", "backUpIfDue"}));
+    EXPECT_TRUE(c.badgeTimer.isActive());
     EXPECT_EQ(watch, steps.end() - 1);
     test::env().scheduler->advance(0.15);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"usesVoice", "startListening"}));
@@ -256,8 +256,8 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.spotlightResults);
     EXPECT_EQ(log.take(),
               (std::vector<std::string>{"stopSpotlight", "stopListening", "closeQuickLook",
-                                        "stopWatchingForClicksElsewhere", "closePreview",
-                                        "stopBadgeUpdates"}));
+                                        "stopWatchingForClicksElsewhere", "closePreview"}));
+    EXPECT_FALSE(c.badgeTimer.isActive());
     // Dismissing keeps the search text and the level for the next showing.
     c.panelLowered = true;
     c.show();

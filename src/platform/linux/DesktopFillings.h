@@ -6,6 +6,7 @@
 #include "platform/WindowService.h"
 #include "platform/linux/DesktopIcons.h"
 #include "platform/linux/FileThumbnails.h"
+#include "platform/linux/LauncherEntries.h"
 #include "platform/linux/NetworkHttpClient.h"
 #include "platform/linux/QtFileChooser.h"
 #include "platform/linux/SessionApplications.h"
@@ -33,6 +34,8 @@ struct DesktopFillings {
     FileThumbnails thumbnails;
     std::unique_ptr<Launcher> launcher;
     NetworkHttpClient http;
+    // Other applications' counts, heard on the session bus.
+    LauncherEntries badges;
 };
 
 } // namespace platform::xdg

@@ -58,7 +58,9 @@ QStringList defaultsIn(const QString& file, const QString& type) {
 
 std::optional<QString> findEntry(const QString& id) {
     // An id names a file in an applications folder, never a path of its own.
-    if (id.isEmpty() || id.contains(u'/') || id.startsWith(u'.'))
+    // A dash may stand for "/", so ".." anywhere could climb out of the folder.
+    if (id.isEmpty() || id.contains(u'/') || id.startsWith(u'.') ||
+        id.contains(QLatin1String("..")))
         return std::nullopt;
     for (const QString& folder : Places::current().applicationFolders) {
         QString relative = id;

@@ -53,7 +53,7 @@ std::optional<QString> defaultBrowserEntry();
 // of `types` that has one.
 std::optional<QString> defaultEntryFor(const QStringList& types);
 // The file of desktop id `id` in the applications folders ("a-b.desktop" may
-// live at a/b.desktop); nothing for an id with "/" or a leading ".".
+// live at a/b.desktop); nothing for an id with "/", ".." or a leading ".".
 std::optional<QString> findEntry(const QString& id);
 
 } // namespace platform::xdg

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// One item of the desktop's dock with the status label it shows (an unread
+// count and the like).
+struct BadgeItem {
+    std::optional<QString> path{};  // the application's entry, when known
+    std::optional<QString> title{}; // its title, for items without a path
+    std::optional<QString> label{}; // the status label; nothing shows none
+    bool operator==(const BadgeItem&) const = default;
+};
+
+// Where the badges of other applications come from: the dock's items with
+// their labels, in the dock's order. Any thread; it answers from what it
+// already knows and never waits on another program.
+class BadgeSource {
+public:
+    virtual ~BadgeSource() = default;
+    // Empty when nothing is known.
+    virtual std::vector<BadgeItem> items() = 0;
+
+    // The one main installed, else a source that knows nothing.
+    static BadgeSource& shared();
+    // Installs another source (main, tests); nullptr puts back the empty one.
+    static void setShared(BadgeSource* source);
+};
+
+} // namespace platform

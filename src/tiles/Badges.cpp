@@ -1,0 +1,258 @@
+#include "controller/QuillomarController.h"
+#include "platform/FolderEntries.h"
+#include "platform/Places.h"
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "tiles/DockBadges.h"
+#include "tiles/TilesPart.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QPointer>
+#include <QThreadPool>
+#include <cmath>
+
+namespace {
+
+// Hands `fn` from a background thread to the main thread.
+void onMainThread(std::function<void()> fn) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+double wallClock() {
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+// The stored moment since which cloud files count, when it is a number.
+std::optional<double> seenAt() {
+    const auto value = platform::SettingsStore::standard().object(TilesPart::iCloudSeenKey);
+    if (!value)
+        return std::nullopt;
+    switch (value->typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int: {
+        const double seconds = value->toDouble();
+        return std::isfinite(seconds) ? std::optional<double>(seconds) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The badge text of a count of new files.
+std::optional<QString> countText(int count) {
+    if (count < 1)
+        return std::nullopt;
+    if (count < 100)
+        return QString::number(count);
+    return QStringLiteral("99+");
+}
+
+// Whether a stored row holds the Trash. Each tick may ask, so entries that
+// cannot name it (they lack its last folder's name) are passed over cheaply.
+bool holdsTrash(const std::vector<CustomTab>& tabs) {
+    const QString trash = platform::Places::current().trashFolder;
+    const QString last = QDir::cleanPath(trash).section(u'/', -1);
+    if (last.isEmpty())
+        return false;
+    for (const CustomTab& tab : tabs)
+        for (const QString& entry : tab.paths)
+            if (entry.contains(last) && TilesPart::isTrashFolder(entry))
+                return true;
+    return false;
+}
+
+} // namespace
+
+void TilesPart::runOnPool(std::function<void()> work) {
+    QThreadPool::globalInstance()->start(std::move(work));
+}
+
+bool TilesPart::showsBadges() {
+    return platform::SettingsStore::standard().boolIfBool(showBadgesKey).value_or(true);
+}
+
+void TilesPart::startBadgeUpdates() {
+    if (!showsBadges())
+        return;
+    auto& c = ctl();
+    refreshBadges();
+    badgeTimer.cancel();
+    QuillomarController* self = &c;
+    badgeTimer = platform::Scheduler::shared().repeating(c.pinnedOpen() ? pinnedBadgeInterval
+                                                                        : badgeInterval,
+                                                         self, [self] { self->refreshBadges(); });
+}
+
+void TilesPart::stopBadgeUpdates() {
+    badgeTimer.cancel();
+    badgeTimer = {};
+}
+
+void TilesPart::refreshBadges() {
+    refreshTrashState();
+    refreshICloudBadge(false);
+    const quint64 read = ++dockReadsStarted;
+    QPointer<QuillomarController> self = &ctl();
+    runBadgeWork([self, read] {
+        QHash<QString, QString> map = DockBadges::read();
+        onMainThread([self, read, map = std::move(map)] {
+            // Reads overlap when the dock is slow; only a newer answer than
+            // the one taken may replace it.
+            if (!self || read <= self->dockReadTaken)
+                return;
+            self->dockReadTaken = read;
+            if (map == self->badges)
+                return;
+            self->badges = map;
+            self->applyBadges();
+            self->switcherViewNeedsDisplay();
+        });
+    });
+}
+
+void TilesPart::applyBadges() {
+    const bool shown = showsBadges();
+    for (SwitcherRow& row : ctl().rows) {
+        for (SwitcherItem& item : row.items) {
+            if (item.url && item.url->isLocalFile() && isICloudDrive(item.url->toLocalFile())) {
+                item.badge = shown ? iCloudBadge : std::nullopt;
+                continue;
+            }
+            std::optional<QString> key;
+            if (item.runningApp)
+                key = runningAppPath(*item.runningApp);
+            else if (item.pinnedPath && isAppBundle(*item.pinnedPath))
+                key = QDir::cleanPath(*item.pinnedPath);
+            if (!key)
+                continue;
+            auto found = badges.constFind(*key);
+            if (found == badges.constEnd())
+                found = badges.constFind(DockBadges::titlePrefix + item.name);
+            item.badge = found == badges.constEnd() ? std::nullopt : std::optional<QString>(*found);
+        }
+    }
+}
+
+void TilesPart::refreshTrashState() {
+    if (checkingTrash)
+        return;
+    const double now = platform::Scheduler::shared().now();
+    if (lastTrashCheck && now - *lastTrashCheck <= trashCheckInterval)
+        return;
+    if (!holdsTrash(ctl().customTabs))
+        return;
+    checkingTrash = true;
+    lastTrashCheck = now;
+    // The Trash is looked at directly: no other program is asked, so
+    // nothing can keep the answer from coming.
+    const QString trash = platform::Places::current().trashFolder;
+    QPointer<QuillomarController> self = &ctl();
+    runBadgeWork([self, trash] {
+        const std::optional<bool> full = platform::files::holdsEntries(trash);
+        onMainThread([self, full] {
+            if (!self)
+                return;
+            self->checkingTrash = false;
+            if (!full || *full == self->trashHasItems)
+                return;
+            self->trashHasItems = *full;
+            const QIcon icon = trashIcon(*full);
+            for (SwitcherRow& row : self->rows)
+                for (SwitcherItem& item : row.items)
+                    if (item.pinnedPath && isTrashFolder(*item.pinnedPath))
+                        item.icon = icon;
+            self->switcherViewNeedsDisplay();
+        });
+    });
+}
+
+void TilesPart::refreshICloudBadge(bool force) {
+    if (!showsBadges() || iCloudCounting)
+        return;
+    const QString cloud = iCloudDrivePath();
+    if (cloud.isEmpty() || !QFileInfo(cloud).isDir())
+        return;
+    const double now = platform::Scheduler::shared().now();
+    if (!force && lastICloudCount && now - *lastICloudCount < iCloudCountInterval)
+        return;
+    lastICloudCount = now;
+    std::optional<double> since = seenAt();
+    if (!since) {
+        since = wallClock();
+        platform::SettingsStore::standard().set(iCloudSeenKey, *since);
+    }
+    iCloudCounting = true;
+    QPointer<QuillomarController> self = &ctl();
+    runBadgeWork([self, since = *since] {
+        const int count = newICloudFiles(since);
+        onMainThread([self, count] {
+            if (!self)
+                return;
+            self->iCloudCounting = false;
+            const std::optional<QString> text = countText(count);
+            if (text == self->iCloudBadge)
+                return;
+            self->iCloudBadge = text;
+            self->applyBadges();
+            self->switcherViewNeedsDisplay();
+        });
+    });
+}
+
+int TilesPart::newICloudFiles(double since, int maxEntries) {
+    int examined = 0;
+    int counted = 0;
+    bool stopped = false;
+    // Depth first, each folder's entries before its next sibling, as a
+    // file manager walks a tree; the folder's own entries are level 1.
+    // Hidden items and everything inside them are left out.
+    const std::function<void(const QString&, int)> walk = [&](const QString& folder, int level) {
+        const auto entries = platform::files::folderEntries(
+            folder, {.skipHidden = true, .limit = qsizetype(maxEntries) - examined + 1});
+        if (!entries)
+            return;
+        for (const platform::files::FolderEntry& entry : *entries) {
+            if (stopped)
+                return;
+            if (++examined > maxEntries) {
+                stopped = true;
+                return;
+            }
+            if (level > maxCloudLevel)
+                continue;
+            const QString path = folder + u'/' + entry.name;
+            if (entry.isDirectory && !isAppBundle(path)) {
+                walk(path, level + 1);
+                continue;
+            }
+            if (entry.created && *entry.created > since)
+                ++counted;
+        }
+    };
+    walk(QDir::cleanPath(iCloudDrivePath()), 1);
+    return counted;
+}
+
+void TilesPart::markICloudSeen() {
+    platform::SettingsStore::standard().set(iCloudSeenKey, wallClock());
+    iCloudBadge.reset();
+    applyBadges();
+    ctl().switcherViewNeedsDisplay();
+}
+
+void TilesPart::toggleBadges() {
+    auto& c = ctl();
+    platform::SettingsStore::standard().set(showBadgesKey, !showsBadges());
+    // The timer runs only while the panel shows: one started for a hidden
+    // panel would tick until the next dismiss.
+    if (showsBadges() && c.isPanelVisible())
+        startBadgeUpdates();
+    else
+        stopBadgeUpdates();
+    c.switcherViewNeedsDisplay();
+}

@@ -1,0 +1,369 @@
+// Tile badges: which labels count, which tiles take them, the timer and its
+// rates, the Trash's icon and the cloud folder's count of new files.
+#include "platform/Badges.h"
+
+#include "controller/QuillomarController.h"
+#include "platform/Places.h"
+#include "platform/SettingsStore.h"
+#include "support/TestEnvironment.h"
+#include "tiles/DockBadges.h"
+#include "tiles/TileFakes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using Q = QuillomarController;
+using test::env;
+
+namespace {
+
+// The dock's items as a test sets them.
+class FakeBadgeSource final : public platform::BadgeSource {
+public:
+    FakeBadgeSource() { platform::BadgeSource::setShared(this); }
+    ~FakeBadgeSource() override { platform::BadgeSource::setShared(nullptr); }
+    std::vector<platform::BadgeItem> items() override {
+        std::lock_guard lock(mutex);
+        return next;
+    }
+    void set(std::vector<platform::BadgeItem> items) {
+        std::lock_guard lock(mutex);
+        next = std::move(items);
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<platform::BadgeItem> next;
+};
+
+platform::BadgeItem labelled(QString path, QString label) {
+    return {.path = std::move(path), .label = std::move(label)};
+}
+
+QString home() {
+    return env().home;
+}
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+struct Badges : ::testing::Test {
+    QuillomarController c;
+    FakeBadgeSource dock;
+    tiles_test::FakeIcons icons;
+    platform::SettingsStore& store = platform::SettingsStore::standard();
+    // Background work waits here until the test runs it.
+    std::vector<std::function<void()>> work;
+
+    Badges() {
+        c.runBadgeWork = [this](std::function<void()> job) { work.push_back(std::move(job)); };
+    }
+    // Runs the waiting work, oldest first, and delivers each answer to the
+    // main thread.
+    void finish() {
+        auto jobs = std::move(work);
+        work.clear();
+        for (auto& job : jobs)
+            run(job);
+    }
+    static void run(const std::function<void()>& job) {
+        job();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    void rowsOf(std::vector<SwitcherItem> items) {
+        c.rows.clear();
+        c.rows.emplace_back(QStringLiteral("Row"), std::move(items), 0);
+    }
+    std::vector<std::optional<QString>> shownBadges() const {
+        std::vector<std::optional<QString>> out;
+        for (const SwitcherRow& row : c.rows)
+            for (const SwitcherItem& item : row.items)
+                out.push_back(item.badge);
+        return out;
+    }
+};
+
+TEST(DockBadgeLabels, countOnlyShortMarksNeverIdentifiersOrVersions) {
+    const struct {
+        const char* label;
+        bool counts;
+    } cases[] = {
+        {"", true},         {"3", true},      {"12", true},        {"1.5", true},
+        {"!", true},        {"New", true},    {"999999", true},    {"e\u0301e\u0301e\u0301", true},
+        {"1234567", false}, {"com.x", false}, {"COM.Mail", false}, {"x.apple", false},
+        {"1.2a", false},    {"v.é", false},   {"ab cdefg", false},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(DockBadges::isRealBadge(QString::fromUtf8(test.label)), test.counts)
+            << test.label;
+
+    // Spaces and tabs go from both ends, line breaks stay.
+    EXPECT_EQ(DockBadges::trimmed(QStringLiteral(" \t\u00a03\u2003")), QStringLiteral("3"));
+    EXPECT_EQ(DockBadges::trimmed(QStringLiteral("   ")), QString());
+    EXPECT_EQ(DockBadges::trimmed(QStringLiteral("\n3 ")), QStringLiteral("\n3"));
+}
+
+TEST(DockBadgeLabels, readKeysItemsByCleanedPathElseTitleAndTheLaterWins) {
+    FakeBadgeSource dock;
+    dock.set({
+        labelled("/Applications/./Mail.app/", " 3 "),
+        {.title = QStringLiteral("Notes"), .label = QStringLiteral("1")},
+        {.path = QStringLiteral("/Applications/Empty.app")}, // no label
+        labelled("/Applications/Long.app", "1234567"),
+        {.label = QStringLiteral("2")}, // neither path nor title
+        labelled("relative/Thing.app", "4"),
+        labelled("/Applications/Other/../Mail.app", "5"),
+        labelled("/Applications/Dot.app", "  "),
+    });
+    const QHash<QString, QString> expected = {
+        {"/Applications/Mail.app", "5"}, {"title:Notes", "1"}, {"/Applications/Dot.app", ""}};
+    EXPECT_EQ(DockBadges::read(), expected);
+}
+
+TEST_F(Badges, applyPutsTheDockBadgeOnEveryTileOfTheApplicationOnly) {
+    const QString mail = QStringLiteral("/Applications/Mail.app");
+    platform::RunningApplication running{.pid = 7, .bundlePath = mail + QStringLiteral("/")};
+    platform::RunningApplication noBundle{.pid = 8};
+    const QString cloud = platform::Places::current().cloudFolder;
+    rowsOf({
+        {.name = "Mail", .pinnedPath = QStringLiteral("/Applications/../Applications/Mail.app")},
+        {.name = "Mail", .runningApp = running},
+        {.name = "Notes", .pinnedPath = QStringLiteral("/Applications/Notes.app")},
+        {.name = "Gone", .pinnedPath = QStringLiteral("/Applications/Gone.app"), .badge = "9"},
+        {.name = "Mail", .url = QUrl::fromLocalFile(home()), .pinnedPath = home(), .badge = "x"},
+        {.name = "Mail", .url = QUrl("https://mail.example"), .pinnedPath = "https://mail.example"},
+        {.name = "Helper", .runningApp = noBundle, .badge = "kept"},
+        {.name = "iCloud Drive", .url = QUrl::fromLocalFile(cloud), .pinnedPath = cloud},
+    });
+    c.badges = {{mail, "3"}, {"title:Notes", ""}, {"title:Mail", "7"}};
+    c.iCloudBadge = QStringLiteral("12");
+    c.applyBadges();
+    using B = std::vector<std::optional<QString>>;
+    EXPECT_EQ(shownBadges(),
+              (B{"3", "3", "", std::nullopt, "x", std::nullopt, "kept", QStringLiteral("12")}));
+
+    // With badges off the cloud count goes at once; application badges are
+    // still put on (the view draws none).
+    store.set(Q::showBadgesKey, false);
+    EXPECT_FALSE(c.showsBadges());
+    c.applyBadges();
+    EXPECT_EQ(shownBadges(), (B{"3", "3", "", std::nullopt, "x", std::nullopt, "kept", {}}));
+}
+
+TEST_F(Badges, theSettingIsOnUnlessStoredAsFalse) {
+    EXPECT_TRUE(TilesPart::showsBadges());
+    store.set(Q::showBadgesKey, QStringLiteral("NO"));
+    EXPECT_TRUE(TilesPart::showsBadges());
+    store.set(Q::showBadgesKey, qint64(0));
+    EXPECT_TRUE(TilesPart::showsBadges());
+    store.set(Q::showBadgesKey, false);
+    EXPECT_FALSE(TilesPart::showsBadges());
+}
+
+TEST_F(Badges, aTickAppliesOnlyAChangedMapAndOnlyTheNewestRead) {
+    const QString mail = QStringLiteral("/Applications/Mail.app");
+    rowsOf({{.name = "Mail", .pinnedPath = mail}});
+    dock.set({labelled(mail, "1")});
+    c.refreshBadges();
+    finish();
+    EXPECT_EQ(shownBadges()[0], QStringLiteral("1"));
+
+    // The same map again changes nothing on the tiles.
+    c.rows[0].items[0].badge = QStringLiteral("untouched");
+    c.refreshBadges();
+    finish();
+    EXPECT_EQ(shownBadges()[0], QStringLiteral("untouched"));
+
+    // Two reads overlap and the older one answers last, with what the dock
+    // said before: the newer answer stays.
+    c.refreshBadges();
+    c.refreshBadges();
+    ASSERT_EQ(work.size(), 2u);
+    const auto reads = std::move(work);
+    work.clear();
+    dock.set({labelled(mail, "3")});
+    run(reads[1]);
+    dock.set({labelled(mail, "2")});
+    run(reads[0]);
+    EXPECT_EQ(shownBadges()[0], QStringLiteral("3"));
+    EXPECT_EQ(c.badges.value(mail), QStringLiteral("3"));
+
+    // A badge the dock no longer shows goes at the next tick.
+    dock.set({});
+    c.refreshBadges();
+    finish();
+    EXPECT_EQ(shownBadges()[0], std::nullopt);
+}
+
+TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) {
+    auto& clock = *env().scheduler;
+    // Hidden: turning badges on starts nothing.
+    store.set(Q::showBadgesKey, false);
+    c.buildPanel();
+    c.toggleBadges();
+    EXPECT_TRUE(TilesPart::showsBadges());
+    EXPECT_FALSE(c.badgeTimer.isActive());
+    EXPECT_TRUE(work.empty());
+
+    c.show();
+    ASSERT_TRUE(c.badgeTimer.isActive());
+    finish();
+    clock.advance(1.9);
+    EXPECT_TRUE(work.empty());
+    clock.advance(0.1);
+    EXPECT_FALSE(work.empty()) << "a tick reads the dock";
+    finish();
+
+    // Badges off: the timer stops at once; on again while shown: it runs.
+    c.toggleBadges();
+    EXPECT_FALSE(c.badgeTimer.isActive());
+    clock.advance(10);
+    EXPECT_TRUE(work.empty());
+    c.toggleBadges();
+    EXPECT_TRUE(c.badgeTimer.isActive());
+    finish();
+
+    // Pinned open: every 6 s, taken at once when Stay Open changes.
+    c.setSidebarSide(QStringLiteral("Right"));
+    finish();
+    c.toggleSidebarStaysOpen();
+    ASSERT_TRUE(c.pinnedOpen());
+    finish();
+    clock.advance(5.9);
+    EXPECT_TRUE(work.empty());
+    clock.advance(0.1);
+    EXPECT_FALSE(work.empty());
+    finish();
+
+    c.dismiss();
+    EXPECT_FALSE(c.badgeTimer.isActive());
+    clock.advance(30);
+    EXPECT_TRUE(work.empty());
+}
+
+TEST_F(Badges, theTrashIconFollowsWhatTheTrashHoldsAtMostEveryFourSeconds) {
+    auto& clock = *env().scheduler;
+    const QString trash = platform::Places::current().trashFolder;
+    rowsOf({{.name = "Trash", .icon = Q::trashIcon(false), .pinnedPath = trash}});
+    const auto shownFull = [&] {
+        return tiles_test::colorAt(c.rows[0].items[0].icon, 16, {8, 8}) == QColor(Qt::darkRed);
+    };
+
+    // No stored row holds the Trash: it is never looked at.
+    c.refreshTrashState();
+    EXPECT_TRUE(work.empty());
+
+    c.customTabs = {CustomTab{QStringLiteral("Bin"), {trash + QStringLiteral("/")}}};
+    c.refreshTrashState(); // no folder at all: empty
+    finish();
+    EXPECT_FALSE(c.trashHasItems);
+
+    touch(trash + QStringLiteral("/.hidden"));
+    c.refreshTrashState();
+    EXPECT_TRUE(work.empty()) << "within 4 s of the last look";
+    clock.advance(4.0);
+    c.refreshTrashState();
+    EXPECT_TRUE(work.empty()) << "exactly 4 s is not enough";
+    clock.advance(0.01);
+    c.refreshTrashState();
+    c.refreshTrashState(); // one look at a time
+    EXPECT_EQ(work.size(), 1u);
+    finish();
+    EXPECT_TRUE(c.trashHasItems);
+    EXPECT_TRUE(shownFull());
+
+    // A Trash that cannot be read leaves the icon as it is.
+    QDir(trash).removeRecursively();
+    touch(trash);
+    clock.advance(5);
+    c.refreshTrashState();
+    finish();
+    EXPECT_TRUE(c.trashHasItems);
+    EXPECT_FALSE(c.checkingTrash);
+
+    QFile::remove(trash);
+    clock.advance(5);
+    c.refreshTrashState();
+    finish();
+    EXPECT_FALSE(c.trashHasItems);
+    EXPECT_FALSE(shownFull());
+}
+
+struct CloudTree : Badges {
+    QString cloud = platform::Places::current().cloudFolder;
+    void SetUp() override {
+        for (const char* file : {"a.txt", "one/b.txt", "one/two/three/c.txt",
+                                 "one/two/three/four/d.txt", "one/two/three/four/five/e.txt",
+                                 ".hidden", ".secret/f.txt", "Tool.app/Contents/g.txt"})
+            touch(cloud + u'/' + QString::fromLatin1(file));
+        QDir().mkpath(cloud + QStringLiteral("/empty folder"));
+        QFile::link(cloud + QStringLiteral("/one"), cloud + QStringLiteral("/link"));
+        // File times come from a clock that lags the wall clock; once two
+        // milliseconds have passed, "now" is later than every file here.
+        const qint64 made = QDateTime::currentMSecsSinceEpoch();
+        while (QDateTime::currentMSecsSinceEpoch() <= made + 1) {
+        }
+    }
+};
+
+TEST_F(CloudTree, newFilesCountFilesLinksAndPackagesToFourLevelsNotHiddenOrFolders) {
+    const double past = double(QDateTime::currentSecsSinceEpoch() - 3600);
+    // a.txt, one/b.txt, c.txt (level 4), Tool.app, the link; d.txt lies on
+    // level 5.
+    EXPECT_EQ(Q::newICloudFiles(past), 5);
+    EXPECT_EQ(Q::newICloudFiles(past + 7200), 0);
+    // Looking stops after the most entries it may examine.
+    EXPECT_LE(Q::newICloudFiles(past, 3), 3);
+}
+
+TEST_F(CloudTree, theBadgeShowsNewFilesSinceTheFolderWasLastOpened) {
+    auto& clock = *env().scheduler;
+    const QString cloud = platform::Places::current().cloudFolder;
+    rowsOf({{.name = "iCloud Drive", .url = QUrl::fromLocalFile(cloud), .pinnedPath = cloud}});
+
+    // The first count after installation finds nothing new.
+    c.refreshICloudBadge();
+    finish();
+    ASSERT_TRUE(store.object(Q::iCloudSeenKey));
+    EXPECT_EQ(c.iCloudBadge, std::nullopt);
+
+    const struct {
+        double seenAgo; // seconds before now
+        std::optional<QString> badge;
+    } cases[] = {{-3600, std::nullopt}, {3600, QStringLiteral("5")}};
+    for (const auto& test : cases) {
+        store.set(Q::iCloudSeenKey, double(QDateTime::currentSecsSinceEpoch()) - test.seenAgo);
+        c.refreshICloudBadge();
+        EXPECT_TRUE(work.empty()) << "at most once a minute";
+        clock.advance(60);
+        c.refreshICloudBadge();
+        finish();
+        EXPECT_EQ(c.iCloudBadge, test.badge);
+        EXPECT_EQ(shownBadges()[0], test.badge);
+    }
+
+    for (int i = 0; i < 95; ++i)
+        touch(cloud + QStringLiteral("/many/%1").arg(i));
+    c.refreshICloudBadge(true);
+    finish();
+    EXPECT_EQ(c.iCloudBadge, QStringLiteral("99+"));
+
+    // Opening the folder clears it at once; the next count still waits.
+    c.markICloudSeen();
+    EXPECT_EQ(shownBadges()[0], std::nullopt);
+    c.refreshICloudBadge();
+    EXPECT_TRUE(work.empty());
+
+    // With badges off nothing is counted.
+    store.set(Q::showBadgesKey, false);
+    c.refreshICloudBadge(true);
+    EXPECT_TRUE(work.empty());
+}
+
+} // namespace
