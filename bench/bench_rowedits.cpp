@@ -7,21 +7,34 @@
 #include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-std::vector<CustomTab> bigList() {
-    std::vector<CustomTab> tabs;
-    for (int r = 0; r < 200; ++r) {
-        CustomTab tab{QStringLiteral("Row %1").arg(r), {}};
-        for (int e = 0; e < 50; ++e)
-            tab.paths << QStringLiteral("/Users/someone/Projects/%1/file %2.txt").arg(r).arg(e);
-        if (r % 3 == 1)
-            tab.pairID = QStringLiteral("P%1").arg(r / 3);
-        tabs.push_back(std::move(tab));
-    }
+// 200 rows of 50 files that exist (the rebuild leaves out missing ones),
+// every third row the second part of a side-by-side line.
+const std::vector<CustomTab>& bigList() {
+    static QTemporaryDir dir;
+    static const std::vector<CustomTab> tabs = [] {
+        std::vector<CustomTab> list;
+        for (int r = 0; r < 200; ++r) {
+            CustomTab tab{QStringLiteral("Row %1").arg(r), {}};
+            const QString folder = dir.filePath(QString::number(r));
+            QDir().mkpath(folder);
+            for (int e = 0; e < 50; ++e) {
+                const QString path = folder + QStringLiteral("/file %1.txt").arg(e);
+                QFile(path).open(QIODevice::WriteOnly);
+                tab.paths << path;
+            }
+            if (r % 3 == 1)
+                tab.pairID = QStringLiteral("P%1").arg(r / 3);
+            list.push_back(std::move(tab));
+        }
+        return list;
+    }();
     return tabs;
 }
 
@@ -52,6 +65,10 @@ struct Fixture {
 void BM_DropItemWithSaveAndRebuild(benchmark::State& state) {
     Fixture f;
     const int from = f.shown(10), to = f.shown(150);
+    if (from < 0 || to < 0 || f.c.rows[size_t(from)].items.size() != 50) {
+        state.SkipWithError("the rows were not shown whole");
+        return;
+    }
     for (auto _ : state) {
         f.c.dropItem(from, 0, to, 3);
         f.c.dropItem(to, 3, from, 0); // and back, so every round is alike
@@ -73,7 +90,7 @@ void BM_RemoveItemWithUndoSaveAndRebuild(benchmark::State& state) {
     for (auto _ : state) {
         f.c.removeItem(row, 0);
         state.PauseTiming();
-        f.c.customTabs[42].paths.prepend(QStringLiteral("/back"));
+        f.c.undo(); // the tile back for the next round
         f.c.reload();
         state.ResumeTiming();
     }
@@ -100,6 +117,9 @@ void BM_UndoOfARemoval(benchmark::State& state) {
         f.c.removeItem(row, 0);
         state.ResumeTiming();
         f.c.undo();
+        state.PauseTiming();
+        f.c.reload();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_UndoOfARemoval)->Unit(benchmark::kMillisecond)->UseRealTime();
