@@ -1,6 +1,6 @@
 // Row edits on a large list (200 rows of 50 entries, the settings file
-// written): a tile drop, a removal and a duplicate, each with its save and
-// undo step and the rebuild that follows; the rebuild alone, so the edit's own
+// written; argument 0: separators, 1: files on disk): a tile drop, a removal and a duplicate, each
+// with its save and undo step and the rebuild that follows; the rebuild alone, so the edit's own
 // share shows; undo; the slot rule with the insertion; 10,000 chosen items
 // added to a row of 5,000.
 #include "controller/QuillomarController.h"
@@ -14,17 +14,25 @@
 
 namespace {
 
-// 200 rows of 50 files that exist (the rebuild leaves out missing ones),
-// every third row the second part of a side-by-side line.
-const std::vector<CustomTab>& bigList() {
+// 200 rows of 50 entries, every third row the second part of a side-by-side
+// line. The entries are files that exist (the rebuild leaves out missing
+// ones and looks at each), or separators, which the rebuild makes without
+// looking at the disk: with those the rebuild is small and the edit's own
+// cost shows.
+const std::vector<CustomTab>& bigList(bool files) {
     static QTemporaryDir dir;
-    static const std::vector<CustomTab> tabs = [] {
+    const auto make = [](bool withFiles) {
         std::vector<CustomTab> list;
         for (int r = 0; r < 200; ++r) {
             CustomTab tab{QStringLiteral("Row %1").arg(r), {}};
             const QString folder = dir.filePath(QString::number(r));
-            QDir().mkpath(folder);
+            if (withFiles)
+                QDir().mkpath(folder);
             for (int e = 0; e < 50; ++e) {
+                if (!withFiles) {
+                    tab.paths << QuillomarController::newSeparatorEntry();
+                    continue;
+                }
                 const QString path = folder + QStringLiteral("/file %1.txt").arg(e);
                 QFile(path).open(QIODevice::WriteOnly);
                 tab.paths << path;
@@ -34,8 +42,9 @@ const std::vector<CustomTab>& bigList() {
             list.push_back(std::move(tab));
         }
         return list;
-    }();
-    return tabs;
+    };
+    static const std::vector<CustomTab> withFiles = make(true), separators = make(false);
+    return files ? withFiles : separators;
 }
 
 // A controller over the big list with its settings file, shown rows made.
@@ -43,9 +52,9 @@ struct Fixture {
     QTemporaryDir dir;
     platform::SettingsStore store{dir.filePath(QStringLiteral("settings.plist"))};
     QuillomarController c;
-    Fixture() {
+    explicit Fixture(bool files) {
         platform::SettingsStore::setStandard(&store);
-        c.customTabs = bigList();
+        c.customTabs = bigList(files);
         c.runningPosition = 100;
         c.workspaces = {Workspace{QStringLiteral("default"), QStringLiteral("Default"),
                                   c.customTabs, 100, std::nullopt, std::nullopt}};
@@ -63,9 +72,9 @@ struct Fixture {
 };
 
 void BM_DropItemWithSaveAndRebuild(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state.range(0) != 0);
     const int from = f.shown(10), to = f.shown(150);
-    if (from < 0 || to < 0 || f.c.rows[size_t(from)].items.size() != 50) {
+    if (from < 0 || to < 0 || f.c.rows[size_t(from)].items.empty()) {
         state.SkipWithError("the rows were not shown whole");
         return;
     }
@@ -75,17 +84,21 @@ void BM_DropItemWithSaveAndRebuild(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(BM_DropItemWithSaveAndRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DropItemWithSaveAndRebuild)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RebuildAlone(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state.range(0) != 0);
     for (auto _ : state)
         f.c.reload();
 }
-BENCHMARK(BM_RebuildAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RebuildAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RemoveItemWithUndoSaveAndRebuild(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state.range(0) != 0);
     const int row = f.shown(42);
     for (auto _ : state) {
         f.c.removeItem(row, 0);
@@ -95,10 +108,14 @@ void BM_RemoveItemWithUndoSaveAndRebuild(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RemoveItemWithUndoSaveAndRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RemoveItemWithUndoSaveAndRebuild)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DuplicateRowWithUndoSaveAndRebuild(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state.range(0) != 0);
     for (auto _ : state) {
         f.c.duplicateRow(40);
         state.PauseTiming();
@@ -107,10 +124,14 @@ void BM_DuplicateRowWithUndoSaveAndRebuild(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DuplicateRowWithUndoSaveAndRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DuplicateRowWithUndoSaveAndRebuild)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_UndoOfARemoval(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state.range(0) != 0);
     const int row = f.shown(42);
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,10 +143,10 @@ void BM_UndoOfARemoval(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UndoOfARemoval)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoOfARemoval)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RowSlotAndAddNewTab(benchmark::State& state) {
-    Fixture f;
+    Fixture f(false);
     const size_t count = f.c.customTabs.size();
     for (auto _ : state) {
         f.c.pendingRowSlot = f.c.rowSlot(121, true);
@@ -145,7 +166,7 @@ public:
 };
 
 void BM_AddItems10000IntoARowOf5000(benchmark::State& state) {
-    Fixture f;
+    Fixture f(false);
     CustomTab big{QStringLiteral("Big"), {}};
     for (int i = 0; i < 5000; ++i)
         big.paths << QStringLiteral("/data/held/%1").arg(i);
