@@ -280,9 +280,9 @@ void PanelPart::buildPanel() {
         fromBottomLeft({sidePadding, 12, 0, double(footerNewRow->height())}, buildHeight)
             .topLeft());
     setAnchor(footerNewRow, Anchor::leftBottom);
-    QObject::connect(footerNewRow, &QPushButton::clicked, &c, [weak] {
+    QObject::connect(footerNewRow, &QPushButton::clicked, &c, [weak, this] {
         if (weak)
-            weak->newRowClicked();
+            weak->newRowClicked(footerNewRow);
     });
 
     // 16. The settings button.

@@ -13,6 +13,8 @@ struct AlertSpec {
     QString message;
     QString informativeText;
     QStringList buttons;
+    // Shown in the prompt's empty field, as it is (not translated).
+    QString placeholder{};
 };
 
 // The program's shared modal dialogs. Every answer that names a button is

@@ -322,10 +322,19 @@ void FavoritesPicker::updateButtons() {
 
 bool RowEditingPart::addFromFavorites(int row) {
     auto& c = ctl();
-    FavoritesPicker picker(detectedBrowsers(), c.customTabs.at(size_t(row)).name);
+    const std::optional<StoredRowRef> ref = storedRowRef(row);
+    if (!ref)
+        return false;
+    FavoritesPicker picker(detectedBrowsers(), ref->name);
     const auto folders = picker.run();
     if (!folders)
         return false;
+    // The picker's event loop ran: the row is found again, and nothing is
+    // added when it has gone.
+    const std::optional<int> found = resolve(*ref);
+    if (!found)
+        return false;
+    row = *found;
     QStringList joined;
     for (const auto& folder : *folders)
         joined << folder.links;

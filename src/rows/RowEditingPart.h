@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/CustomTab.h"
+#include "app/model/SwitcherRow.h"
 #include "controller/ControllerPart.h"
 #include "controller/Placeholders.h"
 #include "rows/Favorites.h"
@@ -11,6 +12,10 @@
 #include <QUrl>
 #include <optional>
 #include <vector>
+
+class QMenu;
+class QWidget;
+class QuillomarController;
 
 // The controller's part for row editing: its stored properties and operations.
 class RowEditingPart : public ControllerPart<RowEditingPart>, public FavoritesReading {
@@ -68,20 +73,121 @@ public:
         return false;
     }
 
-    // Adds a new stored row at the slot a new-row command chose, else at the
-    // end. Choosing a slot comes with the new-row commands (#23); until then
-    // every new row goes at the end.
-    void addNewTab(CustomTab tab);
+    // ---- New rows and where they go (NewRows.cpp) ----------------------------
+
+    // Where a new row is inserted: at stored index `index`; where that is the
+    // running-apps row's place, before it when `beforeRunning`.
+    struct RowSlot {
+        int index = 0;
+        bool beforeRunning = false;
+        bool operator==(const RowSlot&) const = default;
+    };
+    // The slot above or below the whole side-by-side line of stored row
+    // `nextTo`, or beside the running-apps row when `nextTo` names no stored
+    // row; `runningPair` is the running-apps row's pair identifier.
+    static RowSlot rowSlot(const std::vector<CustomTab>& tabs, int runningPosition,
+                           const std::optional<QString>& runningPair, std::optional<int> nextTo,
+                           bool below);
+    RowSlot rowSlot(std::optional<int> nextTo, bool below) const;
+
+    // A stored row as a dialog found it. A modal dialog runs an event loop
+    // (timers fire, a sync may replace the rows), so an edit that asked
+    // something finds its row again afterwards and does nothing when it is
+    // gone: same workspace, and the row at the index still has the name, else
+    // the one row of that name.
+    struct StoredRowRef {
+        int index = 0;
+        QString name;
+        QString workspace;
+    };
+    std::optional<StoredRowRef> storedRowRef(int customIndex) const;
+    std::optional<int> resolve(const StoredRowRef& ref) const;
+
+    // The slot for the next new row; used and cleared by addNewTab.
+    std::optional<RowSlot> pendingRowSlot;
+    // A positioned new row asks its name first: the slot is worked out from
+    // its neighbour when the row is inserted, not before the prompt.
+    struct SlotRequest {
+        std::optional<StoredRowRef> nextTo; // none: the running-apps row
+        bool below = false;
+    };
+    std::optional<SlotRequest> pendingSlotRequest;
+    // Turns a pending request into the pending slot; false (and no slot)
+    // when the neighbour it names has gone.
+    bool settlePendingSlot();
+
+    // The one insertion of a new stored row: at the pending slot, else at the
+    // end. Answers the new row's stored index; none when the row it was to
+    // stand next to has gone meanwhile (nothing is inserted then).
+    std::optional<int> addNewTab(CustomTab tab);
+
+    // The footer's New Row button: the seven-item menu below it.
+    void newRowClicked(QWidget* button);
+    // Menu actions: each queues its operation, so the menu closes first.
+    void newPlainRowChosen();
+    void newFolderRowChosen();
+    void newWebsitesRowChosen();
+    void newDockRowChosen();
+    void newRecentFilesRowChosen();
+    // The new-row menu's items in order: English title, symbol and action
+    // (none while its operation is not built). `prefixed` gives the footer's
+    // titles ("New Row for …"), else the settings menu's ("Row for …").
+    struct NewRowItem {
+        QString title;
+        QString symbol;
+        void (*choose)(QuillomarController&);
+    };
+    static std::vector<NewRowItem> newRowItems(bool prefixed);
+    // Fills `menu` with the new-row items (an "&" in a title is left as it is).
+    void addNewRowItems(QMenu& menu, bool prefixed);
+
+    void newRow();
+    void newFolderRow();
+    void newWebsitesRow();
+    void newRecentFilesRow();
+    // A new row of `kind` ("plain", "folder", "websites", "dock", "drives",
+    // "recent") above or below stored row `nextTo` (none: the running-apps row).
+    void newRow(const QString& kind, std::optional<int> nextTo, bool below);
+
+    // ---- Adding items and web addresses (AddItems.cpp) -----------------------
+
+    // The add tile of stored row `custom`: chooses items to add to it (a
+    // website row asks for an address instead).
+    void addItems(int custom);
+    // The website dialog for stored row `custom`; `isNewRow` offers to leave
+    // the new row empty or take it away.
+    void addWebsite(int custom, bool isNewRow);
+    // The row entry for typed text (trimmed by the caller), or none when it
+    // is no web address: "https://" in front unless it has its own http or
+    // https scheme, no blanks or controls, a host with a dot or "localhost".
+    static std::optional<QString> webLinkEntry(const QString& typed);
+    // The example shown in the website dialog (not translated).
+    static inline const QString exampleHost = QStringLiteral("example.com");
+
+    // ---- Moving and removing tiles (TileDrops.cpp) ---------------------------
+
+    // The end of a tile drag inside the panel: the entry of tile `fromCol` of
+    // displayed row `fromRow` moves (or, from a row that cannot lose it, is
+    // copied) before tile `toCol` of displayed row `toRow`.
+    void dropItem(int fromRow, int fromCol, int toRow, int toCol);
+    // Takes the entry of tile `col` out of displayed row `row`.
+    void removeItem(int row, int col);
+    // What a tile drag carries: the tile's entry, else its URL's path, else
+    // its running application's entry.
+    static std::optional<QString> draggedEntry(const SwitcherItem& tile);
+
+    // ---- Duplicating and copying rows (DuplicateRows.cpp) --------------------
+
+    void duplicateRow(int customIndex);
+    // Into another workspace (see WorkspacesPart::otherWorkspaces).
+    void copyRow(int customIndex, const QString& workspaceID);
+    // The name of a duplicate of a row named `name` that no stored row has,
+    // ignoring case.
+    static QString duplicateName(const QString& name, const std::vector<CustomTab>& tabs);
 
     // ---- Filled by the row-editing issue -------------------------------------
-    // The footer's New Row button.
-    void newRowClicked() { placeholders::reached("newRowClicked"); }
     // The ends of the rows view's drags and of its colour menu's shape items.
     // Rows are displayed-row indices; `customIndex` a stored-row index.
-    void dropItem(int fromRow, int fromCol, int toRow, int toCol) {
-        (void)fromRow, (void)fromCol, (void)toRow, (void)toCol;
-        placeholders::reached("dropItem");
-    }
     void moveRow(int from, int to) {
         (void)from, (void)to;
         placeholders::reached("moveRow");
@@ -128,10 +234,5 @@ public:
     bool lineHasRunningApps(int row) const {
         (void)row;
         return false;
-    }
-    // The add tile of stored row `custom`: chooses items to add to it.
-    void addItems(int custom) {
-        (void)custom;
-        placeholders::reached("addItems");
     }
 };

@@ -83,6 +83,9 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     hotkeyMenu->addSeparator();
     hotkeyMenu->addAction(c.makeSidebarHotkeyItem(hotkeyMenu));
 
+    // New rows of every kind; each queues its operation so the menu closes first.
+    c.addNewRowItems(*menu->addMenu(symbol("list-add"), L(QStringLiteral("New Row"))), false);
+
     menu->addSeparator();
     fillAppearanceMenu(
         menu->addMenu(symbol("preferences-desktop-theme"), L(QStringLiteral("Appearance"))));

@@ -20,6 +20,11 @@ std::optional<int> orNone(int v) {
     return v >= 0 ? std::optional<int>(v) : std::nullopt;
 }
 
+// A stored row index carried for the running-apps row (-1): none.
+std::optional<int> slotOf(int custom) {
+    return custom >= 0 ? std::optional<int>(custom) : std::nullopt;
+}
+
 struct Action {
     const char* name;
     Kind kind;
@@ -43,24 +48,32 @@ const std::array<Action, 53> table{{
     {"joinNeighborClicked", Kind::integer, nullptr, 0},
     {"stackClicked", Kind::integer, nullptr, 0},
     // Rows: commands on a stored row.
-    {"duplicateRowClicked", Kind::integer, nullptr},
-    {"copyRowToWorkspaceClicked", Kind::intText, nullptr},
+    {"duplicateRowClicked", Kind::integer, [](C& c, Args a) { c.duplicateRow(a[0].toInt()); }},
+    {"copyRowToWorkspaceClicked", Kind::intText,
+     [](C& c, Args a) { c.copyRow(a[0].toInt(), a[1].toString()); }},
     {"renameClicked", Kind::integer, nullptr},
     {"deleteClicked", Kind::integer, nullptr},
     {"hideRowClicked", Kind::integer, nullptr},
     {"shrinkRowClicked", Kind::integer, nullptr},
     {"expandRowClicked", Kind::integer, nullptr},
     // Rows: new rows.
-    {"newRowClicked", Kind::none, nullptr},
-    {"newFolderRowClicked", Kind::none, nullptr},
-    {"newWebsitesRowClicked", Kind::none, nullptr},
+    {"newRowClicked", Kind::none, [](C& c, Args) { c.newRow(); }},
+    {"newFolderRowClicked", Kind::none, [](C& c, Args) { c.newFolderRow(); }},
+    {"newWebsitesRowClicked", Kind::none, [](C& c, Args) { c.newWebsitesRow(); }},
+    // Recent-files rows wait for recent files to be gathered.
     {"newRecentFilesRowClicked", Kind::none, nullptr},
     {"newDrivesRowClicked", Kind::none, [](C& c, Args) { c.newDrivesRow(); }},
     {"newRunningAndDrivesRowClicked", Kind::none, [](C& c, Args) { c.newRunningAndDrivesRow(); }},
     {"newDockRowClicked", Kind::none, [](C& c, Args) { c.newDockRow(); }},
-    {"newRowNextToClicked", Kind::textIntBool, nullptr},
+    {"newRowNextToClicked", Kind::textIntBool,
+     [](C& c, Args a) {
+         const QString kind = a[0].toString();
+         if (kind != QLatin1String("recent"))
+             c.newRow(kind, slotOf(a[1].toInt()), a[2].toBool());
+     }},
     // Tiles.
-    {"removeClicked", Kind::ints2, nullptr, 0, 1},
+    {"removeClicked", Kind::ints2, [](C& c, Args a) { c.removeItem(a[0].toInt(), a[1].toInt()); },
+     0, 1},
     {"addSeparatorClicked", Kind::ints2,
      [](C& c, Args a) { c.addSeparator(a[0].toInt(), orNone(a[1].toInt())); }, 0, 1},
     {"newGroupClicked", Kind::ints2,
@@ -123,8 +136,9 @@ const std::array<Action, 53> table{{
     {"customColorChosen", Kind::integer, [](C& c, Args a) { c.pickCustomColor(a[0].toInt()); }, 0},
 }};
 
-// Actions whose first value part is a stored row index: they too act on the
-// row the menu was opened for, so they do nothing once it is gone.
+// Actions that carry a stored row index (the new-row items beside a row as
+// their second part): they too act on the row the menu was opened for, so
+// they do nothing once it is gone.
 bool carriesStoredRow(const Action& a) {
     static const QSet<QString> names{
         QStringLiteral("duplicateRowClicked"),  QStringLiteral("copyRowToWorkspaceClicked"),
@@ -134,6 +148,7 @@ bool carriesStoredRow(const Action& a) {
         QStringLiteral("recentOnlyAppClicked"), QStringLiteral("recentSizeClicked"),
         QStringLiteral("recentScopeClicked"),   QStringLiteral("recentGroupClicked"),
         QStringLiteral("clearRecentClicked"),   QStringLiteral("driveSizeClicked"),
+        QStringLiteral("newRowNextToClicked"),
     };
     return names.contains(QLatin1String(a.name));
 }

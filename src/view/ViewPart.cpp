@@ -21,6 +21,7 @@ bool ViewPart::canPerformViewCommand(ViewCommand::Op op) {
     case Op::closePreview:
     case Op::activate:
     case Op::clickTile:
+    case Op::dropItem:
     case Op::dismiss:
         return true;
     default:

@@ -21,11 +21,16 @@
 //                 tile (R, C)'s icon, row R's colour button or its right arrow
 //     offset R    prints "offset R <strip offset>"
 //     visible     prints "visible 1" or "visible 0"
+//     rows        prints "rows <name>=<entry file names, comma-separated>|…": the
+//                 stored rows in order
+//     rowof NAME  prints "rowof <displayed row index of the stored row NAME, or -1>"
+//     item TEXT   prints "item <x> <y>": the screen centre of the item TEXT ("&"
+//                 as shown) of an open menu, or "item none"
 //     quit        ends the driver
 // Every key the rows view receives is printed as "key <Qt key name>"; every menu
 // that opens as "menu <title>|<item>|<item>…"; every new size of the panel as
-// "panel <w> <h>". With the argument "--sidebar Right" (or Left) the sidebar
-// layout is stored first; with "--many" a third row of 30 files overflows the
+// "panel <w> <h>"; every dialog that opens as "dialog". With the argument "--sidebar Right" (or
+// Left) the sidebar layout is stored first; with "--many" a third row of 30 files overflows the
 // panel's width.
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
@@ -37,8 +42,10 @@
 #include "view/SwitcherView.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -110,6 +117,8 @@ protected:
                         items << a->text();
                 say(QStringLiteral("menu ") + items.join(u'|'));
             }
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched))
+            say(QStringLiteral("dialog"));
         if (event->type() == QEvent::Resize && watched == panel && panel->isVisible())
             say(QStringLiteral("panel %1 %2").arg(panel->width()).arg(panel->height()));
         return false;
@@ -137,6 +146,8 @@ QString footerLine(const QuillomarController& c) {
 int main(int argc, char** argv) {
     DriverProgram program(argc, argv);
     QApplication& app = program.app;
+    // As in the program: a closing dialog never ends it (the panel is a tool window).
+    QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = app.arguments();
     if (const int i = static_cast<int>(args.indexOf(QStringLiteral("--sidebar")));
         i >= 0 && i + 1 < args.size())
@@ -219,6 +230,36 @@ int main(int argc, char** argv) {
                     .arg(controller.switcherView->offset(row), 0, 'f', 1));
         } else if (command == "visible") {
             say(QStringLiteral("visible %1").arg(controller.isPanelVisible() ? 1 : 0));
+        } else if (command == "rows") {
+            QStringList rows;
+            for (const CustomTab& tab : controller.customTabs) {
+                QStringList files;
+                for (const QString& path : tab.paths)
+                    files << QFileInfo(path).fileName();
+                rows << tab.name + u'=' + files.join(u',');
+            }
+            say(QStringLiteral("rows ") + rows.join(u'|'));
+        } else if (command.startsWith("rowof ")) {
+            const QString name = command.mid(6);
+            int found = -1;
+            for (int i = 0; i < int(controller.rows.size()); ++i)
+                if (controller.rows[size_t(i)].customIndex && controller.rows[size_t(i)].name == name)
+                    found = i;
+            say(QStringLiteral("rowof %1").arg(found));
+        } else if (command.startsWith("item ")) {
+            const QString text = command.mid(5);
+            QString answer = QStringLiteral("item none");
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* menu = qobject_cast<QMenu*>(w);
+                if (!menu || !menu->isVisible())
+                    continue;
+                for (QAction* a : menu->actions())
+                    if (QString(a->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == text) {
+                        const QPoint p = menu->mapToGlobal(menu->actionGeometry(a).center());
+                        answer = QStringLiteral("item %1 %2").arg(p.x()).arg(p.y());
+                    }
+            }
+            say(answer);
         } else if (command == "quit") {
             QApplication::quit();
         }

@@ -117,12 +117,15 @@ TEST_F(Activate, decidesByTheSelectedTile) {
          {},
          ""},
         {"the add tile",
-         [](Activate& t) { t.lay({fileTile(t.document)}, 0, 1); },
+         [](Activate& t) {
+             t.c.customTabs = {CustomTab{.name = QStringLiteral("Row"), .paths = {}}};
+             t.lay({fileTile(t.document)}, 0, 1);
+         },
          true,
          false,
          0,
          {},
-         "addItems"},
+         ""},
         {"column out of range",
          [](Activate& t) { t.lay({fileTile(t.document)}, 0, 2); },
          false,
@@ -239,6 +242,9 @@ TEST_F(Activate, decidesByTheSelectedTile) {
         c.handOffTimer.cancel();
         c.handingOff = false;
     }
+    // Only the add tile asked for items to add, through the open panel.
+    ASSERT_EQ(test::env().fileChooser->asked.size(), 1u);
+    EXPECT_EQ(test::env().fileChooser->asked[0].prompt, QStringLiteral("Add"));
 }
 
 TEST_F(Activate, countsOnlyWhatStartedAndNeverTheProgramItself) {

@@ -405,6 +405,70 @@ TEST_F(Chosen, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
     EXPECT_FALSE(titles().contains("Drive Icon Size"));
 }
 
+TEST_F(Chosen, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
+    const QString ws = c->activeWorkspaceID;
+    const contextActions::Target onB{*RowIdentity::of(c->rows, 1, ws), QString("/b2")};
+    test::FakeDialogService& dialogs = *test::env().dialogs;
+    c->workspaces = {Workspace{.id = ws,
+                               .name = "Mine",
+                               .tabs = {},
+                               .runningPosition = 0,
+                               .color = {},
+                               .runningApps = {}},
+                     Workspace{.id = "w2",
+                               .name = "Work",
+                               .tabs = {},
+                               .runningPosition = 0,
+                               .color = {},
+                               .runningApps = {}}};
+    struct Case {
+        const char* action;
+        QVariant value;
+        QStringList expected; // the stored rows afterwards, by name
+    } const cases[] = {
+        {"removeClicked", QVariantList{1, 1}, {"A", "B"}},
+        {"duplicateRowClicked", 1, {"A", "B", "B Copy"}},
+        {"newRowNextToClicked", QVariantList{"plain", 1, false}, {"A", "N", "B"}},
+        // Recent-files rows wait for recent files to be gathered.
+        {"newRowNextToClicked", QVariantList{"recent", 1, false}, {"A", "B"}},
+        {"newRowClicked", {}, {"A", "B", "N"}},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        dialogs.answer(platform::DialogService::firstButton, "N");
+        choose(k.action, k.value, onB);
+        scheduler.runPending();
+        QStringList names;
+        for (const CustomTab& tab : c->customTabs)
+            names << tab.name;
+        EXPECT_EQ(names, k.expected) << k.action;
+        while (dialogs.scriptedLeft() > 0) // the name nobody was asked for
+            dialogs.simpleAlert({}, {});
+    }
+    SetUp();
+    choose("removeClicked", QVariantList{1, 1}, onB);
+    scheduler.runPending();
+    EXPECT_EQ(c->customTabs[1].paths, QStringList{"/b1"});
+
+    // A stored row that changed while the menu was open is left alone.
+    SetUp();
+    const contextActions::Target before{*RowIdentity::of(c->rows, 1, ws), std::nullopt};
+    choose("duplicateRowClicked", 1, before);
+    choose("copyRowToWorkspaceClicked", QVariantList{1, "w2"}, before);
+    c->customTabs[1].name = "Renamed";
+    c->rows[1] = SwitcherRow("Renamed", {}, 1);
+    scheduler.runPending();
+    EXPECT_EQ(c->customTabs.size(), 2u);
+    EXPECT_TRUE(c->workspaces[1].tabs.empty());
+
+    c->rows[1] = rowB();
+    c->customTabs[1].name = "B";
+    choose("copyRowToWorkspaceClicked", QVariantList{1, "w2"}, before);
+    scheduler.runPending();
+    ASSERT_EQ(c->workspaces[1].tabs.size(), 1u);
+    EXPECT_EQ(c->workspaces[1].tabs[0].name, "B");
+}
+
 TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {
     const platform::RunningApplication running = app();
     struct Case {

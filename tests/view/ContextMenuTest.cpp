@@ -413,7 +413,8 @@ TEST(ContextMenu, itemsWhoseOperationIsMissingAreDisabledInPlace) {
     // The built ones stay live.
     const QString text = describeMenu(menu);
     EXPECT_NE(text.indexOf("Rename Website… -> renameWebsiteClicked([0, 0])\n"), -1);
-    EXPECT_NE(text.indexOf("Remove “Site” from Row -> removeClicked([0, 0]) [off]\n"), -1);
+    EXPECT_NE(text.indexOf("Remove “Site” from Row -> removeClicked([0, 0])\n"), -1);
+    EXPECT_NE(text.indexOf("Split Row -> splitClicked(0) [off]\n"), -1);
 }
 
 TEST(ContextMenu, everyTitleHasATranslation) {

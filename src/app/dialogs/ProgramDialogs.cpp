@@ -108,6 +108,7 @@ void ProgramDialogs::simpleAlert(const QString& title, const QString& text) {
 int ProgramDialogs::runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
                                   QSizeF fieldSize) {
     auto* field = new QLineEdit(fieldText);
+    field->setPlaceholderText(alert.placeholder);
     QFont font = field->font();
     font.setPixelSize(13);
     field->setFont(font);

@@ -79,6 +79,8 @@ TEST_F(PromptRun, EmptyFieldShowsTheBlinkingCaretAtItsStart) {
         auto* caret = panel->findChild<QWidget*>("caret");
         ASSERT_TRUE(field && caret);
         EXPECT_TRUE(caret->isVisible());
+        // The placeholder shows as given, untranslated.
+        EXPECT_EQ(field->placeholderText(), QStringLiteral("example.com"));
         const QPoint fieldLeft = field->mapTo(panel, QPoint(0, 0));
         EXPECT_GE(caret->x(), fieldLeft.x() + 3);
         EXPECT_LT(caret->x(), fieldLeft.x() + 12);
@@ -91,9 +93,11 @@ TEST_F(PromptRun, EmptyFieldShowsTheBlinkingCaretAtItsStart) {
         checked = true;
     });
     QString text;
-    const int answer = dialogs.runWithCursor(
-        {QStringLiteral("Name"), QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")}}, text,
-        QSizeF(260, 24));
+    const int answer = dialogs.runWithCursor({QStringLiteral("Name"),
+                                              QString(),
+                                              {QStringLiteral("OK"), QStringLiteral("Cancel")},
+                                              QStringLiteral("example.com")},
+                                             text, QSizeF(260, 24));
     EXPECT_TRUE(checked);
     EXPECT_EQ(answer, 1000);
     EXPECT_EQ(text, QStringLiteral("abc"));

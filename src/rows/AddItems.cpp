@@ -1,0 +1,174 @@
+// Adding items to a row: the open panel for the add tile, and the website
+// dialog that asks for one web address at a time.
+#include "controller/QuillomarController.h"
+#include "platform/DialogService.h"
+#include "platform/FileChooser.h"
+#include "platform/Places.h"
+
+#include <QDir>
+#include <QSet>
+#include <QUrl>
+
+namespace {
+
+// The host part of an address as it was typed (the URL parser lower-cases it).
+QStringView typedHost(QStringView address) {
+    const auto scheme = address.indexOf(QLatin1String("://"));
+    QStringView authority = address.mid(scheme + 3);
+    for (qsizetype i = 0; i < authority.size(); ++i)
+        if (authority[i] == u'/' || authority[i] == u'?' || authority[i] == u'#') {
+            authority.truncate(i);
+            break;
+        }
+    if (const auto at = authority.lastIndexOf(u'@'); at >= 0)
+        authority = authority.mid(at + 1);
+    if (const auto colon = authority.indexOf(u':'); colon >= 0)
+        authority.truncate(colon);
+    return authority;
+}
+
+// Blanks and control characters of any kind: a web address has none, and
+// line breaks or controls pasted into the field must never reach a row.
+bool hasBlankOrControl(const QString& text) {
+    for (const QChar ch : text)
+        if (ch.isSpace() || ch.category() == QChar::Other_Control ||
+            ch.category() == QChar::Other_Format)
+            return true;
+    return false;
+}
+
+// Typed text quoted in a note: long pastes are cut so the dialog stays readable.
+QString quoted(const QString& typed) {
+    constexpr qsizetype limit = 200;
+    return typed.size() <= limit ? typed : typed.left(limit) + QStringLiteral("…");
+}
+
+} // namespace
+
+std::optional<QString> RowEditingPart::webLinkEntry(const QString& typed) {
+    const bool ownScheme = typed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                           typed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    const QString text = ownScheme ? typed : QStringLiteral("https://") + typed;
+    if (hasBlankOrControl(text))
+        return std::nullopt;
+    const QUrl url(text);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString host = url.host();
+    if (host.isEmpty())
+        return std::nullopt;
+    if (!host.contains(u'.') && typedHost(text) != QLatin1String("localhost"))
+        return std::nullopt;
+    return text;
+}
+
+void RowEditingPart::addItems(int custom) {
+    auto& c = ctl();
+    const std::optional<StoredRowRef> ref = storedRowRef(custom);
+    if (!ref)
+        return;
+    const CustomTab& tab = c.customTabs[size_t(custom)];
+    if (tab.websitesOnly.value_or(false)) {
+        addWebsite(custom, false);
+        return;
+    }
+    c.dismiss();
+    c.bringToFront();
+    const bool folders = tab.foldersOnly.value_or(false);
+    platform::FileChoice choice;
+    choice.prompt = QStringLiteral("Add");
+    choice.message = (folders ? QStringLiteral("Choose folders to add to “")
+                              : QStringLiteral("Choose apps, files or folders to add to “")) +
+                     tab.name + QStringLiteral("”.");
+    choice.files = !folders;
+    choice.folders = true;
+    choice.multiple = true;
+    choice.startFolder =
+        folders ? QDir::homePath() : platform::Places::current().applicationsFolder;
+    const std::optional<QStringList> chosen = platform::FileChooser::shared().choose(choice);
+    // The panel's event loop ran meanwhile: the row is found again, and
+    // nothing is added when it has gone.
+    const std::optional<int> row = chosen ? resolve(*ref) : std::nullopt;
+    if (row) {
+        QStringList& paths = c.customTabs[size_t(*row)].paths;
+        QSet<QString> present(paths.begin(), paths.end());
+        for (const QString& path : *chosen) {
+            if (path.isEmpty() || present.contains(path))
+                continue;
+            present.insert(path);
+            paths.append(path);
+        }
+        c.saveTabs();
+    }
+    c.show();
+}
+
+void RowEditingPart::addWebsite(int custom, bool isNewRow) {
+    auto& c = ctl();
+    std::optional<StoredRowRef> ref = storedRowRef(custom);
+    if (!ref)
+        return;
+    c.dismiss();
+    c.bringToFront();
+    QString note;
+    QStringList buttons{QStringLiteral("Add"), QStringLiteral("Add Another"),
+                        QStringLiteral("From Favorites…")};
+    buttons << (isNewRow ? QStringLiteral("None") : QStringLiteral("Cancel"));
+    if (isNewRow)
+        buttons << QStringLiteral("Cancel");
+    constexpr int add = platform::DialogService::firstButton;
+    constexpr int addAnother = add + 1, fromFavorites = add + 2, cancelNew = add + 4;
+    const QString defaultNote = QStringLiteral("Type or paste its address, for example ") +
+                                exampleHost +
+                                QStringLiteral(", or choose From Favorites… to add the websites "
+                                               "in your browser's favorites folders.");
+    for (;;) {
+        platform::AlertSpec alert{QStringLiteral("Add a website to “") + ref->name +
+                                      QStringLiteral("”"),
+                                  note.isEmpty() ? defaultNote : note, buttons, exampleHost};
+        QString typed;
+        const int answer =
+            platform::DialogService::shared().runWithCursor(alert, typed, QSizeF(300, 24));
+        // The dialog's event loop ran: the row is found again each time.
+        const std::optional<int> row = resolve(*ref);
+        if (!row)
+            break;
+        ref->index = *row;
+        if (isNewRow && answer == cancelNew) {
+            if (c.customTabs[size_t(*row)].paths.isEmpty()) {
+                c.customTabs.erase(c.customTabs.begin() + *row);
+                if (*row < c.runningPosition)
+                    --c.runningPosition;
+                c.saveTabs();
+            }
+            break;
+        }
+        if (answer == fromFavorites) {
+            if (c.addFromFavorites(*row))
+                break;
+            continue;
+        }
+        if (answer != add && answer != addAnother)
+            break;
+        const QString text = typed.trimmed();
+        if (text.isEmpty())
+            break;
+        const std::optional<QString> entry = webLinkEntry(text);
+        if (!entry) {
+            note = QStringLiteral("“") + quoted(text) +
+                   QStringLiteral("” doesn’t look like a web address. Try something like ") +
+                   exampleHost + QStringLiteral(".");
+            continue;
+        }
+        c.rememberForUndo(QStringLiteral("Add Website"));
+        QStringList& paths = c.customTabs[size_t(*row)].paths;
+        paths.removeAll(*entry);
+        paths.append(*entry);
+        c.saveTabs();
+        if (answer == add)
+            break;
+        note = QStringLiteral("Added ") + QuillomarController::webLinkName(*entry) +
+               QStringLiteral(". Type the next address.");
+    }
+    c.show();
+}
