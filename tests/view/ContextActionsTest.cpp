@@ -355,8 +355,10 @@ TEST_F(Chosen, theRecentRowsMenuReadsItsStoredRowAndOffersTheOtherWorkspaces) {
     for (const char* line :
          {"Show All Recent Files Again [off]", "Show Files From > Only Apps in My Rows [on] [off]",
           "Group by App [off]", "Recent File Size > Large [on] [off]",
-          "Copy Row to Workspace > Work [off]"})
+          "Copy Row to Workspace > Work"})
         EXPECT_TRUE(shown.contains(line)) << line << "\n" << qPrintable(shown.join('\n'));
+    // The active workspace is no target.
+    EXPECT_FALSE(shown.contains("Copy Row to Workspace > Home"));
     EXPECT_FALSE(shown.contains("Copy Row to Workspace > Home [off]"));
 }
 
