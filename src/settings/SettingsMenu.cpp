@@ -83,6 +83,8 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     hotkeyMenu->addSeparator();
     hotkeyMenu->addAction(c.makeSidebarHotkeyItem(hotkeyMenu));
 
+    menu->addMenu(c.makeShowRowMenu(menu));
+
     menu->addSeparator();
     fillAppearanceMenu(
         menu->addMenu(symbol("preferences-desktop-theme"), L(QStringLiteral("Appearance"))));
