@@ -124,4 +124,31 @@ void BM_TidySplitGroups1000(benchmark::State& state) {
 }
 BENCHMARK(BM_TidySplitGroups1000)->Unit(benchmark::kMicrosecond);
 
+// The worst case: every identifier stands apart, so each is counted.
+void BM_TidySplitGroups1000Apart(benchmark::State& state) {
+    platform::SettingsStore store;
+    platform::SettingsStore::setStandard(&store);
+    QuillomarController c;
+    std::vector<CustomTab> rows = storedRows(1000, 1);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].pairID = QStringLiteral("APART-%1").arg(i % 500);
+    // Each identifier is held twice, so nothing changes between runs.
+    c.customTabs = rows;
+    for (auto _ : state)
+        c.tidySplitGroups();
+    platform::SettingsStore::setStandard(nullptr);
+}
+BENCHMARK(BM_TidySplitGroups1000Apart)->Unit(benchmark::kMicrosecond);
+
+// What an edit adds to the rebuild: its undo step and the save.
+void BM_UndoStepAndSave200x50(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) {
+        f.c.rememberForUndo(QStringLiteral("Hide Row"));
+        f.c.customTabs[50].hidden = !f.c.customTabs[50].hidden.value_or(false);
+        f.c.saveTabs();
+    }
+}
+BENCHMARK(BM_UndoStepAndSave200x50)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -2,7 +2,6 @@
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
 
-#include <QHash>
 #include <QUuid>
 #include <algorithm>
 
@@ -206,18 +205,46 @@ void RowEditingPart::stackSplitRow(int row) {
 void RowEditingPart::tidySplitGroups() {
     auto& tabs = ctl().customTabs;
     const auto running = runningPairID();
-    QHash<QString, int> counts;
-    counts.reserve(qsizetype(tabs.size()));
-    for (const CustomTab& tab : tabs) {
-        if (tab.pairID)
-            ++counts[*tab.pairID];
+    // Parts of a line stand next to each other, so a row whose neighbour
+    // shares its identifier is not alone. Only when some row stands apart are
+    // the identifiers of the whole list sorted and counted.
+    bool suspects = false;
+    bool runningShared = false;
+    const size_t n = tabs.size();
+    for (size_t i = 0; i < n && !suspects; ++i) {
+        const auto& pid = tabs[i].pairID;
+        if (!pid)
+            continue;
+        if (running && *pid == *running) {
+            runningShared = true;
+            continue;
+        }
+        suspects =
+            !(i > 0 && tabs[i - 1].pairID == pid) && !(i + 1 < n && tabs[i + 1].pairID == pid);
     }
-    if (running)
-        ++counts[*running];
-    for (CustomTab& tab : tabs) {
-        if (tab.pairID && counts.value(*tab.pairID) == 1)
-            tab.pairID.reset();
+    if (suspects) {
+        // Rows by identifier: a run of one is a row alone.
+        std::vector<std::pair<QStringView, size_t>> held;
+        held.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (tabs[i].pairID)
+                held.emplace_back(*tabs[i].pairID, i);
+        }
+        std::sort(held.begin(), held.end());
+        std::vector<size_t> alone;
+        for (size_t k = 0; k < held.size();) {
+            size_t end = k + 1;
+            while (end < held.size() && held[end].first == held[k].first)
+                ++end;
+            if (running && held[k].first == *running)
+                runningShared = true;
+            else if (end - k == 1)
+                alone.push_back(held[k].second);
+            k = end;
+        }
+        for (size_t i : alone)
+            tabs[i].pairID.reset();
     }
-    if (running && counts.value(*running) == 1)
+    if (running && !runningShared)
         setRunningPairID(std::nullopt);
 }
