@@ -96,8 +96,7 @@ struct RowEditing : ::testing::Test {
     }
     void start(std::vector<CustomTab> tabs, int position,
                std::optional<QVariant> runningPair = std::nullopt) {
-        c.customTabs = std::move(tabs);
-        c.runningPosition = position;
+        c.setRows(std::move(tabs), position); // as loading puts them in force
         if (runningPair)
             store().set(QuillomarController::runningPairKey, *runningPair);
         c.reload();

@@ -285,3 +285,68 @@ TEST_F(RowEditing, placingARowBesideAnother) {
         EXPECT_EQ(lines(), k.lines);
     }
 }
+
+// Odd stored states: whatever the edit, no entry is lost and the position
+// stays within the rows.
+TEST_F(RowEditing, oddStoredRowsLoseNothing) {
+    QString longName(10000, u'w');
+    longName.replace(5000, 2, QStringLiteral("\n\u05D0"));
+    std::vector<CustomTab> many;
+    for (int i = 0; i < 1000; ++i)
+        many.push_back(tab(i % 7 == 0 ? "X" : "Y",
+                           i % 3 ? std::optional<QString>("not-a-uuid") : std::nullopt,
+                           {QStringLiteral("e%1").arg(i)}));
+    struct State {
+        const char* what;
+        std::vector<CustomTab> tabs;
+        int position;
+    };
+    const State states[] = {
+        {"a position below zero",
+         {tab("A", P, {"a1"}), tab("B", P, {"b1"}), tab("C", {}, {"c1"})},
+         -7},
+        {"a position past the end",
+         {tab("A", P, {"a1"}), hidden(tab("H", P, {"h1"})), tab("B", P, {"b1"})},
+         99},
+        {"a name of 10,000 characters", {tab("A", P, {"a1"}), CustomTab{longName, {"/l1"}}}, 1},
+        {"1,000 rows", many, 500},
+    };
+    const std::function<void(QuillomarController&)> edits[] = {
+        [](QuillomarController& c) { c.splitRow(1); },
+        [](QuillomarController& c) { c.joinSplitRow(0); },
+        [](QuillomarController& c) { c.joinWithNeighbor(1); },
+        [](QuillomarController& c) { c.stackSplitRow(0); },
+        [](QuillomarController& c) { c.placeRowBeside(2, 0, false); },
+        [](QuillomarController& c) { c.placeRowBeside(0, 2, true); },
+        [](QuillomarController& c) { c.combineRow(1, 0); },
+        [](QuillomarController& c) { c.moveRow(0, 999); },
+        [](QuillomarController& c) { c.moveRowBy(2, -1); },
+        [](QuillomarController& c) { c.deleteRow(1); },
+        [](QuillomarController& c) { c.setRowShrunk(true, 0); },
+        [](QuillomarController& c) { c.hideRow(1); },
+        [](QuillomarController& c) { c.showRow(std::nullopt); },
+        [](QuillomarController& c) { c.tidySplitGroups(); },
+    };
+    const auto entries = [this] {
+        QSet<QString> all;
+        for (const CustomTab& t : c.customTabs)
+            for (const QString& p : t.paths)
+                all.insert(p);
+        return all;
+    };
+    for (const State& s : states) {
+        int n = 0;
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(QStringLiteral("%1, edit %2").arg(s.what).arg(n++).toStdString());
+            store().remove(QuillomarController::runningPairKey);
+            start(s.tabs, s.position);
+            const QSet<QString> before = entries();
+            test::env().dialogs->answer(platform::DialogService::firstButton + 1);
+            edit(c);
+            EXPECT_EQ(entries(), before);
+            EXPECT_GE(c.runningPosition, 0);
+            EXPECT_LE(c.runningPosition, int(c.customTabs.size()));
+            c.undo();
+        }
+    }
+}
