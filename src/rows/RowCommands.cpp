@@ -158,16 +158,17 @@ std::vector<RowEditingPart::HiddenRow> RowEditingPart::hiddenRows() const {
 void RowEditingPart::showRowChosen(const QVariant& data) {
     auto& c = ctl();
     // Which row, by its index and name: showing the panel first may replace
-    // the rows, and then the index alone could name another row.
+    // the rows, and then the index alone could name another row. An index
+    // that names no row shows nothing.
     std::optional<std::pair<int, QString>> chosen;
     const int type = data.metaType().id();
     if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
         type == QMetaType::ULongLong) {
         bool fits = false;
         const qlonglong index = data.toLongLong(&fits);
-        if (!fits || index < 0 || index >= qlonglong(c.customTabs.size()))
-            return; // names no row
-        chosen = std::pair(int(index), c.customTabs[size_t(index)].name);
+        chosen = std::pair(-1, QString());
+        if (fits && index >= 0 && index < qlonglong(c.customTabs.size()))
+            chosen = std::pair(int(index), c.customTabs[size_t(index)].name);
     }
     QPointer<QuillomarController> self(&c);
     platform::mainQueue(&c, [self, chosen] {
@@ -179,6 +180,8 @@ void RowEditingPart::showRowChosen(const QVariant& data) {
             self->showRow(std::nullopt);
             return;
         }
+        if (chosen->first < 0)
+            return;
         if (const auto row = rowedits::findAgain(self->customTabs, chosen->first, chosen->second))
             self->showRow(*row);
     });

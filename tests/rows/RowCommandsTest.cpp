@@ -240,6 +240,7 @@ TEST_F(RowCommands, aShowRowItemShowsTheRowItNamesOrEveryHiddenRow) {
         EXPECT_EQ(stored(), "(H1) A (H2)") << "queued, not at once";
         test::env().scheduler->runPending();
         EXPECT_EQ(stored(), k.stored);
+        EXPECT_TRUE(c.isPanelVisible()) << "the panel is shown first";
     }
 
     // Showing the panel first replaced the rows: the row is found by name.
