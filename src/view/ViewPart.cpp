@@ -27,12 +27,6 @@ bool ViewPart::canPerformViewCommand(ViewCommand::Op op) {
     case Op::placeRowBeside:
     case Op::setRowShrunk:
     case Op::setRunningShrunk:
-    case Op::renameRunningRow:
-    case Op::splitRow:
-    case Op::joinWithNeighbor:
-    case Op::joinSplitRow:
-    case Op::stackSplitRow:
-    case Op::hideRow:
         return true;
     default:
         // Their subsystems have not landed: the placeholders answer nothing.

@@ -27,7 +27,8 @@
 //     visible     prints "visible 1" or "visible 0"
 //     quit        ends the driver
 // Every key the rows view receives is printed as "key <Qt key name>"; every menu
-// that opens as "menu <title>|<item>|<item>…" (a disabled item with a "~" first); every new size of
+// that opens as "menu <title>|<item>|<item>…", followed by "enabled <title>|<item>…"
+// with its enabled items only; every new size of
 // the panel as "panel <w> <h>". With the argument "--sidebar Right" (or Left) the sidebar layout is
 // stored first; with "--many" a third row of 30 files overflows the panel's width.
 #include "DriverProgram.h"
@@ -109,11 +110,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show)
             if (auto* menu = qobject_cast<QMenu*>(watched)) {
-                QStringList items{menu->title()};
+                QStringList items{menu->title()}, enabled{menu->title()};
                 for (const QAction* a : menu->actions())
-                    if (!a->isSeparator())
-                        items << (a->isEnabled() ? QString() : QStringLiteral("~")) + a->text();
+                    if (!a->isSeparator()) {
+                        items << a->text();
+                        if (a->isEnabled())
+                            enabled << a->text();
+                    }
                 say(QStringLiteral("menu ") + items.join(u'|'));
+                say(QStringLiteral("enabled ") + enabled.join(u'|'));
             }
         if (event->type() == QEvent::Resize && watched == panel && panel->isVisible())
             say(QStringLiteral("panel %1 %2").arg(panel->width()).arg(panel->height()));

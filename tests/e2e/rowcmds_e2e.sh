@@ -73,14 +73,13 @@ step "Remove Row… answered with Return removes Many"
 read -r MX MY < <(ask "point label 2" point)
 MARK=$(($(wc -l <"$DRIVER_LOG") + 1))
 xdotool mousemove --sync "$MX" "$MY" click 3
-wait_until 10 eval 'tail -n +"$MARK" "$DRIVER_LOG" | grep -q "^menu "' ||
+wait_until 10 eval 'tail -n +"$MARK" "$DRIVER_LOG" | grep -q "^enabled "' ||
     fail "the row's menu did not open"
 # Keyboard steps: the enabled items up to Remove Row….
-ITEMS=$(tail -n +"$MARK" "$DRIVER_LOG" | grep "^menu " | head -n1 | cut -d'|' -f2-)
+ITEMS=$(tail -n +"$MARK" "$DRIVER_LOG" | grep "^enabled " | head -n1 | cut -d'|' -f2-)
 DOWNS=0
 IFS='|' read -ra LIST <<<"$ITEMS"
 for item in "${LIST[@]}"; do
-    [[ $item == ~* ]] && continue
     DOWNS=$((DOWNS + 1))
     [[ $item == "Remove Row…" ]] && break
 done

@@ -300,7 +300,9 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
     EXPECT_FALSE(byTitle["Tom && Jerry Term"]->icon().isNull()) << "it runs: its entry's icon";
     EXPECT_TRUE(byTitle["Gone"]->icon().isNull());
     EXPECT_TRUE(byTitle["Show in Finder"]->isEnabled());
-    EXPECT_FALSE(byTitle["Rename Row…"]->isEnabled());
+    EXPECT_TRUE(byTitle["Rename Row…"]->isEnabled());
+    ASSERT_TRUE(byTitle.contains("Folder Row…"));
+    EXPECT_FALSE(byTitle["Folder Row…"]->isEnabled());
 
     byTitle["Tom && Jerry Term"]->trigger();
     scheduler.runPending();
@@ -469,7 +471,9 @@ TEST_F(Chosen, theRowCommandsReachTheirOperations) {
 
     // A stored command's row moved while its menu was open: nothing.
     c->customTabs = {CustomTab{.name = "A", .paths = {}}, CustomTab{.name = "B", .paths = {}}};
+    c->runningPosition = 2;
     c->reload();
+    ASSERT_EQ(c->rows[1].name, "B");
     const contextActions::Target onB{*RowIdentity::of(c->rows, 1, c->activeWorkspaceID),
                                      std::nullopt};
     choose("hideRowClicked", 1, onB);
