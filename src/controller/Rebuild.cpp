@@ -95,7 +95,8 @@ void PanelPart::rebuildRows() {
 
     if (showsRunningRow()) {
         SwitcherRow row(QuillomarController::runningRowName(), {}, std::nullopt, false, false,
-                        store.string(StartupPart::runningColorKey), store.string(runningPairKey));
+                        store.string(StartupPart::runningColorKey),
+                        QuillomarController::runningPairID());
         if (runningRowShrunk()) {
             row.isShrunk = true;
             row.shrunkCount = int(runningTiles.size());

@@ -18,6 +18,10 @@ public:
         warn(alert.message);
         return cancelled(alert.buttons);
     }
+    int runAlert(const AlertSpec& alert) override {
+        warn(alert.message);
+        return cancelled(alert.buttons);
+    }
     int runJugglerAlert(const QString& title, const QString&, const QStringList& buttons) override {
         warn(title);
         return cancelled(buttons);

@@ -31,6 +31,9 @@ public:
     // receives what the user typed.
     virtual int runWithCursor(const AlertSpec& alert, QString& fieldText,
                               QSizeF fieldSize = QSizeF(240, 24)) = 0;
+    // A standard alert with the given buttons and no field. Return answers
+    // the first button, Escape the last.
+    virtual int runAlert(const AlertSpec& alert) = 0;
     // The picture alert.
     virtual int runJugglerAlert(const QString& title, const QString& text,
                                 const QStringList& buttons) = 0;

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,16 +64,79 @@ public:
     // permission for reading browsers' files.
     static void showFullDiskAccessWithQuillomar();
 
-    // Whether dragged displayed row `from` may be merged into row `into`, or
-    // placed beside row `target`; row editing fills them in.
-    bool canCombineRows(int from, int into) const {
-        (void)from, (void)into;
-        return false;
-    }
-    bool canPlaceRowBeside(int from, int target) const {
-        (void)from, (void)target;
-        return false;
-    }
+    // ---- Side-by-side lines (RowLines.cpp) -----------------------------------
+    // Rows are displayed-row indices (into `rows`); stored indices index
+    // `customTabs`. The lines themselves are formed by every rebuild.
+
+    // One place of the line entry list: a stored row, or (no tab) the
+    // running-apps row.
+    struct LineEntry {
+        std::optional<CustomTab> tab;
+        bool isRunning() const { return !tab.has_value(); }
+    };
+    // The stored rows in order with the running-apps row at its position.
+    std::vector<LineEntry> lineEntries() const;
+
+    // The stored indices of the parts of displayed row `row`'s line, when it
+    // holds at least two stored rows.
+    std::optional<std::vector<int>> splitParts(int row) const;
+    // Whether `row`'s line holds the running-apps row or a recent-files row.
+    bool lineHasRunningApps(int row) const;
+    // `row`'s place in the line entry list; nothing for automatic rows.
+    std::optional<int> lineEntryIndex(int row) const;
+    void splitRow(int row);
+    void joinSplitRow(int row);
+    void joinWithNeighbor(int row);
+    void stackSplitRow(int row);
+    // Clears pair identifiers carried by one row only (the running-apps row
+    // counted); neither saves nor reloads.
+    void tidySplitGroups();
+
+    // The running-apps row's pair identifier: a text that is not empty, else
+    // nothing.
+    static std::optional<QString> runningPairID();
+    static void setRunningPairID(const std::optional<QString>& pid);
+    // A new pair identifier: an upper-case UUID of 36 characters. Tests may
+    // fix the source; an empty function puts back the random one.
+    static QString newPairID();
+    static void setPairIDSource(std::function<QString()> source);
+
+    // ---- Moving, combining, placing (RowMoves.cpp) ---------------------------
+    // One step of `row` among its neighbours (the context menu's Move Row Up
+    // and Down, by -1 and +1).
+    void moveRowBy(int row, int by);
+    // A row dragged from `from` to `to`, one step at a time, stored and
+    // rebuilt once at the end; the walk stops at a step that changes nothing.
+    void moveRow(int from, int to);
+    bool canCombineRows(int from, int into) const;
+    void combineRow(int from, int into);
+    bool canPlaceRowBeside(int from, int target) const;
+    void placeRowBeside(int from, int target, bool onLeft);
+
+    // ---- Row commands (RowCommands.cpp) --------------------------------------
+    static inline const QString runningNameKey = QStringLiteral("runningAppsName");
+    void renameRunningRow();
+    void renameRow(int customIndex);
+    void deleteRow(int customIndex);
+    void hideRow(int customIndex);
+    // Shows stored row `customIndex`, or every hidden row when none.
+    void showRow(std::optional<int> customIndex);
+    // Shrinks or expands stored row `customIndex` with every part of its line,
+    // or (no index) every shrunk row; never the running-apps row.
+    void setRowShrunk(bool shrunk, std::optional<int> customIndex);
+    void setRunningShrunk(bool shrunk);
+    struct HiddenRow {
+        int index;
+        QString name;
+        std::optional<QString> color;
+    };
+    std::vector<HiddenRow> hiddenRows() const;
+    // The settings menu's Show Row items: the item's data is the stored index
+    // of the row to show; anything else shows every hidden row.
+    void showRowChosen(const QVariant& data);
+    void expandAllRowsChosen();
+    // The settings menu's Show Row submenu, made afresh; `parent` owns it.
+    class QMenu* makeShowRowMenu(class QWidget* parent);
 
     // ---- New rows and where they go (NewRows.cpp) ----------------------------
 
@@ -184,55 +249,4 @@ public:
     // The name of a duplicate of a row named `name` that no stored row has,
     // ignoring case.
     static QString duplicateName(const QString& name, const std::vector<CustomTab>& tabs);
-
-    // ---- Filled by the row-editing issue -------------------------------------
-    // The ends of the rows view's drags and of its colour menu's shape items.
-    // Rows are displayed-row indices; `customIndex` a stored-row index.
-    void moveRow(int from, int to) {
-        (void)from, (void)to;
-        placeholders::reached("moveRow");
-    }
-    void combineRow(int from, int into) {
-        (void)from, (void)into;
-        placeholders::reached("combineRow");
-    }
-    void placeRowBeside(int from, int target, bool onLeft) {
-        (void)from, (void)target, (void)onLeft;
-        placeholders::reached("placeRowBeside");
-    }
-    void setRowShrunk(bool shrunk, std::optional<int> customIndex) {
-        (void)shrunk, (void)customIndex;
-        placeholders::reached("setRowShrunk");
-    }
-    void setRunningShrunk(bool shrunk) {
-        (void)shrunk;
-        placeholders::reached("setRunningShrunk");
-    }
-    void renameRunningRow() { placeholders::reached("renameRunningRow"); }
-    void splitRow(int row) {
-        (void)row;
-        placeholders::reached("splitRow");
-    }
-    void joinWithNeighbor(int row) {
-        (void)row;
-        placeholders::reached("joinWithNeighbor");
-    }
-    void joinSplitRow(int row) {
-        (void)row;
-        placeholders::reached("joinSplitRow");
-    }
-    void stackSplitRow(int row) {
-        (void)row;
-        placeholders::reached("stackSplitRow");
-    }
-    void hideRow(int customIndex) {
-        (void)customIndex;
-        placeholders::reached("hideRow");
-    }
-    // Whether the side-by-side line of displayed row `row` holds the
-    // running-apps row.
-    bool lineHasRunningApps(int row) const {
-        (void)row;
-        return false;
-    }
 };

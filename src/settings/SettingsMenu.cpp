@@ -85,6 +85,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
 
     // New rows of every kind; each queues its operation so the menu closes first.
     c.addNewRowItems(*menu->addMenu(symbol("list-add"), L(QStringLiteral("New Row"))), false);
+    menu->addMenu(c.makeShowRowMenu(menu));
 
     menu->addSeparator();
     fillAppearanceMenu(

@@ -41,21 +41,22 @@ struct Action {
 // fill in its call.
 const std::array<Action, 53> table{{
     // Rows: order and side-by-side lines.
-    {"moveUpClicked", Kind::integer, nullptr, 0},
-    {"moveDownClicked", Kind::integer, nullptr, 0},
-    {"splitClicked", Kind::integer, nullptr, 0},
-    {"joinClicked", Kind::integer, nullptr, 0},
-    {"joinNeighborClicked", Kind::integer, nullptr, 0},
-    {"stackClicked", Kind::integer, nullptr, 0},
+    {"moveUpClicked", Kind::integer, [](C& c, Args a) { c.moveRowBy(a[0].toInt(), -1); }, 0},
+    {"moveDownClicked", Kind::integer, [](C& c, Args a) { c.moveRowBy(a[0].toInt(), 1); }, 0},
+    {"splitClicked", Kind::integer, [](C& c, Args a) { c.splitRow(a[0].toInt()); }, 0},
+    {"joinClicked", Kind::integer, [](C& c, Args a) { c.joinSplitRow(a[0].toInt()); }, 0},
+    {"joinNeighborClicked", Kind::integer, [](C& c, Args a) { c.joinWithNeighbor(a[0].toInt()); },
+     0},
+    {"stackClicked", Kind::integer, [](C& c, Args a) { c.stackSplitRow(a[0].toInt()); }, 0},
     // Rows: commands on a stored row.
     {"duplicateRowClicked", Kind::integer, [](C& c, Args a) { c.duplicateRow(a[0].toInt()); }},
     {"copyRowToWorkspaceClicked", Kind::intText,
      [](C& c, Args a) { c.copyRow(a[0].toInt(), a[1].toString()); }},
-    {"renameClicked", Kind::integer, nullptr},
-    {"deleteClicked", Kind::integer, nullptr},
-    {"hideRowClicked", Kind::integer, nullptr},
-    {"shrinkRowClicked", Kind::integer, nullptr},
-    {"expandRowClicked", Kind::integer, nullptr},
+    {"renameClicked", Kind::integer, [](C& c, Args a) { c.renameRow(a[0].toInt()); }},
+    {"deleteClicked", Kind::integer, [](C& c, Args a) { c.deleteRow(a[0].toInt()); }},
+    {"hideRowClicked", Kind::integer, [](C& c, Args a) { c.hideRow(a[0].toInt()); }},
+    {"shrinkRowClicked", Kind::integer, [](C& c, Args a) { c.setRowShrunk(true, a[0].toInt()); }},
+    {"expandRowClicked", Kind::integer, [](C& c, Args a) { c.setRowShrunk(false, a[0].toInt()); }},
     // Rows: new rows.
     {"newRowClicked", Kind::none, [](C& c, Args) { c.newRow(); }},
     {"newFolderRowClicked", Kind::none, [](C& c, Args) { c.newFolderRow(); }},
@@ -96,9 +97,9 @@ const std::array<Action, 53> table{{
      [](C& c, Args a) {
          c.showInRunningApps(a[0].isValid() ? std::optional(a[0].toString()) : std::nullopt);
      }},
-    {"renameRunningClicked", Kind::none, nullptr},
-    {"runningShrinkClicked", Kind::none, nullptr, -1, -1,
-     [](C*, Args) { return PanelMetrics::runningRowShrunk(); }},
+    {"renameRunningClicked", Kind::none, [](C& c, Args) { c.renameRunningRow(); }},
+    {"runningShrinkClicked", Kind::none, [](C& c, Args a) { c.setRunningShrunk(!a[0].toBool()); },
+     -1, -1, [](C*, Args) { return PanelMetrics::runningRowShrunk(); }},
     // Recent-files rows.
     {"hideRecentClicked", Kind::firstLastText, nullptr},
     {"recentOnlyAppClicked", Kind::firstLastText, nullptr},

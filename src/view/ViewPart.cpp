@@ -23,6 +23,11 @@ bool ViewPart::canPerformViewCommand(ViewCommand::Op op) {
     case Op::clickTile:
     case Op::dropItem:
     case Op::dismiss:
+    case Op::moveRow:
+    case Op::combineRow:
+    case Op::placeRowBeside:
+    case Op::setRowShrunk:
+    case Op::setRunningShrunk:
         return true;
     default:
         // Their subsystems have not landed: the placeholders answer nothing.

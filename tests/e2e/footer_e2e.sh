@@ -87,9 +87,9 @@ tail -n +"$MARK" "$DRIVER_LOG" | grep "^menu " | head -n1 | grep -q "|Appearance
 screenshot english-menu >/dev/null
 
 step "English: Appearance → Row Size → Slim"
-# Keyboard through the menu: Hotkey, New Row, Appearance; in Appearance Glass Style,
+# Keyboard through the menu: Hotkey, New Row, Show Row, Appearance; in Appearance Glass Style,
 # Solid Background, Row Height, Row Size (disabled items are passed over).
-xdotool key Down Down Down Right
+xdotool key Down Down Down Down Right
 wait_until 10 menu_opened "Appearance" || fail "Appearance did not open"
 xdotool key Down Down Down Right
 wait_until 10 menu_opened "Row Size" || fail "Row Size did not open"

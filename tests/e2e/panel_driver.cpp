@@ -16,9 +16,13 @@
 //     footer      prints "footer <hint shown 0/1>|<hint>|<centre y of New Row, the name
 //                 button, the cog, the hint>|<New Row's right, the hint's left and
 //                 right, the name's left>|<the cog's centre on the screen>"
-//     point tile R C | point button R | point arrow R
+//     point tile R C | point button R | point arrow R | point label R |
+//     point rightedge R | point below R
 //                 prints "point <x> <y>": the screen point (Qt's coordinates) of
-//                 tile (R, C)'s icon, row R's colour button or its right arrow
+//                 tile (R, C)'s icon, row R's colour button, its right arrow, its
+//                 label, near the right end of its band, or just below its band
+//     lines       prints "lines <row> <row>…": each displayed row as its name (the
+//                 running-apps row "*"), parts of one line joined by "+"
 //     offset R    prints "offset R <strip offset>"
 //     visible     prints "visible 1" or "visible 0"
 //     rows        prints "rows <name>=<entry file names, comma-separated>|…": the
@@ -28,10 +32,10 @@
 //                 as shown) of an open menu, or "item none"
 //     quit        ends the driver
 // Every key the rows view receives is printed as "key <Qt key name>"; every menu
-// that opens as "menu <title>|<item>|<item>…"; every new size of the panel as
-// "panel <w> <h>"; every dialog that opens as "dialog". With the argument "--sidebar Right" (or
-// Left) the sidebar layout is stored first; with "--many" a third row of 30 files overflows the
-// panel's width.
+// that opens as "menu <title>|<item>|<item>…", followed by "enabled <title>|<item>…"
+// with its enabled items only; every new size of the panel as "panel <w> <h>"; every dialog that
+// opens as "dialog". With the argument "--sidebar Right" (or Left) the sidebar layout is stored
+// first; with "--many" a third row of 30 files overflows the panel's width.
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
@@ -111,11 +115,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show)
             if (auto* menu = qobject_cast<QMenu*>(watched)) {
-                QStringList items{menu->title()};
+                QStringList items{menu->title()}, enabled{menu->title()};
                 for (const QAction* a : menu->actions())
-                    if (!a->isSeparator())
+                    if (!a->isSeparator()) {
                         items << a->text();
+                        if (a->isEnabled())
+                            enabled << a->text();
+                    }
                 say(QStringLiteral("menu ") + items.join(u'|'));
+                say(QStringLiteral("enabled ") + enabled.join(u'|'));
             }
         if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched))
             say(QStringLiteral("dialog"));
@@ -161,6 +169,8 @@ int main(int argc, char** argv) {
     if (args.contains(QStringLiteral("--many")))
         controller.customTabs.push_back(CustomTab{QStringLiteral("Many"), makeMany()});
     controller.buildPanel();
+    // Undo and redo by their keys, as the program has them.
+    controller.setUpEditMenu();
     KeyReporter keys;
     controller.switcherView->installEventFilter(&keys);
     ShowReporter shows;
@@ -219,6 +229,12 @@ int main(int argc, char** argv) {
                 p = g.iconArea(g.tileRect(row, w.value(3).toInt())).center();
             else if (w.value(1) == "button")
                 p = g.colorButtonRect(row).center();
+            else if (w.value(1) == "label")
+                p = g.labelRect(row).center();
+            else if (w.value(1) == "rightedge")
+                p = QPointF(g.rowBand(row).right() - 20, g.rowBand(row).center().y());
+            else if (w.value(1) == "below")
+                p = QPointF(g.rowBand(row).center().x(), g.rowBand(row).bottom() + 4);
             else
                 p = g.rightArrowRect(row).center();
             const QPoint global = view->mapToGlobal(p.toPoint());
@@ -228,6 +244,16 @@ int main(int argc, char** argv) {
             say(QStringLiteral("offset %1 %2")
                     .arg(row)
                     .arg(controller.switcherView->offset(row), 0, 'f', 1));
+        } else if (command == "lines") {
+            QString line;
+            int at = -1;
+            for (const SwitcherRow& r : controller.rows) {
+                if (!line.isEmpty())
+                    line += r.line == at ? u'+' : u' ';
+                line += r.isCustom() ? r.name : QStringLiteral("*");
+                at = r.line;
+            }
+            say(QStringLiteral("lines ") + line);
         } else if (command == "visible") {
             say(QStringLiteral("visible %1").arg(controller.isPanelVisible() ? 1 : 0));
         } else if (command == "rows") {

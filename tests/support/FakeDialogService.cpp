@@ -39,6 +39,11 @@ int FakeDialogService::runWithCursor(const platform::AlertSpec& alert, QString& 
     return next(static_cast<int>(alert.buttons.size()), &fieldText);
 }
 
+int FakeDialogService::runAlert(const platform::AlertSpec& alert) {
+    m_shown.push_back({Kind::Alert, alert.message, alert.informativeText, alert.buttons, {}});
+    return next(static_cast<int>(alert.buttons.size()), nullptr);
+}
+
 int FakeDialogService::runJugglerAlert(const QString& title, const QString& text,
                                        const QStringList& buttons) {
     m_shown.push_back({Kind::Juggler, title, text, buttons, {}});

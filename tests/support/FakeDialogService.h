@@ -15,7 +15,7 @@ namespace test {
 // says happens while it is up.
 class FakeDialogService final : public platform::DialogService {
 public:
-    enum class Kind { Simple, Prompt, Juggler };
+    enum class Kind { Simple, Prompt, Alert, Juggler };
     struct Shown {
         Kind kind;
         QString title;
@@ -37,6 +37,7 @@ public:
     void simpleAlert(const QString& title, const QString& text) override;
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
                       QSizeF fieldSize) override;
+    int runAlert(const platform::AlertSpec& alert) override;
     int runJugglerAlert(const QString& title, const QString& text,
                         const QStringList& buttons) override;
 

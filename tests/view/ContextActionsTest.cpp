@@ -310,7 +310,9 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
     EXPECT_FALSE(byTitle["Tom && Jerry Term"]->icon().isNull()) << "it runs: its entry's icon";
     EXPECT_TRUE(byTitle["Gone"]->icon().isNull());
     EXPECT_TRUE(byTitle["Show in Finder"]->isEnabled());
-    EXPECT_FALSE(byTitle["Rename Row…"]->isEnabled());
+    EXPECT_TRUE(byTitle["Rename Row…"]->isEnabled());
+    ASSERT_TRUE(byTitle.contains("Folder Row…"));
+    EXPECT_FALSE(byTitle["Folder Row…"]->isEnabled());
 
     byTitle["Tom && Jerry Term"]->trigger();
     scheduler.runPending();
@@ -527,3 +529,74 @@ TEST_F(Chosen, theSelectedTilesFileIsRevealedOrCopiedAndNothingElse) {
 }
 
 } // namespace
+
+TEST_F(Chosen, theRowCommandsReachTheirOperations) {
+    auto& dialogs = *test::env().dialogs;
+    const auto names = [this] {
+        QStringList out;
+        for (const CustomTab& t : c->customTabs)
+            out << t.name + (t.pairID ? "+" : "") + (t.hidden.value_or(false) ? " hidden" : "") +
+                       (t.shrunk.value_or(false) ? " shrunk" : "");
+        return out.join(", ");
+    };
+    struct Case {
+        const char* action;
+        QVariant value;
+        bool paired;
+        QString after;
+    };
+    // Displayed: A, B, then the running-apps row.
+    const Case cases[] = {
+        {"moveDownClicked", 0, false, "B, A"},
+        {"moveUpClicked", 1, false, "B, A"},
+        {"splitClicked", 0, false, "A+, A 2+, B"},
+        {"joinClicked", 0, true, "A"},
+        {"joinNeighborClicked", 1, true, "A"},
+        {"stackClicked", 1, true, "A, B"},
+        {"hideRowClicked", 1, false, "A, B hidden"},
+        {"shrinkRowClicked", 0, true, "A+ shrunk, B+ shrunk"},
+        {"expandRowClicked", 0, false, "A, B"},
+        {"renameClicked", 1, false, "A, Z"},
+        {"deleteClicked", 0, false, "B"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.action);
+        c->customTabs = {CustomTab{.name = "A", .paths = {"/a1"}},
+                         CustomTab{.name = "B", .paths = {"/b1", "/b2"}}};
+        if (k.paired)
+            c->customTabs[0].pairID = c->customTabs[1].pairID = QString("P");
+        if (QLatin1String(k.action) == QLatin1String("expandRowClicked"))
+            c->customTabs[0].shrunk = true;
+        c->runningPosition = 2;
+        c->reload();
+        EXPECT_TRUE(contextActions::built(k.action));
+        const QString action = QLatin1String(k.action);
+        if (action == "renameClicked" || action == "deleteClicked")
+            dialogs.answer(platform::DialogService::firstButton, QStringLiteral("Z"));
+        choose(k.action, k.value);
+        scheduler.runPending();
+        EXPECT_EQ(names(), k.after);
+    }
+
+    // The running-apps row's own items.
+    choose("runningShrinkClicked", QVariant());
+    scheduler.runPending();
+    EXPECT_TRUE(PanelMetrics::runningRowShrunk());
+    dialogs.answer(platform::DialogService::firstButton, QStringLiteral("Open Now"));
+    choose("renameRunningClicked", QVariant());
+    scheduler.runPending();
+    EXPECT_EQ(QuillomarController::runningRowName(), "Open Now");
+
+    // A stored command's row moved while its menu was open: nothing.
+    c->customTabs = {CustomTab{.name = "A", .paths = {}}, CustomTab{.name = "B", .paths = {}}};
+    c->runningPosition = 2;
+    c->reload();
+    ASSERT_EQ(c->rows[1].name, "B");
+    const contextActions::Target onB{*RowIdentity::of(c->rows, 1, c->activeWorkspaceID),
+                                     std::nullopt};
+    choose("hideRowClicked", 1, onB);
+    std::swap(c->customTabs[0], c->customTabs[1]);
+    c->reload();
+    scheduler.runPending();
+    EXPECT_EQ(names(), "B, A");
+}

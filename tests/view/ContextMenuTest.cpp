@@ -404,17 +404,20 @@ TEST(ContextMenu, shrunkAndRecentRowsGetTheirVariants) {
 TEST(ContextMenu, itemsWhoseOperationIsMissingAreDisabledInPlace) {
     Queries q;
     q.allBuilt = false;
-    const std::vector<SwitcherRow> rows{stored(0, {tile("Site", "https://a.example")})};
-    const std::vector<ContextMenuEntry> menu = buildContextMenu(rows, TileRef{0, 0}, 0, &q);
+    // The middle row, which can move both ways.
+    const std::vector<SwitcherRow> rows{stored(0), stored(1, {tile("Site", "https://a.example")}),
+                                        stored(2)};
+    const std::vector<ContextMenuEntry> menu = buildContextMenu(rows, TileRef{1, 0}, 1, &q);
     for (const ContextMenuEntry& e : menu)
         if (e.kind == ContextMenuEntry::Kind::item && !e.action.isEmpty()) {
             EXPECT_EQ(e.enabled, contextActions::built(e.action)) << qPrintable(e.title);
         }
     // The built ones stay live.
     const QString text = describeMenu(menu);
-    EXPECT_NE(text.indexOf("Rename Website… -> renameWebsiteClicked([0, 0])\n"), -1);
-    EXPECT_NE(text.indexOf("Remove “Site” from Row -> removeClicked([0, 0])\n"), -1);
-    EXPECT_NE(text.indexOf("Split Row -> splitClicked(0) [off]\n"), -1);
+    EXPECT_NE(text.indexOf("Rename Website… -> renameWebsiteClicked([1, 0])
+"), -1);
+    EXPECT_NE(text.indexOf("Remove “Site” from Row -> removeClicked([1, 0])
+"), -1);
 }
 
 TEST(ContextMenu, everyTitleHasATranslation) {

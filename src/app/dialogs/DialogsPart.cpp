@@ -14,6 +14,10 @@ int DialogsPart::runWithCursor(const platform::AlertSpec& alert, QString& fieldT
     return platform::DialogService::shared().runWithCursor(alert, fieldText);
 }
 
+int DialogsPart::runAlert(const platform::AlertSpec& alert) {
+    return platform::DialogService::shared().runAlert(alert);
+}
+
 int DialogsPart::runJugglerAlert(const QString& title, const QString& text,
                                  const QStringList& buttons) {
     return platform::DialogService::shared().runJugglerAlert(title, text, buttons);

@@ -14,5 +14,6 @@ public:
     void simpleAlert(const QString& title, const QString& text);
     std::optional<QString> askForName(const QString& title, const QString& initial);
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText);
+    int runAlert(const platform::AlertSpec& alert);
     int runJugglerAlert(const QString& title, const QString& text, const QStringList& buttons);
 };

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/AppIcon.h"
 #include "app/dialogs/PromptPanel.h"
+#include "app/language/KeyNames.h"
 #include "app/language/Languages.h"
 
 #include <QPainter>
@@ -44,7 +45,7 @@ std::unique_ptr<PromptPanel> makePictureAlert(const QString& title, const QStrin
     auto* titleLabel = new WrapLabel(L(title), promptTitleFont(), textWidth);
     titleLabel->setObjectName(QStringLiteral("title"));
     // The text keeps its place even when it is empty.
-    auto* textLabel = new WrapLabel(L(text), promptTextFont(), textWidth);
+    auto* textLabel = new WrapLabel(shownKeys(L(text)), promptTextFont(), textWidth);
     textLabel->setObjectName(QStringLiteral("text"));
 
     QList<PromptPanel::Button> row;

@@ -4,6 +4,7 @@
 #include "app/dialogs/CaretOverlay.h"
 #include "app/dialogs/PictureAlert.h"
 #include "app/dialogs/PromptPanel.h"
+#include "app/language/KeyNames.h"
 #include "app/language/Languages.h"
 
 #include <QLabel>
@@ -93,6 +94,28 @@ std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QStri
     return panel;
 }
 
+std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert) {
+    constexpr int contentWidth = 260;
+    auto panel = std::make_unique<PromptPanel>(contentWidth + 40, PromptPanel::Frame::Standard);
+    auto* titleLabel = new WrapLabel(shownKeys(L(alert.message)), promptTitleFont(), contentWidth);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    QList<WrapLabel*> texts{titleLabel};
+    if (!alert.informativeText.isEmpty()) {
+        auto* info =
+            new WrapLabel(shownKeys(L(alert.informativeText)), promptTextFont(), contentWidth);
+        info->setObjectName(QStringLiteral("informativeText"));
+        texts.append(info);
+    }
+    QList<PromptPanel::Button> buttons;
+    for (qsizetype i = 0; i < alert.buttons.size(); ++i)
+        buttons.append({L(alert.buttons[i]), i == alert.buttons.size() - 1});
+    if (buttons.isEmpty())
+        buttons.append({L(QStringLiteral("OK")), true});
+    QWidget* row = panel->makeButtonRow(buttons, contentWidth, true);
+    panel->setContents(makeIcon(*panel), texts, nullptr, row);
+    return panel;
+}
+
 int runAlert(PromptPanel& panel) {
     panel.present();
     const int answer = panel.exec();
@@ -102,7 +125,7 @@ int runAlert(PromptPanel& panel) {
 
 void ProgramDialogs::simpleAlert(const QString& title, const QString& text) {
     auto panel = makeStandardAlert(title, text);
-    runAlert(*panel);
+    ::runAlert(*panel);
 }
 
 int ProgramDialogs::runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
@@ -119,9 +142,14 @@ int ProgramDialogs::runWithCursor(const platform::AlertSpec& alert, QString& fie
     return answer;
 }
 
+int ProgramDialogs::runAlert(const platform::AlertSpec& alert) {
+    auto panel = makeButtonAlert(alert);
+    return ::runAlert(*panel);
+}
+
 int ProgramDialogs::runJugglerAlert(const QString& title, const QString& text,
                                     const QStringList& buttons) {
     // No juggler picture of our own yet: the alert shows the application icon.
     auto panel = makePictureAlert(title, text, buttons, std::nullopt);
-    return runAlert(*panel);
+    return ::runAlert(*panel);
 }

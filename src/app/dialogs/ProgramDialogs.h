@@ -14,6 +14,7 @@ public:
     void simpleAlert(const QString& title, const QString& text) override;
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
                       QSizeF fieldSize) override;
+    int runAlert(const platform::AlertSpec& alert) override;
     int runJugglerAlert(const QString& title, const QString& text,
                         const QStringList& buttons) override;
 };
@@ -27,5 +28,8 @@ int runPrompt(PromptPanel& panel, QLineEdit* field);
 
 // The standard alert with one "OK" button, built but not yet run.
 std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QString& text);
+// A standard alert with `alert`'s buttons, built but not yet run: Return
+// answers the first button, Escape the last.
+std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert);
 // Runs a built dialog without a field and returns the answer.
 int runAlert(PromptPanel& panel);

@@ -19,6 +19,7 @@ public:
         fieldText = m_typed;
         return m_button;
     }
+    int runAlert(const platform::AlertSpec&) override { return 0; }
     int runJugglerAlert(const QString&, const QString&, const QStringList&) override { return 0; }
 
     platform::AlertSpec alert;

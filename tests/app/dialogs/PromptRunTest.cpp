@@ -233,3 +233,30 @@ TEST_F(PromptRun, TenThousandCharacterTextsStayUsable) {
 }
 
 } // namespace
+
+TEST_F(PromptRun, AStandardAlertAnswersReturnWithTheFirstButtonAndEscapeWithTheLast) {
+    struct Case {
+        QStringList buttons;
+        int key;
+        int answer;
+    };
+    const Case cases[] = {
+        {{"Remove", "Cancel"}, Qt::Key_Return, 1000},
+        {{"Remove", "Cancel"}, Qt::Key_Escape, 1001},
+        {{"Save", "Discard", "Keep"}, Qt::Key_Escape, 1002},
+        {{"Save", "Discard", "Keep"}, Qt::Key_Enter, 1000},
+    };
+    for (const Case& k : cases) {
+        QStringList shown;
+        test::whileModal([&](PromptPanel* panel) {
+            for (QAbstractButton* b : panel->buttons())
+                shown << b->text();
+            test::sendKey(test::keyTarget(panel), k.key);
+        });
+        const platform::AlertSpec alert{QStringLiteral("Remove the row “A”?"),
+                                        QStringLiteral("Only the row goes."), k.buttons};
+        EXPECT_EQ(dialogs.runAlert(alert), k.answer) << qPrintable(k.buttons.join(u','));
+        EXPECT_EQ(shown, k.buttons);
+        EXPECT_EQ(test::openPanel(), nullptr);
+    }
+}

@@ -1,0 +1,250 @@
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+#include "rows/RowEditingPart.h"
+
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+
+std::function<QString()>& pairIDSource() {
+    static std::function<QString()> source;
+    return source;
+}
+
+bool isRunningRow(const SwitcherRow& row) {
+    return !row.customIndex && !row.isAutomatic();
+}
+
+} // namespace
+
+std::optional<QString> RowEditingPart::runningPairID() {
+    // Anything but a text that is not empty counts as no identifier: an empty
+    // one would pair the row with every row whose identifier is empty too.
+    auto value = platform::SettingsStore::standard().string(QuillomarController::runningPairKey);
+    if (!value || value->isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+void RowEditingPart::setRunningPairID(const std::optional<QString>& pid) {
+    auto& store = platform::SettingsStore::standard();
+    if (pid)
+        store.set(QuillomarController::runningPairKey, *pid);
+    else if (store.contains(QuillomarController::runningPairKey))
+        store.remove(QuillomarController::runningPairKey);
+}
+
+QString RowEditingPart::newPairID() {
+    if (const auto& source = pairIDSource())
+        return source();
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+void RowEditingPart::setPairIDSource(std::function<QString()> source) {
+    pairIDSource() = std::move(source);
+}
+
+std::vector<RowEditingPart::LineEntry> RowEditingPart::lineEntries() const {
+    const auto& c = ctl();
+    const size_t p = size_t(std::clamp<qint64>(c.runningPosition, 0, qint64(c.customTabs.size())));
+    std::vector<LineEntry> list;
+    list.reserve(c.customTabs.size() + 1);
+    for (size_t i = 0; i < c.customTabs.size(); ++i) {
+        if (i == p)
+            list.push_back({});
+        list.push_back({c.customTabs[i]});
+    }
+    if (p == c.customTabs.size())
+        list.push_back({});
+    return list;
+}
+
+std::optional<std::vector<int>> RowEditingPart::splitParts(int row) const {
+    const auto& rows = ctl().rows;
+    if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].half == 0)
+        return std::nullopt;
+    const int line = rows[size_t(row)].line;
+    std::vector<int> parts;
+    for (const SwitcherRow& r : rows) {
+        if (r.line == line && r.customIndex)
+            parts.push_back(*r.customIndex);
+    }
+    if (parts.size() < 2)
+        return std::nullopt;
+    return parts;
+}
+
+bool RowEditingPart::lineHasRunningApps(int row) const {
+    const auto& rows = ctl().rows;
+    if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].half == 0)
+        return false;
+    const int line = rows[size_t(row)].line;
+    return std::any_of(rows.begin(), rows.end(), [line](const SwitcherRow& r) {
+        return r.line == line && (isRunningRow(r) || r.isRecent);
+    });
+}
+
+std::optional<int> RowEditingPart::lineEntryIndex(int row) const {
+    const auto& c = ctl();
+    if (row < 0 || row >= int(c.rows.size()) || c.rows[size_t(row)].isAutomatic())
+        return std::nullopt;
+    const int count = int(c.customTabs.size());
+    const int p = int(std::clamp<qint64>(c.runningPosition, 0, count));
+    const auto custom = c.rows[size_t(row)].customIndex;
+    if (!custom)
+        return p;
+    const int i = *custom;
+    if (i < 0 || i >= count)
+        return std::nullopt;
+    return i < p ? i : i + 1;
+}
+
+void RowEditingPart::splitRow(int row) {
+    auto& c = ctl();
+    if (row < 0 || row >= int(c.rows.size()))
+        return;
+    const SwitcherRow& shown = c.rows[size_t(row)];
+    const auto custom = shown.customIndex;
+    if (!custom || *custom < 0 || *custom >= int(c.customTabs.size()) ||
+        shown.parts >= QuillomarController::maxSplitParts)
+        return;
+    const int i = *custom;
+    const CustomTab& split = c.customTabs[size_t(i)];
+    const QString pid = split.pairID ? *split.pairID : newPairID();
+
+    std::vector<int> members{i};
+    if (shown.half != 0) {
+        if (auto parts = splitParts(row))
+            members = std::move(*parts);
+    }
+    const int last = members.back();
+
+    CustomTab added;
+    added.name = c.customTabs[size_t(members.front())].name + u' ' +
+                 QString::number(qsizetype(members.size()) + 1);
+    added.foldersOnly = split.foldersOnly;
+    added.color = split.color;
+    added.websitesOnly = split.websitesOnly;
+    added.pairID = pid;
+
+    for (int m : members)
+        c.customTabs[size_t(m)].pairID = pid;
+    c.customTabs.insert(c.customTabs.begin() + (last + 1), std::move(added));
+    if (c.runningPosition >= last + 1)
+        ++c.runningPosition;
+    c.saveTabs();
+    c.reload();
+}
+
+void RowEditingPart::joinSplitRow(int row) {
+    auto& c = ctl();
+    const auto members = splitParts(row);
+    if (!members)
+        return;
+    c.rememberForUndo(QStringLiteral("Join Into One Row"));
+    const int first = members->front();
+    for (size_t m = 1; m < members->size(); ++m)
+        c.customTabs[size_t(first)].paths.append(c.customTabs[size_t((*members)[m])].paths);
+    c.customTabs[size_t(first)].pairID.reset();
+    // From the back, so that the indices still to remove stay valid.
+    std::vector<int> gone(members->begin() + 1, members->end());
+    std::sort(gone.begin(), gone.end(), std::greater<>());
+    for (int g : gone) {
+        c.customTabs.erase(c.customTabs.begin() + g);
+        if (g < c.runningPosition)
+            --c.runningPosition;
+    }
+    c.saveTabs();
+    c.reload();
+}
+
+void RowEditingPart::joinWithNeighbor(int row) {
+    auto& c = ctl();
+    const auto members = splitParts(row);
+    if (!members)
+        return;
+    const auto custom = c.rows[size_t(row)].customIndex;
+    if (!custom)
+        return;
+    const auto at = std::find(members->begin(), members->end(), *custom);
+    if (at == members->end())
+        return;
+    const size_t k = size_t(at - members->begin());
+    c.rememberForUndo(QStringLiteral("Join Parts"));
+    const int keep = k > 0 ? (*members)[k - 1] : (*members)[0];
+    const int gone = k > 0 ? (*members)[k] : (*members)[1];
+    c.customTabs[size_t(keep)].paths.append(c.customTabs[size_t(gone)].paths);
+    const bool pairLeft = members->size() == 2;
+    c.customTabs.erase(c.customTabs.begin() + gone);
+    if (gone < c.runningPosition)
+        --c.runningPosition;
+    if (pairLeft)
+        c.customTabs[size_t(keep > gone ? keep - 1 : keep)].pairID.reset();
+    c.saveTabs();
+    c.reload();
+}
+
+void RowEditingPart::stackSplitRow(int row) {
+    auto& c = ctl();
+    if (row < 0 || row >= int(c.rows.size()))
+        return;
+    const int line = c.rows[size_t(row)].line;
+    for (const SwitcherRow& r : c.rows) {
+        if (r.line != line || r.isAutomatic())
+            continue;
+        if (!r.customIndex)
+            setRunningPairID(std::nullopt);
+        else if (*r.customIndex >= 0 && *r.customIndex < int(c.customTabs.size()))
+            c.customTabs[size_t(*r.customIndex)].pairID.reset();
+    }
+    c.saveTabs();
+    c.reload();
+}
+
+void RowEditingPart::tidySplitGroups() {
+    auto& tabs = ctl().customTabs;
+    const auto running = runningPairID();
+    // Parts of a line stand next to each other, so a row whose neighbour
+    // shares its identifier is not alone. Only when some row stands apart are
+    // the identifiers of the whole list sorted and counted.
+    bool suspects = false;
+    bool runningShared = false;
+    const size_t n = tabs.size();
+    for (size_t i = 0; i < n && !suspects; ++i) {
+        const auto& pid = tabs[i].pairID;
+        if (!pid)
+            continue;
+        if (running && *pid == *running) {
+            runningShared = true;
+            continue;
+        }
+        suspects =
+            !(i > 0 && tabs[i - 1].pairID == pid) && !(i + 1 < n && tabs[i + 1].pairID == pid);
+    }
+    if (suspects) {
+        // Rows by identifier: a run of one is a row alone.
+        std::vector<std::pair<QStringView, size_t>> held;
+        held.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (tabs[i].pairID)
+                held.emplace_back(*tabs[i].pairID, i);
+        }
+        std::sort(held.begin(), held.end());
+        std::vector<size_t> alone;
+        for (size_t k = 0; k < held.size();) {
+            size_t end = k + 1;
+            while (end < held.size() && held[end].first == held[k].first)
+                ++end;
+            if (running && held[k].first == *running)
+                runningShared = true;
+            else if (end - k == 1)
+                alone.push_back(held[k].second);
+            k = end;
+        }
+        for (size_t i : alone)
+            tabs[i].pairID.reset();
+    }
+    if (running && !runningShared)
+        setRunningPairID(std::nullopt);
+}
