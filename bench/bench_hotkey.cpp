@@ -52,8 +52,10 @@ public:
         }
     }
 
+    // With `readErrors`, what the program writes to standard error is kept for
+    // the caller to read; otherwise it is passed through.
     QProcess* start(const QString& program, const QStringList& arguments,
-                    const QProcessEnvironment& env = {}) {
+                    const QProcessEnvironment& env = {}, bool readErrors = false) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment e = env.isEmpty() ? QProcessEnvironment::systemEnvironment() : env;
         e.insert(QStringLiteral("DISPLAY"), display);
@@ -61,8 +63,10 @@ public:
         e.remove(QStringLiteral("WAYLAND_DISPLAY"));
         e.remove(QStringLiteral("XDG_SESSION_TYPE"));
         process->setProcessEnvironment(e);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(readErrors ? QProcess::SeparateChannels
+                                                  : QProcess::ForwardedErrorChannel);
         process->setStandardOutputFile(QProcess::nullDevice());
+        process->setReadChannel(QProcess::StandardError);
         process->start(program, arguments);
         if (!process->waitForStarted(5000))
             return nullptr;
@@ -140,6 +144,19 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
+// Whether the process writes `text` to standard error within `cap` seconds.
+bool saysWithin(QProcess& process, const QByteArray& text, double cap) {
+    const auto until = Clock::now() + std::chrono::duration<double>(cap);
+    QByteArray said;
+    while (!said.contains(text)) {
+        const double left = seconds(until - Clock::now());
+        if (left <= 0 || !process.waitForReadyRead(std::max(1, static_cast<int>(left * 1000))))
+            return false;
+        said += process.readAllStandardError();
+    }
+    return true;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -156,15 +173,20 @@ void BM_PanelAfterDoubleTap(benchmark::State& state) {
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    static QProcess* program = d.start(QStringLiteral(QUILLOMAR_PROGRAM), {}, env);
-    if (!program) {
-        state.SkipWithError("the program did not start");
+    // The program says when its key tap is installed.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillomar.hotkeys.debug=true"));
+    static QProcess* program = d.start(QStringLiteral(QUILLOMAR_PROGRAM), {}, env, true);
+    static const bool ready =
+        program && saysWithin(*program, QByteArrayLiteral("the key tap is installed"), 30);
+    if (!ready) {
+        state.SkipWithError("the program did not start, or its hotkeys did not");
         return;
     }
-    // Let it start and install its tap.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     std::vector<double> rounds;
     for (auto _ : state) {
+        // Whatever it writes later is read off, so that its pipe never fills.
+        while (program->waitForReadyRead(0))
+            program->readAllStandardError();
         d.drain();
         d.key(d.altKeycode, true);
         d.key(d.altKeycode, false);
