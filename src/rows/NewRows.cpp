@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -165,14 +166,16 @@ void RowEditingPart::newRowClicked(QWidget* button) {
     if (!button)
         return;
     auto& c = ctl();
-    QMenu menu(button);
-    addNewRowItems(menu, true);
+    // Owned here, not by the button: a panel closed while the menu is open
+    // must not delete it under exec.
+    auto menu = std::make_unique<QMenu>();
+    addNewRowItems(*menu, true);
     // "&" stays a character, never a keyboard mark.
-    for (QAction* action : menu.actions())
+    for (QAction* action : menu->actions())
         action->setText(action->text().replace(u'&', QStringLiteral("&&")));
     c.isShowingMenu = true;
     // Just below the button's bottom edge, as the menu's top-left corner.
-    menu.exec(button->mapToGlobal(QPoint(0, button->height() + 4)));
+    menu->exec(button->mapToGlobal(QPoint(0, button->height() + 4)));
     QuillomarController* self = &c;
     platform::mainQueue(self, [self] { self->isShowingMenu = false; });
 }

@@ -209,6 +209,11 @@ void TilesPart::newDrivesRow() {
         c.show();
         return;
     }
+    // A row placed beside another goes only while that row is still there.
+    if (!c.settlePendingSlot()) {
+        c.show();
+        return;
+    }
     const std::vector<ConnectedDrive> drives = connectedDrives();
     c.rememberForUndo(QStringLiteral("New Row"));
     CustomTab tab{.name = *name, .paths = {}, .drivesRow = true};

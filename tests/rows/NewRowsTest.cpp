@@ -3,6 +3,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingFakes.h"
+#include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -191,6 +192,19 @@ TEST_F(NewRows, aNeighbourGoneWhileTheNameIsAskedGetsNoRowBesideAnother) {
                    [this] { std::swap(c.customTabs[0], c.customTabs[3]); });
     c.newRow("plain", 0, false);
     EXPECT_EQ(names(c.customTabs), "DRenamedCNA");
+}
+
+TEST_F(NewRows, aDrivesRowBesideANeighbourGoneMeanwhileLeavesNoUndoStep) {
+    test::FakeDrives drives;
+    dialogs.answer(platform::DialogService::firstButton, "Disks",
+                   [this] { c.customTabs[1].name = QStringLiteral("Renamed"); });
+    c.newRow("drives", 1, true);
+    EXPECT_EQ(names(c.customTabs), "ARenamedCD");
+    EXPECT_TRUE(c.undoSnapshots.empty());
+    dialogs.answer(platform::DialogService::firstButton, "Disks");
+    c.newRow("drives", 2, false);
+    EXPECT_EQ(names(c.customTabs), "ADisksRenamedCD"); // above the whole line
+    EXPECT_EQ(c.undoSnapshots.size(), 1u);
 }
 
 TEST_F(NewRows, aRecentFilesRowIsOneUndoStep) {
