@@ -47,6 +47,42 @@ struct TapButtonEvent {
     QPoint rootPosition;
 };
 
+// A mouse event that went to another program, as a global mouse monitor
+// reports it: the left button pressed, released or dragged, or the right
+// button pressed. Presses over the program's own windows are left out, and
+// so are the releases and drags that follow them; the middle button and the
+// wheel never count.
+struct TapPointerEvent {
+    enum class Kind { leftDown, leftUp, leftDragged, rightDown };
+    Kind kind = Kind::leftDown;
+    double time = 0;
+    // Where the pointer was when the tap handled the event (X pixels of the
+    // root window); none for drags, whose position is read only when asked
+    // (pointerLocation), so a motion nobody waits for costs no request.
+    std::optional<QPoint> rootPosition;
+};
+
+// Turns raw button and motion events into what a global mouse monitor
+// reports. Pure: the tap tells it whether a press lies over one of the
+// program's own windows.
+class PointerFilter {
+public:
+    // Reports nothing until watching; stopping forgets a held button.
+    void setWatching(bool on);
+    bool isWatching() const { return m_watching; }
+    // A button pressed or released; none when nothing is to be reported.
+    std::optional<TapPointerEvent> button(int button, bool pressed, bool overOwnWindow, double time,
+                                          std::optional<QPoint> rootPosition);
+    // The pointer moved.
+    std::optional<TapPointerEvent> motion(double time);
+    // The left button went down outside: motion is worth listening to.
+    bool wantsMotion() const { return m_watching && m_leftOutside; }
+
+private:
+    bool m_watching = false;
+    bool m_leftOutside = false;
+};
+
 struct KeyCombination {
     EventFlags modifiers = 0;
     qint64 keyCode = 0;
@@ -76,6 +112,8 @@ public:
     // Key and button events, called on the main thread in arrival order.
     std::function<void(const TapKeyEvent&)> onKey;
     std::function<void(const TapButtonEvent&)> onButton;
+    // Mouse events that go to other programs, while watchPointer is on.
+    std::function<void(const TapPointerEvent&)> onPointer;
     // The tap stopped working (the display went away); install() again.
     std::function<void()> onLost;
 
@@ -91,6 +129,17 @@ public:
     // `window` (a native window id; 0 = the window with the input focus).
     virtual void releaseKeyboard(quintptr window) = 0;
     virtual bool isHoldingKeyboard() const = 0;
+
+    // Reports mouse events that go to other programs through onPointer, as
+    // a global mouse monitor does; kept across installs. False when nothing
+    // can be watched now (no display): then nothing is reported.
+    virtual bool watchPointer(bool on) {
+        (void)on;
+        return false;
+    }
+    // The pointer's position now, X pixels of the root window; nothing
+    // without a display.
+    virtual std::optional<QPoint> pointerLocation() const { return std::nullopt; }
 
     // The installed services' tap (see Services.h): X11's, or one that
     // installs nothing.

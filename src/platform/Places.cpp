@@ -43,6 +43,12 @@ Places Places::macOS(const QString& home) {
     p.applicationsFolder = QStringLiteral("/Applications");
     p.cloudFolderSuffix = QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs");
     p.cloudFolderName = QStringLiteral("iCloud Drive");
+    p.dragFileTypes = {QStringLiteral("public.file-url"), QStringLiteral("NSFilenamesPboardType"),
+                       QStringLiteral("com.apple.NSFilePromiseItemMetaData")};
+    p.dragLinkTypes = {QStringLiteral("public.url"), QStringLiteral("WebURLsWithTitlesPboardType"),
+                       QStringLiteral("Apple URL pasteboard type")};
+    p.stayOpenBuiltIn = {QStringLiteral("trash"), QStringLiteral("com.apple.systempreferences"),
+                         QStringLiteral("com.apple.calculator")};
 
     using F = Browser::Format;
     const QString support = home + QStringLiteral("/Library/Application Support/");

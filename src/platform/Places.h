@@ -39,6 +39,14 @@ struct Places {
     // The account's full name (else its login name), as shared rows name their sender.
     QString userFullName;
 
+    // ---- Drags and the applications the panel stays open for ----
+    // Type names a drag carrying files or links offers.
+    QStringList dragFileTypes;
+    QStringList dragLinkTypes;
+    // The applications (and "trash") the panel stays open for while the
+    // user has stored no list of their own.
+    QStringList stayOpenBuiltIn;
+
     // ---- Web browsers whose favourites the program reads ----
     struct Browser {
         enum class Format { Chromium, Firefox, Safari, Unsupported };

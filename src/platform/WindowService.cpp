@@ -28,7 +28,10 @@ std::vector<WindowFacts> WindowService::describe(const std::vector<WindowId>& wi
                                   .viewable = isViewable(id),
                                   .minimized = isMinimized(id),
                                   .transparent = isTransparent(id),
-                                  .desktop = desktopOf(id)});
+                                  .desktop = desktopOf(id),
+                                  .frame = frameExtents(id),
+                                  .opacity = isTransparent(id) ? 0.0 : 1.0,
+                                  .title = windowTitle(id)});
     }
     return out;
 }

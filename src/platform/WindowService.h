@@ -81,6 +81,9 @@ struct WindowFacts {
     bool minimized = false;
     bool transparent = false;             // _NET_WM_WINDOW_OPACITY 0
     std::optional<std::uint32_t> desktop; // _NET_WM_DESKTOP; allDesktops on every one
+    QMargins frame;                       // _NET_FRAME_EXTENTS
+    double opacity = 1.0;                 // _NET_WM_WINDOW_OPACITY, 0 to 1
+    QString title;                        // _NET_WM_NAME, else WM_NAME
     bool operator==(const WindowFacts&) const = default;
 };
 inline constexpr std::uint32_t onAllDesktops = 0xFFFFFFFFu;
@@ -173,6 +176,11 @@ public:
     virtual std::optional<std::uint32_t> desktopOf(WindowId window) const {
         (void)window;
         return std::nullopt;
+    }
+    // The window's title (_NET_WM_NAME, else WM_NAME); empty when it has none.
+    virtual QString windowTitle(WindowId window) const {
+        (void)window;
+        return {};
     }
     // The desktop shown now (_NET_CURRENT_DESKTOP); nothing without one.
     virtual std::optional<std::uint32_t> currentDesktop() const { return std::nullopt; }

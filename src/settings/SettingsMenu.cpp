@@ -97,8 +97,9 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         options, L(QStringLiteral("Double-Click Menu Bar to Open")),
         [](QuillomarController& q) { q.toggleMenuBarDoubleClick(); }, nullptr,
         QuillomarController::opensOnMenuBarDoubleClick());
-    // Built with the stay-open applications.
-    options->addAction(L(QStringLiteral("Stay Open for These Apps…")))->setEnabled(false);
+    add(
+        options, L(QStringLiteral("Stay Open for These Apps…")),
+        [](QuillomarController& q) { q.stayOpenAppsChosen(); }, "view-pin");
 
     menu->addMenu(c.makeLanguageMenuItem(menu));
 

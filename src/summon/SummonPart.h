@@ -8,13 +8,17 @@
 #include "summon/ClickCounter.h"
 #include "summon/HotkeyTap.h"
 #include "summon/Hotkeys.h"
+#include "summon/UnderMouse.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -180,19 +184,72 @@ private:
     QPointer<QObject> m_focusWatch;
 
 public:
-    // ---- Filled by the clicks-elsewhere issue --------------------------------
-    void watchForClicksElsewhere() { placeholders::reached("watchForClicksElsewhere"); }
-    void stopWatchingForClicksElsewhere() {
-        placeholders::reached("stopWatchingForClicksElsewhere");
-    }
+    // ---- Closing on clicks elsewhere (ClicksElsewhere.cpp) -------------------
 
-    // ---- Filled by the stay-open applications issue --------------------------
-    // Whether the tile's application (or the Trash) is on the stay-open list.
-    bool staysOpen(const SwitcherItem& tile) const {
-        (void)tile;
-        return false;
-    }
+    // A left press in another program's window, waiting for its release or
+    // a drag check. Each press has its own number, so a check scheduled for
+    // one press never decides a later one.
+    struct OutsidePress {
+        QPointF point;
+        qint64 dragCount = 0;
+        bool safariAddressBar = false;
+        bool checking = false;
+        quint64 number = 0;
+    };
+    // The watching of other programs' clicks while the panel shows; nothing
+    // while not watching.
+    std::optional<quint64> clickElsewhereMonitor;
+    std::optional<QPointF> desktopPressPoint;
+    std::optional<OutsidePress> outsidePress;
+    quint64 pressesRecorded = 0;
+    static constexpr double dragThreshold = 4;
+    static constexpr double iconClickRadius = 5;
+    static constexpr double firstDragCheckDelay = 0.15;
+    static constexpr double lastDragCheckDelay = 0.2;
+
+    void watchForClicksElsewhere();
+    // Ends the watching and forgets a press still waiting, so a check left
+    // over from this showing cannot close the next one.
+    void stopWatchingForClicksElsewhere();
+    void closeForDesktopClick();
+    void closeForOutsideClick();
+    // Whether a drag of files or links the panel could take began since the
+    // drag counter read `since`.
+    bool isDragForQuillomar(qint64 since, bool safariAddressBar);
+    // The drag check of the press numbered `press`.
+    void check(bool lastTry, quint64 press);
+    // One mouse event that went to another program.
+    void clickElsewhere(const platform::TapPointerEvent& event);
+    // Whether a click elsewhere may close the panel now.
+    bool mayCloseForClick() const;
+
+    // ---- What lies under the mouse (UnderMouse.cpp) --------------------------
+
+    // The desktop the questions read; the program's own unless a test gives one.
+    std::unique_ptr<PointerWorld> pointerWorld;
+    PointerWorld& world();
+    bool isInMenuBar(const QPointF& p);
+    bool isStayOpenApp(const QPointF& p);
+    bool isTrashWindow(qint64 fileManagerPid, const QRectF& frame);
+    bool isSafariAddressBar(const QPointF& p);
+    bool isDesktop(const QPointF& p);
+    bool desktopIcon(const QPointF& p);
+
+    // ---- Stay-open applications (StayOpen.cpp) -------------------------------
+
+    static inline const QString stayOpenKey = QStringLiteral("stayOpenApps");
+    static inline const QString stayOpenTrash = QStringLiteral("trash");
+    // The stored list; the built-in one while no list of texts is stored.
+    static QStringList stayOpenList();
+    static void setStayOpenList(const QStringList& list);
+    // The identifier of the application at `path` (a desktop entry's id, a
+    // bundle's CFBundleIdentifier); nothing when it has none.
+    static std::optional<QString> bundleIdentifierAt(const QString& path);
+    // Whether opening the tile keeps the panel on screen.
+    bool staysOpen(const SwitcherItem& tile) const;
     // Drops the panel to the normal level, still visible, behind the
     // application the user turns to.
-    void lowerPanelBehindApps() { placeholders::reached("lowerPanelBehindApps"); }
+    void lowerPanelBehindApps();
+    // The settings-menu item: dismisses the panel, then shows the list's window.
+    void stayOpenAppsChosen();
 };

@@ -240,13 +240,12 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.searchAllSelected);
     EXPECT_FALSE(c.voiceRowRequest);
     std::vector<std::string> steps = log.take();
-    // The rebuild's own calls lie between the backup and the click watch.
-    const auto watch = std::find(steps.begin(), steps.end(), "watchForClicksElsewhere");
-    ASSERT_NE(watch, steps.end());
+    ASSERT_GE(steps.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 5),
               (std::vector<std::string>{"startBadgeUpdates", "refreshTrashState",
                                         "refreshRecentFiles", "pullFromICloud", "backUpIfDue"}));
-    EXPECT_EQ(watch, steps.end() - 1);
+    // Clicks in other programs are watched from here on.
+    EXPECT_TRUE(c.clickElsewhereMonitor);
     test::env().scheduler->advance(0.15);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"usesVoice", "startListening"}));
 
@@ -256,8 +255,8 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.spotlightResults);
     EXPECT_EQ(log.take(),
               (std::vector<std::string>{"stopSpotlight", "stopListening", "closeQuickLook",
-                                        "stopWatchingForClicksElsewhere", "closePreview",
-                                        "stopBadgeUpdates"}));
+                                        "closePreview", "stopBadgeUpdates"}));
+    EXPECT_FALSE(c.clickElsewhereMonitor);
     // Dismissing keeps the search text and the level for the next showing.
     c.panelLowered = true;
     c.show();

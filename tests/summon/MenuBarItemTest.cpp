@@ -143,7 +143,12 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
     bar->trigger();
     EXPECT_TRUE(QuillomarController::opensOnMouseScreen());
     EXPECT_FALSE(QuillomarController::opensOnMenuBarDoubleClick());
-    EXPECT_FALSE(find(options, "Stay Open for These Apps…")->isEnabled());
+    // After the toggles, the last of the options; no check mark.
+    QAction* stayOpen = find(options, "Stay Open for These Apps…");
+    ASSERT_TRUE(stayOpen);
+    EXPECT_TRUE(stayOpen->isEnabled());
+    EXPECT_FALSE(stayOpen->isCheckable());
+    EXPECT_EQ(options->actions().last(), stayOpen);
     EXPECT_TRUE(find(&menu, "Show Settings Icon in Menu Bar")->isChecked());
 
     // Every text shows as written, in English and in French: no ampersand

@@ -39,6 +39,35 @@ public:
     }
     bool isHoldingKeyboard() const override { return m_holding; }
 
+    // Pointer watching: whether it is on, how often it was switched, and
+    // where the pointer is (X pixels of the root); nothing = no display.
+    bool pointerWatched = false;
+    int pointerWatchChanges = 0;
+    bool pointerWatchable = true;
+    std::optional<QPoint> pointerAt = QPoint(0, 0);
+    mutable int pointerReads = 0;
+    bool watchPointer(bool on) override {
+        if (on != pointerWatched)
+            ++pointerWatchChanges;
+        pointerWatched = on;
+        return on && pointerWatchable;
+    }
+    std::optional<QPoint> pointerLocation() const override {
+        ++pointerReads;
+        return pointerAt;
+    }
+    // Sends a mouse event as the tap reports it, with the pointer moved to
+    // `at` first; drags carry no position, as the tap's do.
+    void pointer(platform::TapPointerEvent::Kind kind, QPoint at, double time = 0) {
+        pointerAt = at;
+        if (!pointerWatched || !onPointer)
+            return;
+        platform::TapPointerEvent event{kind, time, at};
+        if (kind == platform::TapPointerEvent::Kind::leftDragged)
+            event.rootPosition.reset();
+        onPointer(event);
+    }
+
     void key(const platform::TapKeyEvent& event) {
         if (onKey)
             onKey(event);

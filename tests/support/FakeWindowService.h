@@ -24,6 +24,7 @@ public:
         bool transparent = false;
         std::optional<std::uint32_t> desktop;
         QImage icon;
+        QString title;
     };
 
     // --- the desktop, as the test sets it ---
@@ -85,6 +86,10 @@ public:
     std::optional<std::uint32_t> desktopOf(platform::WindowId window) const override;
     std::optional<std::uint32_t> currentDesktop() const override { return shownDesktop; }
     QImage windowIcon(platform::WindowId window, int size) const override;
+    QString windowTitle(platform::WindowId window) const override {
+        const auto it = windows.find(window);
+        return it == windows.end() ? QString() : it->second.title;
+    }
     void raise(platform::WindowId window) override;
     void watchDesktop(std::function<void(platform::DesktopChanges)> changed) override {
         watcher = std::move(changed);

@@ -352,6 +352,7 @@ TEST_F(Activate, handOffWaitsForTheTargetAtMostFourFifthsOfASecond) {
     c.show();
     running.front.reset();
     log.names.clear();
+    const int watchChanges = test::env().keyTap->pointerWatchChanges;
     c.handOff(77);
     test::env().scheduler->advance(0.5);
     c.handOff(78);
@@ -359,7 +360,8 @@ TEST_F(Activate, handOffWaitsForTheTargetAtMostFourFifthsOfASecond) {
     EXPECT_TRUE(c.isPanelVisible());
     test::env().scheduler->advance(0.4);
     EXPECT_FALSE(c.isPanelVisible());
-    EXPECT_EQ(log.count("stopWatchingForClicksElsewhere"), 1);
+    // Dismissed once: the click watch went off once.
+    EXPECT_EQ(test::env().keyTap->pointerWatchChanges - watchChanges, 1);
 }
 
 TEST_F(Activate, windowStateFromTheDesktopsWindows) {

@@ -171,6 +171,37 @@ Places Places::linuxDesktop() {
     p.installedCopy = isInstalledExecutable(p.executablePath, p.home);
     // An AppImage runs from its own mounted image, as a disk image does.
     p.runningFromDiskImage = !env.value(QStringLiteral("APPIMAGE")).isEmpty();
+
+    // Drags between X programs name their content by MIME type (XDND);
+    // the other names stay for programs that offer them too.
+    const Places mac = macOS(p.home);
+    p.dragFileTypes = mac.dragFileTypes;
+    p.dragFileTypes << QStringLiteral("text/uri-list")
+                    << QStringLiteral("x-special/gnome-copied-files")
+                    << QStringLiteral("application/x-kde4-urilist");
+    p.dragLinkTypes = mac.dragLinkTypes;
+    p.dragLinkTypes << QStringLiteral("text/x-moz-url") << QStringLiteral("_NETSCAPE_URL")
+                    << QStringLiteral("text/uri-list");
+    // The Trash, then the first installed settings and calculator programs
+    // of the common desktops.
+    const auto installed = [&p](std::initializer_list<const char*> ids) -> QString {
+        for (const char* id : ids)
+            for (const QString& folder : p.applicationFolders)
+                if (QFileInfo(folder + u'/' + QLatin1String(id)).isFile())
+                    return QLatin1String(id);
+        return {};
+    };
+    p.stayOpenBuiltIn = {QStringLiteral("trash")};
+    for (const QString& id :
+         {installed({"org.gnome.Settings.desktop", "gnome-control-center.desktop",
+                     "systemsettings.desktop", "xfce-settings-manager.desktop",
+                     "mate-control-center.desktop", "cinnamon-settings.desktop",
+                     "lxqt-config.desktop"}),
+          installed({"org.gnome.Calculator.desktop", "gnome-calculator.desktop",
+                     "org.kde.kcalc.desktop", "galculator.desktop", "mate-calc.desktop",
+                     "qalculate-gtk.desktop", "org.xfce.Calculator.desktop"})})
+        if (!id.isEmpty())
+            p.stayOpenBuiltIn << id;
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QWindow>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
@@ -122,6 +123,7 @@ KeyTap::InstallResult X11KeyTap::install() {
                               0, 0, mapParts, mapParts, &details);
 
     // Raw key and button events of the master devices.
+    m_motionSelected = false;
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t mask;
@@ -308,13 +310,35 @@ void X11KeyTap::dispatch(const void* raw) {
         out.pressed = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
         out.time = m_translator.seconds(button->time);
         // Where the pointer is, for the buttons that click (not the wheel).
+        bool overOwn = false;
+        bool located = false;
         if (out.button <= 3) {
             if (auto pointer = freed(xcb_query_pointer_reply(
-                    m_connection, xcb_query_pointer(m_connection, m_root), nullptr)))
+                    m_connection, xcb_query_pointer(m_connection, m_root), nullptr))) {
                 out.rootPosition = QPoint(pointer->root_x, pointer->root_y);
+                located = true;
+                if (out.pressed && m_pointer.isWatching())
+                    overOwn = pointerOverOwnWindow(pointer->child);
+            }
         }
+        // Copied first: a handler may stop the watching.
+        const std::optional<TapPointerEvent> pointerEvent =
+            m_pointer.button(out.button, out.pressed, overOwn, out.time,
+                             located ? std::optional<QPoint>(out.rootPosition) : std::nullopt);
+        if (m_pointer.wantsMotion() != m_motionSelected)
+            selectRawEvents();
         if (onButton)
             onButton(out);
+        if (pointerEvent && onPointer)
+            onPointer(*pointerEvent);
+        return;
+    }
+    case XCB_INPUT_RAW_MOTION: {
+        const auto* motion = static_cast<const xcb_input_raw_motion_event_t*>(raw);
+        if (const std::optional<TapPointerEvent> out =
+                m_pointer.motion(m_translator.seconds(motion->time));
+            out && onPointer)
+            onPointer(*out);
         return;
     }
     default:
@@ -456,6 +480,63 @@ void X11KeyTap::releaseKeyboard(quintptr window) {
     sendHeldKeys(target);
     m_collecting = false;
     xcb_flush(m_connection);
+}
+
+bool X11KeyTap::watchPointer(bool on) {
+    if (m_pointer.isWatching() != on)
+        m_pointer.setWatching(on);
+    if (m_connection && m_pointer.wantsMotion() != m_motionSelected)
+        selectRawEvents();
+    return on && m_connection != nullptr;
+}
+
+std::optional<QPoint> X11KeyTap::pointerLocation() const {
+    if (!m_connection)
+        return std::nullopt;
+    auto pointer = freed(
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    if (!pointer)
+        return std::nullopt;
+    return QPoint(pointer->root_x, pointer->root_y);
+}
+
+void X11KeyTap::selectRawEvents() {
+    if (!m_connection)
+        return;
+    m_motionSelected = m_pointer.wantsMotion();
+    std::uint32_t mask =
+        XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+        XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    if (m_motionSelected)
+        mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    xcb_input_xi_select_events(m_connection, m_root, 1, &select.head);
+    xcb_flush(m_connection);
+}
+
+bool X11KeyTap::pointerOverOwnWindow(std::uint32_t rootChild) const {
+    std::vector<std::uint32_t> own;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->handle())
+            own.push_back(static_cast<std::uint32_t>(window->winId()));
+    if (own.empty())
+        return false;
+    // Down the windows under the pointer: a window manager's frame, then the
+    // client inside it; Qt's own windows have no native children.
+    std::uint32_t window = rootChild;
+    for (int depth = 0; depth < 8 && window != XCB_NONE; ++depth) {
+        if (std::find(own.begin(), own.end(), window) != own.end())
+            return true;
+        auto pointer = freed(xcb_query_pointer_reply(
+            m_connection, xcb_query_pointer(m_connection, window), nullptr));
+        if (!pointer)
+            return false;
+        window = pointer->child;
+    }
+    return false;
 }
 
 } // namespace x11

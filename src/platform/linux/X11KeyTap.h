@@ -35,6 +35,8 @@ public:
     void holdKeyboard(double maxSeconds) override;
     void releaseKeyboard(quintptr window) override;
     bool isHoldingKeyboard() const override { return m_holding; }
+    bool watchPointer(bool on) override;
+    std::optional<QPoint> pointerLocation() const override;
 
 private:
     void teardown();
@@ -49,6 +51,12 @@ private:
     // Collects what the server sent up to now (a round trip makes sure).
     void collectHeldKeys();
     void sendHeldKeys(std::uint32_t window);
+    // Asks for the raw events the tap needs now: motion only while a left
+    // press that went to another program is held.
+    void selectRawEvents();
+    // Whether the pointer path from the root down (the windows under the
+    // pointer, front to back) meets one of the program's visible windows.
+    bool pointerOverOwnWindow(std::uint32_t rootChild) const;
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
@@ -78,6 +86,9 @@ private:
     TimerHandle m_holdLimit;
     // Key events (32-byte X events) typed while the keyboard is held.
     std::vector<std::array<char, 32>> m_held;
+
+    PointerFilter m_pointer;
+    bool m_motionSelected = false;
 };
 
 } // namespace platform::x11

@@ -612,6 +612,7 @@ std::vector<WindowFacts> X11WindowService::describe(const std::vector<WindowId>&
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t at;
         xcb_get_property_cookie_t pid, machine, cls, types, states, wmState, opacity, desktop;
+        xcb_get_property_cookie_t frame, name, legacyName;
     };
     const auto property = [c](xcb_window_t w, xcb_atom_t atom, xcb_atom_t type, uint32_t longs) {
         return xcb_get_property(c, 0, w, atom, type, 0, longs);
@@ -628,7 +629,10 @@ std::vector<WindowFacts> X11WindowService::describe(const std::vector<WindowId>&
                          property(w, e._NET_WM_STATE, XCB_ATOM_ATOM, 64),
                          property(w, d->wmState, d->wmState, 2),
                          property(w, d->opacityAtom, XCB_ATOM_CARDINAL, 1),
-                         property(w, e._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1)});
+                         property(w, e._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1),
+                         property(w, e._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4),
+                         property(w, e._NET_WM_NAME, e.UTF8_STRING, 256),
+                         property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 256)});
     }
     std::vector<WindowFacts> out;
     std::vector<size_t> askServer; // local clients without _NET_WM_PID
@@ -653,6 +657,9 @@ std::vector<WindowFacts> X11WindowService::describe(const std::vector<WindowId>&
         Freed wmState(reply(xcb_get_property_reply, a.wmState));
         Freed opacity(reply(xcb_get_property_reply, a.opacity));
         Freed desktop(reply(xcb_get_property_reply, a.desktop));
+        Freed frame(reply(xcb_get_property_reply, a.frame));
+        Freed name(reply(xcb_get_property_reply, a.name));
+        Freed legacyName(reply(xcb_get_property_reply, a.legacyName));
         if (!attrs)
             continue; // gone
         WindowFacts f;
@@ -672,8 +679,24 @@ std::vector<WindowFacts> X11WindowService::describe(const std::vector<WindowId>&
         const auto icccm = valuesOf(wmState.p, d->wmState);
         f.minimized = f.states.testFlag(WindowState::Hidden) ||
                       (icccm && !icccm->empty() && icccm->front() == iconicState);
-        if (const auto v = valuesOf(opacity.p, XCB_ATOM_CARDINAL); v && !v->empty())
+        if (const auto v = valuesOf(opacity.p, XCB_ATOM_CARDINAL); v && !v->empty()) {
             f.transparent = v->front() == 0;
+            f.opacity = v->front() / double(0xFFFFFFFFu);
+        }
+        if (const auto v = valuesOf(frame.p, XCB_ATOM_CARDINAL); v && v->size() >= 4) {
+            // left, right, top, bottom; a window manager's frame is never huge
+            const auto side = [](uint32_t x) {
+                return static_cast<int>(std::min<uint32_t>(x, 1u << 16));
+            };
+            f.frame = QMargins(side((*v)[0]), side((*v)[2]), side((*v)[1]), side((*v)[3]));
+        }
+        if (name && name->type == e.UTF8_STRING && name->format == 8)
+            f.title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.p)),
+                                        xcb_get_property_value_length(name.p));
+        else if (legacyName && legacyName->type == XCB_ATOM_STRING && legacyName->format == 8)
+            f.title =
+                QString::fromLatin1(static_cast<const char*>(xcb_get_property_value(legacyName.p)),
+                                    xcb_get_property_value_length(legacyName.p));
         if (const auto v = valuesOf(desktop.p, XCB_ATOM_CARDINAL); v && !v->empty())
             f.desktop = v->front();
         out.push_back(std::move(f));

@@ -1,0 +1,187 @@
+// Closing the panel when the user clicks in another program, unless a drag
+// toward the panel starts there.
+#include "controller/QuillomarController.h"
+#include "platform/KeyTap.h"
+#include "platform/Places.h"
+#include "platform/Scheduler.h"
+#include "summon/SummonPart.h"
+
+#include <QLineF>
+#include <QPointer>
+
+namespace {
+
+double distance(const QPointF& a, const QPointF& b) {
+    return QLineF(a, b).length();
+}
+
+} // namespace
+
+void SummonPart::watchForClicksElsewhere() {
+    if (clickElsewhereMonitor)
+        return;
+    platform::KeyTap& tap = platform::KeyTap::shared();
+    QPointer<QuillomarController> self(&ctl());
+    tap.onPointer = [self](const platform::TapPointerEvent& event) {
+        if (self)
+            self->clickElsewhere(event);
+    };
+    if (!tap.watchPointer(true)) {
+        // No display: the panel closes by the keys and by opening a tile.
+        tap.watchPointer(false);
+        return;
+    }
+    static quint64 monitors = 0;
+    clickElsewhereMonitor = ++monitors;
+}
+
+void SummonPart::stopWatchingForClicksElsewhere() {
+    desktopPressPoint.reset();
+    // A press of this showing must not be decided by a check that runs
+    // after the panel was shown again.
+    outsidePress.reset();
+    if (!clickElsewhereMonitor)
+        return;
+    platform::KeyTap::shared().watchPointer(false);
+    clickElsewhereMonitor.reset();
+}
+
+bool SummonPart::mayCloseForClick() const {
+    const auto& c = ctl();
+    return !c.pinnedOpen() && c.isPanelVisible() && !isShowingMenu &&
+           !c.colorPanelRow().has_value() && !c.handingOff && !hasModalWindow();
+}
+
+void SummonPart::closeForDesktopClick() {
+    if (mayCloseForClick())
+        ctl().dismiss();
+}
+
+void SummonPart::closeForOutsideClick() {
+    if (mayCloseForClick())
+        ctl().dismiss();
+}
+
+bool SummonPart::isDragForQuillomar(qint64 since, bool safariAddressBar) {
+    PointerWorld& w = world();
+    if (w.dragChangeCount() == since)
+        return false;
+    const QStringList types = w.dragTypes();
+    if (types.isEmpty())
+        return false;
+    const platform::Places& places = platform::Places::current();
+    bool files = false;
+    bool links = false;
+    for (const QString& type : types) {
+        files = files || places.dragFileTypes.contains(type) ||
+                type.contains(QLatin1String("promised-file"));
+        links = links || places.dragLinkTypes.contains(type);
+    }
+    const std::optional<QString> front = w.frontmostBundleIdentifier();
+    if (front && front->startsWith(QLatin1String("com.apple.Safari")))
+        return safariAddressBar && (files || links);
+    return files || links;
+}
+
+void SummonPart::check(bool lastTry, quint64 press) {
+    // Only the press this check was scheduled for: a later press, or the
+    // next showing of the panel, has its own checks.
+    if (!outsidePress || outsidePress->number != press)
+        return;
+    if (isDragForQuillomar(outsidePress->dragCount, outsidePress->safariAddressBar)) {
+        outsidePress.reset();
+        return;
+    }
+    if (lastTry) {
+        outsidePress.reset();
+        closeForOutsideClick();
+        return;
+    }
+    QuillomarController* self = &ctl();
+    platform::after(lastDragCheckDelay, self, [self, press] { self->check(true, press); });
+}
+
+void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
+    if (!ctl().isPanelVisible())
+        return;
+    using Kind = platform::TapPointerEvent::Kind;
+    // The pointer as the event was handled; a drag reads it only when a
+    // press waits for it.
+    const auto pointer = [this, &event]() -> std::optional<QPointF> {
+        std::optional<QPoint> root = event.rootPosition;
+        if (!root)
+            root = platform::KeyTap::shared().pointerLocation();
+        if (!root)
+            return std::nullopt;
+        return world().pointFromRoot(*root);
+    };
+    switch (event.kind) {
+    case Kind::leftDown: {
+        desktopPressPoint.reset();
+        outsidePress.reset();
+        const std::optional<QPointF> p = pointer();
+        if (!p)
+            return;
+        const bool strip = isInMenuBar(*p);
+        if (!strip && isStayOpenApp(*p)) {
+            lowerPanelBehindApps();
+            return;
+        }
+        const bool desktop = isDesktop(*p);
+        if (desktop && desktopIcon(*p)) {
+            desktopPressPoint = *p;
+            return;
+        }
+        if (desktop) {
+            closeForDesktopClick();
+            return;
+        }
+        if (!strip)
+            outsidePress = OutsidePress{*p, world().dragChangeCount(), isSafariAddressBar(*p),
+                                        false, ++pressesRecorded};
+        return;
+    }
+    case Kind::leftUp: {
+        if (outsidePress && !outsidePress->checking) {
+            outsidePress.reset();
+            closeForOutsideClick();
+            return;
+        }
+        if (!desktopPressPoint)
+            return;
+        const QPointF pressed = *desktopPressPoint;
+        desktopPressPoint.reset();
+        if (const std::optional<QPointF> p = pointer();
+            p && distance(*p, pressed) < iconClickRadius)
+            closeForDesktopClick();
+        return;
+    }
+    case Kind::leftDragged: {
+        if (!outsidePress || outsidePress->checking)
+            return;
+        const std::optional<QPointF> p = pointer();
+        if (!p || distance(*p, outsidePress->point) < dragThreshold)
+            return;
+        outsidePress->checking = true;
+        const quint64 press = outsidePress->number;
+        QuillomarController* self = &ctl();
+        platform::after(firstDragCheckDelay, self, [self, press] { self->check(false, press); });
+        return;
+    }
+    case Kind::rightDown: {
+        const std::optional<QPointF> p = pointer();
+        if (!p)
+            return;
+        const bool strip = isInMenuBar(*p);
+        if (!strip && isStayOpenApp(*p))
+            return;
+        if (isDesktop(*p)) {
+            closeForDesktopClick();
+            return;
+        }
+        if (!strip)
+            closeForOutsideClick();
+        return;
+    }
+    }
+}

@@ -1,0 +1,93 @@
+// The applications the panel stays open for, and lowering the panel behind them.
+#include "controller/QuillomarController.h"
+#include "platform/Places.h"
+#include "platform/SettingsStore.h"
+#include "platform/plist/Plist.h"
+#include "summon/StayOpenWindow.h"
+#include "summon/SummonPart.h"
+#include "view/KeyablePanel.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QStringList SummonPart::stayOpenList() {
+    const std::optional<QVariantList> stored =
+        platform::SettingsStore::standard().array(stayOpenKey);
+    if (!stored)
+        return platform::Places::current().stayOpenBuiltIn;
+    QStringList list;
+    list.reserve(stored->size());
+    for (const QVariant& entry : *stored) {
+        // Anything but an array of texts reads as the built-in list.
+        if (entry.typeId() != QMetaType::QString)
+            return platform::Places::current().stayOpenBuiltIn;
+        list << entry.toString();
+    }
+    return list;
+}
+
+void SummonPart::setStayOpenList(const QStringList& list) {
+    platform::SettingsStore::standard().set(stayOpenKey, QVariant(list));
+}
+
+std::optional<QString> SummonPart::bundleIdentifierAt(const QString& path) {
+    const platform::Places& places = platform::Places::current();
+    const QString clean = QDir::cleanPath(path);
+    if (places.applicationExtension == u".desktop") {
+        // A desktop entry's id is its path under the applications folder,
+        // "/" written "-".
+        if (!clean.endsWith(u".desktop") || !QFileInfo(clean).isFile())
+            return std::nullopt;
+        for (const QString& folder : places.applicationFolders) {
+            const QString root = QDir::cleanPath(folder) + u'/';
+            if (clean.startsWith(root))
+                return clean.mid(root.size()).replace(u'/', u'-');
+        }
+        return QFileInfo(clean).fileName();
+    }
+    const platform::plist::ParseResult info =
+        platform::plist::parseFile(clean + QStringLiteral("/Contents/Info.plist"));
+    if (!info.value)
+        return std::nullopt;
+    const QVariant id = info.value->toMap().value(QStringLiteral("CFBundleIdentifier"));
+    if (id.typeId() != QMetaType::QString || id.toString().isEmpty())
+        return std::nullopt;
+    return id.toString();
+}
+
+bool SummonPart::staysOpen(const SwitcherItem& tile) const {
+    const QStringList list = stayOpenList();
+    std::optional<QString> path;
+    if (tile.url)
+        path = tile.url->path();
+    else if (tile.pinnedPath)
+        path = tile.pinnedPath;
+    if (path && QuillomarController::isTrashFolder(*path))
+        return list.contains(stayOpenTrash);
+    std::optional<QString> id;
+    if (tile.runningApp && tile.runningApp->bundleIdentifier &&
+        !tile.runningApp->bundleIdentifier->isEmpty())
+        id = tile.runningApp->bundleIdentifier;
+    else if (tile.url && tile.url->isLocalFile() &&
+             QuillomarController::isAppBundle(tile.url->toLocalFile()))
+        id = bundleIdentifierAt(tile.url->toLocalFile());
+    return id && list.contains(*id);
+}
+
+void SummonPart::lowerPanelBehindApps() {
+    auto& c = ctl();
+    if (c.panelLowered || !c.panel)
+        return;
+    c.panelLowered = true;
+    // Only the level changes: the panel is neither hidden nor restacked.
+    c.panel->setLevel(KeyablePanel::Level::normal);
+}
+
+void SummonPart::stayOpenAppsChosen() {
+    QuillomarController* self = &ctl();
+    // After the menu has closed.
+    platform::mainQueue(self, [self] {
+        self->dismiss();
+        StayOpenWindow::show();
+    });
+}

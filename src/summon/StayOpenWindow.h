@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+// The small window in which the user edits the applications the panel
+// stays open for. Every change is stored at once; at most one is open.
+class StayOpenWindow : public QObject {
+public:
+    // Brings the open window forward, else makes one from the stored list.
+    static void show();
+    // The open one; nothing when none is open.
+    static StayOpenWindow* current();
+
+    QWidget* window() const { return m_window.get(); }
+    QListWidget* table() const { return m_table; }
+    QPushButton* removeButton() const { return m_removeButton; }
+    QPushButton* addButton() const { return m_addButton; }
+    const QStringList& list() const { return m_list; }
+
+    // An entry's shown name and icon.
+    static std::pair<QString, QIcon> nameAndIcon(const QString& entry);
+    // The add button's menu items, as the menu would offer them: (title, action).
+    QStringList addMenuTitles() const;
+
+    void addClicked();
+    void addAppClicked();
+    void addTrashClicked();
+    void removeClicked();
+    void doneClicked();
+
+    ~StayOpenWindow() override;
+
+private:
+    StayOpenWindow();
+    void build();
+    void save();
+    void fillTable();
+    void selectionChanged();
+
+    std::unique_ptr<QWidget> m_window;
+    QListWidget* m_table = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_removeButton = nullptr;
+    QStringList m_list;
+};
