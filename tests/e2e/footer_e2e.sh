@@ -119,7 +119,7 @@ screenshot french-footer >/dev/null
 open_cog_menu
 tail -n +"$MARK" "$DRIVER_LOG" | grep "^menu " | head -n1 | grep -q "|Apparence|" ||
     fail "the French settings menu has no Apparence item"
-xdotool key Down Down Down Right
+xdotool key Down Down Down Down Right
 wait_until 10 menu_opened "Apparence" || fail "Apparence did not open"
 tail -n +"$MARK" "$DRIVER_LOG" | grep "^menu Apparence" | grep -q "Taille des rangées" ||
     fail "the Appearance submenu is not in French"

@@ -311,8 +311,9 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
     EXPECT_TRUE(byTitle["Gone"]->icon().isNull());
     EXPECT_TRUE(byTitle["Show in Finder"]->isEnabled());
     EXPECT_TRUE(byTitle["Rename Row…"]->isEnabled());
-    ASSERT_TRUE(byTitle.contains("Folder Row…"));
-    EXPECT_FALSE(byTitle["Folder Row…"]->isEnabled());
+    // Recent files are not gathered yet: their new-row item stays disabled.
+    ASSERT_TRUE(byTitle.contains("Row for Recent Files…"));
+    EXPECT_FALSE(byTitle["Row for Recent Files…"]->isEnabled());
 
     byTitle["Tom && Jerry Term"]->trigger();
     scheduler.runPending();

@@ -414,10 +414,8 @@ TEST(ContextMenu, itemsWhoseOperationIsMissingAreDisabledInPlace) {
         }
     // The built ones stay live.
     const QString text = describeMenu(menu);
-    EXPECT_NE(text.indexOf("Rename Website… -> renameWebsiteClicked([1, 0])
-"), -1);
-    EXPECT_NE(text.indexOf("Remove “Site” from Row -> removeClicked([1, 0])
-"), -1);
+    EXPECT_NE(text.indexOf("Rename Website… -> renameWebsiteClicked([1, 0])\n"), -1);
+    EXPECT_NE(text.indexOf("Remove “Site” from Row -> removeClicked([1, 0])\n"), -1);
 }
 
 TEST(ContextMenu, everyTitleHasATranslation) {
