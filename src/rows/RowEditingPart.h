@@ -8,9 +8,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 #include <vector>
+
+class QMimeData;
 
 // The controller's part for row editing: its stored properties and operations.
 class RowEditingPart : public ControllerPart<RowEditingPart>, public FavoritesReading {
@@ -72,6 +75,16 @@ public:
     // end. Choosing a slot comes with the new-row commands (#23); until then
     // every new row goes at the end.
     void addNewTab(CustomTab tab);
+
+    // ---- Drops from other programs (DroppedItems.cpp) ----
+    // The row entries a drag carries: files and folders as paths, web
+    // shortcut files as the address they hold, web addresses; plain text only
+    // when nothing else gave an entry, and then only as one web address.
+    static QStringList droppedEntries(const QMimeData& data);
+    // Adds the entries displayed row `row` takes, before its tile at `col`
+    // (after the last for any other column), as one undo step; entries the
+    // row held already move there. Answers how many it added.
+    int addDropped(const QStringList& entries, int row, int col);
 
     // ---- Filled by the row-editing issue -------------------------------------
     // The footer's New Row button.
