@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 #include "rows/RowEditingPart.h"
 #include "settings/SettingsPart.h"
+#include "view/OwnDragRefusal.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -104,6 +105,8 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
     // The program lives in the background; closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A tile dragged out of the panel is offered to other programs only.
+    OwnDragRefusal::install();
 
     // The process-wide services, installed once for the whole run.
     ProgramServices services;

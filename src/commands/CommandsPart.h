@@ -144,8 +144,10 @@ public:
 
     // The one pass after every change of the search text.
     void applySearch(bool layoutChanged);
-    // Return, keypad Enter and Ctrl+Return.
+    // Return and keypad Enter.
     void returnPressed();
+    // Ctrl+Return: without the assistant (later), the Return action.
+    void commandReturnPressed() { returnPressed(); }
     // Alt+Return: the typed text in the default browser.
     void searchWebForTyped();
 

@@ -33,6 +33,12 @@ platform::ToolResult QuillomarController::runTool(const QString& path, const QSt
     return platform::runTool(path, arguments, timeoutSeconds);
 }
 
+DropSuits QuillomarController::dropSuits(const QStringList& entries) const {
+    return ::dropSuits(entries, &TilesPart::isPlainFolder, [](const QString& entry) {
+        return TilesPart::isWebLinkEntry(entry) || TilesPart::webShortcutAddress(entry);
+    });
+}
+
 bool QuillomarController::drawsRunningDots() const {
     return PanelMetrics::showsRunningDots();
 }

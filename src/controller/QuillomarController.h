@@ -134,6 +134,33 @@ public:
     bool recallSearch(bool older) override { return CommandsPart::recallSearch(older); }
     void returnPressed() override { CommandsPart::returnPressed(); }
     void searchWebForTyped() override { CommandsPart::searchWebForTyped(); }
+    void revealSelectedInFinder() override { ViewPart::revealSelectedInFinder(); }
+    void toggleQuickLook() override { SearchPart::toggleQuickLook(); }
+    void copySelectedPath() override { ViewPart::copySelectedPath(); }
+    void undo() override { StartupPart::undo(); }
+    void redo() override { StartupPart::redo(); }
+    void findCommand() override { CommandsPart::findCommand(); }
+    void selectAllSearch() override { CommandsPart::selectAllSearch(); }
+    void clearSearch(bool keepOpen = false) override { PanelPart::clearSearch(keepOpen); }
+    void switchToWorkspace(int number) override { WorkspacesPart::switchToWorkspace(number); }
+    void escapePressed() override { TilesPart::escapePressed(); }
+    void commandReturnPressed() override { CommandsPart::commandReturnPressed(); }
+    void copySearch() override { CommandsPart::copySearch(); }
+    void cutSearch() override { CommandsPart::cutSearch(); }
+    void pasteIntoSearch() override { CommandsPart::pasteIntoSearch(); }
+    QString markedSearchText() const override { return searchMarked; }
+    void commitTyped(const QString& typed) override { CommandsPart::commitTyped(typed); }
+    void setMarkedSearchText(const QString& marked) override {
+        CommandsPart::setMarkedSearchText(marked);
+    }
+    QRect searchCaretScreenRect() const override { return CommandsPart::searchCaretScreenRect(); }
+    QStringList droppedEntries(const QMimeData& data) const override {
+        return RowEditingPart::droppedEntries(data);
+    }
+    DropSuits dropSuits(const QStringList& entries) const override;
+    int addDropped(const QStringList& entries, int row, int col) override {
+        return RowEditingPart::addDropped(entries, row, col);
+    }
 
 private:
     // Start's step for the installed copy: the agreement, then the setup.

@@ -128,7 +128,8 @@ void QuillomarController::setUpEditMenu() {
         action->setShortcut(item.keys);
         // Only while the panel is the active window.
         action->setShortcutContext(Qt::WindowShortcut);
-        action->setAutoRepeat(false);
+        // A held key repeats its command, as a held arrow keeps moving.
+        action->setAutoRepeat(true);
         const EditCommand command = item.command;
         QObject::connect(action, &QAction::triggered, this, [self, command] {
             if (self)

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <functional>
@@ -18,6 +19,7 @@
 class QMenu;
 class QWidget;
 class QuillomarController;
+class QMimeData;
 
 // The controller's part for row editing: its stored properties and operations.
 class RowEditingPart : public ControllerPart<RowEditingPart>, public FavoritesReading {
@@ -63,6 +65,16 @@ public:
     // Shows the program in the file manager; this platform asks no
     // permission for reading browsers' files.
     static void showFullDiskAccessWithQuillomar();
+
+    // ---- Drops from other programs (DroppedItems.cpp) -------------------------
+    // The row entries a drag carries: files and folders as paths, web
+    // shortcut files as the address they hold, web addresses; plain text only
+    // when nothing else gave an entry, and then only as one web address.
+    static QStringList droppedEntries(const QMimeData& data);
+    // Adds the entries displayed row `row` takes, before its tile at `col`
+    // (after the last for any other column), as one undo step; entries the
+    // row held already move there. Answers how many it added.
+    int addDropped(const QStringList& entries, int row, int col);
 
     // ---- Side-by-side lines (RowLines.cpp) -----------------------------------
     // Rows are displayed-row indices (into `rows`); stored indices index

@@ -54,6 +54,8 @@ public:
         placeholders::reached("lookUpWithSpotlight");
     }
     void closeQuickLook() { placeholders::reached("closeQuickLook"); }
+    // Space without search text and Ctrl+Y: the preview of the selected tile.
+    void toggleQuickLook() { placeholders::reached("toggleQuickLook"); }
     // The hover preview while one is open.
     QPointer<QWidget> previewWindow;
     // Lists found paths in a window of their own, in their order.

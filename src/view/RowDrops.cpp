@@ -1,5 +1,6 @@
 #include "view/RowDrops.h"
 
+#include "view/ExternalDrops.h"
 #include "view/SwitcherHost.h"
 
 #include <algorithm>
@@ -43,22 +44,7 @@ std::optional<TileRef> dropTarget(const RowsGeometry& g, QPointF p,
             !isPlainFolder(item.url->toLocalFile()))
             return std::nullopt;
     }
-    const ViewMetrics& m = g.metrics();
-    long long c;
-    if (m.wrapsRows) {
-        const long long n = g.perLine(*target);
-        const double rel = p.y() - g.rowTop(*target) - m.rowLabelHeight - m.tilesTopGap;
-        const long long line = clampToInt(std::floor(rel / m.tileHeight), 0, INT_MAX);
-        const long long within = std::clamp<long long>(
-            clampToInt(std::round((p.x() - g.stripX(*target)) / m.tileWidth), INT_MIN, INT_MAX), 0,
-            n);
-        c = line * n + within;
-    } else {
-        const double v = (p.x() - g.stripX(*target) + g.offset(*target)) / m.tileWidth;
-        c = clampToInt(std::round(v), INT_MIN, INT_MAX);
-    }
-    const int count = int(row.items.size());
-    const int slot = int(std::clamp<long long>(c, 0, count));
+    const int slot = insertionSlot(g, *target, p);
     if (*target == from.row && (slot == from.col || slot == from.col + 1))
         return std::nullopt;
     return TileRef{*target, slot};

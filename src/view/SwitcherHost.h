@@ -1,18 +1,22 @@
 #pragma once
 
 #include "app/model/SwitcherRow.h"
+#include "view/ExternalDrops.h"
 #include "view/RowIdentity.h"
 #include "view/RowsGeometry.h"
 #include "view/ViewCommand.h"
 #include "view/ViewMetrics.h"
 
 #include <QPointF>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <vector>
 
 class QMenu;
+class QMimeData;
 
 // What the rows view needs of the controller. The controller implements it;
 // tests give the view a recording host instead.
@@ -78,4 +82,38 @@ public:
     virtual bool recallSearch(bool) { return false; }
     virtual void returnPressed() {}
     virtual void searchWebForTyped() {}
+
+    // The rest of the keys and the edit commands; hosts without them do
+    // nothing.
+    virtual void revealSelectedInFinder() {}
+    virtual void toggleQuickLook() {}
+    virtual void copySelectedPath() {}
+    virtual void undo() {}
+    virtual void redo() {}
+    virtual void findCommand() {}
+    virtual void selectAllSearch() {}
+    virtual void clearSearch(bool keepOpen) { (void)keepOpen; }
+    virtual void switchToWorkspace(int number) { (void)number; }
+    virtual void escapePressed() {}
+    virtual void commandReturnPressed() {}
+    virtual void copySearch() {}
+    virtual void cutSearch() {}
+    virtual void pasteIntoSearch() {}
+
+    // Input methods: the composing text, committing and composing, and where
+    // the caret is on the screen (empty when nowhere).
+    virtual QString markedSearchText() const { return {}; }
+    virtual void commitTyped(const QString&) {}
+    virtual void setMarkedSearchText(const QString&) {}
+    virtual QRect searchCaretScreenRect() const { return {}; }
+
+    // Drops from other programs: the row entries a drag carries, which rows
+    // they suit, and adding them before column `col` of displayed row `row`;
+    // the answer is how many entries were added.
+    virtual QStringList droppedEntries(const QMimeData&) const { return {}; }
+    virtual DropSuits dropSuits(const QStringList&) const { return {}; }
+    virtual int addDropped(const QStringList&, int row, int col) {
+        (void)row, (void)col;
+        return 0;
+    }
 };

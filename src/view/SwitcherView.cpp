@@ -3,11 +3,16 @@
 #include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "tiles/TilesPart.h"
+#include "view/KeyDispatch.h"
 #include "view/NamePill.h"
 #include "view/SwitcherAccessible.h"
 
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -39,6 +44,10 @@ SwitcherView::SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent)
     setMouseTracking(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
     SwitcherAccessible::install();
+    // Input methods compose into the search field; other programs drop
+    // files, folders and addresses onto rows.
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
     runDrag = [](QDrag& drag, Qt::DropActions actions) {
         return drag.exec(actions, Qt::CopyAction);
     };
@@ -297,65 +306,172 @@ void SwitcherView::wheelEvent(QWheelEvent* event) {
 }
 
 void SwitcherView::keyPressEvent(QKeyEvent* event) {
-    // The panel's keys, until their full dispatch lands: typing and editing
-    // the search text, Return, and the arrows.
-    SwitcherHost* h = host();
-    if (!h) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool alt = mods & Qt::AltModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (alt)
-            h->searchWebForTyped();
-        else
-            h->returnPressed();
-        event->accept();
-        return;
-    case Qt::Key_Backspace:
-        h->deleteSearchCharacter();
-        event->accept();
-        return;
-    case Qt::Key_Delete:
-        h->deleteSearchCharacterForward();
-        event->accept();
-        return;
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        const int d = event->key() == Qt::Key_Left ? -1 : 1;
-        if (h->isSearching()) {
-            h->moveSearchCaret(d, alt, ctrl, shift);
-        } else {
-            if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-                break;
-            h->move(d, 0);
+    // Every key ends here: one step, at most one operation, never passed on.
+    dispatchKey(KeyPress::from(*event), host());
+    event->accept();
+}
+
+bool SwitcherView::event(QEvent* event) {
+    // The panel's edit shortcuts keep their keys; the view claims every other
+    // key before any shortcut could take it, so one press does one thing.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isEditShortcut(KeyPress::from(*key))) {
+            key->accept();
+            return true;
         }
-        event->accept();
-        return;
     }
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const bool up = event->key() == Qt::Key_Up;
-        if (!h->recallSearch(up))
-            h->move(0, up ? -1 : 1);
-        event->accept();
-        return;
-    }
-    default:
+    return QWidget::event(event);
+}
+
+bool SwitcherView::performEdit(EditCommand command) {
+    SwitcherHost* h = host();
+    if (!h)
+        return true;
+    switch (command) {
+    case EditCommand::undo:
+        h->undo();
+        break;
+    case EditCommand::redo:
+        h->redo();
+        break;
+    case EditCommand::cut:
+        h->cutSearch();
+        break;
+    case EditCommand::copy:
+        h->copySearch();
+        break;
+    case EditCommand::paste:
+        h->pasteIntoSearch();
+        break;
+    case EditCommand::selectAll:
+        h->selectAllSearch();
         break;
     }
-    const QString typed = event->text();
-    if (!ctrl && !(mods & Qt::MetaModifier) && !typed.isEmpty() && typed.front().isPrint()) {
-        h->typeSearch(typed);
-        event->accept();
+    return true;
+}
+
+bool SwitcherView::hasMarkedText() const {
+    const SwitcherHost* h = host();
+    return h && !h->markedSearchText().isEmpty();
+}
+
+std::pair<qsizetype, qsizetype> SwitcherView::markedRange() const {
+    const SwitcherHost* h = host();
+    const QString marked = h ? h->markedSearchText() : QString();
+    if (marked.isEmpty())
+        return {-1, 0};
+    return {0, marked.size()};
+}
+
+void SwitcherView::inputMethodEvent(QInputMethodEvent* event) {
+    event->accept();
+    SwitcherHost* h = host();
+    if (!h)
+        return;
+    // Committed text first, then what is still being composed; replacement
+    // ranges are not ours to honour, the view keeps no text.
+    const QString commit = event->commitString();
+    const QString preedit = event->preeditString();
+    if (!commit.isEmpty()) {
+        h->commitTyped(commit);
+        if (!preedit.isEmpty())
+            h->setMarkedSearchText(preedit);
         return;
     }
-    QWidget::keyPressEvent(event);
+    h->setMarkedSearchText(preedit);
+}
+
+QVariant SwitcherView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle: {
+        const SwitcherHost* h = host();
+        const QRect caret = h ? h->searchCaretScreenRect() : QRect();
+        if (caret.isEmpty())
+            return QRect();
+        return QRect(mapFromGlobal(caret.topLeft()), caret.size());
+    }
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return 0;
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor:
+        return QString();
+    case Qt::ImHints:
+        return int(Qt::ImhNoPredictiveText);
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+// Drops from other programs ------------------------------------------------------
+
+void SwitcherView::setTileDrop(std::optional<TileRef> target) {
+    if (target == tileDrop)
+        return;
+    tileDrop = target;
+    update();
+}
+
+void SwitcherView::dragEnterEvent(QDragEnterEvent* event) {
+    // The drag's data is read here once: on X every read asks the source.
+    const SwitcherHost* h = host();
+    m_dragFromHere = event->source() == this;
+    m_dragSuits =
+        h && !m_dragFromHere ? h->dropSuits(h->droppedEntries(*event->mimeData())) : DropSuits{};
+    // Taken only to hear the moves that follow; each move says whether a drop
+    // there would be.
+    if (m_dragSuits.anyRow)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void SwitcherView::dragMoveEvent(QDragMoveEvent* event) {
+    const Qt::DropAction operation = dropOperation(event->possibleActions());
+    std::optional<TileRef> target =
+        externalDropTarget(rowsGeometry(), event->position(), m_dragSuits, m_dragFromHere);
+    if (operation == Qt::IgnoreAction)
+        target.reset();
+    setTileDrop(target);
+    if (target) {
+        event->setDropAction(operation);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void SwitcherView::dragLeaveEvent(QDragLeaveEvent* event) {
+    setTileDrop(std::nullopt);
+    m_dragSuits = {};
+    QWidget::dragLeaveEvent(event);
+}
+
+void SwitcherView::dropEvent(QDropEvent* event) {
+    SwitcherHost* h = host();
+    m_dragSuits = {};
+    setTileDrop(std::nullopt);
+    const bool fromHere = event->source() == this;
+    const QStringList entries =
+        h && !fromHere ? h->droppedEntries(*event->mimeData()) : QStringList();
+    const std::optional<TileRef> target =
+        h ? externalDropTarget(rowsGeometry(), event->position(), h->dropSuits(entries), fromHere)
+          : std::nullopt;
+    // Taken only when something was added: a refused drop goes back to its
+    // source as refused.
+    const Qt::DropAction operation = dropOperation(event->possibleActions());
+    if (target && operation != Qt::IgnoreAction &&
+        h->addDropped(entries, target->row, target->col) > 0) {
+        event->setDropAction(operation);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void SwitcherView::paintEvent(QPaintEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Scheduler.h"
+#include "view/EditResponder.h"
+#include "view/ExternalDrops.h"
 #include "view/RowDrops.h"
 #include "view/RowIdentity.h"
 #include "view/RowPainter.h"
@@ -14,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class NamePill;
 class QDrag;
@@ -26,7 +29,7 @@ class QuillomarController;
 // their tiles. It never changes rows itself: it reads the controller's rows in
 // place and turns gestures into controller calls. y grows downwards from the
 // first row; one unit is one point (a device-independent pixel).
-class SwitcherView : public QWidget {
+class SwitcherView : public QWidget, public EditResponder {
     Q_OBJECT
 public:
     static constexpr double arrowWidth = RowsGeometry::arrowWidth;
@@ -69,6 +72,17 @@ public:
     // The position indicator under an overflowing strip, and one scroll arrow.
     void drawScrollIndicator(QPainter& painter, const RowsGeometry& g, int row) const;
     void drawArrow(QPainter& painter, const QRectF& rect, bool pointingRight, bool enabled) const;
+
+    // Keys and input methods. The edit commands act on the search text, undo
+    // and redo on the rows.
+    bool performEdit(EditCommand command) override;
+    // An input method is composing text for the search.
+    bool hasMarkedText() const;
+    // The composing text's range in UTF-16 units: (0, length), or (-1, 0)
+    // while nothing is composed.
+    std::pair<qsizetype, qsizetype> markedRange() const;
+    // What the input method is told: the search caret, and no text around it.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // The press effect: the pressed tile darkens at once, and lightens again.
     void animatePress(double to);
@@ -123,6 +137,12 @@ public:
     StripScroller scroller; // holds the active scroll row
 
 protected:
+    bool event(QEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -157,6 +177,12 @@ private:
     NamePill* m_pill;
     platform::TimerHandle m_glideTimer;
     IconCache m_icons;
+    // What the drag from another program now over the view carries, read
+    // once when it entered.
+    DropSuits m_dragSuits;
+    bool m_dragFromHere = false;
+    // Moves the drop slot to `target`, redrawing only when it changed.
+    void setTileDrop(std::optional<TileRef> target);
     bool m_inMomentum = false;
     int m_clickCount = 1;
     quint64 m_rebuilds = 0;

@@ -48,6 +48,11 @@ public:
     }
     // Brings up the workspace remembered for the layout now in force.
     void showWorkspaceForCurrentView() {}
+    // Ctrl+1 to Ctrl+9: the workspace of that number.
+    void switchToWorkspace(int number) {
+        (void)number;
+        placeholders::reached("switchToWorkspace");
+    }
     // The footer's workspace button.
     void workspaceButtonClicked(QWidget* button) {
         (void)button;

@@ -72,9 +72,9 @@ TEST(SwitcherView, keysGoToTheSearchFieldOrMoveTheSelection) {
     };
     EXPECT_TRUE(press(Qt::Key_Right));
     EXPECT_TRUE(press(Qt::Key_Up));
-    EXPECT_FALSE(press(Qt::Key_Escape)) << "other keys go on to the panel";
-    EXPECT_FALSE(press(Qt::Key_Left, Qt::ControlModifier));
-    EXPECT_FALSE(press(Qt::Key_C, Qt::ControlModifier, "\x03")) << "no control text";
+    EXPECT_TRUE(press(Qt::Key_Escape)) << "every key ends in the view";
+    EXPECT_TRUE(press(Qt::Key_Left, Qt::ControlModifier));
+    EXPECT_TRUE(press(Qt::Key_C, Qt::ControlModifier, "\x03")) << "swallowed, typing nothing";
     EXPECT_TRUE(press(Qt::Key_A, Qt::NoModifier, "a"));
     EXPECT_TRUE(press(Qt::Key_E, Qt::AltModifier | Qt::GroupSwitchModifier, "\u20ac"));
     EXPECT_TRUE(press(Qt::Key_Backspace));
@@ -90,7 +90,7 @@ TEST(SwitcherView, keysGoToTheSearchFieldOrMoveTheSelection) {
     EXPECT_TRUE(press(Qt::Key_Down)) << "the history takes it";
     host.recalls = false;
     EXPECT_TRUE(press(Qt::Key_Down));
-    const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, -1}, {0, 1}};
+    const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
     EXPECT_EQ(host.moves, expected);
     EXPECT_EQ(host.searchKeys,
               (QStringList{"recall up", "type a", "type \u20ac", "back", "forward", "return",
