@@ -18,11 +18,7 @@ OTHER=$(other_window)
 start_program
 program=$PROGRAM_PID
 wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the program did not start"
-# The panel's window is made, hidden, in the same start step sequence that
-# installs the key tap, and Qt sends it to the server only once that
-# sequence has returned: once it exists the tap listens.
-wait_until 30 eval '[[ -n $(xdotool search --pid "$program" 2>/dev/null) ]]' ||
-    fail "the program made no window"
+wait_for_hotkeys
 panel_mapped() { [[ -n $(visible_windows "$program") ]]; }
 summon() {
     xdotool key alt
