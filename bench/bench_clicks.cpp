@@ -1,9 +1,17 @@
 // Clicks elsewhere: one mouse event through the handler against a desktop
-// of 50 windows kept in memory, for each kind of event.
+// of 50 windows kept in memory, for each kind of event; and a real left press
+// read from an X server holding 30 windows (a private Xvfb).
 #include "controller/QuillomarController.h"
+#include "platform/WindowService.h"
+#include "platform/linux/X11WindowService.h"
 #include "support/FakePointerWorld.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -52,5 +60,77 @@ BENCHMARK(BM_PointerEvent)
     ->Arg(int(Kind::leftDragged))
     ->Arg(int(Kind::rightDown))
     ->Unit(benchmark::kMicrosecond);
+
+// A private Xvfb with 30 mapped windows, each with its pid, no window manager.
+class Desktop {
+public:
+    Desktop() {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        while (m_xvfb.waitForReadyRead(10000) && !m_xvfb.canReadLine()) {
+        }
+        const QByteArray number = m_xvfb.readLine().trimmed();
+        if (number.isEmpty())
+            return;
+        display = ":" + number;
+        c = xcb_connect(display.constData(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "_NET_WM_PID"), nullptr);
+        const xcb_atom_t pidAtom = r ? r->atom : 0;
+        std::free(r);
+        for (int i = 0; i < 30; ++i) {
+            const xcb_window_t w = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 20 * i, 10 * i, 300, 200, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+            const uint32_t pid = 100000 + uint32_t(i);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, pidAtom, XCB_ATOM_CARDINAL, 32, 1,
+                                &pid);
+            xcb_map_window(c, w);
+        }
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    ~Desktop() {
+        if (c)
+            xcb_disconnect(c);
+        m_xvfb.terminate();
+        m_xvfb.waitForFinished(5000);
+    }
+    QByteArray display;
+
+private:
+    QProcess m_xvfb;
+    xcb_connection_t* c = nullptr;
+};
+
+// A left press over the windows: the stay-open and desktop questions each
+// read the stacking order and every window's facts in one batch.
+void BM_RealLeftPress30Windows(benchmark::State& state) {
+    static Desktop desktop;
+    if (desktop.display.isEmpty()) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    const auto windows = platform::xdg::X11WindowService::connect(desktop.display.constData());
+    platform::WindowService::setShared(windows.get());
+    {
+        QuillomarController c;
+        c.buildPanel();
+        c.show();
+        c.isShowingMenu = true;
+        const platform::TapPointerEvent press{Kind::leftDown, 0, QPoint(300, 250)};
+        for (auto _ : state) {
+            c.clickElsewhere(press);
+            benchmark::DoNotOptimize(c.outsidePress);
+        }
+        if (!c.outsidePress)
+            state.SkipWithError("the press was not recorded as one in another program");
+    }
+    platform::WindowService::setShared(nullptr);
+}
+BENCHMARK(BM_RealLeftPress30Windows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

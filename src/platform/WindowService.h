@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -182,6 +183,12 @@ public:
         (void)window;
         return {};
     }
+    // --- drags ---
+    // How many drags began anywhere on the display since the service
+    // started watching them (the first call starts it).
+    virtual qint64 dragChangeCount() { return 0; }
+    // The type names the current drag offers; empty when its source names none.
+    virtual QStringList dragTypes() { return {}; }
     // The desktop shown now (_NET_CURRENT_DESKTOP); nothing without one.
     virtual std::optional<std::uint32_t> currentDesktop() const { return std::nullopt; }
     // The facts of many windows; windows gone meanwhile are left out. The X

@@ -104,9 +104,10 @@ public:
         return out;
     }
 
-    // Filled by the drag counting.
-    qint64 dragChangeCount() const override { return 0; }
-    QStringList dragTypes() const override { return {}; }
+    qint64 dragChangeCount() const override {
+        return platform::WindowService::shared().dragChangeCount();
+    }
+    QStringList dragTypes() const override { return platform::WindowService::shared().dragTypes(); }
 
     std::optional<QString> frontmostBundleIdentifier() const override {
         const std::optional<qint64> pid = platform::RunningApplications::shared().frontmostPid();

@@ -414,3 +414,44 @@ TEST(UnderMouse, theFileManagersWindowStaysOpenOnlyWhenItIsTheTrash) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ClicksElsewhere, aDragIsForThePanelWhenItBeganSinceThePressAndCarriesFilesOrLinks) {
+    // The program's own desktop: the window service counts the drags.
+    auto& windows = *env().windows;
+    QuillomarController c;
+    struct Case {
+        const char* what;
+        qint64 since;
+        QStringList types;
+        bool forPanel;
+    };
+    const Case cases[] = {
+        {"no drag since the press", 3, {QStringLiteral("public.file-url")}, false},
+        {"a file", 2, {QStringLiteral("public.file-url")}, true},
+        {"files by their old name", 2, {QStringLiteral("NSFilenamesPboardType")}, true},
+        {"a promised file", 2, {QStringLiteral("com.example.promised-file-url")}, true},
+        {"a link",
+         2,
+         {QStringLiteral("public.utf8-plain-text"), QStringLiteral("public.url")},
+         true},
+        {"text only", 2, {QStringLiteral("public.utf8-plain-text")}, false},
+        {"no types", 2, {}, false},
+    };
+    windows.drags = 3;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        windows.dragOffers = k.types;
+        EXPECT_EQ(c.isDragForQuillomar(k.since, false), k.forPanel);
+    }
+    // Here drags between programs name MIME types.
+    const platform::Places here = platform::Places::linuxDesktop();
+    for (const char* type : {"text/uri-list", "x-special/gnome-copied-files",
+                             "application/x-kde4-urilist", "public.file-url"})
+        EXPECT_TRUE(here.dragFileTypes.contains(QLatin1String(type))) << type;
+    for (const char* type : {"text/x-moz-url", "_NETSCAPE_URL", "text/uri-list", "public.url"})
+        EXPECT_TRUE(here.dragLinkTypes.contains(QLatin1String(type))) << type;
+}
+
+} // namespace

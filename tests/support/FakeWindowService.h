@@ -85,6 +85,11 @@ public:
     bool isTransparent(platform::WindowId window) const override;
     std::optional<std::uint32_t> desktopOf(platform::WindowId window) const override;
     std::optional<std::uint32_t> currentDesktop() const override { return shownDesktop; }
+    // Drags: the counter and what the current one offers, as the test sets them.
+    qint64 drags = 0;
+    QStringList dragOffers;
+    qint64 dragChangeCount() override { return drags; }
+    QStringList dragTypes() override { return dragOffers; }
     QImage windowIcon(platform::WindowId window, int size) const override;
     QString windowTitle(platform::WindowId window) const override {
         const auto it = windows.find(window);

@@ -1,6 +1,7 @@
 #include "platform/linux/X11WindowService.h"
 
 #include "platform/linux/WindowIcons.h"
+#include "platform/linux/X11DragWatch.h"
 
 #include <QByteArray>
 #include <QList>
@@ -784,6 +785,18 @@ void X11WindowService::readEvents() {
     }
     if ((changes.clients || changes.active) && d->watcher)
         d->watcher(changes);
+}
+
+qint64 X11WindowService::dragChangeCount() {
+    if (!m_dragsTried) {
+        m_dragsTried = true;
+        m_drags = X11DragWatch::connect(d->displayName);
+    }
+    return m_drags ? m_drags->changeCount() : 0;
+}
+
+QStringList X11WindowService::dragTypes() {
+    return m_drags ? m_drags->types() : QStringList();
 }
 
 std::function<std::unique_ptr<WindowService>()> X11WindowService::connector() const {

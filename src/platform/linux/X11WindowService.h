@@ -48,6 +48,8 @@ public:
     void raise(WindowId window) override;
     void watchDesktop(std::function<void(DesktopChanges)> changed) override;
     std::function<std::unique_ptr<WindowService>()> connector() const override;
+    qint64 dragChangeCount() override;
+    QStringList dragTypes() override;
 
     struct Connection;
 
@@ -57,6 +59,8 @@ private:
     void readEvents();
     std::unique_ptr<Connection> d;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<class X11DragWatch> m_drags;
+    bool m_dragsTried = false;
 };
 
 } // namespace platform::xdg

@@ -97,8 +97,11 @@ TEST_F(X11PointerWatchTest, reportsClicksAndDragsOnlyWhileWatching) {
     button(4, true);
     button(4, false);
     button(1, true);
-    // Motion is listened to from the press on.
+    // Motion is listened to from the press on: the tap asked for it before
+    // reporting the press, and a reply on its connection (the pointer's
+    // place) comes only after the server has taken that request.
     kinds(1);
+    tap.pointerLocation();
     move(130, 110);
     move(140, 110);
     button(1, false);

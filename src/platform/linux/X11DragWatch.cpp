@@ -1,0 +1,182 @@
+#include "platform/linux/X11DragWatch.h"
+
+#include <QSocketNotifier>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+namespace platform::xdg {
+
+namespace {
+
+// A drag offers a handful of types; a list longer than this is cut.
+constexpr std::uint32_t maxTypes = 256;
+
+template <typename T> struct Freed {
+    T* p;
+    ~Freed() { std::free(p); }
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+template <typename T> Freed<T> freed(T* p) {
+    return Freed<T>{p};
+}
+
+xcb_atom_t intern(xcb_connection_t* c, const char* name) {
+    auto reply = freed(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+} // namespace
+
+std::unique_ptr<X11DragWatch> X11DragWatch::connect(const QByteArray& display) {
+    xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    std::unique_ptr<X11DragWatch> watch(new X11DragWatch());
+    watch->m_c = c;
+    const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!fixes || !fixes->present)
+        return nullptr;
+    auto version =
+        freed(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+    if (!version)
+        return nullptr;
+    watch->m_fixesEvent = fixes->first_event;
+    watch->m_selection = intern(c, "XdndSelection");
+    watch->m_typeList = intern(c, "XdndTypeList");
+    watch->m_targets = intern(c, "TARGETS");
+    watch->m_property = intern(c, "QUILLOMAR_DRAG_TARGETS");
+    if (!watch->m_selection || !watch->m_typeList || !watch->m_targets || !watch->m_property)
+        return nullptr;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    watch->m_window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, watch->m_window, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_xfixes_select_selection_input(c, watch->m_window, watch->m_selection,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    xcb_flush(c);
+    X11DragWatch* self = watch.get();
+    watch->m_notifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+    QObject::connect(watch->m_notifier.get(), &QSocketNotifier::activated, watch->m_notifier.get(),
+                     [self] { self->readEvents(); });
+    return watch;
+}
+
+X11DragWatch::~X11DragWatch() {
+    m_notifier.reset(); // before the connection it listens on
+    if (m_c)
+        xcb_disconnect(m_c);
+}
+
+void X11DragWatch::readEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+        handle(event);
+        std::free(event);
+    }
+    // A server gone for good: nothing more will come.
+    if (xcb_connection_has_error(m_c) && m_notifier)
+        m_notifier->setEnabled(false);
+}
+
+void X11DragWatch::catchUp() {
+    // The answer comes after every event the server sent before it.
+    std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    readEvents();
+}
+
+qint64 X11DragWatch::changeCount() {
+    catchUp();
+    return m_count;
+}
+
+void X11DragWatch::handle(const void* raw) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type == m_fixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+        const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(raw);
+        if (notify->owner == XCB_NONE)
+            return; // the drag ended; what it offered stays readable
+        ++m_count;
+        m_owner = notify->owner;
+        m_types.clear();
+        if (m_typeListAsked)
+            xcb_discard_reply(m_c, *m_typeListAsked);
+        if (m_targetsAsked)
+            xcb_discard_reply(m_c, *m_targetsAsked);
+        m_targetsAsked.reset();
+        // Both questions go out now; the answers are read when asked for.
+        m_typeListAsked =
+            xcb_get_property(m_c, 0, m_owner, m_typeList, XCB_ATOM_ATOM, 0, maxTypes).sequence;
+        xcb_convert_selection(m_c, m_window, m_selection, m_targets, m_property,
+                              notify->selection_timestamp);
+        xcb_flush(m_c);
+        return;
+    }
+    if (type == XCB_SELECTION_NOTIFY) {
+        const auto* notify = static_cast<const xcb_selection_notify_event_t*>(raw);
+        if (notify->requestor != m_window || notify->property == XCB_NONE)
+            return;
+        if (m_targetsAsked)
+            xcb_discard_reply(m_c, *m_targetsAsked);
+        m_targetsAsked =
+            xcb_get_property(m_c, 1, m_window, m_property, XCB_ATOM_ATOM, 0, maxTypes).sequence;
+        xcb_flush(m_c);
+    }
+}
+
+QStringList X11DragWatch::namesOf(const void* propertyReply) {
+    const auto* reply = static_cast<const xcb_get_property_reply_t*>(propertyReply);
+    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return {};
+    const int count = std::min<int>(xcb_get_property_value_length(reply) / 4, maxTypes);
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    // The names not known yet are asked for together.
+    std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+    for (int i = 0; i < count; ++i)
+        if (atoms[i] != XCB_ATOM_NONE && !m_names.contains(atoms[i]))
+            asked.emplace_back(atoms[i], xcb_get_atom_name(m_c, atoms[i]));
+    for (const auto& [atom, cookie] : asked) {
+        auto name = freed(xcb_get_atom_name_reply(m_c, cookie, nullptr));
+        m_names.insert(atom, name ? QString::fromLatin1(xcb_get_atom_name_name(name.p),
+                                                        xcb_get_atom_name_name_length(name.p))
+                                  : QString());
+    }
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        if (const QString name = m_names.value(atoms[i]); !name.isEmpty() && !names.contains(name))
+            names << name;
+    return names;
+}
+
+QStringList X11DragWatch::types() {
+    catchUp();
+    const auto read = [this](std::optional<unsigned>& asked) {
+        if (!asked)
+            return QStringList();
+        xcb_get_property_cookie_t cookie{*asked};
+        asked.reset();
+        xcb_generic_error_t* error = nullptr;
+        auto reply = freed(xcb_get_property_reply(m_c, cookie, &error));
+        std::free(error); // the source went away meanwhile
+        return namesOf(reply.p);
+    };
+    if (m_typeListAsked) {
+        m_types = read(m_typeListAsked);
+        if (!m_types.isEmpty() && m_targetsAsked) {
+            xcb_discard_reply(m_c, *m_targetsAsked);
+            m_targetsAsked.reset();
+        }
+    }
+    if (m_types.isEmpty() && m_targetsAsked)
+        m_types = read(m_targetsAsked);
+    return m_types;
+}
+
+} // namespace platform::xdg

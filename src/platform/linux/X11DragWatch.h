@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct xcb_connection_t;
+class QSocketNotifier;
+
+namespace platform::xdg {
+
+// Counts the drags that begin anywhere on the display and tells what the
+// current one offers. Every drag between X programs makes its source the
+// owner of the XdndSelection; XFixes reports each such change. The types
+// come from the source's XdndTypeList, else from its answer to TARGETS;
+// both are asked as soon as the owner change is read from the connection
+// (on the main loop), without waiting, and read when someone asks. Main thread; its own connection.
+class X11DragWatch {
+public:
+    // Nothing when no server answers or it lacks XFixes.
+    static std::unique_ptr<X11DragWatch> connect(const QByteArray& display);
+    ~X11DragWatch();
+
+    // How many drags began since the watch started.
+    qint64 changeCount();
+    // The current drag's type names; empty when its source names none.
+    QStringList types();
+
+private:
+    X11DragWatch() = default;
+    // Takes in everything the server sent up to now.
+    void catchUp();
+    // Handles what has arrived, without asking the server anything.
+    void readEvents();
+    void handle(const void* event);
+    QStringList namesOf(const void* propertyReply);
+
+    xcb_connection_t* m_c = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::uint32_t m_window = 0; // ours, unmapped: where TARGETS is converted to
+    std::uint32_t m_selection = 0;
+    std::uint32_t m_typeList = 0;
+    std::uint32_t m_targets = 0;
+    std::uint32_t m_property = 0;
+    std::uint8_t m_fixesEvent = 0;
+    qint64 m_count = 0;
+    std::uint32_t m_owner = 0;
+    QStringList m_types;
+    // Answers asked for and not read yet.
+    std::optional<unsigned> m_typeListAsked;
+    std::optional<unsigned> m_targetsAsked;
+    QHash<std::uint32_t, QString> m_names;
+};
+
+} // namespace platform::xdg

@@ -1,0 +1,176 @@
+// Counting drags and reading what they offer, against a private Xvfb where a
+// second connection plays the drag sources.
+#include "platform/linux/X11DragWatch.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <xcb/xcb.h>
+
+using platform::xdg::X11DragWatch;
+
+namespace {
+
+QProcess* g_xvfb = nullptr;
+QByteArray g_display;
+
+// A drag source: owns the XdndSelection and says its types, in its
+// XdndTypeList or when asked for TARGETS.
+class Source {
+public:
+    Source() {
+        c = xcb_connect(g_display.constData(), nullptr);
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    ~Source() { xcb_disconnect(c); }
+
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+    std::vector<xcb_atom_t> atoms(const QStringList& names) {
+        std::vector<xcb_atom_t> out;
+        for (const QString& n : names)
+            out.push_back(atom(n.toLatin1().constData()));
+        return out;
+    }
+    // Starts a drag: the type list (when given) on the window, then the selection.
+    void startDrag(const QStringList& typeList) {
+        const xcb_atom_t list = atom("XdndTypeList");
+        if (typeList.isEmpty()) {
+            xcb_delete_property(c, window, list);
+        } else {
+            const std::vector<xcb_atom_t> v = atoms(typeList);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, list, XCB_ATOM_ATOM, 32, v.size(),
+                                v.data());
+        }
+        xcb_set_selection_owner(c, window, atom("XdndSelection"), XCB_CURRENT_TIME);
+        sync();
+    }
+    // Answers the TARGETS request the watch sends; false when none came
+    // within five seconds.
+    bool answerTargets(const QStringList& targets) {
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            xcb_generic_event_t* e = xcb_poll_for_event(c);
+            if (!e) {
+                pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&fd, 1, int(deadline.remainingTime()));
+                continue;
+            }
+            if ((e->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+                const std::vector<xcb_atom_t> v = atoms(targets);
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, r->property,
+                                    XCB_ATOM_ATOM, 32, v.size(), v.data());
+                xcb_selection_notify_event_t notify{};
+                notify.response_type = XCB_SELECTION_NOTIFY;
+                notify.time = r->time;
+                notify.requestor = r->requestor;
+                notify.selection = r->selection;
+                notify.target = r->target;
+                notify.property = r->property;
+                xcb_send_event(c, 0, r->requestor, 0, reinterpret_cast<const char*>(&notify));
+                std::free(e);
+                sync();
+                return true;
+            }
+            std::free(e);
+        }
+        return false;
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+    xcb_connection_t* c;
+    xcb_window_t root;
+    xcb_window_t window;
+};
+
+class X11DragWatchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        g_xvfb = new QProcess;
+        g_xvfb->start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("640x480x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        while (g_xvfb->waitForReadyRead(10000) && !g_xvfb->canReadLine()) {
+        }
+        const QByteArray number = g_xvfb->readLine().trimmed();
+        if (number.isEmpty()) {
+            delete g_xvfb;
+            g_xvfb = nullptr;
+            return;
+        }
+        g_display = ":" + number;
+    }
+    static void TearDownTestSuite() {
+        if (g_xvfb) {
+            g_xvfb->terminate();
+            g_xvfb->waitForFinished(5000);
+            delete g_xvfb;
+            g_xvfb = nullptr;
+        }
+    }
+    void SetUp() override {
+        if (!g_xvfb)
+            GTEST_SKIP() << "Xvfb is not installed";
+        watch = X11DragWatch::connect(g_display);
+        ASSERT_TRUE(watch);
+    }
+    std::unique_ptr<X11DragWatch> watch;
+};
+
+TEST_F(X11DragWatchTest, countsEachDragAndReadsItsTypeList) {
+    Source source;
+    EXPECT_EQ(watch->changeCount(), 0);
+    source.startDrag({QStringLiteral("text/uri-list"), QStringLiteral("text/plain")});
+    EXPECT_EQ(watch->changeCount(), 1);
+    EXPECT_EQ(watch->types(),
+              (QStringList{QStringLiteral("text/uri-list"), QStringLiteral("text/plain")}));
+    // The same source dragging again is another drag.
+    source.startDrag({QStringLiteral("_NETSCAPE_URL")});
+    EXPECT_EQ(watch->changeCount(), 2);
+    EXPECT_EQ(watch->types(), QStringList{QStringLiteral("_NETSCAPE_URL")});
+    // The selection given up: no new drag, the last types stay.
+    xcb_set_selection_owner(source.c, XCB_NONE, source.atom("XdndSelection"), XCB_CURRENT_TIME);
+    source.sync();
+    EXPECT_EQ(watch->changeCount(), 2);
+}
+
+TEST_F(X11DragWatchTest, asksForTargetsWhenTheSourceListsNoTypesAndNamesNothingWhenItIsSilent) {
+    Source source;
+    source.startDrag({});
+    // The watch asks as soon as it reads of the new owner.
+    EXPECT_EQ(watch->changeCount(), 1);
+    ASSERT_TRUE(source.answerTargets({QStringLiteral("TARGETS"), QStringLiteral("text/uri-list")}));
+    EXPECT_EQ(watch->types(),
+              (QStringList{QStringLiteral("TARGETS"), QStringLiteral("text/uri-list")}));
+
+    // A source that never answers: nothing, and nothing waits for it.
+    Source silent;
+    silent.startDrag({});
+    EXPECT_EQ(watch->changeCount(), 2);
+    EXPECT_TRUE(watch->types().isEmpty());
+
+    // A source gone before its answers are read.
+    {
+        Source gone;
+        gone.startDrag({QStringLiteral("text/uri-list")});
+    }
+    EXPECT_EQ(watch->changeCount(), 3);
+    EXPECT_TRUE(watch->types().isEmpty());
+}
+
+} // namespace
