@@ -3,6 +3,7 @@
 #include "platform/linux/LauncherEntries.h"
 
 #include "platform/Places.h"
+#include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 
@@ -122,6 +123,18 @@ TEST(LauncherEntryUpdates, floodsAndCrowdsAreHeldWithinTheLimits) {
     // Room comes back as senders leave.
     book.senderLeft(":2.0");
     EXPECT_TRUE(book.update(":3.0", app(9999), {.urgent = true}, 40.0));
+}
+
+TEST(LauncherEntryUpdates, anIdIsLookedUpOnlyInsideTheApplicationsFolders) {
+    const QString home = test::env().home;
+    test::env().places.applicationFolders = {home + QStringLiteral("/share/apps")};
+    test::writeFile(QStringLiteral("share/apps/kde/notes.desktop"), "[Desktop Entry]\n");
+    test::writeFile(QStringLiteral("outside/evil.desktop"), "[Desktop Entry]\n");
+    // A dash may stand for a folder; ".." must never climb out that way.
+    EXPECT_EQ(platform::xdg::findEntry(QStringLiteral("kde-notes.desktop")),
+              home + QStringLiteral("/share/apps/kde/notes.desktop"));
+    EXPECT_EQ(platform::xdg::findEntry(QStringLiteral("kde-..-..-..-outside-evil.desktop")),
+              std::nullopt);
 }
 
 // A session bus of the test's own.
