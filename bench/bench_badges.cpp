@@ -110,7 +110,8 @@ BENCHMARK(BM_ApplyBadges_50x20)->Unit(benchmark::kMicrosecond);
 
 // The dock says the same as last time: the main thread starts the tick's
 // work and takes its answers; the work itself runs elsewhere (here, untimed,
-// in between). Each tick also looks at the Trash, which a stored row holds.
+// in between). With the argument 1 every tick also looks at the Trash, which
+// a stored row holds (at most every other tick does in the program).
 class SameBadges final : public platform::BadgeSource {
 public:
     std::vector<platform::BadgeItem> items() override {
@@ -133,7 +134,9 @@ void BM_BadgeTickThatChangesNothing(benchmark::State& state) {
     c.customTabs.back().paths << platform::Places::current().trashFolder;
     std::vector<std::function<void()>> work;
     c.runBadgeWork = [&work](std::function<void()> job) { work.push_back(std::move(job)); };
-    const auto deliver = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); };
+    // All posted events, as the event loop sends them: sending one type only
+    // leaves holes in Qt's queue that every later call walks again.
+    const auto deliver = [] { QCoreApplication::sendPostedEvents(); };
     c.refreshBadges(); // the first answer is the one repeated
     for (auto& job : work)
         job();
@@ -142,7 +145,8 @@ void BM_BadgeTickThatChangesNothing(benchmark::State& state) {
 
     QElapsedTimer clock;
     for (auto _ : state) {
-        c.lastTrashCheck.reset(); // every tick looks at the Trash
+        if (state.range(0))
+            c.lastTrashCheck.reset();
         clock.start();
         c.refreshBadges();
         qint64 main = clock.nsecsElapsed();
@@ -156,6 +160,10 @@ void BM_BadgeTickThatChangesNothing(benchmark::State& state) {
     }
     platform::BadgeSource::setShared(nullptr);
 }
-BENCHMARK(BM_BadgeTickThatChangesNothing)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BadgeTickThatChangesNothing)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

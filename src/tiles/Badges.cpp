@@ -52,17 +52,21 @@ std::optional<QString> countText(int count) {
     return QStringLiteral("99+");
 }
 
-// Whether a stored row holds the Trash. Each tick may ask, so entries that
-// cannot name it (they lack its last folder's name) are passed over cheaply.
+// Whether a stored row holds the Trash. Each tick may ask, so only entries
+// whose end could name it (its last folder's name, or "." or "..") are
+// cleaned and compared.
 bool holdsTrash(const std::vector<CustomTab>& tabs) {
-    const QString trash = platform::Places::current().trashFolder;
-    const QString last = QDir::cleanPath(trash).section(u'/', -1);
+    const QString last = QDir::cleanPath(platform::Places::current().trashFolder).section(u'/', -1);
     if (last.isEmpty())
         return false;
     for (const CustomTab& tab : tabs)
-        for (const QString& entry : tab.paths)
-            if (entry.contains(last) && TilesPart::isTrashFolder(entry))
+        for (const QString& entry : tab.paths) {
+            QStringView end(entry);
+            while (end.endsWith(u'/'))
+                end.chop(1);
+            if ((end.endsWith(last) || end.endsWith(u'.')) && TilesPart::isTrashFolder(entry))
                 return true;
+        }
     return false;
 }
 
