@@ -253,9 +253,8 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     c.dismiss();
     EXPECT_FALSE(c.isPanelVisible());
     EXPECT_FALSE(c.spotlightResults);
-    EXPECT_EQ(log.take(),
-              (std::vector<std::string>{"stopSpotlight", "stopListening", "closeQuickLook",
-                                        "closePreview"}));
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"stopSpotlight", "stopListening",
+                                                    "closeQuickLook", "closePreview"}));
     EXPECT_FALSE(c.badgeTimer.isActive());
     EXPECT_FALSE(c.clickElsewhereMonitor);
     // Dismissing keeps the search text and the level for the next showing.

@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
             const QString name = command.mid(6);
             int found = -1;
             for (int i = 0; i < int(controller.rows.size()); ++i)
-                if (controller.rows[size_t(i)].customIndex && controller.rows[size_t(i)].name == name)
+                if (controller.rows[size_t(i)].customIndex &&
+                    controller.rows[size_t(i)].name == name)
                     found = i;
             say(QStringLiteral("rowof %1").arg(found));
         } else if (command.startsWith("item ")) {
@@ -280,7 +281,8 @@ int main(int argc, char** argv) {
                 if (!menu || !menu->isVisible())
                     continue;
                 for (QAction* a : menu->actions())
-                    if (QString(a->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == text) {
+                    if (QString(a->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) ==
+                        text) {
                         const QPoint p = menu->mapToGlobal(menu->actionGeometry(a).center());
                         answer = QStringLiteral("item %1 %2").arg(p.x()).arg(p.y());
                     }
