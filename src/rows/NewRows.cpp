@@ -182,35 +182,37 @@ void RowEditingPart::newRowClicked(QWidget* button) {
 
 namespace {
 
-// Runs `op` on the controller once the menu that chose it has closed.
-void queued(QuillomarController& c, void (QuillomarController::*op)()) {
+// Runs `op` on the controller once the menu that chose it has closed. A plain
+// function, not a pointer to a member: the operations live in base parts, and
+// the sanitizer's type check misreads calls through such pointers.
+void queued(QuillomarController& c, void (*op)(QuillomarController&)) {
     QPointer<QuillomarController> weak(&c);
     platform::mainQueue(&c, [weak, op] {
         if (weak)
-            (weak.data()->*op)();
+            op(*weak);
     });
 }
 
 } // namespace
 
 void RowEditingPart::newPlainRowChosen() {
-    queued(ctl(), static_cast<void (QuillomarController::*)()>(&QuillomarController::newRow));
+    queued(ctl(), [](QuillomarController& q) { q.newRow(); });
 }
 
 void RowEditingPart::newFolderRowChosen() {
-    queued(ctl(), &QuillomarController::newFolderRow);
+    queued(ctl(), [](QuillomarController& q) { q.newFolderRow(); });
 }
 
 void RowEditingPart::newWebsitesRowChosen() {
-    queued(ctl(), &QuillomarController::newWebsitesRow);
+    queued(ctl(), [](QuillomarController& q) { q.newWebsitesRow(); });
 }
 
 void RowEditingPart::newDockRowChosen() {
-    queued(ctl(), &QuillomarController::newDockRow);
+    queued(ctl(), [](QuillomarController& q) { q.newDockRow(); });
 }
 
 void RowEditingPart::newRecentFilesRowChosen() {
-    queued(ctl(), &QuillomarController::newRecentFilesRow);
+    queued(ctl(), [](QuillomarController& q) { q.newRecentFilesRow(); });
 }
 
 // ---- Making the rows -----------------------------------------------------------
