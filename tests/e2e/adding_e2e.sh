@@ -8,24 +8,7 @@ source "$(dirname "$0")/harness.sh" "$@"
 
 start_display
 
-DRIVER_IN=$E2E_TMP/driver.in
-rm -f "$DRIVER_IN"
-mkfifo "$DRIVER_IN"
-DRIVER_LOG=$E2E_LOGS/driver.log
-"$E2E_PROGRAM" <"$DRIVER_IN" >"$DRIVER_LOG" 2>&1 &
-DRIVER_PID=$!
-E2E_PIDS+=("$DRIVER_PID")
-exec 7>"$DRIVER_IN"
-wait_until 20 grep -qx ready "$DRIVER_LOG" || fail "the driver did not start"
-tell() { echo "$1" >&7; }
-count() { grep -c "^$1" "$DRIVER_LOG" || true; }
-ask() { # command answer-word: sends the command and prints the fields of its answer
-    local word=$2 before
-    before=$(count "$word ")
-    tell "$1"
-    wait_until 10 eval '(( $(count "$word ") > before ))' || fail "no answer to $1"
-    grep "^$word " "$DRIVER_LOG" | tail -n1 | cut -d' ' -f2-
-}
+start_driver
 menu_opened() { # title prefix of a menu line that appeared after mark $1
     tail -n +"$1" "$DRIVER_LOG" | grep -q "^menu $2"
 }

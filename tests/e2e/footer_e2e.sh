@@ -6,32 +6,6 @@
 # Screenshots are kept under $QUILLOMAR_ARTIFACTS/footer_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
 
-DRIVER_IN=$E2E_TMP/driver.in
-start_driver() {
-    rm -f "$DRIVER_IN"
-    mkfifo "$DRIVER_IN"
-    E2E_RUNS=$((E2E_RUNS + 1))
-    DRIVER_LOG=$E2E_LOGS/driver-$E2E_RUNS.log
-    "$E2E_PROGRAM" <"$DRIVER_IN" >"$DRIVER_LOG" 2>&1 &
-    DRIVER_PID=$!
-    E2E_PIDS+=("$DRIVER_PID")
-    exec 7>"$DRIVER_IN"
-    wait_until 20 grep -qx ready "$DRIVER_LOG" || fail "the driver did not start"
-}
-stop_driver() {
-    echo quit >&7
-    wait_for_exit "$DRIVER_PID" 20 || fail "the driver did not end"
-    exec 7>&-
-}
-tell() { echo "$1" >&7; }
-count() { grep -c "^$1" "$DRIVER_LOG" || true; }
-last() { grep "^$1" "$DRIVER_LOG" | tail -n1; }
-ask() { # command prefix: sends the command and waits for a new line of its answer
-    local before answer=$2
-    before=$(count "$answer")
-    tell "$1"
-    wait_until 10 eval '(( $(count "$answer") > before ))' || fail "no answer to $1"
-}
 menu_opened() { # title: a menu of that title opened since the mark
     tail -n +"$MARK" "$DRIVER_LOG" | grep -q "^menu $1"
 }
@@ -72,7 +46,7 @@ start_display
 step "English: showing the panel"
 write_settings
 start_driver
-ask show shown
+ask show shown >/dev/null
 read -r _ PANEL _ _ _ HEIGHT_BEFORE < <(last shown)
 wait_until 10 eval 'xwininfo -id "$PANEL" | grep -q IsViewable' || fail "the panel is not mapped"
 check_footer english
@@ -107,7 +81,7 @@ stop_driver
 step "French: footer and menus in French"
 write_settings appLanguage fr
 start_driver
-ask show shown
+ask show shown >/dev/null
 read -r _ PANEL _ < <(last shown)
 wait_until 10 eval 'xwininfo -id "$PANEL" | grep -q IsViewable' || fail "the panel is not mapped"
 check_footer french

@@ -193,6 +193,37 @@ stop_program() { # pid
     e2e_stop "$1"
 }
 
+# A driver program reads commands from a pipe kept open on descriptor 7 and
+# answers on its log: "ready" once it listens, then a line per answer.
+DRIVER_IN=$E2E_TMP/driver.in
+start_driver() { # args...: starts $E2E_PROGRAM as the driver
+    rm -f "$DRIVER_IN"
+    mkfifo "$DRIVER_IN"
+    E2E_RUNS=$((E2E_RUNS + 1))
+    DRIVER_LOG=$E2E_LOGS/driver-$E2E_RUNS.log
+    "$E2E_PROGRAM" "$@" <"$DRIVER_IN" >"$DRIVER_LOG" 2>&1 &
+    DRIVER_PID=$!
+    E2E_PIDS+=("$DRIVER_PID")
+    exec 7>"$DRIVER_IN"
+    wait_until 20 grep -qx ready "$DRIVER_LOG" || fail "the driver did not start"
+}
+stop_driver() {
+    echo quit >&7
+    wait_for_exit "$DRIVER_PID" 20 || fail "the driver did not end"
+    exec 7>&-
+}
+tell() { echo "$1" >&7; }
+count() { grep -c "^$1" "$DRIVER_LOG" || true; }
+last() { grep "^$1" "$DRIVER_LOG" | tail -n1; }
+ask() { # command answer-word: sends the command and prints the fields of its new answer
+    local word=$2 before
+    before=$(count "$word ")
+    tell "$1"
+    wait_until 10 eval '(( $(count "$word ") > before ))' || fail "no answer to $1"
+    grep "^$word " "$DRIVER_LOG" | tail -n1 | cut -d' ' -f2-
+}
+is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+
 visible_windows() { # pid: the program's visible windows, one id a line
     xdotool search --onlyvisible --pid "$1" 2>/dev/null || true
 }

@@ -35,24 +35,8 @@ EOF
 
 start_display
 
-DRIVER_IN=$E2E_TMP/driver.in
-mkfifo "$DRIVER_IN"
-DRIVER_LOG=$E2E_LOGS/driver.log
-"$E2E_PROGRAM" "$ENTRY" <"$DRIVER_IN" >"$DRIVER_LOG" 2>&1 &
-E2E_PIDS+=($!)
-exec 7>"$DRIVER_IN"
-wait_until 20 grep -qx ready "$DRIVER_LOG" || fail "the driver did not start"
-tell() { echo "$1" >&7; }
-lines() { grep -c "^$1" "$DRIVER_LOG" || true; }
-ask() { # command prefix: sends the command and waits for a new line starting with prefix
-    local prefix=$2 before
-    before=$(lines "$prefix")
-    tell "$1"
-    wait_until 10 eval '(( $(lines "$prefix") > before ))' || fail "no answer to $1"
-    grep "^$prefix" "$DRIVER_LOG" | tail -n1
-}
-is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
-visible() { [[ $(ask visible visible) == "visible 1" ]]; }
+start_driver "$ENTRY"
+visible() { [[ $(ask visible visible) == 1 ]]; }
 
 # Our clocks: xclock processes started from this test's entry (the launcher
 # writes the entry into their environment), whoever else runs one.
@@ -67,7 +51,7 @@ clock_count() { our_clocks | wc -l; }
 clock_window() { xdotool search --onlyvisible --class XClock 2>/dev/null | head -n1; }
 
 show() {
-    PANEL=$(ask show shown | cut -d' ' -f2)
+    PANEL=$(ask show shown)
     wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
 }
 click_tile() { # name
@@ -79,7 +63,7 @@ click_tile() { # name
     read -r -a fields <<<"$answer"
     X=${fields[-4]} Y=${fields[-3]} ROW=${fields[-2]} COL=${fields[-1]}
     # Over the tile first: the rows view selects what the pointer is over.
-    wait_until 10 eval 'point_at "$X" "$Y" && [[ $(ask selection selection) == "selection $ROW $COL" ]]' ||
+    wait_until 10 eval 'point_at "$X" "$Y" && [[ $(ask selection selection) == "$ROW $COL" ]]' ||
         fail "the pointer does not select $1"
     xdotool click 1
 }

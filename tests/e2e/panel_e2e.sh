@@ -21,20 +21,6 @@ wait_until 20 eval '[[ -n $(xmessage_window) ]]' || fail "xmessage did not show"
 PREVIOUS=$(xmessage_window)
 xdotool windowactivate --sync "$PREVIOUS" >/dev/null 2>&1 || true
 
-DRIVER_IN=$E2E_TMP/driver.in
-start_driver() { # args...: the driver reads commands from a pipe kept open here
-    rm -f "$DRIVER_IN"
-    mkfifo "$DRIVER_IN"
-    E2E_RUNS=$((E2E_RUNS + 1))
-    DRIVER_LOG=$E2E_LOGS/driver-$E2E_RUNS.log
-    "$E2E_PROGRAM" "$@" <"$DRIVER_IN" >"$DRIVER_LOG" 2>&1 &
-    DRIVER_PID=$!
-    E2E_PIDS+=("$DRIVER_PID")
-    exec 7>"$DRIVER_IN"
-    wait_until 20 grep -qx ready "$DRIVER_LOG" || fail "the driver did not start"
-}
-tell() { echo "$1" >&7; }
-lines() { grep -c "^$1" "$DRIVER_LOG" || true; }
 
 active_window() { # the active window with a window manager, else the focus
     if [[ -n ${NO_WM:-} ]]; then
@@ -44,14 +30,13 @@ active_window() { # the active window with a window manager, else the focus
     fi
 }
 is_active() { [[ $(active_window) == "$1" ]]; }
-is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 
 show_and_check() { # name
     local name=$1 before
     step "$name: showing the panel"
-    before=$(lines shown)
+    before=$(count shown)
     tell show
-    wait_until 10 eval '(( $(lines shown) > before ))' || fail "no answer to show"
+    wait_until 10 eval '(( $(count shown) > before ))' || fail "no answer to show"
     read -r _ PANEL X Y W H < <(grep '^shown' "$DRIVER_LOG" | tail -n1)
     wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
     local states
@@ -63,9 +48,9 @@ show_and_check() { # name
     xprop -id "$PANEL" _NET_WM_DESKTOP | grep -q 4294967295 || fail "$name: not on every desktop"
     wait_until 10 is_active "$PANEL" || fail "$name: the panel did not get the keyboard"
     step "$name: a key reaches the rows view"
-    before=$(lines "key Right")
+    before=$(count "key Right")
     xdotool key Right
-    wait_until 10 eval '(( $(lines "key Right") > before ))' || fail "$name: the key did not arrive"
+    wait_until 10 eval '(( $(count "key Right") > before ))' || fail "$name: the key did not arrive"
     # The panel has handled its exposure, which came before the key: it is drawn.
     screenshot "$name-shown" >/dev/null
 }
@@ -94,9 +79,9 @@ stacked_above() {
 }
 answer() { # command reply: tells the driver and waits for its reply line
     local before reply=$2
-    before=$(lines "$reply")
+    before=$(count "$reply")
     tell "$1"
-    wait_until 10 eval '(( $(lines "$reply") > before ))' || fail "no answer to $1"
+    wait_until 10 eval '(( $(count "$reply") > before ))' || fail "no answer to $1"
 }
 quit_driver() {
     tell quit

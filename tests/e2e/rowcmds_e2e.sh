@@ -8,25 +8,7 @@ source "$(dirname "$0")/harness.sh" "$@"
 
 start_display
 
-DRIVER_IN=$E2E_TMP/driver.in
-rm -f "$DRIVER_IN"
-mkfifo "$DRIVER_IN"
-DRIVER_LOG=$E2E_LOGS/driver.log
-"$E2E_PROGRAM" --many <"$DRIVER_IN" >"$DRIVER_LOG" 2>&1 &
-DRIVER_PID=$!
-E2E_PIDS+=("$DRIVER_PID")
-exec 7>"$DRIVER_IN"
-wait_until 20 grep -qx ready "$DRIVER_LOG" || fail "the driver did not start"
-tell() { echo "$1" >&7; }
-ask() { # command answer-word: sends the command and prints the fields of its answer
-    local word=$2 before
-    before=$(grep -c "^$word " "$DRIVER_LOG" || true)
-    tell "$1"
-    wait_until 10 eval '(( $(grep -c "^$word " "$DRIVER_LOG" || true) > before ))' ||
-        fail "no answer to $1"
-    grep "^$word " "$DRIVER_LOG" | tail -n1 | cut -d' ' -f2-
-}
-is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+start_driver --many
 rows_are() { [[ $(ask lines lines) == "$1" ]]; }
 expect_rows() { # rows, what
     wait_until 10 rows_are "$1" || fail "$2: the rows are $(ask lines lines), not $1"
