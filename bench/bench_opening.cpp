@@ -8,6 +8,7 @@
 #include "platform/linux/ProcessLauncher.h"
 #include "platform/linux/SessionApplications.h"
 #include "platform/linux/X11WindowService.h"
+#include "support/VirtualDisplay.h"
 #include "tiles/JugglerStage.h"
 
 #include <QDir>
@@ -85,18 +86,9 @@ BENCHMARK(BM_BringForwardOnTheUiThread)->Unit(benchmark::kMicrosecond);
 class Desktop {
 public:
     Desktop() {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        if (m_xvfb.display.isEmpty())
             return;
-        m_xvfb.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        while (m_xvfb.waitForReadyRead(10000) && !m_xvfb.canReadLine()) {
-        }
-        const QByteArray number = m_xvfb.readLine().trimmed();
-        if (number.isEmpty())
-            return;
-        display = ":" + number;
+        display = m_xvfb.display;
         c = xcb_connect(display.constData(), nullptr);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         const auto atom = [this](const char* name) {
@@ -125,13 +117,11 @@ public:
     ~Desktop() {
         if (c)
             xcb_disconnect(c);
-        m_xvfb.terminate();
-        m_xvfb.waitForFinished(5000);
     }
     QByteArray display;
 
 private:
-    QProcess m_xvfb;
+    test::VirtualDisplay m_xvfb{QStringLiteral("1280x800x24")};
     xcb_connection_t* c = nullptr;
 };
 

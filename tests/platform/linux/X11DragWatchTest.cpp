@@ -2,6 +2,8 @@
 // second connection plays the drag sources.
 #include "platform/linux/X11DragWatch.h"
 
+#include "support/VirtualDisplay.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,7 +17,7 @@ using platform::xdg::X11DragWatch;
 
 namespace {
 
-QProcess* g_xvfb = nullptr;
+test::VirtualDisplay* g_xvfb = nullptr;
 QByteArray g_display;
 
 // A drag source: owns the XdndSelection and says its types, in its
@@ -98,30 +100,17 @@ public:
 class X11DragWatchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return;
-        g_xvfb = new QProcess;
-        g_xvfb->start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("640x480x24"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        while (g_xvfb->waitForReadyRead(10000) && !g_xvfb->canReadLine()) {
-        }
-        const QByteArray number = g_xvfb->readLine().trimmed();
-        if (number.isEmpty()) {
+        g_xvfb = new test::VirtualDisplay(QStringLiteral("640x480x24"));
+        if (g_xvfb->display.isEmpty()) {
             delete g_xvfb;
             g_xvfb = nullptr;
             return;
         }
-        g_display = ":" + number;
+        g_display = g_xvfb->display;
     }
     static void TearDownTestSuite() {
-        if (g_xvfb) {
-            g_xvfb->terminate();
-            g_xvfb->waitForFinished(5000);
-            delete g_xvfb;
-            g_xvfb = nullptr;
-        }
+        delete g_xvfb;
+        g_xvfb = nullptr;
     }
     void SetUp() override {
         if (!g_xvfb)

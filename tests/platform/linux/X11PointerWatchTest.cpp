@@ -1,12 +1,14 @@
 // The tap's watching of other programs' clicks against a private Xvfb, the
 // clicks made with the XTEST extension as xdotool makes them.
 #include "platform/linux/X11KeyTap.h"
+#include "support/VirtualDisplay.h"
 #include "support/WaitFor.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -20,15 +22,9 @@ protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             GTEST_SKIP() << "Xvfb is not installed";
-        m_xvfb.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("640x480x24"),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        while (m_xvfb.waitForReadyRead(10000) && !m_xvfb.canReadLine()) {
-        }
-        const QByteArray number = m_xvfb.readLine().trimmed();
-        ASSERT_FALSE(number.isEmpty());
-        const QByteArray display = ":" + number;
+        m_xvfb = std::make_unique<test::VirtualDisplay>(QStringLiteral("640x480x24"));
+        ASSERT_FALSE(m_xvfb->display.isEmpty());
+        const QByteArray display = m_xvfb->display;
         m_oldDisplay = qgetenv("DISPLAY");
         qputenv("DISPLAY", display);
         c = xcb_connect(display.constData(), nullptr);
@@ -40,11 +36,9 @@ protected:
     void TearDown() override {
         if (c)
             xcb_disconnect(c);
-        if (m_xvfb.state() != QProcess::NotRunning) {
+        if (m_xvfb && !m_xvfb->display.isEmpty())
             qputenv("DISPLAY", m_oldDisplay);
-            m_xvfb.terminate();
-            m_xvfb.waitForFinished(5000);
-        }
+        m_xvfb.reset();
     }
     void move(int x, int y) {
         xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, x, y, 0);
@@ -65,7 +59,7 @@ protected:
         return out;
     }
 
-    QProcess m_xvfb;
+    std::unique_ptr<test::VirtualDisplay> m_xvfb;
     QByteArray m_oldDisplay;
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;

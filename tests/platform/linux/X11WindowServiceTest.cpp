@@ -3,6 +3,7 @@
 // programs and, where a test needs one, the window manager or the compositor.
 #include "platform/linux/X11WindowService.h"
 
+#include "support/VirtualDisplay.h"
 #include "support/WaitFor.h"
 
 #include <QProcess>
@@ -22,7 +23,7 @@ using platform::xdg::X11WindowService;
 
 namespace {
 
-QProcess* g_xvfb = nullptr;
+test::VirtualDisplay* g_xvfb = nullptr;
 QByteArray g_display;
 
 // The other programs' side of the display.
@@ -79,31 +80,17 @@ public:
 class X11WindowServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return;
-        g_xvfb = new QProcess;
-        g_xvfb->start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("800x600x24"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        // Xvfb prints its display number once it accepts connections.
-        while (g_xvfb->waitForReadyRead(10000) && !g_xvfb->canReadLine()) {
-        }
-        const QByteArray number = g_xvfb->readLine().trimmed();
-        if (number.isEmpty()) {
+        g_xvfb = new test::VirtualDisplay(QStringLiteral("800x600x24"));
+        if (g_xvfb->display.isEmpty()) {
             delete g_xvfb;
             g_xvfb = nullptr;
             return;
         }
-        g_display = ":" + number;
+        g_display = g_xvfb->display;
     }
     static void TearDownTestSuite() {
-        if (g_xvfb) {
-            g_xvfb->terminate();
-            g_xvfb->waitForFinished(5000);
-            delete g_xvfb;
-            g_xvfb = nullptr;
-        }
+        delete g_xvfb;
+        g_xvfb = nullptr;
     }
     void SetUp() override {
         if (!g_xvfb)
