@@ -29,12 +29,13 @@ struct Scene {
                           .paths = part == 2 ? QStringList{group, QStringLiteral("/")} + members
                                              : QStringList{}};
             c.customTabs.push_back(tab);
-            SwitcherRow row(tab.name, {}, part - 1);
+            // Made in place: gcc 12 takes moving the row's empty optionals
+            // for reading uninitialised text (its bug 80635).
+            SwitcherRow& row = c.rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, part - 1);
             for (const QString& entry : tab.paths)
                 row.items.push_back(c.makeItem(entry));
             row.half = part;
             row.parts = 3;
-            c.rows.push_back(std::move(row));
         }
     }
     void build() {

@@ -33,8 +33,6 @@ namespace {
 
 constexpr double buildWidth = 760;
 constexpr double buildHeight = 400;
-constexpr double footerHeight = 44;
-constexpr double sidePadding = 20;
 
 // A frame given from the parent's bottom-left corner, in the parent's
 // top-left coordinates, on whole pixels.

@@ -2,25 +2,12 @@
 #include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
 #include "platform/Scheduler.h"
-#include "platform/SettingsStore.h"
 #include "view/Symbols.h"
 
 #include <QMenu>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-std::optional<QString> runningPairID() {
-    const std::optional<QVariant> v =
-        platform::SettingsStore::standard().object(QuillomarController::runningPairIDKey);
-    if (!v || v->metaType().id() != QMetaType::QString)
-        return std::nullopt;
-    return v->toString();
-}
-
-} // namespace
 
 RowEditingPart::RowSlot RowEditingPart::rowSlot(const std::vector<CustomTab>& tabs,
                                                 int runningPosition,
