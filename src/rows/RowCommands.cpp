@@ -21,7 +21,6 @@ bool isStored(const QuillomarController& c, int i) {
 
 void RowEditingPart::renameRunningRow() {
     auto& c = ctl();
-    c.dismiss();
     if (const auto name =
             c.askForName(QStringLiteral("Rename row"), QuillomarController::runningRowName()))
         platform::SettingsStore::standard().set(runningNameKey, *name);
@@ -33,7 +32,6 @@ void RowEditingPart::renameRow(int customIndex) {
     if (!isStored(c, customIndex))
         return;
     const QString old = c.customTabs[size_t(customIndex)].name;
-    c.dismiss();
     if (const auto name = c.askForName(QStringLiteral("Rename row"), old)) {
         // The rows may have changed while the question was up.
         if (const auto row = rowedits::findAgain(c.customTabs, customIndex, old)) {

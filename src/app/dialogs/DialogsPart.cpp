@@ -1,12 +1,17 @@
 #include "app/dialogs/DialogsPart.h"
 
+#include "controller/QuillomarController.h"
+
 void DialogsPart::simpleAlert(const QString& title, const QString& text) {
     platform::DialogService::shared().simpleAlert(title, text);
 }
 
 std::optional<QString> DialogsPart::askForName(const QString& title, const QString& initial) {
-    // The prompt brings the program to the front itself. The launcher panel
-    // has to step aside first: call ctl().dismiss() here once the panel exists.
+    // The prompt stands alone: the panel goes first and is not shown again
+    // here; each caller decides whether it comes back.
+    auto& c = ctl();
+    c.dismiss();
+    c.bringToFront();
     return platform::DialogService::shared().askForName(title, initial);
 }
 
