@@ -83,8 +83,10 @@ void StartupPart::saveTabs() {
         active->runningApps = RunningAppsLook::current();
         written = WorkspaceStore::save(c.workspaces) && written;
     }
-    written = batch.finish() && written;
+    noteSaved(batch.finish() && written);
+}
 
+void StartupPart::noteSaved(bool written) {
     // The rows stay as they are in memory either way; the user learns once
     // that they are not on disk, and again only after a save has worked.
     if (written) {

@@ -59,7 +59,12 @@ void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {
     const CustomTab copy = standalone(c.customTabs[size_t(customIndex)]);
     Workspace& into = c.workspaces[at];
     into.tabs.push_back(copy);
-    WorkspaceStore::save(c.workspaces);
+    // A copy that could not be written waits in memory for the next save;
+    // the user hears what any unsaved change tells, not "Row copied".
+    const bool written = WorkspaceStore::save(c.workspaces);
+    c.noteSaved(written);
+    if (!written)
+        return;
     c.dismiss();
     c.simpleAlert(QStringLiteral("Row copied"), QStringLiteral("“") + copy.name +
                                                     QStringLiteral("” is now also in the “") +

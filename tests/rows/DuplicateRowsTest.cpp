@@ -179,6 +179,34 @@ TEST_F(CopyRows, aCopyGoesLastIntoTheOtherWorkspaceAndIsToldOf) {
     EXPECT_EQ(c.customTabs.size(), 5u);
 }
 
+TEST_F(CopyRows, aCopyThatCannotBeStoredIsToldAsAFailedSaveAndKeptInMemory) {
+    // A store whose file cannot be written: its folder is a plain file.
+    const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
+    platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
+    ASSERT_FALSE(failing.set(QStringLiteral("probe"), true));
+    platform::SettingsStore::setStandard(&failing);
+
+    c.copyRow(1, "work");
+    c.copyRow(2, "play");
+    test::env().scheduler->runPending();
+    platform::SettingsStore::setStandard(test::env().settings.get());
+
+    QStringList titles;
+    for (const auto& shown : dialogs.shown())
+        titles << shown.title;
+    EXPECT_EQ(titles, QStringList{"Your rows could not be saved."}) << "told once, nothing copied";
+    // The copies wait in the list for the next save that works.
+    ASSERT_EQ(c.workspaces[1].tabs.size(), 2u);
+    EXPECT_EQ(c.workspaces[1].tabs[1].name, "B");
+    ASSERT_EQ(c.workspaces[2].tabs.size(), 1u);
+    EXPECT_EQ(c.workspaces[2].tabs[0].name, "C");
+    c.saveTabs();
+    const std::vector<Workspace> stored = WorkspaceStore::load();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1].tabs.size(), 2u);
+    EXPECT_EQ(stored[2].tabs.size(), 1u);
+}
+
 TEST_F(CopyRows, withOneWorkspaceThereIsNoOtherToCopyTo) {
     c.workspaces.resize(1);
     EXPECT_TRUE(c.otherWorkspaces().empty());
