@@ -47,14 +47,14 @@ EOF
 
 # How many pixels of the whole display are the full colour (#e00000 red,
 # #0000e0 blue); a tile faded while searching is drawn far paler.
-count() { # colour shot
-    convert "$2" -alpha off -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
+pixels_of() { # file colour
+    convert "$1" -alpha off -fuzz 6% -fill black +opaque "$2" -fill white -opaque "$2" \
         -format '%[fx:round(mean*w*h)]' info:
 }
 SHOT=$E2E_TMP/probe.png
 probe() { import -display "$DISPLAY" -window root "$SHOT" 2>/dev/null; }
-red() { count '#e00000' "$SHOT"; }
-blue() { count '#0000e0' "$SHOT"; }
+red() { pixels_of "$SHOT" '#e00000'; }
+blue() { pixels_of "$SHOT" '#0000e0'; }
 shows_both() { probe && (($(red) > 1500 && $(blue) > 1500)); }
 shows_only_red() { probe && (($(red) > 1500 && $(blue) < 100)); }
 
