@@ -7,9 +7,15 @@
 #include "summon/SummonPart.h"
 
 #include <QLineF>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace {
+
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.clicks.debug=true"):
+// says how each drag check decided, which nothing on screen shows when the
+// panel stays.
+Q_LOGGING_CATEGORY(clicksLog, "quillomar.clicks", QtInfoMsg)
 
 double distance(const QPointF& a, const QPointF& b) {
     return QLineF(a, b).length();
@@ -67,6 +73,7 @@ bool SummonPart::isDragForQuillomar(qint64 since, bool safariAddressBar) {
     if (w.dragChangeCount() == since)
         return false;
     const QStringList types = w.dragTypes();
+    qCDebug(clicksLog) << "a drag began, offering" << types;
     if (types.isEmpty())
         return false;
     const platform::Places& places = platform::Places::current();
@@ -89,10 +96,12 @@ void SummonPart::check(bool lastTry, quint64 press) {
     if (!outsidePress || outsidePress->number != press)
         return;
     if (isDragForQuillomar(outsidePress->dragCount, outsidePress->safariAddressBar)) {
+        qCDebug(clicksLog, "a drag toward the panel keeps it up");
         outsidePress.reset();
         return;
     }
     if (lastTry) {
+        qCDebug(clicksLog, "no drag toward the panel: it closes");
         outsidePress.reset();
         closeForOutsideClick();
         return;
@@ -136,9 +145,11 @@ void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
             closeForDesktopClick();
             return;
         }
-        if (!strip)
+        if (!strip) {
             outsidePress = OutsidePress{*p, world().dragChangeCount(), isSafariAddressBar(*p),
                                         false, ++pressesRecorded};
+            qCDebug(clicksLog, "a press in another window waits for its release or a drag");
+        }
         return;
     }
     case Kind::leftUp: {

@@ -35,7 +35,8 @@
 // that opens as "menu <title>|<item>|<item>…", followed by "enabled <title>|<item>…"
 // with its enabled items only; every new size of the panel as "panel <w> <h>"; every dialog that
 // opens as "dialog". With the argument "--sidebar Right" (or Left) the sidebar layout is stored
-// first; with "--many" a third row of 30 files overflows the panel's width.
+// first; with "--many" a third row of 30 files overflows the panel's width; with "--folders-only"
+// the Folders row takes folders only.
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
     const QStringList paths = makeFixture();
     controller.customTabs = {CustomTab{QStringLiteral("Folders"), paths.mid(0, 4)},
                              CustomTab{QStringLiteral("Notes"), paths.mid(4)}};
+    if (args.contains(QStringLiteral("--folders-only")))
+        controller.customTabs.front().foldersOnly = true;
     if (args.contains(QStringLiteral("--many")))
         controller.customTabs.push_back(CustomTab{QStringLiteral("Many"), makeMany()});
     controller.buildPanel();

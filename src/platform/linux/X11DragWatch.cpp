@@ -1,5 +1,6 @@
 #include "platform/linux/X11DragWatch.h"
 
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,10 @@
 namespace platform::xdg {
 
 namespace {
+
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.clicks.debug=true"),
+// with the clicks-elsewhere monitor that asks this watch.
+Q_LOGGING_CATEGORY(dragLog, "quillomar.clicks", QtInfoMsg)
 
 // A drag offers a handful of types; a list longer than this is cut.
 constexpr std::uint32_t maxTypes = 256;
@@ -52,7 +57,10 @@ std::unique_ptr<X11DragWatch> X11DragWatch::connect(const QByteArray& display) {
     watch->m_typeList = intern(c, "XdndTypeList");
     watch->m_targets = intern(c, "TARGETS");
     watch->m_property = intern(c, "QUILLOMAR_DRAG_TARGETS");
-    if (!watch->m_selection || !watch->m_typeList || !watch->m_targets || !watch->m_property)
+    watch->m_uriList = intern(c, "text/uri-list");
+    watch->m_probe = intern(c, "QUILLOMAR_DRAG_PROBE");
+    if (!watch->m_selection || !watch->m_typeList || !watch->m_targets || !watch->m_property ||
+        !watch->m_uriList || !watch->m_probe)
         return nullptr;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     watch->m_window = xcb_generate_id(c);
@@ -105,7 +113,10 @@ void X11DragWatch::handle(const void* raw) {
             return; // the drag ended; what it offered stays readable
         ++m_count;
         m_owner = notify->owner;
+        m_ownerTime = notify->selection_timestamp;
         m_types.clear();
+        m_probed.clear();
+        m_namesRefused = false;
         if (m_typeListAsked)
             xcb_discard_reply(m_c, *m_typeListAsked);
         if (m_targetsAsked)
@@ -114,6 +125,7 @@ void X11DragWatch::handle(const void* raw) {
         // Both questions go out now; the answers are read when asked for.
         m_typeListAsked =
             xcb_get_property(m_c, 0, m_owner, m_typeList, XCB_ATOM_ATOM, 0, maxTypes).sequence;
+        m_asking = m_targets;
         xcb_convert_selection(m_c, m_window, m_selection, m_targets, m_property,
                               notify->selection_timestamp);
         xcb_flush(m_c);
@@ -121,13 +133,40 @@ void X11DragWatch::handle(const void* raw) {
     }
     if (type == XCB_SELECTION_NOTIFY) {
         const auto* notify = static_cast<const xcb_selection_notify_event_t*>(raw);
-        if (notify->requestor != m_window || notify->property == XCB_NONE)
+        // Only answers about the current drag (a few sources answer with no time).
+        if (notify->requestor != m_window ||
+            (notify->time != m_ownerTime && notify->time != XCB_CURRENT_TIME))
             return;
-        if (m_targetsAsked)
-            xcb_discard_reply(m_c, *m_targetsAsked);
-        m_targetsAsked =
-            xcb_get_property(m_c, 1, m_window, m_property, XCB_ATOM_ATOM, 0, maxTypes).sequence;
-        xcb_flush(m_c);
+        // Qt names no target in a refusal: what was asked is remembered.
+        const std::uint32_t asked = m_asking;
+        m_asking = XCB_NONE;
+        if (asked == m_targets && notify->property != XCB_NONE) {
+            if (m_targetsAsked)
+                xcb_discard_reply(m_c, *m_targetsAsked);
+            m_targetsAsked =
+                xcb_get_property(m_c, 1, m_window, m_property, XCB_ATOM_ATOM, 0, maxTypes).sequence;
+            xcb_flush(m_c);
+        } else if (asked == m_targets) {
+            // Qt answers no TARGETS, and lists its types only when it has
+            // more than three, leaving the list of an earlier drag in place
+            // otherwise: asked for an address list by name, its answer (removed
+            // unread) says whether this drag carries addresses.
+            if (m_typeListAsked)
+                xcb_discard_reply(m_c, *m_typeListAsked);
+            m_typeListAsked.reset();
+            m_types.clear();
+            m_namesRefused = true;
+            m_asking = m_uriList;
+            xcb_convert_selection(m_c, m_window, m_selection, m_uriList, m_probe, m_ownerTime);
+            xcb_flush(m_c);
+        } else if (asked == m_uriList && notify->property != XCB_NONE) {
+            qCDebug(dragLog, "the drag's source gives an address list");
+            m_probed = QStringList{QStringLiteral("text/uri-list")};
+            xcb_delete_property(m_c, m_window, m_probe);
+            xcb_flush(m_c);
+        } else if (asked == m_uriList) {
+            qCDebug(dragLog, "the drag's source gives no address list");
+        }
     }
 }
 
@@ -155,27 +194,30 @@ QStringList X11DragWatch::namesOf(const void* propertyReply) {
     return names;
 }
 
+QStringList X11DragWatch::readAsked(std::optional<unsigned>& asked) {
+    if (!asked)
+        return {};
+    xcb_get_property_cookie_t cookie{*asked};
+    asked.reset();
+    xcb_generic_error_t* error = nullptr;
+    auto reply = freed(xcb_get_property_reply(m_c, cookie, &error));
+    std::free(error); // the source went away meanwhile
+    return namesOf(reply.p);
+}
+
 QStringList X11DragWatch::types() {
     catchUp();
-    const auto read = [this](std::optional<unsigned>& asked) {
-        if (!asked)
-            return QStringList();
-        xcb_get_property_cookie_t cookie{*asked};
-        asked.reset();
-        xcb_generic_error_t* error = nullptr;
-        auto reply = freed(xcb_get_property_reply(m_c, cookie, &error));
-        std::free(error); // the source went away meanwhile
-        return namesOf(reply.p);
-    };
+    if (m_namesRefused)
+        return m_probed;
     if (m_typeListAsked) {
-        m_types = read(m_typeListAsked);
+        m_types = readAsked(m_typeListAsked);
         if (!m_types.isEmpty() && m_targetsAsked) {
             xcb_discard_reply(m_c, *m_targetsAsked);
             m_targetsAsked.reset();
         }
     }
     if (m_types.isEmpty() && m_targetsAsked)
-        m_types = read(m_targetsAsked);
+        m_types = readAsked(m_targetsAsked);
     return m_types;
 }
 

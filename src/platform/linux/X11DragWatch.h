@@ -15,9 +15,12 @@ namespace platform::xdg {
 // Counts the drags that begin anywhere on the display and tells what the
 // current one offers. Every drag between X programs makes its source the
 // owner of the XdndSelection; XFixes reports each such change. The types
-// come from the source's XdndTypeList, else from its answer to TARGETS;
-// both are asked as soon as the owner change is read from the connection
-// (on the main loop), without waiting, and read when someone asks. Main thread; its own connection.
+// come from the source's XdndTypeList, else from its answer to TARGETS; a
+// source that refuses TARGETS (Qt) is asked whether it gives an address
+// list instead, and offers "text/uri-list" or nothing the watch can name.
+// Each is asked as soon as the previous answer is read from the connection
+// (on the main loop), without waiting, and read when someone asks. Main
+// thread; its own connection.
 class X11DragWatch {
 public:
     // Nothing when no server answers or it lacks XFixes.
@@ -37,6 +40,8 @@ private:
     void readEvents();
     void handle(const void* event);
     QStringList namesOf(const void* propertyReply);
+    // The type names of an answer asked for, read now; none when not asked.
+    QStringList readAsked(std::optional<unsigned>& asked);
 
     xcb_connection_t* m_c = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
@@ -45,10 +50,16 @@ private:
     std::uint32_t m_typeList = 0;
     std::uint32_t m_targets = 0;
     std::uint32_t m_property = 0;
+    std::uint32_t m_uriList = 0;
+    std::uint32_t m_probe = 0; // where the address list is given, removed unread
     std::uint8_t m_fixesEvent = 0;
     qint64 m_count = 0;
     std::uint32_t m_owner = 0;
+    std::uint32_t m_ownerTime = 0;
+    std::uint32_t m_asking = 0; // the target of the conversion under way
     QStringList m_types;
+    bool m_namesRefused = false; // the source refused TARGETS
+    QStringList m_probed;        // what it gave when asked for it by name
     // Answers asked for and not read yet.
     std::optional<unsigned> m_typeListAsked;
     std::optional<unsigned> m_targetsAsked;

@@ -90,6 +90,60 @@ public:
         }
         return false;
     }
+    // Answers one conversion the watch asks for, as a Qt program does: the
+    // types it gives by name, a refusal naming no target for anything else
+    // (TARGETS included). The asked type, empty when none came within five
+    // seconds.
+    QString answerByName(const QStringList& gives) {
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            xcb_generic_event_t* e = xcb_poll_for_event(c);
+            if (!e) {
+                pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&fd, 1, int(deadline.remainingTime()));
+                continue;
+            }
+            if ((e->response_type & 0x7f) != XCB_SELECTION_REQUEST) {
+                std::free(e);
+                continue;
+            }
+            const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+            auto* name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, r->target), nullptr);
+            const QString asked = name ? QString::fromLatin1(xcb_get_atom_name_name(name),
+                                                             xcb_get_atom_name_name_length(name))
+                                       : QString();
+            std::free(name);
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = r->time;
+            notify.requestor = r->requestor;
+            notify.selection = r->selection;
+            if (gives.contains(asked)) {
+                const char data[] = "file:///tmp/dragged\r\n";
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, r->property, r->target,
+                                    8, sizeof data - 1, data);
+                notify.target = r->target;
+                notify.property = r->property;
+            }
+            xcb_send_event(c, 0, r->requestor, 0, reinterpret_cast<const char*>(&notify));
+            std::free(e);
+            sync();
+            return asked;
+        }
+        return {};
+    }
+    // Whether a conversion request waits, once the server has carried out
+    // what was sent to it.
+    bool isAsked() {
+        sync();
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            const bool request = (e->response_type & 0x7f) == XCB_SELECTION_REQUEST;
+            std::free(e);
+            if (request)
+                return true;
+        }
+        return false;
+    }
     void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
     xcb_connection_t* c;
@@ -160,6 +214,38 @@ TEST_F(X11DragWatchTest, asksForTargetsWhenTheSourceListsNoTypesAndNamesNothingW
     }
     EXPECT_EQ(watch->changeCount(), 3);
     EXPECT_TRUE(watch->types().isEmpty());
+}
+
+TEST_F(X11DragWatchTest, asksASourceThatRefusesTargetsForAnAddressListByName) {
+    // Qt refuses TARGETS and lists its types only when it has more than
+    // three, leaving an earlier drag's list in place otherwise: whether it
+    // gives an address list when asked by name decides.
+    const QStringList text{QStringLiteral("text/plain"), QStringLiteral("UTF8_STRING"),
+                           QStringLiteral("STRING"), QStringLiteral("TEXT")};
+    const QStringList addresses{QStringLiteral("text/uri-list")};
+    const struct {
+        const char* drag;
+        QStringList typeList;
+        QStringList gives;
+        QStringList offers;
+    } cases[] = {
+        {"a file, no list", {}, addresses, addresses},
+        {"text, no list", {}, {QStringLiteral("text/plain")}, {}},
+        {"a file, an earlier drag's list of text", text, addresses, addresses},
+        {"text, listed", text, {QStringLiteral("text/plain")}, {}},
+    };
+    qint64 drags = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drag);
+        Source source;
+        source.startDrag(c.typeList);
+        EXPECT_EQ(watch->changeCount(), ++drags);
+        EXPECT_EQ(source.answerByName(c.gives), QStringLiteral("TARGETS"));
+        EXPECT_EQ(watch->changeCount(), drags); // reads the refusal and asks by name
+        EXPECT_EQ(source.answerByName(c.gives), QStringLiteral("text/uri-list"));
+        EXPECT_EQ(watch->types(), c.offers);
+        EXPECT_FALSE(source.isAsked()); // once is enough
+    }
 }
 
 } // namespace
