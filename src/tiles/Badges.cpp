@@ -130,7 +130,8 @@ void TilesPart::applyBadges() {
             std::optional<QString> key;
             if (item.runningApp)
                 key = runningAppPath(*item.runningApp);
-            else if (item.pinnedPath && isAppBundle(*item.pinnedPath))
+            else if (item.pinnedPath && !isWebLinkEntry(*item.pinnedPath) &&
+                     isAppBundle(*item.pinnedPath))
                 key = QDir::cleanPath(*item.pinnedPath);
             if (!key)
                 continue;

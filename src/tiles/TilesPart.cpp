@@ -63,8 +63,17 @@ bool TilesPart::isGroupEntry(const QString& entry) {
 }
 
 bool TilesPart::isWebLinkEntry(const QString& entry) {
-    return entry.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
-           entry.startsWith(QLatin1String("http://"), Qt::CaseInsensitive);
+    // Asked several times for every entry of every rebuild, so compared by
+    // hand: the scheme's letters in either ASCII case and nothing else (a
+    // general case-insensitive comparison would also take "ſ" for "s").
+    const auto is = [&entry](qsizetype i, char lower) {
+        const char16_t c = entry[i].unicode();
+        return c == char16_t(lower) || (lower >= 'a' && lower <= 'z' && c == char16_t(lower - 32));
+    };
+    if (entry.size() < 7 || !is(0, 'h') || !is(1, 't') || !is(2, 't') || !is(3, 'p'))
+        return false;
+    const qsizetype colon = is(4, 's') ? 5 : 4;
+    return entry.size() >= colon + 3 && is(colon, ':') && is(colon + 1, '/') && is(colon + 2, '/');
 }
 
 QString TilesPart::newSeparatorEntry() {
@@ -231,16 +240,19 @@ SwitcherItem TilesPart::makeItem(const QString& path) {
 SwitcherItem TilesPart::makeTile(const QString& path,
                                  const std::optional<platform::files::Look>& known) {
     // A web address's name comes with its site, parsed once and remembered.
+    // An address is never taken for a shortcut file, whatever it ends with.
+    // The remembered site is read in place: its name is copied before its
+    // icon is asked for, which may move it.
+    if (isWebLinkEntry(path)) {
+        const SiteOf& site = siteOf(path);
+        return SwitcherItem{.name = site.name, .icon = siteIcon(site, path), .pinnedPath = path};
+    }
     if (const auto address = webShortcutAddress(path)) {
-        const SiteOf site = siteOf(*address);
+        const SiteOf& site = siteOf(*address);
         return SwitcherItem{.name = site.name,
                             .icon = siteIcon(site, *address),
                             .url = QUrl::fromLocalFile(path),
                             .pinnedPath = path};
-    }
-    if (isWebLinkEntry(path)) {
-        const SiteOf site = siteOf(path);
-        return SwitcherItem{.name = site.name, .icon = siteIcon(site, path), .pinnedPath = path};
     }
     if (isGroupEntry(path)) {
         const auto group = decodeGroup(path);
@@ -292,9 +304,10 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
     std::vector<SwitcherItem> items;
     items.reserve(size_t(tab.paths.size()));
     for (const QString& entry : tab.paths) {
-        if (isBackupDataVolume(entry))
-            continue;
+        // The path-only questions are never asked of a web address.
         const bool webLink = isWebLinkEntry(entry);
+        if (!webLink && isBackupDataVolume(entry))
+            continue;
         std::optional<platform::files::Look> look;
         if (!webLink && !isSeparatorEntry(entry) && !isGroupEntry(entry)) {
             if (networkEntries.isRemote(entry)) {
@@ -310,10 +323,14 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
                 continue; // missing for now: the row keeps the entry, it just has no tile
         }
         SwitcherItem item = makeTile(entry, look);
-        if (webLink && tab.linkNames) {
-            const QString name = tab.linkNames->value(entry);
-            if (!name.isEmpty())
-                item.name = name;
+        if (webLink) {
+            if (tab.linkNames) {
+                const QString name = tab.linkNames->value(entry);
+                if (!name.isEmpty())
+                    item.name = name;
+            }
+            items.push_back(std::move(item));
+            continue;
         }
         if (isAppBundle(entry) && running.contains(QDir::cleanPath(entry)))
             item.isRunning = true;

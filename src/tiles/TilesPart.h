@@ -106,6 +106,9 @@ public:
     // The host without a leading "www.", in the letter case written; the
     // whole address when it has no host.
     static QString webLinkName(const QString& address);
+    // `webLinkName` of an address already parsed: `hasHost` tells whether the
+    // parser found a host in it.
+    static QString webLinkName(const QString& address, bool hasHost);
     // The web address inside a web shortcut file, or nothing.
     static std::optional<QString> webShortcutAddress(const QString& path);
     static std::optional<QString> webAddress(const QUrl& shortcut);
@@ -139,7 +142,10 @@ public:
     QSet<QString> linkIconsAsked;
     // A rebuild makes many tiles of one site: the Link Icons folder is looked
     // at once a site in each rebuild, which calls this first.
-    void newTilePass() { m_linkIconsMissing.clear(); }
+    void newTilePass() {
+        m_linkIconsMissing.clear();
+        m_lastSiteIcon.reset();
+    }
     static constexpr double linkIconRetrySeconds = 120;
     static constexpr int maxSiteSearches = 4;
     // The favicon service's endpoint (https); empty skips it.
@@ -351,6 +357,7 @@ private:
     // `webLinkIcon` of an address whose site is known; `site` may be an
     // element of the remembered sites.
     QIcon siteIcon(const SiteOf& site, const QString& address);
+    QIcon findSiteIcon(const SiteOf& site, const QString& address);
     void startSearches();
     void siteIconFound(const QString& key, std::optional<siteicons::SiteIcon> icon);
     void linkIconArrived(const QString& key, const QImage& picture);
@@ -359,6 +366,9 @@ private:
     QHash<QString, SiteOf> m_siteOfAddress;
     // Keys with no stored picture, found so since the last `newTilePass`.
     QSet<QString> m_linkIconsMissing;
+    // The last site's key and its answer: tiles of one site mostly come one
+    // after another. Forgotten whenever what the answer rests on changes.
+    std::optional<std::pair<QString, QIcon>> m_lastSiteIcon;
     struct WaitingSearch {
         QString host, page, key;
     };

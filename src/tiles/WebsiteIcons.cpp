@@ -202,8 +202,9 @@ const TilesPart::SiteOf& TilesPart::siteOf(const QString& address) {
         m_siteOfAddress.clear();
     const QUrl url(address);
     const QString host = url.isValid() ? url.host().toLower() : QString();
-    return *m_siteOfAddress.insert(
-        address, SiteOf{host, host.isEmpty() ? host : iconKey(host), webLinkName(address)});
+    // Named from the same parse: a second one would cost as much again.
+    return *m_siteOfAddress.insert(address, SiteOf{host, host.isEmpty() ? host : iconKey(host),
+                                                   webLinkName(address, !host.isEmpty())});
 }
 
 QIcon TilesPart::webLinkIcon(const QString& address) {
@@ -213,6 +214,15 @@ QIcon TilesPart::webLinkIcon(const QString& address) {
 QIcon TilesPart::siteIcon(const SiteOf& site, const QString& address) {
     if (site.key.isEmpty())
         return browserIcon();
+    if (m_lastSiteIcon && m_lastSiteIcon->first == site.key)
+        return m_lastSiteIcon->second;
+    const QString key = site.key; // `site` may move meanwhile
+    QIcon icon = findSiteIcon(site, address);
+    m_lastSiteIcon.emplace(key, icon);
+    return icon;
+}
+
+QIcon TilesPart::findSiteIcon(const SiteOf& site, const QString& address) {
     const auto known = linkIcons.constFind(site.key);
     if (known != linkIcons.constEnd())
         return *known;
@@ -304,12 +314,16 @@ void TilesPart::siteIconFound(const QString& key, std::optional<siteicons::SiteI
 void TilesPart::linkIconFailed(const QString& key) {
     // Searchable again after a while, when a rebuild meets the site.
     QuillomarController* self = &ctl();
-    platform::after(linkIconRetrySeconds, self, [self, key] { self->linkIconsAsked.remove(key); });
+    platform::after(linkIconRetrySeconds, self, [self, key] {
+        self->linkIconsAsked.remove(key);
+        self->m_lastSiteIcon.reset();
+    });
 }
 
 void TilesPart::linkIconArrived(const QString& key, const QImage& picture) {
     const QIcon icon(QPixmap::fromImage(picture));
     linkIcons.insert(key, icon);
+    m_lastSiteIcon.reset();
     bool patched = false;
     for (SwitcherRow& row : ctl().rows) {
         for (SwitcherItem& item : row.items) {

@@ -92,7 +92,11 @@ std::optional<QString> addressInPropertyList(const QByteArray& bytes) {
 } // namespace
 
 QString TilesPart::webLinkName(const QString& address) {
-    if (!hasHost(address))
+    return webLinkName(address, hasHost(address));
+}
+
+QString TilesPart::webLinkName(const QString& address, bool hasHost) {
+    if (!hasHost)
         return address;
     const QString host = writtenHost(address);
     if (host.isEmpty())

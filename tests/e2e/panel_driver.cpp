@@ -30,6 +30,11 @@
 //     rowof NAME  prints "rowof <displayed row index of the stored row NAME, or -1>"
 //     item TEXT   prints "item <x> <y>": the screen centre of the item TEXT ("&"
 //                 as shown) of an open menu, or "item none"
+//     control TEXT
+//                 prints "control <x> <y> <ticked 0/1>": the screen centre of the
+//                 button TEXT ("&" as shown), else the check box of the first list
+//                 item whose text begins with TEXT, in the modal window in front
+//                 (else in any shown window), or "control none"
 //     quit        ends the driver
 // Every key the rows view receives is printed as "key <Qt key name>"; every menu
 // that opens as "menu <title>|<item>|<item>…", followed by "enabled <title>|<item>…"
@@ -37,6 +42,7 @@
 // opens as "dialog". With the argument "--sidebar Right" (or Left) the sidebar layout is stored
 // first; with "--many" a third row of 30 files overflows the panel's width; with "--folders-only"
 // the Folders row takes folders only.
+#include "../support/RefusingHttp.h"
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
@@ -46,6 +52,8 @@
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -56,6 +64,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <chrono>
 #include <cstdio>
 
@@ -150,11 +160,58 @@ QString footerLine(const QuillomarController& c) {
         .arg(cog.y());
 }
 
+QString controlAt(const QWidget* widget, QPoint local, bool ticked) {
+    const QPoint p = widget->mapToGlobal(local);
+    return QStringLiteral("%1 %2 %3").arg(p.x()).arg(p.y()).arg(ticked ? 1 : 0);
+}
+
+// Where the user clicks to press a button or tick a list item's box.
+QString controlPoint(const QString& text) {
+    QWidgetList windows;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        windows << modal;
+    else
+        windows = QApplication::topLevelWidgets();
+    for (const QWidget* window : windows) {
+        if (!window->isVisible())
+            continue;
+        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() &&
+                QString(b->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == text)
+                return controlAt(b, b->rect().center(), b->isChecked());
+        for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            const QAbstractItemModel* model = view->model();
+            if (!view->isVisible() || !model)
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                if (!index.data().toString().startsWith(text))
+                    continue;
+                QStyleOptionViewItem option;
+                option.initFrom(view->viewport());
+                option.rect = view->visualRect(index);
+                option.features =
+                    QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+                option.text = index.data().toString();
+                const QRect box = view->style()->subElementRect(
+                    QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+                return controlAt(view->viewport(), box.center(),
+                                 index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+            }
+        }
+    }
+    return QStringLiteral("none");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     DriverProgram program(argc, argv);
     QApplication& app = program.app;
+    // Website tiles look for their sites' pictures: the driver never reaches
+    // the network.
+    test::RefusingHttp offline;
+    platform::HttpClient::setShared(&offline);
     // As in the program: a closing dialog never ends it (the panel is a tool window).
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = app.arguments();
@@ -291,6 +348,8 @@ int main(int argc, char** argv) {
                     }
             }
             say(answer);
+        } else if (command.startsWith("control ")) {
+            say(QStringLiteral("control ") + controlPoint(command.mid(8)));
         } else if (command == "quit") {
             QApplication::quit();
         }

@@ -65,11 +65,10 @@ screenshot row-picker >/dev/null
 
 step "Return adds the rows"
 saved() { grep -aq 'Team Picks' "$SETTINGS" 2>/dev/null; }
-for _ in 1 2 3; do
-    send_keys "$picker" Return
-    wait_until 10 saved && break
-done
-saved || fail "Return did not add the rows"
+wait_until 10 eval '[[ $(xdotool getactivewindow 2>/dev/null) == "$picker" ]]' ||
+    fail "the row picker did not take the keyboard"
+xdotool key --clearmodifiers Return
+wait_until 10 saved || fail "Return did not add the rows"
 grep -aqF "\"$HOME/Documents\"" "$SETTINGS" || fail "the sender's folder was not moved to our home"
 grep -aqF '"https://example.com/"' "$SETTINGS" || fail "the web address was not added"
 ! grep -aq 'Gone.txt' "$SETTINGS" || fail "a file missing here was added"

@@ -79,6 +79,24 @@ TEST_F(MakeItem, eachKindGetsItsNameIconAndUrl) {
     EXPECT_EQ(colorAt(controller.makeItem(trash).icon, 16, {8, 8}), QColor(Qt::darkRed));
 }
 
+TEST_F(MakeItem, aWebAddressIsNeverReadAsAShortcutFileWhateverItEnds) {
+    // Relative to the working folder, these addresses also name files that
+    // hold another site's address.
+    const QString before = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    ASSERT_TRUE(QDir::setCurrent(home));
+    for (const char* name : {"https:/a.example/x.url", "https:/a.example/z.URL"})
+        test::writeFile(name, "[InternetShortcut]\nURL=https://other.example/\n");
+    ASSERT_EQ(Q::webShortcutAddress("https://a.example/z.URL"), "https://other.example/");
+
+    for (const QString address : {"https://a.example/x.url", "https://a.example/z.URL"}) {
+        const SwitcherItem item = controller.makeItem(address);
+        EXPECT_EQ(item.name, "a.example") << address.toStdString();
+        EXPECT_EQ(item.url, std::nullopt) << address.toStdString();
+        EXPECT_EQ(item.pinnedPath, address) << address.toStdString();
+    }
+}
+
 TEST_F(MakeItem, cachedThumbnailsAndFolderIconsReplaceTheFileIcon) {
     const QString file = test::writeFile("photo.jpg", "x");
     QDir(home).mkpath("Folder");

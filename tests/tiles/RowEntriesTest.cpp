@@ -25,6 +25,13 @@ TEST(RowEntries, entryPrefixesFollowTheirLetterCaseRules) {
         {"Http://example.com", true, false, false},
         {"ftp://example.com", false, false, false},
         {"httpx://example.com", false, false, false},
+        {"http://", true, false, false},
+        {"https:/example.com", false, false, false},
+        {"http:", false, false, false},
+        {"", false, false, false},
+        // Only ASCII letters: "ſ" folds to "s" but names no scheme.
+        {"httpſ://example.com", false, false, false},
+        {"ｈttps://example.com", false, false, false},
         {"launchgroup:eyJ9", false, true, false},
         {"LaunchGroup:eyJ9", false, false, false},
         {"separator:", false, false, true},
