@@ -47,7 +47,7 @@ Host& host() {
         for (int i = 0; i < 20; ++i) {
             std::vector<SwitcherItem> items;
             for (int c = 0; c < 50; ++c)
-                items.emplace_back(QStringLiteral("Tile"), QIcon());
+                items.push_back(SwitcherItem{.name = QStringLiteral("Tile")});
             SwitcherRow r(QStringLiteral("Row"), std::move(items), i);
             r.line = i;
             r.top = 14 + i * 150.0;

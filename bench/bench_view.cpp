@@ -44,7 +44,7 @@ Host& host() {
         for (int i = 0; i < 200; ++i) {
             std::vector<SwitcherItem> items;
             for (int c = 0; c < 50; ++c)
-                items.emplace_back(QStringLiteral("Tile"), QIcon());
+                items.push_back(SwitcherItem{.name = QStringLiteral("Tile")});
             SwitcherRow r(QStringLiteral("Row"), std::move(items), i);
             r.line = i;
             r.top = 14 + i * 150.0;
@@ -164,7 +164,8 @@ PaintedHost& paintedHost() {
         for (int i = 0; i < 200; ++i) {
             std::vector<SwitcherItem> items;
             for (int c = 0; c < 50; ++c) {
-                items.emplace_back(QStringLiteral("Tile %1").arg(c), icons[size_t((i + c) % 12)]);
+                items.push_back(SwitcherItem{.name = QStringLiteral("Tile %1").arg(c),
+                                             .icon = icons[size_t((i + c) % 12)]});
                 items.back().isRunning = c % 5 == 0;
                 if (c % 7 == 0)
                     items.back().badge = QString::number(c);

@@ -85,10 +85,9 @@ struct Tiles : ::testing::Test {
             std::vector<SwitcherItem> items;
             for (const char* n : names) {
                 if (QString::fromUtf8(n) == QStringLiteral("|"))
-                    items.emplace_back(QString(), QIcon(), std::nullopt, std::nullopt, false,
-                                       std::nullopt, true);
+                    items.push_back(SwitcherItem{.isSeparator = true});
                 else
-                    items.emplace_back(QString::fromUtf8(n), QIcon());
+                    items.push_back(SwitcherItem{.name = QString::fromUtf8(n)});
             }
             c.rows.emplace_back(QStringLiteral("R"), std::move(items));
         }
@@ -128,11 +127,10 @@ TEST_F(Tiles, typedCommandsDecideWhatMatches) {
     c.setSearchText(QStringLiteral("find invoices"));
     c.typedCommand = TypedCommand{TypedCommand::Verb::find, QStringLiteral("invoices")};
     EXPECT_EQ(c.searchMatches(), Matches{}) << "a regular row's tile never matches a find";
-    SwitcherItem showAll(QStringLiteral("Show All"), QIcon(), std::nullopt, std::nullopt, false,
-                         showAllEntry);
+    const SwitcherItem showAll{.name = QStringLiteral("Show All"), .pinnedPath = showAllEntry};
     EXPECT_TRUE(c.matches(showAll));
-    SwitcherItem stray(QStringLiteral("invoices.pdf"), QIcon(), std::nullopt, std::nullopt, false,
-                       QStringLiteral("/nowhere/invoices.pdf"));
+    const SwitcherItem stray{.name = QStringLiteral("invoices.pdf"),
+                             .pinnedPath = QStringLiteral("/nowhere/invoices.pdf")};
     EXPECT_FALSE(c.matches(stray)) << "no found row, no found paths";
 }
 

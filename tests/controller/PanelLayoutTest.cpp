@@ -11,7 +11,7 @@ namespace {
 SwitcherRow row(int tiles, bool stored = true, std::optional<QString> pair = std::nullopt) {
     std::vector<SwitcherItem> items;
     for (int i = 0; i < tiles; ++i)
-        items.emplace_back(QStringLiteral("t%1").arg(i), QIcon());
+        items.push_back(SwitcherItem{.name = QStringLiteral("t%1").arg(i)});
     return SwitcherRow(QStringLiteral("r"), std::move(items),
                        stored ? std::optional<int>(0) : std::nullopt, false, false, std::nullopt,
                        std::move(pair));

@@ -246,7 +246,7 @@ TEST_F(Rebuild, recentRowsAreCutToTheirPartOfTheWidth) {
     auto recentRow = [](int tiles, int parts, std::vector<int> separators = {}) {
         std::vector<SwitcherItem> items;
         for (int i = 0; i < tiles; ++i)
-            items.emplace_back(QStringLiteral("f%1").arg(i), QIcon());
+            items.push_back(SwitcherItem{.name = QStringLiteral("f%1").arg(i)});
         for (int at : separators)
             items[size_t(at)].isSeparator = true;
         SwitcherRow row(QStringLiteral("Recent"), std::move(items), 0);

@@ -11,7 +11,7 @@ namespace {
 SwitcherRow row(int items, std::optional<int> custom, int line, int half = 0, int parts = 1) {
     std::vector<SwitcherItem> tiles;
     for (int i = 0; i < items; ++i)
-        tiles.emplace_back(QStringLiteral("T%1").arg(i), QIcon());
+        tiles.push_back(SwitcherItem{.name = QStringLiteral("T%1").arg(i)});
     SwitcherRow r(QStringLiteral("R"), std::move(tiles), custom);
     r.line = line;
     r.half = half;

@@ -42,7 +42,8 @@ std::vector<SwitcherRow> fixtureRows() {
     for (int i = 0; i < 6; ++i) {
         std::vector<SwitcherItem> items;
         for (int c = 0; c < counts[i]; ++c)
-            items.emplace_back(QStringLiteral("Tile %1.%2").arg(i).arg(c), tileIcon(i, c));
+            items.push_back(SwitcherItem{.name = QStringLiteral("Tile %1.%2").arg(i).arg(c),
+                                         .icon = tileIcon(i, c)});
         SwitcherRow row(QStringLiteral("Row %1").arg(i), std::move(items), i);
         row.line = i;
         row.top = 14 + i * 150.0;

@@ -11,8 +11,7 @@ using Action = HotkeyTap::Action;
 using platform::TapKeyEvent;
 namespace f = platform::modifierFlags;
 
-constexpr platform::EventFlags opt = f::option, cmd = f::command, ctl = f::control,
-                               shift = f::shift, caps = 0x10000;
+constexpr platform::EventFlags opt = f::option, cmd = f::command, shift = f::shift, caps = 0x10000;
 
 // One event with the panel's state at that moment and what must come of it.
 struct Step {

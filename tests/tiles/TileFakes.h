@@ -84,7 +84,7 @@ inline std::vector<QStringList> storedPaths() {
 inline SwitcherRow displayedRow(std::optional<int> custom, const QStringList& pinned) {
     std::vector<SwitcherItem> items;
     for (const QString& p : pinned)
-        items.emplace_back(p, QIcon(), std::nullopt, std::nullopt, false, p);
+        items.push_back(SwitcherItem{.name = p, .pinnedPath = p});
     return SwitcherRow(QStringLiteral("Row"), std::move(items), custom);
 }
 

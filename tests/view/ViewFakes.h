@@ -18,7 +18,7 @@ inline SwitcherRow makeRow(int items, std::optional<int> customIndex = 0,
     std::vector<SwitcherItem> tiles;
     tiles.reserve(size_t(items));
     for (int i = 0; i < items; ++i)
-        tiles.emplace_back(QStringLiteral("Tile %1").arg(i), QIcon());
+        tiles.push_back(SwitcherItem{.name = QStringLiteral("Tile %1").arg(i)});
     return SwitcherRow(name, std::move(tiles), customIndex);
 }
 

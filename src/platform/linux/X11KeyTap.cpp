@@ -1,5 +1,7 @@
 #include "platform/linux/X11KeyTap.h"
 
+#include "platform/linux/XcbXkb.h"
+
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QWindow>
@@ -11,10 +13,6 @@
 #include <cstring>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
-// The XKB header names a field after a C++ keyword.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>

@@ -2,6 +2,7 @@
 #include "platform/linux/XkbKeyCharacters.h"
 
 #include "platform/KeyCharacters.h"
+#include "platform/linux/XcbXkb.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -10,10 +11,6 @@
 #include <QKeyEvent>
 #include <memory>
 #include <xcb/xcb.h>
-// xcb-xkb names a field "explicit".
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
