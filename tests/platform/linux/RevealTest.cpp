@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -42,8 +43,12 @@ public:
 class Reveal : public ::testing::Test {
 protected:
     // One private bus for the test program, made before anything uses the
-    // session bus.
+    // session bus and kept until the application goes: Qt keeps its session
+    // connection for the whole process, so a bus made again for a repeated
+    // run would never be reached.
     static void SetUpTestSuite() {
+        if (daemon)
+            return;
         daemon = new QProcess;
         daemon->start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -52,12 +57,12 @@ protected:
         ASSERT_TRUE(test::waitFor([] { return daemon->canReadLine(); }));
         address = QString::fromUtf8(daemon->readLine()).trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    }
-    static void TearDownTestSuite() {
-        daemon->kill();
-        daemon->waitForFinished();
-        delete daemon;
-        daemon = nullptr;
+        qAddPostRoutine([] {
+            daemon->kill();
+            daemon->waitForFinished();
+            delete daemon;
+            daemon = nullptr;
+        });
     }
 
     void SetUp() override {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -45,6 +46,7 @@ public:
         const xcb_window_t id = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, id, root, x, y, w, h, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        made.push_back(id);
         return id;
     }
     void cardinals(xcb_window_t w, const char* prop, xcb_atom_t type, std::vector<uint32_t> v) {
@@ -75,6 +77,7 @@ public:
 
     xcb_connection_t* c;
     xcb_window_t root;
+    std::vector<xcb_window_t> made; // top-level windows, gone or not
 };
 
 class X11WindowServiceTest : public ::testing::Test {
@@ -100,10 +103,20 @@ protected:
         peer = std::make_unique<Peer>();
     }
     void TearDown() override {
-        // Every window of the peer goes with its connection; the root's
-        // properties stay, so clear the ones a test set.
+        // The server takes a closed connection's windows, selections and
+        // redirection away whenever it notices the close, which may be after
+        // the next test has begun: the peer gives back all it took here, and
+        // the root's properties, which outlive any connection, are cleared.
         if (peer) {
-            xcb_delete_property(peer->c, peer->root, peer->atom("_NET_SUPPORTING_WM_CHECK"));
+            const uint32_t noEvents[] = {0};
+            xcb_change_window_attributes(peer->c, peer->root, XCB_CW_EVENT_MASK, noEvents);
+            xcb_set_selection_owner(peer->c, XCB_NONE, peer->atom("_NET_WM_CM_S0"),
+                                    XCB_CURRENT_TIME);
+            for (xcb_window_t w : peer->made)
+                xcb_destroy_window(peer->c, w); // one gone already answers an error, unread
+            for (const char* name :
+                 {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW"})
+                xcb_delete_property(peer->c, peer->root, peer->atom(name));
             peer->sync();
         }
     }
