@@ -1,5 +1,7 @@
 #include "platform/linux/X11DragWatch.h"
 
+#include "platform/linux/XcbReplies.h"
+
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <cstdlib>
@@ -19,21 +21,8 @@ Q_LOGGING_CATEGORY(dragLog, "quillomar.clicks", QtInfoMsg)
 // A drag offers a handful of types; a list longer than this is cut.
 constexpr std::uint32_t maxTypes = 256;
 
-template <typename T> struct Freed {
-    T* p;
-    ~Freed() { std::free(p); }
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
-template <typename T> Freed<T> freed(T* p) {
-    return Freed<T>{p};
-}
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    auto reply = freed(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
+using x11::freed;
+using x11::intern;
 
 } // namespace
 

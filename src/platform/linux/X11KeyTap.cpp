@@ -1,5 +1,6 @@
 #include "platform/linux/X11KeyTap.h"
 
+#include "platform/linux/XcbReplies.h"
 #include "platform/linux/XcbXkb.h"
 
 #include <QGuiApplication>
@@ -18,20 +19,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 namespace platform {
-
-namespace {
-
-template <typename T> struct Freed {
-    T* p;
-    ~Freed() { std::free(p); }
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
-template <typename T> Freed<T> freed(T* p) {
-    return Freed<T>{p};
-}
-
-} // namespace
 
 namespace x11 {
 

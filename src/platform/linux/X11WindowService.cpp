@@ -2,6 +2,7 @@
 
 #include "platform/linux/WindowIcons.h"
 #include "platform/linux/X11DragWatch.h"
+#include "platform/linux/XcbReplies.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,16 +21,7 @@ namespace platform::xdg {
 
 namespace {
 
-// Owns a reply or an error that xcb hands over with malloc.
-template <typename T> struct Freed {
-    T* p = nullptr;
-    explicit Freed(T* ptr) : p(ptr) {}
-    ~Freed() { std::free(p); }
-    Freed(const Freed&) = delete;
-    Freed& operator=(const Freed&) = delete;
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
+using x11::Freed;
 
 constexpr std::uint32_t allDesktops = 0xFFFFFFFFu;
 constexpr std::uint32_t iconicState = 3; // ICCCM WM_STATE
@@ -64,11 +56,7 @@ struct X11WindowService::Connection {
         xcb_disconnect(c);
     }
 
-    xcb_atom_t intern(const char* name) const {
-        const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-        Freed reply(xcb_intern_atom_reply(c, cookie, nullptr));
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    xcb_atom_t intern(const char* name) const { return x11::intern(c, name); }
 
     // Drops what arrived on the connection meanwhile: errors of unchecked
     // requests and events nobody here waits for.
