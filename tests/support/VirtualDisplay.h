@@ -10,7 +10,10 @@ namespace test {
 
 // A private Xvfb server for tests and benchmarks that speak X. Xvfb prints
 // its display number once it accepts connections; `display` stays empty when
-// Xvfb is not installed or did not start.
+// Xvfb is not installed or did not start. It never resets: by default Xvfb
+// starts afresh when its last client leaves, refusing connections for a
+// moment and forgetting selections and atoms, which a suite's next test would
+// meet when the tests run in one process.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(const QString& screen) {
@@ -19,7 +22,7 @@ public:
         m_xvfb.start(QStringLiteral("Xvfb"),
                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                       QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp")});
+                      QStringLiteral("tcp"), QStringLiteral("-noreset")});
         while (m_xvfb.waitForReadyRead(10000) && !m_xvfb.canReadLine()) {
         }
         const QByteArray number = m_xvfb.readLine().trimmed();
