@@ -2,7 +2,8 @@
 # Drags in another program while the panel is up, on a real X server under
 # openbox: the panel, brought up by a double tap of Alt, closes while the
 # button is still down when the press in another program drags nothing or
-# drags plain text, and stays up while that program drags a file toward it.
+# drags plain text, and stays up while that program drags a file toward it,
+# which can then be dropped on it.
 # The other program is tests/e2e/drag_peer, which starts a real drag as soon
 # as the pointer moves with the button down. Screenshots are kept under
 # $QUILLOMAR_ARTIFACTS/dragwatch_e2e. Arguments: the program, the drag peer.
@@ -105,10 +106,26 @@ wait_until 5 eval '(( $(said "a drag toward the panel keeps it up") > kept ))' |
     fail "the file drag was not seen: $(grep quillomar.clicks "$PROGRAM_LOG" | tail -n 3)"
 panel_mapped || fail "the panel closed during a drag of a file"
 screenshot dragging-file >/dev/null
+
+step "the file dropped on the panel's Favorites row is added there"
+# Down the middle of the panel until it takes the file: the Favorites row
+# under the running applications takes any file. The source sends one
+# position at a time and waits for each answer.
+eval "$(xdotool getwindowgeometry --shell "$(visible_windows "$program" | head -n 1)")"
+mark=$(($(wc -l <"$PEER_LOG") + 1))
+taken() { tail -n +"$mark" "$PEER_LOG" | grep -qx "files action copy"; }
+for ((y = Y + 10; y < Y + HEIGHT - 10; y += 10)); do
+    xdotool mousemove --sync $((X + WIDTH / 2)) "$y"
+    taken && break
+done
+taken || fail "no row of the panel took the file: $(tail -n +"$mark" "$PEER_LOG")"
+screenshot file-over-panel >/dev/null
 xdotool mouseup 1
-wait_until 10 peer_said "files dropped ignored" || fail "the file drag did not end"
-panel_mapped || fail "the panel closed when the file drag ended"
-screenshot file-dropped-elsewhere >/dev/null
+wait_until 10 peer_said "files dropped copy" ||
+    fail "the drop on the panel ended as $(grep '^files dropped' "$PEER_LOG")"
+wait_until 10 grep -qa "report.txt" "$SETTINGS_FILE" || fail "the dropped file is not stored"
+panel_mapped || fail "the panel closed after a file was dropped on it"
+screenshot file-dropped-on-panel >/dev/null
 
 is_running "$program" || fail "the program ended"
 stop_program "$program"

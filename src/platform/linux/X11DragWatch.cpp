@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -105,18 +106,23 @@ void X11DragWatch::handle(const void* raw) {
         m_ownerTime = notify->selection_timestamp;
         m_types.clear();
         m_probed.clear();
-        m_namesRefused = false;
         if (m_typeListAsked)
             xcb_discard_reply(m_c, *m_typeListAsked);
         if (m_targetsAsked)
             xcb_discard_reply(m_c, *m_targetsAsked);
         m_targetsAsked.reset();
-        // Both questions go out now; the answers are read when asked for.
+        // Every question goes out now; the answers are read when asked for.
         m_typeListAsked =
             xcb_get_property(m_c, 0, m_owner, m_typeList, XCB_ATOM_ATOM, 0, maxTypes).sequence;
-        m_asking = m_targets;
-        xcb_convert_selection(m_c, m_window, m_selection, m_targets, m_property,
-                              notify->selection_timestamp);
+        // Qt answers no TARGETS and lists its types only when it has more
+        // than three (a list on its window may be an earlier drag's): a file
+        // it drags offers just the address list and two aliases. Asked for by
+        // name, the list is given only while the drag's time is still the one
+        // it began with, until its next position: so it is asked at once.
+        // Its answer is removed unread.
+        m_asking = {m_targets, m_uriList};
+        xcb_convert_selection(m_c, m_window, m_selection, m_targets, m_property, m_ownerTime);
+        xcb_convert_selection(m_c, m_window, m_selection, m_uriList, m_probe, m_ownerTime);
         xcb_flush(m_c);
         return;
     }
@@ -126,27 +132,21 @@ void X11DragWatch::handle(const void* raw) {
         if (notify->requestor != m_window ||
             (notify->time != m_ownerTime && notify->time != XCB_CURRENT_TIME))
             return;
-        // Qt names no target in a refusal: what was asked is remembered.
-        const std::uint32_t asked = m_asking;
-        m_asking = XCB_NONE;
+        // A source answers in the order it was asked; Qt names no target in
+        // a refusal, so that order tells what was refused.
+        std::uint32_t asked = notify->target;
+        if (asked == XCB_NONE && !m_asking.empty())
+            asked = m_asking.front();
+        if (const auto at = std::find(m_asking.begin(), m_asking.end(), asked);
+            at != m_asking.end())
+            m_asking.erase(at);
+        else
+            return;
         if (asked == m_targets && notify->property != XCB_NONE) {
             if (m_targetsAsked)
                 xcb_discard_reply(m_c, *m_targetsAsked);
             m_targetsAsked =
                 xcb_get_property(m_c, 1, m_window, m_property, XCB_ATOM_ATOM, 0, maxTypes).sequence;
-            xcb_flush(m_c);
-        } else if (asked == m_targets) {
-            // Qt answers no TARGETS, and lists its types only when it has
-            // more than three, leaving the list of an earlier drag in place
-            // otherwise: asked for an address list by name, its answer (removed
-            // unread) says whether this drag carries addresses.
-            if (m_typeListAsked)
-                xcb_discard_reply(m_c, *m_typeListAsked);
-            m_typeListAsked.reset();
-            m_types.clear();
-            m_namesRefused = true;
-            m_asking = m_uriList;
-            xcb_convert_selection(m_c, m_window, m_selection, m_uriList, m_probe, m_ownerTime);
             xcb_flush(m_c);
         } else if (asked == m_uriList && notify->property != XCB_NONE) {
             qCDebug(dragLog, "the drag's source gives an address list");
@@ -196,8 +196,6 @@ QStringList X11DragWatch::readAsked(std::optional<unsigned>& asked) {
 
 QStringList X11DragWatch::types() {
     catchUp();
-    if (m_namesRefused)
-        return m_probed;
     if (m_typeListAsked) {
         m_types = readAsked(m_typeListAsked);
         if (!m_types.isEmpty() && m_targetsAsked) {
@@ -207,7 +205,11 @@ QStringList X11DragWatch::types() {
     }
     if (m_types.isEmpty() && m_targetsAsked)
         m_types = readAsked(m_targetsAsked);
-    return m_types;
+    QStringList types = m_types;
+    for (const QString& type : m_probed)
+        if (!types.contains(type))
+            types << type;
+    return types;
 }
 
 } // namespace platform::xdg

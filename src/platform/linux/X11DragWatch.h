@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 class QSocketNotifier;
@@ -16,11 +17,11 @@ namespace platform::xdg {
 // current one offers. Every drag between X programs makes its source the
 // owner of the XdndSelection; XFixes reports each such change. The types
 // come from the source's XdndTypeList, else from its answer to TARGETS; a
-// source that refuses TARGETS (Qt) is asked whether it gives an address
-// list instead, and offers "text/uri-list" or nothing the watch can name.
-// Each is asked as soon as the previous answer is read from the connection
-// (on the main loop), without waiting, and read when someone asks. Main
-// thread; its own connection.
+// source that gives an address list when asked for it by name offers
+// "text/uri-list" too (Qt names its types to nobody else). All are asked as
+// soon as the owner change is read from the connection (on the main loop),
+// without waiting, and read when someone asks. Main thread; its own
+// connection.
 class X11DragWatch {
 public:
     // Nothing when no server answers or it lacks XFixes.
@@ -56,10 +57,9 @@ private:
     qint64 m_count = 0;
     std::uint32_t m_owner = 0;
     std::uint32_t m_ownerTime = 0;
-    std::uint32_t m_asking = 0; // the target of the conversion under way
+    std::vector<std::uint32_t> m_asking; // the targets asked for, not answered yet
     QStringList m_types;
-    bool m_namesRefused = false; // the source refused TARGETS
-    QStringList m_probed;        // what it gave when asked for it by name
+    QStringList m_probed; // what the source gave when asked for it by name
     // Answers asked for and not read yet.
     std::optional<unsigned> m_typeListAsked;
     std::optional<unsigned> m_targetsAsked;

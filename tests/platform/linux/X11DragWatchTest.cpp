@@ -216,10 +216,11 @@ TEST_F(X11DragWatchTest, asksForTargetsWhenTheSourceListsNoTypesAndNamesNothingW
     EXPECT_TRUE(watch->types().isEmpty());
 }
 
-TEST_F(X11DragWatchTest, asksASourceThatRefusesTargetsForAnAddressListByName) {
-    // Qt refuses TARGETS and lists its types only when it has more than
-    // three, leaving an earlier drag's list in place otherwise: whether it
-    // gives an address list when asked by name decides.
+TEST_F(X11DragWatchTest, addsTheAddressListASourceGivesWhenAskedForItByName) {
+    // Qt refuses TARGETS (naming no target) and lists its types only when
+    // it has more than three, leaving an earlier drag's list in place
+    // otherwise: an address list given when asked for by name is added to
+    // what the source lists.
     const QStringList text{QStringLiteral("text/plain"), QStringLiteral("UTF8_STRING"),
                            QStringLiteral("STRING"), QStringLiteral("TEXT")};
     const QStringList addresses{QStringLiteral("text/uri-list")};
@@ -231,8 +232,8 @@ TEST_F(X11DragWatchTest, asksASourceThatRefusesTargetsForAnAddressListByName) {
     } cases[] = {
         {"a file, no list", {}, addresses, addresses},
         {"text, no list", {}, {QStringLiteral("text/plain")}, {}},
-        {"a file, an earlier drag's list of text", text, addresses, addresses},
-        {"text, listed", text, {QStringLiteral("text/plain")}, {}},
+        {"a file, an earlier drag's list of text", text, addresses, text + addresses},
+        {"text, listed", text, {QStringLiteral("text/plain")}, text},
     };
     qint64 drags = 0;
     for (const auto& c : cases) {
@@ -240,8 +241,8 @@ TEST_F(X11DragWatchTest, asksASourceThatRefusesTargetsForAnAddressListByName) {
         Source source;
         source.startDrag(c.typeList);
         EXPECT_EQ(watch->changeCount(), ++drags);
+        // Both questions come at once, in this order.
         EXPECT_EQ(source.answerByName(c.gives), QStringLiteral("TARGETS"));
-        EXPECT_EQ(watch->changeCount(), drags); // reads the refusal and asks by name
         EXPECT_EQ(source.answerByName(c.gives), QStringLiteral("text/uri-list"));
         EXPECT_EQ(watch->types(), c.offers);
         EXPECT_FALSE(source.isAsked()); // once is enough
