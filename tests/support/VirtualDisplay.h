@@ -19,7 +19,7 @@ public:
         m_xvfb.start(QStringLiteral("Xvfb"),
                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                       QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp")});
+                      QStringLiteral("tcp"), QStringLiteral("-noreset")});
         while (m_xvfb.waitForReadyRead(10000) && !m_xvfb.canReadLine()) {
         }
         const QByteArray number = m_xvfb.readLine().trimmed();
