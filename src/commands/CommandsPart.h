@@ -94,6 +94,8 @@ public:
     // Redraws the text with its selection, composing text or placeholder, and
     // places or hides the caret bar.
     void drawSearchText();
+    // drawSearchText without the report on the logging category quillomar.search.
+    void layOutSearchText();
     // The caret position nearest to x.
     int searchIndex(double x) const;
     // The word under x, as a half-open range of positions.

@@ -7,11 +7,17 @@
 #include "view/NamePill.h"
 #include "view/SearchTextLabel.h"
 
+#include <QLoggingCategory>
 #include <QTextLine>
 #include <QWidget>
 #include <cmath>
 
 namespace {
+
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.search.debug=true"):
+// what the search bar shows after each change, for whoever drives the
+// program from outside.
+Q_LOGGING_CATEGORY(searchLog, "quillomar.search", QtInfoMsg)
 
 // The x of every caret position of `text` laid out in `font`, from the
 // text's start; and the text's width.
@@ -52,6 +58,29 @@ QFont searchFont(const QLabel* label) {
 } // namespace
 
 void CommandsPart::drawSearchText() {
+    layOutSearchText();
+    if (!searchLog().isDebugEnabled())
+        return;
+    // Where the text and the caret bar are in the panel window, so that a
+    // test driving the program from outside can find them on the screen.
+    const auto& c = ctl();
+    const auto inWindow = [](const QWidget* w) {
+        if (!w || !w->isVisibleTo(w->window()) || w->size().isEmpty())
+            return QStringLiteral("none");
+        const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+        return QStringLiteral("%1,%2,%3,%4")
+            .arg(at.x())
+            .arg(at.y())
+            .arg(w->width())
+            .arg(w->height());
+    };
+    qCDebug(searchLog).noquote() << QStringLiteral("search caret=%1 label=%2 caretbar=%3 text=%4")
+                                        .arg(caretPosition())
+                                        .arg(inWindow(c.searchLabel), inWindow(c.searchCaretView),
+                                             m_searchText);
+}
+
+void CommandsPart::layOutSearchText() {
     auto& c = ctl();
     auto* label = qobject_cast<SearchTextLabel*>(c.searchLabel);
     if (!label)

@@ -136,7 +136,8 @@ public:
     // (_NET_CLIENT_LIST); without a window manager, the viewable top-level windows.
     virtual std::vector<WindowId> clientList() const = 0;
     // The same windows from bottom to top (_NET_CLIENT_LIST_STACKING; without
-    // a window manager, the root's children in stacking order).
+    // a window manager, the root's children in stacking order). The X filling
+    // reads at most 2,048 of either list: the first mapped, and the top-most.
     virtual std::vector<WindowId> stackingOrder() const = 0;
 
     virtual bool exists(WindowId window) const = 0;

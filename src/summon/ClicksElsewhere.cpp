@@ -132,8 +132,13 @@ void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
         if (!p)
             return;
         const bool strip = isInMenuBar(*p);
-        if (!strip && isStayOpenApp(*p)) {
+        if (const auto window = strip ? std::nullopt : stayOpenWindowAt(*p)) {
             lowerPanelBehindApps();
+            // The window manager may take the press's own raise before the
+            // panel leaves its layer and then put the panel on top of the
+            // normal ones: the pressed window comes forward once more after.
+            if (window->window)
+                world().raise(*window->window);
             return;
         }
         const bool desktop = isDesktop(*p);

@@ -63,11 +63,15 @@ public:
                 layer = 1;
             if (layer < 0 && !withDesktopElements)
                 continue;
+            const std::optional<QRectF> bounds = space.flipped(*f.geometry, f.frame);
+            if (!bounds)
+                continue;
             undermouse::WindowEntry entry;
             entry.ownerPid = f.pid;
             entry.layer = layer;
             entry.alpha = std::clamp(f.opacity, 0.0, 1.0);
-            entry.bounds = space.flipped(f.geometry->marginsAdded(f.frame));
+            entry.bounds = bounds;
+            entry.window = f.id;
             out.push_back(std::move(entry));
         }
         return out;
@@ -100,7 +104,8 @@ public:
         std::vector<undermouse::TitledWindow> out;
         for (const platform::WindowFacts& f : all)
             if (f.pid == pid && f.geometry)
-                out.push_back({space.flipped(f.geometry->marginsAdded(f.frame)), f.title});
+                if (const std::optional<QRectF> frame = space.flipped(*f.geometry, f.frame))
+                    out.push_back({*frame, f.title});
         return out;
     }
 
@@ -114,11 +119,13 @@ public:
         return pid ? bundleIdentifier(*pid) : std::nullopt;
     }
 
+    void raise(std::uint32_t window) override { platform::WindowService::shared().raise(window); }
+
     QPointF pointFromRoot(const QPoint& root) const override {
         const Space space = this->space();
         if (!space.valid)
             return QPointF(root);
-        const QRectF q = space.flipped(QRect(root, QSize(0, 0)));
+        const QPointF q = space.flipped(root);
         return QPointF(q.x(), space.mainHeight - q.y());
     }
 
@@ -129,9 +136,22 @@ private:
         QPointF origin; // the main screen's top-left corner in X pixels
         double ratio = 1;
         double mainHeight = 0;
-        QRectF flipped(const QRect& pixels) const {
-            return QRectF((pixels.x() - origin.x()) / ratio, (pixels.y() - origin.y()) / ratio,
-                          pixels.width() / ratio, pixels.height() / ratio);
+        QPointF flipped(const QPoint& pixel) const {
+            return QPointF((pixel.x() - origin.x()) / ratio, (pixel.y() - origin.y()) / ratio);
+        }
+        // A window with its frame, from its corners in doubles: a made-up
+        // rectangle near the ends of int must not overflow on the way. One
+        // without area (a negative size, a frame eating the window) has no
+        // bounds the rules could use.
+        std::optional<QRectF> flipped(const QRect& pixels, const QMargins& frame) const {
+            const double left = double(pixels.left()) - frame.left();
+            const double top = double(pixels.top()) - frame.top();
+            const double right = double(pixels.right()) + 1 + frame.right();
+            const double bottom = double(pixels.bottom()) + 1 + frame.bottom();
+            if (!(right > left && bottom > top))
+                return std::nullopt;
+            return QRectF((left - origin.x()) / ratio, (top - origin.y()) / ratio,
+                          (right - left) / ratio, (bottom - top) / ratio);
         }
     };
     Space space() const {

@@ -230,6 +230,9 @@ public:
     PointerWorld& world();
     bool isInMenuBar(const QPointF& p);
     bool isStayOpenApp(const QPointF& p);
+    // The window that makes a point a stay-open application's; nothing when
+    // the point is not one.
+    std::optional<undermouse::WindowEntry> stayOpenWindowAt(const QPointF& p);
     bool isTrashWindow(qint64 fileManagerPid, const QRectF& frame);
     bool isSafariAddressBar(const QPointF& p);
     bool isDesktop(const QPointF& p);

@@ -69,31 +69,35 @@ bool SummonPart::isInMenuBar(const QPointF& p) {
 }
 
 bool SummonPart::isStayOpenApp(const QPointF& p) {
+    return stayOpenWindowAt(p).has_value();
+}
+
+std::optional<undermouse::WindowEntry> SummonPart::stayOpenWindowAt(const QPointF& p) {
     const QStringList list = stayOpenList();
     if (list.isEmpty())
-        return false;
+        return std::nullopt;
     PointerWorld& w = world();
     const auto q = flipped(p, w.screens());
     if (!q)
-        return false;
+        return std::nullopt;
     const auto windows = w.windowList(false);
     if (!windows)
-        return false;
+        return std::nullopt;
     const qint64 own = w.ownPid();
     for (const undermouse::WindowEntry& entry : *windows) {
         if (!entry.ownerPid || *entry.ownerPid == own || !entry.layer || *entry.layer != 0 ||
             !entry.bounds || !holds(*entry.bounds, *q))
             continue;
         const std::optional<QString> id = w.bundleIdentifier(*entry.ownerPid);
-        if (!id)
-            return false;
-        if (list.contains(*id))
-            return true;
-        if (*id == w.fileManagerIdentifier() && list.contains(stayOpenTrash))
-            return isTrashWindow(*entry.ownerPid, *entry.bounds);
-        return false;
+        const bool staysOpen =
+            id && (list.contains(*id) ||
+                   (*id == w.fileManagerIdentifier() && list.contains(stayOpenTrash) &&
+                    isTrashWindow(*entry.ownerPid, *entry.bounds)));
+        if (!staysOpen)
+            return std::nullopt;
+        return entry;
     }
-    return false;
+    return std::nullopt;
 }
 
 bool SummonPart::isTrashWindow(qint64 fileManagerPid, const QRectF& frame) {

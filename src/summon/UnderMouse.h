@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +30,7 @@ struct WindowEntry {
     std::optional<QRectF> bounds; // flipped space, frame included
     std::optional<double> alpha;
     QString ownerName;
+    std::optional<std::uint32_t> window; // the window itself, to bring it forward
 };
 
 // A window of one program as the Trash test reads it: its frame in the
@@ -78,6 +80,8 @@ public:
     virtual std::optional<QString> frontmostBundleIdentifier() const = 0;
     // A pointer position in X pixels of the root window as a point of the rules.
     virtual QPointF pointFromRoot(const QPoint& root) const = 0;
+    // Brings a window of the list in front of the others, as a pager asks.
+    virtual void raise(std::uint32_t window) = 0;
 };
 
 // The program's desktop: Qt's screens, the window service, the running

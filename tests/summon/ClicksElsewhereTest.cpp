@@ -19,6 +19,7 @@ using test::env;
 //   a panel along the top over the strip (pid 800, layer 1),
 //   an ordinary application's window (pid 500): P x 100–500, y 500–800,
 //   Calculator, on the built-in stay-open list (pid 700): P x 600–900, y 500–800.
+// The two windows in the middle are windows 50 and 70.
 const QPointF inApp(200, 600);
 const QPointF inCalculator(700, 600);
 const QPointF onDesktop(1000, 200);
@@ -27,7 +28,9 @@ const QPointF inStrip(50, 890);
 void standardDesktop(test::FakePointerWorld& w) {
     w.addWindow(800, QRectF(0, 0, 1440, 25), 1);
     w.addWindow(500, QRectF(100, 100, 400, 300));
+    w.windows.back().window = 50;
     w.addWindow(700, QRectF(600, 100, 300, 300));
+    w.windows.back().window = 70;
     w.addWindow(600, QRectF(0, 0, 1440, 900), -1);
     w.identifiers = {{500, QStringLiteral("com.example.editor")},
                      {700, QStringLiteral("com.apple.calculator")},
@@ -70,6 +73,7 @@ struct Case {
     std::vector<Step> steps;
     std::optional<double> closesAt; // nothing: stays
     bool lowered = false;
+    std::vector<std::uint32_t> raised = {}; // windows brought in front of the panel
 };
 
 void run(const Case& k) {
@@ -95,6 +99,7 @@ void run(const Case& k) {
         EXPECT_FALSE(closed) << "closed at " << (*closed - start);
     }
     EXPECT_EQ(s.c.panelLowered, k.lowered);
+    EXPECT_EQ(s.world->raised, k.raised);
 }
 
 QPointF moved(QPointF p, double dx) {
@@ -162,10 +167,12 @@ TEST(ClicksElsewhere, eventSequencesCloseLowerOrKeepThePanel) {
         {"a right press in a stay-open application does nothing",
          {{0.05, Kind::rightDown, inCalculator}},
          std::nullopt},
-        {"a left press in a stay-open application lowers; its release does nothing",
+        {"a left press in a stay-open application lowers the panel behind its window; its "
+         "release does nothing",
          {{0, Kind::leftDown, inCalculator}, {0.1, Kind::leftUp, inCalculator}},
          std::nullopt,
-         true},
+         true,
+         {70}},
         {"presses in the strip do nothing",
          {{0, Kind::leftDown, inStrip},
           {0.1, Kind::leftUp, inStrip},

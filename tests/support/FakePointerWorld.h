@@ -63,6 +63,9 @@ public:
     QStringList dragTypes() const override { return types; }
     std::optional<QString> frontmostBundleIdentifier() const override { return front; }
     QPointF pointFromRoot(const QPoint& root) const override { return QPointF(root); }
+    // The windows raised, in order.
+    std::vector<std::uint32_t> raised;
+    void raise(std::uint32_t window) override { raised.push_back(window); }
 };
 
 } // namespace test

@@ -24,6 +24,9 @@ namespace {
 using x11::Freed;
 
 constexpr std::uint32_t allDesktops = 0xFFFFFFFFu;
+// The longest window list read: no desktop shows more windows, and a list
+// of 100,000 ids must not cost a request for each.
+constexpr std::uint32_t windowListLimit = 2048;
 constexpr std::uint32_t iconicState = 3; // ICCCM WM_STATE
 
 } // namespace
@@ -81,6 +84,31 @@ struct X11WindowService::Connection {
         const int count = xcb_get_property_value_length(reply.p) / 4;
         const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.p));
         return std::vector<uint32_t>(values, values + count);
+    }
+
+    // A list of windows on the root, at most windowListLimit of them: its
+    // first ones, or its last ones (the front of a list ordered bottom to top).
+    std::optional<std::vector<uint32_t>> windowList(xcb_atom_t property, bool keepLast) const {
+        const auto ask = [this, property](uint32_t offset) {
+            return xcb_get_property(c, 0, root, property, XCB_ATOM_WINDOW, offset, windowListLimit);
+        };
+        const auto read = [](const xcb_get_property_reply_t* r) {
+            const int count = xcb_get_property_value_length(r) / 4;
+            const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(r));
+            return std::vector<uint32_t>(values, values + count);
+        };
+        Freed first(xcb_get_property_reply(c, ask(0), nullptr));
+        if (!first || first->type != XCB_ATOM_WINDOW || first->format != 32)
+            return std::nullopt;
+        if (!keepLast || first->bytes_after == 0)
+            return read(first.p);
+        const uint64_t longs =
+            (uint64_t(xcb_get_property_value_length(first.p)) + first->bytes_after) / 4;
+        const auto offset = static_cast<uint32_t>(longs - windowListLimit);
+        Freed last(xcb_get_property_reply(c, ask(offset), nullptr));
+        if (!last || last->type != XCB_ATOM_WINDOW || last->format != 32)
+            return std::nullopt;
+        return read(last.p);
     }
 
     std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const {
@@ -176,13 +204,23 @@ struct X11WindowService::Connection {
 
     // The viewable top-level windows a user could see, bottom to top, for a
     // server without a window manager.
+    // At most windowListLimit of the top-most, asked all at once.
     std::vector<WindowId> unmanagedTopLevels() const {
+        std::vector<xcb_window_t> children = rootChildren();
+        if (children.size() > windowListLimit)
+            children.erase(children.begin(), children.end() - windowListLimit);
+        std::vector<xcb_get_window_attributes_cookie_t> asked;
+        asked.reserve(children.size());
+        for (xcb_window_t child : children)
+            asked.push_back(xcb_get_window_attributes(c, child));
         std::vector<WindowId> out;
-        for (xcb_window_t child : rootChildren()) {
-            const auto attrs = attributes(child);
+        for (size_t i = 0; i < children.size(); ++i) {
+            xcb_generic_error_t* error = nullptr;
+            Freed attrs(xcb_get_window_attributes_reply(c, asked[i], &error));
+            std::free(error);
             if (attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE && !attrs->override_redirect &&
                 attrs->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
-                out.push_back(child);
+                out.push_back(children[i]);
         }
         return out;
     }
@@ -321,7 +359,7 @@ bool X11WindowService::activate(WindowId window) {
 
 std::vector<WindowId> X11WindowService::clientList() const {
     if (d->windowManagerRuns()) {
-        if (auto clients = d->cardinals(d->root, d->ewmh._NET_CLIENT_LIST, XCB_ATOM_WINDOW))
+        if (auto clients = d->windowList(d->ewmh._NET_CLIENT_LIST, false))
             return std::vector<WindowId>(clients->begin(), clients->end());
     }
     return d->unmanagedTopLevels();
@@ -329,8 +367,7 @@ std::vector<WindowId> X11WindowService::clientList() const {
 
 std::vector<WindowId> X11WindowService::stackingOrder() const {
     if (d->windowManagerRuns()) {
-        if (auto clients =
-                d->cardinals(d->root, d->ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW))
+        if (auto clients = d->windowList(d->ewmh._NET_CLIENT_LIST_STACKING, true))
             return std::vector<WindowId>(clients->begin(), clients->end());
     }
     return d->unmanagedTopLevels();

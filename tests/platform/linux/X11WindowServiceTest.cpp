@@ -322,6 +322,60 @@ TEST_F(X11WindowServiceTest, DescribesManyWindowsAtOnceAsTheSingleQuestionsDo) {
     EXPECT_EQ(facts[2].pid, std::nullopt);
 }
 
+TEST_F(X11WindowServiceTest, ReadsAtMostTheFirstAndTheTopMost2048OfHugeWindowLists) {
+    const xcb_window_t check = peer->window(-10, -10, 1, 1);
+    peer->cardinals(check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    peer->cardinals(peer->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    // Two lists of 100,000 made-up ids (written in parts to stay under the
+    // request size), the stacking one with a real window on top.
+    const xcb_window_t front = peer->window(0, 0, 20, 20);
+    xcb_map_window(peer->c, front);
+    std::vector<uint32_t> ids(100000);
+    for (uint32_t i = 0; i < ids.size(); ++i)
+        ids[i] = 0x100000 + i;
+    ids.back() = front;
+    for (const char* name : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING"}) {
+        xcb_delete_property(peer->c, peer->root, peer->atom(name));
+        for (size_t at = 0; at < ids.size(); at += 10000)
+            xcb_change_property(peer->c, XCB_PROP_MODE_APPEND, peer->root, peer->atom(name),
+                                XCB_ATOM_WINDOW, 32, 10000, ids.data() + at);
+    }
+    peer->sync();
+
+    const std::vector<WindowId> clients = service->clientList();
+    ASSERT_EQ(clients.size(), 2048u);
+    EXPECT_EQ(clients.front(), ids.front());
+    EXPECT_EQ(clients.back(), ids[2047]);
+    const std::vector<WindowId> stacking = service->stackingOrder();
+    ASSERT_EQ(stacking.size(), 2048u);
+    EXPECT_EQ(stacking.front(), ids[ids.size() - 2048]);
+    EXPECT_EQ(stacking.back(), front);
+    // Every id but the real one names no window: left out, in one batch.
+    const auto facts = service->describe(stacking);
+    ASSERT_EQ(facts.size(), 1u);
+    EXPECT_EQ(facts.front().id, front);
+
+    // A list of the wrong type is no list: the windows as found without one.
+    peer->text(peer->root, peer->atom("_NET_CLIENT_LIST_STACKING"), "not windows");
+    peer->sync();
+    EXPECT_EQ(service->stackingOrder(), std::vector<WindowId>{front});
+
+    // Without a window manager, the top-most 2,048 of the root's windows.
+    for (const char* name :
+         {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_SUPPORTING_WM_CHECK"})
+        xcb_delete_property(peer->c, peer->root, peer->atom(name));
+    std::vector<xcb_window_t> made;
+    for (int i = 0; i < 2100; ++i) {
+        made.push_back(peer->window(i % 700, i % 500, 10, 10));
+        xcb_map_window(peer->c, made.back());
+    }
+    peer->sync();
+    const std::vector<WindowId> unmanaged = service->stackingOrder();
+    ASSERT_EQ(unmanaged.size(), 2048u);
+    EXPECT_EQ(unmanaged.back(), made.back());
+    EXPECT_EQ(unmanaged.front(), made[made.size() - 2048]);
+}
+
 TEST_F(X11WindowServiceTest, ReadsAWindowsOwnPictureAndReportsClientsComingAndGoing) {
     const xcb_window_t w = peer->window(0, 0, 100, 100);
     std::vector<uint32_t> icon{2, 2, 0xffff0000, 0xffff0000, 0xffff0000, 0x80000000};
