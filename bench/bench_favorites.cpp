@@ -146,12 +146,14 @@ void BM_FirefoxPlaces100000WithCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FirefoxPlaces100000WithCopy)->Unit(benchmark::kMillisecond);
 
-std::vector<CustomTab> received() {
+// `round` makes other sites: addresses this process has never met.
+std::vector<CustomTab> received(int round = 0) {
     std::vector<CustomTab> rows;
     for (int r = 0; r < 200; ++r) {
         CustomTab tab{QStringLiteral("Row %1").arg(r), {}};
         for (int e = 0; e < 50; ++e)
-            tab.paths << QStringLiteral("https://site%1.example/page/%2").arg(r).arg(e);
+            tab.paths
+                << QStringLiteral("https://site%1-%2.example/page/%3").arg(r).arg(round).arg(e);
         rows.push_back(std::move(tab));
     }
     return rows;
@@ -174,6 +176,25 @@ void BM_AddRows200x50WithUndoAndSave(benchmark::State& state) {
     platform::SettingsStore::setStandard(nullptr);
 }
 BENCHMARK(BM_AddRows200x50WithUndoAndSave)->Unit(benchmark::kMillisecond);
+
+// As a received file brings them: every address new to the program, so the
+// tiles made after the addition know none of their sites yet.
+void BM_AddRows200x50OfNewSites(benchmark::State& state) {
+    platform::SettingsStore store(scratch().filePath(QStringLiteral("settings.plist")));
+    platform::SettingsStore::setStandard(&store);
+    QuillomarController c;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.customTabs.clear();
+        c.undoSnapshots.clear();
+        const auto rows = received(++round);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(c.addRows(rows, std::nullopt, std::nullopt));
+    }
+    platform::SettingsStore::setStandard(nullptr);
+}
+BENCHMARK(BM_AddRows200x50OfNewSites)->Unit(benchmark::kMillisecond);
 
 void BM_RowPicker10000Items(benchmark::State& state) {
     std::vector<CustomTab> rows;

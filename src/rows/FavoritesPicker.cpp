@@ -5,6 +5,7 @@
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
 #include "rows/PickerWindow.h"
+#include "view/FastScrollView.h"
 #include "view/NamePill.h"
 
 #include <QCheckBox>
@@ -38,14 +39,8 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 void FavoritesFolderList::wheelEvent(QWheelEvent* event) {
-    const QPoint pixels = event->pixelDelta();
-    if (pixels.isNull()) {
+    if (!FastScrollView::scrollPrecisely(*this, event, speed, verticalScrollBar()->maximum()))
         QListView::wheelEvent(event);
-        return;
-    }
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(std::clamp(bar->value() - pixels.y() * speed, bar->minimum(), bar->maximum()));
-    event->accept();
 }
 
 void FavoritesPicker::setScript(Script s) {

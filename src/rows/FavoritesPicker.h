@@ -17,12 +17,13 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 
-// The folder list of the favourites picker: a list whose precise scrolling
-// (a touchpad) moves three times as far as the gesture.
+// The folder list of the favourites picker: an item view (itself a scroll
+// area) that scrolls by the fast scroll view's rule, so a touchpad moves it
+// three times as far as the gesture.
 class FavoritesFolderList final : public QListView {
 public:
     using QListView::QListView;
-    static constexpr int speed = 3;
+    double speed = 3.0;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

@@ -29,6 +29,7 @@ namespace {
 constexpr qint64 maxStoredBytes = 4 * 1024 * 1024;
 // Addresses remembered with their site, so that a rebuild parses none again.
 constexpr int maxRememberedAddresses = 20'000;
+constexpr int reserveRememberedFrom = 1'024;
 
 // The picture stored under `name` in the Link Icons folder, when it decodes.
 std::optional<QImage> readStored(const QString& name) {
@@ -200,6 +201,10 @@ const TilesPart::SiteOf& TilesPart::siteOf(const QString& address) {
         return *found;
     if (m_siteOfAddress.size() >= maxRememberedAddresses)
         m_siteOfAddress.clear();
+    // Growing step by step would move every remembered address again and
+    // again; past a few the room for all is made once.
+    if (m_siteOfAddress.size() == reserveRememberedFrom)
+        m_siteOfAddress.reserve(maxRememberedAddresses);
     const QUrl url(address);
     const QString host = url.isValid() ? url.host().toLower() : QString();
     // Named from the same parse: a second one would cost as much again.

@@ -171,9 +171,22 @@ TEST_F(FavoritesPickerTest, preciseScrollingMovesThreeTimesAsFar) {
     list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list.resize(200, 100);
     list.show();
-    list.verticalScrollBar()->setValue(300);
-    QWheelEvent precise(QPointF(10, 10), QPointF(10, 10), QPoint(0, 10), QPoint(0, 120),
-                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(list.viewport(), &precise);
-    EXPECT_EQ(list.verticalScrollBar()->value(), 270);
+    // Pixels, or a touchpad's phase with degrees only (15 pixels for 120).
+    struct Case {
+        QPoint pixels;
+        Qt::ScrollPhase phase;
+        int from, to;
+    };
+    const Case cases[] = {
+        {{0, 10}, Qt::NoScrollPhase, 300, 270},
+        {{0, 0}, Qt::ScrollUpdate, 300, 255},
+        {{0, 200}, Qt::ScrollUpdate, 300, 0},
+    };
+    for (const Case& c : cases) {
+        list.verticalScrollBar()->setValue(c.from);
+        QWheelEvent precise(QPointF(10, 10), QPointF(10, 10), c.pixels, QPoint(0, 120),
+                            Qt::NoButton, Qt::NoModifier, c.phase, false);
+        QApplication::sendEvent(list.viewport(), &precise);
+        EXPECT_EQ(list.verticalScrollBar()->value(), c.to) << c.pixels.y() << " " << c.phase;
+    }
 }

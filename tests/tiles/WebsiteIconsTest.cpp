@@ -281,6 +281,9 @@ TEST_F(WebsiteIcons, everyTileOfTheSitePatchedAndASecondRunReadsTheFile) {
     EXPECT_EQ(pixel(rows[1].items[1].icon, {128, 128}), QColor(Qt::red));
     EXPECT_EQ(pixel(rows[0].items[1].icon, {128, 128}), QColor(Qt::cyan));
     EXPECT_EQ(pixel(rows[0].items[2].icon, {128, 128}), QColor(Qt::gray));
+    // A tile of the site made after the arrival has its picture too.
+    EXPECT_EQ(pixel(controller->webLinkIcon("https://site.test/later"), {128, 128}),
+              QColor(Qt::red));
 
     // A later run finds the picture in the folder and asks nothing.
     const auto asked = server.requests.size();
