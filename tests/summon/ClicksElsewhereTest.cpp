@@ -183,8 +183,9 @@ TEST(ClicksElsewhere, eventSequencesCloseLowerOrKeepThePanel) {
            std::nullopt,
            {},
            [](Shown& s) {
-               s.world->windows.insert(s.world->windows.begin(),
-                                       {500, 0, QRectF(650, 250, 100, 100), 1.0, QString()});
+               s.world->windows.insert(
+                   s.world->windows.begin(),
+                   {500, 0, QRectF(650, 250, 100, 100), 1.0, QString(), std::nullopt});
            }},
           {0, Kind::leftDown, inCalculator},
           {0.1, Kind::leftUp, inCalculator}},
@@ -194,8 +195,8 @@ TEST(ClicksElsewhere, eventSequencesCloseLowerOrKeepThePanel) {
            std::nullopt,
            {},
            [](Shown& s) {
-               s.world->windows.insert(s.world->windows.begin(),
-                                       {900, 0, QRectF(0, 0, 1440, 900), 0.04, QString()});
+               s.world->windows.insert(s.world->windows.begin(), {900, 0, QRectF(0, 0, 1440, 900),
+                                                                  0.04, QString(), std::nullopt});
            }},
           {0.05, Kind::rightDown, onDesktop}},
          0.05},
@@ -374,10 +375,12 @@ TEST(UnderMouse, theQuestionsAnswerWithTheirDefaultsWhenTheDesktopSaysNothing) {
     EXPECT_TRUE(c.isDesktop(QPointF(10, 10)));
     // Our own window and a window of the system's server do not count.
     w.addWindow(w.own, QRectF(0, 0, 100, 100));
-    w.windows.push_back({77, 0, QRectF(0, 0, 100, 100), 1.0, QStringLiteral("Window Server")});
+    w.windows.push_back(
+        {77, 0, QRectF(0, 0, 100, 100), 1.0, QStringLiteral("Window Server"), std::nullopt});
     EXPECT_TRUE(c.isDesktop(QPointF(10, 850)));
     // A window without a layer counts as an ordinary one.
-    w.windows.push_back({std::nullopt, std::nullopt, QRectF(0, 0, 100, 100), std::nullopt, {}});
+    w.windows.push_back(
+        {std::nullopt, std::nullopt, QRectF(0, 0, 100, 100), std::nullopt, {}, std::nullopt});
     EXPECT_FALSE(c.isDesktop(QPointF(10, 850)));
     // No screen, or a list that cannot be read: not the desktop.
     w.listReadable = false;

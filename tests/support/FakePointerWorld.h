@@ -28,7 +28,7 @@ public:
 
     // A window of `pid` at a flipped rectangle, behind those added before.
     void addWindow(qint64 pid, QRectF bounds, int layer = 0, double alpha = 1.0) {
-        windows.push_back({pid, layer, bounds, alpha, QString()});
+        windows.push_back({pid, layer, bounds, alpha, QString(), std::nullopt});
     }
     // A drag begins, offering `offered`.
     void drag(QStringList offered) {
