@@ -54,14 +54,10 @@ wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the program d
 
 step "summoning the panel with a double tap of Alt"
 panel_shown() { [[ -n $(visible_windows "$program") ]]; }
-# The tap is watched once the program has installed it; a tap before that is
-# not seen, so the pair is sent again until the panel shows.
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool key alt
-    xdotool key alt
-    wait_until 3 panel_shown && break
-done
-panel_shown || fail "a double tap of Alt did not show the panel"
+wait_for_hotkeys
+xdotool key alt
+xdotool key alt
+wait_until 10 panel_shown || fail "a double tap of Alt did not show the panel"
 before=$(red_now before)
 echo "e2e: $before red pixels before any count"
 

@@ -11,6 +11,16 @@ SETTINGS=$SETTINGS_DIR/com.corvanelabs.quillomar.plist
 
 start_display
 
+# Return closes the message shown by process $1 once that message has the
+# keyboard (a key sent before the window manager gives it focus is lost).
+close_message() {
+    wait_for_window "$1" 10 || return 1
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    wait_until 10 eval '[[ $(xdotool getactivewindow 2>/dev/null) == "$WINDOW" ]]' || return 1
+    xdotool key --clearmodifiers Return
+    wait_until 10 eval "[[ -z \$(visible_windows $1) ]]"
+}
+
 step "starting with an empty home"
 start_program
 first=$PROGRAM_PID
@@ -33,16 +43,7 @@ cd "$E2E_TMP"
 is_running "$first" || fail "the running program ended after the hand-over"
 wait_for_window "$first" 30 || fail "a file without rows was not refused with a message"
 screenshot refused-file >/dev/null 2>&1 || true
-closed=""
-for _ in 1 2 3; do
-    wait_for_window "$first" 10 || { closed=yes; break; }
-    send_keys "$WINDOW" Return
-    if wait_until 10 eval "[[ -z \$(visible_windows $first) ]]"; then
-        closed=yes
-        break
-    fi
-done
-[[ -n $closed ]] || fail "the refusal did not close"
+close_message "$first" || fail "the refusal did not close"
 
 # Status 0 means the running program acknowledged the file, which it does
 # only once it has taken it: while it cannot answer, a later launch fails.
@@ -79,17 +80,7 @@ day_after=$(date +%Y-%m-%d)
     $(basename "$kept") == *".unreadable-$day_after-"* ]] ||
     fail "the kept file is not named after the day it was kept ($day_before): $kept"
 echo "e2e: kept as $(basename "$kept")"
-# Return closes the message; asked again if a busy display lost the key.
-closed=""
-for _ in 1 2 3; do
-    wait_for_window "$second" 10 || { closed=yes; break; }
-    send_keys "$WINDOW" Return
-    if wait_until 10 eval "[[ -z \$(visible_windows $second) ]]"; then
-        closed=yes
-        break
-    fi
-done
-[[ -n $closed ]] || fail "the message did not close"
+close_message "$second" || fail "the message did not close"
 is_running "$second" || fail "the program ended after the message"
 cmp -s "$kept" "$garbage" || fail "the kept file changed"
 step "done"
