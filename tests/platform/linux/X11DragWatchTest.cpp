@@ -2,7 +2,7 @@
 // second connection plays the drag sources.
 #include "platform/linux/X11DragWatch.h"
 
-#include "support/VirtualDisplay.h"
+#include "support/XServerSuite.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -17,28 +17,15 @@ using platform::xdg::X11DragWatch;
 
 namespace {
 
-test::VirtualDisplay* g_xvfb = nullptr;
-QByteArray g_display;
-
 // A drag source: owns the XdndSelection and says its types, in its
 // XdndTypeList or when asked for TARGETS.
-class Source {
+class Source : public test::XClient {
 public:
-    Source() {
-        c = xcb_connect(g_display.constData(), nullptr);
-        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        window = xcb_generate_id(c);
+    explicit Source(const QByteArray& display) : XClient(display), window(xcb_generate_id(c)) {
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, 0, 0, 10, 10, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
-    ~Source() { xcb_disconnect(c); }
 
-    xcb_atom_t atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
     std::vector<xcb_atom_t> atoms(const QStringList& names) {
         std::vector<xcb_atom_t> out;
         for (const QString& n : names)
@@ -144,39 +131,24 @@ public:
         }
         return false;
     }
-    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
-    xcb_connection_t* c;
-    xcb_window_t root;
     xcb_window_t window;
 };
 
-class X11DragWatchTest : public ::testing::Test {
+class X11DragWatchTest : public test::XServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        g_xvfb = new test::VirtualDisplay(QStringLiteral("640x480x24"));
-        if (g_xvfb->display.isEmpty()) {
-            delete g_xvfb;
-            g_xvfb = nullptr;
-            return;
-        }
-        g_display = g_xvfb->display;
-    }
-    static void TearDownTestSuite() {
-        delete g_xvfb;
-        g_xvfb = nullptr;
-    }
     void SetUp() override {
-        if (!g_xvfb)
-            GTEST_SKIP() << "Xvfb is not installed";
-        watch = X11DragWatch::connect(g_display);
+        XServerSuite::SetUp();
+        if (IsSkipped())
+            return;
+        watch = X11DragWatch::connect(display());
         ASSERT_TRUE(watch);
     }
     std::unique_ptr<X11DragWatch> watch;
 };
 
 TEST_F(X11DragWatchTest, countsEachDragAndReadsItsTypeList) {
-    Source source;
+    Source source(display());
     EXPECT_EQ(watch->changeCount(), 0);
     source.startDrag({QStringLiteral("text/uri-list"), QStringLiteral("text/plain")});
     EXPECT_EQ(watch->changeCount(), 1);
@@ -193,7 +165,7 @@ TEST_F(X11DragWatchTest, countsEachDragAndReadsItsTypeList) {
 }
 
 TEST_F(X11DragWatchTest, asksForTargetsWhenTheSourceListsNoTypesAndNamesNothingWhenItIsSilent) {
-    Source source;
+    Source source(display());
     source.startDrag({});
     // The watch asks as soon as it reads of the new owner.
     EXPECT_EQ(watch->changeCount(), 1);
@@ -202,14 +174,14 @@ TEST_F(X11DragWatchTest, asksForTargetsWhenTheSourceListsNoTypesAndNamesNothingW
               (QStringList{QStringLiteral("TARGETS"), QStringLiteral("text/uri-list")}));
 
     // A source that never answers: nothing, and nothing waits for it.
-    Source silent;
+    Source silent(display());
     silent.startDrag({});
     EXPECT_EQ(watch->changeCount(), 2);
     EXPECT_TRUE(watch->types().isEmpty());
 
     // A source gone before its answers are read.
     {
-        Source gone;
+        Source gone(display());
         gone.startDrag({QStringLiteral("text/uri-list")});
     }
     EXPECT_EQ(watch->changeCount(), 3);
@@ -238,7 +210,7 @@ TEST_F(X11DragWatchTest, addsTheAddressListASourceGivesWhenAskedForItByName) {
     qint64 drags = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drag);
-        Source source;
+        Source source(display());
         source.startDrag(c.typeList);
         EXPECT_EQ(watch->changeCount(), ++drags);
         // Both questions come at once, in this order.

@@ -3,8 +3,8 @@
 // programs and, where a test needs one, the window manager or the compositor.
 #include "platform/linux/X11WindowService.h"
 
-#include "support/VirtualDisplay.h"
 #include "support/WaitFor.h"
+#include "support/XServerSuite.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,24 +24,11 @@ using platform::xdg::X11WindowService;
 
 namespace {
 
-test::VirtualDisplay* g_xvfb = nullptr;
-QByteArray g_display;
-
 // The other programs' side of the display.
-class Peer {
+class Peer : public test::XClient {
 public:
-    Peer() {
-        c = xcb_connect(g_display.constData(), nullptr);
-        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    }
-    ~Peer() { xcb_disconnect(c); }
+    using XClient::XClient;
 
-    xcb_atom_t atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
     xcb_window_t window(int x, int y, int w, int h) {
         const xcb_window_t id = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, id, root, x, y, w, h, 0,
@@ -73,34 +60,19 @@ public:
         std::free(r);
         return out;
     }
-    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
-    xcb_connection_t* c;
-    xcb_window_t root;
     std::vector<xcb_window_t> made; // top-level windows, gone or not
 };
 
-class X11WindowServiceTest : public ::testing::Test {
+class X11WindowServiceTest : public test::XServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        g_xvfb = new test::VirtualDisplay(QStringLiteral("800x600x24"));
-        if (g_xvfb->display.isEmpty()) {
-            delete g_xvfb;
-            g_xvfb = nullptr;
-            return;
-        }
-        g_display = g_xvfb->display;
-    }
-    static void TearDownTestSuite() {
-        delete g_xvfb;
-        g_xvfb = nullptr;
-    }
     void SetUp() override {
-        if (!g_xvfb)
-            GTEST_SKIP() << "Xvfb is not installed";
-        service = X11WindowService::connect(g_display.constData());
+        XServerSuite::SetUp();
+        if (IsSkipped())
+            return;
+        service = X11WindowService::connect(display().constData());
         ASSERT_TRUE(service);
-        peer = std::make_unique<Peer>();
+        peer = std::make_unique<Peer>(display());
     }
     void TearDown() override {
         // The server takes a closed connection's windows, selections and
