@@ -12,30 +12,16 @@ command -v dbus-daemon >/dev/null || fail "dbus-daemon is missing; run scripts/i
 command -v convert >/dev/null || fail "convert is missing; run scripts/install-deps.sh"
 
 RED='#ff3b30'
-SETTINGS_DIR=$XDG_CONFIG_HOME/Quillomar
 
 # An application the program launches from its entry, and the start-up disk.
 mkdir -p "$XDG_DATA_HOME/applications"
 entry=$XDG_DATA_HOME/applications/mailer.desktop
 printf '[Desktop Entry]\nType=Application\nName=Mailer\nExec=true\n' >"$entry"
 rows=$(printf '[{"name":"Mail","paths":["%s"]},{"name":"Hard Drives","paths":["/"]}]' "$entry")
-mkdir -p "$SETTINGS_DIR"
-cat >"$SETTINGS_DIR/com.corvanelabs.quillomar.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>switcherHotkey</key><string>doubleOption</string>
-<key>customTabs</key><data>$(printf '%s' "$rows" | base64 -w0)</data>
-</dict></plist>
-PLIST
+write_settings switcherHotkey doubleOption customTabs "$rows"
 
-# Pixels of the screenshot within a small distance of a colour.
-pixels_of() { # file colour
-    convert "$1" -alpha off -fill black -fuzz 0 -opaque white \
-        -fuzz 4% -fill white -opaque "$2" -fill black -fuzz 0 +opaque white \
-        -format '%[fx:round(mean*w*h)]' info:
-}
 red_now() { # name: red pixels of a fresh screenshot
-    pixels_of "$(screenshot "$1")" "$RED"
+    pixels_of "$(screenshot "$1")" "$RED" 4%
 }
 
 start_display
@@ -70,7 +56,7 @@ wait_until 10 grep -q sent "$E2E_TMP/emitter.out" || fail "the emitter did not s
 step "waiting for the badge on the panel"
 badge_shown() { (($(red_now badge) >= before + 60)); }
 wait_until 15 badge_shown || fail "no badge: $(red_now badge) red pixels against $before before"
-echo "e2e: the badge shows $(pixels_of "$E2E_ARTIFACTS/badge.png" "$RED") red pixels"
+echo "e2e: the badge shows $(pixels_of "$E2E_ARTIFACTS/badge.png" "$RED" 4%) red pixels"
 
 step "ending the emitter"
 e2e_stop "$emitter"

@@ -122,13 +122,18 @@ export QT_LOGGING_RULES="quillomar.hotkeys.debug=true"
 
 # The program's settings file.
 SETTINGS_FILE=$XDG_CONFIG_HOME/Quillomar/com.corvanelabs.quillomar.plist
-write_settings() { # key value...: text settings only, written before the program starts
+write_settings() { # key value...: written before the program starts; text values, but
+    # customTabs takes the rows' JSON, stored as data the way the program stores it
     mkdir -p "$(dirname "$SETTINGS_FILE")"
     {
         echo '<?xml version="1.0" encoding="UTF-8"?>'
         echo '<plist version="1.0"><dict>'
         while (($#)); do
-            echo "<key>$1</key><string>$2</string>"
+            if [[ $1 == customTabs ]]; then
+                echo "<key>$1</key><data>$(printf '%s' "$2" | base64 -w0)</data>"
+            else
+                echo "<key>$1</key><string>$2</string>"
+            fi
             shift 2
         done
         echo '</dict></plist>'
@@ -251,4 +256,9 @@ screenshot() { # name: keeps the whole display as <name>.png among the artifacts
     mkdir -p "$E2E_ARTIFACTS"
     import -display "$DISPLAY" -window root "$E2E_ARTIFACTS/$1.png"
     echo "$E2E_ARTIFACTS/$1.png"
+}
+
+pixels_of() { # file colour [distance]: pixels within the distance (6% unless given) of the colour
+    convert "$1" -alpha off -fuzz "${3:-6%}" -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format '%[fx:round(mean*w*h)]' info:
 }

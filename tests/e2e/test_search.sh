@@ -34,23 +34,11 @@ EOF
 app zebrapad ZebraPad '#e00000'
 app otter "Otter Mail" '#0000e0'
 
-SETTINGS_DIR=$XDG_CONFIG_HOME/Quillomar
-mkdir -p "$SETTINGS_DIR"
-rows=$(printf '[{"name":"Apps","paths":["%s","%s"]}]' "$APPS/zebrapad.desktop" "$APPS/otter.desktop" |
-    base64 -w0)
-cat >"$SETTINGS_DIR/com.corvanelabs.quillomar.plist" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>customTabs</key><data>$rows</data>
-</dict></plist>
-EOF
+write_settings customTabs \
+    "$(printf '[{"name":"Apps","paths":["%s","%s"]}]' "$APPS/zebrapad.desktop" "$APPS/otter.desktop")"
 
 # How many pixels of the whole display are the full colour (#e00000 red,
 # #0000e0 blue); a tile faded while searching is drawn far paler.
-pixels_of() { # file colour
-    convert "$1" -alpha off -fuzz 6% -fill black +opaque "$2" -fill white -opaque "$2" \
-        -format '%[fx:round(mean*w*h)]' info:
-}
 SHOT=$E2E_TMP/probe.png
 probe() { import -display "$DISPLAY" -window root "$SHOT" 2>/dev/null; }
 red() { pixels_of "$SHOT" '#e00000'; }

@@ -7,7 +7,6 @@ source "$(dirname "$0")/harness.sh" "$@"
 
 command -v convert >/dev/null || fail "convert is missing; run scripts/install-deps.sh"
 
-SETTINGS_DIR=$XDG_CONFIG_HOME/Quillomar
 RED='#d01818'
 BLUE='#1838d0'
 
@@ -19,21 +18,7 @@ convert -size 400x300 "xc:$BLUE" -quality 95 "$photo"
 
 # One row holding both, and a double tap of Alt to summon the panel.
 rows=$(printf '[{"name":"Pictures","paths":["https://www.site.test/start","%s"]}]' "$photo")
-mkdir -p "$SETTINGS_DIR"
-cat >"$SETTINGS_DIR/com.corvanelabs.quillomar.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>switcherHotkey</key><string>doubleOption</string>
-<key>customTabs</key><data>$(printf '%s' "$rows" | base64 -w0)</data>
-</dict></plist>
-PLIST
-
-# Pixels of the screenshot within a small distance of a colour.
-pixels_of() { # file colour
-    convert "$1" -alpha off -fill black -fuzz 0 -opaque white \
-        -fuzz 6% -fill white -opaque "$2" -fill black -fuzz 0 +opaque white \
-        -format '%[fx:round(mean*w*h)]' info:
-}
+write_settings switcherHotkey doubleOption customTabs "$rows"
 
 start_display
 
