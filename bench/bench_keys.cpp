@@ -3,6 +3,7 @@
 // drag move over a row while a 10,000-line uri list is being dragged, after
 // the drag entered (which reads the list and is measured on its own).
 
+#include "bench/support/StackedRows.h"
 #include "controller/QuillomarController.h"
 #include "rows/RowEditingPart.h"
 #include "tiles/TilesPart.h"
@@ -44,16 +45,7 @@ struct Host : QObject, SwitcherHost {
 Host& host() {
     static Host* h = [] {
         auto* h = new Host;
-        for (int i = 0; i < 20; ++i) {
-            std::vector<SwitcherItem> items;
-            for (int c = 0; c < 50; ++c)
-                items.push_back(SwitcherItem{.name = QStringLiteral("Tile")});
-            SwitcherRow r(QStringLiteral("Row"), std::move(items), i);
-            r.line = i;
-            r.top = 14 + i * 150.0;
-            r.height = 150;
-            h->rows.push_back(std::move(r));
-        }
+        h->rows = bench::stackedRows(20);
         return h;
     }();
     return *h;

@@ -5,6 +5,7 @@
 // colour change from the colour picker with its save to a settings file.
 
 #include "app/model/CustomTab.h"
+#include "bench/support/StackedRows.h"
 #include "controller/QuillomarController.h"
 #include "platform/ColorPicker.h"
 #include "platform/SettingsStore.h"
@@ -41,16 +42,7 @@ constexpr double viewWidth = 1200;
 Host& host() {
     static Host* h = [] {
         auto* h = new Host;
-        for (int i = 0; i < 200; ++i) {
-            std::vector<SwitcherItem> items;
-            for (int c = 0; c < 50; ++c)
-                items.push_back(SwitcherItem{.name = QStringLiteral("Tile")});
-            SwitcherRow r(QStringLiteral("Row"), std::move(items), i);
-            r.line = i;
-            r.top = 14 + i * 150.0;
-            r.height = 150;
-            h->rows.push_back(std::move(r));
-        }
+        h->rows = bench::stackedRows(200);
         return h;
     }();
     return *h;
