@@ -6,12 +6,12 @@
 #include "platform/linux/X11WindowService.h"
 #include "support/FakePointerWorld.h"
 #include "support/VirtualDisplay.h"
+#include "support/XClient.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace {
@@ -69,11 +69,10 @@ public:
         if (m_xvfb.display.isEmpty())
             return;
         display = m_xvfb.display;
-        c = xcb_connect(display.constData(), nullptr);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "_NET_WM_PID"), nullptr);
-        const xcb_atom_t pidAtom = r ? r->atom : 0;
-        std::free(r);
+        m_client.emplace(display);
+        xcb_connection_t* c = m_client->c;
+        const xcb_window_t root = m_client->root;
+        const xcb_atom_t pidAtom = m_client->atom("_NET_WM_PID");
         for (int i = 0; i < 30; ++i) {
             const xcb_window_t w = xcb_generate_id(c);
             xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 20 * i, 10 * i, 300, 200, 0,
@@ -83,17 +82,13 @@ public:
                                 &pid);
             xcb_map_window(c, w);
         }
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
-    ~Desktop() {
-        if (c)
-            xcb_disconnect(c);
+        m_client->sync();
     }
     QByteArray display;
 
 private:
     test::VirtualDisplay m_xvfb{QStringLiteral("1280x800x24")};
-    xcb_connection_t* c = nullptr;
+    std::optional<test::XClient> m_client; // the windows' owner, gone before the server
 };
 
 // A left press over the windows: the stay-open and desktop questions each

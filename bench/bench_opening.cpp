@@ -9,6 +9,7 @@
 #include "platform/linux/SessionApplications.h"
 #include "platform/linux/X11WindowService.h"
 #include "support/VirtualDisplay.h"
+#include "support/XClient.h"
 #include "tiles/JugglerStage.h"
 
 #include <QDir>
@@ -18,8 +19,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <ctime>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace {
@@ -89,16 +90,10 @@ public:
         if (m_xvfb.display.isEmpty())
             return;
         display = m_xvfb.display;
-        c = xcb_connect(display.constData(), nullptr);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const auto atom = [this](const char* name) {
-            auto* r = xcb_intern_atom_reply(
-                c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-            const xcb_atom_t a = r ? r->atom : 0;
-            std::free(r);
-            return a;
-        };
-        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        m_client.emplace(display);
+        xcb_connection_t* c = m_client->c;
+        const xcb_window_t root = m_client->root;
+        const xcb_atom_t pidAtom = m_client->atom("_NET_WM_PID");
         for (int i = 0; i < 200; ++i) {
             const xcb_window_t w = xcb_generate_id(c);
             xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 10 + i, 10 + i, 300, 200, 0,
@@ -112,17 +107,13 @@ public:
                                 uint32_t(cls.size()), cls.constData());
             xcb_map_window(c, w);
         }
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
-    ~Desktop() {
-        if (c)
-            xcb_disconnect(c);
+        m_client->sync();
     }
     QByteArray display;
 
 private:
     test::VirtualDisplay m_xvfb{QStringLiteral("1280x800x24")};
-    xcb_connection_t* c = nullptr;
+    std::optional<test::XClient> m_client; // the windows' owner, gone before the server
 };
 
 Desktop& desktop() {
