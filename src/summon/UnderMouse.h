@@ -30,7 +30,7 @@ struct WindowEntry {
     std::optional<QRectF> bounds; // flipped space, frame included
     std::optional<double> alpha;
     QString ownerName;
-    std::optional<std::uint32_t> window; // the window itself, to bring it forward
+    std::optional<std::uint32_t> window{}; // the window itself, to bring it forward
 };
 
 // A window of one program as the Trash test reads it: its frame in the
