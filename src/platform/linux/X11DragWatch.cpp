@@ -56,8 +56,6 @@ std::unique_ptr<X11DragWatch> X11DragWatch::connect(const QByteArray& display) {
     watch->m_window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, watch->m_window, screen->root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_xfixes_select_selection_input(c, watch->m_window, watch->m_selection,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
     xcb_flush(c);
     X11DragWatch* self = watch.get();
     watch->m_notifier =
@@ -71,6 +69,17 @@ X11DragWatch::~X11DragWatch() {
     m_notifier.reset(); // before the connection it listens on
     if (m_c)
         xcb_disconnect(m_c);
+}
+
+void X11DragWatch::watch(bool on) {
+    if (on == m_watching)
+        return;
+    m_watching = on;
+    // Off, the server reports no owner changes at all: no drag elsewhere
+    // wakes the program or is asked anything.
+    xcb_xfixes_select_selection_input(m_c, m_window, m_selection,
+                                      on ? XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER : 0);
+    xcb_flush(m_c);
 }
 
 void X11DragWatch::readEvents() {
@@ -99,8 +108,9 @@ void X11DragWatch::handle(const void* raw) {
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == m_fixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(raw);
-        if (notify->owner == XCB_NONE)
-            return; // the drag ended; what it offered stays readable
+        // Reports sent before the watch was switched off are left alone.
+        if (!m_watching || notify->owner == XCB_NONE)
+            return; // a drag that ended leaves what it offered readable
         ++m_count;
         m_owner = notify->owner;
         m_ownerTime = notify->selection_timestamp;

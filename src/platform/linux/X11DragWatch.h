@@ -13,9 +13,9 @@ class QSocketNotifier;
 
 namespace platform::xdg {
 
-// Counts the drags that begin anywhere on the display and tells what the
-// current one offers. Every drag between X programs makes its source the
-// owner of the XdndSelection; XFixes reports each such change. The types
+// Counts the drags that begin anywhere on the display while it is on and
+// tells what the current one offers. Every drag between X programs makes its
+// source the owner of the XdndSelection; XFixes reports each such change. The types
 // come from the source's XdndTypeList, else from its answer to TARGETS; a
 // source that gives an address list when asked for it by name offers
 // "text/uri-list" too (Qt names its types to nobody else). All are asked as
@@ -24,11 +24,14 @@ namespace platform::xdg {
 // connection.
 class X11DragWatch {
 public:
-    // Nothing when no server answers or it lacks XFixes.
+    // Nothing when no server answers or it lacks XFixes. Starts off.
     static std::unique_ptr<X11DragWatch> connect(const QByteArray& display);
     ~X11DragWatch();
 
-    // How many drags began since the watch started.
+    // Switches the watch on or off; while off, drags elsewhere are neither
+    // counted nor asked anything.
+    void watch(bool on);
+    // How many drags began while the watch was on.
     qint64 changeCount();
     // The current drag's type names; empty when its source names none.
     QStringList types();
@@ -55,6 +58,7 @@ private:
     std::uint32_t m_probe = 0; // where the address list is given, removed unread
     std::uint8_t m_fixesEvent = 0;
     qint64 m_count = 0;
+    bool m_watching = false;
     std::uint32_t m_owner = 0;
     std::uint32_t m_ownerTime = 0;
     std::vector<std::uint32_t> m_asking; // the targets asked for, not answered yet

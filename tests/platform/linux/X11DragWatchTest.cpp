@@ -171,6 +171,8 @@ protected:
             GTEST_SKIP() << "Xvfb is not installed";
         watch = X11DragWatch::connect(g_display);
         ASSERT_TRUE(watch);
+        watch->watch(true);
+        watch->changeCount(); // the server has switched it on before any drag
     }
     std::unique_ptr<X11DragWatch> watch;
 };
@@ -246,6 +248,24 @@ TEST_F(X11DragWatchTest, addsTheAddressListASourceGivesWhenAskedForItByName) {
         EXPECT_EQ(source.answerByName(c.gives), QStringLiteral("text/uri-list"));
         EXPECT_EQ(watch->types(), c.offers);
         EXPECT_FALSE(source.isAsked()); // once is enough
+    }
+}
+
+TEST_F(X11DragWatchTest, countsAndAsksOnlyWhileOn) {
+    const struct {
+        bool on;
+        qint64 count; // after the drag
+    } steps[] = {{false, 0}, {true, 1}, {false, 1}, {false, 1}, {true, 2}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.on ? "on" : "off");
+        watch->watch(step.on);
+        watch->changeCount(); // the server has carried out the switch
+        Source source;
+        source.startDrag({QStringLiteral("text/uri-list")});
+        EXPECT_EQ(watch->changeCount(), step.count);
+        // Its questions, sent on reading of the drag, have reached the server.
+        watch->changeCount();
+        EXPECT_EQ(source.isAsked(), step.on);
     }
 }
 
