@@ -185,8 +185,10 @@ public:
         return {};
     }
     // --- drags ---
-    // How many drags began anywhere on the display since the service
-    // started watching them (the first call starts it).
+    // Drags are watched only while someone needs them: switched on and off
+    // here; the watch itself starts with the first count asked while on.
+    virtual void watchDrags(bool on) { (void)on; }
+    // How many drags began anywhere on the display while they were watched.
     virtual qint64 dragChangeCount() { return 0; }
     // The type names the current drag offers; empty when its source names none.
     virtual QStringList dragTypes() { return {}; }

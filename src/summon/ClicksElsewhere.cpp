@@ -37,6 +37,8 @@ void SummonPart::watchForClicksElsewhere() {
         tap.watchPointer(false);
         return;
     }
+    // Drags elsewhere matter only to this monitor's checks.
+    world().watchDrags(true);
     static quint64 monitors = 0;
     clickElsewhereMonitor = ++monitors;
 }
@@ -49,6 +51,7 @@ void SummonPart::stopWatchingForClicksElsewhere() {
     if (!clickElsewhereMonitor)
         return;
     platform::KeyTap::shared().watchPointer(false);
+    world().watchDrags(false);
     clickElsewhereMonitor.reset();
 }
 

@@ -109,6 +109,7 @@ public:
         return out;
     }
 
+    void watchDrags(bool on) override { platform::WindowService::shared().watchDrags(on); }
     qint64 dragChangeCount() const override {
         return platform::WindowService::shared().dragChangeCount();
     }

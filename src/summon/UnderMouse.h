@@ -72,7 +72,10 @@ public:
     virtual QString trashDisplayName() const = 0;
     // A program's windows with their titles; nothing when they cannot be read.
     virtual std::optional<std::vector<undermouse::TitledWindow>> windowsOf(qint64 pid) const = 0;
-    // The drag counter: it grows each time a drag begins anywhere.
+    // Drags are counted and asked about only while watched.
+    virtual void watchDrags(bool on) = 0;
+    // The drag counter: it grows each time a drag begins anywhere while
+    // watched.
     virtual qint64 dragChangeCount() const = 0;
     // The types the current drag offers; empty when it names none.
     virtual QStringList dragTypes() const = 0;

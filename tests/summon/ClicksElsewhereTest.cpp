@@ -258,6 +258,7 @@ TEST(ClicksElsewhere, watchingRunsFromShowToDismissAndCostsNothingWhileIdle) {
     auto& tap = *env().keyTap;
     EXPECT_TRUE(tap.pointerWatched);
     EXPECT_TRUE(s.c.clickElsewhereMonitor);
+    EXPECT_TRUE(s.world->dragsWatched);
     s.c.watchForClicksElsewhere();
     EXPECT_EQ(tap.pointerWatchChanges, 1) << "a second watch keeps the first";
 
@@ -272,12 +273,14 @@ TEST(ClicksElsewhere, watchingRunsFromShowToDismissAndCostsNothingWhileIdle) {
     s.c.dismiss();
     EXPECT_FALSE(tap.pointerWatched);
     EXPECT_FALSE(s.c.clickElsewhereMonitor);
+    EXPECT_FALSE(s.world->dragsWatched) << "drags elsewhere are asked about while hidden";
 
     // No display: nothing is watched and nothing is left switched on.
     tap.pointerWatchable = false;
     s.c.show();
     EXPECT_FALSE(s.c.clickElsewhereMonitor);
     EXPECT_FALSE(tap.pointerWatched);
+    EXPECT_FALSE(s.world->dragsWatched);
 }
 
 TEST(ClicksElsewhere, theCloseGuardKeepsThePanelWhileSomethingNeedsIt) {

@@ -21,6 +21,7 @@ public:
     QString fileManager = QStringLiteral("com.apple.finder");
     QString trashName = QStringLiteral("Trash");
     std::map<qint64, std::vector<undermouse::TitledWindow>> titled;
+    bool dragsWatched = false;
     qint64 dragCount = 0;
     QStringList types;
     std::optional<QString> front;
@@ -30,8 +31,10 @@ public:
     void addWindow(qint64 pid, QRectF bounds, int layer = 0, double alpha = 1.0) {
         windows.push_back({pid, layer, bounds, alpha, QString(), std::nullopt});
     }
-    // A drag begins, offering `offered`.
+    // A drag begins, offering `offered`; unseen unless drags are watched.
     void drag(QStringList offered) {
+        if (!dragsWatched)
+            return;
         ++dragCount;
         types = std::move(offered);
     }
@@ -59,6 +62,7 @@ public:
         const auto it = titled.find(pid);
         return it == titled.end() ? std::vector<undermouse::TitledWindow>{} : it->second;
     }
+    void watchDrags(bool on) override { dragsWatched = on; }
     qint64 dragChangeCount() const override { return dragCount; }
     QStringList dragTypes() const override { return types; }
     std::optional<QString> frontmostBundleIdentifier() const override { return front; }

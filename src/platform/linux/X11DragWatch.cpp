@@ -49,15 +49,17 @@ std::unique_ptr<X11DragWatch> X11DragWatch::connect(const QByteArray& display) {
     watch->m_property = intern(c, "QUILLOMAR_DRAG_TARGETS");
     watch->m_uriList = intern(c, "text/uri-list");
     watch->m_probe = intern(c, "QUILLOMAR_DRAG_PROBE");
+    watch->m_incr = intern(c, "INCR");
     if (!watch->m_selection || !watch->m_typeList || !watch->m_targets || !watch->m_property ||
-        !watch->m_uriList || !watch->m_probe)
+        !watch->m_uriList || !watch->m_probe || !watch->m_incr)
         return nullptr;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     watch->m_window = xcb_generate_id(c);
+    // Property changes tell when the next piece of an answer has come.
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, watch->m_window, screen->root, -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_xfixes_select_selection_input(c, watch->m_window, watch->m_selection,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
     xcb_flush(c);
     X11DragWatch* self = watch.get();
     watch->m_notifier =
@@ -71,6 +73,17 @@ X11DragWatch::~X11DragWatch() {
     m_notifier.reset(); // before the connection it listens on
     if (m_c)
         xcb_disconnect(m_c);
+}
+
+void X11DragWatch::watch(bool on) {
+    if (on == m_watching)
+        return;
+    m_watching = on;
+    // Off, the server reports no owner changes at all: no drag elsewhere
+    // wakes the program or is asked anything.
+    xcb_xfixes_select_selection_input(m_c, m_window, m_selection,
+                                      on ? XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER : 0);
+    xcb_flush(m_c);
 }
 
 void X11DragWatch::readEvents() {
@@ -99,8 +112,9 @@ void X11DragWatch::handle(const void* raw) {
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == m_fixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(raw);
-        if (notify->owner == XCB_NONE)
-            return; // the drag ended; what it offered stays readable
+        // Reports sent before the watch was switched off are left alone.
+        if (!m_watching || notify->owner == XCB_NONE)
+            return; // a drag that ended leaves what it offered readable
         ++m_count;
         m_owner = notify->owner;
         m_ownerTime = notify->selection_timestamp;
@@ -126,8 +140,19 @@ void X11DragWatch::handle(const void* raw) {
         xcb_flush(m_c);
         return;
     }
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(raw);
+        if (m_probePieces && notify->window == m_window && notify->atom == m_probe &&
+            notify->state == XCB_PROPERTY_NEW_VALUE)
+            dropProbePiece();
+        return;
+    }
     if (type == XCB_SELECTION_NOTIFY) {
         const auto* notify = static_cast<const xcb_selection_notify_event_t*>(raw);
+        // Every answer given is removed, an earlier drag's too: a source
+        // sending pieces waits until each is.
+        if (notify->requestor == m_window && notify->property == m_probe)
+            dropProbeAnswer();
         // Only answers about the current drag (a few sources answer with no time).
         if (notify->requestor != m_window ||
             (notify->time != m_ownerTime && notify->time != XCB_CURRENT_TIME))
@@ -151,12 +176,37 @@ void X11DragWatch::handle(const void* raw) {
         } else if (asked == m_uriList && notify->property != XCB_NONE) {
             qCDebug(dragLog, "the drag's source gives an address list");
             m_probed = QStringList{QStringLiteral("text/uri-list")};
-            xcb_delete_property(m_c, m_window, m_probe);
-            xcb_flush(m_c);
         } else if (asked == m_uriList) {
             qCDebug(dragLog, "the drag's source gives no address list");
         }
     }
+}
+
+void X11DragWatch::dropProbeAnswer() {
+    // Only the answer's type is read (no byte of it).
+    auto reply = freed(xcb_get_property_reply(
+        m_c, xcb_get_property(m_c, 0, m_window, m_probe, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr));
+    // Removing an INCR answer asks for its first piece.
+    m_probePieces = reply && reply->type == m_incr;
+    if (m_probePieces)
+        qCDebug(dragLog, "the drag's source gives its address list in pieces");
+    xcb_delete_property(m_c, m_window, m_probe);
+    xcb_flush(m_c);
+}
+
+void X11DragWatch::dropProbePiece() {
+    auto reply = freed(xcb_get_property_reply(
+        m_c, xcb_get_property(m_c, 0, m_window, m_probe, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr));
+    // Gone already, or another answer that starts over (its notice removes it).
+    if (!reply || reply->type == XCB_NONE || reply->type == m_incr)
+        return;
+    // Asked for no bytes, what remains is the piece's whole length.
+    if (reply->bytes_after == 0)
+        m_probePieces = false;
+    xcb_delete_property(m_c, m_window, m_probe);
+    xcb_flush(m_c);
 }
 
 QStringList X11DragWatch::namesOf(const void* propertyReply) {

@@ -812,10 +812,20 @@ void X11WindowService::readEvents() {
         d->watcher(changes);
 }
 
+void X11WindowService::watchDrags(bool on) {
+    m_dragsWatched = on;
+    if (m_drags)
+        m_drags->watch(on);
+}
+
 qint64 X11WindowService::dragChangeCount() {
-    if (!m_dragsTried) {
+    // Connected on the first count asked for while watched, not on the way
+    // to showing the panel.
+    if (!m_dragsTried && m_dragsWatched) {
         m_dragsTried = true;
         m_drags = X11DragWatch::connect(d->displayName);
+        if (m_drags)
+            m_drags->watch(true);
     }
     return m_drags ? m_drags->changeCount() : 0;
 }

@@ -48,6 +48,7 @@ public:
     void raise(WindowId window) override;
     void watchDesktop(std::function<void(DesktopChanges)> changed) override;
     std::function<std::unique_ptr<WindowService>()> connector() const override;
+    void watchDrags(bool on) override;
     qint64 dragChangeCount() override;
     QStringList dragTypes() override;
 
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<class X11DragWatch> m_drags;
     bool m_dragsTried = false;
+    bool m_dragsWatched = false;
 };
 
 } // namespace platform::xdg

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -119,6 +120,61 @@ public:
         }
         return {};
     }
+    // Answers the address-list question in pieces (INCR), as a source with
+    // a long list does: each piece once the watch removed what came before,
+    // then an empty one. `between` lets the watch act; false when a removal
+    // did not come within five seconds.
+    bool answerInPieces(int pieces, const std::function<void()>& between) {
+        const QDeadlineTimer deadline(5000);
+        xcb_selection_request_event_t r{};
+        bool asked = false;
+        while (!asked && !deadline.hasExpired()) {
+            xcb_generic_event_t* e = next(deadline);
+            if (e && (e->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                r = *reinterpret_cast<xcb_selection_request_event_t*>(e);
+                asked = true;
+            }
+            std::free(e);
+        }
+        if (!asked)
+            return false;
+        answered = r;
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, r.requestor, XCB_CW_EVENT_MASK, &events);
+        const std::uint32_t size = 100000;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, r.property, atom("INCR"), 32, 1,
+                            &size);
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = r.time;
+        notify.requestor = r.requestor;
+        notify.selection = r.selection;
+        notify.target = r.target;
+        notify.property = r.property;
+        xcb_send_event(c, 0, r.requestor, 0, reinterpret_cast<const char*>(&notify));
+        sync();
+        const QByteArray piece = QByteArray("file:///tmp/dragged\r\n").repeated(200);
+        for (int i = 0; i <= pieces; ++i) {
+            between();
+            if (!removed(r.requestor, r.property))
+                return false;
+            const int length = i < pieces ? int(piece.size()) : 0;
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, r.property, r.target, 8,
+                                length, piece.constData());
+            sync();
+        }
+        between();
+        return removed(r.requestor, r.property);
+    }
+    // Whether a window has a property, once the server has carried out what
+    // was sent to it.
+    bool has(xcb_window_t window, xcb_atom_t property) {
+        auto* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+        const bool there = reply && reply->type != XCB_NONE;
+        std::free(reply);
+        return there;
+    }
     // Whether a conversion request waits, once the server has carried out
     // what was sent to it.
     bool isAsked() {
@@ -131,7 +187,33 @@ public:
         }
         return false;
     }
+    // The next event, waiting for it until the deadline; none then.
+    xcb_generic_event_t* next(const QDeadlineTimer& deadline) {
+        while (!deadline.hasExpired()) {
+            if (xcb_generic_event_t* e = xcb_poll_for_event(c))
+                return e;
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&fd, 1, int(deadline.remainingTime()));
+        }
+        return nullptr;
+    }
+    // Waits for a window's property to be removed; false when five seconds
+    // passed first.
+    bool removed(xcb_window_t window, xcb_atom_t property) {
+        const QDeadlineTimer deadline(5000);
+        while (xcb_generic_event_t* e = next(deadline)) {
+            const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            const bool gone = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                              p->window == window && p->atom == property &&
+                              p->state == XCB_PROPERTY_DELETE;
+            std::free(e);
+            if (gone)
+                return true;
+        }
+        return false;
+    }
 
+    xcb_selection_request_event_t answered{}; // the question last answered in pieces
     xcb_window_t window;
 };
 
@@ -143,6 +225,8 @@ protected:
             return;
         watch = X11DragWatch::connect(display());
         ASSERT_TRUE(watch);
+        watch->watch(true);
+        watch->changeCount(); // the server has switched it on before any drag
     }
     std::unique_ptr<X11DragWatch> watch;
 };
@@ -218,6 +302,55 @@ TEST_F(X11DragWatchTest, addsTheAddressListASourceGivesWhenAskedForItByName) {
         EXPECT_EQ(source.answerByName(c.gives), QStringLiteral("text/uri-list"));
         EXPECT_EQ(watch->types(), c.offers);
         EXPECT_FALSE(source.isAsked()); // once is enough
+    }
+}
+
+TEST_F(X11DragWatchTest, countsAndAsksOnlyWhileOn) {
+    const struct {
+        bool on;
+        qint64 count; // after the drag
+    } steps[] = {{false, 0}, {true, 1}, {false, 1}, {false, 1}, {true, 2}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.on ? "on" : "off");
+        watch->watch(step.on);
+        watch->changeCount(); // the server has carried out the switch
+        Source source(display());
+        source.startDrag({QStringLiteral("text/uri-list")});
+        EXPECT_EQ(watch->changeCount(), step.count);
+        // Its questions, sent on reading of the drag, have reached the server.
+        watch->changeCount();
+        EXPECT_EQ(source.isAsked(), step.on);
+    }
+}
+
+TEST_F(X11DragWatchTest, takesAnAddressListGivenInPiecesToItsEndWithoutKeepingIt) {
+    const struct {
+        const char* answer;
+        int pieces;
+        bool newerDrag; // another drag began before the answer came
+    } cases[] = {
+        {"three pieces", 3, false},
+        {"only the empty piece", 0, false},
+        {"an earlier drag's answer", 2, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.answer);
+        Source source(display());
+        source.startDrag({});
+        watch->changeCount();
+        EXPECT_EQ(source.answerByName({}), QStringLiteral("TARGETS"));
+        Source newer(display());
+        if (k.newerDrag) {
+            newer.startDrag({});
+            watch->changeCount();
+        }
+        EXPECT_TRUE(source.answerInPieces(k.pieces, [&] { watch->changeCount(); }))
+            << "the source was left waiting";
+        if (!k.newerDrag) {
+            EXPECT_EQ(watch->types(), QStringList{QStringLiteral("text/uri-list")});
+        }
+        // Nothing of the answer is left on the watch's window.
+        EXPECT_FALSE(source.has(source.answered.requestor, source.answered.property));
     }
 }
 
