@@ -180,6 +180,18 @@ start_program() { # args...: starts the program in the background; its pid in PR
     E2E_PIDS+=("$PROGRAM_PID")
 }
 
+# Whether window $1 lies above window $2 in the window manager's stacking order.
+stacked_above() {
+    local order i=0 a=-1 b=-1 w
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    for w in $order; do
+        (($(printf '%d' "$w") == $1)) && a=$i
+        (($(printf '%d' "$w") == $2)) && b=$i
+        i=$((i + 1))
+    done
+    ((a >= 0 && b >= 0 && a > b))
+}
+
 wait_for_hotkeys() { # the program started last sees the keyboard: its key tap is installed
     wait_until 30 grep -q "the key tap is installed" "$PROGRAM_LOG" ||
         fail "the program's hotkeys did not start"

@@ -65,18 +65,6 @@ dismiss_and_check() { # name
 }
 
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"; }
-# Whether window $1 lies above window $2 in the window manager's stacking order.
-stacked_above() {
-    local order
-    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-    local i=0 a=-1 b=-1 w
-    for w in $order; do
-        (($(printf '%d' "$w") == $1)) && a=$i
-        (($(printf '%d' "$w") == $2)) && b=$i
-        i=$((i + 1))
-    done
-    ((a >= 0 && b >= 0 && a > b))
-}
 answer() { # command reply: tells the driver and waits for its reply line
     local before reply=$2
     before=$(count "$reply")

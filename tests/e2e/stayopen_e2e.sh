@@ -41,17 +41,6 @@ wait_for_hotkeys
 program=$PROGRAM_PID
 
 has_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-# Whether window $1 lies above window $2 in the window manager's stacking order.
-stacked_above() {
-    local order i=0 a=-1 b=-1 w
-    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-    for w in $order; do
-        (($(printf '%d' "$w") == $1)) && a=$i
-        (($(printf '%d' "$w") == $2)) && b=$i
-        i=$((i + 1))
-    done
-    ((a >= 0 && b >= 0 && a > b))
-}
 floats_in_front() { is_mapped "$PANEL" && has_above "$PANEL" && stacked_above "$PANEL" "$STAYER"; }
 lowered_behind() { is_mapped "$PANEL" && ! has_above "$PANEL" && stacked_above "$STAYER" "$PANEL"; }
 summon() {

@@ -50,13 +50,7 @@ public:
     // within five seconds.
     bool answerTargets(const QStringList& targets) {
         const QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
-            xcb_generic_event_t* e = xcb_poll_for_event(c);
-            if (!e) {
-                pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-                ::poll(&fd, 1, int(deadline.remainingTime()));
-                continue;
-            }
+        while (xcb_generic_event_t* e = next(deadline)) {
             if ((e->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
                 const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
                 const std::vector<xcb_atom_t> v = atoms(targets);
@@ -84,13 +78,7 @@ public:
     // seconds.
     QString answerByName(const QStringList& gives) {
         const QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
-            xcb_generic_event_t* e = xcb_poll_for_event(c);
-            if (!e) {
-                pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-                ::poll(&fd, 1, int(deadline.remainingTime()));
-                continue;
-            }
+        while (xcb_generic_event_t* e = next(deadline)) {
             if ((e->response_type & 0x7f) != XCB_SELECTION_REQUEST) {
                 std::free(e);
                 continue;
