@@ -23,7 +23,14 @@ Q_LOGGING_CATEGORY(dragLog, "quillomar.clicks", QtInfoMsg)
 constexpr std::uint32_t maxTypes = 256;
 
 using x11::freed;
-using x11::intern;
+using x11::internAll;
+
+// A property's type and length, asked for without a byte of its value.
+x11::Freed<xcb_get_property_reply_t> shapeOf(xcb_connection_t* c, xcb_window_t window,
+                                             xcb_atom_t property) {
+    return freed(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+}
 
 } // namespace
 
@@ -43,16 +50,19 @@ std::unique_ptr<X11DragWatch> X11DragWatch::connect(const QByteArray& display) {
     if (!version)
         return nullptr;
     watch->m_fixesEvent = fixes->first_event;
-    watch->m_selection = intern(c, "XdndSelection");
-    watch->m_typeList = intern(c, "XdndTypeList");
-    watch->m_targets = intern(c, "TARGETS");
-    watch->m_property = intern(c, "QUILLOMAR_DRAG_TARGETS");
-    watch->m_uriList = intern(c, "text/uri-list");
-    watch->m_probe = intern(c, "QUILLOMAR_DRAG_PROBE");
-    watch->m_incr = intern(c, "INCR");
-    if (!watch->m_selection || !watch->m_typeList || !watch->m_targets || !watch->m_property ||
-        !watch->m_uriList || !watch->m_probe || !watch->m_incr)
+    // Made on the first press outside the shown panel: one round trip for all.
+    const auto atoms =
+        internAll<7>(c, {"XdndSelection", "XdndTypeList", "TARGETS", "QUILLOMAR_DRAG_TARGETS",
+                         "text/uri-list", "QUILLOMAR_DRAG_PROBE", "INCR"});
+    if (std::find(atoms.begin(), atoms.end(), xcb_atom_t{XCB_ATOM_NONE}) != atoms.end())
         return nullptr;
+    watch->m_selection = atoms[0];
+    watch->m_typeList = atoms[1];
+    watch->m_targets = atoms[2];
+    watch->m_property = atoms[3];
+    watch->m_uriList = atoms[4];
+    watch->m_probe = atoms[5];
+    watch->m_incr = atoms[6];
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     watch->m_window = xcb_generate_id(c);
     // Property changes tell when the next piece of an answer has come.
@@ -183,10 +193,7 @@ void X11DragWatch::handle(const void* raw) {
 }
 
 void X11DragWatch::dropProbeAnswer() {
-    // Only the answer's type is read (no byte of it).
-    auto reply = freed(xcb_get_property_reply(
-        m_c, xcb_get_property(m_c, 0, m_window, m_probe, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-        nullptr));
+    const auto reply = shapeOf(m_c, m_window, m_probe);
     // Removing an INCR answer asks for its first piece.
     m_probePieces = reply && reply->type == m_incr;
     if (m_probePieces)
@@ -196,9 +203,7 @@ void X11DragWatch::dropProbeAnswer() {
 }
 
 void X11DragWatch::dropProbePiece() {
-    auto reply = freed(xcb_get_property_reply(
-        m_c, xcb_get_property(m_c, 0, m_window, m_probe, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-        nullptr));
+    const auto reply = shapeOf(m_c, m_window, m_probe);
     // Gone already, or another answer that starts over (its notice removes it).
     if (!reply || reply->type == XCB_NONE || reply->type == m_incr)
         return;

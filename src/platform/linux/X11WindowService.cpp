@@ -79,10 +79,16 @@ struct X11WindowService::Connection {
                                                    xcb_atom_t type, uint32_t longs = 1024) const {
         const auto cookie = xcb_get_property(c, 0, window, property, type, 0, longs);
         Freed reply(xcb_get_property_reply(c, cookie, nullptr));
+        return valuesOf(reply.p, type);
+    }
+
+    // The 32-bit values of a property's reply; nothing when it is not of `type`.
+    static std::optional<std::vector<uint32_t>> valuesOf(const xcb_get_property_reply_t* reply,
+                                                         xcb_atom_t type) {
         if (!reply || reply->type != type || reply->format != 32)
             return std::nullopt;
-        const int count = xcb_get_property_value_length(reply.p) / 4;
-        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.p));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
         return std::vector<uint32_t>(values, values + count);
     }
 
@@ -92,23 +98,16 @@ struct X11WindowService::Connection {
         const auto ask = [this, property](uint32_t offset) {
             return xcb_get_property(c, 0, root, property, XCB_ATOM_WINDOW, offset, windowListLimit);
         };
-        const auto read = [](const xcb_get_property_reply_t* r) {
-            const int count = xcb_get_property_value_length(r) / 4;
-            const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(r));
-            return std::vector<uint32_t>(values, values + count);
-        };
         Freed first(xcb_get_property_reply(c, ask(0), nullptr));
         if (!first || first->type != XCB_ATOM_WINDOW || first->format != 32)
             return std::nullopt;
         if (!keepLast || first->bytes_after == 0)
-            return read(first.p);
+            return valuesOf(first.p, XCB_ATOM_WINDOW);
         const uint64_t longs =
             (uint64_t(xcb_get_property_value_length(first.p)) + first->bytes_after) / 4;
         const auto offset = static_cast<uint32_t>(longs - windowListLimit);
         Freed last(xcb_get_property_reply(c, ask(offset), nullptr));
-        if (!last || last->type != XCB_ATOM_WINDOW || last->format != 32)
-            return std::nullopt;
-        return read(last.p);
+        return valuesOf(last.p, XCB_ATOM_WINDOW);
     }
 
     std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const {
