@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ProgramServices.h"
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"

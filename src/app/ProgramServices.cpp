@@ -1,6 +1,6 @@
 #include "app/ProgramServices.h"
 
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 #include "platform/Badges.h"
 
 // A store with no path keeps its values in memory only.

@@ -1,10 +1,10 @@
 // The one pass after every change of the search text: which tiles match,
 // what the text means, the selection, the status line and the redraw. And the
 // two keys that act on the text: Return and Alt+Return.
-#include "app/language/KeyNames.h"
-#include "app/language/Languages.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "language/KeyNames.h"
+#include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Launcher.h"
 #include "platform/SettingsStore.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/ControllerPart.h"
+#include "base/Placeholders.h"
 #include "commands/AIPlan.h"
 #include "commands/TypedCommand.h"
-#include "controller/ControllerPart.h"
-#include "controller/Placeholders.h"
 
 #include <QPointF>
 #include <QRect>

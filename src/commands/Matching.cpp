@@ -1,7 +1,7 @@
 // Matching tiles by name while the user types.
-#include "app/model/SwitcherRow.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "model/SwitcherRow.h"
 #include "platform/TextRules.h"
 
 #include <algorithm>

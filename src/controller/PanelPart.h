@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/SwitcherRow.h"
-#include "controller/ControllerPart.h"
+#include "base/ControllerPart.h"
 #include "controller/PanelLayout.h"
 #include "controller/PanelMetrics.h"
+#include "model/SwitcherRow.h"
 #include "platform/WindowService.h"
 #include "search/SearchPart.h"
 #include "view/TileRef.h"

@@ -1,20 +1,20 @@
 // The panel window: built once at start, then only laid out, shown and hidden.
-#include "app/language/Languages.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
-#include "view/Anchors.h"
 #include "view/CardView.h"
 #include "view/FlippedView.h"
-#include "view/KeyablePanel.h"
 #include "view/LinkButton.h"
-#include "view/NamePill.h"
 #include "view/SearchTextLabel.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
-#include "view/Symbols.h"
 #include "view/TruncatingLabel.h"
+#include "widgets/Anchors.h"
+#include "widgets/KeyablePanel.h"
+#include "widgets/NamePill.h"
+#include "widgets/Symbols.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -35,7 +35,7 @@ QStringList RowEditingPart::droppedEntries(const QMimeData& data) {
     const bool oneWord = std::none_of(text.begin(), text.end(), [](QChar ch) {
         return ch.isSpace() || ch.category() == QChar::Other_Control;
     });
-    if (text.isEmpty() || !oneWord || !TilesPart::isWebLinkEntry(text))
+    if (text.isEmpty() || !oneWord || !tiles::isWebLinkEntry(text))
         return entries;
     const QUrl url(text, QUrl::StrictMode);
     if (url.isValid() && !url.host().isEmpty())
@@ -57,9 +57,9 @@ int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
     for (const QString& entry : entries) {
         if (seen.contains(entry))
             continue;
-        if (target.isFolder && !TilesPart::isPlainFolder(entry))
+        if (target.isFolder && !tiles::isPlainFolder(entry))
             continue;
-        if (target.isWebsites && !TilesPart::isWebLinkEntry(entry) &&
+        if (target.isWebsites && !tiles::isWebLinkEntry(entry) &&
             !TilesPart::webShortcutAddress(entry))
             continue;
         seen.insert(entry);

@@ -1,12 +1,12 @@
 #include "rows/FavoritesPicker.h"
 
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
 #include "rows/PickerWindow.h"
-#include "view/FastScrollView.h"
-#include "view/NamePill.h"
+#include "widgets/FastScrollView.h"
+#include "widgets/NamePill.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

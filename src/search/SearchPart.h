@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/ControllerPart.h"
+#include "base/Placeholders.h"
 #include "commands/TypedCommand.h"
-#include "controller/ControllerPart.h"
-#include "controller/Placeholders.h"
 
 #include <QIcon>
 #include <QPointer>

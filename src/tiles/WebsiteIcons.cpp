@@ -335,7 +335,7 @@ void TilesPart::linkIconArrived(const QString& key, const QImage& picture) {
             if (!item.pinnedPath)
                 continue;
             std::optional<QString> address;
-            if (isWebLinkEntry(*item.pinnedPath))
+            if (tiles::isWebLinkEntry(*item.pinnedPath))
                 address = *item.pinnedPath;
             else
                 address = webShortcutAddress(*item.pinnedPath);

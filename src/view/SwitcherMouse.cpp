@@ -1,9 +1,9 @@
 // The rows view's mouse: hover, presses, clicks, tile and row drags, the drag
 // out of the panel and the press effect. Each gesture ends in one operation of
 // the host.
-#include "view/NamePill.h"
 #include "view/SwitcherAccessible.h"
 #include "view/SwitcherView.h"
+#include "widgets/NamePill.h"
 
 #include <QDrag>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 #include "view/SwitcherView.h"
 
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "tiles/TilesPart.h"
 #include "view/KeyDispatch.h"
-#include "view/NamePill.h"
 #include "view/SwitcherAccessible.h"
+#include "widgets/NamePill.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -82,7 +82,7 @@ RowDropMode SwitcherView::dropMode(int from, int over, QPointF p) const {
 }
 
 std::optional<TileRef> SwitcherView::dropTarget(QPointF p) const {
-    return ::dropTarget(rowsGeometry(), p, draggingTile, &TilesPart::isPlainFolder);
+    return ::dropTarget(rowsGeometry(), p, draggingTile, &tiles::isPlainFolder);
 }
 
 // Sideways scrolling ------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The pass after every change of the search text, on made-up rows, with the
 // readings of later issues stood in for; and the keys that act on the text.
-#include "controller/Placeholders.h"
+#include "base/Placeholders.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "support/FakePasteboard.h"

@@ -1,15 +1,15 @@
 // The panel window on Qt's offscreen platform, with a made-up desktop of
 // windows behind the window service.
-#include "controller/Placeholders.h"
+#include "base/Placeholders.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "view/CardView.h"
 #include "view/FlippedView.h"
-#include "view/KeyablePanel.h"
 #include "view/LinkButton.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "app/language/Languages.h"
 #include "controller/PanelMetrics.h"
+#include "language/Languages.h"
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 

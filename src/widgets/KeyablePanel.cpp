@@ -1,0 +1,90 @@
+#include "widgets/KeyablePanel.h"
+
+#include "platform/WindowService.h"
+#include "widgets/Anchors.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+KeyablePanel::KeyablePanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // Asked for before the native window exists, so that a compositor can
+    // show the frosted fill through; without one the fill is opaque.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+quint32 KeyablePanel::nativeId() const {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return 0;
+    return static_cast<quint32>(winId());
+}
+
+void KeyablePanel::setLevel(Level level) {
+    if (m_level == level)
+        return;
+    m_level = level;
+    // A mapped window's states are changed by asking the window manager.
+    if (isVisible())
+        writeFloatingHints();
+}
+
+void KeyablePanel::writeFloatingHints() {
+    const quint32 id = nativeId();
+    if (id == 0)
+        return;
+    platform::FloatingHints hints;
+    hints.above = m_level == Level::floating;
+    platform::WindowService::shared().setFloatingHints(id, hints);
+}
+
+void KeyablePanel::showEvent(QShowEvent* event) {
+    // The window manager drops the states of a withdrawn window and Qt writes
+    // only "above" again; the rest goes on before every map. Qt merges its own
+    // states into these, so it reads them when it maps the window right after.
+    if (!event->spontaneous())
+        writeFloatingHints();
+    QWidget::showEvent(event);
+}
+
+void KeyablePanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (auto* delegate = dynamic_cast<PanelDelegate*>(m_delegate.data()))
+        delegate->escapePressed();
+    else
+        hide();
+}
+
+void KeyablePanel::setContentView(QWidget* content) {
+    m_content = content;
+    content->setParent(this);
+    content->setProperty("quillomarAnchoredSize", content->size());
+    content->setGeometry(rect());
+    content->show();
+}
+
+void KeyablePanel::resizeEvent(QResizeEvent* event) {
+    if (m_content)
+        m_content->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void PanelContentView::resizeEvent(QResizeEvent* event) {
+    followResize(this, event->oldSize(), event->size());
+    QWidget::resizeEvent(event);
+}
+
+void PanelContentView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    // Nearly invisible, but not transparent: the panel still takes clicks
+    // between its cards.
+    p.fillRect(rect(), opaque ? palette().color(QPalette::Window) : QColor(0, 0, 0, 1));
+}

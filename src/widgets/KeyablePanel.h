@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// What the panel asks of its delegate: Escape that no child handled.
+class PanelDelegate {
+public:
+    virtual void escapePressed() = 0;
+
+protected:
+    ~PanelDelegate() = default;
+};
+
+// The launcher panel's window: a frameless tool window that floats above the
+// others, shows on every desktop, has no taskbar or pager entry, and still
+// takes the keyboard so that typing reaches it. Escape that no child handled
+// goes to the delegate's escapePressed when the delegate is a PanelDelegate;
+// under any other delegate (or none) the panel just hides.
+class KeyablePanel : public QWidget {
+    Q_OBJECT
+public:
+    // The floating level keeps the panel above other windows; the normal level
+    // lets a stay-open application's windows cover it.
+    enum class Level { normal = 0, floating = 3 };
+
+    explicit KeyablePanel(QWidget* parent = nullptr);
+
+    QObject* delegate() const { return m_delegate; }
+    void setDelegate(QObject* delegate) { m_delegate = delegate; }
+
+    Level level() const { return m_level; }
+    void setLevel(Level level);
+
+    // The one child that fills the panel.
+    QWidget* contentView() const { return m_content; }
+    void setContentView(QWidget* content);
+
+    // The X window behind the panel, made when first asked; 0 where the
+    // platform has none.
+    quint32 nativeId() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void writeFloatingHints();
+
+    QPointer<QObject> m_delegate;
+    QWidget* m_content = nullptr;
+    Level m_level = Level::floating;
+};
+
+// The panel's content: its views follow its resizing by their anchors, and
+// it paints the panel's base, nearly invisible where a compositor blends it
+// and the window colour where nothing could.
+class PanelContentView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    bool opaque = false;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
