@@ -152,6 +152,7 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
     const auto& c = ctl();
     if (!c.isSearching() || item.isSeparator)
         return false;
+    const auto& typedCommand = searchReading.typedCommand;
     if (!typedCommand) {
         const FoldedQuery& q = foldedQuery();
         if (searchText().contains(u',')) {
@@ -160,7 +161,7 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
         }
         if (matchesByName(item))
             return true;
-        return fuzzyAllowed && fuzzyMatchesQuery(item);
+        return searchReading.fuzzyAllowed && fuzzyMatchesQuery(item);
     }
     if (typedCommand->isFind()) {
         if (!item.pinnedPath)

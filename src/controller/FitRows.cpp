@@ -5,10 +5,11 @@
 
 bool PanelPart::showsFoundRow() const {
     const auto& c = ctl();
-    if (!c.typedCommand || !c.typedCommand->isFind() || !isSearching() || !c.spotlightResults)
+    const auto& command = c.searchReading.typedCommand;
+    if (!command || !command->isFind() || !isSearching() || !c.spotlightResults)
         return false;
     const auto& result = *c.spotlightResults;
-    return result.target == c.typedCommand->name && result.kind == c.typedCommand->kind &&
+    return result.target == command->name && result.kind == command->kind &&
            !result.paths.isEmpty();
 }
 

@@ -53,6 +53,9 @@ public:
     // The pointer is over tile (row, col), or over none (-1, -1): that tile
     // becomes the selection, drawn and named by the pill.
     void setHovered(int row, int col);
+    // Takes the selection and the status line from the search's published
+    // reading, and brings the view after them.
+    void followSearch();
 
     // ---- The panel window (PanelWindow.cpp, Cards.cpp, ShowPanel.cpp) --------
     struct PanelDeleter {

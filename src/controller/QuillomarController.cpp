@@ -7,7 +7,9 @@
 
 QPointer<QuillomarController> QuillomarController::s_shared;
 
-QuillomarController::QuillomarController() = default;
+QuillomarController::QuillomarController() {
+    watchSearch([this](const SearchReading&) { followSearch(); });
+}
 
 QuillomarController::~QuillomarController() = default;
 
