@@ -398,7 +398,7 @@ void PanelPart::applyPanelLayout() {
     const QRect frame = onPixels(panel::flipY(l.panelFrame, l.flipReference));
     panel->setGeometry(frame);
     if (contentView)
-        contentView->setGeometry(panel->rect());
+        setGeometryFollowing(contentView, panel->rect());
     const double h = l.panelFrame.height();
 
     workspacePillBar->setHidden(l.pillBarHidden);
@@ -409,7 +409,7 @@ void PanelPart::applyPanelLayout() {
                                                                  : Qt::ScrollBarAlwaysOff);
 
     searchBar->setHidden(l.searchBarHidden);
-    searchBar->setGeometry(fromBottomLeft(l.searchBarFrame, h));
+    setGeometryFollowing(searchBar, fromBottomLeft(l.searchBarFrame, h));
     const double barHeight = l.searchBarFrame.height();
     if (auto* count = qobject_cast<TruncatingLabel*>(searchCountLabel))
         count->elideMode = Qt::ElideMiddle;
