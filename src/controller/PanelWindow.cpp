@@ -9,6 +9,7 @@
 #include "view/FlippedView.h"
 #include "view/KeyablePanel.h"
 #include "view/LinkButton.h"
+#include "view/MenuTicks.h"
 #include "view/NamePill.h"
 #include "view/SearchTextLabel.h"
 #include "view/SidebarEdgeHandle.h"
@@ -147,6 +148,9 @@ void PanelPart::buildPanel() {
     auto& c = ctl();
     const QColor accent = QuillomarController::menuBarQBlue;
 
+    // Every menu of the panel shows its ticks.
+    MenuTicks::install();
+
     // 1. The window.
     panel.reset(new KeyablePanel);
     panel->setObjectName(QStringLiteral("panel"));
@@ -264,6 +268,7 @@ void PanelPart::buildPanel() {
     rowsView->setGeometry(documentView->rect());
     rowsView->setFocusPolicy(Qt::StrongFocus);
     c.switcherView = rowsView;
+    panel->setKeyTarget(rowsView);
 
     // 15. New Row.
     footerNewRow = new QPushButton(L(QStringLiteral("New Row")), content);
