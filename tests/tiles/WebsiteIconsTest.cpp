@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using Q = QuillomarController;
@@ -209,6 +210,28 @@ TEST_F(WebsiteIcons, candidatesAreTriedInRankOrderAndTheBestUnder120Wins) {
     EXPECT_EQ(centre("site.test"), QColor(Qt::red));
     EXPECT_EQ(pixel(controller->linkIcons.value("site.test"), {60, 128}), QColor(Qt::white));
     EXPECT_TRUE(QFile::exists(folder + "/site.test.png"));
+    // The files name the user's sites: the user's alone.
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0777,
+              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFileInfo(folder + "/site.test.png").permissions() & 0x0777,
+              QFile::ReadUser | QFile::WriteUser);
+}
+
+// A Link Icons folder that is a link to a folder elsewhere is neither read
+// nor written: the site is searched again and its picture kept in memory.
+TEST_F(WebsiteIcons, aLinkedFolderIsNeitherReadNorWritten) {
+    const QString elsewhere = env().home + "/elsewhere";
+    const QString theirs = test::writeFile("elsewhere/site.test.png", png(64, Qt::blue));
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    ASSERT_TRUE(QFile::link(elsewhere, folder));
+    server.serve("site.test/", R"(<link rel="icon" href="/i.png">)");
+    server.serve("site.test/i.png", png(64, Qt::red));
+    search("https://site.test/", "site.test");
+    EXPECT_EQ(centre("site.test"), QColor(Qt::red));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList{"site.test.png"});
+    QFile file(theirs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), png(64, Qt::blue));
 }
 
 TEST_F(WebsiteIcons, aLargeIconEndsTheScanAndTheOtherHostIsAskedWhenPagesHaveNone) {
