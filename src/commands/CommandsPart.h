@@ -200,12 +200,12 @@ public:
     };
     static inline LaterReadings laterReadings;
 
-    static std::optional<QuickAnswer> quickAnswerFor(const QString& text) {
-        return laterReadings.quickAnswer ? laterReadings.quickAnswer(text) : std::nullopt;
-    }
-    static std::optional<SettingsSuggestion> settingsPane(const QString& text) {
-        return laterReadings.settingsPane ? laterReadings.settingsPane(text) : std::nullopt;
-    }
+    // A sum or a conversion, shown after "= " and copied by Return
+    // (QuickAnswers.cpp); a stand-in of `laterReadings` answers first.
+    static std::optional<QuickAnswer> quickAnswerFor(const QString& text);
+    // A settings pane asked for by name, in English or French, and the
+    // address that opens it; a stand-in of `laterReadings` answers first.
+    static std::optional<SettingsSuggestion> settingsPane(const QString& text);
     static std::optional<TypedCommand> typedCommandIn(const QString& text) {
         return laterReadings.typedCommand ? laterReadings.typedCommand(text) : std::nullopt;
     }
