@@ -78,17 +78,28 @@ void BM_neither200(benchmark::State& state) {
 BENCHMARK(BM_neither200);
 
 // The texts that used to freeze the panel: long runs the old patterns
-// retried from every position, and deep or long sums, 1,000 characters.
-void BM_worstTexts(benchmark::State& state) {
-    LanguageOverride french(QStringLiteral("fr"));
-    answers(state, {QStringLiteral("1") + QString(998, u' ') + u'2',
-                    QStringLiteral("1") + QString(998, u' ') + QStringLiteral("en"),
-                    QStringLiteral("(").repeated(1000), QStringLiteral("1+").repeated(500),
-                    QStringLiteral("-").repeated(999) + u'1', QStringLiteral("1,").repeated(500),
-                    QStringLiteral("2^").repeated(499) + u'2', QString(1000, u'9'),
-                    QStringLiteral("1 km ").repeated(200)});
+// retried from every position, and deep or long sums, 1,000 characters; in
+// French, so that its rewriting reads them too. One benchmark a text.
+const QStringList& worstTexts() {
+    static const QStringList texts = {QStringLiteral("1") + QString(998, u' ') + u'2',
+                                      QStringLiteral("1") + QString(997, u' ') +
+                                          QStringLiteral("en"),
+                                      QStringLiteral("(").repeated(1000),
+                                      QStringLiteral("1+").repeated(500),
+                                      QStringLiteral("-").repeated(999) + u'1',
+                                      QStringLiteral("1,").repeated(500),
+                                      QStringLiteral("2^").repeated(499) + u'2',
+                                      QString(1000, u'9'),
+                                      QStringLiteral("1 km ").repeated(200),
+                                      QStringLiteral("1 % de ").repeated(142)};
+    return texts;
 }
-BENCHMARK(BM_worstTexts);
+
+void BM_worstText(benchmark::State& state) {
+    LanguageOverride french(QStringLiteral("fr"));
+    answers(state, {worstTexts()[int(state.range(0))]});
+}
+BENCHMARK(BM_worstText)->DenseRange(0, 9);
 
 void BM_settingsPane(benchmark::State& state) {
     timedEach(state,

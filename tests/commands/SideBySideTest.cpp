@@ -114,25 +114,9 @@ std::vector<Row> table() {
         {"1/7", "1/7", "1/7", ""},
         {"999999999999999/1", "999999999999999", "", ""},
         {"0.0000001+0", "0.0000001", "", ""},
-        // every unit pair both ways, negative and fractional amounts
-        {"2.5 in to cm", "(2.5 in)/(1 cm)", "2.5 in", "cm"},
-        {"-3 cm to in", "(-3 cm)/(1 in)", "-3 cm", "in"},
-        {"1.5 km to mi", "(1.5 km)/(1 mi)", "1.5 km", "mi"},
-        {"7 mi to km", "(7 mi)/(1 km)", "7 mi", "km"},
-        {"3 ft to m", "(3 ft)/(1 m)", "3 ft", "m"},
-        {"2 m to yd", "(2 m)/(1 yd)", "2 m", "yd"},
-        {"4 yd to ft", "(4 yd)/(1 ft)", "4 yd", "ft"},
-        {"5 mm to in", "(5 mm)/(1 in)", "5 mm", "in"},
-        {"0.75 lb to g", "(0.75 lb)/(1 g)", "0.75 lb", "g"},
-        {"500 g to lb", "(500 g)/(1 lb)", "500 g", "lb"},
-        {"3 oz to g", "(3 oz)/(1 g)", "3 oz", "g"},
-        {"1 kg to oz", "(1 kg)/(1 oz)", "1 kg", "oz"},
-        {"2 gal to l", "(2 gal)/(1 L)", "2 gal", "liter"},
-        {"5 l to gal", "(5 L)/(1 gal)", "5 liter", "gal"},
-        {"1.5 cup to ml", "(1.5*240 mL)/(1 mL)", "1.5*240 ml", "ml"},
-        {"250 ml to cup", "(250 mL)/(240 mL)", "250 ml", "240 ml"},
-        {"3 tb to gb", "(3 TB)/(1 GB)", "3e12 byte", "1e9 byte"},
-        {"2500 mb to gb", "(2500 MB)/(1 GB)", "2500e6 byte", "1e9 byte"},
+        // a few units with other words for them
+        {"2.5 inches to centimetres", "(2.5 in)/(1 cm)", "2.5 inch", "cm"},
+        {"3 feet into metres", "(3 ft)/(1 m)", "3 ft", "m"},
         // temperatures across zero
         {"-40 c to f", "-40 °C to °F", "tempC(-40)", "tempF"},
         {"-17.5 c to f", "-17.5 °C to °F", "tempC(-17.5)", "tempF"},
@@ -149,6 +133,43 @@ std::vector<Row> table() {
         {"-90 min to h", "(-90 min)/(1 h)", "-90 min", "hour"},
         {"8 ms to hz", "1/(8 ms)/(1 Hz)", "1/(8 ms)", "Hz"},
     };
+    // Every unit pair of each class both ways, with negative and fractional
+    // amounts: our word, one unit in qalc's syntax, and in units'.
+    struct Unit {
+        const char* ours;
+        const char* qalc;
+        const char* units;
+    };
+    const std::vector<std::vector<Unit>> classes = {
+        {{"in", "1 in", "inch"},
+         {"cm", "1 cm", "cm"},
+         {"mm", "1 mm", "mm"},
+         {"m", "1 m", "m"},
+         {"km", "1 km", "km"},
+         {"ft", "1 ft", "ft"},
+         {"yd", "1 yd", "yard"},
+         {"mi", "1 mi", "mile"}},
+        {{"kg", "1 kg", "kg"}, {"g", "1 g", "g"}, {"lb", "1 lb", "lb"}, {"oz", "1 oz", "oz"}},
+        {{"l", "1 L", "liter"},
+         {"ml", "1 mL", "ml"},
+         {"gal", "1 gal", "gal"},
+         {"cup", "240 mL", "240 ml"}},
+        {{"mb", "1 MB", "1e6 byte"}, {"gb", "1 GB", "1e9 byte"}, {"tb", "1 TB", "1e12 byte"}},
+    };
+    const char* amounts[] = {"-2.75", "0.5", "1234.5678", "-0.001", "42", "7.25"};
+    int turn = 0;
+    for (const auto& units : classes)
+        for (const Unit& from : units)
+            for (const Unit& to : units) {
+                if (&from == &to)
+                    continue;
+                const QString n = QLatin1String(amounts[turn++ % std::size(amounts)]);
+                const auto f = [](const char* s) { return QLatin1String(s); };
+                rows.push_back({n + u' ' + f(from.ours) + QStringLiteral(" to ") + f(to.ours),
+                                u'(' + n + QStringLiteral("*(") + f(from.qalc) +
+                                    QStringLiteral("))/(") + f(to.qalc) + u')',
+                                n + QStringLiteral("*(") + f(from.units) + u')', f(to.units)});
+            }
     return rows;
 }
 

@@ -11,7 +11,6 @@
 source "$(dirname "$0")/harness.sh" "$@"
 command -v xclip >/dev/null || fail "xclip is missing; run scripts/install-deps.sh"
 export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.status.debug=true"
-export LC_NUMERIC=en_US.UTF-8
 
 APPS=$XDG_DATA_HOME/applications
 BIN=$HOME/bin
@@ -31,12 +30,14 @@ ROWS=$(printf '[{"name":"Apps","paths":["%s"]}]' "$APPS/otter.desktop")
 
 status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
 wait_status() { # text what
-    wait_until 10 eval '[[ $(status) == "$1" ]]' ||
+    WANT=$1
+    wait_until 10 eval '[[ $(status) == "$WANT" ]]' ||
         fail "$2: the status line says \"$(status)\", not \"$1\""
 }
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 wait_clipboard() { # text what
-    wait_until 10 eval '[[ $(clipboard) == "$1" ]]' ||
+    WANT=$1
+    wait_until 10 eval '[[ $(clipboard) == "$WANT" ]]' ||
         fail "$2: the clipboard holds \"$(clipboard)\", not \"$1\""
 }
 panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
@@ -52,7 +53,9 @@ typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 start_display
 write_settings customTabs "$ROWS"
 step "starting the program"
-start_program
+# Numbers are written for the numeric locale (ICU has its data; the system
+# need not have the locale installed).
+{ LC_NUMERIC=en_US.UTF-8 start_program; } 2>/dev/null # bash itself lacks the locale
 wait_for_hotkeys
 
 step "a sum shows its answer; Return copies it and the panel stays"
@@ -88,8 +91,7 @@ stop_program "$PROGRAM_PID"
 
 step "in French, the answer has a decimal comma"
 write_settings customTabs "$ROWS" appLanguage fr
-export LC_NUMERIC=fr_FR.UTF-8
-start_program
+{ LC_NUMERIC=fr_FR.UTF-8 start_program; } 2>/dev/null
 wait_for_hotkeys
 summon
 typed "calcule 2,5 * 3"
