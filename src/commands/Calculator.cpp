@@ -13,18 +13,12 @@ bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// White space as regular expressions read \s: tab, line feed, form feed,
-// carriage return and the Unicode separators.
+// White space as regular expressions read \s: Unicode white space (tab to
+// carriage return, the next-line control and the separators).
 bool isPatternSpace(QChar c) {
-    switch (c.unicode()) {
-    case u'\t':
-    case u'\n':
-    case u'\f':
-    case u'\r':
+    const char16_t u = c.unicode();
+    if ((u >= u'\t' && u <= u'\r') || u == 0x85)
         return true;
-    default:
-        break;
-    }
     const auto category = c.category();
     return category == QChar::Separator_Space || category == QChar::Separator_Line ||
            category == QChar::Separator_Paragraph;

@@ -12,10 +12,10 @@ namespace {
 
 using Kind = Conversion::Unit::Kind;
 
-// \s of regular expressions: tab, line feed, form feed, carriage return and
-// the Unicode separators.
+// \s of regular expressions: Unicode white space (tab to carriage return,
+// the next-line control and the separators).
 bool isPatternSpace(char32_t c) {
-    if (c == U'\t' || c == U'\n' || c == U'\f' || c == U'\r')
+    if ((c >= U'\t' && c <= U'\r') || c == 0x85)
         return true;
     const auto category = QChar::category(c);
     return category == QChar::Separator_Space || category == QChar::Separator_Line ||

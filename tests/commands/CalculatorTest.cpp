@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sum{"42", none}, Sum{"-5", -5}, Sum{"+", none}, Sum{"", none}, Sum{"()", none},
         // times
         Sum{"2 x 3", 6}, Sum{"2X3", 6}, Sum{"(2)x(3)", 6}, Sum{"2(3)", none}, Sum{"2\tx\t3", 6},
-        Sum{"x3", none}, Sum{"2x", none},
+        Sum{"2\vx\u00a03", 6}, Sum{"x3", none}, Sum{"2x", none},
         // dates
         Sum{"2024-05-12", none}, Sum{"2024-5", none}, Sum{"2024-5-1-1", 2017},
         Sum{"20245-1", 20244},

@@ -98,7 +98,8 @@ TEST(Conversion, shapeReaderAgreesWithThePattern) {
     std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
         icu::UnicodeString::fromUTF8(Conversion::conversionPattern), 0, where, status));
     ASSERT_TRUE(U_SUCCESS(status));
-    const std::u16string alphabet = u"-0123456789.,  \t\nkmintoas=°µ/x\u00a0\u2028\u0665\r";
+    const std::u16string alphabet =
+        u"-0123456789.,  \t\n\v\u0085kmintoas=°µ/x\u00a0\u2028\u0665\r\u180e";
     const std::vector<std::u16string> pieces = {u" in ", u" into ", u" to ", u" = ", u" as ",
                                                 u"in",   u"km",     u"5",    u"\r\n"};
     std::mt19937 random(20261215);

@@ -28,7 +28,7 @@ std::optional<double> numberIn(QString line) {
     line.replace(QChar(0x2212), u'-');
     line.remove(QRegularExpression(QStringLiteral("\x1b\\[[0-9;]*m")));
     static const QRegularExpression number(
-        QStringLiteral("^\\s*(-?[0-9]+(?:\\.[0-9]+)?(?:E[-+]?[0-9]+)?)(?:\\s|$)"));
+        QStringLiteral("^\\s*(-?[0-9]+(?:\\.[0-9]+)?(?:[eE][-+]?[0-9]+)?)(?:\\s|$)"));
     const auto m = number.match(line);
     if (!m.hasMatch())
         return std::nullopt;
