@@ -204,9 +204,8 @@ Places Places::linuxDesktop() {
             p.stayOpenBuiltIn << id;
     // The desktop's settings program takes the panel as its argument.
     p.settingsPanes =
-        desktopSettingsPanes(env.value(QStringLiteral("XDG_CURRENT_DESKTOP")),
-                             p.applicationFolders, env.value(QStringLiteral("PATH")),
-                             &p.settingsScheme);
+        desktopSettingsPanes(env.value(QStringLiteral("XDG_CURRENT_DESKTOP")), p.applicationFolders,
+                             env.value(QStringLiteral("PATH")), &p.settingsScheme);
     p.settingsPanesStarted = true;
     return p;
 }
