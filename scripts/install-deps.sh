@@ -31,6 +31,9 @@ PACKAGES=(
     # the desktop's favourite apps (gsettings), ejecting without udisks (gio), the drives
     # watcher's test in a mount namespace (unshare); the session bus for badges
     dbus-daemon
+    # the quick answers are checked side by side with qalc and GNU units (tests only);
+    # xclip reads the clipboard in the end-to-end tests
+    qalc units xclip
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
     # program never uses it
     rofi

@@ -8,16 +8,26 @@
 #include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Launcher.h"
+#include "platform/Pasteboard.h"
+#include "platform/SettingsPanes.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
 
 #include <QLabel>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <type_traits>
+
+namespace {
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.status.debug=true"):
+// each text of the status line, for whoever drives the program from outside.
+Q_LOGGING_CATEGORY(statusLog, "quillomar.status", QtInfoMsg)
+} // namespace
 
 void CommandsPart::setStatus(const QString& text) {
     if (QLabel* label = ctl().searchCountLabel)
         label->setText(text);
+    qCDebug(statusLog).noquote() << QStringLiteral("status ") + text;
 }
 
 bool CommandsPart::someTileMatches(bool tolerantly) const {
@@ -160,6 +170,20 @@ void CommandsPart::returnPressed() {
     auto& c = ctl();
     if (c.isSearching())
         rememberSearch(m_searchText);
+    // 2. A quick answer is copied; the panel and the text stay.
+    if (c.isSearching() && quickAnswer) {
+        const QString copy = quickAnswer->copy;
+        platform::Pasteboard::shared().setPlainText(copy);
+        setStatus(L(QStringLiteral("Copied ") + copy + QStringLiteral(" ✓")));
+        return;
+    }
+    // 3. A settings pane opens once the panel is out of the way.
+    if (c.isSearching() && settingsSuggestion) {
+        const QUrl address = settingsSuggestion->url;
+        c.stepAside();
+        platform::openSettingsPane(address);
+        return;
+    }
     c.activateSelected();
 }
 

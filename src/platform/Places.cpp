@@ -124,6 +124,9 @@ Places Places::macOS(const QString& home) {
     p.installedCopy = isInstalledBundle(p.executablePath);
     p.runningFromDiskImage = p.executablePath.startsWith(QStringLiteral("/Volumes/"));
     p.dockPreferences = p.preferencesFolder + QStringLiteral("/com.apple.dock.plist");
+    p.settingsPanes = macOSSettingsPanes();
+    p.settingsScheme = QStringLiteral("x-apple.systempreferences");
+    p.settingsPanesStarted = false;
     return p;
 }
 

@@ -69,6 +69,29 @@ struct Places {
     // empty when there is none (then nothing is copied).
     QString privateTemporary;
 
+    // ---- System settings panels ----
+    // One row a pane the user may ask for by name; the same rows on every
+    // platform, each with this platform's panel or none.
+    struct SettingsPane {
+        QStringList names; // the lower-case English and French words naming it
+        QString title;     // its English title
+        QString id;        // what follows the scheme in its address; empty: no panel here
+    };
+    QList<SettingsPane> settingsPanes;
+    // The scheme of a pane's address: macOS's settings scheme, or here the
+    // settings program of the desktop (empty when there is none).
+    QString settingsScheme;
+    // Whether an address is opened by starting the scheme's program with the
+    // panel as its one argument (here) or handed to the opener (macOS).
+    bool settingsPanesStarted = false;
+    // The rows with the macOS panes, and with the panels of the desktop
+    // named by XDG_CURRENT_DESKTOP whose settings program lies on `path`;
+    // a panel counts only when its entry lies in one of the folders.
+    static QList<SettingsPane> macOSSettingsPanes();
+    static QList<SettingsPane> desktopSettingsPanes(const QString& currentDesktop,
+                                                    const QStringList& applicationFolders,
+                                                    const QString& path, QString* program);
+
     // ---- The program itself ----
     QString executablePath;            // the running program's executable file
     bool installedCopy = false;        // it runs as the installed copy

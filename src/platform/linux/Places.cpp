@@ -202,6 +202,11 @@ Places Places::linuxDesktop() {
                      "qalculate-gtk.desktop", "org.xfce.Calculator.desktop"})})
         if (!id.isEmpty())
             p.stayOpenBuiltIn << id;
+    // The desktop's settings program takes the panel as its argument.
+    p.settingsPanes =
+        desktopSettingsPanes(env.value(QStringLiteral("XDG_CURRENT_DESKTOP")), p.applicationFolders,
+                             env.value(QStringLiteral("PATH")), &p.settingsScheme);
+    p.settingsPanesStarted = true;
     return p;
 }
 
