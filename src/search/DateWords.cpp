@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <unicode/calendar.h>
 #include <unicode/gregocal.h>
@@ -107,10 +108,16 @@ Reader::~Reader() {
 }
 
 std::optional<Range> Reader::word(QStringView tail) {
+    static const QStringList words = [] {
+        QStringList list;
+        for (const DateWord& w : dateWords)
+            list << QString::fromUtf8(w.word);
+        return list;
+    }();
     const DateWord* found = nullptr;
-    for (const DateWord& w : dateWords) {
-        if (tail == QString::fromUtf8(w.word)) {
-            found = &w;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (tail == words[i]) {
+            found = &dateWords[i];
             break;
         }
     }

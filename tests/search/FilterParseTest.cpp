@@ -15,7 +15,7 @@ std::optional<double> utc(const char* iso) {
     if (!iso)
         return std::nullopt;
     QDateTime at = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
-    at.setTimeZone(QTimeZone::UTC);
+    at.setTimeSpec(Qt::UTC);
     return double(at.toSecsSinceEpoch());
 }
 

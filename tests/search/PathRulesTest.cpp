@@ -13,8 +13,15 @@ struct Case {
     bool expected;
 };
 
-TEST(PathRules, usefulResultsOnTheMacFilling) {
-    const QString H = test::env().home;
+// The Mac filling with its usual home (the test's own lies in /tmp, one of
+// the system's folders there).
+struct MacFilling : ::testing::Test {
+    QString H = QStringLiteral("/Users/ann");
+    void SetUp() override { platform::Places::setCurrent(platform::Places::macOS(H)); }
+    void TearDown() override { platform::Places::setCurrent(test::env().places); }
+};
+
+TEST_F(MacFilling, usefulResults) {
     const QString cloud = H + QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs");
     const Case cases[] = {
         {QStringLiteral("/Applications/Safari.app"), true},
@@ -39,8 +46,7 @@ TEST(PathRules, usefulResultsOnTheMacFilling) {
         EXPECT_EQ(SearchPart::isUsefulSpotlightResult(c.path), c.expected) << c.path.toStdString();
 }
 
-TEST(PathRules, systemItemsOnTheMacFilling) {
-    const QString H = test::env().home;
+TEST_F(MacFilling, systemItems) {
     const Case cases[] = {
         {H + QStringLiteral("/Documents/.hidden/notes.txt"), true},             // step 1
         {H + QStringLiteral("/Music/Logic/Song.logicx/Alternatives/x"), true},   // step 2

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +134,7 @@ TEST_F(Places, unlistableRootsArePassedOver) {
     EXPECT_EQ(SearchPart::placePath(QStringLiteral("projects")),
               home + QStringLiteral("/Downloads/Projects"));
     EXPECT_FALSE(SearchPart::placePath(QStringLiteral("café")));
+    ::rmdir(odd.constData()); // Qt cannot name it to remove it
 }
 
 TEST_F(Places, aRootIsListedAgainOnlyWhenItChanges) {
