@@ -185,7 +185,7 @@ public:
     // not empty, while searching.
     bool showsFoundRow() const;
     // The result's paths whose names match the typed target exactly.
-    static QStringList exactFoundPaths(const SearchPart::SpotlightResults& result);
+    QStringList exactFoundPaths(const SearchPart::SpotlightResults& result) const;
     // Cut the found row and the recent-files rows to a panel `toWidth` wide;
     // the found row ends with a Show All tile while results are left out.
     void fitFoundRow(double toWidth);

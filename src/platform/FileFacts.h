@@ -22,6 +22,11 @@ struct Status {
 // Nothing when nothing exists at `path` or it cannot be examined.
 std::optional<Status> status(const QString& path);
 
+// When the item's content last changed, in seconds since 1970 (symbolic
+// links followed, never mounting what an automounter offers); nothing when
+// it cannot be examined.
+std::optional<double> contentModified(const QString& path);
+
 // At most the asked bytes of a plain file, and what the open file was.
 struct PlainFile {
     QByteArray bytes;
