@@ -171,15 +171,15 @@ void CommandsPart::returnPressed() {
     if (c.isSearching())
         rememberSearch(m_searchText);
     // 2. A quick answer is copied; the panel and the text stay.
-    if (c.isSearching() && quickAnswer) {
-        const QString copy = quickAnswer->copy;
+    if (c.isSearching() && searchReading.quickAnswer) {
+        const QString copy = searchReading.quickAnswer->copy;
         platform::Pasteboard::shared().setPlainText(copy);
         setStatus(L(QStringLiteral("Copied ") + copy + QStringLiteral(" ✓")));
         return;
     }
     // 3. A settings pane opens once the panel is out of the way.
-    if (c.isSearching() && settingsSuggestion) {
-        const QUrl address = settingsSuggestion->url;
+    if (c.isSearching() && searchReading.settingsSuggestion) {
+        const QUrl address = searchReading.settingsSuggestion->url;
         c.stepAside();
         platform::openSettingsPane(address);
         return;
