@@ -8,7 +8,9 @@
 # - the first showing after the start is laid out as the second one (the two
 #   screenshots of the panel are the same);
 # - after the settings menu closes, by Escape, by choosing an item or by a
-#   click on the panel, what is typed goes to the search bar.
+#   click on the panel, what is typed goes to the search bar;
+# - the row's add tile offers the installed applications by name: typing
+#   "calc" and Return adds XCalc to the row.
 # Screenshots are kept under $QUILLOMAR_ARTIFACTS/first_minutes_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
 TAP_AT_MAP=$(readlink -f "${2:?usage: $0 quillomar tap_at_map}")
@@ -32,6 +34,7 @@ app() { # id name colour: an entry with a one-colour icon whose program leaves a
 app zebrapad ZebraPad '#ff00ff'
 app otter "Otter Mail" '#00ffff'
 app yak Yak '#ffff00'
+printf '[Desktop Entry]\nType=Application\nName=XCalc\nExec=xcalc\n' >"$APPS/xcalc.desktop"
 rows=$(printf '[{"name":"Apps","paths":["%s","%s"]},{"name":"More","paths":["%s"]}]' \
     "$APPS/zebrapad.desktop" "$APPS/otter.desktop" "$APPS/yak.desktop")
 write_settings customTabs "$rows"
@@ -149,6 +152,24 @@ eval "$(xdotool getwindowgeometry --shell "$PANEL")"
 xdotool mousemove $((X + 30)) $((Y + HEIGHT - 6)) click 1
 types_into_search "a click on the panel"
 screenshot after-click >/dev/null
+
+step "the add tile opens the application chooser; typing calc and Return adds XCalc"
+xdotool key Escape
+wait_until 10 no_window || fail "Escape did not put the panel away"
+quick_tap
+# ZebraPad, Otter Mail, then the row's add tile.
+xdotool key Right Right Right Return
+chooser() { xdotool search --onlyvisible --name 'Apps' 2>/dev/null | head -n1; }
+wait_until 10 eval '[[ -n $(chooser) ]]' || fail "the add tile opened no chooser"
+xdotool windowactivate --sync "$(chooser)" >/dev/null 2>&1 || true
+xdotool type --delay 60 calc
+sleep 0.5
+screenshot chooser-calc >/dev/null
+xdotool key Return
+wait_until 10 grep -qa "$APPS/xcalc.desktop" "$SETTINGS_FILE" ||
+    fail "XCalc was not added to the row"
+wait_until 10 one_window || fail "the panel did not come back after adding"
+screenshot xcalc-added >/dev/null
 
 is_running "$PROGRAM_PID" || fail "the program ended"
 stop_program "$PROGRAM_PID"

@@ -84,3 +84,34 @@ TEST(MenuTicks, checkableItemsShowTheirTickInPlaceOfTheirIcon) {
     EXPECT_TRUE(before->icon().isNull());
     EXPECT_FALSE(plain->icon().isNull());
 }
+
+// A submenu goes beside its parent on a side with room and never over the
+// menus it was opened from: a third level that would open over the first
+// opens on the other side of its parent.
+TEST(MenuTicks, submenusOpenBesideTheirParentNeverOverTheMenusBehind) {
+    const QRect screen(0, 0, 1600, 900);
+    const QSize size(200, 300);
+    const QRect top(1040, 400, 220, 400), appearance(820, 420, 220, 300);
+    const struct {
+        const char* what;
+        QPoint at;
+        QRect parent;
+        QList<QRect> opened;
+        QPoint expected;
+    } cases[] = {
+        {"free where it opens: kept", {1260, 400}, top, {top}, {1260, 400}},
+        {"over the first menu: to the left of its parent",
+         {1040, 430},
+         appearance,
+         {appearance, top},
+         {620, 430}},
+        {"low on the screen: lifted onto it",
+         {1040, 800},
+         appearance,
+         {appearance, top},
+         {620, 600}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MenuTicks::besideParent(c.at, size, c.parent, c.opened, screen), c.expected)
+            << c.what;
+}
