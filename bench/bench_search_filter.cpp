@@ -33,10 +33,17 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The five search roots, each holding `entries` folders and files.
+// The five search roots (a cloud folder set, as a sync client keeps one),
+// each holding `entries` folders and files.
 void fillRoots(int entries) {
+    if (platform::Places::current().cloudFolder.isEmpty()) {
+        platform::Places withCloud = platform::Places::current();
+        withCloud.cloudFolder = withCloud.home + QStringLiteral("/Cloud");
+        platform::Places::setCurrent(withCloud);
+    }
     const platform::Places& p = platform::Places::current();
-    for (const QString& root : {p.desktopFolder, p.documentsFolder, p.downloadsFolder, p.home}) {
+    for (const QString& root :
+         {p.desktopFolder, p.documentsFolder, p.downloadsFolder, p.cloudFolder, p.home}) {
         QDir().mkpath(root);
         const QString prefix = root == p.home ? QStringLiteral("h") : QStringLiteral("r");
         for (int i = 0; i < entries; ++i) {

@@ -43,14 +43,16 @@ struct Fragments {
             if (n.size() >= 64)
                 nameSizes = ~quint64(0);
     }
-    bool foundIn(QStringView path) const {
+    // `hidden`: a component that begins with a dot counts too, the first
+    // one included.
+    bool foundIn(QStringView path, bool hidden = false) const {
         qsizetype start = 0;
         for (;;) {
             const qsizetype slash = path.indexOf(u'/', start);
             const QStringView component =
                 path.sliced(start, (slash < 0 ? path.size() : slash) - start);
             const bool afterSlash = start > 0;
-            if (dotComponent && afterSlash && component.startsWith(u'.'))
+            if ((hidden || (dotComponent && afterSlash)) && component.startsWith(u'.'))
                 return true;
             if (slash < 0)
                 break;
@@ -153,10 +155,9 @@ bool SearchPart::isUsefulSpotlightResult(const QString& path) {
 }
 
 bool SearchPart::isSystemItem(const QString& path) {
-    if (isHiddenPath(path))
-        return true;
     const platform::Places& p = platform::Places::current();
-    if (fragments(p.packageMarkers, Qt::CaseInsensitive, 2).foundIn(path))
+    // Hidden items and the insides of packages, in one pass over the path.
+    if (fragments(p.packageMarkers, Qt::CaseInsensitive, 2).foundIn(path, true))
         return true;
     if (startsWithAny(path, p.systemApplicationFolders) || startsWithAny(path, p.notSystemPrefixes))
         return false;
