@@ -33,11 +33,17 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The five search roots, each holding `entries` folders and files.
+// The five search roots (a cloud folder set, as a sync client keeps one),
+// each holding `entries` folders and files.
 void fillRoots(int entries) {
+    if (platform::Places::current().cloudFolder.isEmpty()) {
+        platform::Places withCloud = platform::Places::current();
+        withCloud.cloudFolder = withCloud.home + QStringLiteral("/Cloud");
+        platform::Places::setCurrent(withCloud);
+    }
     const platform::Places& p = platform::Places::current();
     for (const QString& root :
-         {p.desktopFolder, p.documentsFolder, p.downloadsFolder, p.home}) {
+         {p.desktopFolder, p.documentsFolder, p.downloadsFolder, p.cloudFolder, p.home}) {
         QDir().mkpath(root);
         const QString prefix = root == p.home ? QStringLiteral("h") : QStringLiteral("r");
         for (int i = 0; i < entries; ++i) {
@@ -119,8 +125,8 @@ void BM_paintThousandTiles(benchmark::State& state) {
         found << QStringLiteral("/home/ann/Documents/report %1.pdf").arg(i);
     std::vector<SwitcherItem> tiles;
     for (int i = 0; i < 1000; ++i)
-        tiles.push_back(SwitcherItem{.name = QStringLiteral("tile %1").arg(i),
-                                     .pinnedPath = found[i % 300]});
+        tiles.push_back(
+            SwitcherItem{.name = QStringLiteral("tile %1").arg(i), .pinnedPath = found[i % 300]});
     c.rows.emplace_back(QStringLiteral("R"), std::move(tiles));
     if (find) {
         c.setSearchText(QStringLiteral("find ") + target);
@@ -134,8 +140,8 @@ void BM_paintThousandTiles(benchmark::State& state) {
 }
 BENCHMARK(BM_paintThousandTiles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-const QString eightyCharacters =
-    QStringLiteral("/home/ann/Documents/Projects/Quarterly Reports/2024/Second Quarter/summary.pdf");
+const QString eightyCharacters = QStringLiteral(
+    "/home/ann/Documents/Projects/Quarterly Reports/2024/Second Quarter/summary.pdf");
 
 void BM_isUsefulSpotlightResult(benchmark::State& state) {
     for (auto _ : state)
@@ -173,10 +179,9 @@ void BM_rankFound(benchmark::State& state) {
 BENCHMARK(BM_rankFound)->Unit(benchmark::kMillisecond);
 
 void BM_allowsWithoutDates(benchmark::State& state) {
-    const SearchFilter filter{
-        .extensions = {QStringLiteral("pdf"), QStringLiteral("txt")},
-        .drivePath = QStringLiteral("/home/ann/Documents"),
-        .alsoIn = {QStringLiteral("/srv/mirror/Documents")}};
+    const SearchFilter filter{.extensions = {QStringLiteral("pdf"), QStringLiteral("txt")},
+                              .drivePath = QStringLiteral("/home/ann/Documents"),
+                              .alsoIn = {QStringLiteral("/srv/mirror/Documents")}};
     for (auto _ : state)
         benchmark::DoNotOptimize(filter.allows(eightyCharacters));
 }

@@ -30,7 +30,8 @@ struct World {
     World() {
         platform::Places places = platform::Places::macOS(home.path());
         platform::Places::setCurrent(places);
-        for (const char* folder : {"Desktop/Notes", "Documents/Projects", "Downloads/2023", "Music"})
+        for (const char* folder :
+             {"Desktop/Notes", "Documents/Projects", "Downloads/2023", "Music"})
             QDir(home.path()).mkpath(QString::fromLatin1(folder));
     }
 };
@@ -40,8 +41,7 @@ World& world() {
     return *w;
 }
 
-const char* const zones[] = {"Europe/Paris", "America/New_York", "Asia/Tehran", "Nowhere/Else",
-                             ""};
+const char* const zones[] = {"Europe/Paris", "America/New_York", "Asia/Tehran", "Nowhere/Else", ""};
 const char* const locales[] = {"en_US", "fr_FR", "th_TH", "fa_IR", "ar_SA", "xx"};
 
 } // namespace
@@ -49,9 +49,10 @@ const char* const locales[] = {"en_US", "fr_FR", "th_TH", "fa_IR", "ar_SA", "xx"
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = world();
     FuzzedDataProvider input(data, size);
-    const FilterClock clock{input.ConsumeFloatingPoint<double>(),
-                            QString::fromLatin1(zones[input.ConsumeIntegralInRange<size_t>(0, 4)]),
-                            QString::fromLatin1(locales[input.ConsumeIntegralInRange<size_t>(0, 5)])};
+    const FilterClock clock{
+        input.ConsumeFloatingPoint<double>(),
+        QString::fromLatin1(zones[input.ConsumeIntegralInRange<size_t>(0, 4)]),
+        QString::fromLatin1(locales[input.ConsumeIntegralInRange<size_t>(0, 5)])};
     const std::string bytes = input.ConsumeRemainingBytesAsString();
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()),
                                             qsizetype(bytes.size() / 2));

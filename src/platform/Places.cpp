@@ -151,24 +151,24 @@ void Places::fillSearchFacts(Places& p) {
     p.dataVolume = QStringLiteral("/System/Volumes/Data");
     p.cloudDesktop = p.cloudFolder + QStringLiteral("/Desktop");
     p.cloudDocuments = p.cloudFolder + QStringLiteral("/Documents");
-    p.startupDiskWords = latin({"my mac", "this mac", "macintosh hd", "my mac\u2019s drive",
-                                "my mac's drive", "the mac", "mon mac", "ce mac", "le mac",
-                                "le disque de mon mac"});
+    p.startupDiskWords =
+        latin({"my mac", "this mac", "macintosh hd", "my mac\u2019s drive", "my mac's drive",
+               "the mac", "mon mac", "ce mac", "le mac", "le disque de mon mac"});
     p.driveUselessFragments =
         latin({"/.", ".app/", ".bundle/", ".framework/", ".photoslibrary/", "/node_modules/"});
-    p.uselessFragments = latin({"/Library/", "/.", ".app/", ".bundle/", ".framework/",
-                                ".photoslibrary/", "/node_modules/", "/private/", "/System/",
-                                "/usr/", "/opt/", "/bin/", "/sbin/"});
+    p.uselessFragments =
+        latin({"/Library/", "/.", ".app/", ".bundle/", ".framework/", ".photoslibrary/",
+               "/node_modules/", "/private/", "/System/", "/usr/", "/opt/", "/bin/", "/sbin/"});
     p.uselessRoots.clear();
     p.systemApplicationFolders = {QStringLiteral("/System/Applications/")};
     p.cloudMarker = QStringLiteral("/Library/Mobile Documents/");
-    p.packageMarkers =
-        latin({".app/",          ".framework/",    ".bundle/",     ".plugin/",      ".component/",
-               ".vst/",          ".vst3/",         ".aaxplugin/",  ".kext/",        ".appex/",
-               ".xpc/",          ".photoslibrary/", ".musiclibrary/", ".tvlibrary/",
-               ".imovielibrary/", ".fcpbundle/",   ".logicx/",     ".band/",        ".xcodeproj/",
-               ".xcassets/",     ".lproj/",        ".backupdb/",   ".sparsebundle/", ".pkg/",
-               ".mpkg/",         "/node_modules/", "/deriveddata/", "/__macosx/"});
+    p.packageMarkers = latin(
+        {".app/",          ".framework/",     ".bundle/",       ".plugin/",    ".component/",
+         ".vst/",          ".vst3/",          ".aaxplugin/",    ".kext/",      ".appex/",
+         ".xpc/",          ".photoslibrary/", ".musiclibrary/", ".tvlibrary/", ".imovielibrary/",
+         ".fcpbundle/",    ".logicx/",        ".band/",         ".xcodeproj/", ".xcassets/",
+         ".lproj/",        ".backupdb/",      ".sparsebundle/", ".pkg/",       ".mpkg/",
+         "/node_modules/", "/deriveddata/",   "/__macosx/"});
     p.notSystemPrefixes = {h + QStringLiteral("/Library/Mobile Documents/"),
                            QStringLiteral("/Library/Audio/Plug-Ins/"),
                            h + QStringLiteral("/Library/Audio/Plug-Ins/")};

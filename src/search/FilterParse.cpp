@@ -58,8 +58,7 @@ QString extensionOf(QStringView path) {
 }
 
 bool underFolder(const QString& path, const QString& folder) {
-    return path.startsWith(folder) &&
-           (path.size() == folder.size() || path[folder.size()] == u'/');
+    return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == u'/');
 }
 
 } // namespace
@@ -148,9 +147,8 @@ SearchFilter SearchPart::searchFilter(const QString& text, const FilterClock& cl
     for (const KindRow& row : kindWords()) {
         const QString* matched = nullptr;
         for (const QString& word : row.words) {
-            if (working == word ||
-                (working.startsWith(word) && working.size() > word.size() &&
-                 working[word.size()] == u' ')) {
+            if (working == word || (working.startsWith(word) && working.size() > word.size() &&
+                                    working[word.size()] == u' ')) {
                 matched = &word;
                 break;
             }

@@ -32,9 +32,8 @@ const QStringList& englishFolderWords() {
     return list;
 }
 const QStringList& frenchArticles() {
-    static const QStringList list =
-        words({"mon ", "ma ", "mes ", "le ", "la ", "les ", "l'", "l\u2019", "votre ", "vos ",
-               "ce ", "cette "});
+    static const QStringList list = words({"mon ", "ma ", "mes ", "le ", "la ", "les ", "l'",
+                                           "l\u2019", "votre ", "vos ", "ce ", "cette "});
     return list;
 }
 const QStringList& frenchFolderWords() {
@@ -129,8 +128,8 @@ const std::vector<KindRow>& SearchPart::kindWords() {
         {words({"images", "image files", "photos", "pictures", "pics", "fichiers image"}),
          words({"jpg", "jpeg", "png", "heic", "tif", "tiff", "gif", "psd", "webp", "bmp", "raw",
                 "dng"})},
-        {words({"documents", "docs", "text files", "word files", "fichiers texte",
-                "fichiers word"}),
+        {words(
+             {"documents", "docs", "text files", "word files", "fichiers texte", "fichiers word"}),
          words({"doc", "docx", "pages", "txt", "rtf", "md", "odt"})},
         {words({"spreadsheets", "excel files", "numbers files", "feuilles de calcul", "tableurs",
                 "fichiers excel", "fichiers numbers"}),
@@ -141,8 +140,8 @@ const std::vector<KindRow>& SearchPart::kindWords() {
         {words({"logic projects", "logic sessions", "logic files", "logic songs", "projets logic",
                 "sessions logic", "fichiers logic"}),
          words({"logicx"})},
-        {words({"pro tools sessions", "pro tools files", "pro tools projects",
-                "sessions pro tools", "fichiers pro tools", "projets pro tools"}),
+        {words({"pro tools sessions", "pro tools files", "pro tools projects", "sessions pro tools",
+                "fichiers pro tools", "projets pro tools"}),
          words({"ptx", "ptf"})},
         {words({"garageband projects", "garageband files", "projets garageband",
                 "fichiers garageband"}),

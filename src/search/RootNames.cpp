@@ -112,8 +112,7 @@ void listElsewhere(State& s, const QString& root, Root& kept) {
 
 } // namespace
 
-std::optional<QString> folderNamed(const QString& root, const QString& lowerName,
-                                   bool onNetwork) {
+std::optional<QString> folderNamed(const QString& root, const QString& lowerName, bool onNetwork) {
     State& s = state();
     if (onNetwork) {
         std::lock_guard lock(s.mutex);

@@ -15,8 +15,7 @@ namespace rootnames {
 // listing order), when it is a folder: its name as listed. Nothing when the
 // root cannot be listed (yet), has no such entry or the entry is no folder.
 // A root `onNetwork` is only ever listed on the thread pool.
-std::optional<QString> folderNamed(const QString& root, const QString& lowerName,
-                                   bool onNetwork);
+std::optional<QString> folderNamed(const QString& root, const QString& lowerName, bool onNetwork);
 
 // Goes up by one each time a list made on the thread pool arrives, so that a
 // reading made with the older list can be made again.

@@ -37,8 +37,8 @@ TEST(FoundReading, onePaintOfAThousandTilesParsesOnce) {
     c.spotlightResults = SearchPart::SpotlightResults{target, FindKind::any, found};
     std::vector<SwitcherItem> tiles;
     for (int i = 0; i < 1000; ++i)
-        tiles.push_back(SwitcherItem{.name = QStringLiteral("tile %1").arg(i),
-                                     .pinnedPath = found[i % 300]});
+        tiles.push_back(
+            SwitcherItem{.name = QStringLiteral("tile %1").arg(i), .pinnedPath = found[i % 300]});
     c.rows.clear();
     c.rows.emplace_back(QStringLiteral("R"), std::move(tiles));
     ASSERT_TRUE(c.showsFoundRow());

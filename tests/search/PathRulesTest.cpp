@@ -3,7 +3,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,11 +47,11 @@ TEST_F(MacFilling, usefulResults) {
 
 TEST_F(MacFilling, systemItems) {
     const Case cases[] = {
-        {H + QStringLiteral("/Documents/.hidden/notes.txt"), true},             // step 1
-        {H + QStringLiteral("/Music/Logic/Song.logicx/Alternatives/x"), true},   // step 2
-        {H + QStringLiteral("/Music/Logic/Song.LOGICX/Alternatives/x"), true},   // case-blind
-        {H + QStringLiteral("/Music/Logic/Song.logicx"), false},                 // the project itself
-        {QStringLiteral("/System/Applications/Notes.app"), false},              // step 3
+        {H + QStringLiteral("/Documents/.hidden/notes.txt"), true},            // step 1
+        {H + QStringLiteral("/Music/Logic/Song.logicx/Alternatives/x"), true}, // step 2
+        {H + QStringLiteral("/Music/Logic/Song.LOGICX/Alternatives/x"), true}, // case-blind
+        {H + QStringLiteral("/Music/Logic/Song.logicx"), false},               // the project itself
+        {QStringLiteral("/System/Applications/Notes.app"), false},             // step 3
         {H + QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs/a.txt"), false},
         {QStringLiteral("/Library/Audio/Plug-Ins/Components/Synth.component"), false}, // step 5
         {QStringLiteral("/Library/Audio/Plug-Ins/Components/Synth.component/Contents/x"), true},
@@ -66,7 +65,7 @@ TEST_F(MacFilling, systemItems) {
         {QStringLiteral("/Volumes/Disk/Users/ann/Library/x"), true},
         {QStringLiteral("/Volumes/Disk/Users/ann/Documents/x"), false},
         {QStringLiteral("/Volumes/Disk/Music/System"), false}, // only at the drive's top
-        {H + QStringLiteral("/Documents/server.LOG"), true},  // extension lower-cased
+        {H + QStringLiteral("/Documents/server.LOG"), true},   // extension lower-cased
         {H + QStringLiteral("/Documents/report.pdf"), false},
         {H + QStringLiteral("/Documents/a.plist.txt"), false},
         {H + QStringLiteral("/Projects/node_modules/x/index.js"), true},

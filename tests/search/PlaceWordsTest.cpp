@@ -59,8 +59,8 @@ TEST_F(Places, phrasesResolveInTheirOrderOfRules) {
         {u"backup", QStringLiteral("/Volumes/Backup")},
         {u"the backup", QStringLiteral("/Volumes/Backup")},
         {u"the archive", QStringLiteral("/Volumes/The Archive")}, // the name as it is
-        {u"archive", std::nullopt},                             // "the " is only removed
-        {u"my backup", H + QStringLiteral("/Backup")},          // drives before articles
+        {u"archive", std::nullopt},                               // "the " is only removed
+        {u"my backup", H + QStringLiteral("/Backup")},            // drives before articles
         {u"data", std::nullopt},
         {u"my documents folder", H + QStringLiteral("/Documents")},
         {u"le bureau", H + QStringLiteral("/Desktop")},
@@ -102,8 +102,8 @@ TEST_F(Places, theRightmostResolvingClauseWins) {
          PlaceClause{QStringLiteral("notes in projects"), QStringLiteral("/Volumes/Backup"),
                      QStringLiteral(" on backup")}},
         {u"notes on backup in projects",
-         PlaceClause{QStringLiteral("notes on backup"), home + QStringLiteral("/Documents/Projects"),
-                     QStringLiteral(" in projects")}},
+         PlaceClause{QStringLiteral("notes on backup"),
+                     home + QStringLiteral("/Documents/Projects"), QStringLiteral(" in projects")}},
         // Only the last occurrence of a connector is tried.
         {u"a on desktop b on nowhere", std::nullopt},
         {u" on desktop", std::nullopt}, // no name before it
@@ -182,7 +182,8 @@ struct MountFixtures : ::testing::Test {
         QDir(dir.path()).mkpath(QStringLiteral("sys"));
         // udev names labels with \x20 for a space; the device node stands
         // for the stick's (any node that exists will do).
-        QFile::link(QStringLiteral("/dev/null"), dir.path() + QStringLiteral("/labels/USB\\x20STICK"));
+        QFile::link(QStringLiteral("/dev/null"),
+                    dir.path() + QStringLiteral("/labels/USB\\x20STICK"));
     }
     void TearDown() override { platform::Places::setCurrent(test::env().places); }
     std::vector<Drive> drivesOf(const QByteArray& table) {
@@ -201,20 +202,19 @@ struct MountFixtures : ::testing::Test {
 };
 
 TEST_F(MountFixtures, drivesFromTheMountTable) {
-    const QByteArray table =
-        "25 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
-        "26 25 0:5 / /dev rw - devtmpfs udev rw\n"
-        // A label from udev, an escaped blank in the mount point.
-        "30 25 8:17 / /media/ann/disk\\0401 rw,nosuid - vfat /dev/null rw\n"
-        // Two mounts stacked on one point: the last is the one seen.
-        "31 25 8:33 / /mnt/stack rw - ext4 /dev/sdc1 rw\n"
-        "32 31 8:49 / /mnt/stack rw - ext4 /dev/sdd1 rw\n"
-        // A network share.
-        "33 25 0:60 / /media/ann/share rw - nfs4 server:/export rw\n"
-        // A bind mount of a home folder, and a memory file system: no drive.
-        "34 25 8:2 /home/ann/photos /media/ann/photos rw - ext4 /dev/sda2 rw\n"
-        "35 25 0:61 / /media/ann/tmp rw - tmpfs tmpfs rw\n"
-        "garbage line\n";
+    const QByteArray table = "25 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+                             "26 25 0:5 / /dev rw - devtmpfs udev rw\n"
+                             // A label from udev, an escaped blank in the mount point.
+                             "30 25 8:17 / /media/ann/disk\\0401 rw,nosuid - vfat /dev/null rw\n"
+                             // Two mounts stacked on one point: the last is the one seen.
+                             "31 25 8:33 / /mnt/stack rw - ext4 /dev/sdc1 rw\n"
+                             "32 31 8:49 / /mnt/stack rw - ext4 /dev/sdd1 rw\n"
+                             // A network share.
+                             "33 25 0:60 / /media/ann/share rw - nfs4 server:/export rw\n"
+                             // A bind mount of a home folder, and a memory file system: no drive.
+                             "34 25 8:2 /home/ann/photos /media/ann/photos rw - ext4 /dev/sda2 rw\n"
+                             "35 25 0:61 / /media/ann/tmp rw - tmpfs tmpfs rw\n"
+                             "garbage line\n";
     const std::vector<Drive> drives = drivesOf(table);
     std::vector<QString> names;
     std::vector<QString> paths;

@@ -108,7 +108,7 @@ TEST_F(Ranking, theSettingDecidesOnSystemItems) {
 }
 
 TEST_F(Ranking, oddDatesAndPathsSortWithoutFailing) {
-    const QString old = file(QStringLiteral("a/notes.txt"), -315'619'200); // 1960
+    const QString old = file(QStringLiteral("a/notes.txt"), -315'619'200);      // 1960
     const QString future = file(QStringLiteral("b/notes.txt"), 10'413'792'000); // 2300
     const QString missing = H + QStringLiteral("/c/notes.txt");                 // undated
     const QString now = file(QStringLiteral("d/notes.txt"), 1'700'000'000);

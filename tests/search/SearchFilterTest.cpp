@@ -12,12 +12,12 @@ namespace {
 // Dates a file's content at `seconds` since 1970.
 void dateFile(const QString& path, double seconds) {
     const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
+        << path.toStdString();
 }
 
 TEST(SearchFilter, activeOnlyForKindDatesOrPlace) {
-    const SearchFilter onlyCore{.core = QStringLiteral("report"),
-                                .alsoIn = {QStringLiteral("/x")}};
+    const SearchFilter onlyCore{.core = QStringLiteral("report"), .alsoIn = {QStringLiteral("/x")}};
     EXPECT_FALSE(onlyCore.isActive());
     EXPECT_TRUE(onlyCore.allows(QStringLiteral("/nowhere/at/all")));
     EXPECT_TRUE(SearchFilter{.extensions = {QStringLiteral("pdf")}}.isActive());
@@ -42,7 +42,7 @@ TEST(SearchFilter, kindAndPlaceTests) {
     } cases[] = {
         {&pdf, QStringLiteral("/Users/a/Report.PDF"), true}, // extension lower-cased
         {&pdf, QStringLiteral("/Users/a/Report"), false},
-        {&pdf, QStringLiteral("/Users/a/Reports/"), false}, // a folder has no extension
+        {&pdf, QStringLiteral("/Users/a/Reports/"), false},  // a folder has no extension
         {&pdf, QStringLiteral("/Users/a.pdf/notes"), false}, // only the last component
         {&startup, QStringLiteral("/Users/a/b.txt"), true},
         {&startup, QStringLiteral("/Volumes/Backup/b.txt"), false}, // alsoIn does not count
@@ -80,14 +80,11 @@ TEST(SearchFilter, datesAreContentModificationTimes) {
         QString path;
         bool allowed;
     } cases[] = {
-        {&range, atStart, true}, // since is inclusive
-        {&range, atEnd, false},  // until is exclusive
-        {&range, old, false},
-        {&range, missing, false}, // undated: the most distant past
-        {&onlyUntil, missing, true},
-        {&onlyUntil, before1970, true},
-        {&onlySince, in2300, true},
-        {&onlyUntil, in2300, false},
+        {&range, atStart, true},                               // since is inclusive
+        {&range, atEnd, false},                                // until is exclusive
+        {&range, old, false},        {&range, missing, false}, // undated: the most distant past
+        {&onlyUntil, missing, true}, {&onlyUntil, before1970, true},
+        {&onlySince, in2300, true},  {&onlyUntil, in2300, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.filter->allows(c.path), c.allowed) << c.path.toStdString();

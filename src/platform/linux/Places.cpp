@@ -220,12 +220,12 @@ Places Places::linuxDesktop() {
     p.driveUselessFragments = mac.driveUselessFragments;
     p.uselessFragments = {QStringLiteral("/."), QStringLiteral("/node_modules/")};
     const QStringList roots = {
-        QStringLiteral("/bin"),   QStringLiteral("/boot"),  QStringLiteral("/dev"),
-        QStringLiteral("/etc"),   QStringLiteral("/lib"),   QStringLiteral("/lib32"),
+        QStringLiteral("/bin"),   QStringLiteral("/boot"),   QStringLiteral("/dev"),
+        QStringLiteral("/etc"),   QStringLiteral("/lib"),    QStringLiteral("/lib32"),
         QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/lost+found"),
-        QStringLiteral("/opt"),   QStringLiteral("/proc"),  QStringLiteral("/run"),
-        QStringLiteral("/sbin"),  QStringLiteral("/snap"),  QStringLiteral("/srv"),
-        QStringLiteral("/sys"),   QStringLiteral("/usr"),   QStringLiteral("/var")};
+        QStringLiteral("/opt"),   QStringLiteral("/proc"),   QStringLiteral("/run"),
+        QStringLiteral("/sbin"),  QStringLiteral("/snap"),   QStringLiteral("/srv"),
+        QStringLiteral("/sys"),   QStringLiteral("/usr"),    QStringLiteral("/var")};
     p.uselessRoots = roots;
     // Applications are desktop entries in the system's data folders, which
     // lie under /usr: those entries stay useful and are no system items.
