@@ -174,7 +174,8 @@ void CommandsPart::returnPressed() {
     if (c.isSearching() && searchReading.quickAnswer) {
         const QString copy = searchReading.quickAnswer->copy;
         platform::Pasteboard::shared().setPlainText(copy);
-        setStatus(L(QStringLiteral("Copied ") + copy + QStringLiteral(" ✓")));
+        const QString copied = QStringLiteral("Copied ") + copy + QStringLiteral(" ✓");
+        setStatus(L(copied));
         return;
     }
     // 3. A settings pane opens once the panel is out of the way.

@@ -357,9 +357,8 @@ std::optional<Read> conversionOf(const QString& text) {
         if (target.isEmpty() || timeFactor(target)) {
             const QString word = target.isEmpty() ? QStringLiteral("ms") : target;
             const double cycle = 1000 / frequency / *timeFactor(word);
-            return Read{{L(QStringLiteral("one cycle = ") + nice(cycle) + u' ' + word),
-                         C::plainNumber(cycle)},
-                        cycle};
+            const QString line = QStringLiteral("one cycle = ") + nice(cycle) + u' ' + word;
+            return Read{{L(line), C::plainNumber(cycle)}, cycle};
         }
         if (const auto h = frequencyFactor(target))
             return answer(frequency / *h, target);
