@@ -2,8 +2,8 @@
 
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
-#include "support/ProcessLimits.h"
 #include "support/CraftedFiles.h"
+#include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>

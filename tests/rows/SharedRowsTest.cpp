@@ -5,8 +5,8 @@
 #include "platform/Reveal.h"
 #include "platform/plist/Plist.h"
 #include "rows/SharedRowsFile.h"
-#include "support/ProcessLimits.h"
 #include "support/FakePasteboard.h"
+#include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
