@@ -205,16 +205,20 @@ void BM_RowPicker10000Items(benchmark::State& state) {
         rows.push_back(std::move(tab));
     }
     const QIcon icon(QPixmap(64, 64));
-    const auto describe = [&](const QString& entry) {
-        return RowPicker::Label{entry.section(u'/', -1), icon, true};
+    const auto examine = [](const QString& entry) {
+        return RowPicker::Found{entry, entry.section(u'/', -1)};
+    };
+    const auto describe = [&](const RowPicker::Found& found) {
+        return RowPicker::Label{found.name, icon};
     };
     RowPicker::setScript([](RowPicker& p) {
+        p.waitUntilExamined();
         benchmark::DoNotOptimize(p.rowCount());
         return 1;
     });
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            RowPicker::run("Share Rows", "Tick", rows, describe, std::nullopt, "Share…"));
+            RowPicker::run("Share Rows", "Tick", rows, examine, describe, std::nullopt, "Share…"));
     RowPicker::setScript({});
 }
 BENCHMARK(BM_RowPicker10000Items)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "rows/RowEditingPart.h"
+#include "tiles/TileKinds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -138,12 +139,12 @@ std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
     return receivedPath(entry, fromHome);
 }
 
-RowPicker::Label RowEditingPart::pickerLabel(const QString& entry) {
+namespace {
+
+QString nameOf(const QString& entry) {
     if (tiles::isWebLinkEntry(entry)) {
-        QString name = TilesPart::webLinkName(entry);
-        if (hasControlCharacter(name))
-            name = QUrl(entry).host();
-        return {name, TilesPart::browserIcon()};
+        const QString name = TilesPart::webLinkName(entry);
+        return hasControlCharacter(name) ? QUrl(entry).host() : name;
     }
     if (tiles::isGroupEntry(entry)) {
         if (const auto group = TilesPart::decodeGroup(entry)) {
@@ -151,13 +152,47 @@ RowPicker::Label RowEditingPart::pickerLabel(const QString& entry) {
             for (const QString& member : group->paths)
                 members << (tiles::isWebLinkEntry(member) ? TilesPart::webLinkName(member)
                                                           : TilesPart::shortName(member));
-            return {group->name + QStringLiteral(" — ") + members.join(QStringLiteral(", ")),
-                    QIcon::fromTheme(QStringLiteral("applications-other"),
-                                     qApp->style()->standardIcon(QStyle::SP_FileDialogListView))};
+            return group->name + QStringLiteral(" — ") + members.join(QStringLiteral(", "));
         }
     }
+    return TilesPart::shortName(entry);
+}
+
+bool isFolderPath(const QString& entry) {
+    if (tiles::isWebLinkEntry(entry) || tiles::isGroupEntry(entry))
+        return false;
     const auto status = platform::files::status(entry);
-    return {TilesPart::shortName(entry), iconByName(entry, status ? &*status : nullptr)};
+    return status && status->isDirectory;
+}
+
+} // namespace
+
+RowPicker::Found RowEditingPart::examineOwn(const QString& entry) {
+    return {entry, nameOf(entry), true, isFolderPath(entry)};
+}
+
+RowPicker::Found RowEditingPart::examineReceived(const QString& entry,
+                                                 const std::optional<QString>& fromHome) {
+    // An item is described where it will be: a folder under the sender's home
+    // is looked at in ours, so it shows as the folder it is here.
+    const std::optional<QString> received = receivedEntry(entry, fromHome);
+    const QString shown = received.value_or(entry);
+    return {shown, nameOf(shown), received.has_value(), received && isFolderPath(shown)};
+}
+
+RowPicker::Label RowEditingPart::pickerLabelOf(const RowPicker::Found& found) {
+    if (tiles::isWebLinkEntry(found.entry))
+        return {found.name, TilesPart::browserIcon()};
+    if (tiles::isGroupEntry(found.entry) && TilesPart::decodeGroup(found.entry))
+        return {found.name,
+                QIcon::fromTheme(QStringLiteral("applications-other"),
+                                 qApp->style()->standardIcon(QStyle::SP_FileDialogListView))};
+    const platform::files::Status folder{.isDirectory = true};
+    return {found.name, iconByName(found.entry, found.isFolder ? &folder : nullptr)};
+}
+
+RowPicker::Label RowEditingPart::pickerLabel(const QString& entry) {
+    return pickerLabelOf(examineOwn(entry));
 }
 
 RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& rows,
@@ -250,16 +285,11 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
         const QString title = QStringLiteral("Into “") + tab.name + QStringLiteral("”");
         destinations << L(title);
     }
-    // An item is described where it will be: a folder under the sender's home
-    // is looked at in ours, so it shows as the folder it is here.
-    const auto describe = [&](const QString& entry) {
-        const std::optional<QString> received = receivedEntry(entry, fromHome);
-        RowPicker::Label label = pickerLabel(received.value_or(entry));
-        label.usable = received.has_value();
-        return label;
+    const auto examine = [fromHome](const QString& entry) {
+        return examineReceived(entry, fromHome);
     };
-    const auto picked =
-        RowPicker::run(title, message, rows, describe, destinations, QStringLiteral("Add"));
+    const auto picked = RowPicker::run(title, message, rows, examine, &pickerLabelOf, destinations,
+                                       QStringLiteral("Add"));
     if (!picked || picked->rows.empty()) {
         c.show();
         return;

@@ -51,6 +51,13 @@ public:
     // opening anything: web addresses show the browser's icon, files an icon
     // by their name.
     static RowPicker::Label pickerLabel(const QString& entry);
+    // The same in two steps, for the picker: what the file system says of a
+    // row's own entry, or of a received one (any thread, however slow), and
+    // then its name and icon (main thread, no file system).
+    static RowPicker::Found examineOwn(const QString& entry);
+    static RowPicker::Found examineReceived(const QString& entry,
+                                            const std::optional<QString>& fromHome);
+    static RowPicker::Label pickerLabelOf(const RowPicker::Found& found);
     // The entry to store for a received one, with the sender's home folder
     // moved to this one; nothing when it cannot be used here.
     static std::optional<QString> receivedEntry(const QString& entry,

@@ -2,12 +2,14 @@
 
 #include "language/Languages.h"
 #include "rows/PickerWindow.h"
+#include "tiles/TileKinds.h"
 #include "tiles/TilesPart.h"
 #include "widgets/NamePill.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QThreadPool>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -95,22 +98,29 @@ QIcon RowPicker::small(const QIcon& icon) {
 
 std::optional<RowPicker::Result> RowPicker::run(const QString& title, const QString& message,
                                                 const std::vector<CustomTab>& rows,
-                                                const Describe& describe,
+                                                const Examine& examine, const Describe& describe,
                                                 const std::optional<QStringList>& destinations,
                                                 const QString& actionTitle) {
     RowPicker picker;
-    return picker.show(title, message, rows, describe, destinations, actionTitle);
+    picker.m_describe = describe;
+    return picker.show(title, message, rows, examine, destinations, actionTitle);
+}
+
+RowPicker::~RowPicker() {
+    *m_alive = false;
 }
 
 std::optional<RowPicker::Result> RowPicker::show(const QString& title, const QString& message,
                                                  const std::vector<CustomTab>& rows,
-                                                 const Describe& describe,
+                                                 const Examine& examine,
                                                  const std::optional<QStringList>& destinations,
                                                  const QString& actionTitle) {
-    fill(rows, describe);
+    fill(rows);
     buildWindow(title, message, destinations, actionTitle);
+    startExamining(examine);
     const int answer = script() ? script()(*this) : pickerwindow::runInFront(*m_window) ? 1 : 0;
     m_window->hide();
+    *m_alive = false; // what is still being examined is not needed
     std::optional<Result> picked;
     if (answer == 1)
         picked = result();
@@ -125,32 +135,123 @@ std::optional<RowPicker::Result> RowPicker::show(const QString& title, const QSt
     return picked;
 }
 
-void RowPicker::fill(const std::vector<CustomTab>& rows, const Describe& describe) {
+void RowPicker::fill(const std::vector<CustomTab>& rows) {
     m_tabs = rows;
     const size_t n = rows.size();
     m_items.resize(n);
+    m_found.resize(n);
     m_names.resize(n);
     m_icons.resize(n);
+    m_described.resize(n);
     m_ticked.resize(n);
     m_usable.resize(n);
-    // Many items share a picture: each distinct icon is drawn small once.
-    QHash<qint64, QIcon> drawn;
+    m_examinedIn.assign(n, 0);
     for (size_t r = 0; r < n; ++r) {
-        for (const QString& entry : rows[r].paths) {
-            if (tiles::isSeparatorEntry(entry))
-                continue;
-            const Label label = describe(entry);
-            m_items[r] << entry;
-            m_names[r] << label.name;
-            auto known = drawn.constFind(label.icon.cacheKey());
-            if (known == drawn.cend())
-                known = drawn.insert(label.icon.cacheKey(), small(label.icon));
-            m_icons[r].push_back(*known);
-            m_usable[r].push_back(label.usable);
-            m_ticked[r].push_back(label.usable);
-        }
+        for (const QString& entry : rows[r].paths)
+            if (!tiles::isSeparatorEntry(entry))
+                m_items[r] << entry;
+        const size_t count = size_t(m_items[r].size());
+        m_total += int(count);
+        m_found[r].resize(count);
+        m_names[r].resize(qsizetype(count));
+        m_icons[r].resize(count);
+        m_described[r].assign(count, false);
+        // Nothing can be ticked before it is known to be usable here.
+        m_ticked[r].assign(count, false);
+        m_usable[r].assign(count, false);
     }
     m_emptyRowTicked.assign(n, true);
+}
+
+namespace {
+
+// Examining waits on drives, some of which may not answer: a few threads of
+// its own, so a hung drive holds neither the main thread nor the threads the
+// rest of the program shares. Never ended: a thread stuck on a drive ends
+// with the process.
+QThreadPool& examiningThreads() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+void RowPicker::startExamining(const Examine& examine) {
+    // One file-system look per item, however slow the drive: never on the
+    // main thread, which shows the picker at once and the items as they are
+    // found, a batch at a time. Each row's items go in small batches, so an
+    // item that never answers holds up only the few beside it.
+    constexpr qsizetype batchSize = 64;
+    for (size_t r = 0; r < m_items.size(); ++r) {
+        for (qsizetype from = 0; from < m_items[r].size(); from += batchSize) {
+            examiningThreads().start([alive = m_alive, examine, self = this, r = int(r), from,
+                                      items = m_items[r].mid(from, batchSize)] {
+                std::vector<Examined> batch;
+                batch.reserve(size_t(items.size()));
+                for (qsizetype k = 0; k < items.size(); ++k) {
+                    if (!*alive)
+                        return;
+                    batch.push_back({r, int(from + k), examine(items[k])});
+                }
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [alive, self, batch = std::move(batch)]() mutable {
+                        if (*alive)
+                            self->examined(std::move(batch));
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
+    }
+}
+
+void RowPicker::examined(std::vector<Examined> batch) {
+    int last = -1;
+    for (Examined& e : batch) {
+        const size_t r = size_t(e.r), i = size_t(e.i);
+        m_usable[r][i] = e.found.usable;
+        m_ticked[r][i] = e.found.usable && m_tickNew;
+        m_found[r][i] = std::move(e.found);
+        ++m_examinedIn[r];
+        ++m_examined;
+        if (e.r != last && last >= 0)
+            refresh(last);
+        last = e.r;
+    }
+    if (last >= 0)
+        refresh(last);
+}
+
+void RowPicker::waitUntilExamined() {
+    QEventLoop loop;
+    while (examining())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+QString RowPicker::itemName(int r, int i) const {
+    describeItem(r, i);
+    return m_names[size_t(r)][size_t(i)];
+}
+
+void RowPicker::describeItem(int r, int i) const {
+    const auto& found = m_found[size_t(r)][size_t(i)];
+    if (!found) {
+        m_names[size_t(r)][size_t(i)] = m_items[size_t(r)][size_t(i)];
+        return;
+    }
+    if (m_described[size_t(r)][size_t(i)])
+        return;
+    const Label label = m_describe ? m_describe(*found) : Label{found->name, QIcon()};
+    m_names[size_t(r)][size_t(i)] = label.name;
+    auto known = m_drawn.constFind(label.icon.cacheKey());
+    if (known == m_drawn.cend())
+        known = m_drawn.insert(label.icon.cacheKey(), small(label.icon));
+    m_icons[size_t(r)][size_t(i)] = *known;
+    m_described[size_t(r)][size_t(i)] = true;
 }
 
 void RowPicker::buildWindow(const QString& title, const QString& message,
@@ -183,7 +284,8 @@ void RowPicker::buildWindow(const QString& title, const QString& message,
     m_outline->setExpandsOnDoubleClick(false);
     m_outline->setItemDelegate(new LineDelegate(m_outline));
     m_outline->setModel(this);
-    m_outline->expandAll();
+    if (m_total <= maxExpandedItems)
+        m_outline->expandAll();
     m_outline->header()->setStretchLastSection(true);
     layout->addWidget(m_outline, 1);
     layout->addSpacing(12);
@@ -232,6 +334,8 @@ bool RowPicker::hasUsableItems(int r) const {
 }
 
 RowPicker::State RowPicker::rowState(int r) const {
+    if (!hasUsableItems(r) && m_examinedIn[size_t(r)] < itemCount(r))
+        return State::off; // nothing known to be usable yet
     if (!hasUsableItems(r))
         return m_emptyRowTicked[size_t(r)] ? State::on : State::off;
     int usable = 0;
@@ -263,6 +367,7 @@ void RowPicker::boxClicked(int r, std::optional<int> i) {
 }
 
 void RowPicker::setAll(bool value) {
+    m_tickNew = value;
     for (size_t r = 0; r < m_ticked.size(); ++r)
         for (size_t k = 0; k < m_ticked[r].size(); ++k)
             m_ticked[r][k] = value && m_usable[r][k];
@@ -298,7 +403,8 @@ RowPicker::Result RowPicker::result() const {
         CustomTab tab = m_tabs[size_t(r)];
         // Every item that can be ticked is: the row as it is, separators in
         // place (what cannot be used is left out, and named, when added).
-        if (kept.size() < usable)
+        // Items not yet examined are not taken.
+        if (kept.size() < usable || m_examinedIn[size_t(r)] < itemCount(r))
             tab.paths = kept;
         out.rows.push_back(std::move(tab));
     }
@@ -341,11 +447,14 @@ QVariant RowPicker::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (!isRow)
-            return m_names[size_t(r)][size_t(i)];
+            return itemName(r, i);
         return m_tabs[size_t(r)].name.isEmpty() ? L(QStringLiteral("Untitled Row"))
                                                 : LN(m_tabs[size_t(r)].name);
     case Qt::DecorationRole:
-        return isRow ? QVariant() : QVariant(m_icons[size_t(r)][size_t(i)]);
+        if (isRow)
+            return {};
+        describeItem(r, i);
+        return m_icons[size_t(r)][size_t(i)];
     case Qt::FontRole:
         return pointFont(13, isRow ? QFont::Bold : QFont::Normal);
     case Qt::CheckStateRole:

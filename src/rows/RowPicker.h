@@ -3,10 +3,13 @@
 #include "model/CustomTab.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,14 +23,28 @@ class QTreeView;
 class RowPicker : public QAbstractItemModel {
     Q_OBJECT
 public:
-    // How one row entry is shown: its name, its icon, and whether it may be
-    // ticked at all (an entry that could not be used here is shown greyed).
+    // What one row entry is here, as the file system tells: the entry as it
+    // would be stored, its name, whether it may be ticked at all (an entry
+    // that could not be used here is shown greyed) and whether it is a folder. Found off
+    // the main thread, since a drive may be slow or hung.
+    struct Found {
+        QString entry;
+        QString name; // as shown
+        bool usable = true;
+        bool isFolder = false;
+    };
+    using Examine = std::function<Found(const QString& entry)>;
+    // How one examined entry is shown: its name and icon, from what was found
+    // and never from the file system. On the main thread, for the lines shown
+    // only.
     struct Label {
         QString name;
         QIcon icon;
-        bool usable = true;
     };
-    using Describe = std::function<Label(const QString& entry)>;
+    using Describe = std::function<Label(const Found& found)>;
+    // A tree of more items than this is shown with its rows closed: opening
+    // every one would lay out all of them at once.
+    static constexpr int maxExpandedItems = 2000;
 
     struct Result {
         std::vector<CustomTab> rows;
@@ -37,7 +54,8 @@ public:
     // Builds the picker, runs it modally and answers the picked rows, or
     // nothing when cancelled. Main thread only.
     static std::optional<Result> run(const QString& title, const QString& message,
-                                     const std::vector<CustomTab>& rows, const Describe& describe,
+                                     const std::vector<CustomTab>& rows, const Examine& examine,
+                                     const Describe& describe,
                                      const std::optional<QStringList>& destinations,
                                      const QString& actionTitle);
 
@@ -58,9 +76,14 @@ public:
     void setAll(bool ticked);
     int rowCount() const { return static_cast<int>(m_tabs.size()); }
     int itemCount(int r) const { return static_cast<int>(m_items[size_t(r)].size()); }
-    QString itemName(int r, int i) const { return m_names[size_t(r)][size_t(i)]; }
+    // The item's name; its entry until it has been examined.
+    QString itemName(int r, int i) const;
     bool itemTicked(int r, int i) const { return m_ticked[size_t(r)][size_t(i)]; }
     bool itemUsable(int r, int i) const { return m_usable[size_t(r)][size_t(i)]; }
+    // Items are examined in the background; until then they cannot be ticked.
+    bool examining() const { return m_examined < m_total; }
+    // Runs the main loop until every item has been examined.
+    void waitUntilExamined();
     QTreeView* outline() const { return m_outline; }
     QComboBox* popup() const { return m_popup; }
     QDialog* window() const { return m_window; }
@@ -77,13 +100,24 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    ~RowPicker() override;
+
 private:
     RowPicker() = default;
     std::optional<Result> show(const QString& title, const QString& message,
-                               const std::vector<CustomTab>& rows, const Describe& describe,
+                               const std::vector<CustomTab>& rows, const Examine& examine,
                                const std::optional<QStringList>& destinations,
                                const QString& actionTitle);
-    void fill(const std::vector<CustomTab>& rows, const Describe& describe);
+    void fill(const std::vector<CustomTab>& rows);
+    void startExamining(const Examine& examine);
+    struct Examined {
+        int r = 0;
+        int i = 0;
+        Found found;
+    };
+    void examined(std::vector<Examined> batch);
+    // Names and icons of an examined item, made when first shown.
+    void describeItem(int r, int i) const;
     void buildWindow(const QString& title, const QString& message,
                      const std::optional<QStringList>& destinations, const QString& actionTitle);
     // Whether the row has any item that may be ticked.
@@ -92,11 +126,21 @@ private:
 
     std::vector<CustomTab> m_tabs;
     std::vector<QStringList> m_items;
-    std::vector<QStringList> m_names;
-    std::vector<std::vector<QIcon>> m_icons;
+    std::vector<std::vector<std::optional<Found>>> m_found;
+    mutable std::vector<QStringList> m_names;
+    mutable std::vector<std::vector<QIcon>> m_icons;
+    mutable std::vector<std::vector<bool>> m_described;
+    mutable QHash<qint64, QIcon> m_drawn; // each distinct icon drawn small once
     std::vector<std::vector<bool>> m_ticked;
     std::vector<std::vector<bool>> m_usable;
+    std::vector<int> m_examinedIn; // per row
     std::vector<bool> m_emptyRowTicked;
+    Describe m_describe;
+    int m_total = 0;
+    int m_examined = 0;
+    bool m_tickNew = true; // what an item examined from now on starts as
+    // Held while the picker lives: examining that ends later finds it gone.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
     QDialog* m_window = nullptr;
     QTreeView* m_outline = nullptr;
     QComboBox* m_popup = nullptr;

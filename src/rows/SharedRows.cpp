@@ -34,7 +34,8 @@ void RowEditingPart::shareRowsChosen() {
                            "AirDrop, email or Messages. The other person double-clicks it to add "
                            "the rows to their ") +
                 app + u'.',
-            c.customTabs, &RowEditingPart::pickerLabel, std::nullopt, QStringLiteral("Share…"));
+            c.customTabs, &RowEditingPart::examineOwn, &RowEditingPart::pickerLabelOf, std::nullopt,
+            QStringLiteral("Share…"));
         if (!picked || picked->rows.empty()) {
             c.show();
             return;

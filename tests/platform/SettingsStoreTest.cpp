@@ -2,8 +2,8 @@
 
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
-#include "support/ChildLimits.h"
 #include "support/CraftedFiles.h"
+#include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -261,7 +261,7 @@ TEST(SettingsStore, AFullOrReadOnlyDiskKeepsTheLastSavedFileWhole) {
         SettingsStore store(path);
         ASSERT_TRUE(store.set(QStringLiteral("customTabs"), QStringLiteral("the rows")));
         const QByteArray saved = readAll(path);
-        const int answer = test::inChildWithFileSizeLimit(rlim_t(saved.size()), [&] {
+        const int answer = test::withFileSizeLimit(rlim_t(saved.size()), [&] {
             if (store.set(QStringLiteral("customTabs"), QString(size, u'x')))
                 return 1;
             return store.lastError().contains(QStringLiteral("could not be saved")) ? 0 : 2;

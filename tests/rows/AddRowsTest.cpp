@@ -219,6 +219,7 @@ TEST_F(AddRows, thePickerShowsReceivedItemsAsTheyAreHere) {
         CustomTab{"Sent", {"/Users/sender/Folder", "/Users/sender/Documents/Plan.pdf"}}};
     std::vector<QImage> icons;
     RowPicker::setScript([&](RowPicker& p) {
+        p.waitUntilExamined();
         for (int i = 0; i < p.itemCount(0); ++i)
             icons.push_back(p.data(p.index(i, 0, p.index(0, 0)), Qt::DecorationRole)
                                 .value<QIcon>()

@@ -174,8 +174,9 @@ TEST_F(Dropped, aListWithinTheBoundsIsReadWholeAndALargerOneRefused) {
         data.setText("https://example.org/");
         const QStringList got = RowEditingPart::droppedEntries(data);
         ASSERT_EQ(got.size(), c.entries);
-        if (c.entries > 0)
+        if (c.entries > 0) {
             EXPECT_EQ(got.last(), QStringLiteral("/tmp/f%1").arg(c.entries - 1));
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 #include "rows/RowPicker.h"
 
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QMouseEvent>
+#include <QSemaphore>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -19,16 +21,25 @@ std::vector<CustomTab> sample() {
             CustomTab{"Web", {"https://x.example/", "/locked"}}};
 }
 
-RowPicker::Label describe(const QString& entry) {
-    return {entry.toUpper(), QIcon(), entry != QLatin1String("/locked")};
+RowPicker::Found examine(const QString& entry) {
+    return {entry, entry.toUpper(), entry != QLatin1String("/locked")};
 }
 
-// Runs the picker over `rows` with `act` standing in for the user.
+RowPicker::Label describe(const RowPicker::Found& found) {
+    return {found.name, QIcon()};
+}
+
+// Runs the picker over `rows` with `act` standing in for the user once every
+// item has been examined.
 std::optional<RowPicker::Result> pick(std::function<int(RowPicker&)> act,
                                       const std::vector<CustomTab>& rows = sample(),
                                       std::optional<QStringList> destinations = std::nullopt) {
-    RowPicker::setScript(std::move(act));
-    auto result = RowPicker::run("Share Rows", "Tick", rows, describe, destinations, "Share…");
+    RowPicker::setScript([&](RowPicker& p) {
+        p.waitUntilExamined();
+        return act(p);
+    });
+    auto result =
+        RowPicker::run("Share Rows", "Tick", rows, examine, describe, destinations, "Share…");
     RowPicker::setScript({});
     return result;
 }
@@ -153,6 +164,56 @@ TEST(RowPicker, aClickOnALineTicksLikeItsBox) {
         EXPECT_EQ(p.data(p.index(0, 0), Qt::CheckStateRole), Qt::PartiallyChecked);
         return 0;
     });
+}
+
+// An item on a drive that does not answer: the picker is up and usable at
+// once, every other item can be ticked, and what is not examined yet is
+// greyed and not taken.
+TEST(RowPicker, itemsAreExaminedInTheBackgroundAndAHungOneBlocksNothing) {
+    QSemaphore hung;
+    const auto slow = [&](const QString& entry) {
+        if (entry == QLatin1String("/mnt/hung/file"))
+            hung.tryAcquire(1, 20000); // a network drive that does not answer
+        return examine(entry);
+    };
+    const std::vector<CustomTab> rows{CustomTab{"Work", {"/mnt/hung/file", "/b"}},
+                                      CustomTab{"More", {"/a", "/c"}}};
+    std::optional<RowPicker::Result> result;
+    RowPicker::setScript([&](RowPicker& p) {
+        EXPECT_TRUE(test::waitFor([&] { return p.itemTicked(1, 1); }));
+        EXPECT_TRUE(p.examining());
+        EXPECT_TRUE(p.itemTicked(1, 0));
+        EXPECT_FALSE(p.itemUsable(0, 0));
+        EXPECT_EQ(p.itemName(0, 0), "/mnt/hung/file");
+        EXPECT_FALSE(p.flags(p.index(0, 0, p.index(0, 0))) & Qt::ItemIsUserCheckable);
+        EXPECT_EQ(p.rowState(0), RowPicker::State::off);
+        return 1;
+    });
+    result = RowPicker::run("Add Rows", "Tick", rows, slow, describe, std::nullopt, "Add");
+    RowPicker::setScript({});
+    hung.release();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(summary(result), QStringList{"More:/a,/c"});
+}
+
+// Opening every row of a large tree lays out all its lines at once: a tree
+// of more items than a picker shows readily starts with its rows closed.
+TEST(RowPicker, onlyASmallTreeStartsOpen) {
+    for (const int perRow : {10, RowPicker::maxExpandedItems / 2 + 1}) {
+        std::vector<CustomTab> rows(2, CustomTab{"Row", {}});
+        for (CustomTab& row : rows)
+            for (int i = 0; i < perRow; ++i)
+                row.paths << QStringLiteral("/f%1").arg(i);
+        pick(
+            [&](RowPicker& p) {
+                const bool open = 2 * perRow <= RowPicker::maxExpandedItems;
+                for (int r = 0; r < 2; ++r)
+                    EXPECT_EQ(p.outline()->isExpanded(p.index(r, 0)), open) << perRow;
+                EXPECT_EQ(p.rowState(0), RowPicker::State::on);
+                return 0;
+            },
+            rows);
+    }
 }
 
 TEST(RowPicker, smallDrawsEighteenPointIcons) {

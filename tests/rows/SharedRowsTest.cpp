@@ -5,8 +5,8 @@
 #include "platform/Reveal.h"
 #include "platform/plist/Plist.h"
 #include "rows/SharedRowsFile.h"
-#include "support/ChildLimits.h"
 #include "support/FakePasteboard.h"
+#include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -62,6 +62,7 @@ struct SharedRows : ::testing::Test {
     void SetUp() override {
         platform::setRevealer([this](const QString& path) { revealed << path; });
         RowPicker::setScript([this](RowPicker& p) {
+            p.waitUntilExamined();
             pickerTitles.push_back(p.window()->windowTitle());
             QStringList d;
             for (int i = 0; p.popup() && i < p.popup()->count(); ++i)
@@ -290,7 +291,7 @@ TEST_F(SharedRows, aFullDiskIsToldAndKeepsTheOldFile) {
     c.customTabs = {CustomTab{"Work", {"/bin", "/usr"}}};
     const QString target = test::writeFile("Desktop/out.quillomar", "the file sent last week");
     chooser.saveAnswer = target;
-    const int answer = test::inChildWithFileSizeLimit(64, [this] {
+    const int answer = test::withFileSizeLimit(64, [this] {
         c.shareRowsChosen();
         test::env().scheduler->runPending();
         if (!revealed.isEmpty())

@@ -1,6 +1,6 @@
 #include "platform/OutsideFiles.h"
 
-#include "support/ChildLimits.h"
+#include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "platform/FileFacts.h"
-#include "support/ChildLimits.h"
+#include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -46,7 +46,7 @@ TEST(SaveWhole, AFullDiskLeavesTheOldFileWholeAndSaysSo) {
         SCOPED_TRACE(c.name);
         const QString path = test::writeFile(QStringLiteral("full/settings.plist"), old);
         const QByteArray fresh(c.size, 'n');
-        const int answer = test::inChildWithFileSizeLimit(c.room, [&] {
+        const int answer = test::withFileSizeLimit(c.room, [&] {
             QString error;
             const bool saved = files::saveWhole(path, fresh, true, &error);
             if (saved != c.saved)
