@@ -3,7 +3,7 @@
 // character text that makes template matching try every way to split it.
 // Each reports the peak memory the process gained ("peakMB").
 
-#include "app/language/Translator.h"
+#include "language/Translator.h"
 #include "platform/plist/Plist.h"
 #include "support/CraftedFiles.h"
 #include "tiles/TilesPart.h"

@@ -38,7 +38,7 @@ struct Host : QObject, SwitcherHost {
         return RowEditingPart::droppedEntries(data);
     }
     DropSuits dropSuits(const QStringList& entries) const override {
-        return ::dropSuits(entries, &TilesPart::isPlainFolder, &TilesPart::isWebLinkEntry);
+        return ::dropSuits(entries, &tiles::isPlainFolder, &tiles::isWebLinkEntry);
     }
 };
 

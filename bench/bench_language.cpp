@@ -1,8 +1,8 @@
 // How much L costs in a French run: over every English text of the built-in
 // table (exact rows, and templates filled in as the program would), on first
 // use and from the cache, and over texts that have no row at all.
-#include "app/language/Languages.h"
-#include "app/language/Translator.h"
+#include "language/Languages.h"
+#include "language/Translator.h"
 
 #include <QCoreApplication>
 #include <QHash>

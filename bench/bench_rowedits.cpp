@@ -30,7 +30,7 @@ const std::vector<CustomTab>& bigList(bool files) {
                 QDir().mkpath(folder);
             for (int e = 0; e < 50; ++e) {
                 if (!withFiles) {
-                    tab.paths << QuillomarController::newSeparatorEntry();
+                    tab.paths << tiles::newSeparatorEntry();
                     continue;
                 }
                 const QString path = folder + QStringLiteral("/file %1.txt").arg(e);

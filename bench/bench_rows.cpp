@@ -1,7 +1,7 @@
 // The row list's stored form and the save that follows every row edit, on a
 // large list: 200 rows of 50 entries each.
-#include "app/model/CustomTab.h"
 #include "controller/QuillomarController.h"
+#include "model/CustomTab.h"
 #include "platform/SettingsStore.h"
 
 #include <QTemporaryDir>

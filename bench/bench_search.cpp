@@ -5,10 +5,10 @@
 // Each keystroke is timed alone; the median and the 99th percentile are
 // reported as counters (milliseconds). And what matching one tile costs,
 // which the rows view asks for every tile on every redraw while the user types.
-#include "app/model/SwitcherRow.h"
 #include "controller/QuillomarController.h"
-#include "view/KeyablePanel.h"
+#include "model/SwitcherRow.h"
 #include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QApplication>
 #include <QDir>

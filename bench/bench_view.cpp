@@ -4,9 +4,9 @@
 // its repaint, painting the visible area at pixel ratios 1 and 2, and a live
 // colour change from the colour picker with its save to a settings file.
 
-#include "app/model/CustomTab.h"
 #include "bench/support/StackedRows.h"
 #include "controller/QuillomarController.h"
+#include "model/CustomTab.h"
 #include "platform/ColorPicker.h"
 #include "platform/SettingsStore.h"
 #include "view/RowDrops.h"

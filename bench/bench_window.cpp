@@ -3,7 +3,7 @@
 // applied to the window and its views, the row cards and one full paint.
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
-#include "view/KeyablePanel.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString entry = QString::fromUtf8(fuzz::bytes(data, size));
-    if (!entry.startsWith(TilesPart::groupPrefix))
-        entry.prepend(TilesPart::groupPrefix);
+    if (!entry.startsWith(tiles::groupPrefix))
+        entry.prepend(tiles::groupPrefix);
     const auto group = TilesPart::decodeGroup(entry);
     if (!group)
         return 0;

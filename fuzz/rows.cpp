@@ -1,6 +1,6 @@
 // The stored rows (CustomTab JSON): what decodes encodes to a form that
 // decodes to the same rows.
-#include "app/model/CustomTab.h"
+#include "model/CustomTab.h"
 #include "support/Fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

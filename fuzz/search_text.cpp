@@ -9,8 +9,8 @@
 // end; a partial selection is a non-empty range inside the text and exists
 // only without select-all; searching means a non-empty text.
 #include "app/ProgramServices.h"
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Pasteboard.h"
 #include "platform/TextRules.h"

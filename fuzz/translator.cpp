@@ -2,7 +2,7 @@
 // its template matching against a regular expression that tries every split
 // in the same order. Input: the text, then optionally \x01 and the pieces of
 // a template separated by \x01.
-#include "app/language/Translator.h"
+#include "language/Translator.h"
 
 #include "support/Fuzz.h"
 

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     fuzz::check(*entry == typed || *entry == QStringLiteral("https://") + typed,
                 "the entry is not the typed text");
-    fuzz::check(TilesPart::isWebLinkEntry(*entry), "an entry that is no web link");
+    fuzz::check(tiles::isWebLinkEntry(*entry), "an entry that is no web link");
     for (const QChar ch : *entry)
         fuzz::check(!ch.isSpace() && ch.category() != QChar::Other_Control,
                     "an entry with a blank or a control character");

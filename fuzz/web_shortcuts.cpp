@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFile::remove(path);
     if (address) {
         const QUrl url(*address);
-        fuzz::check(TilesPart::isWebLinkEntry(*address), "an address that is no web link");
+        fuzz::check(tiles::isWebLinkEntry(*address), "an address that is no web link");
         fuzz::check(url.isValid() && !url.host().isEmpty(), "an address without a host");
     }
     return 0;

@@ -1,5 +1,5 @@
 #include "app/ProgramServices.h"
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 
 #include <QApplication>
 #include <QByteArray>

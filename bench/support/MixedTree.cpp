@@ -72,7 +72,7 @@ MixedTree& mixedTree() {
             p << *QuillomarController::encodeGroup(
                 {QString::number(i), "Group", {p[i], p[300 + i], p[500 + i]}});
         for (int i = 0; i < 50; ++i)
-            p << QuillomarController::newSeparatorEntry();
+            p << tiles::newSeparatorEntry();
         for (int i = 0; i < 50; ++i)
             p << QString("%1/Missing/gone%2.txt").arg(home).arg(i);
         for (int i = 0; i < 25; ++i)

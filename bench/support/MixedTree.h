@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/CustomTab.h"
+#include "model/CustomTab.h"
 
 #include <QSet>
 #include <QString>

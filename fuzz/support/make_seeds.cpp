@@ -3,7 +3,7 @@
 // Built with the tests (target make_fuzz_seeds); run from the repository root:
 //     build/tests/make_fuzz_seeds fuzz/corpus
 #include "ThumbnailFuzz.h"
-#include "app/model/CustomTab.h"
+#include "model/CustomTab.h"
 #include "platform/SingleInstance.h"
 #include "platform/linux/FileThumbnails.h"
 #include "platform/plist/Plist.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/model/CustomTab.h"
-#include "app/model/RowColor.h"
-#include "controller/ControllerPart.h"
+#include "base/ControllerPart.h"
+#include "model/CustomTab.h"
+#include "model/RowColor.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/ControllerPart.h"
+#include "base/Placeholders.h"
 #include "commands/AIPlan.h"
-#include "controller/ControllerPart.h"
-#include "controller/Placeholders.h"
 
 #include <QString>
 #include <atomic>

@@ -2,23 +2,33 @@
 // what the text means, then the pass works out the matching tiles, the
 // selection, the status line and the file look-up, and publishes them as one
 // value. And the two keys that act on the text: Return and Alt+Return.
-#include "app/language/KeyNames.h"
-#include "app/language/Languages.h"
 #include "commands/CommandsPart.h"
 #include "commands/readings/ReadingList.h"
 #include "controller/QuillomarController.h"
+#include "language/KeyNames.h"
+#include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Launcher.h"
+#include "platform/Pasteboard.h"
+#include "platform/SettingsPanes.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
 
 #include <QLabel>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <type_traits>
+
+namespace {
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.status.debug=true"):
+// each text of the status line, for whoever drives the program from outside.
+Q_LOGGING_CATEGORY(statusLog, "quillomar.status", QtInfoMsg)
+} // namespace
 
 void CommandsPart::setStatus(const QString& text) {
     if (QLabel* label = ctl().searchCountLabel)
         label->setText(text);
+    qCDebug(statusLog).noquote() << QStringLiteral("status ") + text;
 }
 
 bool CommandsPart::someTileMatches(bool tolerantly) const {
@@ -162,9 +172,20 @@ void CommandsPart::returnPressed() {
     auto& c = ctl();
     if (c.isSearching())
         rememberSearch(m_searchText);
-    // Return opens the selection whatever the text reads as, until carrying
-    // out `searchReading.onReturn` comes with the answers, commands and plans
-    // it names.
+    // 2. A quick answer is copied; the panel and the text stay.
+    if (c.isSearching() && searchReading.quickAnswer) {
+        const QString copy = searchReading.quickAnswer->copy;
+        platform::Pasteboard::shared().setPlainText(copy);
+        setStatus(L(QStringLiteral("Copied ") + copy + QStringLiteral(" ✓")));
+        return;
+    }
+    // 3. A settings pane opens once the panel is out of the way.
+    if (c.isSearching() && searchReading.settingsSuggestion) {
+        const QUrl address = searchReading.settingsSuggestion->url;
+        c.stepAside();
+        platform::openSettingsPane(address);
+        return;
+    }
     c.activateSelected();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/ControllerPart.h"
+#include "base/Placeholders.h"
 #include "commands/AIPlan.h"
 #include "commands/TypedCommand.h"
-#include "controller/ControllerPart.h"
-#include "controller/Placeholders.h"
 
 #include <QPointF>
 #include <QRect>
@@ -227,14 +227,12 @@ public:
         QString name;
         QUrl location;
     };
-    static std::optional<QuickAnswer> quickAnswerFor(const QString& text) {
-        (void)text;
-        return std::nullopt;
-    }
-    static std::optional<SettingsSuggestion> settingsPane(const QString& text) {
-        (void)text;
-        return std::nullopt;
-    }
+    // A sum or a conversion, shown after "= " and copied by Return
+    // (QuickAnswers.cpp).
+    static std::optional<QuickAnswer> quickAnswerFor(const QString& text);
+    // A settings pane asked for by name, in English or French, and the
+    // address that opens it.
+    static std::optional<SettingsSuggestion> settingsPane(const QString& text);
     static std::optional<TypedCommand> typedCommandIn(const QString& text) {
         (void)text;
         return std::nullopt;

@@ -1,7 +1,7 @@
 // Matching tiles by name while the user types.
-#include "app/model/SwitcherRow.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "model/SwitcherRow.h"
 #include "platform/TextRules.h"
 
 #include <algorithm>
@@ -198,13 +198,9 @@ QString CommandsPart::searchQuery() const {
 
 QSet<QString> CommandsPart::foundRowPaths() const {
     const auto& c = ctl();
-    QSet<QString> out;
     if (!c.showsFoundRow() || !c.spotlightResults)
-        return out;
-    const QStringList paths = PanelPart::exactFoundPaths(*c.spotlightResults);
-    for (qsizetype i = 0; i < paths.size() && i < c.foundShown; ++i)
-        out.insert(paths[i]);
-    return out;
+        return {};
+    return c.foundShownSet(*c.spotlightResults, c.foundShown);
 }
 
 std::optional<QString> CommandsPart::unquoted(const QString& text) {

@@ -1,11 +1,11 @@
 // Drawing the search text, placing its caret bar, and turning a pointer's x
 // into a caret position or a word: every x comes from one text layout.
-#include "app/language/Languages.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/TextRules.h"
-#include "view/NamePill.h"
 #include "view/SearchTextLabel.h"
+#include "widgets/NamePill.h"
 
 #include <QLoggingCategory>
 #include <QTextLine>

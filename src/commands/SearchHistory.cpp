@@ -1,8 +1,8 @@
 // The texts the user acted on, newest first, walked with Up and Down.
-#include "app/language/Languages.h"
 #include "commands/CommandsPart.h"
 #include "commands/SearchText.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
 

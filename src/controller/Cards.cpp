@@ -1,14 +1,14 @@
 // Row cards and the glass look of the panel's cards.
-#include "app/model/RowColor.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "model/RowColor.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
 #include "view/CardView.h"
 #include "view/FlippedView.h"
-#include "view/KeyablePanel.h"
 #include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QAction>
 

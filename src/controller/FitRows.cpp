@@ -13,17 +13,9 @@ bool PanelPart::showsFoundRow() const {
            !result.paths.isEmpty();
 }
 
-QStringList PanelPart::exactFoundPaths(const SearchPart::SpotlightResults& result) {
-    const auto filter = QuillomarController::searchFilter(result.target);
-    const QString query =
-        filter.isActive() ? filter.core
-                          : QuillomarController::unquoted(result.target).value_or(result.target);
-    QStringList exact;
-    for (const QString& path : result.paths) {
-        if (QuillomarController::isExactName(path, query))
-            exact.append(path);
-    }
-    return exact;
+QStringList PanelPart::exactFoundPaths(const SearchPart::SpotlightResults& result) const {
+    // Read once per answer (and text), not at every rebuild, fit and paint.
+    return ctl().foundReading(result).exact;
 }
 
 void PanelPart::fitFoundRow(double toWidth) {

@@ -1,6 +1,6 @@
-#include "app/language/Languages.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"

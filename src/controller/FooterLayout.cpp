@@ -1,7 +1,7 @@
 #include "controller/FooterLayout.h"
 
-#include "app/language/KeyNames.h"
-#include "app/language/Languages.h"
+#include "language/KeyNames.h"
+#include "language/Languages.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/SwitcherRow.h"
-#include "controller/ControllerPart.h"
+#include "base/ControllerPart.h"
 #include "controller/PanelLayout.h"
 #include "controller/PanelMetrics.h"
+#include "model/SwitcherRow.h"
 #include "platform/WindowService.h"
 #include "search/SearchPart.h"
 #include "view/TileRef.h"
@@ -185,7 +185,7 @@ public:
     // not empty, while searching.
     bool showsFoundRow() const;
     // The result's paths whose names match the typed target exactly.
-    static QStringList exactFoundPaths(const SearchPart::SpotlightResults& result);
+    QStringList exactFoundPaths(const SearchPart::SpotlightResults& result) const;
     // Cut the found row and the recent-files rows to a panel `toWidth` wide;
     // the found row ends with a Show All tile while results are left out.
     void fitFoundRow(double toWidth);

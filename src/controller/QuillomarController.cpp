@@ -36,8 +36,8 @@ platform::ToolResult QuillomarController::runTool(const QString& path, const QSt
 }
 
 DropSuits QuillomarController::dropSuits(const QStringList& entries) const {
-    return ::dropSuits(entries, &TilesPart::isPlainFolder, [](const QString& entry) {
-        return TilesPart::isWebLinkEntry(entry) || TilesPart::webShortcutAddress(entry);
+    return ::dropSuits(entries, &tiles::isPlainFolder, [](const QString& entry) {
+        return tiles::isWebLinkEntry(entry) || TilesPart::webShortcutAddress(entry);
     });
 }
 

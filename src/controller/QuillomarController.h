@@ -18,6 +18,7 @@
 #include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
 #include "view/ViewPart.h"
+#include "widgets/KeyablePanel.h"
 #include "workspaces/WorkspacesPart.h"
 
 #include <QObject>
@@ -44,7 +45,8 @@ class QuillomarController : public QObject,
                             public AssistantPart,
                             public InstallPart,
                             public FolderColorsPart,
-                            public SwitcherHost {
+                            public SwitcherHost,
+                            public PanelDelegate {
     Q_OBJECT
 public:
     // Only initialises the object; nothing happens until start().

@@ -73,7 +73,7 @@ void PanelPart::rebuildRows() {
             row.isRecent = tab.recentFiles.value_or(false);
             row.shrunkCount =
                 int(std::count_if(tab.paths.cbegin(), tab.paths.cend(), [](const QString& entry) {
-                    return !TilesPart::isSeparatorEntry(entry);
+                    return !tiles::isSeparatorEntry(entry);
                 }));
         } else if (tab.recentFiles.value_or(false)) {
             row.isRecent = true;

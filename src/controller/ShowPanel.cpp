@@ -3,8 +3,8 @@
 #include "controller/QuillomarController.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
-#include "view/KeyablePanel.h"
 #include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>

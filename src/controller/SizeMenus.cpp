@@ -1,13 +1,13 @@
 // The settings menu's items for the panel's sizes and layout: each builder
 // makes its item afresh, ticks the stored choice (as the readers validate it)
 // and keeps the English name as the item's data.
-#include "app/language/Languages.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
-#include "view/NamePill.h"
-#include "view/Symbols.h"
+#include "widgets/NamePill.h"
+#include "widgets/Symbols.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // Bringing the program up: the start steps in their order, the panel's edit
 // keys and the program's icon.
 #include "app/dialogs/AppIcon.h"
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Accessibility.h"
 #include "platform/LanguageSystem.h"
 #include "platform/NotificationCenter.h"
@@ -10,7 +10,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "view/EditResponder.h"
-#include "view/KeyablePanel.h"
+#include "widgets/KeyablePanel.h"
 #include "workspaces/WorkspaceStore.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controller/ControllerPart.h"
-#include "controller/Placeholders.h"
+#include "base/ControllerPart.h"
+#include "base/Placeholders.h"
 
 // The controller's part for folder colours: its stored properties and operations.
 class FolderColorsPart : public ControllerPart<FolderColorsPart> {

@@ -6,6 +6,6 @@
 
 SwitcherItem RecentPart::pathItem(const QString& path, const QSet<QString>& running) {
     SwitcherItem item = ctl().makeItem(path);
-    item.isRunning = TilesPart::isAppBundle(path) && running.contains(QDir::cleanPath(path));
+    item.isRunning = tiles::isAppBundle(path) && running.contains(QDir::cleanPath(path));
     return item;
 }

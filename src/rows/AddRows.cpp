@@ -1,6 +1,6 @@
-#include "app/language/KeyNames.h"
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/KeyNames.h"
+#include "language/Languages.h"
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "rows/RowEditingPart.h"
@@ -22,7 +22,7 @@ bool hasControlCharacter(const QString& text) {
 
 // A web address as the website rows take it: one line, http or https, a host.
 bool isUsableWebLink(const QString& entry) {
-    if (!TilesPart::isWebLinkEntry(entry) || hasControlCharacter(entry))
+    if (!tiles::isWebLinkEntry(entry) || hasControlCharacter(entry))
         return false;
     const QUrl url(entry, QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty();
@@ -111,11 +111,11 @@ std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
                                                      const std::optional<QString>& fromHome) {
     // A separator's text only tells it apart from the others: one that holds
     // control characters is kept as a fresh separator of our own.
-    if (TilesPart::isSeparatorEntry(entry))
-        return hasControlCharacter(entry) ? TilesPart::newSeparatorEntry() : entry;
-    if (TilesPart::isWebLinkEntry(entry))
+    if (tiles::isSeparatorEntry(entry))
+        return hasControlCharacter(entry) ? tiles::newSeparatorEntry() : entry;
+    if (tiles::isWebLinkEntry(entry))
         return isUsableWebLink(entry) ? std::optional(entry) : std::nullopt;
-    if (TilesPart::isGroupEntry(entry)) {
+    if (tiles::isGroupEntry(entry)) {
         // A group's members are what it opens: each is tested like an entry
         // of its own, and the group keeps those that pass.
         auto group = TilesPart::decodeGroup(entry);
@@ -123,7 +123,7 @@ std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
             return std::nullopt;
         QStringList members;
         for (const QString& member : group->paths) {
-            if (TilesPart::isWebLinkEntry(member)) {
+            if (tiles::isWebLinkEntry(member)) {
                 if (isUsableWebLink(member))
                     members << member;
             } else if (const auto path = receivedPath(member, fromHome)) {
@@ -139,18 +139,18 @@ std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
 }
 
 RowPicker::Label RowEditingPart::pickerLabel(const QString& entry) {
-    if (TilesPart::isWebLinkEntry(entry)) {
+    if (tiles::isWebLinkEntry(entry)) {
         QString name = TilesPart::webLinkName(entry);
         if (hasControlCharacter(name))
             name = QUrl(entry).host();
         return {name, TilesPart::browserIcon()};
     }
-    if (TilesPart::isGroupEntry(entry)) {
+    if (tiles::isGroupEntry(entry)) {
         if (const auto group = TilesPart::decodeGroup(entry)) {
             QStringList members;
             for (const QString& member : group->paths)
-                members << (TilesPart::isWebLinkEntry(member) ? TilesPart::webLinkName(member)
-                                                              : TilesPart::shortName(member));
+                members << (tiles::isWebLinkEntry(member) ? TilesPart::webLinkName(member)
+                                                          : TilesPart::shortName(member));
             return {group->name + QStringLiteral(" — ") + members.join(QStringLiteral(", ")),
                     QIcon::fromTheme(QStringLiteral("applications-other"),
                                      qApp->style()->standardIcon(QStyle::SP_FileDialogListView))};
@@ -179,14 +179,14 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
         CustomTab& target = c.customTabs[size_t(*into)];
         for (const CustomTab& row : rows) {
             for (const QString& entry : row.paths) {
-                if (TilesPart::isSeparatorEntry(entry))
+                if (tiles::isSeparatorEntry(entry))
                     continue;
                 const auto p = usable(entry);
                 if (!p || target.paths.contains(*p))
                     continue;
-                if (target.foldersOnly.value_or(false) && !TilesPart::isPlainFolder(*p)) {
+                if (target.foldersOnly.value_or(false) && !tiles::isPlainFolder(*p)) {
                     leftOut << pickerLabel(*p).name;
-                } else if (target.websitesOnly.value_or(false) && !TilesPart::isWebLinkEntry(*p)) {
+                } else if (target.websitesOnly.value_or(false) && !tiles::isWebLinkEntry(*p)) {
                     leftOut << pickerLabel(*p).name;
                 } else {
                     target.paths << *p;
@@ -209,7 +209,7 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
             copy.linkNames.reset();
             itemCount += static_cast<int>(
                 std::count_if(copy.paths.begin(), copy.paths.end(),
-                              [](const QString& p) { return !TilesPart::isSeparatorEntry(p); }));
+                              [](const QString& p) { return !tiles::isSeparatorEntry(p); }));
             c.customTabs.push_back(std::move(copy));
         }
     }

@@ -11,7 +11,10 @@
 
 QStringList RowEditingPart::droppedEntries(const QMimeData& data) {
     QStringList entries;
-    for (const QUrl& url : dragdata::urls(data)) {
+    const auto urls = dragdata::offeredUrls(data);
+    if (!urls)
+        return entries; // more than a drop may bring: refused whole
+    for (const QUrl& url : *urls) {
         if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
             // A path from a web page is a path like any other: it only ever
             // becomes a tile, and none when nothing is there.
@@ -31,11 +34,13 @@ QStringList RowEditingPart::droppedEntries(const QMimeData& data) {
     if (!entries.isEmpty() || !data.hasText())
         return entries;
     const QString text = data.text().trimmed();
+    if (text.size() > dragdata::maxListBytes)
+        return entries;
     // One address: no blank, line break or other control inside.
     const bool oneWord = std::none_of(text.begin(), text.end(), [](QChar ch) {
         return ch.isSpace() || ch.category() == QChar::Other_Control;
     });
-    if (text.isEmpty() || !oneWord || !TilesPart::isWebLinkEntry(text))
+    if (text.isEmpty() || !oneWord || !tiles::isWebLinkEntry(text))
         return entries;
     const QUrl url(text, QUrl::StrictMode);
     if (url.isValid() && !url.host().isEmpty())
@@ -57,9 +62,9 @@ int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
     for (const QString& entry : entries) {
         if (seen.contains(entry))
             continue;
-        if (target.isFolder && !TilesPart::isPlainFolder(entry))
+        if (target.isFolder && !tiles::isPlainFolder(entry))
             continue;
-        if (target.isWebsites && !TilesPart::isWebLinkEntry(entry) &&
+        if (target.isWebsites && !tiles::isWebLinkEntry(entry) &&
             !TilesPart::webShortcutAddress(entry))
             continue;
         seen.insert(entry);

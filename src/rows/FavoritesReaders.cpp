@@ -20,7 +20,7 @@ using Folder = FavoritesReading::FavoritesFolder;
 // A web address on one line: a control character (a line break, a NUL)
 // would let one entry show or open as something else.
 bool isCleanWebLink(const QString& address) {
-    if (!TilesPart::isWebLinkEntry(address))
+    if (!tiles::isWebLinkEntry(address))
         return false;
     return std::none_of(address.begin(), address.end(),
                         [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });

@@ -1,8 +1,8 @@
 // New rows: the new-row menu, the name prompts, and where a new row lands.
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Scheduler.h"
-#include "view/Symbols.h"
+#include "widgets/Symbols.h"
 
 #include <QMenu>
 #include <QWidget>

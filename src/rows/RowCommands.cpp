@@ -1,10 +1,10 @@
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditHelpers.h"
 #include "rows/RowEditingPart.h"
-#include "view/Symbols.h"
+#include "widgets/Symbols.h"
 
 #include <QAction>
 #include <QMenu>

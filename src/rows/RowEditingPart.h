@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/CustomTab.h"
-#include "app/model/SwitcherRow.h"
-#include "controller/ControllerPart.h"
-#include "controller/Placeholders.h"
+#include "base/ControllerPart.h"
+#include "base/Placeholders.h"
+#include "model/CustomTab.h"
+#include "model/SwitcherRow.h"
 #include "rows/Favorites.h"
 #include "rows/RowPicker.h"
 

@@ -120,9 +120,9 @@ void RowEditingPart::combineRow(int from, int into) {
     }
     int ai = *c.rows[size_t(from)].customIndex;
     int bi = *c.rows[size_t(into)].customIndex;
-    const bool ask = std::any_of(
-        c.customTabs[size_t(bi)].paths.cbegin(), c.customTabs[size_t(bi)].paths.cend(),
-        [](const QString& entry) { return !QuillomarController::isSeparatorEntry(entry); });
+    const bool ask =
+        std::any_of(c.customTabs[size_t(bi)].paths.cbegin(), c.customTabs[size_t(bi)].paths.cend(),
+                    [](const QString& entry) { return !tiles::isSeparatorEntry(entry); });
     if (ask) {
         const QString srcName = c.customTabs[size_t(ai)].name;
         const QString dstName = c.customTabs[size_t(bi)].name;
@@ -151,7 +151,7 @@ void RowEditingPart::combineRow(int from, int into) {
     CustomTab& target = c.customTabs[size_t(bi)];
     const QStringList held = target.paths;
     for (const QString& entry : source.paths) {
-        if (QuillomarController::isSeparatorEntry(entry) || !held.contains(entry))
+        if (tiles::isSeparatorEntry(entry) || !held.contains(entry))
             target.paths.append(entry);
     }
     if (source.drivesRow.value_or(false))

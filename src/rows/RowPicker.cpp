@@ -1,9 +1,9 @@
 #include "rows/RowPicker.h"
 
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 #include "rows/PickerWindow.h"
 #include "tiles/TilesPart.h"
-#include "view/NamePill.h"
+#include "widgets/NamePill.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,7 +137,7 @@ void RowPicker::fill(const std::vector<CustomTab>& rows, const Describe& describ
     QHash<qint64, QIcon> drawn;
     for (size_t r = 0; r < n; ++r) {
         for (const QString& entry : rows[r].paths) {
-            if (TilesPart::isSeparatorEntry(entry))
+            if (tiles::isSeparatorEntry(entry))
                 continue;
             const Label label = describe(entry);
             m_items[r] << entry;

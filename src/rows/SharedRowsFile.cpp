@@ -1,6 +1,6 @@
 #include "rows/SharedRowsFile.h"
 
-#include "app/model/JsonText.h"
+#include "model/JsonText.h"
 #include "platform/OutsideFiles.h"
 #include "platform/plist/Plist.h"
 

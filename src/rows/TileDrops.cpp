@@ -38,9 +38,9 @@ void RowEditingPart::dropItem(int fromRow, int fromCol, int toRow, int toCol) {
     if (!entry || entry->isEmpty())
         return;
     const SwitcherRow& into = c.rows[size_t(toRow)];
-    if (into.isFolder && !QuillomarController::isPlainFolder(*entry))
+    if (into.isFolder && !tiles::isPlainFolder(*entry))
         return;
-    if (into.isWebsites && !QuillomarController::isWebLinkEntry(*entry))
+    if (into.isWebsites && !tiles::isWebLinkEntry(*entry))
         return;
     std::optional<QString> before;
     if (toCol >= 0 && toCol < int(into.items.size()))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controller/ControllerPart.h"
-#include "controller/Placeholders.h"
+#include "base/ControllerPart.h"
+#include "base/Placeholders.h"
 
 #include <QList>
 #include <QString>

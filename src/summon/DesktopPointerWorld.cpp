@@ -1,6 +1,6 @@
 // The program's desktop for the click rules: Qt's screens, the window
 // service's list, the running applications.
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 #include "platform/Dock.h"
 #include "platform/RunningApplications.h"
 #include "platform/WindowService.h"

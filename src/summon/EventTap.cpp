@@ -1,6 +1,6 @@
-#include "app/language/KeyNames.h"
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/KeyNames.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "summon/SummonPart.h"
 

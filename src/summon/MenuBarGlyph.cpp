@@ -1,7 +1,7 @@
 #include "summon/MenuBarGlyph.h"
 
 #include "summon/SummonPart.h"
-#include "view/DrawnIcon.h"
+#include "widgets/DrawnIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,7 +5,7 @@
 #include "platform/plist/Plist.h"
 #include "summon/StayOpenWindow.h"
 #include "summon/SummonPart.h"
-#include "view/KeyablePanel.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,14 +62,13 @@ bool SummonPart::staysOpen(const SwitcherItem& tile) const {
         path = tile.url->path();
     else if (tile.pinnedPath)
         path = tile.pinnedPath;
-    if (path && QuillomarController::isTrashFolder(*path))
+    if (path && tiles::isTrashFolder(*path))
         return list.contains(stayOpenTrash);
     std::optional<QString> id;
     if (tile.runningApp && tile.runningApp->bundleIdentifier &&
         !tile.runningApp->bundleIdentifier->isEmpty())
         id = tile.runningApp->bundleIdentifier;
-    else if (tile.url && tile.url->isLocalFile() &&
-             QuillomarController::isAppBundle(tile.url->toLocalFile()))
+    else if (tile.url && tile.url->isLocalFile() && tiles::isAppBundle(tile.url->toLocalFile()))
         id = bundleIdentifierAt(tile.url->toLocalFile());
     return id && list.contains(*id);
 }

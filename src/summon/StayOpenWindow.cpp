@@ -1,6 +1,6 @@
 #include "summon/StayOpenWindow.h"
 
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FileChooser.h"
 #include "platform/FileFacts.h"
@@ -8,7 +8,7 @@
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
 #include "summon/SummonPart.h"
-#include "view/NamePill.h"
+#include "widgets/NamePill.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "summon/SummonPart.h"
 
-#include "app/language/KeyNames.h"
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/KeyNames.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // Opening the selected tile, and the small companions of opening.
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/DesktopEntries.h"
 #include "platform/DialogService.h"
@@ -10,7 +10,7 @@
 #include "tiles/JugglerShow.h"
 #include "tiles/Opening.h"
 #include "tiles/UseCounts.h"
-#include "view/KeyablePanel.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +25,7 @@ std::optional<QString> TilesPart::openedPath(const SwitcherItem& tile) {
 }
 
 bool TilesPart::launchOrOpen(const QString& path) {
-    return isAppBundle(path) ? opening::launchEntry(path) : opening::openItem(path);
+    return tiles::isAppBundle(path) ? opening::launchEntry(path) : opening::openItem(path);
 }
 
 void TilesPart::activateSelected() {
@@ -58,11 +58,11 @@ void TilesPart::activateSelected() {
     }
     playJuggler(tile.icon);
 
-    if (tile.pinnedPath && isGroupEntry(*tile.pinnedPath)) {
+    if (tile.pinnedPath && tiles::isGroupEntry(*tile.pinnedPath)) {
         openLaunchGroup(*tile.pinnedPath);
         return;
     }
-    if (tile.pinnedPath && isWebLinkEntry(*tile.pinnedPath)) {
+    if (tile.pinnedPath && tiles::isWebLinkEntry(*tile.pinnedPath)) {
         const QUrl address(*tile.pinnedPath, QUrl::StrictMode);
         if (address.isValid()) {
             // Web addresses are not counted.
@@ -78,7 +78,7 @@ void TilesPart::activateSelected() {
         if (!path)
             return;
         recordUse(*path);
-        if (isICloudDrive(*path))
+        if (tiles::isICloudDrive(*path))
             markICloudSeen();
     };
 
@@ -107,7 +107,7 @@ void TilesPart::activateSelected() {
         return;
     }
     const QString target = tile.url->toLocalFile();
-    if (isAppBundle(target)) {
+    if (tiles::isAppBundle(target)) {
         if (const auto app = runningApp(target)) {
             counted();
             bringForward(*app);
@@ -154,9 +154,9 @@ void TilesPart::openLaunchGroup(const QString& entry) {
 void TilesPart::recordUse(const QString& path) {
     const platform::Places& places = platform::Places::current();
     // Opening the program itself is never counted.
-    if (isAppBundle(path) && QFileInfo(path).fileName() == places.ownAppId)
+    if (tiles::isAppBundle(path) && QFileInfo(path).fileName() == places.ownAppId)
         return;
-    if (isSeparatorEntry(path) || isGroupEntry(path))
+    if (tiles::isSeparatorEntry(path) || tiles::isGroupEntry(path))
         return;
     useCounts::recordUse(path);
 }

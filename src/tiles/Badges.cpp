@@ -64,7 +64,7 @@ bool holdsTrash(const std::vector<CustomTab>& tabs) {
             QStringView end(entry);
             while (end.endsWith(u'/'))
                 end.chop(1);
-            if ((end.endsWith(last) || end.endsWith(u'.')) && TilesPart::isTrashFolder(entry))
+            if ((end.endsWith(last) || end.endsWith(u'.')) && tiles::isTrashFolder(entry))
                 return true;
         }
     return false;
@@ -102,8 +102,10 @@ void TilesPart::refreshBadges() {
     refreshICloudBadge(false);
     const quint64 read = ++dockReadsStarted;
     QPointer<QuillomarController> self = &ctl();
-    runBadgeWork([self, read] {
-        QHash<QString, QString> map = DockBadges::read();
+    // The source is taken here: the services record is the main thread's.
+    platform::BadgeSource* source = &platform::BadgeSource::shared();
+    runBadgeWork([self, read, source] {
+        QHash<QString, QString> map = DockBadges::read(*source);
         onMainThread([self, read, map = std::move(map)] {
             // Reads overlap when the dock is slow; only a newer answer than
             // the one taken may replace it.
@@ -123,15 +125,16 @@ void TilesPart::applyBadges() {
     const bool shown = showsBadges();
     for (SwitcherRow& row : ctl().rows) {
         for (SwitcherItem& item : row.items) {
-            if (item.url && item.url->isLocalFile() && isICloudDrive(item.url->toLocalFile())) {
+            if (item.url && item.url->isLocalFile() &&
+                tiles::isICloudDrive(item.url->toLocalFile())) {
                 item.badge = shown ? iCloudBadge : std::nullopt;
                 continue;
             }
             std::optional<QString> key;
             if (item.runningApp)
                 key = runningAppPath(*item.runningApp);
-            else if (item.pinnedPath && !isWebLinkEntry(*item.pinnedPath) &&
-                     isAppBundle(*item.pinnedPath))
+            else if (item.pinnedPath && !tiles::isWebLinkEntry(*item.pinnedPath) &&
+                     tiles::isAppBundle(*item.pinnedPath))
                 key = QDir::cleanPath(*item.pinnedPath);
             if (!key)
                 continue;
@@ -169,7 +172,7 @@ void TilesPart::refreshTrashState() {
             const QIcon icon = trashIcon(*full);
             for (SwitcherRow& row : self->rows)
                 for (SwitcherItem& item : row.items)
-                    if (item.pinnedPath && isTrashFolder(*item.pinnedPath))
+                    if (item.pinnedPath && tiles::isTrashFolder(*item.pinnedPath))
                         item.icon = icon;
             self->switcherViewNeedsDisplay();
         });
@@ -231,7 +234,7 @@ int TilesPart::newICloudFiles(double since, int maxEntries) {
             if (level > maxCloudLevel)
                 continue;
             const QString path = folder + u'/' + entry.name;
-            if (entry.isDirectory && !isAppBundle(path)) {
+            if (entry.isDirectory && !tiles::isAppBundle(path)) {
                 walk(path, level + 1);
                 continue;
             }

@@ -3,7 +3,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "tiles/Opening.h"
-#include "view/KeyablePanel.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,7 +11,7 @@ QStringList entriesOf(const std::vector<platform::DockItem>& items, TilesPart::E
     QStringList entries;
     for (const platform::DockItem& item : items) {
         if (item.tileType && item.tileType->contains(QLatin1String("spacer"))) {
-            entries << TilesPart::newSeparatorEntry();
+            entries << tiles::newSeparatorEntry();
             continue;
         }
         if (!item.location)
@@ -42,7 +42,7 @@ QStringList TilesPart::dockItemPaths(ExistsTest exists) {
     QStringList list;
     if (!fileManager.isEmpty())
         list << fileManager;
-    list << apps << newSeparatorEntry() << others << platform::Places::current().trashFolder;
+    list << apps << tiles::newSeparatorEntry() << others << platform::Places::current().trashFolder;
     return list;
 }
 
@@ -74,14 +74,14 @@ void TilesPart::addDockItems(int row) {
     const bool foldersOnly = tab.foldersOnly.value_or(false);
     const bool wasEmpty = tab.paths.isEmpty();
     for (const QString& entry : list) {
-        if (isSeparatorEntry(entry)) {
+        if (tiles::isSeparatorEntry(entry)) {
             if (wasEmpty)
                 tab.paths << entry;
             continue;
         }
         if (tab.paths.contains(entry))
             continue;
-        if (foldersOnly && !isPlainFolder(entry))
+        if (foldersOnly && !tiles::isPlainFolder(entry))
             continue;
         tab.paths << entry;
     }

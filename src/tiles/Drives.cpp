@@ -1,7 +1,7 @@
 #include "platform/Drives.h"
 
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
@@ -106,7 +106,8 @@ bool TilesPart::isDrivesRow(const CustomTab& tab) {
     if (!tab.paths.contains(QStringLiteral("/")))
         return false;
     return std::all_of(tab.paths.cbegin(), tab.paths.cend(), [](const QString& entry) {
-        return isSeparatorEntry(entry) || entry == QLatin1String("/") || underVolumeRoot(entry);
+        return tiles::isSeparatorEntry(entry) || entry == QLatin1String("/") ||
+               underVolumeRoot(entry);
     });
 }
 
@@ -130,7 +131,7 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
     }
     const QString cloud = iCloudDrivePath();
     const bool held = std::any_of(tab.paths.cbegin(), tab.paths.cend(),
-                                  [](const QString& entry) { return isICloudDrive(entry); });
+                                  [](const QString& entry) { return tiles::isICloudDrive(entry); });
     if (!held && !cloud.isEmpty() &&
         platform::files::status(cloud).value_or(platform::files::Status{}).isDirectory) {
         const QString name = platform::Places::current().cloudFolderName;

@@ -1,8 +1,8 @@
 // Launch groups: their entry form, and the edits that make and change them.
 
-#include "app/language/Languages.h"
-#include "app/model/JsonText.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
+#include "model/JsonText.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"
 #include "tiles/TilesPart.h"
@@ -69,7 +69,7 @@ std::optional<QString> TilesPart::encodeGroup(const LaunchGroup& group) {
     // Written as other writers of these entries do: every "/" escaped. A "/"
     // occurs only inside strings in compact JSON, so this changes no meaning.
     json.replace('/', "\\/");
-    const QString entry = groupPrefix + QString::fromLatin1(json.toBase64());
+    const QString entry = tiles::groupPrefix + QString::fromLatin1(json.toBase64());
     // Whatever would not read back the same is refused, so that the caller
     // keeps what is stored.
     if (decodeGroup(entry) != group)
@@ -78,9 +78,9 @@ std::optional<QString> TilesPart::encodeGroup(const LaunchGroup& group) {
 }
 
 std::optional<TilesPart::LaunchGroup> TilesPart::decodeGroup(const QString& entry) {
-    if (!isGroupEntry(entry))
+    if (!tiles::isGroupEntry(entry))
         return std::nullopt;
-    const QStringView payload = QStringView(entry).mid(groupPrefix.size());
+    const QStringView payload = QStringView(entry).mid(tiles::groupPrefix.size());
     if (!isStrictBase64(payload))
         return std::nullopt;
     const auto decoded =

@@ -116,7 +116,7 @@ void TilesPart::runningAppsChanged() {
         if (row.isRecent)
             continue;
         for (SwitcherItem& tile : row.items) {
-            if (tile.pinnedPath && isAppBundle(*tile.pinnedPath))
+            if (tile.pinnedPath && tiles::isAppBundle(*tile.pinnedPath))
                 tile.isRunning = running.contains(QDir::cleanPath(*tile.pinnedPath));
         }
     }

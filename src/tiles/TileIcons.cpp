@@ -3,7 +3,7 @@
 
 #include "platform/Icons.h"
 #include "tiles/TilesPart.h"
-#include "view/DrawnIcon.h"
+#include "widgets/DrawnIcon.h"
 
 #include <QImage>
 #include <QPainter>

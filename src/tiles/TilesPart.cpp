@@ -1,7 +1,7 @@
 #include "tiles/TilesPart.h"
 
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
@@ -20,12 +20,8 @@ QString lastComponent(const QString& path) {
     return clean.mid(clean.lastIndexOf(u'/') + 1);
 }
 
-bool isRoot(const QString& path) {
-    return platform::files::withoutTrailingSlashes(path) == QLatin1String("/");
-}
-
 QString nameFor(const QString& path, const platform::files::Look& facts) {
-    if (TilesPart::isAppBundle(path))
+    if (tiles::isAppBundle(path))
         return platform::files::applicationName(path, facts.status);
     if (facts.isDirectory()) {
         if (facts.volume) {
@@ -51,81 +47,6 @@ QString keyFor(const QString& path, const platform::files::Look& facts) {
 }
 
 } // namespace
-
-// ---- Entry tests ------------------------------------------------------------
-
-bool TilesPart::isSeparatorEntry(const QString& entry) {
-    return entry.startsWith(separatorPrefix);
-}
-
-bool TilesPart::isGroupEntry(const QString& entry) {
-    return entry.startsWith(groupPrefix);
-}
-
-bool TilesPart::isWebLinkEntry(const QString& entry) {
-    // Asked several times for every entry of every rebuild, so compared by
-    // hand: the scheme's letters in either ASCII case and nothing else (a
-    // general case-insensitive comparison would also take "ſ" for "s").
-    const auto is = [&entry](qsizetype i, char lower) {
-        const char16_t c = entry[i].unicode();
-        return c == char16_t(lower) || (lower >= 'a' && lower <= 'z' && c == char16_t(lower - 32));
-    };
-    if (entry.size() < 7 || !is(0, 'h') || !is(1, 't') || !is(2, 't') || !is(3, 'p'))
-        return false;
-    const qsizetype colon = is(4, 's') ? 5 : 4;
-    return entry.size() >= colon + 3 && is(colon, ':') && is(colon + 1, '/') && is(colon + 2, '/');
-}
-
-QString TilesPart::newSeparatorEntry() {
-    return separatorPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-bool TilesPart::isTrashFolder(const QString& path) {
-    const QString trash = platform::Places::current().trashFolder;
-    return !path.isEmpty() && !trash.isEmpty() && QDir::cleanPath(path) == QDir::cleanPath(trash);
-}
-
-bool TilesPart::isICloudDrive(const QString& path) {
-    const QString trimmed = platform::files::withoutTrailingSlashes(path);
-    const QString cloud = iCloudDrivePath();
-    if (!cloud.isEmpty() && trimmed == cloud)
-        return true;
-    const QString suffix = platform::Places::current().cloudFolderSuffix;
-    return !suffix.isEmpty() && trimmed.endsWith(suffix);
-}
-
-bool TilesPart::isAppBundle(const QString& path) {
-    return platform::isApplicationPath(path);
-}
-
-bool TilesPart::isRegularFile(const QString& path) {
-    const auto status = platform::files::status(path);
-    return status && !status->isDirectory;
-}
-
-bool TilesPart::isPlainFolder(const QString& path) {
-    const auto status = platform::files::status(path);
-    return status && status->isDirectory && !isAppBundle(path);
-}
-
-bool TilesPart::isDrive(const QString& path) {
-    return isRoot(path) || platform::files::isVolume(path).value_or(false);
-}
-
-bool TilesPart::isBackupDataVolume(const QString& path) {
-    // Exactly a mount root and one name: "/Volumes/Macintosh HD - Data",
-    // also when written with a trailing "/".
-    const QString clean = platform::files::withoutTrailingSlashes(path);
-    for (const QString& root : platform::Places::current().volumeRoots) {
-        if (!clean.startsWith(root))
-            continue;
-        const QStringView name = QStringView(clean).mid(root.size());
-        if (!name.isEmpty() && !name.contains(u'/') &&
-            name.endsWith(QLatin1String(" - data"), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
 
 QIcon TilesPart::trashIcon(bool full) {
     const QIcon named = platform::Icons::shared().trashIcon(full);
@@ -208,7 +129,7 @@ void TilesPart::addSeparator(int row, std::optional<int> beforeCol) {
     const auto custom = storedRow(row);
     if (!custom)
         return;
-    insertEntry(row, *custom, beforeCol, newSeparatorEntry());
+    insertEntry(row, *custom, beforeCol, tiles::newSeparatorEntry());
     ctl().saveTabs();
     ctl().reload();
 }
@@ -243,7 +164,7 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     // An address is never taken for a shortcut file, whatever it ends with.
     // The remembered site is read in place: its name is copied before its
     // icon is asked for, which may move it.
-    if (isWebLinkEntry(path)) {
+    if (tiles::isWebLinkEntry(path)) {
         const SiteOf& site = siteOf(path);
         return SwitcherItem{.name = site.name, .icon = siteIcon(site, path), .pinnedPath = path};
     }
@@ -254,23 +175,23 @@ SwitcherItem TilesPart::makeTile(const QString& path,
                             .url = QUrl::fromLocalFile(path),
                             .pinnedPath = path};
     }
-    if (isGroupEntry(path)) {
+    if (tiles::isGroupEntry(path)) {
         const auto group = decodeGroup(path);
         return SwitcherItem{.name = group ? group->name : L(QStringLiteral("Launch Group")),
                             .icon = groupIcon(group ? group->paths : QStringList()),
                             .pinnedPath = path};
     }
-    if (isSeparatorEntry(path))
+    if (tiles::isSeparatorEntry(path))
         return SwitcherItem{.pinnedPath = path, .isSeparator = true};
     const QUrl url = QUrl::fromLocalFile(path);
-    if (isTrashFolder(path))
+    if (tiles::isTrashFolder(path))
         return SwitcherItem{.name = L(QStringLiteral("Trash")),
                             .icon = trashIcon(trashHasItems),
                             .url = url,
                             .pinnedPath = path};
 
     const platform::files::Look facts = known ? *known : platform::files::look(path);
-    const bool cloud = isICloudDrive(path);
+    const bool cloud = tiles::isICloudDrive(path);
     const QString cloudName = platform::Places::current().cloudFolderName;
     SwitcherItem item{.name = cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
                       .icon = cloud ? iCloudDriveIcon()
@@ -278,7 +199,7 @@ SwitcherItem TilesPart::makeTile(const QString& path,
                       .url = url,
                       .pinnedPath = path};
     // Applications never take a thumbnail, also where they are plain files.
-    const bool application = isAppBundle(path);
+    const bool application = tiles::isAppBundle(path);
     if (facts.exists() && !facts.isDirectory() && !application) {
         const QString key = keyFor(path, facts);
         const auto cached = thumbnailCache.constFind(key);
@@ -305,11 +226,11 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
     items.reserve(size_t(tab.paths.size()));
     for (const QString& entry : tab.paths) {
         // The path-only questions are never asked of a web address.
-        const bool webLink = isWebLinkEntry(entry);
-        if (!webLink && isBackupDataVolume(entry))
+        const bool webLink = tiles::isWebLinkEntry(entry);
+        if (!webLink && tiles::isBackupDataVolume(entry))
             continue;
         std::optional<platform::files::Look> look;
-        if (!webLink && !isSeparatorEntry(entry) && !isGroupEntry(entry)) {
+        if (!webLink && !tiles::isSeparatorEntry(entry) && !tiles::isGroupEntry(entry)) {
             if (networkEntries.isRemote(entry)) {
                 // Present until a look elsewhere says otherwise; no file of a
                 // network mount is read here.
@@ -332,9 +253,9 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
             items.push_back(std::move(item));
             continue;
         }
-        if (isAppBundle(entry) && running.contains(QDir::cleanPath(entry)))
+        if (tiles::isAppBundle(entry) && running.contains(QDir::cleanPath(entry)))
             item.isRunning = true;
-        if ((look && look->volume) || isICloudDrive(entry))
+        if ((look && look->volume) || tiles::isICloudDrive(entry))
             item.iconScale = recentScale(tab.driveIconSize);
         items.push_back(std::move(item));
     }

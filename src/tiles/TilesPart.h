@@ -1,14 +1,15 @@
 #pragma once
 
-#include "app/model/CustomTab.h"
-#include "app/model/SwitcherRow.h"
-#include "controller/ControllerPart.h"
-#include "controller/Placeholders.h"
+#include "base/ControllerPart.h"
+#include "base/Placeholders.h"
+#include "model/CustomTab.h"
+#include "model/SwitcherRow.h"
 #include "platform/FileFacts.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
 #include "tiles/NetworkEntries.h"
 #include "tiles/SiteIcons.h"
+#include "tiles/TileKinds.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -31,25 +32,6 @@
 class TilesPart : public ControllerPart<TilesPart> {
 public:
     // ---- Row entries -------------------------------------------------------
-
-    static inline const QString groupPrefix = QStringLiteral("launchgroup:");
-    static inline const QString separatorPrefix = QStringLiteral("separator:");
-
-    static bool isSeparatorEntry(const QString& entry);
-    static bool isGroupEntry(const QString& entry);
-    // Begins with "http://" or "https://" in any letter case.
-    static bool isWebLinkEntry(const QString& entry);
-    // "separator:" and a fresh upper-case UUID.
-    static QString newSeparatorEntry();
-
-    // Path tests; each reads the file system when called.
-    static bool isTrashFolder(const QString& path);
-    static bool isICloudDrive(const QString& path);
-    static bool isAppBundle(const QString& path);
-    static bool isRegularFile(const QString& path);
-    static bool isPlainFolder(const QString& path);
-    static bool isDrive(const QString& path);
-    static bool isBackupDataVolume(const QString& path);
 
     static QIcon trashIcon(bool full);
     // The name a path's tile shows.

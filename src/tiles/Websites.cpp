@@ -129,7 +129,7 @@ std::optional<QString> TilesPart::webAddress(const QUrl& shortcut) {
         address = addressInText(file->bytes, file->truncated);
     else if (!file->truncated) // a property list cut short does not parse
         address = addressInPropertyList(file->bytes);
-    if (!address || !isWebLinkEntry(*address) || !hasHost(*address))
+    if (!address || !tiles::isWebLinkEntry(*address) || !hasHost(*address))
         return std::nullopt;
     return address;
 }
@@ -146,7 +146,7 @@ void TilesPart::renameWebsite(int row, int col) {
     if (col < 0 || col >= int(items.size()))
         return;
     const auto& pinned = items[size_t(col)].pinnedPath;
-    if (!pinned || !isWebLinkEntry(*pinned))
+    if (!pinned || !tiles::isWebLinkEntry(*pinned))
         return;
     const QString entry = *pinned;
     const QString defaultName = webLinkName(entry);

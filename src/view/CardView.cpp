@@ -1,6 +1,6 @@
 #include "view/CardView.h"
 
-#include "view/Anchors.h"
+#include "widgets/Anchors.h"
 
 #include <QPaintEvent>
 #include <QPainter>

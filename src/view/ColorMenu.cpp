@@ -1,6 +1,6 @@
 #include "view/ColorMenu.h"
 
-#include "app/model/RowColor.h"
+#include "model/RowColor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/SwitcherRow.h"
+#include "model/SwitcherRow.h"
 
 #include <QString>
 #include <QVariant>

@@ -3,7 +3,7 @@
 // one value that action reads when it is chosen.
 #include "view/ContextMenu.h"
 
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 #include "platform/RunningApplication.h"
 #include "view/ContextActions.h"
 

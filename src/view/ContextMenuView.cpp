@@ -1,14 +1,14 @@
 // The rows view's right-click menu put on screen: the model for what lies
 // under the pointer, answered by the controller, rendered into a QMenu whose
 // items hand their carried value to the action table when chosen.
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Icons.h"
 #include "platform/RunningApplications.h"
 #include "view/ContextActions.h"
 #include "view/ContextMenu.h"
 #include "view/SwitcherView.h"
-#include "view/Symbols.h"
+#include "widgets/Symbols.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -28,9 +28,7 @@ public:
     std::optional<QUrl> finderURL(const SwitcherItem& item) const override {
         return QuillomarController::finderURL(item);
     }
-    bool isAppBundle(const QString& path) const override {
-        return QuillomarController::isAppBundle(path);
-    }
+    bool isAppBundle(const QString& path) const override { return tiles::isAppBundle(path); }
     std::optional<QStringList> recentFiles(const QString& app) const override {
         return c.recentFiles(app);
     }
@@ -74,15 +72,13 @@ public:
     bool isDrive(const QString& path) const override {
         // A path on a network file system is never looked at here: a server
         // that is gone would hold the menu (and the panel) for minutes.
-        return !c.networkEntries.isRemote(path) && QuillomarController::isDrive(path);
+        return !c.networkEntries.isRemote(path) && tiles::isDrive(path);
     }
     QString driveIconSize(int row) const override { return c.driveIconSize(row); }
     bool isWebLinkEntry(const QString& entry) const override {
-        return QuillomarController::isWebLinkEntry(entry);
+        return tiles::isWebLinkEntry(entry);
     }
-    bool isGroupEntry(const QString& entry) const override {
-        return QuillomarController::isGroupEntry(entry);
-    }
+    bool isGroupEntry(const QString& entry) const override { return tiles::isGroupEntry(entry); }
     std::optional<QStringList> groupMembers(const QString& entry) const override {
         const auto group = QuillomarController::decodeGroup(entry);
         return group ? std::optional(group->paths) : std::nullopt;

@@ -1,7 +1,7 @@
 // Which file a tile stands for in the file manager, and the actions that
 // show it there or copy its path.
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Pasteboard.h"
 #include "platform/Reveal.h"
@@ -21,8 +21,8 @@ std::optional<QUrl> ViewPart::finderURL(const SwitcherItem& item) {
     if (item.isSeparator)
         return std::nullopt;
     if (item.pinnedPath &&
-        (*item.pinnedPath == showAllEntry || QuillomarController::isGroupEntry(*item.pinnedPath) ||
-         QuillomarController::isWebLinkEntry(*item.pinnedPath)))
+        (*item.pinnedPath == showAllEntry || tiles::isGroupEntry(*item.pinnedPath) ||
+         tiles::isWebLinkEntry(*item.pinnedPath)))
         return std::nullopt;
     std::optional<QUrl> url = item.url;
     if (!url && item.runningApp && item.runningApp->bundlePath)

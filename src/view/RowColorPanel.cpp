@@ -1,10 +1,10 @@
 // Row colours: the one setter, and the colour picker linked to one row.
-#include "app/model/RowColor.h"
 #include "controller/QuillomarController.h"
+#include "model/RowColor.h"
 #include "platform/ColorPicker.h"
 #include "platform/SettingsStore.h"
-#include "view/KeyablePanel.h"
 #include "view/ViewPart.h"
+#include "widgets/KeyablePanel.h"
 
 std::optional<int> ViewPart::colorPanelRow() const {
     if (!colorPanelLink)

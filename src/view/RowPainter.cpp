@@ -1,10 +1,10 @@
 #include "view/RowPainter.h"
 
-#include "app/language/Languages.h"
-#include "app/model/RowColor.h"
-#include "view/NamePill.h"
+#include "language/Languages.h"
+#include "model/RowColor.h"
 #include "view/SwitcherHost.h"
 #include "view/SwitcherView.h"
+#include "widgets/NamePill.h"
 
 #include <QFontMetricsF>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "view/SearchTextLabel.h"
 
-#include "view/NamePill.h"
+#include "widgets/NamePill.h"
 
 #include <QPainter>
 #include <QTextLine>

@@ -1,8 +1,8 @@
 #include "view/SwitcherAccessible.h"
 
-#include "app/language/Languages.h"
-#include "view/NamePill.h"
+#include "language/Languages.h"
 #include "view/SwitcherView.h"
+#include "widgets/NamePill.h"
 
 #include <QWindow>
 

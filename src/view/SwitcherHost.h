@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/SwitcherRow.h"
+#include "model/SwitcherRow.h"
 #include "view/ExternalDrops.h"
 #include "view/RowIdentity.h"
 #include "view/RowsGeometry.h"

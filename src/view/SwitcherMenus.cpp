@@ -3,11 +3,11 @@
 // action of the one action table and the value it carries; the host queues
 // the action's call on the main queue, so the menu has closed before the
 // rows are rebuilt.
-#include "app/language/Languages.h"
-#include "app/model/RowColor.h"
+#include "language/Languages.h"
+#include "model/RowColor.h"
 #include "view/ColorMenu.h"
 #include "view/SwitcherView.h"
-#include "view/Symbols.h"
+#include "widgets/Symbols.h"
 
 #include <QMenu>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/model/SwitcherRow.h"
-#include "controller/ControllerPart.h"
-#include "controller/Placeholders.h"
+#include "base/ControllerPart.h"
+#include "base/Placeholders.h"
+#include "model/SwitcherRow.h"
 #include "view/RowIdentity.h"
 #include "view/TileRef.h"
 #include "view/ViewCommand.h"

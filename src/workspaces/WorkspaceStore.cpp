@@ -1,6 +1,6 @@
 #include "workspaces/WorkspaceStore.h"
 
-#include "app/model/JsonText.h"
+#include "model/JsonText.h"
 #include "platform/SettingsStore.h"
 
 WorkspaceStore::ReadResult WorkspaceStore::read() {

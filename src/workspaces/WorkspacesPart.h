@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controller/Placeholders.h"
+#include "base/Placeholders.h"
 class QWidget;
-#include "controller/ControllerPart.h"
+#include "base/ControllerPart.h"
 #include "workspaces/Workspace.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "commands/readings/RowVisibilityReader.h"
 #include "commands/readings/SettingsPaneReader.h"
 #include "commands/readings/TypedCommandReader.h"
-#include "controller/Placeholders.h"
+#include "base/Placeholders.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "support/FakePasteboard.h"

@@ -1,5 +1,5 @@
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TestEnvironment.h"
 

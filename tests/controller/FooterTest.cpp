@@ -1,12 +1,12 @@
 // The footer's layout with made-up text widths, and on the built panel.
-#include "app/language/KeyNames.h"
-#include "app/language/Languages.h"
 #include "controller/FooterLayout.h"
 #include "controller/QuillomarController.h"
+#include "language/KeyNames.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
-#include "view/KeyablePanel.h"
 #include "view/LinkButton.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QLabel>
 #include <QPushButton>

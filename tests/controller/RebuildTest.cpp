@@ -126,7 +126,7 @@ TEST_F(Rebuild, whatEachKindOfRowHolds) {
         with(tab("Shrunk", 3),
              [](CustomTab& t) {
                  t.shrunk = true;
-                 t.paths.insert(1, TilesPart::newSeparatorEntry());
+                 t.paths.insert(1, tiles::newSeparatorEntry());
              }),
         with(tab("Recent", 2),
              [](CustomTab& t) {

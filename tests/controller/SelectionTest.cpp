@@ -1,7 +1,7 @@
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
-#include "view/NamePill.h"
 #include "view/SwitcherView.h"
+#include "widgets/NamePill.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

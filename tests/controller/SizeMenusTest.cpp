@@ -1,6 +1,6 @@
 // The size, layout and sidebar-width items of the settings menu.
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 

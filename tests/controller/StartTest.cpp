@@ -1,14 +1,14 @@
 // Bringing the program up: the order of the start steps, the branches that
 // depend on where the program runs and on the answers of later subsystems,
 // the delayed steps in virtual time and the panel's edit keys.
-#include "controller/Placeholders.h"
+#include "base/Placeholders.h"
 #include "controller/QuillomarController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeKeyTap.h"
 #include "support/TestEnvironment.h"
-#include "view/KeyablePanel.h"
 #include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
 #include "workspaces/WorkspaceStore.h"
 
 #include <QAction>

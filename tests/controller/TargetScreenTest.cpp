@@ -1,6 +1,6 @@
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
-#include "view/KeyablePanel.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QCoreApplication>
 #include <QCursor>

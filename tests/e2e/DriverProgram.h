@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ProgramServices.h"
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -15,9 +15,9 @@
 // Argument: the path of the application entry.
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
-#include "view/KeyablePanel.h"
 #include "view/RowsGeometry.h"
 #include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QApplication>
 #include <QDir>

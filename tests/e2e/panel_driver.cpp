@@ -46,11 +46,11 @@
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
-#include "view/KeyablePanel.h"
 #include "view/LinkButton.h"
 #include "view/RowsGeometry.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

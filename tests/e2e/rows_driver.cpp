@@ -6,8 +6,8 @@
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
-#include "view/NamePill.h"
 #include "view/SwitcherView.h"
+#include "widgets/NamePill.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Adding items through the open panel and web addresses through the website dialog.
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "rows/FavoritesPicker.h"
 #include "rows/RowEditingFakes.h"

@@ -1,6 +1,6 @@
 #include "FavoritesTestSupport.h"
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "rows/RowPicker.h"
 
 #include <QApplication>
@@ -81,7 +81,7 @@ TEST_F(AddRows, receivedPathsMoveHomeAndMustBeWithinReach) {
                                QStringLiteral("separator:1\n/etc/passwd")}) {
         const auto kept = RowEditingPart::receivedEntry(odd, std::nullopt);
         ASSERT_TRUE(kept);
-        EXPECT_TRUE(TilesPart::isSeparatorEntry(*kept));
+        EXPECT_TRUE(tiles::isSeparatorEntry(*kept));
         EXPECT_FALSE(kept->contains(QChar(0)) || kept->contains(u'\n')) << kept->toStdString();
     }
 

@@ -1,6 +1,6 @@
 // Duplicating rows in place and copying them into other workspaces.
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingFakes.h"
 #include "support/TestEnvironment.h"

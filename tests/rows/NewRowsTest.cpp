@@ -1,6 +1,6 @@
 // New rows: the slot rule, the one insertion, the new-row commands and menus.
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingFakes.h"
 #include "support/FakeDrives.h"

@@ -129,12 +129,12 @@ TEST_F(RowEditing, whichRowsCanBeCombinedOrPlaced) {
 TEST_F(RowEditing, combiningARowAsksOnlyWhenTheTargetHoldsItems) {
     auto& dialogs = *test::env().dialogs;
     CustomTab drives = tab("Drives", {}, {"a1", "b1"});
-    drives.paths.insert(1, QuillomarController::newSeparatorEntry());
+    drives.paths.insert(1, tiles::newSeparatorEntry());
     drives.drivesRow = true;
 
     // Into a row of separators only: no question.
     CustomTab seps = tab("S");
-    seps.paths = {QuillomarController::newSeparatorEntry()};
+    seps.paths = {tiles::newSeparatorEntry()};
     start({drives, seps, tab("C")}, 3);
     c.combineRow(0, 1);
     EXPECT_TRUE(dialogs.shown().empty());

@@ -140,10 +140,10 @@ TEST_F(TileDrops, aFolderRowTakesPlainFoldersOnly) {
 }
 
 TEST_F(TileDrops, removingATileTakesEveryCopyOfItsEntryAsOneUndoStep) {
-    c.customTabs[0].paths = {"/a1", "/a2", "/a1", Q::separatorPrefix + "X"};
+    c.customTabs[0].paths = {"/a1", "/a2", "/a1", tiles::separatorPrefix + "X"};
     display();
     c.removeItem(0, 2);
-    EXPECT_EQ(c.customTabs[0].paths, (QStringList{"/a2", Q::separatorPrefix + "X"}));
+    EXPECT_EQ(c.customTabs[0].paths, (QStringList{"/a2", tiles::separatorPrefix + "X"}));
     ASSERT_EQ(c.undoSnapshots.size(), 2u);
     EXPECT_EQ(c.undoSnapshots.back().what, "Remove Item");
     display();
@@ -151,9 +151,10 @@ TEST_F(TileDrops, removingATileTakesEveryCopyOfItsEntryAsOneUndoStep) {
     EXPECT_EQ(c.customTabs[0].paths, QStringList{"/a2"});
     c.undo();
     c.undo();
-    EXPECT_EQ(c.customTabs[0].paths, (QStringList{"/a1", "/a2", "/a1", Q::separatorPrefix + "X"}));
+    EXPECT_EQ(c.customTabs[0].paths,
+              (QStringList{"/a1", "/a2", "/a1", tiles::separatorPrefix + "X"}));
     c.redo();
-    EXPECT_EQ(c.customTabs[0].paths, (QStringList{"/a2", Q::separatorPrefix + "X"}));
+    EXPECT_EQ(c.customTabs[0].paths, (QStringList{"/a2", tiles::separatorPrefix + "X"}));
     c.undo();
 
     // Nothing for tiles that are not a stored row's entries, or no tiles at all.

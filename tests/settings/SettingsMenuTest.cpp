@@ -1,6 +1,6 @@
 // The settings menu's Undo and Redo lines and its Appearance submenu.
-#include "app/language/Languages.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 #include "platform/SettingsStore.h"
 #include "support/FakePointerWorld.h"
 #include "support/TestEnvironment.h"
-#include "view/KeyablePanel.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -5,7 +5,7 @@
 #include "controller/QuillomarController.h"
 #include "support/FakeKeyTap.h"
 #include "support/TestEnvironment.h"
-#include "view/KeyablePanel.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,6 +1,6 @@
 // Opening the selected tile, decided over fakes: the launcher, the desktop's
 // windows, the running applications and virtual time.
-#include "controller/Placeholders.h"
+#include "base/Placeholders.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "tiles/JugglerShow.h"
 #include "tiles/UseCounts.h"
-#include "view/KeyablePanel.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

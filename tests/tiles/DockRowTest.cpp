@@ -34,7 +34,7 @@ platform::DockItem spacer() {
 QStringList shown(const QStringList& entries) {
     QStringList out;
     for (const QString& e : entries)
-        out << (Q::isSeparatorEntry(e) ? QStringLiteral("|") : e);
+        out << (tiles::isSeparatorEntry(e) ? QStringLiteral("|") : e);
     return out;
 }
 

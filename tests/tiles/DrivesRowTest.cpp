@@ -81,7 +81,7 @@ TEST_F(DrivesRow, whichRowsAreDrivesRows) {
         CustomTab tab;
         bool drives;
     };
-    const QString sep = Q::newSeparatorEntry();
+    const QString sep = tiles::newSeparatorEntry();
     const Case cases[] = {
         {"flagged", {.name = "A", .paths = {}, .drivesRow = true}, true},
         {"root and a separator", {.name = "A", .paths = {"/", sep}}, true},
@@ -129,7 +129,7 @@ TEST_F(DrivesRow, extrasAddMissingDrivesAndTheCloudFolderOnce) {
 }
 
 TEST_F(DrivesRow, reloadMarksAndFillsDrivesRows) {
-    c.customTabs = {{.name = "Mine", .paths = {"/", Q::newSeparatorEntry()}},
+    c.customTabs = {{.name = "Mine", .paths = {"/", tiles::newSeparatorEntry()}},
                     {.name = "Apps", .paths = {"/", "/Applications/Mail.app"}}};
     c.reload();
     EXPECT_TRUE(c.customTabs[0].drivesRow.value_or(false));

@@ -11,7 +11,7 @@ using test::env;
 namespace {
 
 QString entryOf(const QByteArray& json) {
-    return Q::groupPrefix + QString::fromLatin1(json.toBase64());
+    return tiles::groupPrefix + QString::fromLatin1(json.toBase64());
 }
 
 TEST(LaunchGroupEntry, roundTripsExactly) {

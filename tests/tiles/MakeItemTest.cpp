@@ -246,9 +246,9 @@ TEST_F(LinuxTiles, desktopEntriesInApplicationFoldersAreApplications) {
     const QString inside = test::writeFile(".local/share/applications/editor.desktop", entry);
     const QString outside = test::writeFile("Desktop/editor.desktop", entry);
 
-    EXPECT_TRUE(Q::isAppBundle(inside));
-    EXPECT_FALSE(Q::isAppBundle(outside));
-    EXPECT_FALSE(Q::isAppBundle(apps + "/../../../Desktop/editor.desktop"));
+    EXPECT_TRUE(tiles::isAppBundle(inside));
+    EXPECT_FALSE(tiles::isAppBundle(outside));
+    EXPECT_FALSE(tiles::isAppBundle(apps + "/../../../Desktop/editor.desktop"));
 
     // An application is a plain file here, yet like any application it
     // never shows a file thumbnail.
@@ -295,12 +295,12 @@ TEST_F(LinuxTiles, brokenEntriesFallBackToTheFileName) {
 
 TEST_F(LinuxTiles, trashAndMountRootsComeFromTheDesktopsPlaces) {
     const auto& places = platform::Places::current();
-    EXPECT_TRUE(Q::isTrashFolder(home + "/.local/share/Trash/files"));
-    EXPECT_FALSE(Q::isTrashFolder(home + "/.Trash"));
-    EXPECT_FALSE(Q::isICloudDrive(home + "/Library/Mobile Documents/com~apple~CloudDocs"));
-    EXPECT_FALSE(Q::isICloudDrive(""));
-    EXPECT_TRUE(Q::isBackupDataVolume("/mnt/Macintosh HD - Data"));
-    EXPECT_FALSE(Q::isBackupDataVolume("/Volumes/Macintosh HD - Data"));
+    EXPECT_TRUE(tiles::isTrashFolder(home + "/.local/share/Trash/files"));
+    EXPECT_FALSE(tiles::isTrashFolder(home + "/.Trash"));
+    EXPECT_FALSE(tiles::isICloudDrive(home + "/Library/Mobile Documents/com~apple~CloudDocs"));
+    EXPECT_FALSE(tiles::isICloudDrive(""));
+    EXPECT_TRUE(tiles::isBackupDataVolume("/mnt/Macintosh HD - Data"));
+    EXPECT_FALSE(tiles::isBackupDataVolume("/Volumes/Macintosh HD - Data"));
     EXPECT_FALSE(places.applicationsFolder.isEmpty());
     // A folder tile gets an icon even without a desktop theme.
     QDir(home).mkpath("Folder");

@@ -41,20 +41,20 @@ TEST(RowEntries, entryPrefixesFollowTheirLetterCaseRules) {
     };
     for (const Case& c : cases) {
         const QString entry = QString::fromUtf8(c.entry);
-        EXPECT_EQ(Q::isWebLinkEntry(entry), c.web) << c.entry;
-        EXPECT_EQ(Q::isGroupEntry(entry), c.group) << c.entry;
-        EXPECT_EQ(Q::isSeparatorEntry(entry), c.separator) << c.entry;
+        EXPECT_EQ(tiles::isWebLinkEntry(entry), c.web) << c.entry;
+        EXPECT_EQ(tiles::isGroupEntry(entry), c.group) << c.entry;
+        EXPECT_EQ(tiles::isSeparatorEntry(entry), c.separator) << c.entry;
     }
 }
 
 TEST(RowEntries, newSeparatorsAreFreshUpperCaseUuids) {
-    const QString a = Q::newSeparatorEntry();
-    const QString b = Q::newSeparatorEntry();
+    const QString a = tiles::newSeparatorEntry();
+    const QString b = tiles::newSeparatorEntry();
     const QRegularExpression form(
         QStringLiteral("^separator:[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
     EXPECT_NE(a, b);
-    EXPECT_TRUE(Q::isSeparatorEntry(a));
+    EXPECT_TRUE(tiles::isSeparatorEntry(a));
 }
 
 TEST(RowEntries, trashAndCloudFolderAreKnownByTheirPlaces) {
@@ -76,8 +76,8 @@ TEST(RowEntries, trashAndCloudFolderAreKnownByTheirPlaces) {
         {"/", false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Q::isTrashFolder(c.path), c.trash) << c.path.toStdString();
-        EXPECT_EQ(Q::isICloudDrive(c.path), c.cloud) << c.path.toStdString();
+        EXPECT_EQ(tiles::isTrashFolder(c.path), c.trash) << c.path.toStdString();
+        EXPECT_EQ(tiles::isICloudDrive(c.path), c.cloud) << c.path.toStdString();
     }
     EXPECT_EQ(Q::iCloudDrivePath(), cloud());
 }
@@ -100,7 +100,7 @@ TEST(RowEntries, backupDataVolumesAreOnlyTheRootsOfSuchVolumes) {
         {"/Other/Volumes/Disk - Data", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Q::isBackupDataVolume(QString::fromUtf8(c.path)), c.backup) << c.path;
+        EXPECT_EQ(tiles::isBackupDataVolume(QString::fromUtf8(c.path)), c.backup) << c.path;
 }
 
 TEST(RowEntries, pathTestsReadTheFileSystem) {
@@ -127,10 +127,10 @@ TEST(RowEntries, pathTestsReadTheFileSystem) {
         {"/", false, false, true, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Q::isAppBundle(c.path), c.app) << c.path.toStdString();
-        EXPECT_EQ(Q::isRegularFile(c.path), c.regular) << c.path.toStdString();
-        EXPECT_EQ(Q::isPlainFolder(c.path), c.folder) << c.path.toStdString();
-        EXPECT_EQ(Q::isDrive(c.path), c.drive) << c.path.toStdString();
+        EXPECT_EQ(tiles::isAppBundle(c.path), c.app) << c.path.toStdString();
+        EXPECT_EQ(tiles::isRegularFile(c.path), c.regular) << c.path.toStdString();
+        EXPECT_EQ(tiles::isPlainFolder(c.path), c.folder) << c.path.toStdString();
+        EXPECT_EQ(tiles::isDrive(c.path), c.drive) << c.path.toStdString();
     }
 }
 
@@ -216,7 +216,7 @@ struct SeparatorFixture : ::testing::Test {
 TEST_F(SeparatorFixture, insertsBeforeTheClickedTileElseAppends) {
     controller.addSeparator(0, 1);
     ASSERT_EQ(paths().size(), 4);
-    EXPECT_TRUE(Q::isSeparatorEntry(paths()[1]));
+    EXPECT_TRUE(tiles::isSeparatorEntry(paths()[1]));
     EXPECT_EQ(paths()[2], "/b");
 
     struct Case {
@@ -227,7 +227,7 @@ TEST_F(SeparatorFixture, insertsBeforeTheClickedTileElseAppends) {
         const int before = int(paths().size());
         controller.addSeparator(0, c.col);
         ASSERT_EQ(paths().size(), before + 1);
-        EXPECT_TRUE(Q::isSeparatorEntry(paths().last()));
+        EXPECT_TRUE(tiles::isSeparatorEntry(paths().last()));
     }
     // Stored at once, and no undo step.
     ASSERT_EQ(tiles_test::storedPaths().size(), 1u);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/CustomTab.h"
-#include "app/model/SwitcherRow.h"
+#include "model/CustomTab.h"
+#include "model/SwitcherRow.h"
 #include "platform/FileChooser.h"
 #include "platform/Icons.h"
 #include "platform/SettingsStore.h"

@@ -163,7 +163,7 @@ TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
     scheduler.runPending();
     EXPECT_EQ(c->customTabs[0].paths, QStringList{"/a1"});
     ASSERT_EQ(c->customTabs[1].paths.size(), 3);
-    EXPECT_TRUE(c->customTabs[1].paths[0].startsWith(QuillomarController::separatorPrefix));
+    EXPECT_TRUE(c->customTabs[1].paths[0].startsWith(tiles::separatorPrefix));
 
     // The row is gone, or its tile is no longer where it was: nothing.
     c->rows = {rowA(), rowB()};
@@ -488,7 +488,7 @@ TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {
         {"an entry alone", {.pinnedPath = "/docs/c"}, "/docs/c"},
         {"a web address in the url", {.url = QUrl("https://a.example")}, std::nullopt},
         {"a website entry", {.pinnedPath = "https://a.example"}, std::nullopt},
-        {"a launch group", {.pinnedPath = QuillomarController::groupPrefix + "x"}, std::nullopt},
+        {"a launch group", {.pinnedPath = tiles::groupPrefix + "x"}, std::nullopt},
         {"a separator", {.pinnedPath = "/docs/c", .isSeparator = true}, std::nullopt},
         {"the Show All tile", {.pinnedPath = showAllEntry}, std::nullopt},
         {"nothing at all", {}, std::nullopt},

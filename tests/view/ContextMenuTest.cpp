@@ -1,7 +1,7 @@
 #include "view/ContextMenu.h"
 
-#include "app/language/Languages.h"
-#include "app/language/Translator.h"
+#include "language/Languages.h"
+#include "language/Translator.h"
 #include "view/ContextActions.h"
 
 #include <QFont>

@@ -1,8 +1,8 @@
 // The rows view's gestures reaching the real controller.
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
-#include "view/NamePill.h"
 #include "view/SwitcherView.h"
+#include "widgets/NamePill.h"
 
 #include <QApplication>
 #include <QMouseEvent>

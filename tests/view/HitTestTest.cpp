@@ -277,7 +277,7 @@ TEST(TileDrop, aFoldersOnlyRowTakesPlainFoldersAndSeparators) {
     const QPointF over(20 + 112, 164 + 60);
     const bool expected[] = {true, false, false, false, false, true};
     for (int col = 0; col < 6; ++col)
-        EXPECT_EQ(dropTarget(g, over, TileRef{0, col}, &TilesPart::isPlainFolder).has_value(),
+        EXPECT_EQ(dropTarget(g, over, TileRef{0, col}, &tiles::isPlainFolder).has_value(),
                   expected[col])
             << col;
 }

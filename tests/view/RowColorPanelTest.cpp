@@ -1,5 +1,5 @@
-#include "app/model/CustomTab.h"
 #include "controller/QuillomarController.h"
+#include "model/CustomTab.h"
 #include "support/TestEnvironment.h"
 #include "view/ViewFakes.h"
 

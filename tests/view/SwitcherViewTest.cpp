@@ -2,8 +2,8 @@
 
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
-#include "view/NamePill.h"
 #include "view/ViewFakes.h"
+#include "widgets/NamePill.h"
 
 #include <QApplication>
 #include <QImage>

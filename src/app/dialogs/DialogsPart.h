@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/ControllerPart.h"
+#include "base/ControllerPart.h"
 #include "platform/DialogService.h"
 
 #include <QString>

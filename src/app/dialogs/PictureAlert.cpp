@@ -2,8 +2,8 @@
 
 #include "app/dialogs/AppIcon.h"
 #include "app/dialogs/PromptPanel.h"
-#include "app/language/KeyNames.h"
-#include "app/language/Languages.h"
+#include "language/KeyNames.h"
+#include "language/Languages.h"
 
 #include <QPainter>
 #include <QPainterPath>

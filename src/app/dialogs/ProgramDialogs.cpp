@@ -4,8 +4,8 @@
 #include "app/dialogs/CaretOverlay.h"
 #include "app/dialogs/PictureAlert.h"
 #include "app/dialogs/PromptPanel.h"
-#include "app/language/KeyNames.h"
-#include "app/language/Languages.h"
+#include "language/KeyNames.h"
+#include "language/Languages.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // The bodies of the readers that need more than their headers.
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/SettingsPaneReader.h"
 #include "commands/readings/TileMatchReader.h"

@@ -2,7 +2,7 @@
 #include "app/dialogs/PictureAlert.h"
 #include "app/dialogs/ProgramDialogs.h"
 #include "app/dialogs/PromptPanel.h"
-#include "app/language/Languages.h"
+#include "language/Languages.h"
 #include "support/TestEnvironment.h"
 
 #include <QLineEdit>

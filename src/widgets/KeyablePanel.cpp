@@ -1,0 +1,117 @@
+#include "widgets/KeyablePanel.h"
+
+#include "platform/WindowService.h"
+#include "widgets/Anchors.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QResizeEvent>
+
+KeyablePanel::KeyablePanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // Asked for before the native window exists, so that a compositor can
+    // show the frosted fill through; without one the fill is opaque.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    qApp->installEventFilter(this);
+}
+
+bool KeyablePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && qobject_cast<QMenu*>(watched) && isVisible()) {
+        // Once the menu is gone and no other is left open.
+        QPointer<KeyablePanel> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && self->isVisible() && !QApplication::activePopupWidget())
+                    self->takeKeyboardBack();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeyablePanel::takeKeyboardBack() {
+    activateWindow();
+    // Closing a menu can leave the focus on the window itself, where keys
+    // are lost; the keys go to the window's focus widget even before the
+    // window manager's word that the panel is active again.
+    QWidget* target = m_keyTarget ? m_keyTarget.data() : this;
+    target->setFocus(Qt::PopupFocusReason);
+}
+
+quint32 KeyablePanel::nativeId() const {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return 0;
+    return static_cast<quint32>(winId());
+}
+
+void KeyablePanel::setLevel(Level level) {
+    if (m_level == level)
+        return;
+    m_level = level;
+    // A mapped window's states are changed by asking the window manager.
+    if (isVisible())
+        writeFloatingHints();
+}
+
+void KeyablePanel::writeFloatingHints() {
+    const quint32 id = nativeId();
+    if (id == 0)
+        return;
+    platform::FloatingHints hints;
+    hints.above = m_level == Level::floating;
+    platform::WindowService::shared().setFloatingHints(id, hints);
+}
+
+void KeyablePanel::showEvent(QShowEvent* event) {
+    // The window manager drops the states of a withdrawn window and Qt writes
+    // only "above" again; the rest goes on before every map. Qt merges its own
+    // states into these, so it reads them when it maps the window right after.
+    if (!event->spontaneous())
+        writeFloatingHints();
+    QWidget::showEvent(event);
+}
+
+void KeyablePanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (auto* delegate = dynamic_cast<PanelDelegate*>(m_delegate.data()))
+        delegate->escapePressed();
+    else
+        hide();
+}
+
+void KeyablePanel::setContentView(QWidget* content) {
+    m_content = content;
+    content->setParent(this);
+    content->setProperty("quillomarAnchoredSize", content->size());
+    content->setGeometry(rect());
+    content->show();
+}
+
+void KeyablePanel::resizeEvent(QResizeEvent* event) {
+    if (m_content)
+        m_content->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void PanelContentView::resizeEvent(QResizeEvent* event) {
+    followResize(this, event->oldSize(), event->size());
+    QWidget::resizeEvent(event);
+}
+
+void PanelContentView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    // Nearly invisible, but not transparent: the panel still takes clicks
+    // between its cards.
+    p.fillRect(rect(), opaque ? palette().color(QPalette::Window) : QColor(0, 0, 0, 1));
+}
