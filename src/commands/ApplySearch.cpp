@@ -1,6 +1,7 @@
-// The one pass after every change of the search text: which tiles match,
-// what the text means, the selection, the status line and the redraw. And the
-// two keys that act on the text: Return and Alt+Return.
+// The one pass after every change of the search text: the reading list says
+// what the text means, then the pass works out the matching tiles, the
+// selection, the status line and the file look-up, and publishes them as one
+// value. And the two keys that act on the text: Return and Alt+Return.
 #include "commands/CommandsPart.h"
 #include "commands/readings/ReadingList.h"
 #include "controller/QuillomarController.h"
@@ -77,6 +78,7 @@ void CommandsPart::applySearch(bool layoutChanged) {
                 } else if constexpr (std::is_same_v<M, AIPlan>) {
                     r.plan = m;
                 } else {
+                    static_assert(std::is_same_v<M, AssistantRequest>);
                     r.aiWanted = true;
                 }
             },

@@ -1,9 +1,9 @@
 // The bodies of the readers that need more than their headers.
-#include "language/Languages.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/SettingsPaneReader.h"
 #include "commands/readings/TileMatchReader.h"
 #include "commands/readings/TypedCommandReader.h"
+#include "language/Languages.h"
 #include "platform/TextRules.h"
 
 std::optional<Meaning> TileMatchReader::read(const SearchInput& input) const {

@@ -23,14 +23,14 @@ using Meaning = std::variant<TileMatch, CommandsPart::QuickAnswer, CommandsPart:
 // What a reader is given of the text and the panel.
 struct SearchInput {
     // The search text as typed.
-    QString text;
+    QString text{};
     // Trimmed of blanks and unquoted.
-    QString query;
+    QString query{};
     // The text is wrapped in quotes.
     bool quoted = false;
     // Whether some tile outside the found row matches the query by name, or
     // tolerantly.
-    std::function<bool(bool tolerantly)> someTileMatches;
+    std::function<bool(bool tolerantly)> someTileMatches{};
 };
 
 // The file look-up a reading asks for once the matching tiles are counted.
