@@ -23,7 +23,6 @@ controller_users=(
     src/commands/
     src/foldercolors/
     src/install/
-    src/recent/
     src/rows/
     src/search/
     src/settings/

@@ -7,7 +7,7 @@
 
 QPointer<QuillomarController> QuillomarController::s_shared;
 
-QuillomarController::QuillomarController() = default;
+QuillomarController::QuillomarController() : RecentPart(static_cast<RecentNeeds&>(*this)) {}
 
 QuillomarController::~QuillomarController() = default;
 
