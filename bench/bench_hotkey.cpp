@@ -23,6 +23,18 @@
 
 namespace {
 
+// The program under test runs in a network namespace of its own with only the
+// loopback where the system allows one, so nothing it does leaves the machine;
+// the display is reached through its socket file.
+std::pair<QString, QStringList> offline(const QString& program, const QStringList& arguments) {
+    static const bool allowed =
+        QProcess::execute(QStringLiteral("unshare"),
+                          {QStringLiteral("-rn"), QStringLiteral("true")}) == 0;
+    if (!allowed)
+        return {program, arguments};
+    return {QStringLiteral("unshare"), QStringList{QStringLiteral("-rn"), program} + arguments};
+}
+
 using Clock = std::chrono::steady_clock;
 
 template <typename D> double seconds(D d) {
@@ -175,7 +187,8 @@ void BM_PanelAfterDoubleTap(benchmark::State& state) {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     // The program says when its key tap is installed.
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillomar.hotkeys.debug=true"));
-    static QProcess* program = d.start(QStringLiteral(QUILLOMAR_PROGRAM), {}, env, true);
+    static const auto command = offline(QStringLiteral(QUILLOMAR_PROGRAM), {});
+    static QProcess* program = d.start(command.first, command.second, env, true);
     static const bool ready =
         program && saysWithin(*program, QByteArrayLiteral("the key tap is installed"), 30);
     if (!ready) {
@@ -242,7 +255,8 @@ void BM_PanelAfterShow(benchmark::State& state) {
     driver.setProcessEnvironment(env);
     driver.setProcessChannelMode(QProcess::SeparateChannels);
     driver.setStandardErrorFile(QProcess::nullDevice());
-    driver.start(QStringLiteral(QUILLOMAR_PANEL_DRIVER), {});
+    const auto command = offline(QStringLiteral(QUILLOMAR_PANEL_DRIVER), {});
+    driver.start(command.first, command.second);
     if (!driver.waitForStarted(5000) || nextLine(driver, 20) != "ready") {
         state.SkipWithError("the panel driver did not start");
         return;

@@ -64,7 +64,7 @@ void BM_tolerantPass(benchmark::State& state) {
                                                  .arg(i)});
     c.rows.emplace_back(QStringLiteral("R"), std::move(items));
     c.setSearchText(QStringLiteral("sumary"));
-    c.fuzzyAllowed = true;
+    c.searchReading.fuzzyAllowed = true;
     const bool kept = state.range(0) == 1;
     benchmark::DoNotOptimize(c.searchMatches());
     for (auto _ : state) {

@@ -24,12 +24,16 @@ PACKAGES=(
     # top panel with a tray for the tray icon and the double click on the panel;
     # libglib2.0-bin brings gio, which opens a file as the desktop does; util-linux
     # brings unshare, which keeps a test's program off the network; x11-apps and xterm
-    # are the applications the opening test starts, brings forward and restores)
+    # are the applications the opening test starts, brings forward and restores; strace
+    # records the connections of the program under test)
     xvfb xauth openbox xdotool x11-utils imagemagick tint2 libglib2.0-bin util-linux
-    x11-apps xterm
+    x11-apps xterm strace
     # the desktop's favourite apps (gsettings), ejecting without udisks (gio), the drives
     # watcher's test in a mount namespace (unshare); the session bus for badges
     dbus-daemon
+    # the quick answers are checked side by side with qalc and GNU units (tests only);
+    # xclip reads the clipboard in the end-to-end tests
+    qalc units xclip
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
     # program never uses it
     rofi

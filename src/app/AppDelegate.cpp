@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ProgramServices.h"
+#include "language/HereWordings.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/Scheduler.h"
@@ -135,6 +136,8 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     const platform::SettingsStore::LoadResult settings = services.settings.load();
     // The language is fixed for the run once the stored choice can be read.
     AppLanguage::decide();
+    // Texts that would be false on this desktop show its own wordings.
+    hereWordings::setInUse(true);
 
     AppDelegate delegate(std::move(factory));
     QObject::connect(

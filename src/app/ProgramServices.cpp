@@ -1,20 +1,14 @@
 #include "app/ProgramServices.h"
 
 #include "language/Languages.h"
-#include "platform/Badges.h"
 
 // A store with no path keeps its values in memory only.
 ProgramServices::ProgramServices(Settings kind)
     : desktop([](const QString& english) { return L(english); }),
       settings(kind == Settings::file ? desktop.places.settingsFile : QString()),
-      language(platform::LanguageSystem::standard()) {
-    // Not part of the record: badges are read off the main thread.
-    platform::BadgeSource::setShared(&desktop.badges);
-}
+      language(platform::LanguageSystem::standard()) {}
 
-ProgramServices::~ProgramServices() {
-    platform::BadgeSource::setShared(nullptr);
-}
+ProgramServices::~ProgramServices() = default;
 
 platform::Services ProgramServices::record() {
     return {.settings = &settings,
@@ -29,5 +23,11 @@ platform::Services ProgramServices::record() {
             .keyTap = desktop.keyTap.get(),
             .thumbnails = &desktop.thumbnails,
             .launcher = desktop.launcher.get(),
-            .http = &desktop.http};
+            .http = &desktop.http,
+            .colorPicker = &desktop.colorPicker,
+            .badges = &desktop.badges,
+            .dock = desktop.dock.get(),
+            .drives = &desktop.drives,
+            .pasteboard = desktop.pasteboard.get(),
+            .keyCharacters = desktop.keyCharacters.get()};
 }

@@ -2,115 +2,102 @@
 // what the text means, the selection, the status line and the redraw. And the
 // two keys that act on the text: Return and Alt+Return.
 #include "commands/CommandsPart.h"
+#include "commands/readings/ReadingList.h"
 #include "controller/QuillomarController.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Launcher.h"
+#include "platform/Pasteboard.h"
+#include "platform/SettingsPanes.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
-#include "view/SwitcherView.h"
 
 #include <QLabel>
+#include <QLoggingCategory>
 #include <algorithm>
+#include <type_traits>
+
+namespace {
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.status.debug=true"):
+// each text of the status line, for whoever drives the program from outside.
+Q_LOGGING_CATEGORY(statusLog, "quillomar.status", QtInfoMsg)
+} // namespace
 
 void CommandsPart::setStatus(const QString& text) {
     if (QLabel* label = ctl().searchCountLabel)
         label->setText(text);
+    qCDebug(statusLog).noquote() << QStringLiteral("status ") + text;
 }
 
-void CommandsPart::readSearchText(bool& tileMatched) {
-    auto& c = ctl();
-    const QString& text = m_searchText;
-    const QString query = searchQuery();
-
-    // 4. Tiles matching by name; the tolerant test only when none does.
-    const auto anyTile = [&](const auto& test) {
-        for (const SwitcherRow& row : c.currentRows()) {
-            if (row.isFound)
-                continue;
-            for (const SwitcherItem& item : row.items)
-                if (!item.isSeparator && test(item))
-                    return true;
-        }
-        return false;
-    };
-    tileMatched = anyTile([&](const SwitcherItem& item) { return matchesByName(item); });
-    if (!tileMatched && text::graphemeCount(query) > 3) {
-        fuzzyAllowed = anyTile([&](const SwitcherItem& item) { return fuzzyMatchesQuery(item); });
-        tileMatched = fuzzyAllowed;
-    }
-
-    // 5. A quoted text skips the readings of words.
-    const bool quoted = unquoted(text::trimmedBlanks(text).toString()).has_value();
-    const QString findName = query.toLower();
-
-    // 6. and 7. A quick answer, else a settings pane, a typed command or a
-    // look-up of the whole text among the files.
-    if (!quoted)
-        quickAnswer = quickAnswerFor(text);
-    if (!quickAnswer) {
-        if (!quoted && !tileMatched)
-            settingsSuggestion = settingsPane(text);
-        if (!settingsSuggestion) {
-            bool commandRead = false;
-            if (!quoted) {
-                if (auto command = typedCommandIn(text)) {
-                    commandRead = true;
-                    if (!tileMatched)
-                        typedCommand = std::move(command);
-                }
-            }
-            if ((quoted || !commandRead) && !tileMatched && text::graphemeCount(findName) > 1 &&
-                !findName.contains(u','))
-                typedCommand = TypedCommand{TypedCommand::Verb::find, findName, FindKind::any};
+bool CommandsPart::someTileMatches(bool tolerantly) const {
+    for (const SwitcherRow& row : ctl().currentRows()) {
+        if (row.isFound)
+            continue;
+        for (const SwitcherItem& item : row.items) {
+            if (!item.isSeparator && (tolerantly ? fuzzyMatchesQuery(item) : matchesByName(item)))
+                return true;
         }
     }
-
-    // 8. A row command replaces every other reading.
-    std::optional<AIPlan> plan;
-    if (!quoted && !tileMatched)
-        plan = rowVisibilityPlan(text);
-    if (plan) {
-        quickAnswer.reset();
-        settingsSuggestion.reset();
-        typedCommand.reset();
-        c.aiPending = std::move(plan);
-    }
-
-    // 9. A request for the assistant.
-    c.aiWanted = !plan && !tileMatched && !quoted && !quickAnswer && !settingsSuggestion &&
-                 usesAI() && looksLikeAIRequest(text);
-    if (c.aiWanted)
-        typedCommand.reset();
+    return false;
 }
 
 void CommandsPart::applySearch(bool layoutChanged) {
     auto& c = ctl();
     if (layoutChanged)
         c.reload();
-    typedCommand.reset();
-    quickAnswer.reset();
-    settingsSuggestion.reset();
-    fuzzyAllowed = false;
+    SearchReading& r = searchReading;
+    r = SearchReading{};
 
-    bool tileMatched = false;
-    if (!m_searchText.isEmpty() && !voiceRowRequest)
-        readSearchText(tileMatched);
-    else
-        c.aiWanted = false;
+    // What the text means, by the reading list in its order.
+    std::vector<ReadingList::Kept> kept;
+    if (!m_searchText.isEmpty() && !voiceRowRequest) {
+        const SearchInput input{
+            .text = m_searchText,
+            .query = searchQuery(),
+            .quoted = unquoted(text::trimmedBlanks(m_searchText).toString()).has_value(),
+            .someTileMatches = [this](bool tolerantly) { return someTileMatches(tolerantly); },
+        };
+        kept = m_readers->read(input);
+    }
+    for (const ReadingList::Kept& k : kept) {
+        r.readBy.append(k.place->name);
+        std::visit(
+            [&](const auto& m) {
+                using M = std::decay_t<decltype(m)>;
+                if constexpr (std::is_same_v<M, TileMatch>) {
+                    r.tileMatched = true;
+                    r.fuzzyAllowed = m.tolerant;
+                } else if constexpr (std::is_same_v<M, QuickAnswer>) {
+                    r.quickAnswer = m;
+                } else if constexpr (std::is_same_v<M, SettingsSuggestion>) {
+                    r.settingsSuggestion = m;
+                } else if constexpr (std::is_same_v<M, TypedCommand>) {
+                    r.typedCommand = m;
+                } else if constexpr (std::is_same_v<M, AIPlan>) {
+                    r.plan = m;
+                } else {
+                    r.aiWanted = true;
+                }
+            },
+            k.meaning);
+    }
+    c.aiWanted = r.aiWanted;
+    if (r.plan)
+        c.aiPending = r.plan;
 
-    // 11. The found row comes and goes with the command and its results.
+    // The found row comes and goes with the command and its results.
     const auto& shown = c.currentRows();
     const bool hasFoundRow =
-        std::any_of(shown.begin(), shown.end(), [](const SwitcherRow& r) { return r.isFound; });
+        std::any_of(shown.begin(), shown.end(), [](const SwitcherRow& row) { return row.isFound; });
     if (hasFoundRow != c.showsFoundRow())
         c.reload();
 
-    // 12. The first match beginning with the target, else the first match.
+    // The first match beginning with the target, else the first match.
     const QString target =
-        typedCommand && !typedCommand->isFind() ? typedCommand->name : m_searchText;
-    const auto found = searchMatches();
+        r.typedCommand && !r.typedCommand->isFind() ? r.typedCommand->name : m_searchText;
+    r.matches = searchMatches();
+    const auto& found = r.matches;
     if (!found.empty()) {
         const QString lowered = target.toLower();
         const auto& rows = c.currentRows();
@@ -118,18 +105,14 @@ void CommandsPart::applySearch(bool layoutChanged) {
             const QString& name = rows[size_t(at.first)].items[size_t(at.second)].name;
             return text::beginsWith(name.toLower(), lowered);
         });
-        const auto pick = best != found.end() ? *best : found.front();
-        c.selRow = pick.first;
-        c.selCol = pick.second;
+        r.selection = best != found.end() ? *best : found.front();
     } else if (!m_searchText.isEmpty()) {
-        c.selRow = -1;
-        c.selCol = -1;
+        r.selection = std::pair(-1, -1);
     }
 
-    // 13.
     drawSearchText();
 
-    // 14. The status line.
+    // The status line: the count, or what the look-up says for the text.
     QString status;
     if (m_searchText.isEmpty()) {
         status = L(QStringLiteral("PRESS ESC KEY TO CLOSE SEARCH BAR"));
@@ -140,50 +123,68 @@ void CommandsPart::applySearch(bool layoutChanged) {
         status = L(QStringLiteral("%1 match%2 · Return opens").arg(n).arg(n == 1 ? "" : "es"));
     }
 
-    // 15. The file look-up follows the command.
-    if (!typedCommand) {
-        c.stopSpotlight();
-    } else if (typedCommand->isFind()) {
-        c.lookUpWithSpotlight(typedCommand->name, typedCommand->kind);
-    } else if (!found.empty()) {
-        c.stopSpotlight();
-    } else if (const auto app = typedCommand->kind == FindKind::any
-                                    ? appForTyped(typedCommand->name)
-                                    : std::nullopt) {
-        c.stopSpotlight();
-        status = L(QStringLiteral("Return opens ") + app->name);
-    } else {
-        c.lookUpWithSpotlight(typedCommand->name, typedCommand->kind);
+    // The file look-up follows what the readings ask for.
+    std::optional<TypedCommand> search;
+    for (const ReadingList::Kept& k : kept) {
+        FileLookUp lookUp = k.place->reader->lookUp(k.meaning, int(found.size()));
+        if (lookUp.search)
+            search = std::move(lookUp.search);
+        if (!lookUp.status.isEmpty())
+            status = std::move(lookUp.status);
     }
+    if (search)
+        c.lookUpWithSpotlight(search->name, search->kind);
+    else
+        c.stopSpotlight();
 
-    // 16. What the reading says outranks the count.
+    // What the readings say outranks the count; the assistant's hint, also
+    // while it works on a request or a plan waits, says least.
     if (!m_searchText.isEmpty()) {
         if (c.aiWanted || c.aiThinking || c.aiPending)
             status = aiLabel();
-        if (quickAnswer)
-            status = quickAnswer->shown + u' ' + L(QStringLiteral("· Return copies"));
-        if (settingsSuggestion)
-            status = L(QStringLiteral("Return opens ") + settingsSuggestion->name);
+        for (const ReadingList::Kept& k : kept) {
+            QString said = k.place->reader->status(k.meaning);
+            if (!said.isEmpty())
+                status = std::move(said);
+        }
         if (status == L(QStringLiteral("No matches")))
             status = shownKeys(L(QStringLiteral("No matches · ⌥Return searches the web")));
     }
-    setStatus(status);
+    r.status = status;
 
-    // 17. and 18.
-    if (SwitcherView* view = c.switcherView) {
-        if (c.selRow >= 0 && c.selRow < int(c.currentRows().size())) {
-            view->ensureVisible(c.selRow, c.selCol);
-            view->revealRow(c.selRow);
-        }
-        view->update();
-        view->refreshPill();
-    }
+    // Return takes the first that applies, a pending plan or a busy
+    // assistant included.
+    for (const ReadingList::Kept& k : kept)
+        r.onReturn = std::min(r.onReturn, k.place->reader->onReturn(k.meaning));
+    if (!m_searchText.isEmpty() && c.aiPending)
+        r.onReturn = std::min(r.onReturn, ReturnAction::carryOutPlan);
+    if (!m_searchText.isEmpty() && c.aiThinking)
+        r.onReturn = std::min(r.onReturn, ReturnAction::waitForAssistant);
+
+    // The selection, the status line and the view follow the published value.
+    for (const auto& watcher : m_searchWatchers)
+        watcher(r);
 }
 
 void CommandsPart::returnPressed() {
     auto& c = ctl();
     if (c.isSearching())
         rememberSearch(m_searchText);
+    // 2. A quick answer is copied; the panel and the text stay.
+    if (c.isSearching() && searchReading.quickAnswer) {
+        const QString copy = searchReading.quickAnswer->copy;
+        platform::Pasteboard::shared().setPlainText(copy);
+        const QString copied = QStringLiteral("Copied ") + copy + QStringLiteral(" ✓");
+        setStatus(L(copied));
+        return;
+    }
+    // 3. A settings pane opens once the panel is out of the way.
+    if (c.isSearching() && searchReading.settingsSuggestion) {
+        const QUrl address = searchReading.settingsSuggestion->url;
+        c.stepAside();
+        platform::openSettingsPane(address);
+        return;
+    }
     c.activateSelected();
 }
 

@@ -23,10 +23,16 @@ struct CharacterKey;
 }
 
 struct SwitcherItem;
+class ReadingList;
 
 // The controller's part for the search field and commands: its stored properties and operations.
 class CommandsPart : public ControllerPart<CommandsPart> {
 public:
+    CommandsPart();
+    ~CommandsPart();
+    CommandsPart(const CommandsPart&) = delete;
+    CommandsPart& operator=(const CommandsPart&) = delete;
+
     using FindKind = ::FindKind;
     using TypedCommand = ::TypedCommand;
 
@@ -137,12 +143,46 @@ public:
         QUrl url;
         bool operator==(const SettingsSuggestion&) const = default;
     };
-    // What the last pass read the text as; Return acts on it.
-    std::optional<TypedCommand> typedCommand;
-    std::optional<QuickAnswer> quickAnswer;
-    std::optional<SettingsSuggestion> settingsSuggestion;
-    // Whether mistyped names match the current text.
-    bool fuzzyAllowed = false;
+    // What Return does with the text, in the order the Return key tries them.
+    enum class ReturnAction {
+        copyAnswer,
+        openPane,
+        carryOutPlan,
+        waitForAssistant,
+        askAssistant,
+        runCommand,
+        openSelection,
+    };
+    // The one value a pass publishes: what the text reads as (Return acts on
+    // it), the matching tiles, the selection, the status line and what Return
+    // does. Every field is reset at the start of a pass.
+    struct SearchReading {
+        std::optional<TypedCommand> typedCommand;
+        std::optional<QuickAnswer> quickAnswer;
+        std::optional<SettingsSuggestion> settingsSuggestion;
+        // A row-visibility plan read from the text.
+        std::optional<AIPlan> plan;
+        // Return hands the text to the assistant.
+        bool aiWanted = false;
+        // Some tile matches the text by name, or tolerantly.
+        bool tileMatched = false;
+        // Whether mistyped names match the current text.
+        bool fuzzyAllowed = false;
+        // The places of the reading list that read the text, in its order.
+        QStringList readBy;
+        // The matching tiles as (row, column) in reading order; their number
+        // is the count the status line gives.
+        std::vector<std::pair<int, int>> matches;
+        // The tile to select; (-1, -1) for none, nothing to keep the selection.
+        std::optional<std::pair<int, int>> selection;
+        QString status;
+        ReturnAction onReturn = ReturnAction::openSelection;
+    };
+    SearchReading searchReading;
+    // Called with each published reading, in the order they were added.
+    void watchSearch(std::function<void(const SearchReading&)> watcher);
+    // The ordered readings of the text; tests put fake readers into it.
+    ReadingList& searchReaders() { return *m_readers; }
 
     // The one pass after every change of the search text.
     void applySearch(bool layoutChanged);
@@ -182,45 +222,35 @@ public:
     static std::optional<QString> unquoted(const QString& text);
 
     // ---- Readings of the text filled by later issues ---------------------------
-    // Each answers nothing until its issue lands; meanwhile tests may stand in
-    // for them through `laterReadings`.
+    // Each answers nothing until its issue lands; the reading list calls them.
     struct TypedApp {
         QString name;
         QUrl location;
     };
-    struct LaterReadings {
-        std::function<std::optional<QuickAnswer>(const QString&)> quickAnswer;
-        std::function<std::optional<SettingsSuggestion>(const QString&)> settingsPane;
-        std::function<std::optional<TypedCommand>(const QString&)> typedCommand;
-        std::function<std::optional<AIPlan>(const QString&)> rowVisibilityPlan;
-        std::function<bool()> usesAI;
-        std::function<bool(const QString&)> looksLikeAIRequest;
-        std::function<std::optional<TypedApp>(const QString&)> appForTyped;
-        std::function<QString()> aiLabel;
-    };
-    static inline LaterReadings laterReadings;
-
-    static std::optional<QuickAnswer> quickAnswerFor(const QString& text) {
-        return laterReadings.quickAnswer ? laterReadings.quickAnswer(text) : std::nullopt;
-    }
-    static std::optional<SettingsSuggestion> settingsPane(const QString& text) {
-        return laterReadings.settingsPane ? laterReadings.settingsPane(text) : std::nullopt;
-    }
+    // A sum or a conversion, shown after "= " and copied by Return
+    // (QuickAnswers.cpp).
+    static std::optional<QuickAnswer> quickAnswerFor(const QString& text);
+    // A settings pane asked for by name, in English or French, and the
+    // address that opens it.
+    static std::optional<SettingsSuggestion> settingsPane(const QString& text);
     static std::optional<TypedCommand> typedCommandIn(const QString& text) {
-        return laterReadings.typedCommand ? laterReadings.typedCommand(text) : std::nullopt;
+        (void)text;
+        return std::nullopt;
     }
     std::optional<AIPlan> rowVisibilityPlan(const QString& text) const {
-        return laterReadings.rowVisibilityPlan ? laterReadings.rowVisibilityPlan(text)
-                                               : std::nullopt;
+        (void)text;
+        return std::nullopt;
     }
-    static bool usesAI() { return laterReadings.usesAI && laterReadings.usesAI(); }
+    static bool usesAI() { return false; }
     static bool looksLikeAIRequest(const QString& text) {
-        return laterReadings.looksLikeAIRequest && laterReadings.looksLikeAIRequest(text);
+        (void)text;
+        return false;
     }
     std::optional<TypedApp> appForTyped(const QString& name) const {
-        return laterReadings.appForTyped ? laterReadings.appForTyped(name) : std::nullopt;
+        (void)name;
+        return std::nullopt;
     }
-    QString aiLabel() const { return laterReadings.aiLabel ? laterReadings.aiLabel() : QString(); }
+    QString aiLabel() const { return {}; }
 
     // ---- Filled by the voice issue ---------------------------------------------
     // A spoken new-row request waiting for its items.
@@ -252,8 +282,11 @@ private:
     void storeCaret(int position);
     // Writes the status line.
     void setStatus(const QString& text);
-    // The pass's steps 4 to 10: what the text means.
-    void readSearchText(bool& tileMatched);
+    std::unique_ptr<ReadingList> m_readers;
+    std::vector<std::function<void(const SearchReading&)>> m_searchWatchers;
+    // Whether some tile outside the found row matches the query by name, or
+    // tolerantly.
+    bool someTileMatches(bool tolerantly) const;
 
     // The name test of the search query, on the tile's folded name.
     bool matchesByName(const SwitcherItem& item) const;

@@ -152,6 +152,7 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
     const auto& c = ctl();
     if (!c.isSearching() || item.isSeparator)
         return false;
+    const auto& typedCommand = searchReading.typedCommand;
     if (!typedCommand) {
         const FoldedQuery& q = foldedQuery();
         if (searchText().contains(u',')) {
@@ -160,7 +161,7 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
         }
         if (matchesByName(item))
             return true;
-        return fuzzyAllowed && fuzzyMatchesQuery(item);
+        return searchReading.fuzzyAllowed && fuzzyMatchesQuery(item);
     }
     if (typedCommand->isFind()) {
         if (!item.pinnedPath)
@@ -197,13 +198,9 @@ QString CommandsPart::searchQuery() const {
 
 QSet<QString> CommandsPart::foundRowPaths() const {
     const auto& c = ctl();
-    QSet<QString> out;
     if (!c.showsFoundRow() || !c.spotlightResults)
-        return out;
-    const QStringList paths = PanelPart::exactFoundPaths(*c.spotlightResults);
-    for (qsizetype i = 0; i < paths.size() && i < c.foundShown; ++i)
-        out.insert(paths[i]);
-    return out;
+        return {};
+    return c.foundShownSet(*c.spotlightResults, c.foundShown);
 }
 
 std::optional<QString> CommandsPart::unquoted(const QString& text) {

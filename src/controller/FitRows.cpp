@@ -5,24 +5,17 @@
 
 bool PanelPart::showsFoundRow() const {
     const auto& c = ctl();
-    if (!c.typedCommand || !c.typedCommand->isFind() || !isSearching() || !c.spotlightResults)
+    const auto& command = c.searchReading.typedCommand;
+    if (!command || !command->isFind() || !isSearching() || !c.spotlightResults)
         return false;
     const auto& result = *c.spotlightResults;
-    return result.target == c.typedCommand->name && result.kind == c.typedCommand->kind &&
+    return result.target == command->name && result.kind == command->kind &&
            !result.paths.isEmpty();
 }
 
-QStringList PanelPart::exactFoundPaths(const SearchPart::SpotlightResults& result) {
-    const auto filter = QuillomarController::searchFilter(result.target);
-    const QString query =
-        filter.isActive() ? filter.core
-                          : QuillomarController::unquoted(result.target).value_or(result.target);
-    QStringList exact;
-    for (const QString& path : result.paths) {
-        if (QuillomarController::isExactName(path, query))
-            exact.append(path);
-    }
-    return exact;
+QStringList PanelPart::exactFoundPaths(const SearchPart::SpotlightResults& result) const {
+    // Read once per answer (and text), not at every rebuild, fit and paint.
+    return ctl().foundReading(result).exact;
 }
 
 void PanelPart::fitFoundRow(double toWidth) {

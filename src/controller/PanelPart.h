@@ -53,6 +53,9 @@ public:
     // The pointer is over tile (row, col), or over none (-1, -1): that tile
     // becomes the selection, drawn and named by the pill.
     void setHovered(int row, int col);
+    // Takes the selection and the status line from the search's published
+    // reading, and brings the view after them.
+    void followSearch();
 
     // ---- The panel window (PanelWindow.cpp, Cards.cpp, ShowPanel.cpp) --------
     struct PanelDeleter {
@@ -182,7 +185,7 @@ public:
     // not empty, while searching.
     bool showsFoundRow() const;
     // The result's paths whose names match the typed target exactly.
-    static QStringList exactFoundPaths(const SearchPart::SpotlightResults& result);
+    QStringList exactFoundPaths(const SearchPart::SpotlightResults& result) const;
     // Cut the found row and the recent-files rows to a panel `toWidth` wide;
     // the found row ends with a Show All tile while results are left out.
     void fitFoundRow(double toWidth);

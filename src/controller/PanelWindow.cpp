@@ -7,6 +7,7 @@
 #include "view/CardView.h"
 #include "view/FlippedView.h"
 #include "view/LinkButton.h"
+#include "view/MenuTicks.h"
 #include "view/SearchTextLabel.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
@@ -147,6 +148,9 @@ void PanelPart::buildPanel() {
     auto& c = ctl();
     const QColor accent = QuillomarController::menuBarQBlue;
 
+    // Every menu of the panel shows its ticks.
+    MenuTicks::install();
+
     // 1. The window.
     panel.reset(new KeyablePanel);
     panel->setObjectName(QStringLiteral("panel"));
@@ -264,6 +268,7 @@ void PanelPart::buildPanel() {
     rowsView->setGeometry(documentView->rect());
     rowsView->setFocusPolicy(Qt::StrongFocus);
     c.switcherView = rowsView;
+    panel->setKeyTarget(rowsView);
 
     // 15. New Row.
     footerNewRow = new QPushButton(L(QStringLiteral("New Row")), content);
@@ -398,7 +403,7 @@ void PanelPart::applyPanelLayout() {
     const QRect frame = onPixels(panel::flipY(l.panelFrame, l.flipReference));
     panel->setGeometry(frame);
     if (contentView)
-        contentView->setGeometry(panel->rect());
+        setGeometryFollowing(contentView, panel->rect());
     const double h = l.panelFrame.height();
 
     workspacePillBar->setHidden(l.pillBarHidden);
@@ -409,7 +414,7 @@ void PanelPart::applyPanelLayout() {
                                                                  : Qt::ScrollBarAlwaysOff);
 
     searchBar->setHidden(l.searchBarHidden);
-    searchBar->setGeometry(fromBottomLeft(l.searchBarFrame, h));
+    setGeometryFollowing(searchBar, fromBottomLeft(l.searchBarFrame, h));
     const double barHeight = l.searchBarFrame.height();
     if (auto* count = qobject_cast<TruncatingLabel*>(searchCountLabel))
         count->elideMode = Qt::ElideMiddle;

@@ -7,7 +7,9 @@
 
 QPointer<QuillomarController> QuillomarController::s_shared;
 
-QuillomarController::QuillomarController() : RecentPart(static_cast<RecentNeeds&>(*this)) {}
+QuillomarController::QuillomarController() : RecentPart(static_cast<RecentNeeds&>(*this)) {
+    watchSearch([this](const SearchReading&) { followSearch(); });
+}
 
 QuillomarController::~QuillomarController() = default;
 

@@ -3,6 +3,7 @@
 #include "view/RowsGeometry.h"
 #include "view/SwitcherView.h"
 
+#include <QLabel>
 #include <algorithm>
 
 void PanelPart::setHovered(int row, int col) {
@@ -11,6 +12,25 @@ void PanelPart::setHovered(int row, int col) {
     selRow = row;
     selCol = col;
     if (SwitcherView* view = ctl().switcherView) {
+        view->update();
+        view->refreshPill();
+    }
+}
+
+void PanelPart::followSearch() {
+    auto& c = ctl();
+    const auto& reading = c.searchReading;
+    if (reading.selection) {
+        selRow = reading.selection->first;
+        selCol = reading.selection->second;
+    }
+    if (searchCountLabel)
+        searchCountLabel->setText(reading.status);
+    if (SwitcherView* view = c.switcherView) {
+        if (selRow >= 0 && selRow < int(rows.size())) {
+            view->ensureVisible(selRow, selCol);
+            view->revealRow(selRow);
+        }
         view->update();
         view->refreshPill();
     }

@@ -46,7 +46,7 @@ void PanelPart::show() {
     c.voiceRowRequest.reset();
     c.searchAllSelected = false;
     c.searchBarKept = false;
-    c.typedCommand.reset();
+    c.searchReading.typedCommand.reset();
     c.startBadgeUpdates();
     c.refreshTrashState();
     c.refreshRecentFiles(false);

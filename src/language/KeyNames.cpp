@@ -10,6 +10,8 @@ QString keyName(QChar symbol) {
         return QStringLiteral("Alt");
     case 0x2303: // ⌃
         return QStringLiteral("Super");
+    case 0x21e7: // ⇧
+        return QStringLiteral("Shift");
     default:
         return {};
     }
@@ -32,8 +34,8 @@ QString shownKeys(const QString& text) {
         qsizetype next = i + 1;
         if (next < text.size() && text[next] == u' ')
             ++next;
-        if (next < text.size() && (text[next].isUpper() || text[next].isDigit() ||
-                                   !keyName(text[next]).isEmpty() || text[next] == u'⇧')) {
+        if (next < text.size() &&
+            (text[next].isUpper() || text[next].isDigit() || !keyName(text[next]).isEmpty())) {
             out.append(u'+');
             i = next - 1;
         }

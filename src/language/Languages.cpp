@@ -1,5 +1,7 @@
 #include "language/Languages.h"
 
+#include "language/HereWordings.h"
+#include "language/KeyNames.h"
 #include "language/Translator.h"
 #include "platform/SettingsStore.h"
 
@@ -28,10 +30,15 @@ bool runIsFrench() {
 
 } // namespace
 
-QString L(const QString& text) {
+QString L(const QString& written) {
+    const bool here = hereWordings::inUse();
+    const QString text = here ? hereWordings::of(written) : written;
+    QString shown;
     if (LanguageOverride* forced = g_override.load(std::memory_order_acquire))
-        return forced->code() == french ? forced->translator().translate(text) : text;
-    return runIsFrench() ? Translator::shared().translate(text) : text;
+        shown = forced->code() == french ? forced->translator().translate(text) : text;
+    else
+        shown = runIsFrench() ? Translator::shared().translate(text) : text;
+    return here ? shownKeys(shown) : shown;
 }
 
 QString LN(const QString& name) {

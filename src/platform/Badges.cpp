@@ -1,29 +1,19 @@
 #include "platform/Badges.h"
 
-#include <atomic>
+#include "platform/Services.h"
 
 namespace platform {
 
-namespace {
-
-class NoBadges final : public BadgeSource {
-public:
-    std::vector<BadgeItem> items() override { return {}; }
-};
-
-// Read from the badge reads' threads, changed on the main thread.
-std::atomic<BadgeSource*> g_installed{nullptr};
-
-} // namespace
-
 BadgeSource& BadgeSource::shared() {
-    static NoBadges none;
-    BadgeSource* installed = g_installed.load();
-    return installed ? *installed : none;
+    if (BadgeSource* source = services::current().badges)
+        return *source;
+    services::missing("badge source");
+    static NoBadgeSource unset;
+    return unset;
 }
 
 void BadgeSource::setShared(BadgeSource* source) {
-    g_installed.store(source);
+    services::current().badges = source ? source : services::asInstalled().badges;
 }
 
 } // namespace platform

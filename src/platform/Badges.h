@@ -24,10 +24,18 @@ public:
     // Empty when nothing is known.
     virtual std::vector<BadgeItem> items() = 0;
 
-    // The one main installed, else a source that knows nothing.
+    // The installed services' (see Services.h). Ask on the main thread and
+    // hand the source to the worker that reads it.
     static BadgeSource& shared();
-    // Installs another source (main, tests); nullptr puts back the empty one.
+    // Swaps the installed record's (tests); nullptr puts back the one the
+    // record was installed with.
     static void setShared(BadgeSource* source);
+};
+
+// A source that knows of no badges (desktops without a dock that tells).
+class NoBadgeSource final : public BadgeSource {
+public:
+    std::vector<BadgeItem> items() override { return {}; }
 };
 
 } // namespace platform

@@ -1,22 +1,29 @@
 #include "platform/ColorPicker.h"
 
-#include "platform/linux/DialogColorPicker.h"
+#include "platform/Services.h"
 
 namespace platform {
 
 namespace {
-ColorPicker* g_installed = nullptr;
-}
+// What a record without a picker answers: it never opens.
+class NoColorPicker final : public ColorPicker {
+public:
+    void link(const std::optional<QColor>&, Changed, Closed) override {}
+    void unlink() override {}
+    bool isOpen() const override { return false; }
+};
+} // namespace
 
 ColorPicker& ColorPicker::shared() {
-    if (g_installed)
-        return *g_installed;
-    static xdg::DialogColorPicker picker;
-    return picker;
+    if (ColorPicker* picker = services::current().colorPicker)
+        return *picker;
+    services::missing("colour picker");
+    static NoColorPicker unset;
+    return unset;
 }
 
 void ColorPicker::setShared(ColorPicker* picker) {
-    g_installed = picker;
+    services::current().colorPicker = picker ? picker : services::asInstalled().colorPicker;
 }
 
 } // namespace platform

@@ -24,8 +24,10 @@ public:
     virtual void unlink() = 0;
     virtual bool isOpen() const = 0;
 
+    // The installed services' (see Services.h).
     static ColorPicker& shared();
-    // Installs another picker (tests); nullptr restores the program's own.
+    // Swaps the installed record's (tests); nullptr puts back the one the
+    // record was installed with.
     static void setShared(ColorPicker* picker);
 };
 

@@ -1,8 +1,7 @@
 #include "platform/Dock.h"
 
 #include "platform/FileFacts.h"
-#include "platform/Places.h"
-#include "platform/linux/GnomeFavorites.h"
+#include "platform/Services.h"
 #include "platform/plist/Plist.h"
 
 #include <QUrl>
@@ -13,7 +12,13 @@ namespace platform {
 
 namespace {
 
-DockSource* g_installed = nullptr;
+// What a record without a source answers: nothing can be read.
+class NoDock final : public DockSource {
+public:
+    std::optional<DockLists> read() override { return std::nullopt; }
+    std::optional<QString> fileManager() override { return std::nullopt; }
+    QString unreadableText() const override { return {}; }
+};
 
 std::vector<DockItem> itemsOf(const QVariant& list) {
     if (list.typeId() != QMetaType::QVariantList)
@@ -46,27 +51,15 @@ std::vector<DockItem> itemsOf(const QVariant& list) {
 } // namespace
 
 DockSource& DockSource::shared() {
-    if (g_installed)
-        return *g_installed;
-    // The places in force decide, and tests change them, so each set of
-    // places gets its own source; the ones made stay alive.
-    static std::mutex mutex;
-    static std::vector<std::pair<QString, std::unique_ptr<DockSource>>> made;
-    const QString file = Places::current().dockPreferences;
-    std::lock_guard lock(mutex);
-    for (const auto& [path, source] : made) {
-        if (path == file)
-            return *source;
-    }
-    if (file.isEmpty())
-        made.emplace_back(file, std::make_unique<xdg::GnomeFavorites>());
-    else
-        made.emplace_back(file, std::make_unique<DockPreferencesFile>(file));
-    return *made.back().second;
+    if (DockSource* source = services::current().dock)
+        return *source;
+    services::missing("dock source");
+    static NoDock unset;
+    return unset;
 }
 
 void DockSource::setShared(DockSource* source) {
-    g_installed = source;
+    services::current().dock = source ? source : services::asInstalled().dock;
 }
 
 namespace dock {

@@ -33,10 +33,10 @@ public:
     // What the user is told when nothing could be read (English).
     virtual QString unreadableText() const = 0;
 
-    // The Dock's preferences file of the places in force when they name one,
-    // else the desktop's favourites; or the one a test installed.
+    // The installed services' (see Services.h).
     static DockSource& shared();
-    // Installs another source (tests); nullptr restores the program's own.
+    // Swaps the installed record's (tests); nullptr puts back the one the
+    // record was installed with.
     static void setShared(DockSource* source);
 };
 

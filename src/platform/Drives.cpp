@@ -1,20 +1,31 @@
 #include "platform/Drives.h"
 
-#include "platform/linux/MountDrives.h"
+#include "platform/Services.h"
 
 namespace platform {
 
 namespace {
-Drives* g_installed = nullptr;
+// What a record without drives answers: no table, nothing to eject.
+class NoDrives final : public Drives {
+public:
+    std::optional<std::vector<Volume>> mountedVolumes() override { return std::nullopt; }
+    bool unmountAndEject(const QString&) override { return false; }
+    void watch(const QObject*, std::function<void()>) override {}
+    std::optional<bool> showsExternalDisksOnDesktop() override { return std::nullopt; }
+    bool setDesktopPreference(const QString&, bool) override { return false; }
+};
 } // namespace
 
 Drives& Drives::shared() {
-    static xdg::MountDrives own;
-    return g_installed ? *g_installed : own;
+    if (Drives* drives = services::current().drives)
+        return *drives;
+    services::missing("drives");
+    static NoDrives unset;
+    return unset;
 }
 
 void Drives::setShared(Drives* drives) {
-    g_installed = drives;
+    services::current().drives = drives ? drives : services::asInstalled().drives;
 }
 
 } // namespace platform

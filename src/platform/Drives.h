@@ -42,8 +42,10 @@ public:
     // Changes one of the desktop's disk-icon settings; false when it cannot.
     virtual bool setDesktopPreference(const QString& key, bool value) = 0;
 
+    // The installed services' (see Services.h).
     static Drives& shared();
-    // Installs another provider (tests); nullptr restores the program's own.
+    // Swaps the installed record's (tests); nullptr puts back the one the
+    // record was installed with.
     static void setShared(Drives* drives);
 };
 

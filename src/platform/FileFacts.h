@@ -22,6 +22,11 @@ struct Status {
 // Nothing when nothing exists at `path` or it cannot be examined.
 std::optional<Status> status(const QString& path);
 
+// When the item's content last changed, in seconds since 1970 (symbolic
+// links followed, never mounting what an automounter offers); nothing when
+// it cannot be examined.
+std::optional<double> contentModified(const QString& path);
+
 // At most the asked bytes of a plain file, and what the open file was.
 struct PlainFile {
     QByteArray bytes;
@@ -40,6 +45,20 @@ std::optional<PlainFile> readPlainFile(const QString& path, qint64 maxBytes,
 // may enter (0700); folders that exist are left as they are. False when it
 // cannot be made or something else than a folder stands in the way.
 bool makePrivateFolders(const QString& folder);
+
+// Replaces the file at `path` with `bytes` as a whole, or leaves the file that
+// was there as it was: a full disk or a size limit is a failure said in
+// `error`, never a short file put in its place. `privateToUser` makes the new
+// file one only the user may read (0600). Every whole-file save goes here.
+bool saveWhole(const QString& path, const QByteArray& bytes, bool privateToUser,
+               QString* error = nullptr);
+
+// Makes `folder` (and every missing folder above it) and says whether it may
+// hold the user's private files: a real folder of the user's own, not a
+// symbolic link. A folder of the user's that others may enter is made private
+// (0700), with its plain files (0600). False for a link, a folder of another
+// user, or one that cannot be made private.
+bool ensurePrivateFolder(const QString& folder);
 
 // One look at an item: its status and whether it is the top of a drive.
 // A rebuild looks at each entry once and hands this to every test.

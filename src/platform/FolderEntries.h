@@ -32,4 +32,14 @@ struct FolderListing {
 std::optional<std::vector<FolderEntry>> folderEntries(const QString& folder,
                                                       const FolderListing& how = {});
 
+// A folder's entry names in listing order, with whether each is a folder (a
+// symbolic link counts as what it points at), at most `limit` of them; the
+// listing's own types are used, so only links and entries of unknown type are
+// looked at. Nothing when the folder cannot be opened.
+struct NamedEntry {
+    QString name;
+    bool isFolder = false;
+};
+std::optional<std::vector<NamedEntry>> folderNames(const QString& folder, qsizetype limit);
+
 } // namespace platform::files

@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 
 #include <QCoreApplication>
+#include <QtEndian>
 
 namespace platform {
 
@@ -17,9 +18,67 @@ public:
             QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
             Qt::QueuedConnection);
     }
+    void lookUpKind(const QString&, KindDone done) override {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
+            Qt::QueuedConnection);
+    }
 };
 
+bool within(const QHostAddress& address, const char* subnet) {
+    return address.isInSubnet(QHostAddress::parseSubnet(QString::fromLatin1(subnet)));
+}
+
 } // namespace
+
+AddressKind addressKind(const QHostAddress& given) {
+    QHostAddress address = given;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        bool mapped = false;
+        const quint32 v4 = address.toIPv4Address(&mapped);
+        if (mapped)
+            address = QHostAddress(v4);
+        else if (within(address, "64:ff9b::/96")) // NAT64: an IPv4 address inside
+            address = QHostAddress(qFromBigEndian<quint32>(address.toIPv6Address().c + 12));
+    }
+    if (address.isNull())
+        return AddressKind::Other;
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        if (within(address, "0.0.0.0/8"))
+            return AddressKind::Unspecified;
+        if (within(address, "127.0.0.0/8"))
+            return AddressKind::Loopback;
+        if (within(address, "10.0.0.0/8") || within(address, "172.16.0.0/12") ||
+            within(address, "192.168.0.0/16") || within(address, "100.64.0.0/10"))
+            return AddressKind::Private;
+        if (within(address, "169.254.0.0/16"))
+            return AddressKind::LinkLocal;
+        if (within(address, "224.0.0.0/3")) // multicast, reserved, broadcast
+            return AddressKind::Other;
+        return AddressKind::Public;
+    }
+    if (address == QHostAddress(QHostAddress::AnyIPv6))
+        return AddressKind::Unspecified;
+    if (address.isLoopback())
+        return AddressKind::Loopback;
+    if (within(address, "fc00::/7") || within(address, "fec0::/10"))
+        return AddressKind::Private;
+    if (within(address, "fe80::/10"))
+        return AddressKind::LinkLocal;
+    if (within(address, "2000::/3")) // the global unicast space
+        return AddressKind::Public;
+    return AddressKind::Other;
+}
+
+std::optional<AddressKind> commonKind(const QList<QHostAddress>& addresses) {
+    if (addresses.isEmpty())
+        return std::nullopt;
+    const AddressKind kind = addressKind(addresses.first());
+    for (const QHostAddress& address : addresses)
+        if (addressKind(address) != kind)
+            return std::nullopt;
+    return kind;
+}
 
 HttpClient& HttpClient::shared() {
     if (HttpClient* client = services::current().http)

@@ -1,7 +1,6 @@
 #include "platform/Icons.h"
 
 #include "platform/Services.h"
-#include "platform/linux/DesktopIcons.h"
 
 namespace platform {
 
@@ -9,11 +8,21 @@ QIcon Icons::fileIcon(const QString& path) {
     return iconFor(path, files::look(path));
 }
 
+namespace {
+// What a record without icons answers: no icon at all.
+class NoIcons final : public Icons {
+public:
+    QIcon iconFor(const QString&, const files::Look&) override { return {}; }
+    QIcon trashIcon(bool) override { return {}; }
+    QIcon browserIcon() override { return {}; }
+};
+} // namespace
+
 Icons& Icons::shared() {
     if (Icons* icons = services::current().icons)
         return *icons;
     services::missing("icon service");
-    static xdg::DesktopIcons unset;
+    static NoIcons unset;
     return unset;
 }
 

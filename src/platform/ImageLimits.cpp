@@ -114,11 +114,22 @@ QImage readScaled(QImageReader& reader, int side, int maxSide, qint64 maxPixels)
     if (declared.width() > maxSide || declared.height() > maxSide ||
         qint64(declared.width()) * declared.height() > maxPixels)
         return QImage();
+    // A picture kept as a colour map (1, 4 or 8 bits an index) loses its
+    // colours when the decoder scales it: read it whole, bounded above, and
+    // scale it as 32-bit colour.
+    const auto isColourMap = [](QImage::Format format) {
+        return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+               format == QImage::Format_Indexed8;
+    };
     // Turned pictures (EXIF orientation) swap their sides after reading.
-    reader.setScaledSize(fitting(declared, side));
+    if (!isColourMap(reader.imageFormat()))
+        reader.setScaledSize(fitting(declared, side));
     QImage image = reader.read();
     if (image.isNull())
         return QImage();
+    if (isColourMap(image.format()))
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                              : QImage::Format_RGB32);
     if (image.width() > side || image.height() > side)
         image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;

@@ -1,29 +1,27 @@
 #include "platform/KeyCharacters.h"
 
+#include "platform/Services.h"
+
 #include <QChar>
 #include <QKeyEvent>
-#include <memory>
 
 namespace platform {
 
-std::unique_ptr<KeyCharacters> makeSystemKeyCharacters(); // the Linux filling
-
-namespace {
-KeyCharacters*& installed() {
-    static KeyCharacters* characters = nullptr;
-    return characters;
-}
-} // namespace
-
 KeyCharacters& KeyCharacters::shared() {
-    if (installed())
-        return *installed();
-    static const std::unique_ptr<KeyCharacters> own = makeSystemKeyCharacters();
-    return *own;
+    if (KeyCharacters* characters = services::current().keyCharacters)
+        return *characters;
+    services::missing("key characters");
+    static QtKeyCharacters unset;
+    return unset;
 }
 
 void KeyCharacters::setShared(KeyCharacters* characters) {
-    installed() = characters;
+    services::current().keyCharacters =
+        characters ? characters : services::asInstalled().keyCharacters;
+}
+
+QString QtKeyCharacters::ignoringModifiers(const QKeyEvent& event) const {
+    return charactersOfQtKey(event.key(), event.modifiers());
 }
 
 QString charactersOfQtKey(int key, Qt::KeyboardModifiers modifiers) {

@@ -19,10 +19,17 @@ public:
     // else with no modifier; empty for a key that types nothing.
     virtual QString ignoringModifiers(const QKeyEvent& event) const = 0;
 
-    // The reading in force: the installed one, else the system's.
+    // The installed services' (see Services.h).
     static KeyCharacters& shared();
-    // Installs another reading (tests); nullptr restores the system's.
+    // Swaps the installed record's (tests); nullptr puts back the one the
+    // record was installed with.
     static void setShared(KeyCharacters* characters);
+};
+
+// The reading from Qt's key code alone (below).
+class QtKeyCharacters final : public KeyCharacters {
+public:
+    QString ignoringModifiers(const QKeyEvent& event) const override;
 };
 
 // The reading from Qt's key code alone, where no keyboard map is at hand: the

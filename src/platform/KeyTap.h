@@ -140,6 +140,11 @@ public:
     // The pointer's position now, X pixels of the root window; nothing
     // without a display.
     virtual std::optional<QPoint> pointerLocation() const { return std::nullopt; }
+    // The modifier keys held now, as the tap saw them pressed and released
+    // (it sees every key whoever has the keyboard, so a release that reached
+    // the screen before a window took the keyboard counts); events already
+    // sent are read first. Nothing while not installed.
+    virtual std::optional<EventFlags> heldModifierFlags() { return std::nullopt; }
 
     // The installed services' tap (see Services.h): X11's, or one that
     // installs nothing.

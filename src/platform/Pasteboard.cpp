@@ -1,27 +1,28 @@
 #include "platform/Pasteboard.h"
 
-#include <memory>
+#include "platform/Services.h"
 
 namespace platform {
 
-std::unique_ptr<Pasteboard> makeSystemPasteboard(); // the Linux filling
-
 namespace {
-Pasteboard*& installed() {
-    static Pasteboard* pasteboard = nullptr;
-    return pasteboard;
-}
+// What a record without a pasteboard answers: nothing read, nothing kept.
+class NoPasteboard final : public Pasteboard {
+public:
+    std::optional<QString> plainText() const override { return std::nullopt; }
+    void setPlainText(const QString&) override {}
+};
 } // namespace
 
 Pasteboard& Pasteboard::shared() {
-    if (installed())
-        return *installed();
-    static const std::unique_ptr<Pasteboard> own = makeSystemPasteboard();
-    return *own;
+    if (Pasteboard* pasteboard = services::current().pasteboard)
+        return *pasteboard;
+    services::missing("pasteboard");
+    static NoPasteboard unset;
+    return unset;
 }
 
 void Pasteboard::setShared(Pasteboard* pasteboard) {
-    installed() = pasteboard;
+    services::current().pasteboard = pasteboard ? pasteboard : services::asInstalled().pasteboard;
 }
 
 } // namespace platform

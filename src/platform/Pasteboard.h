@@ -16,9 +16,10 @@ public:
     // Empties it and puts the text on it.
     virtual void setPlainText(const QString& text) = 0;
 
-    // The pasteboard in force: the installed one, else the system's.
+    // The installed services' (see Services.h).
     static Pasteboard& shared();
-    // Installs another pasteboard (tests); nullptr restores the system's.
+    // Swaps the installed record's (tests); nullptr puts back the one the
+    // record was installed with.
     static void setShared(Pasteboard* pasteboard);
 };
 

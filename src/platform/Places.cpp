@@ -124,7 +124,63 @@ Places Places::macOS(const QString& home) {
     p.installedCopy = isInstalledBundle(p.executablePath);
     p.runningFromDiskImage = p.executablePath.startsWith(QStringLiteral("/Volumes/"));
     p.dockPreferences = p.preferencesFolder + QStringLiteral("/com.apple.dock.plist");
+    p.settingsPanes = macOSSettingsPanes();
+    p.settingsScheme = QStringLiteral("x-apple.systempreferences");
+    p.settingsPanesStarted = false;
+    fillSearchFacts(p);
     return p;
+}
+
+namespace {
+QStringList latin(std::initializer_list<const char*> items) {
+    QStringList list;
+    for (const char* item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+} // namespace
+
+void Places::fillSearchFacts(Places& p) {
+    const QString& h = p.home;
+    p.documentsFolder = h + QStringLiteral("/Documents");
+    p.musicFolder = h + QStringLiteral("/Music");
+    p.picturesFolder = h + QStringLiteral("/Pictures");
+    p.moviesFolder = h + QStringLiteral("/Movies");
+    p.publicFolder = h + QStringLiteral("/Public");
+    p.sharedFolder = QStringLiteral("/Users/Shared");
+    p.dataVolume = QStringLiteral("/System/Volumes/Data");
+    p.cloudDesktop = p.cloudFolder + QStringLiteral("/Desktop");
+    p.cloudDocuments = p.cloudFolder + QStringLiteral("/Documents");
+    p.startupDiskWords =
+        latin({"my mac", "this mac", "macintosh hd", "my mac\u2019s drive", "my mac's drive",
+               "the mac", "mon mac", "ce mac", "le mac", "le disque de mon mac"});
+    p.driveUselessFragments =
+        latin({"/.", ".app/", ".bundle/", ".framework/", ".photoslibrary/", "/node_modules/"});
+    p.uselessFragments =
+        latin({"/Library/", "/.", ".app/", ".bundle/", ".framework/", ".photoslibrary/",
+               "/node_modules/", "/private/", "/System/", "/usr/", "/opt/", "/bin/", "/sbin/"});
+    p.uselessRoots.clear();
+    p.systemApplicationFolders = {QStringLiteral("/System/Applications/")};
+    p.cloudMarker = QStringLiteral("/Library/Mobile Documents/");
+    p.packageMarkers = latin(
+        {".app/",          ".framework/",     ".bundle/",       ".plugin/",    ".component/",
+         ".vst/",          ".vst3/",          ".aaxplugin/",    ".kext/",      ".appex/",
+         ".xpc/",          ".photoslibrary/", ".musiclibrary/", ".tvlibrary/", ".imovielibrary/",
+         ".fcpbundle/",    ".logicx/",        ".band/",         ".xcodeproj/", ".xcassets/",
+         ".lproj/",        ".backupdb/",      ".sparsebundle/", ".pkg/",       ".mpkg/",
+         "/node_modules/", "/deriveddata/",   "/__macosx/"});
+    p.notSystemPrefixes = {h + QStringLiteral("/Library/Mobile Documents/"),
+                           QStringLiteral("/Library/Audio/Plug-Ins/"),
+                           h + QStringLiteral("/Library/Audio/Plug-Ins/")};
+    p.systemRoots = latin({"/System", "/Library", "/private", "/usr", "/bin", "/sbin", "/opt",
+                           "/cores", "/dev", "/etc", "/var", "/tmp"});
+    p.systemRoots << h + QStringLiteral("/Library");
+    p.driveSystemFolders = latin({"System", "Library", "private", "usr", "bin", "sbin", "cores"});
+    p.driveHomesFolder = QStringLiteral("Users");
+    p.driveHomeLibrary = QStringLiteral("Library");
+    p.machineMadeExtensions =
+        latin({"plist", "log", "dylib", "kext", "cache", "lock", "pid", "nib", "car", "strings",
+               "lproj", "savedstate", "ips", "crash", "spin", "diag"});
 }
 
 const Places& Places::current() {

@@ -69,6 +69,76 @@ struct Places {
     // empty when there is none (then nothing is copied).
     QString privateTemporary;
 
+    // ---- System settings panels ----
+    // One row a pane the user may ask for by name; the same rows on every
+    // platform, each with this platform's panel or none.
+    struct SettingsPane {
+        QStringList names; // the lower-case English and French words naming it
+        QString title;     // its English title
+        QString id;        // what follows the scheme in its address; empty: no panel here
+    };
+    QList<SettingsPane> settingsPanes;
+    // The scheme of a pane's address: macOS's settings scheme, or here the
+    // settings program of the desktop (empty when there is none).
+    QString settingsScheme;
+    // Whether an address is opened by starting the scheme's program with the
+    // panel as its one argument (here) or handed to the opener (macOS).
+    bool settingsPanesStarted = false;
+    // The rows with the macOS panes, and with the panels of the desktop
+    // named by XDG_CURRENT_DESKTOP whose settings program lies on `path`;
+    // a panel counts only when its entry lies in one of the folders.
+    static QList<SettingsPane> macOSSettingsPanes();
+    static QList<SettingsPane> desktopSettingsPanes(const QString& currentDesktop,
+                                                    const QStringList& applicationFolders,
+                                                    const QString& path, QString* program);
+    // ---- File search: places the typed words name, and the path rules ----
+    QString documentsFolder;
+    QString musicFolder;
+    QString picturesFolder;
+    QString moviesFolder;
+    QString publicFolder;
+    // The folder every account shares; empty where there is none (then the
+    // words that name it are read as a folder's name like any other).
+    QString sharedFolder;
+    // The mount path of the start-up disk's writable twin, whose paths also
+    // name the start-up disk's files; empty where there is none.
+    QString dataVolume;
+    // The cloud's copies of the Desktop and Documents folders, which count as
+    // those folders; empty where the cloud keeps none.
+    QString cloudDesktop;
+    QString cloudDocuments;
+    // Words that name the start-up disk whatever it is called.
+    QStringList startupDiskWords;
+    // Path fragments that make a found item useless: on a drive, and elsewhere.
+    QStringList driveUselessFragments;
+    QStringList uselessFragments;
+    // Folders whose insides are never useful found items (tested as roots,
+    // not fragments); empty where the fragments do it.
+    QStringList uselessRoots;
+    // Folders of the system's own applications, each ending in "/": their
+    // applications are kept, their insides are not.
+    QStringList systemApplicationFolders;
+    // The fragment that marks the cloud folder in any path; empty where the
+    // cloud folder has no fixed place.
+    QString cloudMarker;
+    // Package and generated-folder markers, lower case, tested on the
+    // lower-cased path: ".app/" ends a folder's name, "/node_modules/" is a
+    // whole folder.
+    QStringList packageMarkers;
+    // Prefixes under which items are never system items, though under a
+    // system root.
+    QStringList notSystemPrefixes;
+    // Folders of the system (an item is under one when it is the folder or
+    // inside it).
+    QStringList systemRoots;
+    // Folders at the top of a drive that belong to a system installed on it,
+    // and the folder of homes with the library folder inside each home.
+    QStringList driveSystemFolders;
+    QString driveHomesFolder;
+    QString driveHomeLibrary;
+    // Extensions of machine-made files: logs, caches, settings.
+    QStringList machineMadeExtensions;
+
     // ---- The program itself ----
     QString executablePath;            // the running program's executable file
     bool installedCopy = false;        // it runs as the installed copy
@@ -80,6 +150,8 @@ struct Places {
     static bool isInstalledExecutable(const QString& path, const QString& home);
 
     static Places macOS(const QString& home);
+    // The file-search facts of the macOS filling (from its home and cloud folder).
+    static void fillSearchFacts(Places& places);
     // Linux values from the environment (HOME, XDG_* and USER).
     static Places linuxDesktop();
     // The account's full name (its GECOS field), else its login name.

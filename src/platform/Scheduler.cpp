@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
@@ -29,6 +30,10 @@ Scheduler& Scheduler::shared() {
     services::missing("scheduler");
     static QtScheduler unset;
     return unset;
+}
+
+double Scheduler::wallClock() const {
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
 void Scheduler::setShared(Scheduler* scheduler) {

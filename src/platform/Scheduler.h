@@ -32,6 +32,8 @@ public:
 
     // Seconds on a monotonic clock.
     virtual double now() const = 0;
+    // The calendar time: seconds since 1970. Any thread.
+    virtual double wallClock() const;
     // Runs `fn` on the main thread after `seconds` (0 = on the next turn of the loop).
     virtual TimerHandle after(double seconds, std::function<void()> fn) = 0;
     // Runs `fn` on the main thread every `seconds` until cancelled.

@@ -17,6 +17,12 @@ class KeyTap;
 class ThumbnailGenerator;
 class Launcher;
 class HttpClient;
+class ColorPicker;
+class BadgeSource;
+class DockSource;
+class Drives;
+class Pasteboard;
+class KeyCharacters;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -43,6 +49,14 @@ struct Services {
     ThumbnailGenerator* thumbnails = nullptr;
     Launcher* launcher = nullptr;
     HttpClient* http = nullptr;
+    ColorPicker* colorPicker = nullptr;
+    // Read from worker threads too: install it before they start and keep
+    // it while any may still ask.
+    BadgeSource* badges = nullptr;
+    DockSource* dock = nullptr;
+    Drives* drives = nullptr;
+    Pasteboard* pasteboard = nullptr;
+    KeyCharacters* keyCharacters = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

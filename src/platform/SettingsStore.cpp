@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -53,7 +52,6 @@ QString asideName(const QString& path) {
 
 constexpr qint64 expansionFloor = 1024 * 1024;
 constexpr qint64 expansionFactor = 16;
-constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 } // namespace
 
@@ -289,14 +287,10 @@ bool SettingsStore::persist() {
                           .arg(shown, QDir::toNativeSeparators(folder));
         return false;
     }
-    // Written beside and renamed over the old file, so a crash never leaves half a file.
     // The rows name the user's files and sites: the file is the user's alone.
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFile) ||
-        file.write(*bytes) != bytes->size() || !file.commit()) {
-        m_lastError =
-            QStringLiteral("settings could not be saved to %1: %2").arg(shown, file.errorString());
-        file.cancelWriting();
+    QString why;
+    if (!files::saveWhole(m_path, *bytes, true, &why)) {
+        m_lastError = QStringLiteral("settings could not be saved to %1: %2").arg(shown, why);
         return false;
     }
     return true;

@@ -73,7 +73,8 @@ public:
     static Decoded decode(const QByteArray& bytes);
 
 signals:
-    // Files that a later launch handed over: absolute paths, in their order.
+    // Files that a later launch handed over: absolute paths, in their order;
+    // emitted from the event loop just after their receipt was acknowledged.
     void filesOpened(const QStringList& paths);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QMimeData>
 #include <QStringDecoder>
+#include <optional>
 
 namespace dragdata {
 
@@ -27,7 +28,12 @@ void addUrl(std::vector<QUrl>& out, QStringView line) {
 
 } // namespace
 
-std::vector<QUrl> fromUriList(const QByteArray& bytes) {
+namespace {
+
+// The addresses of a uri list, or nothing when it is too large to take.
+std::optional<std::vector<QUrl>> readUriList(const QByteArray& bytes) {
+    if (bytes.size() > maxListBytes)
+        return std::nullopt;
     std::vector<QUrl> out;
     qsizetype start = 0;
     while (start <= bytes.size()) {
@@ -40,12 +46,23 @@ std::vector<QUrl> fromUriList(const QByteArray& bytes) {
         if (!line.isEmpty() && !line.startsWith('#'))
             if (const auto text = strictUtf8(line))
                 addUrl(out, *text);
+        if (out.size() > size_t(maxEntries))
+            return std::nullopt;
         start = end + 1;
     }
     return out;
 }
 
+} // namespace
+
+std::vector<QUrl> fromUriList(const QByteArray& bytes) {
+    return readUriList(bytes).value_or(std::vector<QUrl>());
+}
+
 std::vector<QUrl> fromMozUrl(const QByteArray& bytes) {
+    // Two bytes a character: the same text as a uri list of the largest size.
+    if (bytes.size() > 2 * maxListBytes + 2)
+        return {};
     QByteArrayView data(bytes);
     if (data.size() % 2)
         data.chop(1);
@@ -74,6 +91,8 @@ std::vector<QUrl> fromMozUrl(const QByteArray& bytes) {
             // Lone surrogates would not make a sound address.
             if (line.isValidUtf16())
                 addUrl(out, line);
+            if (out.size() > size_t(maxEntries))
+                return {};
         }
         start = end + 1;
     }
@@ -90,16 +109,24 @@ std::vector<QUrl> fromNetscapeUrl(const QByteArray& bytes) {
     return out;
 }
 
-std::vector<QUrl> urls(const QMimeData& data) {
-    if (data.hasFormat(uriListType))
-        if (auto found = fromUriList(data.data(uriListType)); !found.empty())
+std::optional<std::vector<QUrl>> offeredUrls(const QMimeData& data) {
+    if (data.hasFormat(uriListType)) {
+        // Too much is refused for the whole drag: its other kinds name the
+        // same items.
+        auto found = readUriList(data.data(uriListType));
+        if (!found || !found->empty())
             return found;
+    }
     if (data.hasFormat(mozUrlType))
         if (auto found = fromMozUrl(data.data(mozUrlType)); !found.empty())
             return found;
     if (data.hasFormat(netscapeUrlType))
         return fromNetscapeUrl(data.data(netscapeUrlType));
-    return {};
+    return std::vector<QUrl>();
+}
+
+std::vector<QUrl> urls(const QMimeData& data) {
+    return offeredUrls(data).value_or(std::vector<QUrl>());
 }
 
 QString localPath(const QUrl& url) {

@@ -11,7 +11,10 @@
 
 QStringList RowEditingPart::droppedEntries(const QMimeData& data) {
     QStringList entries;
-    for (const QUrl& url : dragdata::urls(data)) {
+    const auto urls = dragdata::offeredUrls(data);
+    if (!urls)
+        return entries; // more than a drop may bring: refused whole
+    for (const QUrl& url : *urls) {
         if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
             // A path from a web page is a path like any other: it only ever
             // becomes a tile, and none when nothing is there.
@@ -31,6 +34,8 @@ QStringList RowEditingPart::droppedEntries(const QMimeData& data) {
     if (!entries.isEmpty() || !data.hasText())
         return entries;
     const QString text = data.text().trimmed();
+    if (text.size() > dragdata::maxListBytes)
+        return entries;
     // One address: no blank, line break or other control inside.
     const bool oneWord = std::none_of(text.begin(), text.end(), [](QChar ch) {
         return ch.isSpace() || ch.category() == QChar::Other_Control;

@@ -38,8 +38,9 @@ struct FavoritesReading {
         bool operator==(const FavoritesFolder&) const = default;
     };
 
-    // A Bookmarks file larger than this is not read.
-    static constexpr qint64 maxBookmarksBytes = 64 * 1024 * 1024;
+    // A Bookmarks file larger than this is not read: real ones are a few
+    // megabytes, and parsing costs many times the file's size in memory.
+    static constexpr qint64 maxBookmarksBytes = 32 * 1024 * 1024;
     // Sub-folders deeper than this below a bar folder are not read.
     static constexpr int maxFolderDepth = 64;
     // The prefix of the private folder a database copy is read in.

@@ -10,11 +10,13 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -179,6 +181,8 @@ std::optional<std::vector<FavoritesPicker::Folder>> FavoritesPicker::run() {
     const auto frame = store.data(frameKey());
     if (!frame || !m_window->restoreGeometry(*frame))
         pickerwindow::centre(*m_window);
+    // The picker shows when the remembered browsers' folders are read.
+    waitForReads();
     int answer = 0;
     if (script()) {
         answer = script()(*this);
@@ -201,6 +205,35 @@ std::optional<std::vector<FavoritesPicker::Folder>> FavoritesPicker::run() {
     return folders;
 }
 
+void FavoritesPicker::startReading(const Browser& browser) {
+    if (m_reading.contains(browser.bundleID))
+        return;
+    m_reading.insert(browser.bundleID);
+    m_reads[browser.bundleID] += 1;
+    // A large file takes seconds and much memory to parse: never on the
+    // main thread, which keeps drawing and answering meanwhile.
+    const std::weak_ptr<int> alive = m_alive;
+    QThreadPool::globalInstance()->start([this, alive, browser] {
+        auto folders = FavoritesReading::favoritesFolders(browser);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, id = browser.bundleID, folders = std::move(folders)]() mutable {
+                if (alive.expired())
+                    return;
+                m_reading.remove(id);
+                m_cache.insert(id, std::move(folders));
+                refreshFolders();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FavoritesPicker::waitForReads() {
+    QEventLoop loop;
+    while (reading())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void FavoritesPicker::browserToggled() {
     refreshFolders();
 }
@@ -214,10 +247,11 @@ void FavoritesPicker::refreshFolders() {
             continue;
         ++tickedCount;
         const Browser& browser = m_browsers[k];
-        // Each browser is read once per picker, on its first tick.
+        // Each browser is read once per picker, on its first tick; its
+        // folders show when the reading ends.
         if (!m_cache.contains(browser.bundleID)) {
-            m_cache.insert(browser.bundleID, FavoritesReading::favoritesFolders(browser));
-            m_reads[browser.bundleID] += 1;
+            startReading(browser);
+            continue;
         }
         const auto& folders = m_cache[browser.bundleID];
         if (!folders) {
@@ -234,7 +268,9 @@ void FavoritesPicker::refreshFolders() {
         keys.insert(entry.first);
     m_picked.intersect(keys);
     m_safariNote->setVisible(unreadable);
-    if (tickedCount == 0)
+    if (m_shown.empty() && reading())
+        m_placeholder->clear(); // said when the reading ends
+    else if (tickedCount == 0)
         m_placeholder->setText(
             L(QStringLiteral("Tick a browser above to see the folders in its Favorites bar.")));
     else if (m_shown.empty())

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -67,18 +68,27 @@ public:
     QPushButton* addButton() const { return m_addButton; }
     // How many times each browser's favourites were read.
     int readsOf(const QString& bundleID) const { return m_reads.value(bundleID); }
+    // Browsers' favourites are read off the main thread, each shown when
+    // its reading ends. Whether any is still being read, and a wait (the
+    // main loop turning meanwhile) until none is.
+    bool reading() const { return !m_reading.isEmpty(); }
+    void waitForReads();
 
 private:
     void build(const QString& rowName);
     void refreshFolders();
     void updateButtons();
     void reloadTable();
+    void startReading(const Browser& browser);
 
     QDialog* m_window = nullptr;
     std::vector<Browser> m_browsers;
     std::vector<QCheckBox*> m_browserBoxes;
     QHash<QString, std::optional<std::vector<Folder>>> m_cache;
     QHash<QString, int> m_reads;
+    QSet<QString> m_reading;
+    // Held while the picker lives: a reading that ends later finds it gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::vector<std::pair<QString, Folder>> m_shown;
     QSet<QString> m_picked;
     FavoritesFolderList* m_table = nullptr;

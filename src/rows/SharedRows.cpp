@@ -1,13 +1,12 @@
 #include "controller/QuillomarController.h"
 #include "platform/Beep.h"
 #include "platform/FileChooser.h"
+#include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
 #include "rows/RowEditingPart.h"
 #include "rows/SharedRowsFile.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -53,15 +52,8 @@ void RowEditingPart::shareRowsChosen() {
         QString error;
         const auto bytes =
             sharedrows::encode(picked->rows, places.userFullName, places.home, &error);
-        bool written = false;
-        if (bytes) {
-            // A whole new file replaces the old one, or nothing changes.
-            QSaveFile file(*path);
-            written = file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() &&
-                      file.commit();
-            if (!written)
-                error = file.errorString();
-        }
+        // A whole new file replaces the old one, or nothing changes.
+        const bool written = bytes && platform::files::saveWhole(*path, *bytes, false, &error);
         if (written)
             platform::revealFile(*path);
         else

@@ -1,7 +1,47 @@
 #include "search/SearchPart.h"
 
+#include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "search/RootNames.h"
 
 bool SearchPart::searchesWithoutSpotlight() {
     return platform::SettingsStore::standard().boolIfBool(catalogSearchKey).value_or(false);
+}
+
+bool SearchPart::hidesSystemFiles() {
+    return platform::SettingsStore::standard().boolIfBool(hideSystemKey).value_or(true);
+}
+
+const SearchPart::FoundReading& SearchPart::foundReading(const SpotlightResults& result) const {
+    // The paths compare by their shared data first: an answer kept as it was
+    // costs no comparison of its paths.
+    if (m_foundReading && m_foundReading->target == result.target &&
+        m_foundReading->paths == result.paths &&
+        m_foundReading->rootsGeneration == rootnames::generation())
+        return *m_foundReading;
+    FoundReading reading{.target = result.target,
+                         .paths = result.paths,
+                         .rootsGeneration = rootnames::generation(),
+                         .filter = searchFilter(result.target)};
+    const QString query =
+        reading.filter.isActive()
+            ? reading.filter.core
+            : QuillomarController::unquoted(result.target).value_or(result.target);
+    for (const QString& path : result.paths) {
+        if (isExactName(path, query))
+            reading.exact.append(path);
+    }
+    m_foundReading = std::move(reading);
+    return *m_foundReading;
+}
+
+const QSet<QString>& SearchPart::foundShownSet(const SpotlightResults& result, int count) const {
+    const FoundReading& reading = foundReading(result);
+    if (reading.shownCount != count) {
+        m_foundReading->shown.clear();
+        for (qsizetype i = 0; i < reading.exact.size() && i < count; ++i)
+            m_foundReading->shown.insert(reading.exact[i]);
+        m_foundReading->shownCount = count;
+    }
+    return reading.shown;
 }

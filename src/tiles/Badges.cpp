@@ -102,8 +102,10 @@ void TilesPart::refreshBadges() {
     refreshICloudBadge(false);
     const quint64 read = ++dockReadsStarted;
     QPointer<QuillomarController> self = &ctl();
-    runBadgeWork([self, read] {
-        QHash<QString, QString> map = DockBadges::read();
+    // The source is taken here: the services record is the main thread's.
+    platform::BadgeSource* source = &platform::BadgeSource::shared();
+    runBadgeWork([self, read, source] {
+        QHash<QString, QString> map = DockBadges::read(*source);
         onMainThread([self, read, map = std::move(map)] {
             // Reads overlap when the dock is slow; only a newer answer than
             // the one taken may replace it.

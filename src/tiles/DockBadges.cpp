@@ -5,9 +5,9 @@
 
 #include <QDir>
 
-QHash<QString, QString> DockBadges::read() {
+QHash<QString, QString> DockBadges::read(platform::BadgeSource& source) {
     QHash<QString, QString> map;
-    for (const platform::BadgeItem& item : platform::BadgeSource::shared().items()) {
+    for (const platform::BadgeItem& item : source.items()) {
         if (!item.label)
             continue;
         const QString label = trimmed(*item.label);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Badges.h"
+
 #include <QHash>
 #include <QString>
 
@@ -8,7 +10,9 @@
 // else "title:" and its title. Keeps no state; `read` runs off the main
 // thread and touches nothing of the program.
 struct DockBadges {
-    static QHash<QString, QString> read();
+    static QHash<QString, QString> read(platform::BadgeSource& source);
+    // From the installed services' source (main thread).
+    static QHash<QString, QString> read() { return read(platform::BadgeSource::shared()); }
     // Whether a trimmed status label counts as a badge (a short count or
     // mark, not an identifier or a version).
     static bool isRealBadge(const QString& label);

@@ -4,22 +4,20 @@
 #include "tiles/TilesPart.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QPointer>
 #include <QThreadPool>
 
 namespace {
 
-platform::HttpLimits pageLimits() {
-    platform::HttpLimits limits;
-    limits.maxBytes = siteicons::maxPageBytes;
-    limits.cutLongBodies = true;
-    return limits;
-}
-
-platform::HttpLimits imageLimits() {
-    platform::HttpLimits limits;
-    limits.maxBytes = siteicons::maxIconBytes;
-    return limits;
+// The site's root: https, the row's host and port.
+QUrl rootOf(const QString& host, int port) {
+    QUrl root;
+    root.setScheme(QStringLiteral("https"));
+    root.setHost(host);
+    root.setPort(port);
+    root.setPath(QStringLiteral("/"));
+    return root;
 }
 
 } // namespace
@@ -29,20 +27,48 @@ SiteIconSearch::SiteIconSearch(QString host, QString page, QString key, QString 
     : m_host(std::move(host)), m_page(std::move(page)), m_key(std::move(key)),
       m_service(std::move(faviconService)), m_done(std::move(done)) {}
 
+platform::HttpLimits SiteIconSearch::limits(qint64 maxBytes, bool cutLongBodies) const {
+    platform::HttpLimits limits;
+    limits.maxBytes = maxBytes;
+    limits.cutLongBodies = cutLongBodies;
+    limits.reach = m_kind;
+    return limits;
+}
+
 void SiteIconSearch::start() {
-    m_root = QUrl(QStringLiteral("https://") + m_host + u'/');
+    // The root keeps the port of the row's address.
+    const auto page = platform::HttpClient::httpsForm(QUrl(m_page));
+    const bool samePlace = page && page->host().compare(m_host, Qt::CaseInsensitive) == 0;
+    m_root = rootOf(m_host, samePlace ? page->port() : -1);
     if (!m_root.isValid() || m_root.host().isEmpty()) {
         // Without a root nothing is asked, not even the service.
         QMetaObject::invokeMethod(
             this, [this] { finish(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
-    QUrl page(m_page);
-    if (page.path().isEmpty())
-        page.setPath(QStringLiteral("/"));
-    if (page.isValid() && !page.host().isEmpty() && page != m_root)
-        m_pages << page;
+    QUrl first(m_page);
+    if (first.path().isEmpty())
+        first.setPath(QStringLiteral("/"));
+    if (first.isValid() && !first.host().isEmpty() && first != m_root)
+        m_pages << first;
     m_pages << m_root;
+    // The site's own name sets the kind of address everything else must have.
+    QPointer<SiteIconSearch> self(this);
+    platform::HttpClient::shared().lookUpKind(m_root.host(),
+                                              [self](std::optional<platform::AddressKind> kind) {
+                                                  if (self)
+                                                      self->siteKind(kind);
+                                              });
+}
+
+void SiteIconSearch::siteKind(std::optional<platform::AddressKind> kind) {
+    // A name that does not resolve, or resolves to several kinds of address,
+    // is asked nothing, and neither is the service about it.
+    if (!kind) {
+        finish(std::nullopt);
+        return;
+    }
+    m_kind = kind;
     nextPage();
 }
 
@@ -62,7 +88,7 @@ void SiteIconSearch::nextPage() {
 void SiteIconSearch::fetchPage(const QUrl& url, std::function<void(QList<QUrl>)> next) {
     QPointer<SiteIconSearch> self(this);
     platform::HttpClient::shared().get(
-        url, pageLimits(),
+        url, limits(siteicons::maxPageBytes, true),
         [self, next = std::move(next)](std::optional<platform::HttpReply> reply) {
             if (!self)
                 return;
@@ -84,8 +110,9 @@ void SiteIconSearch::pagesDone() {
     const QString other = m_host.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
                               ? m_host.mid(4)
                               : QStringLiteral("www.") + m_host;
-    const QUrl otherRoot(QStringLiteral("https://") + other + u'/');
-    if (!otherRoot.isValid() || otherRoot.host().isEmpty()) {
+    const QUrl otherRoot = rootOf(other, m_root.port());
+    // An address has no other host ("www.10.0.0.1" would only be looked up).
+    if (!QHostAddress(m_host).isNull() || !otherRoot.isValid() || otherRoot.host().isEmpty()) {
         scanNext();
         return;
     }
@@ -106,7 +133,8 @@ void SiteIconSearch::scanNext() {
             break;
         QPointer<SiteIconSearch> self(this);
         platform::HttpClient::shared().get(
-            candidate, imageLimits(), [self](std::optional<platform::HttpReply> reply) {
+            candidate, limits(siteicons::maxIconBytes, false),
+            [self](std::optional<platform::HttpReply> reply) {
                 if (!self)
                     return;
                 if (!reply) {
@@ -139,15 +167,19 @@ void SiteIconSearch::candidateDecoded(const std::optional<siteicons::SiteIcon>& 
 }
 
 void SiteIconSearch::askService() {
-    if (!m_service.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+    // Only about a public site, by a name the public could know.
+    if (!m_service.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
+        m_kind != platform::AddressKind::Public || !siteicons::mayAskService(m_key)) {
         finish(std::nullopt);
         return;
     }
+    platform::HttpLimits serviceLimits = limits(siteicons::maxIconBytes, false);
+    serviceLimits.reach = platform::AddressKind::Public;
     QUrl service(m_service + QStringLiteral("?domain=") +
                  QString::fromLatin1(QUrl::toPercentEncoding(m_key)) + QStringLiteral("&sz=256"));
     QPointer<SiteIconSearch> self(this);
     platform::HttpClient::shared().get(
-        service, imageLimits(), [self](std::optional<platform::HttpReply> reply) {
+        service, serviceLimits, [self](std::optional<platform::HttpReply> reply) {
             if (!self)
                 return;
             if (!reply) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HttpClient.h"
 #include "tiles/SiteIcons.h"
 
 #include <QList>
@@ -15,6 +16,11 @@
 // other host's root page, at most six candidate pictures, then the favicon
 // service. Downloads go through the platform's HTTP client one after another;
 // pictures are decoded on the thread pool. Answers once and deletes itself.
+//
+// The row's own site may be on any address; everything a page or a redirect
+// names is fetched only on the kind of address the site's own name has (a
+// public site never leads into the local network), and the public service
+// hears only of public sites with names it could know.
 class SiteIconSearch final : public QObject {
 public:
     using Done = std::function<void(std::optional<siteicons::SiteIcon>)>;
@@ -28,6 +34,8 @@ public:
     static constexpr int maxCandidates = 6;
 
 private:
+    void siteKind(std::optional<platform::AddressKind> kind);
+    platform::HttpLimits limits(qint64 maxBytes, bool cutLongBodies) const;
     void nextPage();
     void fetchPage(const QUrl& url, std::function<void(QList<QUrl>)> next);
     void pagesDone();
@@ -43,6 +51,7 @@ private:
     QString m_key;
     QString m_service;
     Done m_done;
+    std::optional<platform::AddressKind> m_kind;
     QUrl m_root;
     QList<QUrl> m_pages;
     QList<QUrl> m_candidates;

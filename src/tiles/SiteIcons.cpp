@@ -3,7 +3,9 @@
 #include "platform/ImageLimits.h"
 
 #include <QBuffer>
+#include <QHostAddress>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace siteicons {
@@ -71,6 +73,26 @@ std::optional<QString> fileNameFor(const QString& key) {
             return std::nullopt;
     }
     return QString::fromLatin1(ascii) + QStringLiteral(".png");
+}
+
+bool mayAskService(const QString& host) {
+    QString name = host.toLower();
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    if (name.startsWith(u'[') || !QHostAddress(name).isNull())
+        return false;
+    // An address in any of the forms the resolver takes ("10.1", "0x7f.1").
+    static const QRegularExpression numeric(QStringLiteral("^[0-9a-fx.]+$"));
+    const QStringList labels = name.split(u'.');
+    if (labels.size() < 2 || labels.contains(QString()) ||
+        (numeric.match(name).hasMatch() && labels.last().front().isDigit()))
+        return false;
+    for (const char* local : {"local", "lan", "internal", "corp", "home.arpa", "localhost"}) {
+        const QString suffix = QString::fromLatin1(local);
+        if (name == suffix || name.endsWith(u'.' + suffix))
+            return false;
+    }
+    return true;
 }
 
 } // namespace siteicons

@@ -35,5 +35,9 @@ QString pageText(const QByteArray& bytes);
 // ([a-z0-9.-], no leading dot, no "..", at most 253 characters). Gives the
 // file name (the ASCII form and ".png"), or nothing.
 std::optional<QString> fileNameFor(const QString& key);
+// Whether a public favicon service may hear of `host`: a name of two labels
+// or more, no address, and no name of a local network (".local", ".lan",
+// ".internal", ".corp", ".home.arpa", ".localhost").
+bool mayAskService(const QString& host);
 
 } // namespace siteicons

@@ -13,13 +13,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <algorithm>
 
@@ -34,7 +34,9 @@ constexpr int reserveRememberedFrom = 1'024;
 // The picture stored under `name` in the Link Icons folder, when it decodes.
 std::optional<QImage> readStored(const QString& name) {
     const QString folder = TilesPart::linkIconFolder();
-    if (folder.isEmpty())
+    // A folder that is a link, or another user's, holds nothing of ours.
+    if (folder.isEmpty() || !QFileInfo::exists(folder) ||
+        !platform::files::ensurePrivateFolder(folder))
         return std::nullopt;
     const QString path = folder + u'/' + name;
     const auto status = platform::files::status(path);
@@ -55,11 +57,12 @@ void store(const QString& key, const QByteArray& png) {
     if (!name || folder.isEmpty())
         return;
     const QString path = QDir::cleanPath(folder + u'/' + *name);
-    if (!path.startsWith(QDir::cleanPath(folder) + u'/') || !QDir().mkpath(folder))
+    // The files name the hosts of the user's website rows: they are the
+    // user's alone, and never written through a link or into another's folder.
+    if (!path.startsWith(QDir::cleanPath(folder) + u'/') ||
+        !platform::files::ensurePrivateFolder(folder))
         return;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(png) == png.size())
-        file.commit(); // a failure only costs a search in a later run
+    platform::files::saveWhole(path, png, true); // a failure only costs a search in a later run
 }
 
 } // namespace

@@ -1,12 +1,32 @@
 #include "view/KeyDispatch.h"
 
 #include "platform/KeyCharacters.h"
+#include "platform/KeyTap.h"
 #include "view/SwitcherHost.h"
 
 #include <QKeyEvent>
 
+Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent) {
+    const std::optional<platform::EventFlags> flags =
+        platform::KeyTap::shared().heldModifierFlags();
+    if (!flags)
+        return fromEvent;
+    namespace f = platform::modifierFlags;
+    Qt::KeyboardModifiers held =
+        fromEvent & ~(Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier);
+    if (*flags & f::option)
+        held |= Qt::AltModifier;
+    if (*flags & f::command)
+        held |= Qt::ControlModifier;
+    if (*flags & f::control)
+        held |= Qt::MetaModifier;
+    if (*flags & f::shift)
+        held |= Qt::ShiftModifier;
+    return held;
+}
+
 KeyPress KeyPress::from(const QKeyEvent& event) {
-    return {event.key(), event.modifiers(), event.text(),
+    return {event.key(), heldModifiers(event.modifiers()), event.text(),
             platform::KeyCharacters::shared().ignoringModifiers(event), event.nativeScanCode()};
 }
 

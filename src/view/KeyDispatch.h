@@ -27,6 +27,12 @@ struct KeyPress {
     static KeyPress from(const QKeyEvent& event);
 };
 
+// The modifiers held now: the key tap's when it is installed (it saw every
+// release, also one that reached the screen before the panel took the
+// keyboard, which the window's own events may still count as held), else the
+// event's. Other flags of the event (keypad) are kept.
+Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent);
+
 // The X key code of the C key, wherever the layout puts its letter.
 inline constexpr quint32 cKeyScanCode = 54;
 

@@ -1,6 +1,7 @@
 // The rows view's mouse: hover, presses, clicks, tile and row drags, the drag
 // out of the panel and the press effect. Each gesture ends in one operation of
 // the host.
+#include "view/KeyDispatch.h"
 #include "view/SwitcherAccessible.h"
 #include "view/SwitcherView.h"
 #include "widgets/NamePill.h"
@@ -77,7 +78,8 @@ void SwitcherView::press(QMouseEvent* event, int clickCount) {
     const QPointF p = event->position();
     // The right button, and Control-click (Super with the left button here).
     if (event->button() == Qt::RightButton ||
-        (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier))) {
+        (event->button() == Qt::LeftButton &&
+         (heldModifiers(event->modifiers()) & Qt::MetaModifier))) {
         showContextMenu(p);
         return;
     }

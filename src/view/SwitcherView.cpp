@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -415,10 +416,11 @@ void SwitcherView::setTileDrop(std::optional<TileRef> target) {
 
 void SwitcherView::dragEnterEvent(QDragEnterEvent* event) {
     // The drag's data is read here once: on X every read asks the source.
+    // The entries are examined once, here, and the drop uses what was found.
     const SwitcherHost* h = host();
     m_dragFromHere = event->source() == this;
-    m_dragSuits =
-        h && !m_dragFromHere ? h->dropSuits(h->droppedEntries(*event->mimeData())) : DropSuits{};
+    m_dragEntries = h && !m_dragFromHere ? h->droppedEntries(*event->mimeData()) : QStringList();
+    m_dragSuits = h && !m_dragFromHere ? h->dropSuits(m_dragEntries) : DropSuits{};
     // Taken only to hear the moves that follow; each move says whether a drop
     // there would be.
     if (m_dragSuits.anyRow)
@@ -445,19 +447,19 @@ void SwitcherView::dragMoveEvent(QDragMoveEvent* event) {
 void SwitcherView::dragLeaveEvent(QDragLeaveEvent* event) {
     setTileDrop(std::nullopt);
     m_dragSuits = {};
+    m_dragEntries.clear();
     QWidget::dragLeaveEvent(event);
 }
 
 void SwitcherView::dropEvent(QDropEvent* event) {
     SwitcherHost* h = host();
-    m_dragSuits = {};
+    const DropSuits suits = std::exchange(m_dragSuits, {});
+    const QStringList entries = std::exchange(m_dragEntries, {});
     setTileDrop(std::nullopt);
     const bool fromHere = event->source() == this;
-    const QStringList entries =
-        h && !fromHere ? h->droppedEntries(*event->mimeData()) : QStringList();
     const std::optional<TileRef> target =
-        h ? externalDropTarget(rowsGeometry(), event->position(), h->dropSuits(entries), fromHere)
-          : std::nullopt;
+        h && !fromHere ? externalDropTarget(rowsGeometry(), event->position(), suits, fromHere)
+                       : std::nullopt;
     // Taken only when something was added: a refused drop goes back to its
     // source as refused.
     const Qt::DropAction operation = dropOperation(event->possibleActions());

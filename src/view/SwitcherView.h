@@ -179,6 +179,7 @@ private:
     // What the drag from another program now over the view carries, read
     // once when it entered.
     DropSuits m_dragSuits;
+    QStringList m_dragEntries; // what the drag over the view brings, read once on entering
     bool m_dragFromHere = false;
     // Moves the drop slot to `target`, redrawing only when it changed.
     void setTileDrop(std::optional<TileRef> target);

@@ -56,3 +56,10 @@ void followResize(QWidget* parent, QSize from, QSize to) {
         child->setGeometry(r);
     }
 }
+
+void setGeometryFollowing(QWidget* child, const QRect& geometry) {
+    const QSize before = child->size();
+    child->setGeometry(geometry);
+    // A shown widget followed in its resize event; this then changes nothing.
+    followResize(child, before, child->size());
+}

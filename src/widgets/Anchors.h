@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -20,3 +21,7 @@ void setAnchor(QWidget* child, Anchor anchor);
 Anchor anchorOf(const QWidget* child);
 // Moves and sizes the anchored children of `parent` after it went from `from` to `to`.
 void followResize(QWidget* parent, QSize from, QSize to);
+// Gives `child` the geometry and moves its anchored children at once, also
+// while it is hidden (a hidden widget hears of its resizing only when shown,
+// after the layout placed the children for the new size).
+void setGeometryFollowing(QWidget* child, const QRect& geometry);

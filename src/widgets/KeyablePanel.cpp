@@ -3,8 +3,10 @@
 #include "platform/WindowService.h"
 #include "widgets/Anchors.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -15,6 +17,31 @@ KeyablePanel::KeyablePanel(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    qApp->installEventFilter(this);
+}
+
+bool KeyablePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && qobject_cast<QMenu*>(watched) && isVisible()) {
+        // Once the menu is gone and no other is left open.
+        QPointer<KeyablePanel> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && self->isVisible() && !QApplication::activePopupWidget())
+                    self->takeKeyboardBack();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeyablePanel::takeKeyboardBack() {
+    activateWindow();
+    // Closing a menu can leave the focus on the window itself, where keys
+    // are lost; the keys go to the window's focus widget even before the
+    // window manager's word that the panel is active again.
+    QWidget* target = m_keyTarget ? m_keyTarget.data() : this;
+    target->setFocus(Qt::PopupFocusReason);
 }
 
 quint32 KeyablePanel::nativeId() const {

@@ -9,7 +9,8 @@
 // others, shows on every desktop, has no taskbar or pager entry, and still
 // takes the keyboard so that typing reaches it. Escape that no child handled
 // goes to the delegate's escapePressed when the delegate is a PanelDelegate;
-// under any other delegate (or none) the panel just hides.
+// under any other delegate (or none) the panel just hides. When the last open
+// menu closes while it shows, it takes the keyboard back.
 class KeyablePanel : public QWidget {
     Q_OBJECT
 public:
@@ -29,20 +30,29 @@ public:
     QWidget* contentView() const { return m_content; }
     void setContentView(QWidget* content);
 
+    // The view that has the keyboard while the panel shows, given it back
+    // after a menu closed.
+    void setKeyTarget(QWidget* target) { m_keyTarget = target; }
+
     // The X window behind the panel, made when first asked; 0 where the
     // platform has none.
     quint32 nativeId() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void writeFloatingHints();
+    // After a menu over the panel closed: the panel and the view that had the
+    // keyboard before it have it again.
+    void takeKeyboardBack();
 
     QPointer<QObject> m_delegate;
     QWidget* m_content = nullptr;
+    QPointer<QWidget> m_keyTarget;
     Level m_level = Level::floating;
 };
 

@@ -54,7 +54,8 @@ QString themeName(const QString& symbol) {
     static const QHash<QString, QString> names{
         {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find")},
         {QStringLiteral("plus"), QStringLiteral("list-add")},
-        {QStringLiteral("gearshape"), QStringLiteral("preferences-system")},
+        // A gear: "preferences-system" is drawn as crossed tools by common themes.
+        {QStringLiteral("gearshape"), QStringLiteral("emblem-system")},
         {QStringLiteral("paintpalette"), QStringLiteral("color-select")},
         {QStringLiteral("pencil"), QStringLiteral("edit-rename")},
         {QStringLiteral("rectangle.compress.vertical"), QStringLiteral("zoom-out")},

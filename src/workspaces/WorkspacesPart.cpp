@@ -25,7 +25,9 @@ void WorkspacesPart::loadWorkspaces() {
     if (workspaces.empty()) {
         workspaces.push_back(Workspace{QStringLiteral("default"), QStringLiteral("Default"),
                                        c.customTabs, c.runningPosition, std::nullopt, look});
-        WorkspaceStore::save(workspaces);
+        // A list that could not be written stays in memory and goes with
+        // the next save of the rows; the user hears it as any unsaved change.
+        c.noteSaved(WorkspaceStore::save(workspaces));
     }
 
     const QString wanted = platform::SettingsStore::standard()
@@ -46,7 +48,7 @@ void WorkspacesPart::loadWorkspaces() {
         }
     }
     if (changed)
-        WorkspaceStore::save(workspaces);
+        c.noteSaved(WorkspaceStore::save(workspaces));
 }
 
 std::vector<WorkspacesPart::WorkspaceName> WorkspacesPart::otherWorkspaces() const {

@@ -1,5 +1,12 @@
-// The pass after every change of the search text, on made-up rows, with the
-// readings of later issues stood in for; and the keys that act on the text.
+// The pass after every change of the search text, on made-up rows, with fake
+// readers in the places of the readings of later issues; and the keys that
+// act on the text.
+#include "commands/readings/AssistantRequestReader.h"
+#include "commands/readings/QuickAnswerReader.h"
+#include "commands/readings/ReadingList.h"
+#include "commands/readings/RowVisibilityReader.h"
+#include "commands/readings/SettingsPaneReader.h"
+#include "commands/readings/TypedCommandReader.h"
 #include "base/Placeholders.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
@@ -22,17 +29,23 @@ struct PlaceholderLog {
     }
 };
 
-// Stands in for the readings of later issues while it lives.
-struct Readings {
-    CommandsPart::LaterReadings& r = CommandsPart::laterReadings;
-    Readings() = default;
-    ~Readings() { r = {}; }
+// A reader that reads what the test says in the place of a real one, keeping
+// that reader's status line, Return and file look-up.
+template <class Real> struct Says : Real {
+    template <class... Args>
+    explicit Says(Meaning said, Args&&... args)
+        : Real(std::forward<Args>(args)...), said(std::move(said)) {}
+    Meaning said;
+    std::optional<Meaning> read(const SearchInput&) const override { return said; }
 };
+template <class Real, class... Args>
+std::unique_ptr<SearchReader> says(Meaning said, Args&&... args) {
+    return std::make_unique<Says<Real>>(std::move(said), std::forward<Args>(args)...);
+}
 
 struct Pass : ::testing::Test {
     QuillomarController c;
     PlaceholderLog log;
-    Readings readings;
 
     void SetUp() override {
         c.buildPanel();
@@ -61,7 +74,7 @@ TEST_F(Pass, countsMatchesAndSelectsTheFirstBeginningWithTheText) {
     EXPECT_EQ(selected(), std::pair(0, 2));
     EXPECT_EQ(status(), "3 matches · Return opens");
     EXPECT_TRUE(log.reached("stopSpotlight"));
-    EXPECT_FALSE(c.typedCommand);
+    EXPECT_FALSE(c.searchReading.typedCommand);
 
     type("note");
     EXPECT_EQ(selected(), std::pair(0, 3));
@@ -76,26 +89,26 @@ TEST_F(Pass, withoutMatchesNothingIsSelectedAndTheWebIsOffered) {
     type("z");
     EXPECT_EQ(selected(), std::pair(-1, -1));
     EXPECT_EQ(status(), "No matches · Alt+Return searches the web");
-    EXPECT_FALSE(c.typedCommand); // one letter: no look-up
+    EXPECT_FALSE(c.searchReading.typedCommand); // one letter: no look-up
     EXPECT_FALSE(log.reached("lookUpWithSpotlight"));
 
     // Two letters or more: the whole text is looked up among the files.
     type("Zebra Report");
-    ASSERT_TRUE(c.typedCommand);
-    EXPECT_EQ(*c.typedCommand,
+    ASSERT_TRUE(c.searchReading.typedCommand);
+    EXPECT_EQ(*c.searchReading.typedCommand,
               (TypedCommand{TypedCommand::Verb::find, "zebra report", FindKind::any}));
     EXPECT_TRUE(log.reached("lookUpWithSpotlight"));
 
     // A comma list looks nothing up, but its pieces match and count.
     type("zebra, notes, ");
-    EXPECT_FALSE(c.typedCommand);
+    EXPECT_FALSE(c.searchReading.typedCommand);
     EXPECT_EQ(selected(), std::pair(0, 3));
     EXPECT_EQ(status(), "1 match · Return opens");
 
     // A quoted text is looked up without its quotes.
     type("\u201CRed Apples\u201D");
-    ASSERT_TRUE(c.typedCommand);
-    EXPECT_EQ(c.typedCommand->name, "red apples");
+    ASSERT_TRUE(c.searchReading.typedCommand);
+    EXPECT_EQ(c.searchReading.typedCommand->name, "red apples");
 }
 
 TEST_F(Pass, anEmptyTextKeepsTheSelectionAndReadsNothing) {
@@ -111,43 +124,54 @@ TEST_F(Pass, anEmptyTextKeepsTheSelectionAndReadsNothing) {
 
 TEST_F(Pass, mistypedNamesMatchOnlyWhenNothingMatchesPlainly) {
     type("safri");
-    EXPECT_TRUE(c.fuzzyAllowed);
+    EXPECT_TRUE(c.searchReading.fuzzyAllowed);
     EXPECT_EQ(selected(), std::pair(1, 0));
-    EXPECT_FALSE(c.typedCommand); // a tile matched: no look-up
+    EXPECT_FALSE(c.searchReading.typedCommand); // a tile matched: no look-up
     type("saf");
-    EXPECT_FALSE(c.fuzzyAllowed);
+    EXPECT_FALSE(c.searchReading.fuzzyAllowed);
     type("sfr");
-    EXPECT_FALSE(c.fuzzyAllowed); // 3 characters never
+    EXPECT_FALSE(c.searchReading.fuzzyAllowed); // 3 characters never
     EXPECT_EQ(selected(), std::pair(-1, -1));
 }
 
-TEST_F(Pass, laterReadingsTakeTheirTurnsInOrder) {
-    auto& r = readings.r;
+TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
+    using Return = CommandsPart::ReturnAction;
     const CommandsPart::QuickAnswer answer{"= 4", "4"};
     const CommandsPart::SettingsSuggestion pane{"Sound settings",
                                                 QUrl("x-apple.systempreferences:sound")};
     const TypedCommand openNotes{TypedCommand::Verb::open, "notes", FindKind::any};
     const AIPlan hide{.action = AIPlan::Action::hideRow, .targetRow = "Work"};
-    r.aiLabel = [] { return QStringLiteral("Return asks the assistant"); };
+    // The assistant's own hint, whatever it says.
+    const QString asksAssistant = c.aiLabel();
 
+    const auto quick = [&](ReadingList& l) {
+        l.replace("quick answer", says<QuickAnswerReader>(answer));
+    };
+    const auto allPanes = [&](ReadingList& l) {
+        l.replace("settings pane", says<SettingsPaneReader>(pane));
+    };
+    const auto opens = [&](ReadingList& l) {
+        l.replace("typed command", says<TypedCommandReader>(openNotes, std::cref(c)));
+    };
+    const auto plans = [&](ReadingList& l) {
+        l.replace("row-visibility plan", says<RowVisibilityReader>(hide, std::cref(c)));
+    };
+    const auto asks = [&](ReadingList& l) {
+        l.replace("assistant request",
+                  says<AssistantRequestReader>(AssistantRequest{}, std::cref(c)));
+    };
     struct Case {
         const char* what;
         QString text;
-        std::function<void(CommandsPart::LaterReadings&)> stand;
+        std::function<void(ReadingList&)> stand;
         std::optional<CommandsPart::QuickAnswer> quick;
         std::optional<CommandsPart::SettingsSuggestion> settings;
         std::optional<TypedCommand> command;
         bool plan;
         bool ai;
         QString status;
-    };
-    const auto quick = [&](auto& x) { x.quickAnswer = [&](const QString&) { return answer; }; };
-    const auto allPanes = [&](auto& x) { x.settingsPane = [&](const QString&) { return pane; }; };
-    const auto opens = [&](auto& x) { x.typedCommand = [&](const QString&) { return openNotes; }; };
-    const auto plans = [&](auto& x) { x.rowVisibilityPlan = [&](const QString&) { return hide; }; };
-    const auto asks = [](auto& x) {
-        x.usesAI = [] { return true; };
-        x.looksLikeAIRequest = [](const QString&) { return true; };
+        Return onReturn;
+        QStringList readBy;
     };
     const Case cases[] = {
         {"a quick answer beside matches",
@@ -158,16 +182,20 @@ TEST_F(Pass, laterReadingsTakeTheirTurnsInOrder) {
          {},
          false,
          false,
-         "= 4 · Return copies"},
+         "= 4 · Return copies",
+         Return::copyAnswer,
+         {"tile matching", "quick answer"}},
         {"a quick answer skips the pane",
          "2+2",
-         [&](auto& x) { quick(x), allPanes(x); },
+         [&](auto& l) { quick(l), allPanes(l); },
          answer,
          {},
          {},
          false,
          false,
-         "= 4 · Return copies"},
+         "= 4 · Return copies",
+         Return::copyAnswer,
+         {"quick answer"}},
         {"a pane only without matches",
          "ma",
          allPanes,
@@ -176,8 +204,20 @@ TEST_F(Pass, laterReadingsTakeTheirTurnsInOrder) {
          {},
          false,
          false,
-         "3 matches · Return opens"},
-        {"a pane", "sound", allPanes, {}, pane, {}, false, false, "Return opens Sound settings"},
+         "3 matches · Return opens",
+         Return::openSelection,
+         {"tile matching"}},
+        {"a pane",
+         "sound",
+         allPanes,
+         {},
+         pane,
+         {},
+         false,
+         false,
+         "Return opens Sound settings",
+         Return::openPane,
+         {"settings pane"}},
         {"a quoted text reads no pane",
          "\"sound\"",
          allPanes,
@@ -186,7 +226,9 @@ TEST_F(Pass, laterReadingsTakeTheirTurnsInOrder) {
          TypedCommand{TypedCommand::Verb::find, "sound", FindKind::any},
          false,
          false,
-         "No matches · Alt+Return searches the web"},
+         "No matches · Alt+Return searches the web",
+         Return::runCommand,
+         {"typed command"}},
         {"a typed command loses to matching tiles",
          "ma",
          opens,
@@ -195,7 +237,9 @@ TEST_F(Pass, laterReadingsTakeTheirTurnsInOrder) {
          {},
          false,
          false,
-         "3 matches · Return opens"},
+         "3 matches · Return opens",
+         Return::openSelection,
+         {"tile matching"}},
         {"a typed command",
          "open zebra",
          opens,
@@ -204,16 +248,20 @@ TEST_F(Pass, laterReadingsTakeTheirTurnsInOrder) {
          openNotes,
          false,
          false,
-         "1 match · Return opens"},
+         "1 match · Return opens",
+         Return::runCommand,
+         {"typed command"}},
         {"a row command replaces the others",
          "hide work",
-         [&](auto& x) { opens(x), plans(x); },
+         [&](auto& l) { opens(l), plans(l); },
          {},
          {},
          {},
          true,
          false,
-         "Return asks the assistant"},
+         asksAssistant,
+         Return::carryOutPlan,
+         {"row-visibility plan"}},
         {"a request for the assistant drops the look-up",
          "what is new",
          asks,
@@ -222,54 +270,79 @@ TEST_F(Pass, laterReadingsTakeTheirTurnsInOrder) {
          {},
          false,
          true,
-         "Return asks the assistant"},
+         asksAssistant,
+         Return::askAssistant,
+         {"assistant request"}},
         {"no request beside a quick answer",
          "what is 2+2",
-         [&](auto& x) { quick(x), asks(x); },
+         [&](auto& l) { quick(l), asks(l); },
          answer,
          {},
          {},
          false,
          false,
-         "= 4 · Return copies"},
+         "= 4 · Return copies",
+         Return::copyAnswer,
+         {"quick answer"}},
         {"no readings while a spoken row is collected",
          "zebra",
-         [&](auto& x) { quick(x); },
+         quick,
          {},
          {},
          {},
          false,
          false,
-         "No matches · Alt+Return searches the web"},
+         "No matches · Alt+Return searches the web",
+         Return::openSelection,
+         {}},
     };
+    std::vector<CommandsPart::SearchReading> published;
+    c.watchSearch([&](const CommandsPart::SearchReading& r) { published.push_back(r); });
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        r = {};
-        r.aiLabel = [] { return QStringLiteral("Return asks the assistant"); };
-        k.stand(r);
+        c.searchReaders() = ReadingList::standard(c);
+        k.stand(c.searchReaders());
         c.aiPending.reset();
         if (std::string(k.what).starts_with("no readings"))
             c.voiceRowRequest = CommandsPart::VoiceRowRequest{};
+        published.clear();
         type(k.text);
         c.voiceRowRequest.reset();
-        EXPECT_EQ(c.quickAnswer, k.quick);
-        EXPECT_EQ(c.settingsSuggestion, k.settings);
-        EXPECT_EQ(c.typedCommand, k.command);
+        const CommandsPart::SearchReading& r = c.searchReading;
+        EXPECT_EQ(r.quickAnswer, k.quick);
+        EXPECT_EQ(r.settingsSuggestion, k.settings);
+        EXPECT_EQ(r.typedCommand, k.command);
         EXPECT_EQ(c.aiPending.has_value(), k.plan);
+        EXPECT_EQ(r.plan.has_value(), k.plan);
         EXPECT_EQ(c.aiWanted, k.ai);
+        EXPECT_EQ(r.aiWanted, k.ai);
         EXPECT_EQ(status(), k.status);
+        EXPECT_EQ(r.onReturn, k.onReturn);
+        EXPECT_EQ(r.readBy, k.readBy);
+        // One value per pass, and the panel shows what it says.
+        ASSERT_EQ(published.size(), 1u);
+        EXPECT_EQ(published[0].status, status());
+        EXPECT_EQ(published[0].matches, r.matches);
+        EXPECT_EQ(published[0].selection, std::optional(selected()));
     }
 
     // An open command with no matching tile names an installed application.
-    r = {};
-    r.typedCommand = [](const QString&) {
-        return TypedCommand{TypedCommand::Verb::open, "firefox", FindKind::any};
+    struct OpensFirefox : TypedCommandReader {
+        using TypedCommandReader::TypedCommandReader;
+        std::optional<Meaning> read(const SearchInput&) const override {
+            return TypedCommand{TypedCommand::Verb::open, "firefox", FindKind::any};
+        }
+        std::optional<CommandsPart::TypedApp> appFor(const QString&) const override {
+            return CommandsPart::TypedApp{"Firefox", QUrl::fromLocalFile("/usr/bin/firefox")};
+        }
     };
-    r.appForTyped = [](const QString&) {
-        return CommandsPart::TypedApp{"Firefox", QUrl::fromLocalFile("/usr/bin/firefox")};
-    };
+    c.searchReaders() = ReadingList::standard(c);
+    c.searchReaders().replace("typed command", std::make_unique<OpensFirefox>(c));
+    log.names.clear();
     type("open firefox");
     EXPECT_EQ(status(), "Return opens Firefox");
+    EXPECT_TRUE(log.reached("stopSpotlight"));
+    EXPECT_FALSE(log.reached("lookUpWithSpotlight"));
 }
 
 TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {

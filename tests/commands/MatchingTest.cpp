@@ -108,7 +108,7 @@ TEST_F(Tiles, listMatchesInReadingOrderAndFollowTheText) {
     EXPECT_EQ(c.searchMatches(), (Matches{{1, 0}}));
     c.setSearchText(QStringLiteral("nmbers"));
     EXPECT_EQ(c.searchMatches(), Matches{});
-    c.fuzzyAllowed = true;
+    c.searchReading.fuzzyAllowed = true;
     EXPECT_EQ(c.searchMatches(), (Matches{{1, 1}})) << "tolerant only when allowed";
     c.rows[1].items[1].name = QStringLiteral("Nimbus");
     EXPECT_EQ(c.searchMatches(), Matches{}) << "a renamed tile is cut into characters again";
@@ -121,11 +121,12 @@ TEST_F(Tiles, listMatchesInReadingOrderAndFollowTheText) {
 TEST_F(Tiles, typedCommandsDecideWhatMatches) {
     lay({{"Invoices", "Notes"}});
     c.setSearchText(QStringLiteral("open notes"));
-    c.typedCommand = TypedCommand{TypedCommand::Verb::open, QStringLiteral("notes")};
+    c.searchReading.typedCommand = TypedCommand{TypedCommand::Verb::open, QStringLiteral("notes")};
     EXPECT_EQ(c.searchMatches(), (Matches{{0, 1}}));
 
     c.setSearchText(QStringLiteral("find invoices"));
-    c.typedCommand = TypedCommand{TypedCommand::Verb::find, QStringLiteral("invoices")};
+    c.searchReading.typedCommand =
+        TypedCommand{TypedCommand::Verb::find, QStringLiteral("invoices")};
     EXPECT_EQ(c.searchMatches(), Matches{}) << "a regular row's tile never matches a find";
     const SwitcherItem showAll{.name = QStringLiteral("Show All"), .pinnedPath = showAllEntry};
     EXPECT_TRUE(c.matches(showAll));

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -457,3 +458,46 @@ TEST(CardView, aCardMadeAnyWayHasRadius14) {
 }
 
 } // namespace
+
+// The panel is laid out while hidden; its first showing after the start must
+// look as every later one: each view where the layout put it, the rows' bands
+// reaching the panel's right edge and no scroll range the rows do not need.
+TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
+    Built b;
+    auto& c = b.c;
+    CustomTab first, second;
+    first.name = QStringLiteral("One");
+    second.name = QStringLiteral("Two");
+    for (int i = 0; i < 3; ++i) {
+        first.paths.append(QStringLiteral("https://one%1.example").arg(i));
+        second.paths.append(QStringLiteral("https://two%1.example").arg(i));
+    }
+    c.customTabs = {first, second};
+    const auto shape = [&c] {
+        QStringList lines;
+        for (const QWidget* w : c.panel->findChildren<QWidget*>())
+            if (!w->isWindow())
+                lines << QStringLiteral("%1 %2,%3 %4x%5 %6")
+                             .arg(w->objectName(), QString::number(w->x()), QString::number(w->y()),
+                                  QString::number(w->width()), QString::number(w->height()),
+                                  w->isVisibleTo(c.panel.get()) ? u"shown" : u"hidden");
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const QRect band = c.switcherView->rowBand(int(i)).toAlignedRect();
+            lines << QStringLiteral("band %1 %2..%3")
+                         .arg(i)
+                         .arg(c.switcherView->mapTo(c.contentView, band.topLeft()).x())
+                         .arg(c.switcherView->mapTo(c.contentView, band.topRight()).x());
+        }
+        lines << QStringLiteral("scroll %1").arg(c.scrollView->verticalScrollBar()->maximum());
+        return lines.join(u'\n').toStdString();
+    };
+    c.show();
+    ASSERT_TRUE(c.isPanelVisible());
+    const std::string firstShowing = shape();
+    const int width = c.contentView->width();
+    EXPECT_EQ(c.scrollView->geometry().right(), width - 1);
+    EXPECT_EQ(c.scrollView->verticalScrollBar()->maximum(), 0);
+    c.dismiss();
+    c.show();
+    EXPECT_EQ(shape(), firstShowing);
+}

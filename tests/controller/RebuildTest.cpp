@@ -197,7 +197,8 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
     // No exact name matches among 12 results: the row still shows, holding
     // only the Show All tile.
     c.setSearchText("find report");
-    c.typedCommand = TypedCommand{TypedCommand::Verb::find, "report", FindKind::files};
+    c.searchReading.typedCommand =
+        TypedCommand{TypedCommand::Verb::find, "report", FindKind::files};
     QStringList paths;
     for (int i = 0; i < 12; ++i)
         paths.append(QStringLiteral("/docs/r%1.txt").arg(i));
@@ -224,14 +225,16 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
         {"another target", [](QuillomarController& q) { q.spotlightResults->target = "Report"; }},
         {"no paths", [](QuillomarController& q) { q.spotlightResults->paths.clear(); }},
         {"an open command",
-         [](QuillomarController& q) { q.typedCommand->verb = TypedCommand::Verb::open; }},
+         [](QuillomarController& q) {
+             q.searchReading.typedCommand->verb = TypedCommand::Verb::open;
+         }},
         {"no search text", [](QuillomarController& q) { q.setSearchText(QString()); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         QuillomarController q;
         q.setSearchText(c.searchText());
-        q.typedCommand = c.typedCommand;
+        q.searchReading.typedCommand = c.searchReading.typedCommand;
         q.spotlightResults = c.spotlightResults;
         k.change(q);
         EXPECT_FALSE(q.showsFoundRow());

@@ -27,11 +27,7 @@ red_now() { # name: red pixels of a fresh screenshot
 start_display
 
 step "starting a session bus"
-dbus-daemon --session --nofork --print-address >"$E2E_TMP/bus" 2>"$E2E_LOGS/dbus.log" &
-E2E_PIDS+=($!)
-wait_until 10 test -s "$E2E_TMP/bus" || fail "dbus-daemon did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_TMP/bus")
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 
 step "starting the program"
 start_program

@@ -9,11 +9,7 @@ FILE_MANAGER=$(readlink -f "${2:?usage: $0 panel_driver file_manager}")
 start_display
 
 step "starting a session bus of our own with a file manager on it"
-dbus-daemon --session --nofork --print-address=1 >"$E2E_LOGS/bus.log" 2>&1 &
-E2E_PIDS+=($!)
-wait_until 10 grep -q . "$E2E_LOGS/bus.log" || fail "the bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_LOGS/bus.log")
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 "$FILE_MANAGER" >"$E2E_LOGS/files.log" 2>&1 &
 E2E_PIDS+=($!)
 wait_until 10 grep -qx ready "$E2E_LOGS/files.log" || fail "the file manager did not start"

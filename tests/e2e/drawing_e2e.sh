@@ -29,7 +29,7 @@ read -r TX TY < <(ask "point tile 1 0" point)
 read -r BX BY < <(ask "point button 1" point)
 xdotool mousemove --sync "$TX" "$TY"
 xdotool mousemove --sync "$BX" "$BY" click 1
-menu_shown() { xdotool search --onlyvisible --pid "$DRIVER_PID" 2>/dev/null | grep -vx "$PANEL" | grep -q .; }
+menu_shown() { find_windows --onlyvisible --pid "$DRIVER_PID" 2>/dev/null | grep -vx "$PANEL" | grep -q .; }
 wait_until 10 menu_shown || fail "the colour menu did not open"
 xdotool key Down Down
 screenshot drawing-colour-menu >/dev/null
@@ -44,9 +44,9 @@ step "opening the drop target beside the panel"
 E2E_PIDS+=($!)
 DROP_PID=$!
 wait_until 20 grep -qx ready "$E2E_LOGS/drop.log" || fail "the drop target did not start"
-wait_until 20 eval '[[ -n $(xdotool search --onlyvisible --pid $DROP_PID 2>/dev/null) ]]' ||
+wait_until 20 eval '[[ -n $(find_windows --onlyvisible --pid $DROP_PID 2>/dev/null) ]]' ||
     fail "the drop target has no window"
-DROP_WINDOW=$(xdotool search --onlyvisible --pid "$DROP_PID" | head -n1)
+DROP_WINDOW=$(find_windows --onlyvisible --pid "$DROP_PID" | head -n1)
 # Where the panel leaves room: left of it, else above it.
 if ((X >= 120)); then
     xdotool windowsize --sync "$DROP_WINDOW" $((X - 20)) 300 windowmove --sync "$DROP_WINDOW" 0 $((Y + 20))

@@ -31,8 +31,17 @@ done
 
 # --- cleaning up ------------------------------------------------------------
 
-e2e_stop() { # pid: ends one process, gently first
+e2e_ours() { # pid: whether the process is one this test started (it has the test's home);
+    # a pid that ended and was reaped may belong to another test's process by now
+    tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qxF "HOME=$E2E_TMP/home"
+}
+
+e2e_stop() { # pid: ends one process of this test, gently first
     local pid=$1 i
+    if ! e2e_ours "$pid"; then
+        wait "$pid" 2>/dev/null || true
+        return 0
+    fi
     kill -CONT "$pid" 2>/dev/null || true
     kill -TERM "$pid" 2>/dev/null || return 0
     for ((i = 0; i < 50; i++)); do
@@ -120,6 +129,64 @@ export LANG=C.UTF-8
 # The program says when its hotkeys work (see wait_for_hotkeys).
 export QT_LOGGING_RULES="quillomar.hotkeys.debug=true"
 
+# --- no network -------------------------------------------------------------
+
+# The programs under test run in a network namespace of their own with only
+# the loopback (down), and with a resolver that asks the loopback, so that
+# nothing they do leaves the machine. Each has a session of its own: no other
+# test's process group, stopped job or terminal reaches it. The display and a
+# session bus are reached through socket files (an abstract socket belongs to
+# the namespace it was made in).
+E2E_RESOLV=$E2E_TMP/resolv.conf
+E2E_NSSWITCH=$E2E_TMP/nsswitch.conf
+echo "nameserver 127.0.0.1" >"$E2E_RESOLV"
+if [[ -r /etc/nsswitch.conf ]]; then
+    # Names are looked up in the files and by the resolver only, never through
+    # a daemon outside the namespace.
+    sed 's/^hosts:.*/hosts: files dns/' /etc/nsswitch.conf >"$E2E_NSSWITCH"
+else
+    echo "hosts: files dns" >"$E2E_NSSWITCH"
+fi
+# Runs its arguments (as the same process) in a session of its own, off the
+# network where the system allows a namespace.
+E2E_OFFLINE_RUN=$E2E_TMP/offline
+cat >"$E2E_OFFLINE_RUN" <<EOF
+#!/bin/sh
+if [ "\$E2E_OFFLINE" = 1 ]; then
+    exec setsid unshare -rnm sh -c 'mount --bind "\$1" /etc/resolv.conf &&
+        mount --bind "\$2" /etc/nsswitch.conf && shift 2 && exec "\$@"' \\
+        sh "$E2E_RESOLV" "$E2E_NSSWITCH" "\$@"
+fi
+exec setsid "\$@"
+EOF
+chmod +x "$E2E_OFFLINE_RUN"
+if command -v unshare >/dev/null && E2E_OFFLINE=1 "$E2E_OFFLINE_RUN" true 2>/dev/null; then
+    export E2E_OFFLINE=1
+else
+    export E2E_OFFLINE=0
+    echo "e2e: this system refuses private network namespaces; website rows are left out"
+fi
+
+start_session_bus() { # a session bus of the test's own, on a socket file; its address exported
+    local bus=$E2E_TMP/bus
+    mkdir -p "$bus"
+    dbus-daemon --session --nofork --address="unix:dir=$bus" --print-address=1 \
+        >"$E2E_LOGS/bus.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 10 grep -q . "$E2E_LOGS/bus.log" || fail "the session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_LOGS/bus.log")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# Website rows: kept where the program runs off the network, else left out.
+e2e_rows() { # rows JSON
+    if ((E2E_OFFLINE)); then
+        printf '%s' "$1"
+    else
+        printf '%s' "$1" | sed -E 's#,?"https?://[^"]*"##g; s#\[,#[#g'
+    fi
+}
+
 # The program's settings file.
 SETTINGS_FILE=$XDG_CONFIG_HOME/Quillomar/com.corvanelabs.quillomar.plist
 write_settings() { # key value...: written before the program starts; text values, but
@@ -130,7 +197,7 @@ write_settings() { # key value...: written before the program starts; text value
         echo '<plist version="1.0"><dict>'
         while (($#)); do
             if [[ $1 == customTabs ]]; then
-                echo "<key>$1</key><data>$(printf '%s' "$2" | base64 -w0)</data>"
+                echo "<key>$1</key><data>$(e2e_rows "$2" | base64 -w0)</data>"
             else
                 echo "<key>$1</key><string>$2</string>"
             fi
@@ -175,7 +242,7 @@ E2E_RUNS=0
 start_program() { # args...: starts the program in the background; its pid in PROGRAM_PID
     E2E_RUNS=$((E2E_RUNS + 1))
     PROGRAM_LOG=$E2E_LOGS/program-$E2E_RUNS.log
-    "$E2E_PROGRAM" "$@" >"$PROGRAM_LOG" 2>&1 &
+    "$E2E_OFFLINE_RUN" "$E2E_PROGRAM" "$@" >"$PROGRAM_LOG" 2>&1 &
     PROGRAM_PID=$!
     E2E_PIDS+=("$PROGRAM_PID")
 }
@@ -202,8 +269,8 @@ run_program() { # seconds args...: runs the program to its end; its exit status 
     shift
     E2E_RUNS=$((E2E_RUNS + 1))
     PROGRAM_STATUS=0
-    timeout -k 5 "$cap" "$E2E_PROGRAM" "$@" >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 ||
-        PROGRAM_STATUS=$?
+    timeout -k 5 "$cap" "$E2E_OFFLINE_RUN" "$E2E_PROGRAM" "$@" \
+        >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 || PROGRAM_STATUS=$?
 }
 
 stop_program() { # pid
@@ -218,7 +285,7 @@ start_driver() { # args...: starts $E2E_PROGRAM as the driver
     mkfifo "$DRIVER_IN"
     E2E_RUNS=$((E2E_RUNS + 1))
     DRIVER_LOG=$E2E_LOGS/driver-$E2E_RUNS.log
-    "$E2E_PROGRAM" "$@" <"$DRIVER_IN" >"$DRIVER_LOG" 2>&1 &
+    "$E2E_OFFLINE_RUN" "$E2E_PROGRAM" "$@" <"$DRIVER_IN" >"$DRIVER_LOG" 2>&1 &
     DRIVER_PID=$!
     E2E_PIDS+=("$DRIVER_PID")
     exec 7>"$DRIVER_IN"
@@ -241,8 +308,21 @@ ask() { # command answer-word: sends the command and prints the fields of its ne
 }
 is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 
+find_windows() { # xdotool search's arguments: the windows found, one id a line (maybe none)
+    # xdotool gives up with BadWindow when a window it has listed is destroyed
+    # before it reads it (menus, tooltips and starting programs come and go):
+    # such a walk of the tree is asked again until one completes.
+    local out errors=$E2E_TMP/find-windows.$BASHPID.err i
+    for ((i = 0; i < 50; i++)); do
+        out=$(xdotool search "$@" 2>"$errors") || true
+        grep -q BadWindow "$errors" || break
+    done
+    rm -f "$errors"
+    [[ -z $out ]] || printf '%s\n' "$out"
+}
+
 visible_windows() { # pid: the program's visible windows, one id a line
-    xdotool search --onlyvisible --pid "$1" 2>/dev/null || true
+    find_windows --onlyvisible --pid "$1"
 }
 
 wait_for_window() { # pid seconds: the first visible window of the process, in WINDOW

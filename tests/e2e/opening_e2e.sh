@@ -48,7 +48,7 @@ our_clocks() {
     done
 }
 clock_count() { our_clocks | wc -l; }
-clock_window() { xdotool search --onlyvisible --class XClock 2>/dev/null | head -n1; }
+clock_window() { find_windows --onlyvisible --class XClock 2>/dev/null | head -n1; }
 
 show() {
     PANEL=$(ask show shown)
@@ -111,9 +111,9 @@ step "bringing the clock forward over a terminal"
 CLOCK=$(clock_window)
 xterm -geometry 100x40+500+200 -e sleep 600 >"$E2E_LOGS/xterm.log" 2>&1 &
 E2E_PIDS+=($!)
-wait_until 20 eval '[[ -n $(xdotool search --onlyvisible --class XTerm 2>/dev/null) ]]' ||
+wait_until 20 eval '[[ -n $(find_windows --onlyvisible --class XTerm 2>/dev/null) ]]' ||
     fail "xterm did not start"
-TERMINAL=$(xdotool search --onlyvisible --class XTerm | head -n1)
+TERMINAL=$(find_windows --onlyvisible --class XTerm | head -n1)
 wait_until 10 above "$TERMINAL" "$CLOCK" || fail "the terminal is not over the clock"
 show
 click_tile "Test Clock"

@@ -69,7 +69,7 @@ done
 for ((i = 0; i < DOWNS; i++)); do xdotool key Down; done
 screenshot rowcmds-menu >/dev/null
 xdotool key Return
-alert_shown() { xdotool search --onlyvisible --name "." 2>/dev/null | grep -vx "$PANEL" | while read -r w; do
+alert_shown() { find_windows --onlyvisible --name "." 2>/dev/null | grep -vx "$PANEL" | while read -r w; do
     xdotool getwindowpid "$w" 2>/dev/null; done | grep -qx "$DRIVER_PID"; }
 wait_until 10 eval '[[ $(ask visible visible) == 0 ]]' || fail "the panel did not step aside"
 wait_until 10 alert_shown || fail "the removal alert did not show"

@@ -30,7 +30,7 @@ stop_program "$PROGRAM_PID"
 
 step "starting with hand-made rows"
 mkdir -p "$HOME/Projects" "$HOME/Music"
-rows=$(printf '[{"name":"Work","paths":["%s/Projects","%s/Music"]},{"name":"Sites","paths":["https://example.org"]}]' "$HOME" "$HOME" | base64 -w0)
+rows=$(e2e_rows "$(printf '[{"name":"Work","paths":["%s/Projects","%s/Music"]},{"name":"Sites","paths":["https://example.org"]}]' "$HOME" "$HOME")" | base64 -w0)
 rm -f "$SETTINGS"
 cat >"$SETTINGS" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>

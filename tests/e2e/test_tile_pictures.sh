@@ -23,19 +23,10 @@ write_settings switcherHotkey doubleOption customTabs "$rows"
 start_display
 
 step "starting without a network"
-# In a network namespace of its own where the system allows one, so any
-# request would fail instead of leaving the machine; the display is reached
-# through its socket file.
-E2E_RUNS=$((E2E_RUNS + 1))
-PROGRAM_LOG=$E2E_LOGS/program-$E2E_RUNS.log
-if unshare -rn true 2>/dev/null; then
-    unshare -rn "$E2E_PROGRAM" >"$PROGRAM_LOG" 2>&1 &
-else
-    echo "e2e: no private network namespace here; the program runs with the machine's network"
-    "$E2E_PROGRAM" >"$PROGRAM_LOG" 2>&1 &
-fi
-program=$!
-E2E_PIDS+=("$program")
+# The harness runs it off the network, so the site's picture can only come
+# from the folder.
+start_program
+program=$PROGRAM_PID
 wait_for_hotkeys
 
 step "summoning the panel with a double tap of Alt"
@@ -49,7 +40,8 @@ both_shown() {
     screenshot panel >/dev/null
     red=$(pixels_of "$shot" "$RED")
     blue=$(pixels_of "$shot" "$BLUE")
-    ((red >= 400 && blue >= 400))
+    # Without a private network the website row was left out.
+    ((blue >= 400 && (red >= 400 || !E2E_OFFLINE)))
 }
 if ! wait_until 30 both_shown; then
     fail "the panel shows $(pixels_of "$shot" "$RED") red and $(pixels_of "$shot" "$BLUE") blue pixels; a picture is missing"

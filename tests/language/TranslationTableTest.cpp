@@ -1,3 +1,5 @@
+#include "language/HereWordings.h"
+#include "language/Languages.h"
 #include "language/Translator.h"
 
 #include <QDir>
@@ -213,6 +215,60 @@ TEST(TranslationTable, everyLiteralTextPassedToLHasARow) {
             missing << where + QStringLiteral(": ") + text;
     EXPECT_TRUE(missing.isEmpty()) << "texts without a row in the translation table:\n"
                                    << missing.join(u'\n').toStdString();
+}
+
+// Every text the program can show, as shown on this desktop in English and
+// French, names nothing of a Mac: no Finder, Mac, menu bar, Spotlight or
+// System Settings, and no key glyph.
+TEST(TranslationTable, noShownTextNamesTheMacHere) {
+    static const QRegularExpression falseHere(
+        QStringLiteral(R"re(Finder|\bMacs?\b|Menu Bar|barre des menus|Spotlight|System Settings|)re"
+                       R"re(Réglages Système|[⌘⌥⌃⇧])re"));
+    struct Here {
+        Here() { hereWordings::setInUse(true); }
+        ~Here() { hereWordings::setInUse(false); }
+    } here;
+    // What L is handed, and every other literal of the sources that has a row
+    // (titles and row names translated where they are shown).
+    auto texts = literalTextsPassedToL();
+    ASSERT_FALSE(texts.empty());
+    {
+        const Translator table(Translator::french());
+        static const QRegularExpression literal(QStringLiteral(R"re(u?"((?:[^"\\]|\\.)*)")re"));
+        const QString sources =
+            QDir::cleanPath(QStringLiteral(QUILLOMAR_TEST_DATA) + QStringLiteral("/../../src"));
+        QDirIterator it(sources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly) ||
+                file.fileName().contains(QStringLiteral("HereWordings")))
+                continue;
+            QRegularExpressionMatchIterator found =
+                literal.globalMatch(QString::fromUtf8(file.readAll()));
+            while (found.hasNext()) {
+                const QString text = unescapeCpp(found.next().captured(1));
+                if (text.size() > 1 && hasRow(table, text))
+                    texts.emplace_back(text, QDir(sources).relativeFilePath(file.fileName()));
+            }
+        }
+    }
+    QStringList falseTexts;
+    for (const char* language : {"en", "fr"}) {
+        LanguageOverride run{QString::fromLatin1(language)};
+        QSet<QString> seen;
+        for (const auto& [text, where] : texts) {
+            if (seen.contains(text))
+                continue;
+            seen.insert(text);
+            const QString shown = L(text);
+            if (falseHere.match(shown).hasMatch())
+                falseTexts
+                    << QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(language), where, shown);
+        }
+    }
+    EXPECT_TRUE(falseTexts.isEmpty()) << falseTexts.size() << " texts false here:\n"
+                                      << falseTexts.join(u'\n').toStdString();
 }
 
 } // namespace

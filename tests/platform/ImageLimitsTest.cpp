@@ -1,6 +1,7 @@
 #include "platform/ImageLimits.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -86,4 +87,39 @@ TEST(ImageLimits, ChunksLongerThanTheFileAreRefusedBeforeDecoding) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     EXPECT_EQ(readScaled(reader, 16, 4096, 4096 * 4096).size(), QSize(16, 12));
+}
+
+// Pictures kept as colour maps or grey with alpha keep their colours when
+// scaled below half their size (a 1-bit picture came out black and white, a
+// 4-bit one in wrong colours): each band of the 48-point fixture is sampled
+// well inside where it lies at 18.
+TEST(ImageLimits, ColourMapsAndGreyKeepTheirColoursWhenScaled) {
+    const struct {
+        const char* file;
+        int x;
+        QColor expected;
+    } cases[] = {
+        {"mono.png", 4, QColor(0x20, 0x50, 0xd0)},
+        {"mono.png", 13, QColor(0xc0, 0x30, 0x20)},
+        {"palette4.png", 2, QColor(0x20, 0x50, 0xd0)},
+        {"palette4.png", 6, QColor(0x20, 0xb0, 0x40)},
+        {"palette4.png", 11, QColor(0xe0, 0xc0, 0x20)},
+        {"palette4.png", 17, QColor(0x80, 0x40, 0xa0)},
+        {"greyalpha.png", 4, QColor(230, 230, 230, 255)},
+        {"greyalpha.png", 13, QColor(102, 102, 102, 153)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " at x " << c.x);
+        QImageReader reader(QStringLiteral(QUILLOMAR_TEST_DATA "/images/") +
+                            QString::fromLatin1(c.file));
+        const QImage image = readScaled(reader, 18, 4096, 4096 * 4096);
+        ASSERT_EQ(image.size(), QSize(18, 18));
+        for (const int y : {1, 9, 16}) {
+            const QColor seen = image.pixelColor(c.x, y);
+            EXPECT_NEAR(seen.red(), c.expected.red(), 8) << "y " << y;
+            EXPECT_NEAR(seen.green(), c.expected.green(), 8) << "y " << y;
+            EXPECT_NEAR(seen.blue(), c.expected.blue(), 8) << "y " << y;
+            EXPECT_NEAR(seen.alpha(), c.expected.alpha(), 8) << "y " << y;
+        }
+    }
 }

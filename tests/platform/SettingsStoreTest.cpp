@@ -2,6 +2,7 @@
 
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
+#include "support/ChildLimits.h"
 #include "support/CraftedFiles.h"
 #include "support/TestEnvironment.h"
 
@@ -248,6 +249,42 @@ TEST(SettingsStore, ReportsAFailedWriteAndKeepsTheValueInMemory) {
         EXPECT_EQ(recorder.keys, QStringList{"iconSize"});
     }
     EXPECT_EQ(readAll(blocker), "a file, not a folder");
+}
+
+// A config folder on a disk that fills up, or that becomes read-only, while
+// the program runs: each change is said to have failed, the file of the last
+// good save stays whole, and the next start reads it.
+TEST(SettingsStore, AFullOrReadOnlyDiskKeepsTheLastSavedFileWhole) {
+    const QString path = settingsPath();
+    for (const qsizetype size : {qsizetype(200), qsizetype(64 * 1024)}) {
+        SCOPED_TRACE(size);
+        SettingsStore store(path);
+        ASSERT_TRUE(store.set(QStringLiteral("customTabs"), QStringLiteral("the rows")));
+        const QByteArray saved = readAll(path);
+        const int answer = test::inChildWithFileSizeLimit(rlim_t(saved.size()), [&] {
+            if (store.set(QStringLiteral("customTabs"), QString(size, u'x')))
+                return 1;
+            return store.lastError().contains(QStringLiteral("could not be saved")) ? 0 : 2;
+        });
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(readAll(path), saved);
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+                  QStringList{QFileInfo(path).fileName()});
+        SettingsStore again(path);
+        again.load();
+        EXPECT_EQ(again.string(QStringLiteral("customTabs")), QStringLiteral("the rows"));
+    }
+    if (::geteuid() == 0)
+        return; // root writes into read-only folders
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray saved = readAll(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    SettingsStore store(path);
+    store.load();
+    EXPECT_FALSE(store.set(QStringLiteral("customTabs"), QStringLiteral("more rows")));
+    EXPECT_TRUE(store.lastError().contains(QStringLiteral("could not be saved")));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    EXPECT_EQ(readAll(path), saved);
 }
 
 TEST(SettingsStore, OpenStandardLoadsTheProgramsFileAndInstallsIt) {

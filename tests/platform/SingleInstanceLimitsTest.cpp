@@ -2,6 +2,7 @@
 // once, senders that flood it; and where its socket lives.
 #include "platform/SingleInstance.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -86,7 +87,8 @@ struct SingleInstanceLimits : ::testing::Test {
         EXPECT_EQ(later.claim({QStringLiteral("/r.quillomar")}), Claim::HandedOver)
             << later.errorString().toStdString();
         EXPECT_FALSE(later.isListening());
-        EXPECT_TRUE(received.contains(QStringList{QStringLiteral("/r.quillomar")}));
+        EXPECT_TRUE(test::waitFor(
+            [&] { return received.contains(QStringList{QStringLiteral("/r.quillomar")}); }));
         EXPECT_TRUE(running->isListening());
     }
 };

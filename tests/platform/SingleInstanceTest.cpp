@@ -1,11 +1,14 @@
 #include "platform/SingleInstance.h"
 
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -75,8 +78,40 @@ TEST_F(SingleInstanceTest, aLaterLaunchHandsItsFilesToTheRunningOne) {
         EXPECT_EQ(later.claim(files), Claim::HandedOver) << later.errorString().toStdString();
         EXPECT_FALSE(later.isListening());
     }
-    // The files arrive before the acknowledgement the later launch waits for.
+    // Each launch's files arrive, in order, once their receipt was acknowledged.
+    EXPECT_TRUE(test::waitFor([&] { return received.size() == launches.size(); }));
     EXPECT_EQ(received, launches);
+}
+
+// What the files lead to may take long (a picker on a large file): the
+// launch that handed them over is answered on their receipt, not after.
+TEST_F(SingleInstanceTest, theHandOverIsAcknowledgedBeforeTheFilesAreOpened) {
+    QThread thread;
+    thread.start();
+    QObject inThread;
+    inThread.moveToThread(&thread);
+    std::unique_ptr<SingleInstance> busy;
+    QSemaphore opened, released;
+    QMetaObject::invokeMethod(
+        &inThread,
+        [&] {
+            busy = std::make_unique<SingleInstance>(socketPath);
+            QObject::connect(busy.get(), &SingleInstance::filesOpened, [&](const QStringList&) {
+                opened.release();
+                released.tryAcquire(1, 20000); // busy until the launch has its answer
+            });
+            ASSERT_EQ(busy->claim({}), Claim::Running);
+        },
+        Qt::BlockingQueuedConnection);
+    SingleInstance later(socketPath);
+    EXPECT_EQ(later.claim({QStringLiteral("/big.quillomar")}, 2000), Claim::HandedOver)
+        << later.errorString().toStdString();
+    released.release();
+    EXPECT_TRUE(opened.tryAcquire(1, 20000));
+    QMetaObject::invokeMethod(
+        &inThread, [&] { busy.reset(); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
 }
 
 TEST_F(SingleInstanceTest, aLaterLaunchWithoutFilesDeliversNothing) {

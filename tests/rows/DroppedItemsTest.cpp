@@ -144,13 +144,39 @@ TEST_F(Dropped, entriesComeFromFilesAndWebAddressesOnly) {
     EXPECT_EQ(RowEditingPart::droppedEntries(moz), QStringList{"https://example.org/"});
 }
 
-TEST_F(Dropped, aHundredThousandLineListIsReadWhole) {
-    QByteArray list;
-    for (int i = 0; i < 100000; ++i)
-        list += "file:///tmp/f" + QByteArray::number(i) + "\r\n";
-    const QStringList got = entries(list);
-    ASSERT_EQ(got.size(), 100000);
-    EXPECT_EQ(got.last(), "/tmp/f99999");
+// A drag is examined on the main thread: a list up to the bounds is read
+// whole, a larger one is refused whole (never cut short), also when the same
+// drag offers the items in another form.
+TEST_F(Dropped, aListWithinTheBoundsIsReadWholeAndALargerOneRefused) {
+    const auto list = [](int count, qsizetype padding = 0) {
+        QByteArray out = "# " + QByteArray(padding, 'x') + "\r\n";
+        for (int i = 0; i < count; ++i)
+            out += "file:///tmp/f" + QByteArray::number(i) + "\r\n";
+        return out;
+    };
+    const struct {
+        const char* what;
+        QByteArray list;
+        qsizetype entries;
+    } cases[] = {
+        {"as many entries as taken", list(dragdata::maxEntries), dragdata::maxEntries},
+        {"one entry more", list(dragdata::maxEntries + 1), 0},
+        {"a hundred thousand entries", list(100000), 0},
+        {"a few entries, the most bytes", list(2, dragdata::maxListBytes - 64), 2},
+        {"a few entries, too many bytes", list(2, dragdata::maxListBytes), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(dragdata::fromUriList(c.list).size(), size_t(c.entries));
+        QMimeData data;
+        data.setData(dragdata::uriListType, c.list);
+        data.setData(dragdata::mozUrlType, utf16("https://example.org/\nExample"));
+        data.setText("https://example.org/");
+        const QStringList got = RowEditingPart::droppedEntries(data);
+        ASSERT_EQ(got.size(), c.entries);
+        if (c.entries > 0)
+            EXPECT_EQ(got.last(), QStringLiteral("/tmp/f%1").arg(c.entries - 1));
+    }
 }
 
 struct AddDropped : ::testing::Test {

@@ -52,6 +52,11 @@ struct FavoritesPickerTest : ::testing::Test {
 TEST_F(FavoritesPickerTest, browsersTickedFromTheStoredChoiceAndUnreadableOnesGreyed) {
     remember({"com.google.Chrome", "company.thebrowser.Browser"});
     FavoritesPicker p(browsers, "Work");
+    // Read off the main thread: nothing yet, and no word that there is none.
+    EXPECT_TRUE(p.reading());
+    EXPECT_TRUE(p.shown().empty());
+    EXPECT_TRUE(p.placeholder()->text().isEmpty());
+    p.waitForReads();
     ASSERT_EQ(p.browserBoxes().size(), 4u);
     EXPECT_FALSE(p.browserBoxes()[0]->isChecked());
     EXPECT_TRUE(p.browserBoxes()[1]->isChecked());
@@ -76,12 +81,15 @@ TEST_F(FavoritesPickerTest, browsersTickedFromTheStoredChoiceAndUnreadableOnesGr
 TEST_F(FavoritesPickerTest, tickingBrowsersAndFoldersInBrowserOrder) {
     remember({"com.brave.Browser"});
     FavoritesPicker p(browsers, "Work");
+    p.waitForReads();
     p.folderToggled(0, true);
     EXPECT_TRUE(p.addButton()->isEnabled());
     EXPECT_EQ(p.selectAll()->text(), "Select None");
 
     // Chrome ticked later still shows first; every title names its browser.
     p.browserBoxes()[1]->setChecked(true);
+    EXPECT_EQ(titles(p), QStringList{"Shop  —  2 websites"}) << "Chrome's folders come later";
+    p.waitForReads();
     EXPECT_EQ(titles(p),
               (QStringList{"News  —  2 websites  ·  Chrome", "Tools  —  1 website  ·  Chrome",
                            "Shop  —  2 websites  ·  Brave"}));
@@ -106,6 +114,7 @@ TEST_F(FavoritesPickerTest, tickingBrowsersAndFoldersInBrowserOrder) {
 TEST_F(FavoritesPickerTest, safariUnreadableShowsTheNoteAndItsPlaceholder) {
     remember({"com.apple.Safari"});
     FavoritesPicker p(browsers, "Work");
+    p.waitForReads();
     EXPECT_FALSE(p.safariNote()->isHidden());
     EXPECT_EQ(p.placeholder()->text(), "Safari’s favorites can’t be read yet (see above).");
     test::writeFile("empty/Default/Bookmarks", chromiumFile({}));
@@ -113,6 +122,7 @@ TEST_F(FavoritesPickerTest, safariUnreadableShowsTheNoteAndItsPlaceholder) {
     more[2].kind.folders = {test::env().home + "/empty"};
     remember({"com.apple.Safari", "com.brave.Browser"});
     FavoritesPicker q(more, "Work");
+    q.waitForReads();
     EXPECT_EQ(q.placeholder()->text(),
               "No folders were found in the Favorites bar of the browser(s) you ticked.");
 }

@@ -5,6 +5,7 @@
 #include "platform/Reveal.h"
 #include "platform/plist/Plist.h"
 #include "rows/SharedRowsFile.h"
+#include "support/ChildLimits.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 
@@ -281,6 +282,28 @@ TEST_F(SharedRows, sharingWritesAFileThatReadsBackAndRevealsIt) {
     test::env().scheduler->runPending();
     EXPECT_EQ(chooser.saved.size(), 2u);
     EXPECT_EQ(beeps.count, 1);
+}
+
+// A disk that fills up while the file is written: told, nothing revealed,
+// and the file that stood there before is still whole.
+TEST_F(SharedRows, aFullDiskIsToldAndKeepsTheOldFile) {
+    c.customTabs = {CustomTab{"Work", {"/bin", "/usr"}}};
+    const QString target = test::writeFile("Desktop/out.quillomar", "the file sent last week");
+    chooser.saveAnswer = target;
+    const int answer = test::inChildWithFileSizeLimit(64, [this] {
+        c.shareRowsChosen();
+        test::env().scheduler->runPending();
+        if (!revealed.isEmpty())
+            return 1;
+        return shown().size() == 1 && shown()[0].title == "Couldn’t save the file" &&
+                       !shown()[0].text.isEmpty()
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(answer, 0);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the file sent last week");
 }
 
 TEST_F(SharedRows, addingSharedRowsStartsInDownloads) {

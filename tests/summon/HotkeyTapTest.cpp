@@ -137,6 +137,14 @@ TEST(HotkeyTap, followsTheStateTableForEverySequence) {
          off,
          {hidden(mods(cmd, 9.0)), hidden(mods(0, 9.1)), hidden(mods(cmd, 9.2), {Action::openWide}),
           shown(mods(0, 9.25)), shown(mods(cmd, 9.4)), shown(mods(0, 9.5), {Action::close})}},
+        {"the second Alt let go a moment after the panel took the keyboard is no tap: the "
+         "next tap closes and the next double tap opens",
+         dOpt,
+         dShift,
+         {hidden(mods(opt, 10.0)), hidden(mods(0, 10.05)),
+          hidden(mods(opt, 10.1), {Action::openWide}), shown(mods(0, 10.101)),
+          shown(mods(opt, 11.0)), shown(mods(0, 11.05), {Action::close}), hidden(mods(opt, 12.0)),
+          hidden(mods(0, 12.05)), hidden(mods(opt, 12.1), {Action::openWide})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,11 +11,18 @@
 namespace test {
 
 // Drives the test describes; records ejections and desktop settings. Its
-// answers may be asked from a worker thread.
+// answers may be asked from a worker thread. A test's own is installed while
+// it lives; the environment's (no volumes) goes in the record itself.
 class FakeDrives final : public platform::Drives {
 public:
-    FakeDrives() { platform::Drives::setShared(this); }
-    ~FakeDrives() override { platform::Drives::setShared(nullptr); }
+    explicit FakeDrives(bool install = true) : m_installs(install) {
+        if (m_installs)
+            platform::Drives::setShared(this);
+    }
+    ~FakeDrives() override {
+        if (m_installs)
+            platform::Drives::setShared(nullptr);
+    }
 
     std::optional<std::vector<platform::Volume>> volumes = std::vector<platform::Volume>{};
     bool ejectSucceeds = true;
@@ -52,6 +59,7 @@ public:
     }
 
 private:
+    bool m_installs;
     mutable QMutex m_mutex;
     QStringList m_ejected;
     std::vector<std::pair<QPointer<const QObject>, std::function<void()>>> m_watchers;

@@ -5,11 +5,18 @@
 
 namespace test {
 
-// A pasteboard of plain text held in memory, installed while it lives.
+// A pasteboard of plain text held in memory. A test's own is installed while
+// it lives; the environment's (empty) goes in the record itself.
 class FakePasteboard final : public platform::Pasteboard {
 public:
-    FakePasteboard() { platform::Pasteboard::setShared(this); }
-    ~FakePasteboard() override { platform::Pasteboard::setShared(nullptr); }
+    explicit FakePasteboard(bool install = true) : m_installs(install) {
+        if (m_installs)
+            platform::Pasteboard::setShared(this);
+    }
+    ~FakePasteboard() override {
+        if (m_installs)
+            platform::Pasteboard::setShared(nullptr);
+    }
     FakePasteboard(const FakePasteboard&) = delete;
     FakePasteboard& operator=(const FakePasteboard&) = delete;
 
@@ -21,6 +28,9 @@ public:
 
     std::optional<QString> text;
     int writes = 0;
+
+private:
+    bool m_installs;
 };
 
 // Counts the beeps while it lives.

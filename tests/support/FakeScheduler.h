@@ -16,6 +16,9 @@ public:
     using platform::Scheduler::after;
     using platform::Scheduler::repeating;
     double now() const override { return m_now; }
+    // The calendar time moves with the virtual clock from `wallClockAtStart`.
+    double wallClock() const override { return wallClockAtStart + (m_now - 1000.0); }
+    double wallClockAtStart = 1'700'000'000.0; // 14 November 2023, 22:13:20 UTC
     platform::TimerHandle after(double seconds, std::function<void()> fn) override;
     platform::TimerHandle repeating(double seconds, std::function<void()> fn) override;
 

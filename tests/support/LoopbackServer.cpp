@@ -186,6 +186,9 @@ std::unique_ptr<platform::xdg::NetworkHttpClient> LoopbackServer::client() {
         routed.setPort(port);
         return routed;
     };
+    options.resolve = [this](const QString& name) {
+        return names.value(name.toLower(), {QHostAddress(QStringLiteral("203.0.113.7"))});
+    };
     options.authorities = {loopbackAuthority()};
     return std::make_unique<platform::xdg::NetworkHttpClient>(options);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
@@ -49,7 +50,12 @@ public:
     QList<Request> requests;
     QStringList targets() const;
 
-    // A client whose every request goes to this server, its Host kept.
+    // What the client's look-ups answer: a name missing here has one public
+    // address (of the documentation range), an address is itself.
+    QHash<QString, QList<QHostAddress>> names;
+
+    // A client whose every request goes to this server once its address has
+    // passed, its Host kept.
     std::unique_ptr<platform::xdg::NetworkHttpClient> client();
 
 private:

@@ -17,6 +17,13 @@ public:
             QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
             Qt::QueuedConnection);
     }
+    // Every name is a public one.
+    void lookUpKind(const QString&, KindDone done) override {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done = std::move(done)] { done(platform::AddressKind::Public); },
+            Qt::QueuedConnection);
+    }
     QStringList asked;
 };
 

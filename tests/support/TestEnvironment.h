@@ -1,14 +1,19 @@
 #pragma once
 
+#include "platform/Badges.h"
+#include "platform/Dock.h"
+#include "platform/KeyCharacters.h"
 #include "platform/LanguageSystem.h"
 #include "platform/Places.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeColorPicker.h"
 #include "support/FakeDialogService.h"
+#include "support/FakeDrives.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeKeyTap.h"
 #include "support/FakeLauncher.h"
+#include "support/FakePasteboard.h"
 #include "support/FakeRunningApplications.h"
 #include "support/FakeScheduler.h"
 #include "support/FakeThumbnails.h"
@@ -27,7 +32,9 @@ namespace test {
 // panel, the standard language system, an English run, no running
 // applications, a made-up desktop of windows, a key tap that installs when
 // told, a launcher that records, no network and thumbnails that arrive only
-// when the test answers them. They are installed as the process's services
+// when the test answers them, a colour picker that records, no badges, the
+// Dock file of those places, no drives, an empty pasteboard and key
+// characters from Qt's key codes alone. They are installed as the process's services
 // for the test's length (one guard); the desktop icons are one for the whole
 // test program, as in the program.
 struct TestEnvironment {
@@ -45,10 +52,15 @@ struct TestEnvironment {
     std::unique_ptr<FakeThumbnails> thumbnails;
     std::unique_ptr<FakeLauncher> launcher;
     std::unique_ptr<RefusingHttp> http;
+    std::unique_ptr<FakeColorPicker> colorPicker;
+    std::unique_ptr<platform::NoBadgeSource> badges;
+    std::unique_ptr<platform::DockPreferencesFile> dock;
+    std::unique_ptr<FakeDrives> drives;
+    std::unique_ptr<FakePasteboard> pasteboard;
+    std::unique_ptr<platform::QtKeyCharacters> keyCharacters;
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;
-    std::unique_ptr<FakeColorPicker> colorPicker;
 };
 
 // The current test's environment.

@@ -37,6 +37,13 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         g_env->thumbnails = std::make_unique<FakeThumbnails>();
         g_env->launcher = std::make_unique<FakeLauncher>();
         g_env->http = std::make_unique<RefusingHttp>();
+        g_env->colorPicker = std::make_unique<FakeColorPicker>();
+        g_env->badges = std::make_unique<platform::NoBadgeSource>();
+        g_env->dock =
+            std::make_unique<platform::DockPreferencesFile>(g_env->places.dockPreferences);
+        g_env->drives = std::make_unique<FakeDrives>(false);
+        g_env->pasteboard = std::make_unique<FakePasteboard>(false);
+        g_env->keyCharacters = std::make_unique<platform::QtKeyCharacters>();
         static platform::xdg::DesktopIcons icons;
         g_env->services = {.settings = g_env->settings.get(),
                            .scheduler = g_env->scheduler.get(),
@@ -50,17 +57,20 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .keyTap = g_env->keyTap.get(),
                            .thumbnails = g_env->thumbnails.get(),
                            .launcher = g_env->launcher.get(),
-                           .http = g_env->http.get()};
+                           .http = g_env->http.get(),
+                           .colorPicker = g_env->colorPicker.get(),
+                           .badges = g_env->badges.get(),
+                           .dock = g_env->dock.get(),
+                           .drives = g_env->drives.get(),
+                           .pasteboard = g_env->pasteboard.get(),
+                           .keyCharacters = g_env->keyCharacters.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         // The layout side and icons across live for the process: read them
         // from this test's empty store.
         PanelMetrics::reloadSidebarSettings();
-        g_env->colorPicker = std::make_unique<FakeColorPicker>();
-        platform::ColorPicker::setShared(g_env->colorPicker.get());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        platform::ColorPicker::setShared(nullptr);
         g_env->installed.reset();
         delete g_env;
         g_env = nullptr;

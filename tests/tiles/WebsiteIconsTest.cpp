@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <gtest/gtest.h>
 
 using Q = QuillomarController;
@@ -155,6 +157,12 @@ public:
     void get(const QUrl& url, const platform::HttpLimits&, Done done) override {
         asked.push_back({url, std::move(done)});
     }
+    void lookUpKind(const QString&, KindDone done) override {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done = std::move(done)] { done(platform::AddressKind::Public); },
+            Qt::QueuedConnection);
+    }
     void fail(size_t i) { std::exchange(asked.at(i).second, nullptr)(std::nullopt); }
     std::vector<std::pair<QUrl, Done>> asked;
 };
@@ -209,6 +217,28 @@ TEST_F(WebsiteIcons, candidatesAreTriedInRankOrderAndTheBestUnder120Wins) {
     EXPECT_EQ(centre("site.test"), QColor(Qt::red));
     EXPECT_EQ(pixel(controller->linkIcons.value("site.test"), {60, 128}), QColor(Qt::white));
     EXPECT_TRUE(QFile::exists(folder + "/site.test.png"));
+    // The files name the user's sites: the user's alone.
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0777,
+              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFileInfo(folder + "/site.test.png").permissions() & 0x0777,
+              QFile::ReadUser | QFile::WriteUser);
+}
+
+// A Link Icons folder that is a link to a folder elsewhere is neither read
+// nor written: the site is searched again and its picture kept in memory.
+TEST_F(WebsiteIcons, aLinkedFolderIsNeitherReadNorWritten) {
+    const QString elsewhere = env().home + "/elsewhere";
+    const QString theirs = test::writeFile("elsewhere/site.test.png", png(64, Qt::blue));
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    ASSERT_TRUE(QFile::link(elsewhere, folder));
+    server.serve("site.test/", R"(<link rel="icon" href="/i.png">)");
+    server.serve("site.test/i.png", png(64, Qt::red));
+    search("https://site.test/", "site.test");
+    EXPECT_EQ(centre("site.test"), QColor(Qt::red));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList{"site.test.png"});
+    QFile file(theirs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), png(64, Qt::blue));
 }
 
 TEST_F(WebsiteIcons, aLargeIconEndsTheScanAndTheOtherHostIsAskedWhenPagesHaveNone) {
@@ -235,6 +265,81 @@ TEST_F(WebsiteIcons, atMostSixCandidatesThenTheFaviconService) {
                            "site.test/i3.png", "site.test/i4.png", "site.test/i5.png",
                            "favicons.test/s2?domain=site.test&sz=256"}));
     EXPECT_EQ(centre("site.test"), QColor(Qt::magenta));
+}
+
+TEST(FaviconService, hearsOnlyOfNamesThePublicCouldKnow) {
+    const std::pair<const char*, bool> cases[] = {
+        {"site.test", true},      {"example.org.", true},   {"cafe.de", true},
+        {"127.0.0.1", false},     {"::1", false},           {"[fd00::1]", false},
+        {"10.1", false},          {"0x7f.1", false},        {"intranet", false},
+        {"localhost", false},     {"printer.local", false}, {"nas.lan", false},
+        {"wiki.internal", false}, {"intranet.corp", false}, {"router.home.arpa", false},
+        {"app.localhost", false}, {"NAS.LAN", false},       {"a..b", false},
+    };
+    for (const auto& [host, may] : cases)
+        EXPECT_EQ(siteicons::mayAskService(QString::fromLatin1(host)), may) << host;
+}
+
+TEST_F(WebsiteIcons, aPublicSiteNeverLeadsIntoTheLocalNetwork) {
+    server.names["localhost"] = {QHostAddress("127.0.0.1"), QHostAddress("::1")};
+    server.names["intranet.test"] = {QHostAddress("10.0.0.1")};
+    server.names["mixed.test"] = {QHostAddress("198.51.100.4"), QHostAddress("192.168.1.1")};
+    server.serve("site.test/", R"(<link rel=icon href="https://127.0.0.1:631/a.png">
+        <link rel=icon href="https://localhost/b.png"><link rel=icon href="https://intranet.test/c.png">
+        <link rel=icon href="https://169.254.169.254/latest/meta-data/">
+        <link rel=icon href="https://mixed.test/e.png"><link rel=icon href="https://hop.test/r">)");
+    // A redirect chain that ends on a private address.
+    server.redirect("hop.test/r", "https://hop.test/s");
+    server.redirect("hop.test/s", "https://10.0.0.2/f.png");
+    for (const char* target :
+         {"127.0.0.1:631/a.png", "localhost/b.png", "intranet.test/c.png",
+          "169.254.169.254/latest/meta-data/", "mixed.test/e.png", "10.0.0.2/f.png"})
+        server.serve(target, png(200, Qt::red));
+    server.serve("favicons.test/s2?domain=site.test&sz=256", png(16, Qt::magenta));
+    search("https://site.test/", "site.test");
+    EXPECT_EQ(server.targets(), QStringList({"site.test/", "hop.test/r", "hop.test/s",
+                                             "favicons.test/s2?domain=site.test&sz=256"}));
+    EXPECT_EQ(centre("site.test"), QColor(Qt::magenta));
+}
+
+TEST_F(WebsiteIcons, aSiteOnTheLoopbackKeepsItsPortAndStaysThere) {
+    server.serve("127.0.0.1:18481/", R"(<link rel=icon href="https://site.test/public.png">
+        <link rel=icon href="/own.png">)");
+    server.serve("site.test/public.png", png(200, Qt::red));
+    server.serve("127.0.0.1:18481/own.png", png(16, Qt::green));
+    search("https://127.0.0.1:18481/", "127.0.0.1");
+    EXPECT_EQ(server.targets(),
+              QStringList({"127.0.0.1:18481/", "127.0.0.1:18481/own.png",
+                           "127.0.0.1:18481/apple-touch-icon.png", "127.0.0.1:18481/favicon.ico"}));
+    EXPECT_EQ(centre("127.0.0.1"), QColor(Qt::green));
+
+    // A named site's root and other host keep the row's port too.
+    server.requests.clear();
+    search("http://site.test:8443/start", "site.test");
+    EXPECT_EQ(server.targets(),
+              QStringList({"site.test:8443/start", "site.test:8443/", "www.site.test:8443/",
+                           "site.test:8443/apple-touch-icon.png", "site.test:8443/favicon.ico",
+                           "favicons.test/s2?domain=site.test&sz=256"}));
+}
+
+TEST_F(WebsiteIcons, theServiceHearsOnlyOfPublicSitesWithPublicNames) {
+    server.names["wiki.inside.test"] = {QHostAddress("10.1.2.3")};
+    server.names["mixed.test"] = {QHostAddress("198.51.100.4"), QHostAddress("127.0.0.1")};
+    for (const char* host : {"intranet.corp", "printer.local", "wiki.inside.test", "mixed.test"}) {
+        server.requests.clear();
+        const auto pending = env().scheduler->pendingCount();
+        controller->webLinkIcon(QString("https://%1/").arg(host));
+        ASSERT_TRUE(test::waitFor([&] { return env().scheduler->pendingCount() > pending; }))
+            << host;
+        for (const QString& target : server.targets())
+            EXPECT_FALSE(target.startsWith("favicons.test"))
+                << host << ": " << target.toStdString();
+        // A name of several kinds is not even asked for its own pages.
+        if (QString(host) == "mixed.test")
+            EXPECT_TRUE(server.requests.isEmpty());
+        else
+            EXPECT_FALSE(server.requests.isEmpty()) << host;
+    }
 }
 
 TEST_F(WebsiteIcons, oneSearchPerSiteFreedAfterAFailureAndOnlyWhenAsked) {
@@ -303,6 +408,8 @@ TEST_F(WebsiteIcons, brokenStoredFilesCountAsMissingAndHostsWithoutAFileNameStay
     // At most four sites are searched at once; the rest wait their turn.
     for (int i = 0; i < 5; ++i)
         controller->webLinkIcon(QString("https://s%1.test/").arg(i));
+    ASSERT_TRUE(test::waitFor([&] { return held.asked.size() == 4u; }));
+    QCoreApplication::processEvents();
     ASSERT_EQ(held.asked.size(), 4u);
     held.fail(0);
     EXPECT_TRUE(test::waitFor([&] { return held.asked.size() == 5u; }));
@@ -317,6 +424,8 @@ TEST_F(WebsiteIcons, eachRebuildLooksForStoredPicturesAgain) {
     controller->newTilePass();
     EXPECT_EQ(pixel(controller->webLinkIcon("https://held.test/a"), {128, 128}), QColor(Qt::cyan));
     EXPECT_EQ(pixel(controller->webLinkIcon("https://held.test/b"), {128, 128}), QColor(Qt::cyan));
+    EXPECT_TRUE(test::waitFor([&] { return held.asked.size() == 1u; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(held.asked.size(), 1u) << "one search for the site";
     // Another copy of the program stored the picture meanwhile.
     QDir().mkpath(folder);

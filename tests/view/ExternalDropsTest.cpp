@@ -209,6 +209,7 @@ TEST(ExternalDrops, aDropIsTakenOnlyWhenSomethingWasAdded) {
     const QPointF over(Rows::tileX(1.5), Rows::rowY(0));
     d.host.added = 0; // the row refused every entry
     EXPECT_EQ(d.drop(over).first, false);
+    EXPECT_EQ(d.host.reads, 1) << "the drop takes what the enter read";
     EXPECT_EQ(d.host.drops.size(), 1);
     EXPECT_EQ(d.view.tileDrop, std::nullopt);
     d.host.added = 2;

@@ -1,5 +1,7 @@
 #include "view/KeyDispatch.h"
 
+#include "support/FakeKeyTap.h"
+#include "support/TestEnvironment.h"
 #include "view/ViewFakes.h"
 
 #include <QApplication>
@@ -163,6 +165,32 @@ TEST(KeyDispatch, repeatedKeysActLikeFirstPresses) {
         dispatchKey(KeyPress::from(undo), &host);
     }
     EXPECT_EQ(host.ops, (QStringList{"move 1 0", "undo", "move 1 0", "undo", "move 1 0", "undo"}));
+}
+
+// The modifiers a key acts with are those held at that moment as the key tap
+// saw them: an Alt let go while the panel was taking the keyboard may still
+// be counted by the window's own event, and Return then opens, not searches
+// the web. Without an installed tap the event's modifiers count.
+TEST(KeyDispatch, theKeyTapsHeldModifiersOutrankTheEvents) {
+    namespace f = platform::modifierFlags;
+    const struct {
+        std::optional<platform::EventFlags> held;
+        Qt::KeyboardModifiers eventMods;
+        const char* op;
+    } cases[] = {
+        {platform::EventFlags(0), alt, "return"}, {f::option, none, "web"},
+        {f::command, alt, "command return"},      {std::nullopt, alt, "web"},
+        {std::nullopt, none, "return"},
+    };
+    for (const auto& c : cases) {
+        test::env().keyTap->heldFlags = c.held;
+        KeyHost host;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, c.eventMods, QStringLiteral("\r"));
+        dispatchKey(KeyPress::from(key), &host);
+        EXPECT_EQ(host.ops, QStringList{QString::fromLatin1(c.op)})
+            << int(c.eventMods) << " held " << (c.held ? int(*c.held) : -1);
+    }
+    test::env().keyTap->heldFlags.reset();
 }
 
 } // namespace

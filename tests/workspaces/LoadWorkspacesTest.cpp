@@ -154,4 +154,31 @@ TEST_F(LoadWorkspacesFixture, anUnreadableListIsKeptBeforeTheNewOneReplacesIt) {
     EXPECT_EQ(test::env().dialogs->shown().size(), 1u);
 }
 
+TEST_F(LoadWorkspacesFixture, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
+    // A store whose file cannot be written: its folder is a plain file.
+    const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
+    platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
+    ASSERT_FALSE(failing.set(RunningAppsLook::nameKey, QStringLiteral("Apps")));
+    platform::SettingsStore::setStandard(&failing);
+    c.loadWorkspaces(); // makes the default workspace and fails to write it
+    failing.set(RunningAppsLook::nameKey, QStringLiteral("Other"));
+    c.loadWorkspaces(); // refreshes the look and fails again
+    test::env().scheduler->runPending();
+    platform::SettingsStore::setStandard(test::env().settings.get());
+
+    QStringList titles;
+    for (const auto& shown : test::env().dialogs->shown())
+        titles << shown.title;
+    EXPECT_EQ(titles, QStringList{"Your rows could not be saved."}) << "told once";
+    ASSERT_EQ(c.workspaces.size(), 1u);
+    EXPECT_EQ(c.workspaces[0].tabs.size(), 2u);
+
+    // The next save of the rows writes the list kept in memory.
+    c.saveTabs();
+    const std::vector<Workspace> stored = WorkspaceStore::load();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].id, "default");
+    EXPECT_EQ(stored[0].tabs.size(), 2u);
+}
+
 } // namespace

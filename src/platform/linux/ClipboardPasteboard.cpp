@@ -1,12 +1,12 @@
 // The pasteboard on the application's clipboard (X11's CLIPBOARD selection).
-#include "platform/Pasteboard.h"
+#include "platform/linux/ClipboardPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <memory>
 
-namespace platform {
+namespace platform::xdg {
 
 namespace {
 
@@ -30,8 +30,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<Pasteboard> makeSystemPasteboard() {
+std::unique_ptr<Pasteboard> makePasteboard() {
     return std::make_unique<ClipboardPasteboard>();
 }
 
-} // namespace platform
+} // namespace platform::xdg

@@ -1,8 +1,11 @@
 #include "platform/linux/DesktopFillings.h"
 
+#include "platform/linux/ClipboardPasteboard.h"
+#include "platform/linux/GnomeFavorites.h"
 #include "platform/linux/ProcessLauncher.h"
 #include "platform/linux/X11KeyTap.h"
 #include "platform/linux/X11WindowService.h"
+#include "platform/linux/XkbKeyCharacters.h"
 
 #include <QGuiApplication>
 
@@ -36,10 +39,17 @@ std::unique_ptr<KeyTap> makeKeyTap() {
     return std::make_unique<x11::X11KeyTap>();
 }
 
+std::unique_ptr<DockSource> makeDock(const Places& places) {
+    if (places.dockPreferences.isEmpty())
+        return std::make_unique<GnomeFavorites>();
+    return std::make_unique<DockPreferencesFile>(places.dockPreferences);
+}
+
 } // namespace
 
 DesktopFillings::DesktopFillings(QtFileChooser::Translate translate)
     : places(Places::linuxDesktop()), fileChooser(std::move(translate)),
-      windows(makeWindowService()), keyTap(makeKeyTap()), launcher(makeSystemLauncher()) {}
+      windows(makeWindowService()), keyTap(makeKeyTap()), launcher(makeSystemLauncher()),
+      dock(makeDock(places)), pasteboard(makePasteboard()), keyCharacters(makeKeyCharacters()) {}
 
 } // namespace platform::xdg

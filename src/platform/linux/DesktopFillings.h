@@ -1,12 +1,17 @@
 #pragma once
 
+#include "platform/Dock.h"
+#include "platform/KeyCharacters.h"
 #include "platform/KeyTap.h"
 #include "platform/Launcher.h"
+#include "platform/Pasteboard.h"
 #include "platform/Places.h"
 #include "platform/WindowService.h"
 #include "platform/linux/DesktopIcons.h"
+#include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
 #include "platform/linux/LauncherEntries.h"
+#include "platform/linux/MountDrives.h"
 #include "platform/linux/NetworkHttpClient.h"
 #include "platform/linux/QtFileChooser.h"
 #include "platform/linux/SessionApplications.h"
@@ -36,6 +41,13 @@ struct DesktopFillings {
     NetworkHttpClient http;
     // Other applications' counts, heard on the session bus.
     LauncherEntries badges;
+    ::xdg::DialogColorPicker colorPicker;
+    // The Dock's preferences file when the places name one, else the
+    // desktop's favourite applications.
+    std::unique_ptr<DockSource> dock;
+    MountDrives drives;
+    std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<KeyCharacters> keyCharacters;
 };
 
 } // namespace platform::xdg

@@ -44,6 +44,16 @@ std::optional<Status> status(const QString& path) {
     return statusOf(st);
 }
 
+std::optional<double> contentModified(const QString& path) {
+    struct statx facts {};
+    if (path.isEmpty() ||
+        ::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_NO_AUTOMOUNT, STATX_MTIME,
+                &facts) != 0 ||
+        !(facts.stx_mask & STATX_MTIME))
+        return std::nullopt;
+    return double(facts.stx_mtime.tv_sec) + double(facts.stx_mtime.tv_nsec) / 1e9;
+}
+
 bool makePrivateFolders(const QString& folder) {
     const QFileInfo info(folder);
     if (info.isDir())

@@ -91,4 +91,27 @@ std::optional<std::vector<FolderEntry>> folderEntries(const QString& folder,
     return entries;
 }
 
+std::optional<std::vector<NamedEntry>> folderNames(const QString& folder, qsizetype limit) {
+    Folder f(folder);
+    if (!f.dir)
+        return std::nullopt;
+    const int fd = ::dirfd(f.dir);
+    std::vector<NamedEntry> entries;
+    while (qsizetype(entries.size()) < limit) {
+        const dirent* entry = f.next();
+        if (!entry)
+            break;
+        NamedEntry out{.name = QFile::decodeName(entry->d_name), .isFolder = false};
+        if (entry->d_type == DT_DIR) {
+            out.isFolder = true;
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct statx facts {};
+            out.isFolder = ::statx(fd, entry->d_name, AT_NO_AUTOMOUNT, STATX_TYPE, &facts) == 0 &&
+                           S_ISDIR(facts.stx_mode);
+        }
+        entries.push_back(std::move(out));
+    }
+    return entries;
+}
+
 } // namespace platform::files

@@ -83,27 +83,26 @@ bool EntryBook::update(const QString& sender, const QString& uri, const Change& 
                        double now) {
     if (sender.isEmpty())
         return false;
-    auto budget = m_budgets.find(sender);
-    if (budget == m_budgets.end()) {
-        if (m_budgets.size() >= maxSenders)
-            return false;
-        budget = m_budgets.insert(sender, Budget{burst, now});
-    }
-    // A bucket of updates, filled again at a steady rate.
-    budget->tokens = std::min(burst, budget->tokens + std::max(0.0, now - budget->at) * perSecond);
-    budget->at = now;
-    if (budget->tokens < 1)
-        return false;
-    budget->tokens -= 1;
-
     const std::optional<QString> id = desktopId(uri);
     if (!id)
         return false;
     auto entry = std::find_if(m_entries.begin(), m_entries.end(),
                               [&](const Entry& e) { return e.id == *id; });
     if (entry == m_entries.end() || entry->sender != sender) {
-        // A new application, or one another sender spoke for until now.
-        if (heldBy(sender) >= maxPerSender)
+        // A new application, or one another sender spoke for until now: what
+        // costs room and look-ups is rationed. A change of an entry the sender
+        // holds never is, so its newest state is always the one shown.
+        auto budget = m_budgets.find(sender);
+        if (budget == m_budgets.end()) {
+            if (m_budgets.size() >= maxSenders)
+                return false;
+            budget = m_budgets.insert(sender, Budget{burst, now});
+        }
+        // A bucket of new entries, filled again at a steady rate.
+        budget->tokens =
+            std::min(burst, budget->tokens + std::max(0.0, now - budget->at) * perSecond);
+        budget->at = now;
+        if (budget->tokens < 1 || heldBy(sender) >= maxPerSender)
             return false;
         if (entry == m_entries.end()) {
             if (int(m_entries.size()) >= maxApplications)
@@ -111,6 +110,7 @@ bool EntryBook::update(const QString& sender, const QString& uri, const Change& 
             m_entries.push_back({*id, sender, {}});
             entry = m_entries.end() - 1;
         }
+        budget->tokens -= 1;
         entry->sender = sender;
     }
     if (change.count)

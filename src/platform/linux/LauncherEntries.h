@@ -50,9 +50,10 @@ Change changeFrom(const QVariantMap& properties);
 
 // The entries heard of, within limits, so that no client can make the
 // program keep or do much: at most maxApplications applications, maxSenders
-// senders and maxPerSender applications each; a sender may send `burst`
-// updates at once and `perSecond` after that, the rest are dropped. Not
-// locked: its owner locks.
+// senders and maxPerSender applications each; a sender may take `burst` new
+// entries at once and `perSecond` after that. Updates of an entry a sender
+// holds are always kept, the newest winning: the labels are read when the
+// badges are drawn, so a flood costs no drawing. Not locked: its owner locks.
 class EntryBook {
 public:
     static constexpr int maxApplications = 256;

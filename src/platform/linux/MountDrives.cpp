@@ -12,7 +12,10 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -153,6 +156,8 @@ MountDrives::~MountDrives() {
     m_notifier.reset();
     if (m_watchFd >= 0)
         ::close(m_watchFd);
+    if (m_keptFd >= 0)
+        ::close(m_keptFd);
 }
 
 std::optional<std::vector<mounts::Mount>> MountDrives::readTable() const {
@@ -165,14 +170,41 @@ std::optional<std::vector<mounts::Mount>> MountDrives::readTable() const {
     return mounts::parseMountInfo(text);
 }
 
+bool MountDrives::tableMayHaveChanged() {
+    if (m_keptFd < 0) {
+        m_keptFd = ::open(QFile::encodeName(m_config.mountInfo).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct statfs fs {};
+        if (m_keptFd >= 0 && (::fstatfs(m_keptFd, &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC)) {
+            ::close(m_keptFd);
+            m_keptFd = -2; // never marked: ask every time
+        }
+        if (m_keptFd < 0)
+            return true;
+        pollfd first{m_keptFd, POLLPRI, 0};
+        ::poll(&first, 1, 0); // clears the mark: what the table says now is read next
+        return true;
+    }
+    // The kernel raises POLLPRI once for each change since the last poll.
+    pollfd changed{m_keptFd, POLLPRI, 0};
+    return ::poll(&changed, 1, 0) != 0 && (changed.revents & (POLLPRI | POLLERR));
+}
+
 std::optional<std::vector<Volume>> MountDrives::mountedVolumes() {
+    std::lock_guard lock(m_keptMutex);
+    const QStringList& roots = Places::current().volumeRoots;
+    if (!tableMayHaveChanged() && m_kept && m_keptRoots == roots)
+        return m_kept;
+    m_kept.reset();
     const auto table = readTable();
     if (!table)
         return std::nullopt;
     drives::Sources sources{.sysRoot = m_config.sysRoot,
                             .labels = drives::readLabels(m_config.labelFolder),
-                            .volumeRoots = Places::current().volumeRoots};
-    return drives::volumesFrom(*table, sources);
+                            .volumeRoots = roots};
+    m_kept = drives::volumesFrom(*table, sources);
+    m_keptRoots = roots;
+    return m_kept;
 }
 
 bool MountDrives::unmountAndEject(const QString& path) {

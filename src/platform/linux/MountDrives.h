@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <mutex>
 
 class QSocketNotifier;
 
@@ -35,6 +36,9 @@ public:
 private:
     std::optional<std::vector<mounts::Mount>> readTable() const;
     void tableChanged();
+    // Whether the table may have changed since the last answer kept; true
+    // when that cannot be told (a table that is a plain file).
+    bool tableMayHaveChanged();
 
     Config m_config;
     int m_watchFd = -1;
@@ -44,6 +48,12 @@ private:
         std::function<void()> changed;
     };
     std::vector<Watcher> m_watchers;
+    // The last answer, kept until the kernel marks the table changed (the
+    // file search asks for the drives at every place phrase it reads).
+    std::mutex m_keptMutex;
+    int m_keptFd = -1;
+    std::optional<std::vector<Volume>> m_kept;
+    QStringList m_keptRoots;
 };
 
 } // namespace platform::xdg

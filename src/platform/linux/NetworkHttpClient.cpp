@@ -1,12 +1,15 @@
 #include "platform/linux/NetworkHttpClient.h"
 
+#include <QHostInfo>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace platform::xdg {
@@ -39,23 +42,51 @@ public:
         m_total.start(milliseconds(limits.totalSeconds));
     }
 
+    // Looks the host up first; the request goes out once its addresses pass.
     void send(const QUrl& url) {
         m_url = url;
         m_body.clear();
-        QNetworkRequest request(m_client.m_options.route ? m_client.m_options.route(url) : url);
-        if (m_client.m_options.route) {
-            QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
-            if (url.port() > 0)
-                host += ':' + QByteArray::number(url.port());
-            request.setRawHeader("Host", host);
+        m_client.lookUp(url.host(QUrl::FullyEncoded), this,
+                        [this](QList<QHostAddress> addresses) { checked(std::move(addresses)); });
+    }
+
+    // Refused unless every address is of one kind, the request's reach when
+    // it has one; then the addresses are tried in turn, IPv4 first.
+    void checked(QList<QHostAddress> addresses) {
+        const auto kind = commonKind(addresses);
+        if (!kind || *kind == AddressKind::Other || (m_limits.reach && *kind != *m_limits.reach)) {
+            finish(false);
+            return;
         }
+        std::stable_partition(addresses.begin(), addresses.end(), [](const QHostAddress& a) {
+            return a.protocol() == QAbstractSocket::IPv4Protocol;
+        });
+        m_addresses = std::move(addresses);
+        connectNext();
+    }
+
+    void connectNext() {
+        const QHostAddress address = m_addresses.takeFirst();
+        QUrl pinned(m_url);
+        pinned.setHost(address.toString());
+        const auto& route = m_client.m_options.route;
+        QNetworkRequest request(route ? route(pinned) : pinned);
+        QByteArray host = m_url.host(QUrl::FullyEncoded).toUtf8();
+        if (host.contains(':'))
+            host = '[' + host + ']';
+        if (m_url.port() > 0)
+            host += ':' + QByteArray::number(m_url.port());
+        request.setRawHeader("Host", host);
+        if (!route)
+            request.setPeerVerifyName(m_url.host(QUrl::FullyEncoded));
         request.setRawHeader("User-Agent", userAgent());
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::ManualRedirectPolicy);
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
+        // HTTP/2 would name the address instead of the site to the server.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         if (!m_client.m_options.authorities.isEmpty()) {
             QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
             ssl.addCaCertificates(m_client.m_options.authorities);
@@ -76,6 +107,7 @@ private:
     }
 
     void read() {
+        m_answered = true;
         m_idle.start(milliseconds(m_limits.idleSeconds));
         // Redirects and failures carry bodies nobody reads.
         const int code = status();
@@ -104,6 +136,12 @@ private:
             return;
         }
         if (m_reply->error() != QNetworkReply::NoError) {
+            // An address that answered nothing at all gives way to the next.
+            if (code == 0 && m_body.isEmpty() && !m_addresses.isEmpty() && !m_answered) {
+                dropReply();
+                connectNext();
+                return;
+            }
             finish(false);
             return;
         }
@@ -122,6 +160,7 @@ private:
             return;
         }
         dropReply();
+        m_answered = false;
         send(next);
     }
 
@@ -156,6 +195,8 @@ private:
     HttpLimits m_limits;
     Done m_done;
     QUrl m_url;
+    QList<QHostAddress> m_addresses; // checked, not yet tried
+    bool m_answered = false;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     QTimer m_total;
@@ -166,6 +207,8 @@ private:
 NetworkHttpClient::NetworkHttpClient() : NetworkHttpClient(Options{}) {}
 
 NetworkHttpClient::NetworkHttpClient(Options options) : m_options(std::move(options)) {
+    // A proxy would connect to the name again, past the check.
+    m_manager.setProxy(QNetworkProxy::NoProxy);
     m_manager.setCookieJar(new NoCookies(&m_manager));
     m_manager.setCache(nullptr);
     m_manager.setAutoDeleteReplies(false);
@@ -179,6 +222,35 @@ void NetworkHttpClient::get(const QUrl& url, const HttpLimits& limits, Done done
         transfer->send(*https);
     else
         transfer->refuse();
+}
+
+void NetworkHttpClient::lookUpKind(const QString& host, KindDone done) {
+    lookUp(
+        QUrl::toAce(host).isEmpty() ? host : QString::fromLatin1(QUrl::toAce(host)), this,
+        [done = std::move(done)](QList<QHostAddress> addresses) { done(commonKind(addresses)); });
+}
+
+void NetworkHttpClient::lookUp(const QString& host, QObject* context,
+                               std::function<void(QList<QHostAddress>)> done) {
+    QString name = host;
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2);
+    const QHostAddress literal(name);
+    if (!literal.isNull() || m_options.resolve || name.isEmpty()) {
+        QList<QHostAddress> addresses;
+        if (!literal.isNull())
+            addresses << literal;
+        else if (!name.isEmpty())
+            addresses = m_options.resolve(name);
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done), addresses] { done(addresses); },
+            Qt::QueuedConnection);
+        return;
+    }
+    // Qt looks names up on threads of its own and answers on the context's.
+    QHostInfo::lookupHost(name, context, [done = std::move(done)](const QHostInfo& info) {
+        done(info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{});
+    });
 }
 
 } // namespace platform::xdg

@@ -37,11 +37,34 @@ bool isOwnPrivateFolder(const QString& path) {
 } // namespace
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
-    auto file = platform::files::readPlainFile(path, maxBytes);
-    // A file over the limit is not read at all, rather than read in part.
-    if (!file || file->truncated)
+    struct stat info {};
+    const int fd = openRegular(path, info);
+    if (fd < 0)
         return std::nullopt;
-    return std::move(file->bytes);
+    // A file over the limit is refused by its size, before a byte is read.
+    if (info.st_size > maxBytes || maxBytes < 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // One byte past the size the file had tells one that grew meanwhile.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    bool failed = false;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        filled += n;
+    }
+    ::close(fd);
+    if (failed || filled > info.st_size)
+        return std::nullopt;
+    bytes.truncate(filled);
+    return bytes;
 }
 
 bool copyRegularFile(const QString& from, const QString& to, qint64 maxBytes) {

@@ -202,6 +202,44 @@ Places Places::linuxDesktop() {
                      "qalculate-gtk.desktop", "org.xfce.Calculator.desktop"})})
         if (!id.isEmpty())
             p.stayOpenBuiltIn << id;
+    // The desktop's settings program takes the panel as its argument.
+    p.settingsPanes =
+        desktopSettingsPanes(env.value(QStringLiteral("XDG_CURRENT_DESKTOP")), p.applicationFolders,
+                             env.value(QStringLiteral("PATH")), &p.settingsScheme);
+    p.settingsPanesStarted = true;
+
+    // File search: the user's own folders, and the system's folders that no
+    // search should show.
+    p.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    p.musicFolder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    p.picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    p.moviesFolder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    p.publicFolder = QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
+    // No shared folder, no data volume, no cloud twins of Desktop and Documents.
+    p.startupDiskWords = mac.startupDiskWords;
+    p.driveUselessFragments = mac.driveUselessFragments;
+    p.uselessFragments = {QStringLiteral("/."), QStringLiteral("/node_modules/")};
+    const QStringList roots = {
+        QStringLiteral("/bin"),   QStringLiteral("/boot"),   QStringLiteral("/dev"),
+        QStringLiteral("/etc"),   QStringLiteral("/lib"),    QStringLiteral("/lib32"),
+        QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/lost+found"),
+        QStringLiteral("/opt"),   QStringLiteral("/proc"),   QStringLiteral("/run"),
+        QStringLiteral("/sbin"),  QStringLiteral("/snap"),   QStringLiteral("/srv"),
+        QStringLiteral("/sys"),   QStringLiteral("/usr"),    QStringLiteral("/var")};
+    p.uselessRoots = roots;
+    // Applications are desktop entries in the system's data folders, which
+    // lie under /usr: those entries stay useful and are no system items.
+    for (const QString& dir : dataDirs)
+        p.systemApplicationFolders << dir + QStringLiteral("/applications/");
+    p.packageMarkers = mac.packageMarkers;
+    p.notSystemPrefixes.clear();
+    p.systemRoots = roots;
+    p.systemRoots << QStringLiteral("/tmp");
+    p.driveSystemFolders = mac.driveSystemFolders;
+    p.driveSystemFolders << QStringLiteral("lost+found");
+    p.driveHomesFolder = mac.driveHomesFolder;
+    p.driveHomeLibrary = mac.driveHomeLibrary;
+    p.machineMadeExtensions = mac.machineMadeExtensions;
     return p;
 }
 

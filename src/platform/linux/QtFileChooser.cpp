@@ -1,14 +1,41 @@
 #include "platform/linux/QtFileChooser.h"
 
+#include "platform/Places.h"
+#include "platform/linux/ApplicationChooser.h"
+#include "platform/linux/SessionApplications.h"
+
+#include <QDir>
 #include <QFileDialog>
 
 namespace platform::xdg {
 
 QtFileChooser::QtFileChooser(Translate translate) : m_translate(std::move(translate)) {}
 
+// A panel that opens in the applications folder offers the installed
+// applications as the user knows them, by name and icon, with a way on to
+// the files; the chosen entries are what the folder would have given.
 // Qt's panel picks either files or folders, not both; applications are files
 // here, so a panel that wants both offers files.
 std::optional<QStringList> QtFileChooser::choose(const FileChoice& choice) {
+    FileChoice files = choice;
+    const QString& applications = Places::current().applicationsFolder;
+    if (choice.files && !applications.isEmpty() &&
+        QDir::cleanPath(choice.startFolder) == QDir::cleanPath(applications)) {
+        SessionApplications installed;
+        ApplicationChooser chooser(
+            installed.installedEntries(),
+            m_translate(choice.title.isEmpty() ? choice.message : choice.title),
+            m_translate(choice.prompt), choice.multiple, m_translate);
+        if (chooser.exec() == QDialog::Accepted)
+            return chooser.chosen();
+        if (!chooser.wantsFiles())
+            return std::nullopt;
+        files.startFolder = QDir::homePath();
+    }
+    return chooseFiles(files);
+}
+
+std::optional<QStringList> QtFileChooser::chooseFiles(const FileChoice& choice) {
     QFileDialog dialog(nullptr, m_translate(choice.title.isEmpty() ? choice.message : choice.title),
                        choice.startFolder);
     dialog.setLabelText(QFileDialog::Accept, m_translate(choice.prompt));

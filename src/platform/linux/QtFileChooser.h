@@ -16,6 +16,8 @@ public:
     std::optional<QString> chooseSaveFile(const SaveChoice& choice) override;
 
 private:
+    std::optional<QStringList> chooseFiles(const FileChoice& choice);
+
     Translate m_translate;
 };
 

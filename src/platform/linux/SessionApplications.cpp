@@ -176,6 +176,10 @@ const SessionApplications::Index& SessionApplications::index() {
     return *m_index;
 }
 
+QStringList SessionApplications::installedEntries() {
+    return index().byId.values();
+}
+
 std::optional<QString> SessionApplications::entryForClass(const WindowClass& windowClass) {
     const Index& entries = index();
     for (const QString& name : {windowClass.className, windowClass.instance}) {

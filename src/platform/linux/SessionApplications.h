@@ -40,6 +40,11 @@ public:
     // The same from the bytes of a NUL-separated environment.
     static std::optional<QString> launchedEntryIn(const QByteArray& environment, qint64 pid);
 
+    // The installed applications: the entry of each desktop id in the
+    // applications folders (the first folder's wins), not hidden. Read again
+    // when a folder changed.
+    QStringList installedEntries();
+
 private:
     WindowService& windows() const;
     void startWatching();

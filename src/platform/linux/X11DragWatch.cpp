@@ -20,7 +20,7 @@ namespace {
 Q_LOGGING_CATEGORY(dragLog, "quillomar.clicks", QtInfoMsg)
 
 // A drag offers a handful of types; a list longer than this is cut.
-constexpr std::uint32_t maxTypes = 256;
+constexpr std::uint32_t maxTypes = X11DragWatch::maxTypes;
 
 using x11::freed;
 using x11::internAll;
@@ -214,28 +214,42 @@ void X11DragWatch::dropProbePiece() {
     xcb_flush(m_c);
 }
 
+std::vector<std::uint32_t> X11DragWatch::typeAtoms(std::uint32_t type, std::uint8_t format,
+                                                   const void* value, int valueBytes) {
+    std::vector<std::uint32_t> atoms;
+    if (type != XCB_ATOM_ATOM || format != 32 || !value || valueBytes <= 0)
+        return atoms;
+    const int count = std::min<int>(valueBytes / 4, int(maxTypes));
+    atoms.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t atom = 0;
+        std::memcpy(&atom, static_cast<const char*>(value) + 4 * i, sizeof atom);
+        if (atom != XCB_ATOM_NONE)
+            atoms.push_back(atom);
+    }
+    return atoms;
+}
+
 QStringList X11DragWatch::namesOf(const void* propertyReply) {
     const auto* reply = static_cast<const xcb_get_property_reply_t*>(propertyReply);
-    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+    if (!reply)
         return {};
-    const int count = std::min<int>(xcb_get_property_value_length(reply) / 4, maxTypes);
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const auto atoms = typeAtoms(reply->type, reply->format, xcb_get_property_value(reply),
+                                 xcb_get_property_value_length(reply));
     // The names not known yet are asked for together.
     std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
-    for (int i = 0; i < count; ++i)
-        if (atoms[i] != XCB_ATOM_NONE && !m_names.contains(atoms[i]))
-            asked.emplace_back(atoms[i], xcb_get_atom_name(m_c, atoms[i]));
+    for (const std::uint32_t atom : atoms)
+        if (!m_names.contains(atom) &&
+            std::none_of(asked.begin(), asked.end(),
+                         [atom](const auto& a) { return a.first == atom; }))
+            asked.emplace_back(atom, xcb_get_atom_name(m_c, atom));
     for (const auto& [atom, cookie] : asked) {
         auto name = freed(xcb_get_atom_name_reply(m_c, cookie, nullptr));
         m_names.insert(atom, name ? QString::fromLatin1(xcb_get_atom_name_name(name.p),
                                                         xcb_get_atom_name_name_length(name.p))
                                   : QString());
     }
-    QStringList names;
-    for (int i = 0; i < count; ++i)
-        if (const QString name = m_names.value(atoms[i]); !name.isEmpty() && !names.contains(name))
-            names << name;
-    return names;
+    return typeNames(atoms, [this](std::uint32_t atom) { return m_names.value(atom); });
 }
 
 QStringList X11DragWatch::readAsked(std::optional<unsigned>& asked) {

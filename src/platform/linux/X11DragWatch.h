@@ -37,6 +37,22 @@ public:
     // The current drag's type names; empty when its source names none.
     QStringList types();
 
+    // Readers of what another program wrote, without the server. A type
+    // list's atoms: none unless the property is of type ATOM in 32-bit
+    // items; at most maxTypes, the zero atom left out.
+    static constexpr std::uint32_t maxTypes = 256;
+    static std::vector<std::uint32_t> typeAtoms(std::uint32_t type, std::uint8_t format,
+                                                const void* value, int valueBytes);
+    // Their names in the list's order, each once, unnamed atoms left out.
+    template <typename NameOf>
+    static QStringList typeNames(const std::vector<std::uint32_t>& atoms, NameOf nameOf) {
+        QStringList names;
+        for (const std::uint32_t atom : atoms)
+            if (const QString name = nameOf(atom); !name.isEmpty() && !names.contains(name))
+                names << name;
+        return names;
+    }
+
 private:
     X11DragWatch() = default;
     // Takes in everything the server sent up to now.

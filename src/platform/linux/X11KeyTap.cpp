@@ -467,6 +467,16 @@ void X11KeyTap::releaseKeyboard(quintptr window) {
     xcb_flush(m_connection);
 }
 
+std::optional<EventFlags> X11KeyTap::heldModifierFlags() {
+    if (!m_connection)
+        return std::nullopt;
+    // A key another window just got came with its raw events to us too.
+    readEvents();
+    if (!m_connection)
+        return std::nullopt;
+    return m_translator.flags();
+}
+
 bool X11KeyTap::watchPointer(bool on) {
     if (m_pointer.isWatching() != on)
         m_pointer.setWatching(on);

@@ -37,6 +37,7 @@ public:
     bool isHoldingKeyboard() const override { return m_holding; }
     bool watchPointer(bool on) override;
     std::optional<QPoint> pointerLocation() const override;
+    std::optional<EventFlags> heldModifierFlags() override;
 
 private:
     void teardown();

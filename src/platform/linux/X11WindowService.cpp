@@ -29,6 +29,17 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFFu;
 constexpr std::uint32_t windowListLimit = 2048;
 constexpr std::uint32_t iconicState = 3; // ICCCM WM_STATE
 
+
+// The 32-bit values of a property reply of `type`; nothing for another type.
+std::optional<std::vector<uint32_t>> valuesOf(const xcb_get_property_reply_t* reply,
+                                              xcb_atom_t type) {
+    if (!reply || reply->type != type || reply->format != 32)
+        return std::nullopt;
+    const int count = xcb_get_property_value_length(reply) / 4;
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    return std::vector<uint32_t>(values, values + count);
+}
+
 } // namespace
 
 struct X11WindowService::Connection {
@@ -80,16 +91,6 @@ struct X11WindowService::Connection {
         const auto cookie = xcb_get_property(c, 0, window, property, type, 0, longs);
         Freed reply(xcb_get_property_reply(c, cookie, nullptr));
         return valuesOf(reply.p, type);
-    }
-
-    // The 32-bit values of a property's reply; nothing when it is not of `type`.
-    static std::optional<std::vector<uint32_t>> valuesOf(const xcb_get_property_reply_t* reply,
-                                                         xcb_atom_t type) {
-        if (!reply || reply->type != type || reply->format != 32)
-            return std::nullopt;
-        const int count = xcb_get_property_value_length(reply) / 4;
-        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        return std::vector<uint32_t>(values, values + count);
     }
 
     // A list of windows on the root, at most windowListLimit of them: its
@@ -466,16 +467,6 @@ WindowStates statesOf(const xcb_ewmh_connection_t& e, const std::vector<uint32_t
                 states |= state;
     }
     return states;
-}
-
-// The 32-bit values of a property reply of `type`; nothing for another type.
-std::optional<std::vector<uint32_t>> valuesOf(const xcb_get_property_reply_t* reply,
-                                              xcb_atom_t type) {
-    if (!reply || reply->type != type || reply->format != 32)
-        return std::nullopt;
-    const int count = xcb_get_property_value_length(reply) / 4;
-    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    return std::vector<uint32_t>(values, values + count);
 }
 
 std::optional<WindowClass> classOf(const xcb_get_property_reply_t* reply) {

@@ -131,12 +131,8 @@ private:
 
 } // namespace
 
-} // namespace platform::xdg
-
-namespace platform {
-
-std::unique_ptr<KeyCharacters> makeSystemKeyCharacters() {
-    return std::make_unique<xdg::XkbKeyCharacters>();
+std::unique_ptr<KeyCharacters> makeKeyCharacters() {
+    return std::make_unique<XkbKeyCharacters>();
 }
 
-} // namespace platform
+} // namespace platform::xdg

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/KeyCharacters.h"
+
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 struct xkb_keymap;
 
@@ -18,5 +21,8 @@ QString xkbCharacters(xkb_keymap* keymap, std::uint32_t keycode, std::uint32_t l
 inline std::uint32_t layoutOfCoreState(std::uint32_t state) {
     return (state >> 13) & 0x3;
 }
+
+// The keyboard map of Qt's X connection; Qt's key codes alone without one.
+std::unique_ptr<KeyCharacters> makeKeyCharacters();
 
 } // namespace platform::xdg

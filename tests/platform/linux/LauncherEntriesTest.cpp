@@ -101,14 +101,21 @@ TEST(LauncherEntryUpdates, updatesMergeAndASenderThatLeavesTakesItsEntries) {
 
 TEST(LauncherEntryUpdates, floodsAndCrowdsAreHeldWithinTheLimits) {
     EntryBook book;
-    // A burst, then a steady rate.
-    int taken = 0;
+    // A flood of counts from one client: 150 in 0.15 s ends showing the last.
+    for (int i = 1; i <= 150; ++i)
+        EXPECT_TRUE(book.update(":1.1", app(1), {.count = i, .countVisible = true}, i / 1000.0));
+    EXPECT_EQ(book.labels()[0].second, QStringLiteral("150"));
+
+    // Two clients that take one application from each other spend their
+    // budgets; then only the one holding it changes it, and its last count shows.
+    int turns = 0;
     for (int i = 0; i < 500; ++i)
-        taken += book.update(":1.1", app(1), {.count = i, .countVisible = true}, 10.0);
-    EXPECT_EQ(taken, int(EntryBook::burst));
-    EXPECT_FALSE(book.update(":1.1", app(1), {}, 10.0));
-    EXPECT_TRUE(book.update(":1.1", app(1), {.count = 1000}, 10.0 + 1 / EntryBook::perSecond));
-    EXPECT_EQ(book.labels()[0].second, QStringLiteral("1000"));
+        turns += book.update(i % 2 ? ":6.1" : ":6.2", app(7000), {.count = i, .countVisible = true},
+                             10.0);
+    EXPECT_EQ(turns, 2 * int(EntryBook::burst) + 150);
+    EXPECT_EQ(book.labels().back(), (std::pair<QString, QString>{"app7000.desktop", "499"}));
+    EXPECT_TRUE(book.update(":6.2", app(7000), {.count = 5}, 10.0 + 1 / EntryBook::perSecond));
+    EXPECT_EQ(book.labels().back().second, QStringLiteral("5"));
 
     // One sender speaks for a bounded number of applications.
     for (int i = 0; i < 50; ++i)

@@ -242,12 +242,16 @@ void SingleInstance::accept(QLocalSocket* socket) {
             return;
         case Decoded::Status::Complete:
             stalled->stop();
-            // Delivered first, acknowledged after: a launch that sees the
-            // acknowledgement knows its files arrived.
-            if (!decoded.paths.isEmpty())
-                emit filesOpened(decoded.paths);
+            // Acknowledged on receipt, delivered after: what the files lead to
+            // (a picker, an alert) may take long, and the launch that handed
+            // them over waits only for the files to arrive.
             socket->write(QByteArray(1, acknowledgement));
+            socket->flush();
             socket->disconnectFromServer();
+            if (!decoded.paths.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [this, paths = decoded.paths] { emit filesOpened(paths); },
+                    Qt::QueuedConnection);
             return;
         }
     });

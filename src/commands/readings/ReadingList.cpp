@@ -1,0 +1,104 @@
+#include "commands/readings/ReadingList.h"
+
+#include "commands/readings/AssistantRequestReader.h"
+#include "commands/readings/QuickAnswerReader.h"
+#include "commands/readings/RowVisibilityReader.h"
+#include "commands/readings/SettingsPaneReader.h"
+#include "commands/readings/TileMatchReader.h"
+#include "commands/readings/TypedCommandReader.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+std::uint64_t bitsOf(const std::vector<ReadingList::Place>& places, size_t before,
+                     const QStringList& names) {
+    std::uint64_t bits = 0;
+    for (const QString& name : names) {
+        const auto it = std::find_if(places.begin(), places.begin() + qsizetype(before),
+                                     [&](const ReadingList::Place& p) { return p.name == name; });
+        // A term names an earlier place; anything else is a mistake in the list.
+        if (it == places.begin() + qsizetype(before))
+            throw std::logic_error("a reading's terms name no earlier reading");
+        bits |= std::uint64_t(1) << (it - places.begin());
+    }
+    return bits;
+}
+
+} // namespace
+
+ReadingList::ReadingList(std::vector<Place> places) : m_places(std::move(places)) {
+    if (m_places.size() > 64)
+        throw std::logic_error("too many readings");
+    for (size_t i = 0; i < m_places.size(); ++i) {
+        m_stoppedBy.push_back(bitsOf(m_places, i, m_places[i].terms.stoppedBy));
+        m_replaces.push_back(bitsOf(m_places, i, m_places[i].terms.replaces));
+    }
+}
+
+ReadingList::ReadingList(ReadingList&&) noexcept = default;
+ReadingList& ReadingList::operator=(ReadingList&&) noexcept = default;
+ReadingList::~ReadingList() = default;
+
+ReadingList ReadingList::standard(const CommandsPart& part) {
+    const QString tiles = QStringLiteral("tile matching");
+    const QString quick = QStringLiteral("quick answer");
+    const QString pane = QStringLiteral("settings pane");
+    const QString command = QStringLiteral("typed command");
+    const QString plan = QStringLiteral("row-visibility plan");
+    const QString assistant = QStringLiteral("assistant request");
+    std::vector<Place> places;
+    // Matching tiles steers every later reading but the quick answer.
+    places.push_back({tiles, {.readsQuoted = true}, std::make_unique<TileMatchReader>()});
+    places.push_back({quick, {}, std::make_unique<QuickAnswerReader>()});
+    places.push_back({pane, {.stoppedBy = {tiles, quick}}, std::make_unique<SettingsPaneReader>()});
+    // A quoted text is still looked up among the files, without its quotes.
+    places.push_back({command,
+                      {.readsQuoted = true, .stoppedBy = {tiles, quick, pane}},
+                      std::make_unique<TypedCommandReader>(part)});
+    places.push_back({plan,
+                      {.stoppedBy = {tiles}, .replaces = {quick, pane, command}},
+                      std::make_unique<RowVisibilityReader>(part)});
+    // No file look-up for a request.
+    places.push_back({assistant,
+                      {.stoppedBy = {tiles, quick, pane, plan}, .replaces = {command}},
+                      std::make_unique<AssistantRequestReader>(part)});
+    return ReadingList(std::move(places));
+}
+
+std::vector<ReadingList::Kept> ReadingList::read(const SearchInput& input) const {
+    std::vector<Kept> kept;
+    std::vector<size_t> from;
+    std::uint64_t readBits = 0;
+    for (size_t i = 0; i < m_places.size(); ++i) {
+        const Place& place = m_places[i];
+        if ((input.quoted && !place.terms.readsQuoted) || (readBits & m_stoppedBy[i]))
+            continue;
+        std::optional<Meaning> meaning = place.reader->read(input);
+        if (!meaning)
+            continue;
+        if (readBits & m_replaces[i]) {
+            for (size_t k = kept.size(); k-- > 0;) {
+                if (m_replaces[i] & (std::uint64_t(1) << from[k])) {
+                    kept.erase(kept.begin() + qsizetype(k));
+                    from.erase(from.begin() + qsizetype(k));
+                }
+            }
+            readBits &= ~m_replaces[i];
+        }
+        kept.push_back({&place, std::move(*meaning)});
+        from.push_back(i);
+        readBits |= std::uint64_t(1) << i;
+    }
+    return kept;
+}
+
+bool ReadingList::replace(const QString& name, std::unique_ptr<SearchReader> reader) {
+    const auto it = std::find_if(m_places.begin(), m_places.end(),
+                                 [&](const Place& p) { return p.name == name; });
+    if (it == m_places.end() || !reader)
+        return false;
+    it->reader = std::move(reader);
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "commands/readings/SearchReader.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CommandsPart;
+
+// The readings of the search text in the order the pass asks them. Each place
+// has a name, its reader and its terms: whether it reads a quoted text, which
+// earlier readings keep it from reading, and which earlier readings its own
+// replaces.
+class ReadingList {
+public:
+    struct Terms {
+        bool readsQuoted = false;
+        QStringList stoppedBy{};
+        QStringList replaces{};
+    };
+    struct Place {
+        QString name;
+        Terms terms;
+        std::unique_ptr<SearchReader> reader;
+    };
+    // What a place read of one text.
+    struct Kept {
+        const Place* place;
+        Meaning meaning;
+    };
+
+    explicit ReadingList(std::vector<Place> places);
+    ReadingList(ReadingList&&) noexcept;
+    ReadingList& operator=(ReadingList&&) noexcept;
+    ~ReadingList();
+
+    // The program's list: tile matching, quick answer, settings pane, typed
+    // command, row-visibility plan and assistant request.
+    static ReadingList standard(const CommandsPart& part);
+
+    // What the places read of the text, in the list's order.
+    std::vector<Kept> read(const SearchInput& input) const;
+
+    const std::vector<Place>& places() const { return m_places; }
+    // Puts another reader into the named place, which keeps its terms; false
+    // when there is no such place.
+    bool replace(const QString& name, std::unique_ptr<SearchReader> reader);
+
+private:
+    std::vector<Place> m_places;
+    // The terms as bits of the places' indexes.
+    std::vector<std::uint64_t> m_stoppedBy;
+    std::vector<std::uint64_t> m_replaces;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What a typed file search asks for beyond its name words: kinds of file (as
+// extensions), a range of modification dates and the place to look in. Made
+// only by the parser; the searches read it.
+struct SearchFilter {
+    // The name words left once the place, date and kind words are cut out;
+    // lower case; may be empty.
+    QString core{};
+    // Extensions without the dot, lower case; empty means any kind.
+    QSet<QString> extensions{};
+    // Seconds since 1970: the earliest modification allowed (inclusive) and
+    // the first one no longer allowed (exclusive).
+    std::optional<double> since{};
+    std::optional<double> until{};
+    // The drive or folder the search keeps to; "/" is the start-up disk.
+    std::optional<QString> drivePath{};
+    // Further folders that count as that place (with a drivePath other than "/").
+    QStringList alsoIn{};
+
+    bool isActive() const {
+        return !extensions.isEmpty() || since || until || drivePath.has_value();
+    }
+    // Whether a found item passes: kind, then place, then (only when a date
+    // bound exists) its content modification date. An item that cannot be
+    // examined is dated the most distant past.
+    bool allows(const QString& path) const;
+
+    bool operator==(const SearchFilter&) const = default;
+};
+
+// The moment and the calendar a parse reads dates with: now in seconds since
+// 1970, an IANA time zone ("Europe/Paris") and a locale ("fr_FR"), whose
+// calendar and first weekday the date words follow.
+struct FilterClock {
+    double now = 0;
+    QString timeZone;
+    QString locale;
+
+    // The user's: now from the program's clock, the system's time zone and
+    // the user's locale.
+    static FilterClock user();
+};
