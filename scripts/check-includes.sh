@@ -40,6 +40,7 @@ controller_users=(
     tests/model/UndoTest.cpp
     tests/platform/linux/ProcessTest.cpp
     tests/rows/
+    tests/search/
     tests/settings/
     tests/summon/
     tests/tiles/
