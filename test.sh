@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/check-format.sh
+scripts/check-includes.sh
 # QUILLOMAR_JOBS caps the parallel jobs on a shared machine.
 jobs=${QUILLOMAR_JOBS:-$(nproc)}
 

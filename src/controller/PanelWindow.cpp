@@ -263,7 +263,7 @@ void PanelPart::buildPanel() {
     rowCardsView->setObjectName(QStringLiteral("rowCardsView"));
     rowCardsView->setGeometry(documentView->rect());
     rowCardsView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* rowsView = new SwitcherView(&c, documentView);
+    auto* rowsView = new SwitcherView(&c, &c, documentView);
     rowsView->setObjectName(QStringLiteral("switcherView"));
     rowsView->setGeometry(documentView->rect());
     rowsView->setFocusPolicy(Qt::StrongFocus);

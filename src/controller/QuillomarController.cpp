@@ -7,7 +7,7 @@
 
 QPointer<QuillomarController> QuillomarController::s_shared;
 
-QuillomarController::QuillomarController() {
+QuillomarController::QuillomarController() : RecentPart(static_cast<RecentNeeds&>(*this)) {
     watchSearch([this](const SearchReading&) { followSearch(); });
 }
 

@@ -18,7 +18,7 @@
 #include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
 #include "view/ViewPart.h"
-#include "widgets/KeyablePanel.h"
+#include "widgets/PanelDelegate.h"
 #include "workspaces/WorkspacesPart.h"
 
 #include <QObject>
@@ -46,7 +46,8 @@ class QuillomarController : public QObject,
                             public InstallPart,
                             public FolderColorsPart,
                             public SwitcherHost,
-                            public PanelDelegate {
+                            public PanelDelegate,
+                            public RecentNeeds {
     Q_OBJECT
 public:
     // Only initialises the object; nothing happens until start().
@@ -65,6 +66,9 @@ public:
     // The program's display name; with a path, that application's.
     static QString appName();
     using RecentPart::appName;
+    // What the recent-files part needs.
+    SwitcherItem tileForPath(const QString& path) override { return makeItem(path); }
+    const std::vector<CustomTab>& storedRows() const override { return customTabs; }
     // The program runs as the installed copy (see platform::Places).
     static bool isInstalledCopy();
     // Delays of start's later steps, in seconds.

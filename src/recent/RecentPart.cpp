@@ -1,11 +1,11 @@
 #include "recent/RecentPart.h"
 
-#include "controller/QuillomarController.h"
+#include "tiles/TileKinds.h"
 
 #include <QDir>
 
 SwitcherItem RecentPart::pathItem(const QString& path, const QSet<QString>& running) {
-    SwitcherItem item = ctl().makeItem(path);
+    SwitcherItem item = m_needs.tileForPath(path);
     item.isRunning = tiles::isAppBundle(path) && running.contains(QDir::cleanPath(path));
     return item;
 }

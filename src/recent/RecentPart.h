@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
@@ -11,10 +10,24 @@
 #include <optional>
 #include <vector>
 
-// The controller's part for recent files and the frequently used row: its stored properties and
-// operations.
-class RecentPart : public ControllerPart<RecentPart> {
+// What the recent-files part needs of the rest of the program.
+class RecentNeeds {
 public:
+    // The tile a row shows for a path.
+    virtual SwitcherItem tileForPath(const QString& path) = 0;
+    // The stored rows, in their order.
+    virtual const std::vector<CustomTab>& storedRows() const = 0;
+
+protected:
+    ~RecentNeeds() = default;
+};
+
+// The controller's part for recent files and the frequently used row: its stored properties and
+// operations. It reaches the rest only through its needs.
+class RecentPart {
+public:
+    explicit RecentPart(RecentNeeds& needs) : m_needs(needs) {}
+
     static inline const QString frequentColorKey = QStringLiteral("frequentRowColor");
 
     // The tile of a path, marked running when it is an application whose
@@ -52,4 +65,7 @@ public:
         (void)force;
         placeholders::reached("refreshRecentFiles");
     }
+
+private:
+    RecentNeeds& m_needs;
 };

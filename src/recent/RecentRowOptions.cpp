@@ -1,7 +1,7 @@
 // A recent-files row's options as its stored row holds them: what the row's
 // menu ticks and what its toggles turn.
-#include "controller/QuillomarController.h"
 #include "platform/FileFacts.h"
+#include "recent/RecentPart.h"
 
 namespace {
 
@@ -12,22 +12,22 @@ const CustomTab* storedRow(const std::vector<CustomTab>& tabs, int row) {
 } // namespace
 
 std::optional<QString> RecentPart::recentOnlyApp(int row) const {
-    const CustomTab* tab = storedRow(ctl().customTabs, row);
+    const CustomTab* tab = storedRow(m_needs.storedRows(), row);
     return tab ? tab->recentOnlyApp : std::nullopt;
 }
 
 bool RecentPart::isRecentRowAppsOnly(int row) const {
-    const CustomTab* tab = storedRow(ctl().customTabs, row);
+    const CustomTab* tab = storedRow(m_needs.storedRows(), row);
     return tab && tab->recentRowAppsOnly.value_or(false);
 }
 
 QString RecentPart::recentIconSize(int row) const {
-    const CustomTab* tab = storedRow(ctl().customTabs, row);
+    const CustomTab* tab = storedRow(m_needs.storedRows(), row);
     return tab && tab->recentIconSize ? *tab->recentIconSize : QStringLiteral("Medium");
 }
 
 bool RecentPart::isRecentGrouped(int row) const {
-    const CustomTab* tab = storedRow(ctl().customTabs, row);
+    const CustomTab* tab = storedRow(m_needs.storedRows(), row);
     return tab && tab->recentUngrouped != true;
 }
 

@@ -2,7 +2,6 @@
 // a stay-open application's window, the desktop.
 #include "summon/UnderMouse.h"
 
-#include "controller/QuillomarController.h"
 #include "summon/SummonPart.h"
 
 namespace undermouse {

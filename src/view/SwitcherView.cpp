@@ -1,8 +1,7 @@
 #include "view/SwitcherView.h"
 
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
-#include "tiles/TilesPart.h"
+#include "tiles/TileKinds.h"
 #include "view/KeyDispatch.h"
 #include "view/SwitcherAccessible.h"
 #include "widgets/NamePill.h"
@@ -32,9 +31,6 @@ const std::vector<SwitcherRow>& noRows() {
 }
 
 } // namespace
-
-SwitcherView::SwitcherView(QuillomarController* controller, QWidget* parent)
-    : SwitcherView(controller, controller, parent) {}
 
 SwitcherView::SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent)
     : QWidget(parent), m_owner(owner), m_host(host), m_pill(new NamePill(this)) {

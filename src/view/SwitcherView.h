@@ -23,12 +23,12 @@ class QDrag;
 class QMenu;
 class QMouseEvent;
 class QPainter;
-class QuillomarController;
 
 // The view inside the panel's scroll area that shows the displayed rows and
-// their tiles. It never changes rows itself: it reads the controller's rows in
-// place and turns gestures into controller calls. y grows downwards from the
-// first row; one unit is one point (a device-independent pixel).
+// their tiles. It never changes rows itself: it reads its host's rows in place
+// and turns gestures into host calls; it never sees the controller. y grows
+// downwards from the first row; one unit is one point (a device-independent
+// pixel).
 class SwitcherView : public QWidget, public EditResponder {
     Q_OBJECT
 public:
@@ -36,15 +36,14 @@ public:
     static constexpr double glideDuration = 0.38;
     static constexpr double tick = 1.0 / 120;
 
-    explicit SwitcherView(QuillomarController* controller, QWidget* parent = nullptr);
-    // A view on any host; `owner` is the QObject whose lifetime the host shares
+    // A view on its host; `owner` is the QObject whose lifetime the host shares
     // (the view holds it weakly).
     SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent = nullptr);
     ~SwitcherView() override;
 
     // The host while its owner still exists.
     SwitcherHost* host() const { return m_owner ? m_host : nullptr; }
-    // The displayed rows, or none once the controller is gone.
+    // The displayed rows, or none once the host is gone.
     const std::vector<SwitcherRow>& rows() const;
     // The geometry of this moment: build one per paint or event.
     RowsGeometry rowsGeometry() const;

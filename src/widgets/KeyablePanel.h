@@ -1,16 +1,9 @@
 #pragma once
 
+#include "widgets/PanelDelegate.h"
+
 #include <QPointer>
 #include <QWidget>
-
-// What the panel asks of its delegate: Escape that no child handled.
-class PanelDelegate {
-public:
-    virtual void escapePressed() = 0;
-
-protected:
-    ~PanelDelegate() = default;
-};
 
 // The launcher panel's window: a frameless tool window that floats above the
 // others, shows on every desktop, has no taskbar or pager entry, and still

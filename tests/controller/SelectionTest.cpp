@@ -119,7 +119,7 @@ TEST_F(Selection, aStaleSelectionIsLeftAlone) {
 
 TEST_F(Selection, theStripFollowsTheSelectionAndThePillShowsIt) {
     lay({row(20, 0, 0), row(2, 1, 1)});
-    SwitcherView view(&c);
+    SwitcherView view(&c, &c);
     c.switcherView = &view;
     view.resize(1000, 400);
     c.move(1, 0);

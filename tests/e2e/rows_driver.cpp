@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     area.setWindowTitle(QStringLiteral("Quillomar rows"));
     area.setFrameShape(QFrame::NoFrame);
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* view = new SwitcherView(&controller);
+    auto* view = new SwitcherView(&controller, &controller);
     controller.switcherView = view;
     view->resize(1000, 14 + 6 * 150);
     area.setWidget(view);

@@ -12,7 +12,7 @@ namespace {
 
 struct Gestures : ::testing::Test {
     QuillomarController c;
-    SwitcherView view{&c};
+    SwitcherView view{&c, &c};
     QString document;
 
     void SetUp() override {

@@ -28,7 +28,7 @@ QIcon solidIcon(Qt::GlobalColor color) {
 
 TEST(SwitcherView, isMadeWithTheControllerAndHoldsItWeakly) {
     auto controller = std::make_unique<QuillomarController>();
-    SwitcherView view(controller.get());
+    SwitcherView view(controller.get(), controller.get());
     EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(view.host(), static_cast<SwitcherHost*>(controller.get()));
     EXPECT_EQ(&view.rows(), &controller->rows) << "rows are read in place";

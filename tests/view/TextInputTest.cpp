@@ -113,7 +113,7 @@ TEST(TextInput, keysReachTheControllersSearchField) {
     // The whole way on the controller: a key, a composed letter, then the
     // composing text.
     QuillomarController c;
-    SwitcherView view(&c);
+    SwitcherView view(&c, &c);
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(&view, &a);
     EXPECT_TRUE(a.isAccepted());

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Checks which folder may include which: the layers of docs/architecture.md.
+# Exits non-zero and names each offending include.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# ---- Allowed exceptions: the one list, shrinking as parts are converted ----
+
+# The composition: the files that assemble the parts and may see the whole
+# controller.
+composition=(
+    src/app/main.cpp
+    src/controller/
+    tests/controller/
+    tests/e2e/
+    bench/
+    fuzz/
+)
+# Folders whose code still reaches the others through the whole controller.
+controller_users=(
+    src/app/
+    src/assistant/
+    src/commands/
+    src/foldercolors/
+    src/install/
+    src/rows/
+    src/search/
+    src/settings/
+    src/summon/
+    src/tiles/
+    src/view/ContextActions.cpp
+    src/view/ContextMenuView.cpp
+    src/view/FinderAddress.cpp
+    src/view/RowColorPanel.cpp
+    src/view/ViewPart.cpp
+    src/workspaces/
+    tests/app/
+    tests/commands/
+    tests/language/LanguagesMenuTest.cpp
+    tests/model/UndoTest.cpp
+    tests/platform/linux/ProcessTest.cpp
+    tests/rows/
+    tests/search/
+    tests/settings/
+    tests/summon/
+    tests/tiles/
+    tests/view/
+    tests/workspaces/
+)
+# The view's files that still include a part.
+view_part_users=(
+    src/view/ContextActions.cpp
+    src/view/ContextMenuView.cpp
+    src/view/FinderAddress.cpp
+    src/view/RowColorPanel.cpp
+    src/view/ViewMetrics.cpp
+    src/view/ViewPart.cpp
+)
+# Platform interfaces that still pick their Linux filling themselves; the
+# filling belongs in the one place that chooses the Linux services.
+platform_linux_users=(
+    src/platform/ColorPicker.cpp
+    src/platform/Dock.cpp
+    src/platform/Drives.cpp
+    src/platform/Icons.cpp
+    src/platform/SingleInstance.cpp
+)
+
+# ---- The rules -------------------------------------------------------------
+
+failed=0
+fail() {
+    echo "check-includes: $*" >&2
+    failed=1
+}
+
+# Whether $1 is one of the paths or lies under one of the folders that follow.
+listed() {
+    local file=$1
+    shift
+    local entry
+    for entry in "$@"; do
+        [[ $file == "$entry" || ($entry == */ && $file == "$entry"*) ]] && return 0
+    done
+    return 1
+}
+
+# Prints "file included" for every quoted include of the given files.
+includes() {
+    grep -HoE '^#include "[^"]+"' "$@" 2>/dev/null | sed -E 's/:#include "(.*)"$/ \1/' || true
+}
+
+sources() {
+    git ls-files -co --exclude-standard "$@" | grep -E '\.(cpp|h)$' || true
+}
+
+# Only the composition sees the whole controller.
+while read -r file included; do
+    [[ $included == controller/QuillomarController.h ]] || continue
+    listed "$file" "${composition[@]}" "${controller_users[@]}" ||
+        fail "$file includes the whole controller; give it a narrow interface"
+done < <(includes $(sources src tests bench fuzz))
+
+# The platform includes nothing of the program, and its interfaces nothing of
+# one platform's filling.
+while read -r file included; do
+    [[ $included == platform/* ]] || fail "$file (platform) includes $included"
+    if [[ $file == src/platform/*.cpp && $file != src/platform/*/* &&
+        $included == platform/linux/* ]]; then
+        listed "$file" "${platform_linux_users[@]}" ||
+            fail "$file includes the Linux filling $included"
+    fi
+done < <(includes $(sources src/platform))
+
+# The view includes no part: it reaches them through SwitcherHost. The tile
+# kinds are plain functions of an entry, no part.
+while read -r file included; do
+    [[ $included == tiles/TileKinds.h ]] && continue
+    case ${included%%/*} in
+    view | widgets | model | language | base | platform) ;;
+    *) listed "$file" "${view_part_users[@]}" || fail "$file (view) includes $included" ;;
+    esac
+done < <(includes $(sources src/view))
+
+# The base folders include only each other and the platform, without a cycle.
+base=(platform base model language widgets)
+edges=""
+for folder in "${base[@]}"; do
+    while read -r file included; do
+        to=${included%%/*}
+        if [[ " ${base[*]} " != *" $to "* ]]; then
+            fail "$file (a base folder) includes $included"
+        elif [[ $to != "$folder" ]]; then
+            edges+="$folder $to"$'\n'
+        fi
+    done < <(includes $(sources "src/$folder"))
+done
+if [[ -n $edges ]] && ! tsort <<<"$edges" >/dev/null 2>&1; then
+    fail "the base folders include each other in a cycle: $(tsort <<<"$edges" 2>&1 >/dev/null)"
+fi
+
+exit $failed
