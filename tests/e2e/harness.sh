@@ -148,24 +148,33 @@ else
     echo "hosts: files dns" >"$E2E_NSSWITCH"
 fi
 # Runs its arguments (as the same process) in a session of its own, off the
-# network where the system allows a namespace.
+# network where the system allows a namespace. The namespace's root makes the
+# mounts, then a namespace inside it gives the program the user's own ids
+# back (a session bus checks them), where unshare can.
 E2E_OFFLINE_RUN=$E2E_TMP/offline
 cat >"$E2E_OFFLINE_RUN" <<EOF
 #!/bin/sh
 if [ "\$E2E_OFFLINE" = 1 ]; then
     exec setsid unshare -rnm sh -c 'mount --bind "\$1" /etc/resolv.conf &&
-        mount --bind "\$2" /etc/nsswitch.conf && shift 2 && exec "\$@"' \\
+        mount --bind "\$2" /etc/nsswitch.conf && shift 2 &&
+        if [ "\$E2E_OWN_IDS" = 1 ]; then
+            exec unshare --map-user=$(id -u) --map-group=$(id -g) "\$@"
+        fi && exec "\$@"' \\
         sh "$E2E_RESOLV" "$E2E_NSSWITCH" "\$@"
 fi
 exec setsid "\$@"
 EOF
 chmod +x "$E2E_OFFLINE_RUN"
-if command -v unshare >/dev/null && E2E_OFFLINE=1 "$E2E_OFFLINE_RUN" true 2>/dev/null; then
-    export E2E_OFFLINE=1
-else
-    export E2E_OFFLINE=0
-    echo "e2e: this system refuses private network namespaces; website rows are left out"
+export E2E_OFFLINE=0 E2E_OWN_IDS=0
+if command -v unshare >/dev/null; then
+    if E2E_OFFLINE=1 E2E_OWN_IDS=1 "$E2E_OFFLINE_RUN" true 2>/dev/null; then
+        E2E_OFFLINE=1 E2E_OWN_IDS=1
+    elif E2E_OFFLINE=1 "$E2E_OFFLINE_RUN" true 2>/dev/null; then
+        E2E_OFFLINE=1
+    fi
 fi
+((E2E_OFFLINE)) ||
+    echo "e2e: this system refuses private network namespaces; website rows are left out"
 
 start_session_bus() { # a session bus of the test's own, on a socket file; its address exported
     local bus=$E2E_TMP/bus

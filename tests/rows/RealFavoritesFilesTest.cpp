@@ -34,11 +34,14 @@ struct RealFavoritesFiles : ::testing::Test {
 
 TEST_F(RealFavoritesFiles, chromiumFamilyFiles) {
     const std::pair<const char*, QStringList> cases[] = {
-        {"chromium-nested-user-folders.Bookmarks.json", {"?"}},
-        {"chromium-without-mobile-root.Bookmarks.json", {"?"}},
-        {"buku-chrome-nonhttp-schemes.Bookmarks.json", {"?"}},
-        {"browserhistory-brave-windows.Bookmarks.json", {"?"}},
-        {"frostmark-opera-custom-root-speeddial.Bookmarks.json", {"?"}},
+        {"chromium-nested-user-folders.Bookmarks.json", {"Folder A: 1", "Folder B: 2"}},
+        // Only loose links on its bar.
+        {"chromium-without-mobile-root.Bookmarks.json", {}},
+        // Of 28 imported entries, 9 are web addresses (the rest file:// and apt://).
+        {"buku-chrome-nonhttp-schemes.Bookmarks.json", {"F+: 3", "Imported From Firefox: 9"}},
+        {"browserhistory-brave-windows.Bookmarks.json", {"linux: 2"}},
+        // Opera's own roots beside the bar are no folders of it.
+        {"frostmark-opera-custom-root-speeddial.Bookmarks.json", {}},
     };
     for (const auto& [file, expected] : cases)
         EXPECT_EQ(
@@ -49,10 +52,12 @@ TEST_F(RealFavoritesFiles, chromiumFamilyFiles) {
 
 TEST_F(RealFavoritesFiles, safariFilesInEitherEncoding) {
     const std::pair<const char*, QStringList> cases[] = {
-        {"healthypackrat-nested-readinglist.Bookmarks.plist", {"?"}},
-        {"healthypackrat-empty.Bookmarks.plist", {"?"}},
-        {"evilmarty-binary.Bookmarks.plist", {"?"}},
-        {"evilmarty-xml.Bookmarks.plist", {"?"}},
+        // The reading list and links loose under the root are left out.
+        {"healthypackrat-nested-readinglist.Bookmarks.plist", {"Development: 8"}},
+        {"healthypackrat-empty.Bookmarks.plist", {}},
+        // Links loose on the bar only, in either encoding.
+        {"evilmarty-binary.Bookmarks.plist", {}},
+        {"evilmarty-xml.Bookmarks.plist", {}},
     };
     for (const auto& [file, expected] : cases) {
         const auto read = FavoritesReading::safariFolders(fixture(QString("safari/") + file), "B");
@@ -73,7 +78,7 @@ TEST_F(RealFavoritesFiles, firefoxDatabaseFromItsDump) {
         << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
-    EXPECT_EQ(counts(FavoritesReading::firefoxFolders(path, "B")), QStringList({"?"}));
+    EXPECT_EQ(counts(FavoritesReading::firefoxFolders(path, "B")), QStringList({"F+: 3"}));
 }
 
 } // namespace

@@ -19,9 +19,6 @@ namespace {
 // with the clicks-elsewhere monitor that asks this watch.
 Q_LOGGING_CATEGORY(dragLog, "quillomar.clicks", QtInfoMsg)
 
-// A drag offers a handful of types; a list longer than this is cut.
-constexpr std::uint32_t maxTypes = X11DragWatch::maxTypes;
-
 using x11::freed;
 using x11::internAll;
 

@@ -37,9 +37,10 @@ public:
     // The current drag's type names; empty when its source names none.
     QStringList types();
 
-    // Readers of what another program wrote, without the server. A type
+    // Readers of what another program wrote, without the server. A drag
+    // offers a handful of types; a list longer than maxTypes is cut. A type
     // list's atoms: none unless the property is of type ATOM in 32-bit
-    // items; at most maxTypes, the zero atom left out.
+    // items; the zero atom left out.
     static constexpr std::uint32_t maxTypes = 256;
     static std::vector<std::uint32_t> typeAtoms(std::uint32_t type, std::uint8_t format,
                                                 const void* value, int valueBytes);
