@@ -32,11 +32,12 @@ namespace test {
 // panel, the standard language system, an English run, no running
 // applications, a made-up desktop of windows, a key tap that installs when
 // told, a launcher that records, no network and thumbnails that arrive only
-// when the test answers them, a colour picker that records, no badges, the
-// Dock file of those places, no drives, an empty pasteboard and key
-// characters from Qt's key codes alone. They are installed as the process's services
-// for the test's length (one guard); the desktop icons are one for the whole
-// test program, as in the program.
+// when the test answers them, a colour picker that records, the Dock file of
+// those places, an empty pasteboard and key characters from Qt's key codes
+// alone. They are installed as the process's services
+// for the test's length (one guard); the desktop icons, a badge source
+// that knows no badges and drives with no volumes are one for the whole test
+// program, as in the program.
 struct TestEnvironment {
     std::unique_ptr<QTemporaryDir> dir;
     QString home;
@@ -53,9 +54,7 @@ struct TestEnvironment {
     std::unique_ptr<FakeLauncher> launcher;
     std::unique_ptr<RefusingHttp> http;
     std::unique_ptr<FakeColorPicker> colorPicker;
-    std::unique_ptr<platform::NoBadgeSource> badges;
     std::unique_ptr<platform::DockPreferencesFile> dock;
-    std::unique_ptr<FakeDrives> drives;
     std::unique_ptr<FakePasteboard> pasteboard;
     std::unique_ptr<platform::QtKeyCharacters> keyCharacters;
     // The record installed for the test, and its guard.

@@ -38,13 +38,15 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         g_env->launcher = std::make_unique<FakeLauncher>();
         g_env->http = std::make_unique<RefusingHttp>();
         g_env->colorPicker = std::make_unique<FakeColorPicker>();
-        g_env->badges = std::make_unique<platform::NoBadgeSource>();
         g_env->dock =
             std::make_unique<platform::DockPreferencesFile>(g_env->places.dockPreferences);
-        g_env->drives = std::make_unique<FakeDrives>(false);
         g_env->pasteboard = std::make_unique<FakePasteboard>(false);
         g_env->keyCharacters = std::make_unique<platform::QtKeyCharacters>();
         static platform::xdg::DesktopIcons icons;
+        // Read from worker threads that may outlive a test: one for the whole
+        // test program.
+        static platform::NoBadgeSource badges;
+        static FakeDrives drives(false);
         g_env->services = {.settings = g_env->settings.get(),
                            .scheduler = g_env->scheduler.get(),
                            .dialogs = g_env->dialogs.get(),
@@ -59,9 +61,9 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .launcher = g_env->launcher.get(),
                            .http = g_env->http.get(),
                            .colorPicker = g_env->colorPicker.get(),
-                           .badges = g_env->badges.get(),
+                           .badges = &badges,
                            .dock = g_env->dock.get(),
-                           .drives = g_env->drives.get(),
+                           .drives = &drives,
                            .pasteboard = g_env->pasteboard.get(),
                            .keyCharacters = g_env->keyCharacters.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
