@@ -4,9 +4,9 @@
 // conversions, a tempo sheet, a French phrase and texts that are neither;
 // then the worst texts the field can hold, the settings-pane look-up, and
 // qalc answering the same sums (one process a sum) for comparison.
-#include "language/Languages.h"
 #include "commands/Calculator.h"
 #include "commands/CommandsPart.h"
+#include "language/Languages.h"
 
 #include <QProcess>
 #include <QStandardPaths>

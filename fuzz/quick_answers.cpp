@@ -3,10 +3,10 @@
 // picks the encoding and the language). Beyond "no crash, no sanitizer
 // report": a sum's number is finite, the shape reader of conversions says
 // what its regular expression says, and an answer is shown after "= ".
-#include "language/Languages.h"
 #include "commands/Calculator.h"
 #include "commands/CommandsPart.h"
 #include "commands/Conversion.h"
+#include "language/Languages.h"
 #include "platform/Places.h"
 #include "support/Fuzz.h"
 

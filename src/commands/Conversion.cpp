@@ -1,7 +1,7 @@
 #include "commands/Conversion.h"
 
-#include "language/Languages.h"
 #include "commands/Calculator.h"
+#include "language/Languages.h"
 
 #include <QHash>
 #include <charconv>

@@ -1,7 +1,7 @@
 // The French rewriting of calculator and unit phrases, and the replacement
 // step the French rules are built from.
-#include "language/Languages.h"
 #include "commands/FrenchCommands.h"
+#include "language/Languages.h"
 
 #include <QHash>
 #include <memory>

@@ -1,10 +1,10 @@
 // Two readings of the search text: a quick answer (a sum or a conversion) and
 // a settings pane asked for by name.
-#include "language/Languages.h"
 #include "commands/Calculator.h"
 #include "commands/CommandsPart.h"
 #include "commands/Conversion.h"
 #include "commands/FrenchCommands.h"
+#include "language/Languages.h"
 #include "platform/Places.h"
 #include "platform/TextRules.h"
 

@@ -1,13 +1,13 @@
 // The pass after every change of the search text, on made-up rows, with fake
 // readers in the places of the readings of later issues; and the keys that
 // act on the text.
+#include "base/Placeholders.h"
 #include "commands/readings/AssistantRequestReader.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/ReadingList.h"
 #include "commands/readings/RowVisibilityReader.h"
 #include "commands/readings/SettingsPaneReader.h"
 #include "commands/readings/TypedCommandReader.h"
-#include "base/Placeholders.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "support/FakePasteboard.h"

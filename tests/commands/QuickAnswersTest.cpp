@@ -1,9 +1,9 @@
 // The quick answer and the settings pane read from the search text, in
 // English and French, and what Return does with them.
-#include "language/Languages.h"
 #include "commands/Calculator.h"
 #include "commands/FrenchCommands.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/SettingsPanes.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"

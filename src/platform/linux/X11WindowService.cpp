@@ -29,7 +29,6 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFFu;
 constexpr std::uint32_t windowListLimit = 2048;
 constexpr std::uint32_t iconicState = 3; // ICCCM WM_STATE
 
-
 // The 32-bit values of a property reply of `type`; nothing for another type.
 std::optional<std::vector<uint32_t>> valuesOf(const xcb_get_property_reply_t* reply,
                                               xcb_atom_t type) {
