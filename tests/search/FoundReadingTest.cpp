@@ -30,7 +30,7 @@ TEST(FoundReading, onePaintOfAThousandTilesParsesOnce) {
     QuillomarController c;
     const QString target = QStringLiteral("report on backup");
     c.setSearchText(QStringLiteral("find ") + target);
-    c.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
+    c.searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
     QStringList found;
     for (int i = 0; i < 300; ++i)
         found << QStringLiteral("/Volumes/Backup/report %1.pdf").arg(i);
