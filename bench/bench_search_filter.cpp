@@ -130,7 +130,7 @@ void BM_paintThousandTiles(benchmark::State& state) {
     c.rows.emplace_back(QStringLiteral("R"), std::move(tiles));
     if (find) {
         c.setSearchText(QStringLiteral("find ") + target);
-        c.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
+        c.searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
         c.spotlightResults = SearchPart::SpotlightResults{target, FindKind::any, found};
     } else {
         c.setSearchText(QStringLiteral("report"));
