@@ -127,7 +127,7 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
         titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(titles.join('|'),
               "Double-tap Option (Alt)|Double-tap Command (Ctrl)|Double-tap Control (Super)|"
-              "Double-tap Shift (⇧)|Option-Space (Alt+Space)|Control-Space (Super+Space)|"
+              "Double-tap Shift (Shift)|Option-Space (Alt+Space)|Control-Space (Super+Space)|"
               "Option-Tab (Alt+Tab)|-|Sidebar Hotkey");
     EXPECT_TRUE(hotkeys->actions()[0]->isChecked());
     hotkeys->actions()[5]->trigger();
