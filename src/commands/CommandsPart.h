@@ -179,6 +179,8 @@ public:
         ReturnAction onReturn = ReturnAction::openSelection;
     };
     SearchReading searchReading;
+    // Writes the status line (and tells the status log).
+    void setStatus(const QString& text);
     // Called with each published reading, in the order they were added.
     void watchSearch(std::function<void(const SearchReading&)> watcher);
     // The ordered readings of the text; tests put fake readers into it.
@@ -280,8 +282,6 @@ private:
     mutable std::optional<std::pair<QString, std::vector<qsizetype>>> boundaryCache;
     // Stores the caret, as nothing at the end of the text.
     void storeCaret(int position);
-    // Writes the status line.
-    void setStatus(const QString& text);
     std::unique_ptr<ReadingList> m_readers;
     std::vector<std::function<void(const SearchReading&)>> m_searchWatchers;
     // Whether some tile outside the found row matches the query by name, or

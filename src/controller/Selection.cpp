@@ -24,8 +24,7 @@ void PanelPart::followSearch() {
         selRow = reading.selection->first;
         selCol = reading.selection->second;
     }
-    if (searchCountLabel)
-        searchCountLabel->setText(reading.status);
+    c.setStatus(reading.status);
     if (SwitcherView* view = c.switcherView) {
         if (selRow >= 0 && selRow < int(rows.size())) {
             view->ensureVisible(selRow, selCol);
