@@ -24,16 +24,6 @@ bool isPatternSpace(QChar c) {
            category == QChar::Separator_Paragraph;
 }
 
-QString trimmedSpacesAndTabs(const QString& s) {
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && (s[from] == u' ' || s[from] == u'\t'))
-        ++from;
-    while (to > from && (s[to - 1] == u' ' || s[to - 1] == u'\t'))
-        --to;
-    return s.mid(from, to - from);
-}
-
 // A comma between digits goes only where exactly three digits follow it:
 // "1,2345" is no number rather than 12345.
 QString withoutThousandsSeparators(const QString& s) {
@@ -194,6 +184,16 @@ QString Calculator::niceNumber(double x) {
 }
 QString Calculator::plainNumber(double x) {
     return formatted(x, false);
+}
+
+QString Calculator::trimmedSpacesAndTabs(const QString& s) {
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && (s[from] == u' ' || s[from] == u'\t'))
+        ++from;
+    while (to > from && (s[to - 1] == u' ' || s[to - 1] == u'\t'))
+        --to;
+    return s.mid(from, to - from);
 }
 
 std::optional<double> Calculator::calculate(const QString& text) {

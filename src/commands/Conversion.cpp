@@ -36,16 +36,6 @@ bool isLineEnd(char32_t c) {
            c == 0x2029;
 }
 
-QString trimmedSpacesAndTabs(const QString& s) {
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && (s[from] == u' ' || s[from] == u'\t'))
-        ++from;
-    while (to > from && (s[to - 1] == u' ' || s[to - 1] == u'\t'))
-        --to;
-    return s.mid(from, to - from);
-}
-
 // The states of the shape, as positions in the pattern
 // ^(-?[\d.,]+)\s*([a-z°µ /]+?)(?:\s+(?:in|to|as|into|=)\s+([a-z°µ /]+))?$
 enum State : unsigned {
@@ -275,7 +265,7 @@ namespace {
 std::optional<Read> conversionOf(const QString& text) {
     const auto timeFactor = Conversion::timeFactor;
     const auto frequencyFactor = Conversion::frequencyFactor;
-    const QString t = trimmedSpacesAndTabs(text.toLower());
+    const QString t = Calculator::trimmedSpacesAndTabs(text.toLower());
     if (t.size() > Conversion::textLimit || !Conversion::hasConversionShape(t))
         return std::nullopt;
 
@@ -303,12 +293,12 @@ std::optional<Read> conversionOf(const QString& text) {
     for (const char* separator : {" in ", " to ", " as ", " into ", " = "}) {
         const QLatin1String sep(separator);
         if (const qsizetype at = u.indexOf(sep); at >= 0) {
-            target = trimmedSpacesAndTabs(u.mid(at + sep.size()));
+            target = Calculator::trimmedSpacesAndTabs(u.mid(at + sep.size()));
             u = u.left(at);
             break;
         }
     }
-    u = trimmedSpacesAndTabs(u);
+    u = Calculator::trimmedSpacesAndTabs(u);
 
     using C = Calculator;
     const auto nice = [](double x) { return C::niceNumber(x); };
