@@ -69,8 +69,9 @@ namespace {
 class XkbKeyCharacters final : public KeyCharacters, public QAbstractNativeEventFilter {
 public:
     XkbKeyCharacters() {
-        auto* x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        // A console program (a fuzz target, a tool) has a QCoreApplication only.
+        auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         m_connection = x11 ? x11->connection() : nullptr;
         if (!m_connection)
             return;
