@@ -9,6 +9,7 @@ QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController() : RecentPart(static_cast<RecentNeeds&>(*this)) {
     watchSearch([this](const SearchReading&) { followSearch(); });
+    followPreferences();
 }
 
 QuillomarController::~QuillomarController() = default;
@@ -42,5 +43,5 @@ DropSuits QuillomarController::dropSuits(const QStringList& entries) const {
 }
 
 bool QuillomarController::drawsRunningDots() const {
-    return PanelMetrics::showsRunningDots();
+    return metrics().showsRunningDots();
 }

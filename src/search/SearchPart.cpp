@@ -1,11 +1,13 @@
 #include "search/SearchPart.h"
 
 #include "controller/QuillomarController.h"
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "search/RootNames.h"
 
 bool SearchPart::searchesWithoutSpotlight() {
-    return platform::SettingsStore::standard().boolIfBool(catalogSearchKey).value_or(false);
+    static const platform::Preference<bool> catalogSearch{catalogSearchKey, false};
+    return catalogSearch.value();
 }
 
 bool SearchPart::hidesSystemFiles() {

@@ -182,15 +182,14 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
     QMenu* glass =
         menu->addMenu(symbol("preferences-desktop-color"), L(QStringLiteral("Glass Style")));
     fillGlassStyleMenu(glass);
-    toggle(menu, QStringLiteral("Individual Row Cards"), "view-split-top-bottom",
-           QuillomarController::usesRowCards(), nullptr);
+    toggle(menu, QStringLiteral("Individual Row Cards"), "view-split-top-bottom", c.usesRowCards(),
+           nullptr);
     toggle(menu, QStringLiteral("Solid Background"), "format-fill-color",
            QuillomarController::usesSolidCards(),
            [](QuillomarController& q) { q.toggleSolidCards(); });
     menu->addAction(c.makeRowHeightItem(menu));
     menu->addAction(c.makeRowSizeItem(menu));
-    toggle(menu, QStringLiteral("Juggler Animation"), "face-smile",
-           QuillomarController::showsJuggler(),
+    toggle(menu, QStringLiteral("Juggler Animation"), "face-smile", c.showsJuggler(),
            [](QuillomarController&) { QuillomarController::toggleJuggler(); });
     menu->addSeparator();
 
@@ -214,7 +213,7 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
     later(menu, QStringLiteral("Icon Spacing"));
     later(menu, QStringLiteral("Name Label Size"));
     menu->addAction(c.makeSidebarHotkeyItem(menu));
-    toggle(menu, QStringLiteral("Stay Open"), "window-pin", PanelMetrics::sidebarStaysOpen(),
+    toggle(menu, QStringLiteral("Stay Open"), "window-pin", c.sidebarStaysOpen(),
            [](QuillomarController& q) { q.sidebarStaysOpenChosen(); });
 }
 
