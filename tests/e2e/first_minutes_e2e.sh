@@ -109,8 +109,7 @@ step "a third tap hides the panel and a double tap shows it again"
 quick_tap
 xdotool key alt
 wait_until 10 no_window || fail "one tap after the quick double tap did not hide the panel"
-xdotool key alt
-xdotool key alt
+double_tap_alt
 wait_until 10 one_window || fail "the next double tap did not show the panel"
 PANEL=$(panel_window)
 screenshot shown-again >/dev/null

@@ -273,6 +273,10 @@ wait_for_hotkeys() { # the program started last sees the keyboard: its key tap i
         fail "the program's hotkeys did not start"
 }
 
+# Both taps from one xdotool process: two processes, each started on a loaded
+# machine, can leave more than the double-tap window between the taps.
+double_tap_alt() { xdotool key --delay 120 alt alt; }
+
 run_program() { # seconds args...: runs the program to its end; its exit status in PROGRAM_STATUS
     local cap=$1
     shift
