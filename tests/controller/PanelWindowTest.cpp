@@ -501,3 +501,26 @@ TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
     c.show();
     EXPECT_EQ(shape(), firstShowing);
 }
+
+// Rows that overflow show the scroll bar, clear of the panel's rounded top
+// corner (radius 22), so neither its arrow nor its handle is cut by it.
+TEST(PanelWindow, theScrollBarKeepsClearOfTheRoundedCorner) {
+    Built b;
+    auto& c = b.c;
+    for (int r = 0; r < 12; ++r) {
+        CustomTab row;
+        row.name = QStringLiteral("Row %1").arg(r);
+        row.paths.append(QStringLiteral("https://row%1.example").arg(r));
+        c.customTabs.push_back(row);
+    }
+    c.show();
+    QCoreApplication::processEvents(); // the scroll area lays out its bar when told its range
+    ASSERT_TRUE(c.isPanelVisible());
+    const QScrollBar* bar = c.scrollView->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows should overflow the panel";
+    ASSERT_TRUE(bar->isVisibleTo(c.panel.get()));
+    const QRect drawn(bar->mapTo(c.contentView, QPoint(0, 0)), bar->size());
+    EXPECT_GE(drawn.top(), 22);
+    EXPECT_GT(drawn.height(), 0);
+    EXPECT_LE(drawn.bottom(), c.scrollView->geometry().bottom());
+}
