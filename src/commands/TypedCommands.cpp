@@ -71,7 +71,7 @@ struct Working {
         return cut;
     }
     // The verb of `verbs` the name begins with, cut off; false for none.
-    bool takeVerb(std::initializer_list<const char*> verbs) {
+    bool takeVerb(const std::initializer_list<const char*>& verbs) {
         for (const char* v : verbs) {
             const QString verb = QString::fromLatin1(v);
             if (beginsWithWhole(name, verb)) {
@@ -128,7 +128,15 @@ std::optional<TypedCommand> openReading(Working w, const QString& place) {
 } // namespace
 
 std::optional<TypedCommand> CommandsPart::typedCommandIn(const QString& typed) {
+    static const std::initializer_list<const char*> findVerbs{"search for ", "look for ", "find ",
+                                                              "search ", "locate "};
+    static const std::initializer_list<const char*> openVerbs{
+        "switch to ", "go to ", "launch ", "open ", "start ", "run ", "show "};
     Working w{trimmed(FrenchCommands::toEnglish(typed).toLower())};
+    // Without a verb in front nothing reads as a command: the place words,
+    // which may look at the disk, are not worked out for every keystroke.
+    if (!Working{w}.takeVerb(findVerbs) && !Working{w}.takeVerb(openVerbs))
+        return std::nullopt;
     // A trailing place ("in documents") is set aside while the words before
     // it are read, and given back to the name.
     QString place;
@@ -138,9 +146,9 @@ std::optional<TypedCommand> CommandsPart::typedCommandIn(const QString& typed) {
             place = clause->words;
         }
     }
-    if (w.takeVerb({"search for ", "look for ", "find ", "search ", "locate "}))
+    if (w.takeVerb(findVerbs))
         return findReading(std::move(w), place);
-    if (w.takeVerb({"switch to ", "go to ", "launch ", "open ", "start ", "run ", "show "}))
+    if (w.takeVerb(openVerbs))
         return openReading(std::move(w), place);
     return std::nullopt;
 }

@@ -13,19 +13,19 @@ namespace platform {
 struct InstalledApp {
     // Its name as the user sees it: the entry's Name in the user's language,
     // as a tile of it shows.
-    QString name;
+    QString name{};
     // Its entry's file: what rows store and opening launches.
-    QString path;
+    QString path{};
     // Its desktop id ("org.gnome.Calculator.desktop"): the path under its
     // applications folder with "/" written "-".
-    QString id;
+    QString id{};
     // The WM_CLASS its windows carry when the entry names one.
-    QString windowClass;
+    QString windowClass{};
     // The file name of the program its Exec line starts ("gedit"), for
     // records that name applications by their program.
-    QString program;
+    QString program{};
     // The types it opens.
-    QStringList mimeTypes;
+    QStringList mimeTypes{};
     // Offered by name: not NoDisplay and meant for this desktop.
     bool shown = true;
 };

@@ -17,10 +17,10 @@ namespace platform::xdg {
 
 // Where the catalogue is read from.
 struct CatalogueSources {
-    QStringList folders;      // applications folders, most important first
-    QStringList defaultLists; // mimeapps.list files, most important first
-    QStringList desktops;     // the names of the running desktop (XDG_CURRENT_DESKTOP)
-    QStringList searchPath;   // where a TryExec program is looked for (PATH)
+    QStringList folders{};      // applications folders, most important first
+    QStringList defaultLists{}; // mimeapps.list files, most important first
+    QStringList desktops{};     // the names of the running desktop (XDG_CURRENT_DESKTOP)
+    QStringList searchPath{};   // where a TryExec program is looked for (PATH)
 
     // From the places' folders and lists and the environment.
     static CatalogueSources of(const Places& places);
