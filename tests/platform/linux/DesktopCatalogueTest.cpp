@@ -164,7 +164,8 @@ struct Kept : Folders {
     std::atomic<int> builds{0};
     std::atomic<bool> onMainThread{false};
     DesktopCatalogue::Build counted = [this](const CatalogueSources& s) {
-        onMainThread = onMainThread || QThread::currentThread() == QCoreApplication::instance()->thread();
+        onMainThread =
+            onMainThread || QThread::currentThread() == QCoreApplication::instance()->thread();
         ++builds;
         return buildCatalogue(s);
     };
