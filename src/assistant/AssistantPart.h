@@ -34,6 +34,13 @@ public:
 
     // ---- Filled by the assistant issue ---------------------------------------
 
+    // The question that asks the user to confirm a plan ("Hide the Work
+    // row?"); nothing until the assistant builds it.
+    QString aiQuestion(const AIPlan& plan) const {
+        (void)plan;
+        placeholders::reached("aiQuestion");
+        return {};
+    }
     // Hands a long pasted text to the writer window.
     void openWriter(const QString& text) {
         (void)text;

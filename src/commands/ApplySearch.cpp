@@ -143,7 +143,7 @@ void CommandsPart::applySearch(bool layoutChanged) {
     // while it works on a request or a plan waits, says least.
     if (!m_searchText.isEmpty()) {
         if (c.aiWanted || c.aiThinking || c.aiPending)
-            status = aiLabel();
+            status = L(aiLabel());
         for (const ReadingList::Kept& k : kept) {
             QString said = k.place->reader->status(k.meaning);
             if (!said.isEmpty())
@@ -186,6 +186,18 @@ void CommandsPart::returnPressed() {
         c.stepAside();
         platform::openSettingsPane(address);
         return;
+    }
+    // 7. An open command with no tile selected opens the application it
+    // names; a selected tile comes first.
+    if (c.isSearching() && searchReading.typedCommand && !searchReading.typedCommand->isFind()) {
+        const TypedCommand command = *searchReading.typedCommand;
+        const bool tileSelected = c.selRow >= 0 && size_t(c.selRow) < c.rows.size();
+        if (!tileSelected && command.kind == FindKind::any) {
+            if (const auto app = appForTyped(command.name)) {
+                openFound(app->location);
+                return;
+            }
+        }
     }
     c.activateSelected();
 }

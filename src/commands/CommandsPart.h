@@ -21,6 +21,9 @@
 namespace text {
 struct CharacterKey;
 }
+namespace platform {
+class Catalogue;
+}
 
 struct SwitcherItem;
 class ReadingList;
@@ -235,10 +238,6 @@ public:
     // A settings pane asked for by name, in English or French, and the
     // address that opens it.
     static std::optional<SettingsSuggestion> settingsPane(const QString& text);
-    static std::optional<TypedCommand> typedCommandIn(const QString& text) {
-        (void)text;
-        return std::nullopt;
-    }
     std::optional<AIPlan> rowVisibilityPlan(const QString& text) const {
         (void)text;
         return std::nullopt;
@@ -248,11 +247,31 @@ public:
         (void)text;
         return false;
     }
-    std::optional<TypedApp> appForTyped(const QString& name) const {
-        (void)name;
-        return std::nullopt;
-    }
-    QString aiLabel() const { return {}; }
+
+    // ---- Typed commands and installed applications (TypedCommands.cpp) -------
+
+    // The open or find command the text reads as, French rewritten first;
+    // nothing when it is none. Reads no state.
+    static std::optional<TypedCommand> typedCommandIn(const QString& text);
+    // The installed applications (the platform's catalogue in force; never
+    // read from the folders here).
+    static std::shared_ptr<const platform::Catalogue> installedApps();
+    // The application the name of a typed open command means: the default
+    // browser or mail program for their names, else the best installed
+    // application whose name begins with it.
+    std::optional<TypedApp> appForTyped(const QString& name) const;
+    // The application that opens an address, by the desktop's defaults.
+    static std::optional<TypedApp> defaultApp(const QString& address);
+    // Opens what a typed command found: brings a running application
+    // forward, launches one that is not, opens anything else; then the panel
+    // steps aside.
+    void openFound(const QUrl& url);
+    // The assistant's hint for the status line, to be passed through L.
+    QString aiLabel() const;
+    // The Levenshtein distance of two texts, character by character.
+    static int editDistance(const QString& a, const QString& b);
+    // A catalogue built while the panel searches reads the text again.
+    void watchInstalledApps();
 
     // ---- Filled by the voice issue ---------------------------------------------
     // A spoken new-row request waiting for its items.
@@ -302,4 +321,22 @@ private:
     };
     const FoldedQuery& foldedQuery() const;
     mutable std::optional<FoldedQuery> queryCache;
+    // The name test on keys that are already folded.
+    static bool foldedNameMatches(const QString& nameKey, const QString& nameKeyWithoutSpaces,
+                                  const QString& queryKey, const QString& queryKeyWithoutSpaces,
+                                  qsizetype charactersWithoutSpaces);
+    // The installed applications' names folded once per catalogue.
+    struct FoldedApp {
+        QString key;
+        QString keyWithoutSpaces;
+        QString lowered;
+        QString loweredWithoutBlanks;
+        qsizetype characters = 0;
+    };
+    struct FoldedApps {
+        std::shared_ptr<const platform::Catalogue> of;
+        std::vector<FoldedApp> apps;
+    };
+    mutable FoldedApps m_foldedApps;
+    const FoldedApps& foldedApps() const;
 };

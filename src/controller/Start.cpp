@@ -42,6 +42,8 @@ void QuillomarController::start() {
     removeStrayInstallersFromApplications();
     watchForInstallers();
     watchRunningApps();
+    // A new catalogue of installed applications reads a running search again.
+    watchInstalledApps();
     // Drives coming and going keep drives rows current.
     watchDrives();
     backUpIfDue();

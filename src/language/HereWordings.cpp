@@ -15,6 +15,7 @@ QString of(const QString& english) {
         {QStringLiteral("Show in Finder"), QStringLiteral("Show in File Manager")},
         {QStringLiteral("Found on your Mac"), QStringLiteral("Found on this computer")},
         {QStringLiteral("Searching your Mac…"), QStringLiteral("Searching this computer…")},
+        {QStringLiteral("✨ Looking on your Mac…"), QStringLiteral("✨ Looking on this computer…")},
         {QStringLiteral("Couldn’t search your Mac"),
          QStringLiteral("Couldn’t search this computer")},
         {QStringLiteral("Nothing found on your Mac · ⌥Return searches the web"),

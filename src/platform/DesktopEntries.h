@@ -16,6 +16,9 @@ struct DesktopEntry {
     bool noDisplay = false;
     bool hidden = false;   // the entry is deleted; nothing should show it
     QStringList mimeTypes; // what it opens (MimeType), in its own order
+    // The desktops it is meant for, and those it is not (OnlyShowIn, NotShowIn).
+    QStringList onlyShowIn;
+    QStringList notShowIn;
     // How it starts: its command line, a program whose absence means it is
     // not installed, the working folder, and whether it runs in a terminal.
     QString exec;

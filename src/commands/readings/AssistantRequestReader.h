@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/readings/SearchReader.h"
+#include "language/Languages.h"
 
 // A free request that Return hands to the assistant, when the assistant is
 // used.
@@ -13,7 +14,7 @@ public:
             return Meaning(AssistantRequest{});
         return std::nullopt;
     }
-    QString status(const Meaning&) const override { return m_part.aiLabel(); }
+    QString status(const Meaning&) const override { return L(m_part.aiLabel()); }
     ReturnAction onReturn(const Meaning&) const override { return ReturnAction::askAssistant; }
 
 private:

@@ -51,6 +51,15 @@ QString unescape(QStringView value) {
     return out;
 }
 
+// A value of several strings, each ended by ";".
+QStringList listValue(const QString& value) {
+    QStringList out;
+    for (const QString& item : value.split(u';', Qt::SkipEmptyParts))
+        if (!item.trimmed().isEmpty())
+            out << item.trimmed();
+    return out;
+}
+
 bool isTrue(const QString& value) {
     return value.trimmed() == QLatin1String("true");
 }
@@ -151,10 +160,9 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
     entry.path = keys.value(QStringLiteral("Path"));
     entry.terminal = isTrue(keys.value(QStringLiteral("Terminal")));
     entry.startupWMClass = keys.value(QStringLiteral("StartupWMClass"));
-    for (const QString& type :
-         keys.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts))
-        if (!type.trimmed().isEmpty())
-            entry.mimeTypes << type.trimmed();
+    entry.mimeTypes = listValue(keys.value(QStringLiteral("MimeType")));
+    entry.onlyShowIn = listValue(keys.value(QStringLiteral("OnlyShowIn")));
+    entry.notShowIn = listValue(keys.value(QStringLiteral("NotShowIn")));
     return entry;
 }
 

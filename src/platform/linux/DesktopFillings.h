@@ -7,6 +7,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Places.h"
 #include "platform/WindowService.h"
+#include "platform/linux/DesktopCatalogue.h"
 #include "platform/linux/DesktopIcons.h"
 #include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
@@ -30,6 +31,8 @@ struct DesktopFillings {
     Places places;
     QtFileChooser fileChooser;
     DesktopIcons icons;
+    // Before the running applications, which watch it.
+    DesktopCatalogue applications;
     SessionApplications runningApplications;
     // Only under Qt's xcb platform does an X server stand behind the
     // program's windows and keys; elsewhere (offscreen, benchmarks) these know

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ApplicationCatalogue.h"
 #include "platform/RunningApplications.h"
 #include "platform/WindowService.h"
 
@@ -40,9 +41,8 @@ public:
     // The same from the bytes of a NUL-separated environment.
     static std::optional<QString> launchedEntryIn(const QByteArray& environment, qint64 pid);
 
-    // The installed applications: the entry of each desktop id in the
-    // applications folders (the first folder's wins), not hidden. Read again
-    // when a folder changed.
+    // The entries of the installed applications offered by name, in the
+    // catalogue's order.
     QStringList installedEntries();
 
 private:
@@ -52,9 +52,8 @@ private:
     // Reads the facts of windows that appeared and forgets those that went.
     void readClients();
     void regroup();
-    struct Index;
-    const Index& index();
-    std::optional<QString> entryForClass(const WindowClass& windowClass);
+    // The applications catalogue in force: windows are matched to its entries.
+    std::shared_ptr<const Catalogue> index() const;
 
     WindowService* m_windows;
     bool m_started = false;
@@ -67,7 +66,7 @@ private:
     std::optional<std::optional<qint64>> m_front;     // known once asked or reported
     std::vector<RunningApplication> m_apps;
     QHash<QString, QIcon> m_icons; // per application key
-    std::unique_ptr<Index> m_index;
+    QMetaObject::Connection m_catalogueWatch;
 };
 
 } // namespace platform::xdg
