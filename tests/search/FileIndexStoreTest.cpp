@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -171,11 +172,11 @@ TEST_F(FileIndexStore, deepRescansLeaveOneLiveCopyAndACountOfLiveEntries) {
     make("d/two.txt");
     Store store = walked();
     const qint64 count = store.count();
-    const std::size_t slots = store.slotCount();
+    const std::size_t slotsBefore = store.slotCount();
     store.rescan(root + QStringLiteral("/d"), true, {}, 4'000'000);
     store.rescan(root + QStringLiteral("/d"), true, {}, 4'000'000);
     EXPECT_EQ(store.count(), count);
-    EXPECT_EQ(store.slotCount(), slots + 4);
+    EXPECT_EQ(store.slotCount(), slotsBefore + 4);
     EXPECT_EQ(find(store, QStringLiteral("one")), QStringList{"/d/e/one.txt"});
     EXPECT_EQ(store.heldFolders().size(), 3);
     EXPECT_EQ(store.pathOf(store.slotOf(root + QStringLiteral("/d/e"))),
@@ -199,10 +200,11 @@ TEST_F(FileIndexStore, sharesOneLimitAcrossWalksAndPassesItByOneListingAtMost) {
         make(QStringLiteral("f%1/a.txt").arg(i));
     make("z.txt");
     Store store;
-    store.scanTree(root, {}, 2, [] { return false; });
-    // The place (5 entries) and one folder (1) were listed; then the limit held.
+    store.scanTree(root, {}, 5, [] { return false; });
+    // The place (5 entries, not past 5) and one folder (1) were listed; then
+    // the limit held.
     EXPECT_EQ(store.count(), 6);
-    store.scanTree(root + QStringLiteral("/f0"), {}, 2, [] { return false; });
+    store.scanTree(root + QStringLiteral("/f0"), {}, 5, [] { return false; });
     EXPECT_EQ(store.count(), 6);
     Store stopped;
     stopped.scanTree(root, {}, 100, [] { return true; });
