@@ -35,8 +35,9 @@ PACKAGES=(
     # xclip reads the clipboard in the end-to-end tests
     qalc units xclip
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
-    # program never uses it
-    rofi
+    # program never uses it; plocate (with its updatedb) is the locator the file-name
+    # index benchmark is measured beside (the program uses one only when installed)
+    rofi plocate
 )
 
 missing=()

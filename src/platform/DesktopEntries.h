@@ -12,6 +12,10 @@ namespace platform {
 struct DesktopEntry {
     QString type; // "Application", "Link", "Directory" …
     QString name; // Name in the best matching locale, else plain Name
+    // What it is (GenericName) and words that find it (Keywords), localised
+    // the same way: a user types "text editor" or "calc".
+    QString genericName;
+    QStringList keywords;
     QString icon; // a theme icon name or an absolute file path
     bool noDisplay = false;
     bool hidden = false;   // the entry is deleted; nothing should show it

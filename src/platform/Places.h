@@ -118,6 +118,10 @@ struct Places {
     // Folders of the system's own applications, each ending in "/": their
     // applications are kept, their insides are not.
     QStringList systemApplicationFolders;
+    // Where the program's own index of file names walks, in order, and the
+    // folders it never enters.
+    QStringList indexedPlaces;
+    QStringList indexSkipped;
     // The fragment that marks the cloud folder in any path; empty where the
     // cloud folder has no fixed place.
     QString cloudMarker;

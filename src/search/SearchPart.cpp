@@ -4,10 +4,6 @@
 #include "platform/SettingsStore.h"
 #include "search/RootNames.h"
 
-bool SearchPart::searchesWithoutSpotlight() {
-    return platform::SettingsStore::standard().boolIfBool(catalogSearchKey).value_or(false);
-}
-
 bool SearchPart::hidesSystemFiles() {
     return platform::SettingsStore::standard().boolIfBool(hideSystemKey).value_or(true);
 }

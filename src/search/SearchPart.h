@@ -3,8 +3,10 @@
 #include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "commands/TypedCommand.h"
+#include "search/FileNameIndex.h"
 #include "search/PlaceWords.h"
 #include "search/SearchFilter.h"
+#include "search/SearchToken.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -12,8 +14,16 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+// The settings a candidate search reads, taken on the main thread.
+struct CandidateSources {
+    bool withoutSpotlight = false;
+    bool hideSystem = true;
+};
 
 // The controller's part for file search: its stored properties and operations.
 class SearchPart : public ControllerPart<SearchPart> {
@@ -117,21 +127,50 @@ public:
     }
 
     // The setting "searchWithoutSpotlight": the program's own file-name index
-    // serves file searches.
+    // serves file searches. Without a locator on this machine it always does,
+    // whatever is stored. Main thread.
     static inline const QString catalogSearchKey = QStringLiteral("searchWithoutSpotlight");
     static bool searchesWithoutSpotlight();
 
+    // ---- Where a file search looks (CandidateSearch.cpp) --------------------
+
+    using CandidateSources = ::CandidateSources;
+    static CandidateSources candidateSources();
+    // The words of a search text: lower case, split at plain spaces, without
+    // backslashes, double quotes and asterisks.
+    static QStringList searchWords(const QString& text);
+    // The desktop search's query for the words (kept for the record of
+    // what is asked; the locator takes the words themselves).
+    static QString spotlightQuery(const QStringList& words, FindKind kind);
+    // The paths a typed find or open asks for, filtered by the text's search
+    // filter, best first. Blocks: a worker thread only. `partial` gets whole
+    // interim lists on that thread (catalog route only). A cancelled token
+    // answers nothing. `failed` tells that no source could be asked.
+    static QStringList spotlightPaths(const QString& target, FindKind kind,
+                                      std::shared_ptr<SearchToken> token,
+                                      std::function<void(const QStringList&)> partial,
+                                      const CandidateSources& sources = {}, bool* failed = nullptr);
+    // The same without the filter; nothing when the search could not run.
+    static std::optional<QStringList> spotlightCandidates(
+        const QString& text, FindKind kind, const std::shared_ptr<SearchToken>& token,
+        const std::function<void(const QStringList&)>& partial, const CandidateSources& sources);
+    // The applications whose shown name, generic name, keywords or file name
+    // hold every word. Any thread.
+    static QStringList systemApps(const QStringList& words, FindKind kind);
+    // The catalog search of one volume for names holding `word`; nothing
+    // when it failed before finding anything. May pass `limit` by a batch.
+    static std::optional<QStringList> catalogSearch(const QString& volume, const QString& word,
+                                                    const std::shared_ptr<SearchToken>& token,
+                                                    qsizetype limit);
+    // The catalog search of every volume at once, with the applications first.
+    static QStringList catalogCandidates(const QStringList& words, FindKind kind,
+                                         const std::shared_ptr<SearchToken>& token,
+                                         const std::function<void(const QStringList&)>& progress);
+    // A breadth-first walk of the local external drives by name, within 6 s
+    // and about 500 paths.
+    static QStringList searchExternalDrives(const QStringList& words, FindKind kind,
+                                            const std::shared_ptr<SearchToken>& token);
+
 private:
     mutable std::optional<FoundReading> m_foundReading;
-};
-
-// The program's own index of file names; filled by the file-search issue.
-class FileNameIndex {
-public:
-    static FileNameIndex& shared() {
-        static FileNameIndex index;
-        return index;
-    }
-    // Builds the index in the background and keeps it current.
-    void start() { placeholders::reached("FileNameIndex.start"); }
 };

@@ -6,7 +6,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeKeyTap.h"
+#include "support/FakeLocator.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 #include "view/SwitcherView.h"
 #include "widgets/KeyablePanel.h"
 #include "workspaces/WorkspaceStore.h"
@@ -200,17 +202,26 @@ TEST(Start, aCopyElsewhereAsksForTheVoiceOnlyWhenUsedAndNeverAsked) {
 }
 
 TEST(Start, theOwnFileIndexStartsThreeSecondsLaterWhenItServesSearches) {
-    for (const bool on : {true, false}) {
-        SCOPED_TRACE(on);
+    // With a locator on the machine the setting decides; without one the
+    // index always serves.
+    struct Case {
+        bool stored;
+        bool locator;
+        bool starts;
+    } cases[] = {{true, true, true}, {false, true, false}, {false, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stored << k.locator);
+        test::FakeLocator locator(k.locator ? QByteArray("exit 0") : QByteArray());
         setPlaces(false, false);
-        settings().set(QStringLiteral("searchWithoutSpotlight"), on);
-        Placeholders log;
+        settings().set(QStringLiteral("searchWithoutSpotlight"), k.stored);
         Started s;
         s.c.start();
         env().scheduler->advance(QuillomarController::fileIndexDelay - 0.01);
-        EXPECT_EQ(log.count("FileNameIndex.start"), 0);
+        EXPECT_FALSE(FileNameIndex::shared().isWanted());
         env().scheduler->advance(0.01);
-        EXPECT_EQ(log.count("FileNameIndex.start"), on ? 1 : 0);
+        EXPECT_EQ(FileNameIndex::shared().isWanted(), k.starts);
+        FileNameIndex::shared().stop();
+        EXPECT_TRUE(test::waitFor([] { return !FileNameIndex::shared().isReady(); }));
     }
 }
 

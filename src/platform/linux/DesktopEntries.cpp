@@ -151,6 +151,20 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
         entry.name = keys.value(QStringLiteral("Name"));
     if (entry.name.isEmpty())
         return std::nullopt;
+    // The localised value of a key, else its plain one.
+    const auto localised = [&](const QString& key) {
+        for (const QString& suffix : localeKeys(locale)) {
+            const QString value = keys.value(key + u'[' + suffix + u']');
+            if (!value.isEmpty())
+                return value;
+        }
+        return keys.value(key);
+    };
+    entry.genericName = localised(QStringLiteral("GenericName"));
+    for (const QString& word :
+         localised(QStringLiteral("Keywords")).split(u';', Qt::SkipEmptyParts))
+        if (!word.trimmed().isEmpty())
+            entry.keywords << word.trimmed();
     entry.type = keys.value(QStringLiteral("Type"));
     entry.icon = keys.value(QStringLiteral("Icon"));
     entry.noDisplay = isTrue(keys.value(QStringLiteral("NoDisplay")));

@@ -232,6 +232,10 @@ Places Places::linuxDesktop() {
     for (const QString& dir : dataDirs)
         p.systemApplicationFolders << dir + QStringLiteral("/applications/");
     p.packageMarkers = mac.packageMarkers;
+    // The home folder holds the user's files; the system's applications are
+    // found through their desktop entries, not the index.
+    p.indexedPlaces = {p.home};
+    p.indexSkipped.clear();
     p.notSystemPrefixes.clear();
     p.systemRoots = roots;
     p.systemRoots << QStringLiteral("/tmp");
