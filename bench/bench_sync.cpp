@@ -33,8 +33,9 @@ void fill(platform::SettingsStore& store, const QString& home) {
     const auto rows = manyRows(home);
     std::vector<Workspace> workspaces;
     for (int w = 0; w < 3; ++w)
-        workspaces.push_back(Workspace{QStringLiteral("W%1").arg(w), QStringLiteral("Space %1").arg(w),
-                                       rows, 0, std::nullopt, std::nullopt});
+        workspaces.push_back(Workspace{QStringLiteral("W%1").arg(w),
+                                       QStringLiteral("Space %1").arg(w), rows, 0, std::nullopt,
+                                       std::nullopt});
     store.set(QStringLiteral("customTabs"), CustomTab::encodeList(rows));
     store.set(WorkspaceStore::key, WorkspaceStore::encode(workspaces));
     for (int i = 0; i < 40; ++i)
@@ -98,8 +99,9 @@ void presetsMenu(benchmark::State& state) {
     QDir().mkpath(folder);
     platform::SettingsStore store;
     fill(store, QStringLiteral("/home/a"));
-    const QVariantMap preset = presets::currentPresetFile(
-        store, QStringLiteral("Big"), true, QStringLiteral("/home/a"), QDateTime::currentDateTimeUtc());
+    const QVariantMap preset =
+        presets::currentPresetFile(store, QStringLiteral("Big"), true, QStringLiteral("/home/a"),
+                                   QDateTime::currentDateTimeUtc());
     QVariantMap big = preset;
     QVariantMap rows = big.value(presets::rowsKey).toMap();
     rows.insert(QStringLiteral("customTabs"), QByteArray(1024 * 1024, 'x'));

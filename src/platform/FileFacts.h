@@ -18,9 +18,6 @@ struct Status {
     bool isRegular = false; // a plain file, not a pipe, device or socket
     qint64 modifiedMs = 0;  // milliseconds since 1970
     qint64 size = 0;
-    // Enough to tell that a file was replaced or rewritten since a look.
-    quint64 inode = 0;
-    qint64 modifiedNs = 0; // nanoseconds since 1970
 };
 // Nothing when nothing exists at `path` or it cannot be examined.
 std::optional<Status> status(const QString& path);

@@ -21,8 +21,8 @@ QString fileName(const QString& appName, const QDateTime& now) {
 }
 
 std::optional<QDateTime> timeInName(const QString& name, const QString& appName) {
-    static const QRegularExpression shape(QStringLiteral(
-        R"(^ Settings (\d{4}-\d{2}-\d{2} at \d{2}\.\d{2}\.\d{2})\.plist$)"));
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^ Settings (\d{4}-\d{2}-\d{2} at \d{2}\.\d{2}\.\d{2})\.plist$)"));
     if (!name.startsWith(appName))
         return std::nullopt;
     const auto match = shape.match(QStringView(name).mid(appName.size()));
@@ -65,8 +65,7 @@ std::optional<QString> backUp(const platform::SettingsStore& store, const Reques
                 return std::nullopt;
         }
     }
-    const QString path =
-        QDir(request.folder).filePath(fileName(request.appName, request.now));
+    const QString path = QDir(request.folder).filePath(fileName(request.appName, request.now));
     const auto bytes = settingsfile::encodeXml(
         settingsfile::settingsFileDictionary(store, request.home, request.now), error);
     if (!bytes || !platform::files::saveWhole(path, *bytes, true, error))

@@ -5,6 +5,7 @@
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/FileFacts.h"
+#include "platform/FileIdentity.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
@@ -34,20 +35,17 @@ QString samePath(const QString& path) {
 // What the menu shows of a preset file, kept while the file stays as it was,
 // so that opening the menu does not read every preset again.
 struct Shown {
-    qint64 size = -1;
-    quint64 inode = 0;
-    qint64 modifiedNs = 0;
+    platform::files::Identity identity;
     QString name;
     bool withRows = false;
 };
 
 Shown shownPreset(const QString& path) {
     static QHash<QString, Shown> cache;
-    const auto status = platform::files::status(path);
+    const auto status = platform::files::identity(path);
     if (status) {
         const auto it = cache.constFind(path);
-        if (it != cache.cend() && it->size == status->size && it->inode == status->inode &&
-            it->modifiedNs == status->modifiedNs)
+        if (it != cache.cend() && it->identity == *status)
             return *it;
     }
     const auto file = settingsfile::readPlist(path);
@@ -55,9 +53,7 @@ Shown shownPreset(const QString& path) {
     shown.name = presets::presetName(file.value_or(QVariantMap{}), path);
     shown.withRows = file && presets::presetIncludesRows(*file);
     if (status) {
-        shown.size = status->size;
-        shown.inode = status->inode;
-        shown.modifiedNs = status->modifiedNs;
+        shown.identity = *status;
         if (cache.size() > 4096)
             cache.clear();
         cache.insert(path, shown);
@@ -122,8 +118,8 @@ void SettingsPart::savePreset() {
         return;
     }
     c.saveTabs();
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-        qint64(platform::Scheduler::shared().wallClock() * 1000.0));
+    const QDateTime now =
+        QDateTime::fromMSecsSinceEpoch(qint64(platform::Scheduler::shared().wallClock() * 1000.0));
     const QVariantMap preset =
         presets::currentPresetFile(platform::SettingsStore::standard(), name, includeRows,
                                    platform::Places::current().home, now);
@@ -277,7 +273,8 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
         const auto file = settingsfile::readPlist(source);
         if (!file || !presets::isPreset(*file))
             continue;
-        const QString target = presets::targetFor(folder, presets::presetName(*file, source), source);
+        const QString target =
+            presets::targetFor(folder, presets::presetName(*file, source), source);
         if (samePath(target) == samePath(source) || presets::writePreset(*file, target))
             added << target;
     }
@@ -289,8 +286,8 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
         return;
     }
     const bool one = added.size() == 1;
-    const QString message = one ? QStringLiteral("Preset added")
-                                : QStringLiteral("%1 presets added").arg(added.size());
+    const QString message =
+        one ? QStringLiteral("Preset added") : QStringLiteral("%1 presets added").arg(added.size());
     const QString text = QStringLiteral("Find %1 in ⚙ → Presets. Use “%2” now?")
                              .arg(one ? QStringLiteral("it") : QStringLiteral("them"),
                                   presets::presetName(added.first()));

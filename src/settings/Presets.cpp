@@ -85,10 +85,10 @@ const QStringList& presetSettingKeys() {
 
 const QStringList& presetRowKeys() {
     static const QStringList keys{
-        QStringLiteral("customTabs"),       QStringLiteral("runningAppsPosition"),
+        QStringLiteral("customTabs"),        QStringLiteral("runningAppsPosition"),
         QStringLiteral("runningAppsPairID"), QStringLiteral("runningAppsHidden"),
-        QStringLiteral("workspaces"),       QStringLiteral("activeWorkspace"),
-        QStringLiteral("wideWorkspaceID"),  QStringLiteral("sidebarWorkspaceID"),
+        QStringLiteral("workspaces"),        QStringLiteral("activeWorkspace"),
+        QStringLiteral("wideWorkspaceID"),   QStringLiteral("sidebarWorkspaceID"),
     };
     return keys;
 }
@@ -157,9 +157,8 @@ QString targetFor(const QString& folder, const QString& name, const QString& sou
     const QString base = safeFileName(name);
     const QString sourceClean = QFileInfo(source).absoluteFilePath();
     QString target = QDir(folder).filePath(base + u'.' + presetExtension);
-    for (int n = 2; QFileInfo::exists(target) &&
-                    QFileInfo(target).absoluteFilePath() != sourceClean;
-         ++n)
+    for (int n = 2;
+         QFileInfo::exists(target) && QFileInfo(target).absoluteFilePath() != sourceClean; ++n)
         target = QDir(folder).filePath(base + u' ' + QString::number(n) + u'.' + presetExtension);
     return target;
 }

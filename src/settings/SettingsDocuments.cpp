@@ -48,8 +48,8 @@ void SettingsPart::exportSettings() {
     const platform::Places& places = platform::Places::current();
     platform::SaveChoice choice;
     choice.title = QStringLiteral("Export ") + app + QStringLiteral(" Settings");
-    choice.message = QStringLiteral(
-        "Save your rows and settings to a file you can import on another Mac.");
+    choice.message =
+        QStringLiteral("Save your rows and settings to a file you can import on another Mac.");
     choice.proposedName = app + QStringLiteral(" Settings.plist");
     choice.startFolder = places.desktopFolder;
     const auto path = platform::FileChooser::shared().chooseSaveFile(choice);
@@ -58,10 +58,10 @@ void SettingsPart::exportSettings() {
         return;
     }
     QString error;
-    const auto bytes = settingsfile::encodeXml(
-        settingsfile::settingsFileDictionary(platform::SettingsStore::standard(), places.home,
-                                             wallNow()),
-        &error);
+    const auto bytes =
+        settingsfile::encodeXml(settingsfile::settingsFileDictionary(
+                                    platform::SettingsStore::standard(), places.home, wallNow()),
+                                &error);
     if (bytes && platform::files::saveWhole(*path, *bytes, true, &error)) {
         alert(QStringLiteral("Settings exported"),
               QStringLiteral("Saved “%1”. On your other Mac, choose ⚙ → Import & Export → "
@@ -194,12 +194,11 @@ void SettingsPart::backUpNowChosen() {
             self->show();
             return;
         }
-        const int answer =
-            alert(QStringLiteral("Backed up"),
-                  QStringLiteral("Saved “%1”. The newest %2 backups are kept.")
-                      .arg(QFileInfo(*made).completeBaseName())
-                      .arg(backupsToKeep),
-                  {QStringLiteral("OK"), QStringLiteral("Show in Finder")});
+        const int answer = alert(QStringLiteral("Backed up"),
+                                 QStringLiteral("Saved “%1”. The newest %2 backups are kept.")
+                                     .arg(QFileInfo(*made).completeBaseName())
+                                     .arg(backupsToKeep),
+                                 {QStringLiteral("OK"), QStringLiteral("Show in Finder")});
         if (answer == platform::DialogService::firstButton + 1)
             platform::revealFile(*made);
         else

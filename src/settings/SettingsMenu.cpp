@@ -113,11 +113,11 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
 
     // Sync, backups and presets.
     cloudsync::SyncEngine& sync = c.syncEngine();
-    const bool waiting = sync.syncsWithICloud() && sync.updateFromMainWaiting &&
-                         sync.followsMainMac();
-    fillSyncMenu(menu->addMenu(symbol("folder-cloud"),
-                               L(waiting ? QStringLiteral("iCloud Sync (new changes)")
-                                         : QStringLiteral("iCloud Sync"))));
+    const bool waiting =
+        sync.syncsWithICloud() && sync.updateFromMainWaiting && sync.followsMainMac();
+    fillSyncMenu(menu->addMenu(
+        symbol("folder-cloud"),
+        L(waiting ? QStringLiteral("iCloud Sync (new changes)") : QStringLiteral("iCloud Sync"))));
     fillBackupsMenu(menu->addMenu(symbol("drive-harddisk"), L(QStringLiteral("Backups"))));
     fillPresetsMenu(menu->addMenu(symbol("view-list-icons"), L(QStringLiteral("Presets"))));
 
@@ -216,7 +216,8 @@ void SettingsPart::fillSyncMenu(QMenu* menu) {
             &SettingsPart::toggleMainMacChosen);
     } else {
         const bool main = sync.isMainMac();
-        add(menu, main ? QStringLiteral("This Is My Main Mac") : QStringLiteral("Make This My Main Mac…"),
+        add(menu,
+            main ? QStringLiteral("This Is My Main Mac") : QStringLiteral("Make This My Main Mac…"),
             "starred", &SettingsPart::toggleMainMacChosen,
             main ? std::optional<bool>(true) : std::nullopt);
     }

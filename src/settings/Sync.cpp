@@ -90,36 +90,30 @@ QString SyncEngine::syncFile() const {
     return folder.isEmpty() ? QString() : QDir(folder).filePath(fileName);
 }
 
-std::optional<SyncEngine::Look> SyncEngine::lookAtFile() const {
+std::optional<platform::files::Identity> SyncEngine::lookAtFile() const {
     const QString path = syncFile();
     if (path.isEmpty())
         return std::nullopt;
-    const auto status = platform::files::status(path);
-    if (!status)
-        return std::nullopt;
-    return Look{status->size, status->inode, status->modifiedNs};
+    return platform::files::identity(path);
 }
 
 std::optional<QVariantMap> SyncEngine::readSyncFile() {
     const auto look = lookAtFile();
-    if (!look) {
-        m_cachedLook.reset();
-        m_cached.reset();
-        m_cachedBytes.clear();
-        return std::nullopt;
-    }
-    if (m_cachedLook && *m_cachedLook == *look)
+    if (look && m_cachedLook && *m_cachedLook == *look)
         return m_cached;
     m_cachedLook.reset();
     m_cached.reset();
     m_cachedBytes.clear();
+    if (!look)
+        return std::nullopt;
     const auto file = platform::files::readPlainFile(syncFile(), settingsfile::maxFileBytes);
     if (!file || file->truncated)
         return std::nullopt;
-    // Remember what was read, by the look of the file that was opened.
-    m_cachedLook = Look{file->status.size, file->status.inode, file->status.modifiedNs};
     m_cachedBytes = file->bytes;
     m_cached = settingsfile::parsePlist(file->bytes);
+    // Kept only when the file stayed as it was while it was read.
+    if (lookAtFile() == look)
+        m_cachedLook = look;
     return m_cached;
 }
 
@@ -210,6 +204,9 @@ void SyncEngine::pullFromICloud(bool force) {
 SyncEngine::Pushed SyncEngine::pushToICloud(bool force, MainMacChange mainMac) {
     if (!syncsWithICloud() || syncFile().isEmpty())
         return Pushed::nothing;
+    // A link in the file's place is never written through (nor replaced).
+    if (QFileInfo(syncFile()).isSymLink())
+        return Pushed::nothing;
     const auto existing = readSyncFile();
     const auto lookBefore = lookAtFile();
     const QByteArray existingBytes = m_cachedBytes;
@@ -261,8 +258,8 @@ SyncEngine::Pushed SyncEngine::pushToICloud(bool force, MainMacChange mainMac) {
     // side wins as in a full exchange, and the side that loses is kept.
     if (existing && existingStamp) {
         const auto writer = stringValue(*existing, machineFileKey);
-        const bool unapplied = (!writer || *writer != me) &&
-                               store().doubleValue(lastSyncStampKey) < *existingStamp;
+        const bool unapplied =
+            (!writer || *writer != me) && store().doubleValue(lastSyncStampKey) < *existingStamp;
         if (unapplied) {
             const bool mineIsNewer = localChangeAt && *existingStamp < *localChangeAt;
             if (!force && !mineIsNewer) {
@@ -285,7 +282,9 @@ SyncEngine::Pushed SyncEngine::pushToICloud(bool force, MainMacChange mainMac) {
     const QString cloud = m_needs.cloudFolder();
     if (!QFileInfo(cloud).isDir())
         return Pushed::nothing;
-    if (!QFileInfo(syncFolder()).isDir() && !QDir(cloud).mkdir(folderName))
+    if (!QFileInfo(syncFolder()).isDir() &&
+        !QDir(cloud).mkdir(folderName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner))
         return Pushed::nothing;
     const auto bytes = settingsfile::encodeXml(out);
     if (!bytes)

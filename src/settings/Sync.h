@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CustomTab.h"
+#include "platform/FileIdentity.h"
 #include "platform/SettingsStore.h"
 
 #include <QByteArray>
@@ -103,16 +104,10 @@ private:
     bool apply(const QVariantMap& file, const QVariantMap& settings, double stamp);
     platform::SettingsStore& store() const { return *m_needs.store; }
 
-    struct Look {
-        qint64 size = -1;
-        quint64 inode = 0;
-        qint64 modifiedNs = 0;
-        bool operator==(const Look&) const = default;
-    };
-    std::optional<Look> lookAtFile() const;
+    std::optional<platform::files::Identity> lookAtFile() const;
 
     Needs m_needs;
-    std::optional<Look> m_cachedLook;
+    std::optional<platform::files::Identity> m_cachedLook;
     std::optional<QVariantMap> m_cached;
     QByteArray m_cachedBytes;
 };

@@ -63,8 +63,7 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
 }
 
 void SettingsPart::adoptCloudFolder() {
-    const auto folder =
-        platform::SettingsStore::standard().string(settingsfile::cloudFolderKey);
+    const auto folder = platform::SettingsStore::standard().string(settingsfile::cloudFolderKey);
     if (!folder || !folder->startsWith(u'/') || *folder == platform::Places::current().cloudFolder)
         return;
     platform::Places places = platform::Places::current();
@@ -155,9 +154,8 @@ void SettingsPart::settingChangedForSync(const QString& key) {
     // A burst of changes ends in one push, two seconds after the last.
     m_syncWriteWork.cancel();
     QuillomarController* self = &ctl();
-    m_syncWriteWork = platform::after(2.0, self, [self] {
-        self->pushToICloud(false, MainMacChange::keep);
-    });
+    m_syncWriteWork =
+        platform::after(2.0, self, [self] { self->pushToICloud(false, MainMacChange::keep); });
 }
 
 void SettingsPart::setSyncTiming(SyncTiming timing) {

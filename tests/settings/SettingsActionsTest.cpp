@@ -96,14 +96,14 @@ TEST_F(SettingsActions, aFileThatIsNoSettingsFileIsRefusedAndChangesNothing) {
     store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
     const QString notOne = test::writeFile("x.plist", "<plist><dict/></plist>");
     const QString badRows = test::writeFile(
-        "rows.plist", *settingsfile::encodeXml(
-                          {{"QuillomarSettingsVersion", 1},
-                           {"settings", QVariantMap{{"customTabs", QByteArray("{")},
-                                                    {"rowSize", "large"}}}}));
+        "rows.plist",
+        *settingsfile::encodeXml(
+            {{"QuillomarSettingsVersion", 1},
+             {"settings", QVariantMap{{"customTabs", QByteArray("{")}, {"rowSize", "large"}}}}));
     for (const QString& path : {notOne, badRows}) {
         chooser.open.push_back(QStringList{path});
         c.importSettings(false);
-        EXPECT_EQ(last().title, "That isn’t a " + app + " settings file") << path;
+        EXPECT_EQ(last().title, "That isn’t a " + app + " settings file") << qPrintable(path);
         EXPECT_EQ(last().text, "Nothing was changed.");
     }
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("small"));
@@ -156,8 +156,8 @@ TEST_F(SettingsActions, openedPresetsAreCopiedInAndOfferedForUse) {
     const QVariantMap settings{{"rowSize", "large"}};
     const QString a = test::writeFile(
         "Desktop/Studio.quillomarpreset",
-        *settingsfile::encodeXml({{"QuillomarPresetVersion", 1}, {"name", "Studio"},
-                                  {"settings", settings}}));
+        *settingsfile::encodeXml(
+            {{"QuillomarPresetVersion", 1}, {"name", "Studio"}, {"settings", settings}}));
     const QString b = test::writeFile(
         "Desktop/Other.quillomarpreset",
         *settingsfile::encodeXml({{"QuillomarPresetVersion", 1}, {"settings", settings}}));
@@ -177,17 +177,16 @@ TEST_F(SettingsActions, thePresetsMenuListsPresetsAndItsCommands) {
     QStringList titles;
     for (const QAction* a : menu.actions())
         titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(titles, (QStringList{"Save Preset…", "-", "No Presets Yet", "-", "Export Preset",
-                                   "Import Preset…", "Delete Preset", "-",
-                                   "Show Presets in Finder"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Save Preset…", "-", "No Presets Yet", "-", "Export Preset",
+                           "Import Preset…", "Delete Preset", "-", "Show Presets in Finder"}));
     EXPECT_FALSE(menu.actions()[4]->isEnabled());
 
-    test::writeFile("x.quillomarpreset",
-                    *settingsfile::encodeXml({{"QuillomarPresetVersion", 1},
-                                              {"name", "Look"},
-                                              {"includesRows", true},
-                                              {"rows", QVariantMap{}},
-                                              {"settings", QVariantMap{}}}));
+    test::writeFile("x.quillomarpreset", *settingsfile::encodeXml({{"QuillomarPresetVersion", 1},
+                                                                   {"name", "Look"},
+                                                                   {"includesRows", true},
+                                                                   {"rows", QVariantMap{}},
+                                                                   {"settings", QVariantMap{}}}));
     QDir().mkpath(c.presetFolder());
     QFile::copy(home + "/x.quillomarpreset", c.presetFolder() + "/Look.quillomarpreset");
     c.fillPresetsMenu(&menu);
@@ -245,8 +244,8 @@ TEST_F(SettingsActions, aChangeUnderRightAwayIsPushedTwoSecondsAfterTheLast) {
 TEST_F(SettingsActions, lastSyncedWording) {
     const double now = 1.8e9;
     const std::pair<double, QString> cases[] = {
-        {59, "just now"},          {60, "1 minute ago"},     {119, "1 minute ago"},
-        {120, "2 minutes ago"},    {3599, "59 minutes ago"}, {-30, "just now"},
+        {59, "just now"},       {60, "1 minute ago"},     {119, "1 minute ago"},
+        {120, "2 minutes ago"}, {3599, "59 minutes ago"}, {-30, "just now"},
     };
     for (const auto& [ago, text] : cases)
         EXPECT_EQ(SettingsPart::relativeSyncTime(now - ago, now), text) << ago;

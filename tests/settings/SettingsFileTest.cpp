@@ -1,10 +1,12 @@
 // Settings files, backups and presets as documents: what is written, what
 // is read back, the home-folder rewrite, and files that must change nothing.
+#include "settings/SettingsFile.h"
+
 #include "model/CustomTab.h"
 #include "platform/SettingsStore.h"
+#include "platform/plist/Plist.h"
 #include "settings/Backups.h"
 #include "settings/Presets.h"
-#include "settings/SettingsFile.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
 
@@ -41,8 +43,8 @@ TEST(SettingsFile, onlyTheSettingsThatTravelReachTheFile) {
     EXPECT_TRUE(bytes->startsWith("<?xml"));
     const auto back = settingsfile::parsePlist(*bytes);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->keys(), (QStringList{"QuillomarSettingsVersion", "exportedDate",
-                                         "exportedHome", "settings"}));
+    EXPECT_EQ(back->keys(), (QStringList{"QuillomarSettingsVersion", "exportedDate", "exportedHome",
+                                         "settings"}));
     EXPECT_EQ(settingsfile::fileSettings(*back), out);
 }
 
@@ -61,16 +63,17 @@ TEST(SettingsFile, aFileCountsByItsVersionKeyAndSettingsDictionary) {
         {{{"QuillomarSettingsVersion", 1}}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(settingsfile::fileSettings(c.file).has_value(), c.counts) << c.file.keys().join(',');
+        EXPECT_EQ(settingsfile::fileSettings(c.file).has_value(), c.counts)
+            << qPrintable(c.file.keys().join(','));
 
     // Keys that cannot be settings are skipped; too many refuse the file.
     QVariantMap odd{{QString(), 1},
                     {QString(1001, u'k'), 1},
                     {QStringLiteral("line\nbreak"), 1},
                     {QStringLiteral("kept"), 1}};
-    EXPECT_EQ(settingsfile::fileSettings({{"QuillomarSettingsVersion", 1}, {"settings", odd}})
-                  ->keys(),
-              QStringList{"kept"});
+    EXPECT_EQ(
+        settingsfile::fileSettings({{"QuillomarSettingsVersion", 1}, {"settings", odd}})->keys(),
+        QStringList{"kept"});
     QVariantMap many;
     for (int i = 0; i <= settingsfile::maxKeys; ++i)
         many.insert(QString::number(i), i);
@@ -80,7 +83,8 @@ TEST(SettingsFile, aFileCountsByItsVersionKeyAndSettingsDictionary) {
 TEST(SettingsFile, theHomeRewriteMovesOnlyPathsUnderTheWritersHome) {
     const QString from = QStringLiteral("/Users/a");
     const QString to = QStringLiteral("/Users/b");
-    const QString group = QStringLiteral("launchgroup:") + QStringLiteral("eyJwYXRocyI6WyIvVXNlcnMvYS94Il19");
+    const QString group =
+        QStringLiteral("launchgroup:") + QStringLiteral("eyJwYXRocyI6WyIvVXNlcnMvYS94Il19");
     const std::pair<QString, QString> cases[] = {
         {"/Users/a/Documents/x.txt", "/Users/b/Documents/x.txt"},
         {"/Users/ab/x", "/Users/ab/x"},
@@ -90,7 +94,7 @@ TEST(SettingsFile, theHomeRewriteMovesOnlyPathsUnderTheWritersHome) {
         {group, group},
     };
     for (const auto& [entry, moved] : cases)
-        EXPECT_EQ(settingsfile::movedEntry(entry, from, to), moved) << entry;
+        EXPECT_EQ(settingsfile::movedEntry(entry, from, to), moved) << qPrintable(entry);
 
     // The same inside every workspace; equal homes leave the bytes alone.
     Workspace w;
@@ -112,10 +116,10 @@ TEST(SettingsFile, theHomeRewriteMovesOnlyPathsUnderTheWritersHome) {
 }
 
 TEST(SettingsFile, anEmptyOrRootHomeCountsAsNone) {
-    for (const QVariant& home : {QVariant(QString()), QVariant(QStringLiteral("/")),
-                                 QVariant(QStringLiteral("//")), QVariant(QStringLiteral("Users/a")),
-                                 QVariant(QStringLiteral("/Users/a\n")), QVariant(7)})
-        EXPECT_FALSE(settingsfile::usableHome(home)) << home.toString();
+    for (const QVariant& home :
+         {QVariant(QString()), QVariant(QStringLiteral("/")), QVariant(QStringLiteral("//")),
+          QVariant(QStringLiteral("Users/a")), QVariant(QStringLiteral("/Users/a\n")), QVariant(7)})
+        EXPECT_FALSE(settingsfile::usableHome(home)) << qPrintable(home.toString());
     EXPECT_EQ(settingsfile::usableHome(QStringLiteral("/Users/a/")), QStringLiteral("/Users/a"));
 
     platform::SettingsStore store;
@@ -162,8 +166,8 @@ TEST(SettingsFile, rowsThatDoNotDecodeRefuseTheWholeFile) {
          {QVariantMap{{tabsKey, QByteArray("not json")}}, QVariantMap{{tabsKey, "[]"}},
           QVariantMap{{WorkspaceStore::key, QByteArray("[{\"id\":1}]")}}}) {
         QString why;
-        EXPECT_FALSE(settingsfile::applySettings(store, {{"QuillomarSettingsVersion", 1}},
-                                                 settings, QStringLiteral("/home/b"), &why));
+        EXPECT_FALSE(settingsfile::applySettings(store, {{"QuillomarSettingsVersion", 1}}, settings,
+                                                 QStringLiteral("/home/b"), &why));
         EXPECT_FALSE(why.isEmpty());
         EXPECT_EQ(entriesIn(*store.data(tabsKey)), QStringList{"/keep/me"});
         EXPECT_EQ(store.integer(QStringLiteral("iconSize")), 64);
@@ -172,8 +176,8 @@ TEST(SettingsFile, rowsThatDoNotDecodeRefuseTheWholeFile) {
 
 TEST(SettingsFile, onlyRegularFilesWithinTheLimitAreRead) {
     const QString dir = test::env().home;
-    const QString good = test::writeFile(QStringLiteral("good.plist"),
-                                         *settingsfile::encodeXml({{"a", 1}}));
+    const QString good =
+        test::writeFile(QStringLiteral("good.plist"), *settingsfile::encodeXml({{"a", 1}}));
     EXPECT_TRUE(settingsfile::readPlist(good));
     EXPECT_FALSE(settingsfile::readPlist(dir)) << "a folder";
     const QString fifo = dir + QStringLiteral("/fifo.plist");
@@ -182,8 +186,9 @@ TEST(SettingsFile, onlyRegularFilesWithinTheLimitAreRead) {
     const QString loop = dir + QStringLiteral("/loop.plist");
     ASSERT_TRUE(QFile::link(loop, loop));
     EXPECT_FALSE(settingsfile::readPlist(loop));
-    const QString array = test::writeFile(QStringLiteral("array.plist"),
-                                          *settingsfile::encodeXml(QVariantList{1, 2}));
+    const QString array =
+        test::writeFile(QStringLiteral("array.plist"),
+                        *platform::plist::encode(QVariantList{1, 2}, platform::plist::Format::Xml));
     EXPECT_FALSE(settingsfile::readPlist(array)) << "not a dictionary";
     QFile big(dir + QStringLiteral("/big.plist"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
@@ -209,7 +214,8 @@ protected:
 TEST_F(Backups, oneADayUnlessForcedAndTheNameTellsTheTime) {
     const auto first = backups::backUp(store, at(start, false));
     ASSERT_TRUE(first);
-    EXPECT_TRUE(first->endsWith(QStringLiteral("/Quillomar Settings 2026-03-05 at 14.07.09.plist")));
+    EXPECT_TRUE(
+        first->endsWith(QStringLiteral("/Quillomar Settings 2026-03-05 at 14.07.09.plist")));
     EXPECT_TRUE(settingsfile::fileSettings(*settingsfile::readPlist(*first)));
     // The due check reads the newest backup's modification time: just now.
     EXPECT_FALSE(backups::backUp(store, at(QDateTime::currentDateTime().addSecs(3600), false)));
@@ -248,7 +254,7 @@ TEST(Presets, namesBecomeSafeFileNames) {
         {QString(150, QChar(0x00e9)), QString(100, QChar(0x00e9))},
     };
     for (const auto& [name, safe] : cases)
-        EXPECT_EQ(presets::safeFileName(name), safe) << name.left(20);
+        EXPECT_EQ(presets::safeFileName(name), safe) << qPrintable(name.left(20));
     EXPECT_EQ(presets::cleanName(QStringLiteral("A\tB\u2028C")), QStringLiteral("A B C"));
 }
 
@@ -266,8 +272,8 @@ TEST(Presets, aPresetIsReadAsTheRulesSay) {
 TEST(Presets, filesSortAsTheFileManagerDoesAndNamesAreNumberedWhenTaken) {
     const QString folder = test::env().home + QStringLiteral("/Presets");
     QDir().mkpath(folder);
-    for (const char* name : {"Preset 10.quillomarpreset", "Preset 2.QUILLOMARPRESET",
-                             "notes.txt", "Studio.quillomarpreset", "Studio 2.quillomarpreset"})
+    for (const char* name : {"Preset 10.quillomarpreset", "Preset 2.QUILLOMARPRESET", "notes.txt",
+                             "Studio.quillomarpreset", "Studio 2.quillomarpreset"})
         QFile(folder + u'/' + QString::fromLatin1(name)).open(QIODevice::WriteOnly);
     QStringList names;
     for (const QString& path : presets::presetFiles(folder))
@@ -286,9 +292,9 @@ TEST(Presets, applyingPutsTheSettingsBackAndTheRowsOnlyWhenCarried) {
     store.set(QStringLiteral("rowSize"), QStringLiteral("small"));
     store.set(QStringLiteral("iconSize"), 64);
     store.set(tabsKey, rowsOf({"/home/b/keep"}));
-    QVariantMap preset = presets::currentPresetFile(store, QStringLiteral("Look"), false,
-                                                    QStringLiteral("/home/a"),
-                                                    QDateTime::currentDateTimeUtc());
+    QVariantMap preset =
+        presets::currentPresetFile(store, QStringLiteral("Look"), false, QStringLiteral("/home/a"),
+                                   QDateTime::currentDateTimeUtc());
     EXPECT_FALSE(preset.contains(presets::rowsKey));
     EXPECT_EQ(preset.value("settings").toMap().keys(), (QStringList{"iconSize", "rowSize"}));
 

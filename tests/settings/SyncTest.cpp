@@ -1,10 +1,11 @@
 // Sync between two computers that share one folder: push, pull, the full
 // exchange, the main computer, clock skew and damaged sync files.
+#include "settings/Sync.h"
+
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "settings/Backups.h"
 #include "settings/SettingsFile.h"
-#include "settings/Sync.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>

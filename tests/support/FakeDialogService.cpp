@@ -36,8 +36,8 @@ void FakeDialogService::simpleAlert(const QString& title, const QString& text) {
 }
 
 int FakeDialogService::runWithCursor(const platform::AlertSpec& alert, QString& fieldText, QSizeF) {
-    m_shown.push_back({Kind::Prompt, alert.message, alert.informativeText, alert.buttons,
-                       fieldText, alert.checkBox});
+    m_shown.push_back({Kind::Prompt, alert.message, alert.informativeText, alert.buttons, fieldText,
+                       alert.checkBox});
     return next(static_cast<int>(alert.buttons.size()), &fieldText, alert.checked);
 }
 

@@ -21,14 +21,14 @@ public:
         QString title;
         QString text;
         QStringList buttons;
-        QString fieldText; // the prompt's initial text
-        QString checkBox{};  // the prompt's check box, when it has one
+        QString fieldText;  // the prompt's initial text
+        QString checkBox{}; // the prompt's check box, when it has one
     };
     struct Answer {
         int button = platform::DialogService::firstButton;
         std::optional<QString> typed;    // the prompt's text after the answer
         std::function<void()> meanwhile; // runs while the dialog is up
-        std::optional<bool> checked{};  // the check box after the answer
+        std::optional<bool> checked{};   // the check box after the answer
     };
 
     void answer(int button, std::optional<QString> typed = std::nullopt,

@@ -9,8 +9,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {

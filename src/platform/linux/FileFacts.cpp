@@ -32,8 +32,7 @@ namespace {
 Status statusOf(const struct stat& st) {
     return Status{S_ISDIR(st.st_mode), S_ISREG(st.st_mode),
                   qint64(st.st_mtim.tv_sec) * 1000 + qint64(st.st_mtim.tv_nsec) / 1000000,
-                  qint64(st.st_size), quint64(st.st_ino),
-                  qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
+                  qint64(st.st_size)};
 }
 
 } // namespace
