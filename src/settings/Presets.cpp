@@ -21,6 +21,10 @@ bool isControl(QChar c) {
 
 // Cut to whole characters within the byte limit.
 QString withinBytes(QString text) {
+    // Every character takes at least one byte.
+    if (text.size() > maxNameBytes)
+        text.truncate(text.at(maxNameBytes - 1).isHighSurrogate() ? maxNameBytes - 1
+                                                                  : maxNameBytes);
     while (text.toUtf8().size() > maxNameBytes) {
         qsizetype cut = text.size() - 1;
         if (cut > 0 && text.at(cut).isLowSurrogate())

@@ -65,6 +65,7 @@ TEST_F(SettingsActions, exportThenImportBringsTheRowsBackWithTheirReport) {
     store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
     c.customTabs = {CustomTab{"Work", {home + "/Documents", "/nowhere/gone.txt", "https://a.b"}}};
     c.saveTabs();
+    QDir().mkpath(home + QStringLiteral("/Desktop"));
     const QString file = home + QStringLiteral("/Desktop/Mine.plist");
     chooser.save.push_back(file);
     c.exportSettingsChosen();
@@ -189,8 +190,13 @@ TEST_F(SettingsActions, thePresetsMenuListsPresetsAndItsCommands) {
                                                                    {"settings", QVariantMap{}}}));
     QDir().mkpath(c.presetFolder());
     QFile::copy(home + "/x.quillomarpreset", c.presetFolder() + "/Look.quillomarpreset");
-    c.fillPresetsMenu(&menu);
-    EXPECT_TRUE(menu.actions().size() > 9);
+    QMenu filled;
+    c.fillPresetsMenu(&filled);
+    ASSERT_GT(filled.actions().size(), 4);
+    EXPECT_EQ(filled.actions()[2]->text(), "Look  (with rows)");
+    EXPECT_TRUE(filled.actions()[4]->isEnabled());
+    ASSERT_TRUE(filled.actions()[4]->menu());
+    EXPECT_EQ(filled.actions()[4]->menu()->actions().size(), 1);
 }
 
 TEST_F(SettingsActions, turningSyncOnAsksForAFolderAndStartsTheFile) {
