@@ -17,6 +17,8 @@ PACKAGES=(
     # X11: the window service, the key tap and the grabs, on the program's own connection
     libxcb1-dev libxcb-ewmh-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-res0-dev
     libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+    # the user's idle time, for syncing settings when away
+    libx11-dev libxss-dev
     # tests and benchmarks; clang and its runtime build the fuzz targets (libFuzzer);
     # libplist only for the test that checks our property-list coder against it
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libplist-dev

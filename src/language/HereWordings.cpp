@@ -31,17 +31,106 @@ QString of(const QString& english) {
                         "the Finder window into the Full Disk Access list (or click + and choose "
                         "it), then quit and reopen Quillomar."),
          QStringLiteral("Safari’s favorites can’t be read on this computer.")},
+        // Settings files, backups and sync between computers.
+        {QStringLiteral("Save your rows and settings to a file you can import on another Mac."),
+         QStringLiteral(
+             "Save your rows and settings to a file you can import on another computer.")},
+        {QStringLiteral("Show Backups in Finder"), QStringLiteral("Show Backups in File Manager")},
+        {QStringLiteral("Show Presets in Finder"), QStringLiteral("Show Presets in File Manager")},
+        {QStringLiteral("iCloud Sync"), QStringLiteral("Sync Between Computers")},
+        {QStringLiteral("iCloud Sync (new changes)"),
+         QStringLiteral("Sync Between Computers (new changes)")},
+        {QStringLiteral("Update from Main Mac… (new changes)"),
+         QStringLiteral("Update from Main Computer… (new changes)")},
+        {QStringLiteral("Update from Main Mac…"), QStringLiteral("Update from Main Computer…")},
+        {QStringLiteral("Choose from Main Mac…"), QStringLiteral("Choose from Main Computer…")},
+        {QStringLiteral("Make This My Main Mac…"), QStringLiteral("Make This My Main Computer…")},
+        {QStringLiteral("This Is My Main Mac"), QStringLiteral("This Is My Main Computer")},
+        {QStringLiteral("iCloud Drive isn’t turned on"),
+         QStringLiteral("The synced folder isn’t there")},
+        {QStringLiteral(
+             "Turn on iCloud Drive in System Settings › your name › iCloud, then try again."),
+         QStringLiteral("Make sure the synced folder you chose still exists, then try again.")},
+        {QStringLiteral("iCloud Sync is on"), QStringLiteral("Sync is on")},
+        {QStringLiteral("Your Main Mac is in charge of your rows, workspaces and settings. This "
+                        "Mac won’t change until you choose ⚙ › iCloud Sync › Update from Main "
+                        "Mac…, and changes made here stay on this Mac.\n\nIf macOS asks to let "
+                        "Quillomar use iCloud Drive, click OK."),
+         QStringLiteral(
+             "Your main computer is in charge of your rows, workspaces and settings. This computer "
+             "won’t change until you choose ⚙ › Sync Between Computers › Update from Main "
+             "Computer…, and changes made here stay on this computer.")},
+        {QStringLiteral(
+             "Your rows, workspaces and settings now stay the same on every Mac with iCloud Sync "
+             "turned on. If macOS asks to let Quillomar use iCloud Drive, click OK.\n\nTip: to "
+             "have one Mac in charge, choose ⚙ › iCloud Sync › Make This My Main Mac on that Mac."),
+         QStringLiteral(
+             "Your rows, workspaces and settings now stay the same on every computer that syncs "
+             "with this folder.\n\nTip: to have one computer in charge, choose ⚙ › Sync Between "
+             "Computers › Make This My Main Computer on that computer.")},
+        {QStringLiteral("your Main Mac"), QStringLiteral("your main computer")},
+        {QStringLiteral("Stop using this Mac as your Main Mac?"),
+         QStringLiteral("Stop using this computer as your main computer?")},
+        {QStringLiteral("Your Macs will go back to sharing changes with each other: a change on "
+                        "any Mac with iCloud Sync on appears on the others."),
+         QStringLiteral("Your computers will go back to sharing changes with each other: a change "
+                        "on any computer with sync on appears on the others.")},
+        {QStringLiteral("Make this Mac your Main Mac?"),
+         QStringLiteral("Make this computer your main computer?")},
+        {QStringLiteral("This Mac’s rows, workspaces and settings become the ones your other Macs "
+                        "follow.\n\nYour other Macs won’t change on their own. Each one updates "
+                        "only when you choose ⚙ › iCloud Sync › Update from Main Mac… on it, and "
+                        "changes made on them stay on those Macs."),
+         QStringLiteral("This computer’s rows, workspaces and settings become the ones your other "
+                        "computers follow.\n\nYour other computers won’t change on their own. Each "
+                        "one updates only when you choose ⚙ › Sync Between Computers › Update from "
+                        "Main Computer… on it, and changes made on them stay on those computers.")},
+        {QStringLiteral("Make Main Mac"), QStringLiteral("Make Main Computer")},
+        {QStringLiteral("Couldn’t reach your Main Mac’s setup"),
+         QStringLiteral("Couldn’t reach your main computer’s setup")},
+        {QStringLiteral("Make sure iCloud Drive is on and connected, then try again in a minute."),
+         QStringLiteral("Make sure the synced folder is there and its sync app is running, then "
+                        "try again in a minute.")},
+        {QStringLiteral("Tick the rows you want, or open a row and tick just some of its items. "
+                        "They’re added to this Mac; nothing else here changes."),
+         QStringLiteral("Tick the rows you want, or open a row and tick just some of its items. "
+                        "They’re added to this computer; nothing else here changes.")},
     };
     // Texts with a name or a count in them, by their fixed start.
     static const std::pair<QString, QString> starts[] = {
         {QStringLiteral("Found on your Mac: "), QStringLiteral("Found on this computer: ")},
+        {QStringLiteral("Replace this Mac’s "), QStringLiteral("Replace this computer’s ")},
+        {QStringLiteral("Everything in Quillomar on this Mac will be "),
+         QStringLiteral("Everything in Quillomar on this computer will be ")},
+        {QStringLiteral("Update this Mac to match "),
+         QStringLiteral("Update this computer to match ")},
+        {QStringLiteral(
+             "This Mac’s rows, workspaces and settings will be replaced with the ones from "),
+         QStringLiteral(
+             "This computer’s rows, workspaces and settings will be replaced with the ones from ")},
+    };
+    // Texts with a name or a count before the words that would be false.
+    static const std::pair<QString, QString> inside[] = {
+        {QStringLiteral("”. On your other Mac, choose "),
+         QStringLiteral("”. On your other computer, choose ")},
+        {QStringLiteral(" on this Mac (for example apps"),
+         QStringLiteral(" on this computer (for example apps")},
+        {QStringLiteral(". A backup of this Mac’s current setup "),
+         QStringLiteral(". A backup of this computer’s current setup ")},
+        {QStringLiteral("” file exported from another Mac."),
+         QStringLiteral("” file exported from another computer.")},
     };
     if (const auto found = here.constFind(english); found != here.constEnd())
         return *found;
+    QString text = english;
     for (const auto& [mac, linux] : starts)
-        if (english.startsWith(mac))
-            return linux + english.mid(mac.size());
-    return english;
+        if (text.startsWith(mac)) {
+            text = linux + text.mid(mac.size());
+            break;
+        }
+    for (const auto& [mac, linux] : inside)
+        text.replace(mac, linux);
+    return text;
 }
 
 bool inUse() {

@@ -15,6 +15,10 @@ struct AlertSpec {
     QStringList buttons;
     // Shown in the prompt's empty field, as it is (not translated).
     QString placeholder{};
+    // A check box under the prompt's field, when titled; `checked` holds its
+    // state going in and the user's choice coming out.
+    QString checkBox{};
+    bool* checked = nullptr;
 };
 
 // The program's shared modal dialogs. Every answer that names a button is

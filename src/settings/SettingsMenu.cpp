@@ -109,14 +109,29 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         [](QuillomarController& q) { q.stayOpenAppsChosen(); }, "view-pin");
 
     menu->addMenu(c.makeLanguageMenuItem(menu));
+    menu->addSeparator();
 
-    // Import & Export: settings files and SuperTab come with their issues.
+    // Sync, backups and presets.
+    cloudsync::SyncEngine& sync = c.syncEngine();
+    const bool waiting =
+        sync.syncsWithICloud() && sync.updateFromMainWaiting && sync.followsMainMac();
+    fillSyncMenu(menu->addMenu(
+        symbol("folder-cloud"),
+        L(waiting ? QStringLiteral("iCloud Sync (new changes)") : QStringLiteral("iCloud Sync"))));
+    fillBackupsMenu(menu->addMenu(symbol("drive-harddisk"), L(QStringLiteral("Backups"))));
+    fillPresetsMenu(menu->addMenu(symbol("view-list-icons"), L(QStringLiteral("Presets"))));
+
+    // Import & Export: SuperTab comes with its issue.
     QMenu* transfer =
         menu->addMenu(symbol("document-export"), L(QStringLiteral("Import & Export")));
     const QString exportTitle = QStringLiteral("Export ") + app + QStringLiteral(" Settings…");
     const QString importTitle = QStringLiteral("Import ") + app + QStringLiteral(" Settings…");
-    transfer->addAction(L(exportTitle))->setEnabled(false);
-    transfer->addAction(L(importTitle))->setEnabled(false);
+    add(
+        transfer, L(exportTitle), [](QuillomarController& q) { q.exportSettingsChosen(); },
+        "document-export");
+    add(
+        transfer, L(importTitle), [](QuillomarController& q) { q.importSettingsChosen(); },
+        "document-import");
     transfer->addSeparator();
     transfer->addAction(L(QStringLiteral("Import from SuperTab 5…")))->setEnabled(false);
     transfer->addSeparator();
@@ -136,6 +151,92 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
 
     add(menu, L(QStringLiteral("Quit ") + app), [](QuillomarController& q) { q.quitClicked(); });
     keepAmpersands(menu);
+}
+
+void SettingsPart::fillSyncMenu(QMenu* menu) {
+    QuillomarController& c = ctl();
+    QPointer<QuillomarController> weak(&c);
+    const auto add = [&](QMenu* to, const QString& title, const char* icon,
+                         void (SettingsPart::*action)(), std::optional<bool> on = std::nullopt) {
+        QAction* item = to->addAction(symbol(icon), L(title));
+        if (on) {
+            item->setCheckable(true);
+            item->setChecked(*on);
+        }
+        QObject::connect(item, &QAction::triggered, &c, [weak, action] {
+            if (weak)
+                (weak.data()->*action)();
+        });
+        return item;
+    };
+    cloudsync::SyncEngine& sync = syncEngine();
+    const bool on = sync.syncsWithICloud();
+    add(menu, QStringLiteral("iCloud Sync"), "folder-cloud", &SettingsPart::toggleICloudSync, on);
+    if (!on)
+        return;
+    QMenu* when = menu->addMenu(symbol("chronometer"), L(QStringLiteral("When to Sync")));
+    const cloudsync::SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::standard());
+    const struct {
+        const char* title;
+        const char* icon;
+        cloudsync::SyncTiming timing;
+    } timings[] = {
+        {"Right Away", "media-playback-start", cloudsync::SyncTiming::rightAway},
+        {"Every 12 Hours", "chronometer", cloudsync::SyncTiming::every12Hours},
+        {"When Idle, Sleeping or Shutting Down", "system-suspend",
+         cloudsync::SyncTiming::idleSleepShutdown},
+        {"Only When I Click Sync Now", "input-mouse", cloudsync::SyncTiming::manual},
+    };
+    for (const auto& choice : timings) {
+        QAction* item = when->addAction(symbol(choice.icon), L(QString::fromUtf8(choice.title)));
+        item->setCheckable(true);
+        item->setChecked(choice.timing == timing);
+        const cloudsync::SyncTiming chosen = choice.timing;
+        QObject::connect(item, &QAction::triggered, &c, [weak, chosen] {
+            if (weak)
+                weak->setSyncTiming(chosen);
+        });
+    }
+    add(menu, QStringLiteral("Sync Now"), "view-refresh", &SettingsPart::syncNowChosen);
+    const double last = platform::SettingsStore::standard().doubleValue(cloudsync::lastExchangeKey);
+    const QString status =
+        last > 0 ? L(L(QStringLiteral("Last synced ")) +
+                     relativeSyncTime(last, platform::Scheduler::shared().wallClock()))
+                 : L(QStringLiteral("Not synced yet"));
+    menu->addAction(status)->setEnabled(false);
+    menu->addSeparator();
+    if (sync.followsMainMac()) {
+        add(menu,
+            sync.updateFromMainWaiting ? QStringLiteral("Update from Main Mac… (new changes)")
+                                       : QStringLiteral("Update from Main Mac…"),
+            "go-down", &SettingsPart::updateFromMainMacChosen);
+        add(menu, QStringLiteral("Choose from Main Mac…"), "checkbox",
+            &SettingsPart::chooseFromMainMacChosen);
+        add(menu, QStringLiteral("Make This My Main Mac…"), "starred",
+            &SettingsPart::toggleMainMacChosen);
+    } else {
+        const bool main = sync.isMainMac();
+        add(menu,
+            main ? QStringLiteral("This Is My Main Mac") : QStringLiteral("Make This My Main Mac…"),
+            "starred", &SettingsPart::toggleMainMacChosen,
+            main ? std::optional<bool>(true) : std::nullopt);
+    }
+}
+
+void SettingsPart::fillBackupsMenu(QMenu* menu) {
+    QuillomarController& c = ctl();
+    QPointer<QuillomarController> weak(&c);
+    const auto add = [&](const QString& title, const char* icon, void (SettingsPart::*action)()) {
+        QObject::connect(menu->addAction(symbol(icon), L(title)), &QAction::triggered, &c,
+                         [weak, action] {
+                             if (weak)
+                                 (weak.data()->*action)();
+                         });
+    };
+    add(QStringLiteral("Back Up Now"), "document-save", &SettingsPart::backUpNowChosen);
+    add(QStringLiteral("Restore from Backup…"), "document-revert",
+        &SettingsPart::restoreBackupChosen);
+    add(QStringLiteral("Show Backups in Finder"), "folder", &SettingsPart::showBackupsChosen);
 }
 
 QAction* SettingsPart::menuHeading(const QString& title) {

@@ -21,17 +21,23 @@ public:
         QString title;
         QString text;
         QStringList buttons;
-        QString fieldText; // the prompt's initial text
+        QString fieldText;  // the prompt's initial text
+        QString checkBox{}; // the prompt's check box, when it has one
     };
     struct Answer {
         int button = platform::DialogService::firstButton;
         std::optional<QString> typed;    // the prompt's text after the answer
         std::function<void()> meanwhile; // runs while the dialog is up
+        std::optional<bool> checked{};   // the check box after the answer
     };
 
     void answer(int button, std::optional<QString> typed = std::nullopt,
                 std::function<void()> meanwhile = {}) {
         m_script.push_back({button, std::move(typed), std::move(meanwhile)});
+    }
+    // Answers a prompt with a check box, leaving the box as `checked`.
+    void answerChecking(int button, QString typed, bool checked) {
+        m_script.push_back({button, std::move(typed), {}, checked});
     }
 
     void simpleAlert(const QString& title, const QString& text) override;
@@ -45,7 +51,7 @@ public:
     int scriptedLeft() const { return static_cast<int>(m_script.size()); }
 
 private:
-    int next(int buttonCount, QString* fieldText);
+    int next(int buttonCount, QString* fieldText, bool* checked = nullptr);
     // What a modal dialog's event loop does before the user answers.
     void whileShown();
 

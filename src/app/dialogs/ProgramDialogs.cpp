@@ -7,8 +7,10 @@
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -26,8 +28,18 @@ bool isCancel(const QString& title) {
 }
 } // namespace
 
-std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field) {
+std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field,
+                                        QCheckBox* box) {
     QWidget* accessory = field;
+    if (field && box) {
+        accessory = new QWidget;
+        auto* column = new QVBoxLayout(accessory);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        column->addWidget(field);
+        column->addWidget(box);
+        accessory->resize(field->width(), field->height() + 6 + box->sizeHint().height());
+    }
     if (!accessory) {
         accessory = new QWidget;
         accessory->resize(0, 0);
@@ -136,9 +148,19 @@ int ProgramDialogs::runWithCursor(const platform::AlertSpec& alert, QString& fie
     font.setPixelSize(13);
     field->setFont(font);
     field->resize(fieldSize.toSize());
-    auto panel = makePrompt(alert, field);
+    if (alert.checkBox.isEmpty() || !alert.checked) {
+        auto panel = makePrompt(alert, field);
+        const int answer = runPrompt(*panel, field);
+        fieldText = field->text();
+        return answer;
+    }
+    // The field with its check box below, as one accessory.
+    auto* box = new QCheckBox(L(alert.checkBox));
+    box->setChecked(*alert.checked);
+    auto panel = makePrompt(alert, field, box);
     const int answer = runPrompt(*panel, field);
     fieldText = field->text();
+    *alert.checked = box->isChecked();
     return answer;
 }
 

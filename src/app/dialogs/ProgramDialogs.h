@@ -21,7 +21,9 @@ public:
 
 // The prompt around `field` (or an empty place when there is none), built but
 // not yet run. The alert's texts pass through L.
-std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field);
+// With `box`, the check box stands under the field.
+std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field,
+                                        class QCheckBox* box = nullptr);
 // Runs a built prompt: places it, gives the field focus with its whole text
 // selected, draws the caret, and returns the answer (1000 + button index).
 int runPrompt(PromptPanel& panel, QLineEdit* field);
