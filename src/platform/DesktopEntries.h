@@ -14,8 +14,9 @@ struct DesktopEntry {
     QString name; // Name in the best matching locale, else plain Name
     QString icon; // a theme icon name or an absolute file path
     bool noDisplay = false;
-    bool hidden = false;   // the entry is deleted; nothing should show it
-    QStringList mimeTypes; // what it opens (MimeType), in its own order
+    bool hidden = false;    // the entry is deleted; nothing should show it
+    QStringList mimeTypes;  // what it opens (MimeType), in its own order
+    QStringList categories; // its menu categories (Categories)
     // How it starts: its command line, a program whose absence means it is
     // not installed, the working folder, and whether it runs in a terminal.
     QString exec;

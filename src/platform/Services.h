@@ -23,6 +23,7 @@ class DockSource;
 class Drives;
 class Pasteboard;
 class KeyCharacters;
+class RecentDocuments;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -57,6 +58,8 @@ struct Services {
     Drives* drives = nullptr;
     Pasteboard* pasteboard = nullptr;
     KeyCharacters* keyCharacters = nullptr;
+    // Handed by reference to the gathering threads, never asked there.
+    RecentDocuments* recentDocuments = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

@@ -94,6 +94,10 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     // Options.
     QMenu* options = menu->addMenu(symbol("configure"), L(QStringLiteral("Options")));
     add(
+        options, L(QStringLiteral("Frequently Used Row")),
+        [](QuillomarController& q) { q.toggleFrequentRow(); }, "view-statistics",
+        RecentPart::showsFrequentRow());
+    add(
         options, L(QStringLiteral("App Badges")), [](QuillomarController& q) { q.toggleBadges(); },
         "emblem-important", TilesPart::showsBadges());
     add(
@@ -109,6 +113,33 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         [](QuillomarController& q) { q.stayOpenAppsChosen(); }, "view-pin");
 
     menu->addMenu(c.makeLanguageMenuItem(menu));
+
+    // Smart features: the switch, then what it gates (voice and the
+    // assistant come with their own work; shown in place until then).
+    const bool smart = RecentPart::smartFeaturesOn();
+    QMenu* smartMenu = menu->addMenu(symbol("starred"), L(QStringLiteral("Smart Features")));
+    add(
+        smartMenu, L(QStringLiteral("Smart Features")),
+        [](QuillomarController& q) { q.toggleSmartFeatures(); }, "starred", smart);
+    smartMenu->addSeparator();
+    struct Gated {
+        const char* title;
+        const char* icon;
+        std::optional<bool> on; // a check mark, for the switches
+    };
+    for (const Gated& gated :
+         {Gated{"Voice Commands", "audio-input-microphone", smart && c.usesVoice()},
+          Gated{"Quillomar AI", "starred", smart && CommandsPart::usesAI()},
+          Gated{"Quillomar AI Writer…", "accessories-text-editor", std::nullopt}}) {
+        QAction* item = smartMenu->addAction(symbol(gated.icon), L(QString::fromUtf8(gated.title)));
+        if (gated.on) {
+            item->setCheckable(true);
+            item->setChecked(*gated.on);
+        }
+        item->setEnabled(false);
+    }
+    smartMenu->addSeparator();
+    smartMenu->addAction(L(QStringLiteral("Everything stays on this Mac")))->setEnabled(false);
 
     // Import & Export: settings files and SuperTab come with their issues.
     QMenu* transfer =

@@ -155,6 +155,10 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
          keys.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts))
         if (!type.trimmed().isEmpty())
             entry.mimeTypes << type.trimmed();
+    for (const QString& category :
+         keys.value(QStringLiteral("Categories")).split(u';', Qt::SkipEmptyParts))
+        if (!category.trimmed().isEmpty())
+            entry.categories << category.trimmed();
     return entry;
 }
 
