@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     virtual QStringList openFiles(qint64 pid) = 0;
     // The menu categories of the application at `app` ("WebBrowser" …).
     virtual QStringList categories(const QString& app) = 0;
+    // `changed` is called on the main thread when the desktop's record of
+    // recent documents changed. Main thread; one watcher, replaced by the next.
+    virtual void watchChanges(std::function<void()> changed) { (void)changed; }
 
     // The installed services' source (see Services.h).
     static RecentDocuments& shared();

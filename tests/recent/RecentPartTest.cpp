@@ -361,6 +361,15 @@ TEST_F(Recent, theObserversKeepTheFrontApplications) {
     EXPECT_EQ(part.previousFrontAppPath, "/Applications/E.app");
     running.launch(viewer); // records nothing, whatever the switch says
     EXPECT_EQ(part.frontAppPath, "/Applications/V.app");
+
+    // A change of the desktop's record gathers again while a recent-files row shows.
+    ASSERT_TRUE(source.changed);
+    needs.rows = {{.name = "Plain"}};
+    source.changed();
+    EXPECT_TRUE(waiting.empty());
+    needs.rows.push_back({.name = "R", .recentFiles = true});
+    source.changed();
+    EXPECT_EQ(waiting.size(), 1u);
 }
 
 TEST_F(Recent, theFrontDocumentIsAnOpenFileTheTitleNames) {

@@ -46,6 +46,8 @@ public:
     }
     QStringList openFiles(qint64 pid) override { return open.value(pid); }
     QStringList categories(const QString& app) override { return appCategories.value(app); }
+    std::function<void()> changed;
+    void watchChanges(std::function<void()> told) override { changed = std::move(told); }
 };
 
 } // namespace test

@@ -91,7 +91,37 @@ std::vector<KnownApplication> DesktopEntryApplications::applications() {
 }
 
 DesktopRecentDocuments::DesktopRecentDocuments(QString xbel, KnownApplications* applications)
-    : m_file(std::move(xbel)), m_applications(applications) {}
+    : m_file(xbel), m_applications(applications), m_xbel(std::move(xbel)) {}
+
+void DesktopRecentDocuments::watchChanges(std::function<void()> changed) {
+    m_changed = std::move(changed);
+    if (m_xbel.isEmpty() || m_watcher)
+        return;
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    const QString folder = QFileInfo(m_xbel).absolutePath();
+    QDir().mkpath(folder);
+    m_watcher->addPath(folder);
+    if (QFileInfo::exists(m_xbel))
+        m_watcher->addPath(m_xbel);
+    const auto tell = [this] {
+        // A file written anew is a new file to watch.
+        if (QFileInfo::exists(m_xbel) && !m_watcher->files().contains(m_xbel))
+            m_watcher->addPath(m_xbel);
+        if (m_changed)
+            m_changed();
+    };
+    QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, tell);
+    QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged,
+                     [this, tell](const QString&) {
+                         // Other files of the folder change too; only ours counts.
+                         const QFileInfo now(m_xbel);
+                         const auto stamp = std::pair(now.lastModified(), now.size());
+                         if (stamp == m_seen)
+                             return;
+                         m_seen = stamp;
+                         tell();
+                     });
+}
 
 void DesktopRecentDocuments::setApplications(KnownApplications* applications) {
     std::lock_guard lock(m_lock);

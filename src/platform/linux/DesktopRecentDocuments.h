@@ -4,8 +4,11 @@
 #include "platform/RecentDocuments.h"
 #include "platform/linux/RecentlyUsedXbel.h"
 
+#include <QDateTime>
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <mutex>
 
 namespace platform::xdg {
@@ -44,6 +47,8 @@ public:
     std::optional<QStringList> filesNamed(const QString& word) override;
     QStringList openFiles(qint64 pid) override;
     QStringList categories(const QString& app) override;
+    // Watches the file and its folder (GLib replaces the file on each write).
+    void watchChanges(std::function<void()> changed) override;
 
     // Where processes are looked at (/proc; tests give a folder of their own).
     void setProcessRoot(const QString& root) { m_proc = root; }
@@ -62,6 +67,10 @@ private:
     std::vector<KnownApplication> applicationsNow();
 
     QString m_proc = QStringLiteral("/proc");
+    QString m_xbel;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    std::function<void()> m_changed;
+    std::pair<QDateTime, qint64> m_seen; // the file's time and size when last told
     std::mutex m_lock;
     RecentlyUsedFile m_file;
     KnownApplications* m_applications;
