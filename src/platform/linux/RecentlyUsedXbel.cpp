@@ -209,23 +209,28 @@ std::vector<RecentlyUsedBookmark> RecentlyUsedFile::readBytes(const QByteArray& 
         m_parsed = 1;
         return parseRecentlyUsed(bytes);
     }
-    // Keys of the pieces, and which of them must be read anew.
+    // Keys of the pieces, and which of them must be read anew. A piece read
+    // before keeps the key already stored (shared, not copied); only new
+    // pieces are copied out of the file's bytes.
     QHash<QByteArray, std::optional<RecentlyUsedBookmark>> kept;
     kept.reserve(qsizetype(pieces->size()));
     std::vector<QByteArray> keys;
     keys.reserve(pieces->size());
     std::vector<int> fresh;
     for (const QByteArrayView piece : *pieces) {
-        QByteArray key = piece.toByteArray();
-        if (!kept.contains(key)) {
-            const auto old = m_pieces.constFind(key);
-            if (old != m_pieces.cend()) {
-                kept.insert(key, *old);
-            } else {
-                kept.insert(key, std::nullopt);
-                fresh.push_back(int(keys.size()));
-            }
+        const QByteArray probe = QByteArray::fromRawData(piece.data(), piece.size());
+        if (const auto seen = kept.constFind(probe); seen != kept.cend()) {
+            keys.push_back(seen.key());
+            continue;
         }
+        if (const auto old = m_pieces.constFind(probe); old != m_pieces.cend()) {
+            kept.insert(old.key(), *old);
+            keys.push_back(old.key());
+            continue;
+        }
+        QByteArray key = piece.toByteArray();
+        kept.insert(key, std::nullopt);
+        fresh.push_back(int(keys.size()));
         keys.push_back(std::move(key));
     }
     std::vector<std::optional<RecentlyUsedBookmark>> parsed(fresh.size());
@@ -239,8 +244,8 @@ std::vector<RecentlyUsedBookmark> RecentlyUsedFile::readBytes(const QByteArray& 
     std::vector<RecentlyUsedBookmark> out;
     out.reserve(keys.size());
     for (const QByteArray& key : keys)
-        if (const auto& bookmark = m_pieces.value(key))
-            out.push_back(*bookmark);
+        if (const auto found = m_pieces.constFind(key); found != m_pieces.cend() && *found)
+            out.push_back(**found);
     return out;
 }
 
