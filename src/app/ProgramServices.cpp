@@ -6,7 +6,10 @@
 ProgramServices::ProgramServices(Settings kind)
     : desktop([](const QString& english) { return L(english); }),
       settings(kind == Settings::file ? desktop.places.settingsFile : QString()),
-      language(platform::LanguageSystem::standard()) {}
+      language(platform::LanguageSystem::standard()) {
+    // The installed applications that recently used documents are matched to.
+    desktop.recentDocuments.setApplications(&desktop.knownApplications);
+}
 
 ProgramServices::~ProgramServices() = default;
 
@@ -30,5 +33,6 @@ platform::Services ProgramServices::record() {
             .drives = &desktop.drives,
             .pasteboard = desktop.pasteboard.get(),
             .keyCharacters = desktop.keyCharacters.get(),
-            .applications = &desktop.applications};
+            .applications = &desktop.applications,
+            .recentDocuments = &desktop.recentDocuments};
 }

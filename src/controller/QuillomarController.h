@@ -69,6 +69,17 @@ public:
     // What the recent-files part needs.
     SwitcherItem tileForPath(const QString& path) override { return makeItem(path); }
     const std::vector<CustomTab>& storedRows() const override { return customTabs; }
+    std::vector<CustomTab>& rowsToChange() override { return customTabs; }
+    void rememberRowEdit(const QString& what) override { rememberForUndo(what); }
+    void storeRows() override { saveTabs(); }
+    void rebuildRows() override { reload(); }
+    bool panelShowing() const override { return isPanelVisible(); }
+    bool searchTyped() const override { return PanelPart::isSearching(); }
+    void stepPanelAside() override { stepAside(); }
+    bool launchWith(const QString& app, const QString& document) override;
+    bool isOnNetworkMount(const QString& path) override { return networkEntries.isRemote(path); }
+    bool voiceInUse() const override { return usesVoice(); }
+    void askVoicePermission(bool tellIfMissing) override { askForVoicePermission(tellIfMissing); }
     // The program runs as the installed copy (see platform::Places).
     static bool isInstalledCopy();
     // Delays of start's later steps, in seconds.

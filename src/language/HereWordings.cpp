@@ -14,6 +14,8 @@ QString of(const QString& english) {
     static const QHash<QString, QString> here{
         {QStringLiteral("Show in Finder"), QStringLiteral("Show in File Manager")},
         {QStringLiteral("Found on your Mac"), QStringLiteral("Found on this computer")},
+        {QStringLiteral("Everything stays on this Mac"),
+         QStringLiteral("Everything stays on this computer")},
         {QStringLiteral("Searching your Mac…"), QStringLiteral("Searching this computer…")},
         {QStringLiteral("✨ Looking on your Mac…"), QStringLiteral("✨ Looking on this computer…")},
         {QStringLiteral("Couldn’t search your Mac"),

@@ -23,6 +23,7 @@ struct DesktopEntry {
     // The desktops it is meant for, and those it is not (OnlyShowIn, NotShowIn).
     QStringList onlyShowIn;
     QStringList notShowIn;
+    QStringList categories; // its menu categories (Categories)
     // How it starts: its command line, a program whose absence means it is
     // not installed, the working folder, and whether it runs in a terminal.
     QString exec;

@@ -33,6 +33,8 @@ struct Places {
     // The Dock's preferences file; empty where there is no Dock (the
     // desktop's favourite applications stand in).
     QString dockPreferences;
+    // The desktop's record of recently used files (freedesktop xbel); empty where none.
+    QString recentlyUsedFile;
 
     QString desktopFolder;   // where a save panel starts
     QString downloadsFolder; // where files from others usually arrive

@@ -24,6 +24,7 @@ class Drives;
 class Pasteboard;
 class KeyCharacters;
 class ApplicationCatalogue;
+class RecentDocuments;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -60,6 +61,8 @@ struct Services {
     KeyCharacters* keyCharacters = nullptr;
     // Read from any thread: keep it while any may still ask.
     ApplicationCatalogue* applications = nullptr;
+    // Handed by reference to the gathering threads, never asked there.
+    RecentDocuments* recentDocuments = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

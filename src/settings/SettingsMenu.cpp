@@ -94,6 +94,10 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     // Options.
     QMenu* options = menu->addMenu(symbol("configure"), L(QStringLiteral("Options")));
     add(
+        options, L(QStringLiteral("Frequently Used Row")),
+        [](QuillomarController& q) { q.toggleFrequentRow(); }, "view-statistics",
+        RecentPart::showsFrequentRow());
+    add(
         options, L(QStringLiteral("App Badges")), [](QuillomarController& q) { q.toggleBadges(); },
         "emblem-important", TilesPart::showsBadges());
     add(
@@ -120,6 +124,33 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         L(waiting ? QStringLiteral("iCloud Sync (new changes)") : QStringLiteral("iCloud Sync"))));
     fillBackupsMenu(menu->addMenu(symbol("drive-harddisk"), L(QStringLiteral("Backups"))));
     fillPresetsMenu(menu->addMenu(symbol("view-list-icons"), L(QStringLiteral("Presets"))));
+
+    // Smart features: the switch, then what it gates (voice and the
+    // assistant come with their own work; shown in place until then).
+    const bool smart = RecentPart::smartFeaturesOn();
+    QMenu* smartMenu = menu->addMenu(symbol("starred"), L(QStringLiteral("Smart Features")));
+    add(
+        smartMenu, L(QStringLiteral("Smart Features")),
+        [](QuillomarController& q) { q.toggleSmartFeatures(); }, "starred", smart);
+    smartMenu->addSeparator();
+    struct Gated {
+        const char* title;
+        const char* icon;
+        std::optional<bool> on; // a check mark, for the switches
+    };
+    for (const Gated& gated :
+         {Gated{"Voice Commands", "audio-input-microphone", smart && c.usesVoice()},
+          Gated{"Quillomar AI", "starred", smart && CommandsPart::usesAI()},
+          Gated{"Quillomar AI Writer…", "accessories-text-editor", std::nullopt}}) {
+        QAction* item = smartMenu->addAction(symbol(gated.icon), L(QString::fromUtf8(gated.title)));
+        if (gated.on) {
+            item->setCheckable(true);
+            item->setChecked(*gated.on);
+        }
+        item->setEnabled(false);
+    }
+    smartMenu->addSeparator();
+    smartMenu->addAction(L(QStringLiteral("Everything stays on this Mac")))->setEnabled(false);
 
     // Import & Export: SuperTab comes with its issue.
     QMenu* transfer =

@@ -241,9 +241,10 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.searchAllSelected);
     EXPECT_FALSE(c.voiceRowRequest);
     std::vector<std::string> steps = log.take();
-    ASSERT_GE(steps.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 3),
-              (std::vector<std::string>{"refreshRecentFiles", "pullFromICloud", "backUpIfDue"}));
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 2),
+              (std::vector<std::string>{"pullFromICloud", "backUpIfDue"}));
+    EXPECT_TRUE(c.recentRefreshing); // recent files are gathered again, the panel not waiting
     EXPECT_TRUE(c.badgeTimer.isActive());
     // Clicks in other programs are watched from here on.
     EXPECT_TRUE(c.clickElsewhereMonitor);

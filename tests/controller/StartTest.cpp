@@ -88,11 +88,14 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     Placeholders log;
     Started s;
     s.c.start();
-    EXPECT_TRUE(
-        log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
-                     "watchForInstallers", "backUpIfDue", "startSync",
-                     "FolderColorizer.startWatching", "startUpdateChecks", "watchFrontDocuments",
-                     "refreshRecentFiles", "setUpLoginItemIfNeeded", "usesVoice"}));
+    EXPECT_TRUE(log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
+                             "watchForInstallers", "backUpIfDue", "startSync",
+                             "FolderColorizer.startWatching", "startUpdateChecks",
+                             "setUpLoginItemIfNeeded", "usesVoice"}));
+    // Front documents are followed and the first gather of recent files is under way.
+    EXPECT_TRUE(s.c.documentWatchTimer.isActive());
+    EXPECT_EQ(test::env().runningApplications->activationWatchers.size(), 1u);
+    EXPECT_TRUE(s.c.recentRefreshing);
     // The disk-image offer is made only from a disk image.
     EXPECT_EQ(log.count("offerMoveFromDiskImage"), 0);
     EXPECT_EQ(settings().boolIfBool(QStringLiteral("NSAutoFillHeuristicControllerEnabled")), false);

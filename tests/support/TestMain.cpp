@@ -1,5 +1,6 @@
 #include "controller/PanelMetrics.h"
 #include "language/Languages.h"
+#include "platform/RecentDocuments.h"
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
@@ -48,6 +49,7 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         // test program.
         static platform::NoBadgeSource badges;
         static FakeDrives drives(false);
+        static platform::NoRecentDocuments recentDocuments;
         g_env->services = {.settings = g_env->settings.get(),
                            .scheduler = g_env->scheduler.get(),
                            .dialogs = g_env->dialogs.get(),
@@ -67,7 +69,8 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .drives = &drives,
                            .pasteboard = g_env->pasteboard.get(),
                            .keyCharacters = g_env->keyCharacters.get(),
-                           .applications = g_env->applications.get()};
+                           .applications = g_env->applications.get(),
+                           .recentDocuments = &recentDocuments};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         // The layout side and icons across live for the process: read them

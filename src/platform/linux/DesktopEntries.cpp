@@ -177,6 +177,7 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
     entry.mimeTypes = listValue(keys.value(QStringLiteral("MimeType")));
     entry.onlyShowIn = listValue(keys.value(QStringLiteral("OnlyShowIn")));
     entry.notShowIn = listValue(keys.value(QStringLiteral("NotShowIn")));
+    entry.categories = listValue(keys.value(QStringLiteral("Categories")));
     return entry;
 }
 

@@ -51,6 +51,7 @@ DesktopFillings::DesktopFillings(QtFileChooser::Translate translate)
     : places(Places::linuxDesktop()), fileChooser(std::move(translate)),
       applications(CatalogueSources::of(places)), windows(makeWindowService()),
       keyTap(makeKeyTap()), launcher(makeSystemLauncher()), dock(makeDock(places)),
-      pasteboard(makePasteboard()), keyCharacters(makeKeyCharacters()) {}
+      pasteboard(makePasteboard()), keyCharacters(makeKeyCharacters()),
+      recentDocuments(places.recentlyUsedFile) {}
 
 } // namespace platform::xdg

@@ -9,6 +9,7 @@
 #include "platform/WindowService.h"
 #include "platform/linux/DesktopCatalogue.h"
 #include "platform/linux/DesktopIcons.h"
+#include "platform/linux/DesktopRecentDocuments.h"
 #include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
 #include "platform/linux/LauncherEntries.h"
@@ -51,6 +52,10 @@ struct DesktopFillings {
     MountDrives drives;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<KeyCharacters> keyCharacters;
+    // The applications recently used documents are matched against, and
+    // the documents: the freedesktop recently-used file.
+    DesktopEntryApplications knownApplications;
+    DesktopRecentDocuments recentDocuments;
 };
 
 } // namespace platform::xdg

@@ -66,6 +66,7 @@ Places Places::linuxDesktop() {
                       << QStringLiteral("/run/media/") + user + u'/';
     p.volumeRoots << QStringLiteral("/mnt/");
     p.trashFolder = dataHome + QStringLiteral("/Trash/files");
+    p.recentlyUsedFile = dataHome + QStringLiteral("/recently-used.xbel");
     p.applicationSupport = dataHome + QStringLiteral("/Quillomar");
     p.preferencesFolder = configHome;
     p.settingsDomain = QStringLiteral("com.corvanelabs.quillomar");

@@ -44,8 +44,60 @@ qint64 SessionApplications::ownPid() const {
 }
 
 void SessionApplications::watch(std::function<void()> changed) {
-    m_changed = std::move(changed);
+    m_changed.push_back(std::move(changed));
     startWatching();
+}
+
+void SessionApplications::watchLaunches(Report launched) {
+    if (m_launchWatchers.empty()) {
+        // What runs already was not started now.
+        for (const RunningApplication& app : list())
+            if (app.pid > 0)
+                m_reportedPids.insert(app.pid);
+    }
+    m_launchWatchers.push_back(std::move(launched));
+    startWatching();
+}
+
+void SessionApplications::watchActivations(Report activated) {
+    if (m_activationWatchers.empty())
+        m_reportedFront = frontmostPid();
+    m_activationWatchers.push_back(std::move(activated));
+    startWatching();
+}
+
+void SessionApplications::report(bool clients, bool active) {
+    if (clients && !m_launchWatchers.empty()) {
+        QSet<qint64> live;
+        std::vector<RunningApplication> started;
+        for (const RunningApplication& app : list()) {
+            if (app.pid <= 0)
+                continue;
+            live.insert(app.pid);
+            if (!m_reportedPids.contains(app.pid) && app.pid != ownPid())
+                started.push_back(app);
+        }
+        m_reportedPids = live; // a pid that went may come back as another program
+        for (const RunningApplication& app : started)
+            for (const Report& tell : m_launchWatchers)
+                tell(app);
+    }
+    if (active && !m_activationWatchers.empty()) {
+        const std::optional<qint64> front = frontmostPid();
+        if (front == m_reportedFront)
+            return;
+        m_reportedFront = front;
+        // Our own windows, and windows whose process cannot be told (a
+        // remote client's among them), are no application in front.
+        if (!front || *front == ownPid())
+            return;
+        for (const RunningApplication& app : list())
+            if (app.pid == *front) {
+                for (const Report& tell : m_activationWatchers)
+                    tell(app);
+                break;
+            }
+    }
 }
 
 void SessionApplications::startWatching() {
@@ -65,11 +117,12 @@ void SessionApplications::startWatching() {
 void SessionApplications::desktopChanged(DesktopChanges changes) {
     if (changes.active)
         m_front.reset(); // asked again when needed
-    if (!changes.clients || !m_started)
-        return;
-    readClients();
-    if (m_changed)
-        m_changed();
+    if (changes.clients && m_started) {
+        readClients();
+        for (const auto& changed : m_changed)
+            changed();
+    }
+    report(changes.clients, changes.active);
 }
 
 std::vector<RunningApplication> SessionApplications::list() {

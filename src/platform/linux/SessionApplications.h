@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <map>
@@ -33,6 +34,8 @@ public:
     qint64 ownPid() const override;
     std::optional<qint64> frontmostPid() override;
     void watch(std::function<void()> changed) override;
+    void watchLaunches(Report launched) override;
+    void watchActivations(Report activated) override;
 
     // The desktop entry a process says it was launched from: the
     // GIO_LAUNCHED_DESKTOP_FILE of its environment, when the _PID beside it
@@ -59,8 +62,13 @@ private:
     bool m_started = false;
     bool m_watching = false;
     bool m_dirty = true;
-    std::function<void()> m_changed;
-    std::vector<WindowId> m_order; // the client list, in mapping order
+    // Reports what changed to the launch and activation watchers.
+    void report(bool clients, bool active);
+    std::vector<std::function<void()>> m_changed;
+    std::vector<Report> m_launchWatchers, m_activationWatchers;
+    QSet<qint64> m_reportedPids;           // the processes already reported as started
+    std::optional<qint64> m_reportedFront; // the process last reported in front
+    std::vector<WindowId> m_order;         // the client list, in mapping order
     std::map<WindowId, WindowFacts> m_facts;
     QHash<qint64, std::optional<QString>> m_launched; // per pid, read once
     std::optional<std::optional<qint64>> m_front;     // known once asked or reported
