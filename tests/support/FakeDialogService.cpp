@@ -15,7 +15,7 @@ void FakeDialogService::whileShown() {
     }
 }
 
-int FakeDialogService::next(int buttonCount, QString* fieldText) {
+int FakeDialogService::next(int buttonCount, QString* fieldText, bool* checked) {
     whileShown();
     if (m_script.empty())
         return firstButton + std::max(0, buttonCount - 1);
@@ -23,6 +23,8 @@ int FakeDialogService::next(int buttonCount, QString* fieldText) {
     m_script.pop_front();
     if (fieldText && a.typed)
         *fieldText = *a.typed;
+    if (checked && a.checked)
+        *checked = *a.checked;
     return a.button;
 }
 
@@ -37,6 +39,13 @@ int FakeDialogService::runWithCursor(const platform::AlertSpec& alert, QString& 
     m_shown.push_back(
         {Kind::Prompt, alert.message, alert.informativeText, alert.buttons, fieldText});
     return next(static_cast<int>(alert.buttons.size()), &fieldText);
+}
+
+int FakeDialogService::runWithCheckBox(const platform::AlertSpec& alert, QString& fieldText,
+                                       bool& checked) {
+    m_shown.push_back({Kind::Prompt, alert.message, alert.informativeText, alert.buttons, fieldText,
+                       alert.checkBox, checked});
+    return next(static_cast<int>(alert.buttons.size()), &fieldText, &checked);
 }
 
 int FakeDialogService::runAlert(const platform::AlertSpec& alert) {
