@@ -8,6 +8,7 @@
 #include "workspaces/PillSettings.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,11 +94,27 @@ std::vector<QRectF> WorkspacePillBar::layout(const QStringList& names, double wi
     return rects;
 }
 
+namespace {
+
+// The shown width of a name in the pill font. Measuring text costs tens of
+// microseconds a name and the layout runs on every drag event, so widths are
+// kept by shown text (the font never changes).
+double measured(const QString& name) {
+    static QHash<QString, double> widths;
+    const QString shown = WorkspacePillBar::shownName(name);
+    if (const auto found = widths.constFind(shown); found != widths.constEnd())
+        return *found;
+    if (widths.size() > 4096)
+        widths.clear();
+    const double w = QFontMetricsF(WorkspacePillBar::pillFont()).horizontalAdvance(shown);
+    widths.insert(shown, w);
+    return w;
+}
+
+} // namespace
+
 std::vector<QRectF> WorkspacePillBar::layout(const QStringList& names, double width) {
-    const QFontMetricsF metrics(pillFont());
-    return layout(names, width, pills::position().value(), [&metrics](const QString& name) {
-        return metrics.horizontalAdvance(shownName(name));
-    });
+    return layout(names, width, pills::position().value(), measured);
 }
 
 double WorkspacePillBar::requiredHeight(const QStringList& names, double width,
@@ -113,10 +130,7 @@ double WorkspacePillBar::requiredHeight(const QStringList& names, double width,
 }
 
 double WorkspacePillBar::requiredHeight(const QStringList& names, double width) {
-    const QFontMetricsF metrics(pillFont());
-    return requiredHeight(names, width, pills::position().value(), [&metrics](const QString& name) {
-        return metrics.horizontalAdvance(shownName(name));
-    });
+    return requiredHeight(names, width, pills::position().value(), measured);
 }
 
 WorkspacePillBar::Look WorkspacePillBar::lookOf(const Pill& pill, const QPalette& palette) {

@@ -39,7 +39,8 @@ TEST_F(Fixture, theMenuListsTheWorkspacesWithTheirKeys) {
         const QList<QAction*> items = menu->actions();
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(items[i]->text(), QStringLiteral("W%1").arg(i + 1));
-            EXPECT_EQ(items[i]->isChecked(), count > 1 && i == 1);
+            // With one workspace the stored id names none: the first is active.
+            EXPECT_EQ(items[i]->isChecked(), i == (count > 1 ? 1 : 0));
             EXPECT_EQ(items[i]->shortcut(),
                       i < 9 ? QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)) : QKeySequence());
         }
@@ -71,6 +72,7 @@ TEST_F(Fixture, withoutFocusFiltersTheMenuEndsWithThePillPosition) {
 }
 
 TEST_F(Fixture, aNewWorkspaceIsNumberedOrNamedAndBecomesActive) {
+    c.buildPanel();
     const struct {
         std::optional<QString> typed;
         const char* name;
@@ -113,6 +115,7 @@ TEST_F(Fixture, theCheckBoxCopiesTheCurrentRowsAndLook) {
 }
 
 TEST_F(Fixture, cancellingMakesNothing) {
+    c.buildPanel();
     env().dialogs->answer(cancel, QStringLiteral("Studio"));
     c.newWorkspace();
     EXPECT_EQ(c.workspaces.size(), 3u);
@@ -168,6 +171,7 @@ TEST_F(Fixture, removingTheActiveWorkspaceSwitchesFirst) {
 }
 
 TEST_F(Fixture, aListReplacedWhileRemoveAsksIsReadAgain) {
+    c.buildPanel();
     // The active workspace disappears while the question is up (a sync):
     // the answer finds it gone and only the panel comes back.
     env().dialogs->answer(create, std::nullopt, [this] {
@@ -188,6 +192,7 @@ TEST_F(Fixture, aListReplacedWhileRemoveAsksIsReadAgain) {
 }
 
 TEST_F(Fixture, theFocusHelpOpensTheFocusSettings) {
+    c.buildPanel();
     env().dialogs->answer(create);
     c.focusHelp();
     ASSERT_EQ(env().launcher->opened.size(), 1u);
