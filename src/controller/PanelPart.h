@@ -26,6 +26,7 @@ class FlippedView;
 class KeyablePanel;
 class LinkButton;
 class SidebarEdgeHandle;
+class WorkspacePillBar;
 // The controller's part for the panel: the displayed rows, their rebuild, the
 // panel's metrics (PanelMetrics, static) and the layout of its parts.
 class PanelPart : public PanelMetrics, public ControllerPart<PanelPart> {
@@ -79,7 +80,7 @@ public:
     QLabel* searchCountLabel = nullptr;
     QWidget* searchCaretView = nullptr;
     LinkButton* workspaceButton = nullptr;
-    QWidget* workspacePillBar = nullptr;
+    WorkspacePillBar* workspacePillBar = nullptr;
     // Lowered to the normal level behind a stay-open application's windows.
     bool panelLowered = false;
     // Marks the fill inside a card, whatever its look.

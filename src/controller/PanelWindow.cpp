@@ -214,8 +214,8 @@ void PanelPart::buildPanel() {
     searchBar->hide();
 
     // 7. The workspace pill bar.
-    workspacePillBar = new QWidget(content);
-    workspacePillBar->setObjectName(QStringLiteral("workspacePillBar"));
+    workspacePillBar = new WorkspacePillBar(content);
+    workspacePillBar->setHost(&c, &c);
     workspacePillBar->setGeometry(QRect());
     workspacePillBar->hide();
 

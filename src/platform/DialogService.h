@@ -15,10 +15,8 @@ struct AlertSpec {
     QStringList buttons;
     // Shown in the prompt's empty field, as it is (not translated).
     QString placeholder{};
-    // A check box under the prompt's field, when titled; `checked` holds its
-    // state going in and the user's choice coming out.
+    // The title of a check box under the field; empty: none.
     QString checkBox{};
-    bool* checked = nullptr;
 };
 
 // The program's shared modal dialogs. Every answer that names a button is
@@ -35,6 +33,12 @@ public:
     // receives what the user typed.
     virtual int runWithCursor(const AlertSpec& alert, QString& fieldText,
                               QSizeF fieldSize = QSizeF(240, 24)) = 0;
+    // The prompt with a field and, under it, the check box `alert.checkBox`
+    // (300 × 56 points in all); `checked` holds its state in and out.
+    virtual int runWithCheckBox(const AlertSpec& alert, QString& fieldText, bool& checked) {
+        (void)checked;
+        return runWithCursor(alert, fieldText, QSizeF(300, 24));
+    }
     // A standard alert with the given buttons and no field. Return answers
     // the first button, Escape the last.
     virtual int runAlert(const AlertSpec& alert) = 0;

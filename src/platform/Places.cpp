@@ -130,6 +130,8 @@ Places Places::macOS(const QString& home) {
     p.settingsPanes = macOSSettingsPanes();
     p.settingsScheme = QStringLiteral("x-apple.systempreferences");
     p.settingsPanesStarted = false;
+    p.focusSettingsAddress =
+        QStringLiteral("x-apple.systempreferences:com.apple.Focus-Settings.extension");
     fillSearchFacts(p);
     return p;
 }

@@ -86,6 +86,9 @@ struct Places {
     // Whether an address is opened by starting the scheme's program with the
     // panel as its one argument (here) or handed to the opener (macOS).
     bool settingsPanesStarted = false;
+    // Where the system's Focus settings open; empty where the system has no
+    // Focus filters (then nothing offers to pair workspaces with one).
+    QString focusSettingsAddress;
     // The rows with the macOS panes, and with the panels of the desktop
     // named by XDG_CURRENT_DESKTOP whose settings program lies on `path`;
     // a panel counts only when its entry lies in one of the folders.

@@ -97,9 +97,8 @@ void SettingsPart::savePreset() {
         L(QStringLiteral("Preset name, for example Studio Look")),
     };
     spec.checkBox = QStringLiteral("Include rows and workspaces");
-    spec.checked = &includeRows;
     QString typed;
-    if (platform::DialogService::shared().runWithCursor(spec, typed, QSizeF(300, 24)) != first) {
+    if (platform::DialogService::shared().runWithCheckBox(spec, typed, includeRows) != first) {
         c.show();
         return;
     }

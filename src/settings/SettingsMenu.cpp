@@ -3,6 +3,7 @@
 #include "language/Languages.h"
 #include "platform/Scheduler.h"
 #include "settings/SettingsPart.h"
+#include "widgets/Symbols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,6 +71,12 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
             [](QuillomarController& q) { q.redoChosen(); }, "edit-redo");
     if (!c.undoSnapshots.empty() || !c.redoSnapshots.empty())
         menu->addSeparator();
+
+    // The workspaces.
+    QMenu* workspaceMenu = c.makeWorkspaceMenu(menu);
+    workspaceMenu->setTitle(c.workspaceItemTitle());
+    workspaceMenu->setIcon(symbolIcon(QStringLiteral("square.stack.3d.up")));
+    menu->addMenu(workspaceMenu);
 
     // The hotkeys: the main choices, then the sidebar's.
     QMenu* hotkeyMenu = menu->addMenu(symbol("input-keyboard"), L(QStringLiteral("Hotkey")));

@@ -121,12 +121,13 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     EXPECT_EQ(keys[1], QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     EXPECT_EQ(keys[6], QKeySequence(QStringLiteral("Ctrl+A")));
 
-    // A workspace asked for by notification reaches the workspaces part;
-    // once the controller is gone nobody answers and nothing breaks.
+    // A workspace asked for by notification comes forward.
+    s.c.workspaces.push_back(
+        Workspace{QStringLiteral("w1"), QStringLiteral("W"), {}, 0, std::nullopt, std::nullopt});
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post(WorkspaceStore::focusNotification, QStringLiteral("w1"));
     center.post(QStringLiteral("SomethingElse"));
-    EXPECT_EQ(log.count("focusChangedWorkspace"), 1);
+    EXPECT_EQ(s.c.activeWorkspaceID, "w1");
 }
 
 TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {

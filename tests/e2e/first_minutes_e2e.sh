@@ -140,8 +140,8 @@ screenshot after-escape >/dev/null
 
 step "the settings menu closed by choosing an item"
 open_settings
-# Hotkey → its first choice, the double tap of Alt already chosen.
-xdotool key Down Right Return
+# Hotkey (after Workspace) → its first choice, the double tap of Alt already chosen.
+xdotool key Down Down Right Return
 types_into_search "an item chosen"
 screenshot after-choosing >/dev/null
 

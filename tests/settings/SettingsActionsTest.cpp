@@ -134,7 +134,7 @@ TEST_F(SettingsActions, backUpNowReportsTheFileAndKeepsSeven) {
 
 TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
-    dialogs().answerChecking(first, QStringLiteral("  "), false);
+    dialogs().answerChecked(first, QStringLiteral("  "), false);
     c.savePreset();
     EXPECT_EQ(dialogs().shown()[0].checkBox, "Include rows and workspaces");
     EXPECT_EQ(last().title, "Preset saved");

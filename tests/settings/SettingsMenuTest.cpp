@@ -28,17 +28,17 @@ TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
     QuillomarController c;
     QMenu menu;
     c.fillSettingsMenu(&menu, false);
-    EXPECT_EQ(titles(&menu).first(), "Hotkey");
+    EXPECT_EQ(titles(&menu).mid(0, 2), (QStringList{"Workspace: Default", "Hotkey"}));
 
     c.undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
     c.undoSnapshots.push_back({{}, 0, QStringLiteral("Rename Row")});
     c.fillSettingsMenu(&menu, true);
     EXPECT_EQ(titles(&menu).mid(0, 5), (QStringList{"Open " + QuillomarController::appName(), "-",
-                                                    "Undo Rename Row", "-", "Hotkey"}));
+                                                    "Undo Rename Row", "-", "Workspace: Default"}));
     c.redoSnapshots.push_back({{}, 0, QStringLiteral("Remove Row")});
     c.fillSettingsMenu(&menu, false);
     EXPECT_EQ(titles(&menu).mid(0, 4),
-              (QStringList{"Undo Rename Row", "Redo Remove Row", "-", "Hotkey"}));
+              (QStringList{"Undo Rename Row", "Redo Remove Row", "-", "Workspace: Default"}));
     // The rest keeps the menu's order: Appearance, Options, Language.
     const QStringList all = titles(&menu);
     const auto at = all.indexOf("Appearance");

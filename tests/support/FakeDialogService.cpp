@@ -38,7 +38,14 @@ void FakeDialogService::simpleAlert(const QString& title, const QString& text) {
 int FakeDialogService::runWithCursor(const platform::AlertSpec& alert, QString& fieldText, QSizeF) {
     m_shown.push_back({Kind::Prompt, alert.message, alert.informativeText, alert.buttons, fieldText,
                        alert.checkBox});
-    return next(static_cast<int>(alert.buttons.size()), &fieldText, alert.checked);
+    return next(static_cast<int>(alert.buttons.size()), &fieldText);
+}
+
+int FakeDialogService::runWithCheckBox(const platform::AlertSpec& alert, QString& fieldText,
+                                       bool& checked) {
+    m_shown.push_back({Kind::Prompt, alert.message, alert.informativeText, alert.buttons, fieldText,
+                       alert.checkBox, checked});
+    return next(static_cast<int>(alert.buttons.size()), &fieldText, &checked);
 }
 
 int FakeDialogService::runAlert(const platform::AlertSpec& alert) {

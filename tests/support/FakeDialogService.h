@@ -21,8 +21,9 @@ public:
         QString title;
         QString text;
         QStringList buttons;
-        QString fieldText;  // the prompt's initial text
-        QString checkBox{}; // the prompt's check box, when it has one
+        QString fieldText; // the prompt's initial text
+        QString checkBox{};
+        bool checked = false; // the check box's initial state
     };
     struct Answer {
         int button = platform::DialogService::firstButton;
@@ -35,12 +36,16 @@ public:
                 std::function<void()> meanwhile = {}) {
         m_script.push_back({button, std::move(typed), std::move(meanwhile)});
     }
-    // Answers a prompt with a check box, leaving the box as `checked`.
-    void answerChecking(int button, QString typed, bool checked) {
-        m_script.push_back({button, std::move(typed), {}, checked});
+
+    // The next answer's check box state.
+    void answerChecked(int button, std::optional<QString> typed, bool checked,
+                       std::function<void()> meanwhile = {}) {
+        m_script.push_back({button, std::move(typed), std::move(meanwhile), checked});
     }
 
     void simpleAlert(const QString& title, const QString& text) override;
+    int runWithCheckBox(const platform::AlertSpec& alert, QString& fieldText,
+                        bool& checked) override;
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
                       QSizeF fieldSize) override;
     int runAlert(const platform::AlertSpec& alert) override;

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -29,17 +28,8 @@ bool isCancel(const QString& title) {
 } // namespace
 
 std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field,
-                                        QCheckBox* box) {
-    QWidget* accessory = field;
-    if (field && box) {
-        accessory = new QWidget;
-        auto* column = new QVBoxLayout(accessory);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
-        column->addWidget(field);
-        column->addWidget(box);
-        accessory->resize(field->width(), field->height() + 6 + box->sizeHint().height());
-    }
+                                        QWidget* holder) {
+    QWidget* accessory = holder ? holder : field;
     if (!accessory) {
         accessory = new QWidget;
         accessory->resize(0, 0);
@@ -51,12 +41,13 @@ std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineE
     title->setObjectName(QStringLiteral("title"));
     QList<WrapLabel*> texts{title};
     if (!alert.informativeText.isEmpty()) {
-        auto* info = new WrapLabel(L(alert.informativeText), promptTextFont(), contentWidth);
+        auto* info =
+            new WrapLabel(shownKeys(L(alert.informativeText)), promptTextFont(), contentWidth);
         info->setObjectName(QStringLiteral("informativeText"));
         texts.append(info);
     }
 
-    accessory->setFixedSize(field ? contentWidth : accessory->width(),
+    accessory->setFixedSize(field && !holder ? contentWidth : accessory->width(),
                             std::max(accessory->height(), 22));
 
     QList<PromptPanel::Button> buttons;
@@ -148,19 +139,32 @@ int ProgramDialogs::runWithCursor(const platform::AlertSpec& alert, QString& fie
     font.setPixelSize(13);
     field->setFont(font);
     field->resize(fieldSize.toSize());
-    if (alert.checkBox.isEmpty() || !alert.checked) {
-        auto panel = makePrompt(alert, field);
-        const int answer = runPrompt(*panel, field);
-        fieldText = field->text();
-        return answer;
-    }
-    // The field with its check box below, as one accessory.
-    auto* box = new QCheckBox(L(alert.checkBox));
-    box->setChecked(*alert.checked);
-    auto panel = makePrompt(alert, field, box);
+    auto panel = makePrompt(alert, field);
     const int answer = runPrompt(*panel, field);
     fieldText = field->text();
-    *alert.checked = box->isChecked();
+    return answer;
+}
+
+int ProgramDialogs::runWithCheckBox(const platform::AlertSpec& alert, QString& fieldText,
+                                    bool& checked) {
+    // One accessory of 300 × 56 points: the field above, the box below.
+    auto* accessory = new QWidget;
+    accessory->resize(300, 56);
+    auto* field = new QLineEdit(fieldText, accessory);
+    field->setPlaceholderText(alert.placeholder);
+    QFont font = field->font();
+    font.setPixelSize(13);
+    field->setFont(font);
+    field->setGeometry(0, 0, 300, 24);
+    auto* box = new QCheckBox(L(alert.checkBox), accessory);
+    box->setObjectName(QStringLiteral("checkBox"));
+    box->setChecked(checked);
+    box->adjustSize();
+    box->move(2, 56 - 2 - box->height());
+    auto panel = makePrompt(alert, field, accessory);
+    const int answer = runPrompt(*panel, field);
+    fieldText = field->text();
+    checked = box->isChecked();
     return answer;
 }
 
