@@ -190,8 +190,9 @@ public:
     void applySearch(bool layoutChanged);
     // Return and keypad Enter.
     void returnPressed();
-    // Ctrl+Return: without the assistant (later), the Return action.
-    void commandReturnPressed() { returnPressed(); }
+    // Ctrl+Return: with the assistant in use, the typed text goes to it
+    // whatever it reads as; else the Return action.
+    void commandReturnPressed();
     // Alt+Return: the typed text in the default browser.
     void searchWebForTyped();
 
@@ -243,16 +244,40 @@ public:
         (void)text;
         return std::nullopt;
     }
-    static bool usesAI() { return false; }
-    static bool looksLikeAIRequest(const QString& text) {
-        (void)text;
-        return false;
-    }
+    // Whether the assistant is in use, and whether Return hands the text to
+    // it (readings/AssistantRequestReader.cpp).
+    static bool usesAI();
+    static bool looksLikeAIRequest(const QString& text);
     std::optional<TypedApp> appForTyped(const QString& name) const {
         (void)name;
         return std::nullopt;
     }
-    QString aiLabel() const { return {}; }
+    // The status line of an assistant request or a waiting plan.
+    QString aiLabel() const;
+
+    // ---- Filled by the names issue and the plans issue -------------------------
+    // The stored row, workspace and row colour words name, and the executor
+    // that carries a plan out. Until their issues land they find nothing and
+    // carry out nothing.
+    std::optional<int> customIndexForRowNamed(const QString& words) const {
+        (void)words;
+        placeholders::reached("customIndexForRowNamed");
+        return std::nullopt;
+    }
+    std::optional<QString> workspaceIDNamed(const QString& words) const {
+        (void)words;
+        placeholders::reached("workspaceIDNamed");
+        return std::nullopt;
+    }
+    static std::optional<std::optional<QString>> rowColorName(const QString& word) {
+        (void)word;
+        placeholders::reached("rowColorName");
+        return std::nullopt;
+    }
+    void carryOut(const AIPlan& plan) {
+        (void)plan;
+        placeholders::reached("carryOut");
+    }
 
     // ---- Filled by the voice issue ---------------------------------------------
     // A spoken new-row request waiting for its items.

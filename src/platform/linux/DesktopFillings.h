@@ -11,6 +11,7 @@
 #include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
 #include "platform/linux/LauncherEntries.h"
+#include "platform/linux/ModelServerClient.h"
 #include "platform/linux/MountDrives.h"
 #include "platform/linux/NetworkHttpClient.h"
 #include "platform/linux/QtFileChooser.h"
@@ -48,6 +49,8 @@ struct DesktopFillings {
     MountDrives drives;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<KeyCharacters> keyCharacters;
+    // The assistant's model: a server the user runs on this computer.
+    ModelServerClient languageModel;
 };
 
 } // namespace platform::xdg

@@ -1,0 +1,26 @@
+// Whether the search text goes to the assistant, and what the status line
+// says while it does.
+#include "commands/readings/AssistantRequestReader.h"
+
+#include "assistant/AssistantPart.h"
+#include "assistant/AssistantWords.h"
+#include "controller/QuillomarController.h"
+#include "language/Languages.h"
+
+bool CommandsPart::usesAI() {
+    return AssistantPart::usesAI();
+}
+
+bool CommandsPart::looksLikeAIRequest(const QString& text) {
+    return assistantWords::looksLikeAIRequest(text);
+}
+
+QString CommandsPart::aiLabel() const {
+    const auto& c = ctl();
+    if (c.aiThinking)
+        return QStringLiteral("✨ Thinking…");
+    if (!c.aiPending)
+        return L(QStringLiteral("✨ Return asks Quillomar AI"));
+    return QStringLiteral("✨ ") + assistantWords::aiQuestion(*c.aiPending) + u' ' +
+           L(QStringLiteral("· Return does it"));
+}
