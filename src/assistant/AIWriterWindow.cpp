@@ -61,7 +61,7 @@ AIWriterWindow::AIWriterWindow(const QString& text, const std::optional<QRect>& 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(L(QStringLiteral("Quillomar AI Writer")));
     setMinimumSize(560, 380);
-    resize(width, height);
+    resize(contentWidth, contentHeight);
 
     QFont small = font();
     small.setPixelSize(12);
@@ -102,7 +102,6 @@ AIWriterWindow::AIWriterWindow(const QString& text, const std::optional<QRect>& 
     QFont body = font();
     body.setPixelSize(14);
     m_text->setFont(body);
-    m_text->setViewportMargins(8, 10, 8, 10);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setPlainText(text);
 
@@ -124,9 +123,9 @@ AIWriterWindow::AIWriterWindow(const QString& text, const std::optional<QRect>& 
     layOut();
 
     // Centred on the panel, 40 points below its top; else on the screen.
-    QRect frame(QPoint(), QSize(width, height));
+    QRect frame(QPoint(), QSize(contentWidth, contentHeight));
     if (near) {
-        frame.moveTopLeft(QPoint(near->center().x() - width / 2, near->top() + 40));
+        frame.moveTopLeft(QPoint(near->center().x() - contentWidth / 2, near->top() + 40));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
     }

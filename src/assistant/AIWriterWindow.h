@@ -28,8 +28,8 @@ public:
 
     // The longest text a request takes, in characters.
     static constexpr int maxLength = 6000;
-    static constexpr int width = 680;
-    static constexpr int height = 560;
+    static constexpr int contentWidth = 680;
+    static constexpr int contentHeight = 560;
 
     struct QuickAction {
         const char* title;

@@ -6,6 +6,7 @@
 #include "platform/LanguageModel.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QAction>
 #include <QMenu>

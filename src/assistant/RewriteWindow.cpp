@@ -39,7 +39,7 @@ RewriteWindow::RewriteWindow(const QString& rewritten, const std::optional<QRect
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(L(QStringLiteral("Quillomar AI")));
     setMinimumSize(360, 220);
-    resize(width, height);
+    resize(contentWidth, contentHeight);
 
     m_note = new QLabel(this);
     m_note->setTextFormat(Qt::PlainText);
@@ -58,7 +58,6 @@ RewriteWindow::RewriteWindow(const QString& rewritten, const std::optional<QRect
     m_text->setFont(body);
     m_text->setPlainText(rewritten);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_text->setViewportMargins(6, 8, 6, 8);
     m_text->setTabChangesFocus(true);
 
     m_copy = new QPushButton(L(QStringLiteral("Copy")), this);
@@ -76,9 +75,9 @@ RewriteWindow::RewriteWindow(const QString& rewritten, const std::optional<QRect
     layOut();
 
     // Centred on the panel, 60 points below its top; else on the screen.
-    QRect frame(QPoint(), QSize(width, height));
+    QRect frame(QPoint(), QSize(contentWidth, contentHeight));
     if (near) {
-        frame.moveTopLeft(QPoint(near->center().x() - width / 2, near->top() + 60));
+        frame.moveTopLeft(QPoint(near->center().x() - contentWidth / 2, near->top() + 60));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
     }

@@ -25,8 +25,8 @@ public:
     // The open window, if any.
     static RewriteWindow* current();
 
-    static constexpr int width = 520;
-    static constexpr int height = 320;
+    static constexpr int contentWidth = 520;
+    static constexpr int contentHeight = 320;
 
     QPlainTextEdit* textView() const { return m_text; }
     QLabel* note() const { return m_note; }
