@@ -211,8 +211,8 @@ void AIWriterWindow::run(const QString& label, const Work& work) {
             self->m_status->setText(L(QStringLiteral(
                 "✨ Done. Not quite right? Try another button, or Original to start over.")));
         } else {
-            self->m_status->setText(L(QStringLiteral(
-                "Quillomar AI couldn’t do that — try again, or with less text.")));
+            self->m_status->setText(
+                L(QStringLiteral("Quillomar AI couldn’t do that — try again, or with less text.")));
         }
         self->enableButtons(true);
     }));
@@ -220,8 +220,8 @@ void AIWriterWindow::run(const QString& label, const Work& work) {
 
 void AIWriterWindow::quickClicked(QPushButton* sender) {
     const QString style = sender ? sender->objectName() : QString();
-    const QString label = QuillomarAI::wantsLonger(style) ? QStringLiteral("Elaborating")
-                                                          : QStringLiteral("Working");
+    const QString label =
+        QuillomarAI::wantsLonger(style) ? QStringLiteral("Elaborating") : QStringLiteral("Working");
     run(label, [style](const QString& text, QuillomarAI::TextDone done) {
         return QuillomarAI::rewrite(text, style, std::move(done));
     });

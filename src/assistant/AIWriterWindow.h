@@ -41,7 +41,7 @@ public:
     void load(const QString& text);
     // Starts a request: `work` turns the text into a new one.
     using Work = std::function<std::function<void()>(const QString&,
-                                                  std::function<void(std::optional<QString>)>)>;
+                                                     std::function<void(std::optional<QString>)>)>;
     void run(const QString& label, const Work& work);
     void quickClicked(QPushButton* sender);
     void instructionEntered();

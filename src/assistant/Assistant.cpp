@@ -41,8 +41,8 @@ QString Assistant::unavailableMessage() {
         return L(QStringLiteral(
             "Quillomar AI needs Apple Intelligence: System Settings › Apple Intelligence & Siri"));
     case QuillomarAI::Availability::notReady:
-        return L(QStringLiteral(
-            "Apple Intelligence is still getting ready — try again a little later"));
+        return L(
+            QStringLiteral("Apple Intelligence is still getting ready — try again a little later"));
     case QuillomarAI::Availability::notSupported:
         return L(QStringLiteral("This Mac can’t run Apple Intelligence, which Quillomar AI uses"));
     }
@@ -111,10 +111,9 @@ void Assistant::handleAIPlan(AIPlan plan, const QString& original) {
     case A::deleteRow:
     case A::colorRow:
         if (!m_needs.customIndexForRowNamed(plan.targetRow)) {
-            hint(plan.targetRow.isEmpty()
-                     ? QStringLiteral("✨ Which row? Say its name")
-                     : QStringLiteral("✨ There’s no row called “") + plan.targetRow +
-                           QStringLiteral("”"));
+            hint(plan.targetRow.isEmpty() ? QStringLiteral("✨ Which row? Say its name")
+                                          : QStringLiteral("✨ There’s no row called “") +
+                                                plan.targetRow + QStringLiteral("”"));
             return;
         }
         if (plan.action == A::addToRow && plan.items.isEmpty()) {
@@ -205,8 +204,7 @@ void Assistant::actOn(const AIPlan& plan) {
     }
     std::optional<QString> note;
     if (plan.action == A::createRows || plan.action == A::newRowWithItems ||
-        plan.action == A::addToRow || plan.action == A::renameRow ||
-        plan.action == A::colorRow) {
+        plan.action == A::addToRow || plan.action == A::renameRow || plan.action == A::colorRow) {
         const QString question = assistantWords::aiQuestion(plan);
         const qsizetype aside = question.indexOf(QLatin1String(" ("));
         const QString sentence =
@@ -237,22 +235,22 @@ void Assistant::answerQuestion(const QString& question) {
     m_needs.setStatus(L(QStringLiteral("✨ Thinking…")));
     const AssistantState::AITask task = startTask();
     QPointer<QObject> owner(m_needs.owner());
-    task.setEnd(QuillomarAI::answer(question, [this, owner, task,
-                                               question](std::optional<QString> answer) {
-        if (!owner || task.isCancelled())
-            return;
-        m_state.aiThinking = false;
-        if (!answer) {
-            m_needs.setStatus(
-                L(QStringLiteral("Quillomar AI couldn’t answer that — try asking another way")));
-            return;
-        }
-        m_needs.setStatus(L(QStringLiteral("✨ Done — see the Quillomar AI window")));
-        RewriteWindow::show(question, *answer, m_needs.panelFrame(), question, [this, owner] {
-            if (owner)
-                m_needs.dismiss();
-        });
-    }));
+    task.setEnd(
+        QuillomarAI::answer(question, [this, owner, task, question](std::optional<QString> answer) {
+            if (!owner || task.isCancelled())
+                return;
+            m_state.aiThinking = false;
+            if (!answer) {
+                m_needs.setStatus(L(
+                    QStringLiteral("Quillomar AI couldn’t answer that — try asking another way")));
+                return;
+            }
+            m_needs.setStatus(L(QStringLiteral("✨ Done — see the Quillomar AI window")));
+            RewriteWindow::show(question, *answer, m_needs.panelFrame(), question, [this, owner] {
+                if (owner)
+                    m_needs.dismiss();
+            });
+        }));
 }
 
 void Assistant::openWriter(const QString& text) {

@@ -115,13 +115,14 @@ void AssistantPart::localModelServerChosen() {
 
 void AssistantPart::addAssistantItems(QMenu& menu) {
     QPointer<QuillomarController> weak(&ctl());
-    const bool smart =
-        platform::SettingsStore::standard().boolIfBool(QStringLiteral("smartFeatures")).value_or(
-            true);
+    const bool smart = platform::SettingsStore::standard()
+                           .boolIfBool(QStringLiteral("smartFeatures"))
+                           .value_or(true);
     QAction* ai = menu.addAction(QIcon::fromTheme(QStringLiteral("tools-check-spelling")),
                                  L(QStringLiteral("Quillomar AI")));
     ai->setCheckable(true);
-    ai->setChecked(smart && platform::SettingsStore::standard().boolIfBool(Assistant::aiKey).value_or(true));
+    ai->setChecked(smart &&
+                   platform::SettingsStore::standard().boolIfBool(Assistant::aiKey).value_or(true));
     ai->setEnabled(smart);
     QObject::connect(ai, &QAction::triggered, &ctl(), [weak] {
         if (weak)

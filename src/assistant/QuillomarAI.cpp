@@ -103,12 +103,12 @@ Availability availability() {
 
 bool wantsLonger(const QString& style) {
     static const QStringList stems{
-        QStringLiteral("elaborat"),  QStringLiteral("expand"),      QStringLiteral("develop"),
-        QStringLiteral("extend"),    QStringLiteral("lengthen"),    QStringLiteral("longer"),
-        QStringLiteral("more detail"), QStringLiteral("flesh"),     QStringLiteral("add detail"),
-        QStringLiteral("enrich"),    QStringLiteral("build on"),    QStringLiteral("build out"),
-        QStringLiteral("développ"),  QStringLiteral("allong"),      QStringLiteral("plus long"),
-        QStringLiteral("étoff"),     QStringLiteral("détail"),      QStringLiteral("enrichi"),
+        QStringLiteral("elaborat"),    QStringLiteral("expand"),   QStringLiteral("develop"),
+        QStringLiteral("extend"),      QStringLiteral("lengthen"), QStringLiteral("longer"),
+        QStringLiteral("more detail"), QStringLiteral("flesh"),    QStringLiteral("add detail"),
+        QStringLiteral("enrich"),      QStringLiteral("build on"), QStringLiteral("build out"),
+        QStringLiteral("développ"),    QStringLiteral("allong"),   QStringLiteral("plus long"),
+        QStringLiteral("étoff"),       QStringLiteral("détail"),   QStringLiteral("enrichi"),
         QStringLiteral("approfondi"),
     };
     const QString lower = style.toLower().normalized(QString::NormalizationForm_C);
@@ -138,8 +138,8 @@ platform::LanguageModel::Chat rewriteChat(const QString& text, const QString& st
 }
 
 platform::LanguageModel::Chat translateChat(const QString& text, const QString& language) {
-    return {translateInstructions,
-            QStringLiteral("Translate this text into ") + language + QStringLiteral(":\n\n") + text};
+    return {translateInstructions, QStringLiteral("Translate this text into ") + language +
+                                       QStringLiteral(":\n\n") + text};
 }
 
 platform::LanguageModel::Chat composeChat(const QString& description) {

@@ -21,8 +21,7 @@ RewriteWindow* RewriteWindow::current() {
 }
 
 void RewriteWindow::show(const QString& original, const QString& rewritten,
-                         const std::optional<QRect>& near,
-                         const std::optional<QString>& webSearch,
+                         const std::optional<QRect>& near, const std::optional<QString>& webSearch,
                          std::function<void()> closeQuillomar) {
     (void)original; // what was sent; the window neither shows nor keeps it
     if (RewriteWindow* open = s_current.data())
@@ -31,8 +30,7 @@ void RewriteWindow::show(const QString& original, const QString& rewritten,
 }
 
 RewriteWindow::RewriteWindow(const QString& rewritten, const std::optional<QRect>& near,
-                             std::optional<QString> webSearch,
-                             std::function<void()> closeQuillomar)
+                             std::optional<QString> webSearch, std::function<void()> closeQuillomar)
     : QDialog(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
       m_webSearch(std::move(webSearch)), m_closeQuillomar(std::move(closeQuillomar)) {

@@ -39,8 +39,7 @@ QString of(const QString& english) {
          QStringLiteral(
              "The model server isn’t answering yet — start it, or try again a little later")},
         {QStringLiteral("This Mac can’t run Apple Intelligence, which Quillomar AI uses"),
-         QStringLiteral(
-             "Quillomar AI can’t use this model server — check its address and model")},
+         QStringLiteral("Quillomar AI can’t use this model server — check its address and model")},
         {QStringLiteral("✨ Answered by Apple Intelligence on this Mac. It can be wrong and "
                         "doesn’t know recent news."),
          QStringLiteral(

@@ -1,4 +1,5 @@
 #include "assistant/AIRequest.h"
+
 #include "assistant/QuillomarAI.h"
 
 #include <QJsonArray>
@@ -10,7 +11,7 @@ namespace {
 
 QJsonObject answerObject() {
     return QJsonObject{
-        {"action", "createRows"}, {"rowCount", 2},     {"rowNames", QJsonArray{"A", "B"}},
+        {"action", "createRows"}, {"rowCount", 2},       {"rowNames", QJsonArray{"A", "B"}},
         {"items", QJsonArray{}},  {"textToRewrite", ""}, {"style", ""},
         {"targetRow", ""},        {"newName", ""},       {"color", ""},
         {"workspace", ""},        {"language", ""},

@@ -1,14 +1,15 @@
 // The assistant's requests on fakes: a model that answers when told, the
 // scheduler's virtual time and needs that record what they were asked.
-#include "assistant/AIWriterWindow.h"
 #include "assistant/Assistant.h"
+
+#include "assistant/AIWriterWindow.h"
 #include "assistant/RewriteWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QLabel>
 #include <QObject>
-#include <QRegularExpression>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using A = AIPlan::Action;
@@ -71,7 +72,8 @@ protected:
     QByteArray planJson(const QString& action, const QString& extra = QString()) {
         QString fields = QStringLiteral(
             "\"rowCount\":1,\"rowNames\":[],\"items\":[],\"textToRewrite\":\"\",\"style\":\"\","
-            "\"targetRow\":\"\",\"newName\":\"\",\"color\":\"\",\"workspace\":\"\",\"language\":\"\"");
+            "\"targetRow\":\"\",\"newName\":\"\",\"color\":\"\",\"workspace\":\"\",\"language\":"
+            "\"\"");
         // The extra fields replace the plain ones of the same name.
         for (const QString& pair : extra.split(u';', Qt::SkipEmptyParts)) {
             const QString name = pair.section(u'=', 0, 0);
@@ -201,7 +203,8 @@ TEST_F(AssistantTest, PlanChecksAndTheirHints) {
         AIPlan plan;
         QString hint; // empty: carried out
     } cases[] = {
-        {{.action = A::openItems}, QStringLiteral("✨ Which apps? Try “New row with Safari and Mail”")},
+        {{.action = A::openItems},
+         QStringLiteral("✨ Which apps? Try “New row with Safari and Mail”")},
         {{.action = A::newRowWithItems, .items = {"Mail"}}, {}},
         {{.action = A::renameRow, .targetRow = ""}, QStringLiteral("✨ Which row? Say its name")},
         {{.action = A::deleteRow, .targetRow = "Nope"},

@@ -1,4 +1,5 @@
 #include "assistant/AssistantWords.h"
+
 #include "assistant/QuillomarAI.h"
 #include "language/Languages.h"
 
@@ -78,8 +79,7 @@ TEST(AssistantWords, RequestsForTheAssistant) {
         // 60 characters and 8 words or more; one character or one word short.
         {"the quick brown fox jumps over the lazy dog near a riverbank", true},
         {"the quick brown fox jumps over the lazy dog near a riverban", false},
-        {"loremipsumdolor sitamet consectetur adipiscing elitsed doeiusmod temporincidid",
-         false},
+        {"loremipsumdolor sitamet consectetur adipiscing elitsed doeiusmod temporincidid", false},
         {QStringLiteral("the quick brown fox jumps over the lazy dog near the river 🙂"), true},
         {QStringLiteral("the quick brown fox jumps over the lazy dog near a rivers 🙂"), false},
         {"🙂🙂🙂", false},
@@ -96,12 +96,18 @@ TEST(AssistantWords, SplitRequests) {
         int count;
         int parts;
     } cases[] = {
-        {"make three rows side by side", 3, 3}, {"split row", 1, 2},
-        {"split row", 6, 4},                    {"split it in 2 and add 3 apps", 1, 2},
-        {"make 2 rows", 2, 0},                  {"a row split into halves", 1, 2},
-        {"put 5 rows side by side", 5, 4},      {"Split In THREE", 1, 3},
-        {QStringLiteral("side–by–side"), 2, 0}, {QStringLiteral("côte à côte"), 2, 0},
-        {"side-by-side quarters", 1, 4},        {"splitting", -7, 2},
+        {"make three rows side by side", 3, 3},
+        {"split row", 1, 2},
+        {"split row", 6, 4},
+        {"split it in 2 and add 3 apps", 1, 2},
+        {"make 2 rows", 2, 0},
+        {"a row split into halves", 1, 2},
+        {"put 5 rows side by side", 5, 4},
+        {"Split In THREE", 1, 3},
+        {QStringLiteral("side–by–side"), 2, 0},
+        {QStringLiteral("côte à côte"), 2, 0},
+        {"side-by-side quarters", 1, 4},
+        {"splitting", -7, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitRequest(c.text, c.count), c.parts) << c.text.toStdString();

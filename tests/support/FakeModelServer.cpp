@@ -47,8 +47,7 @@ void FakeModelServer::queueChat(Response response) {
 QByteArray FakeModelServer::chunk(const QString& content) {
     const QJsonObject delta{{"content", content}};
     const QJsonObject choice{{"index", 0}, {"delta", delta}, {"finish_reason", QJsonValue()}};
-    const QJsonObject object{{"object", "chat.completion.chunk"},
-                             {"choices", QJsonArray{choice}}};
+    const QJsonObject object{{"object", "chat.completion.chunk"}, {"choices", QJsonArray{choice}}};
     return "data: " + QJsonDocument(object).toJson(QJsonDocument::Compact) + "\n\n";
 }
 
@@ -137,7 +136,7 @@ void FakeModelServer::respond(QTcpSocket* socket, const Response& response) {
             return;
         case Response::End::endless:
             timer->setInterval(1);
-            socket->write(chunk(QStringLiteral("and more ")));
+            socket->write(chunk(QString(8000, u'x')));
             socket->flush();
             return;
         }

@@ -6,6 +6,7 @@
 #include "assistant/AssistantWords.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "platform/LanguageModel.h"
 
 bool CommandsPart::usesAI() {
     return AssistantPart::usesAI();
@@ -23,4 +24,11 @@ QString CommandsPart::aiLabel() const {
         return L(QStringLiteral("✨ Return asks Quillomar AI"));
     return QStringLiteral("✨ ") + assistantWords::aiQuestion(*c.aiPending) + u' ' +
            L(QStringLiteral("· Return does it"));
+}
+
+std::optional<Meaning> AssistantRequestReader::read(const SearchInput& input) const {
+    if (!CommandsPart::usesAI() || !CommandsPart::looksLikeAIRequest(input.text))
+        return std::nullopt;
+    (void)platform::LanguageModel::shared().availability();
+    return Meaning(AssistantRequest{});
 }

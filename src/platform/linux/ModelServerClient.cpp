@@ -34,8 +34,7 @@ public:
                                      std::optional<QString> text)>;
 
     // `stream`: the body is a chat answer, read as it arrives.
-    Call(ModelServerClient& client, QNetworkReply* reply, bool stream, double total,
-         Ended ended)
+    Call(ModelServerClient& client, QNetworkReply* reply, bool stream, double total, Ended ended)
         : QObject(&client), m_reply(reply), m_stream(stream), m_ended(std::move(ended)) {
         m_reply->setParent(this);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &Call::headers);
@@ -206,27 +205,27 @@ void ModelServerClient::probe(const Config& config) {
     QUrl url = *root;
     url.setPath(url.path() + QLatin1String("/models"));
     QNetworkReply* reply = m_manager.get(request(url));
-    new Call(*this, reply, false, 15,
-             [this, alive, config](int status, std::optional<QByteArray> body,
-                                   std::optional<QString>) {
-                 if (!*alive)
-                     return;
-                 m_probing = false;
-                 m_probedAt = Scheduler::shared().now();
-                 m_serverModel.clear();
-                 const auto ids = body ? modelServer::modelIds(*body) : std::nullopt;
-                 if (status == 0 || status == 503) {
-                     m_found = Availability::notReady;
-                 } else if (!ids || ids->isEmpty()) {
-                     m_found = Availability::notSupported;
-                 } else if (!config.model.isEmpty()) {
-                     m_found = ids->contains(config.model) ? Availability::ready
-                                                           : Availability::notSupported;
-                 } else {
-                     m_serverModel = ids->first();
-                     m_found = Availability::ready;
-                 }
-             });
+    new Call(
+        *this, reply, false, 15,
+        [this, alive, config](int status, std::optional<QByteArray> body, std::optional<QString>) {
+            if (!*alive)
+                return;
+            m_probing = false;
+            m_probedAt = Scheduler::shared().now();
+            m_serverModel.clear();
+            const auto ids = body ? modelServer::modelIds(*body) : std::nullopt;
+            if (status == 0 || status == 503) {
+                m_found = Availability::notReady;
+            } else if (!ids || ids->isEmpty()) {
+                m_found = Availability::notSupported;
+            } else if (!config.model.isEmpty()) {
+                m_found =
+                    ids->contains(config.model) ? Availability::ready : Availability::notSupported;
+            } else {
+                m_serverModel = ids->first();
+                m_found = Availability::ready;
+            }
+        });
 }
 
 LanguageModel::Cancel ModelServerClient::send(const Chat& chat, Done done) {

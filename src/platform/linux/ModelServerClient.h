@@ -24,10 +24,10 @@ public:
     Cancel send(const Chat& chat, Done done) override;
 
     // A call fails once any of these is passed.
-    static constexpr double connectSeconds = 5;   // until the server answers
-    static constexpr double idleSeconds = 60;     // without data
-    static constexpr double totalSeconds = 300;   // in all
-    static constexpr qint64 maxBytes = 1 << 20;   // of answer
+    static constexpr double connectSeconds = 5; // until the server answers
+    static constexpr double idleSeconds = 60;   // without data
+    static constexpr double totalSeconds = 300; // in all
+    static constexpr qint64 maxBytes = 1 << 20; // of answer
     // A server that did not answer is asked again no sooner than this.
     static constexpr double probeAgainSeconds = 2;
 
