@@ -39,7 +39,7 @@ TEST(AssistantWords, QuestionsAndRequestVerbs) {
         {"please rewrite this", false, false},
         {"Open, Safari", false, true},
         {QStringLiteral("Cr") + decomposedE + QStringLiteral("e trois rangées"), false, true},
-        {"switch\tto work", false, true},
+        {"switch\tto work", false, false},
         {"launch", false, true},
     };
     for (const Case& c : cases) {

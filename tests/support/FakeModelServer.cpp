@@ -41,6 +41,10 @@ void FakeModelServer::serve(const QByteArray& method, const QByteArray& path, Re
 }
 
 void FakeModelServer::queueChat(Response response) {
+    // The answer that stayed for later calls gives way to a new one.
+    if (m_lastChatUsed && m_chats.size() == 1)
+        m_chats.pop_front();
+    m_lastChatUsed = false;
     m_chats.push_back(std::move(response));
 }
 
@@ -88,6 +92,8 @@ void FakeModelServer::read(QTcpSocket* socket) {
         response = m_chats.front();
         if (m_chats.size() > 1)
             m_chats.pop_front();
+        else
+            m_lastChatUsed = true;
     } else if (m_table.contains(key)) {
         response = m_table.value(key);
     } else {

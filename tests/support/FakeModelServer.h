@@ -61,6 +61,7 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     QHash<QByteArray, Response> m_table;
     std::deque<Response> m_chats;
+    bool m_lastChatUsed = false;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 

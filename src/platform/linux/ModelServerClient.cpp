@@ -56,8 +56,10 @@ private:
     void headers() {
         m_connect.cancel();
         const int status = statusOf(m_reply);
+        // Ended after the signal: a reply aborted inside it reports twice.
         if (status != 0 && status != 200)
-            finishWith(status);
+            QMetaObject::invokeMethod(
+                this, [this, status] { finishWith(status); }, Qt::QueuedConnection);
     }
 
     void read() {
@@ -68,7 +70,8 @@ private:
         m_idle = Scheduler::shared().after(idleSeconds, this, [this] { fail(); });
         const int status = statusOf(m_reply);
         if (status != 200) {
-            finishWith(status);
+            // A refusal's body says nothing; its headers have ended the call.
+            m_reply->readAll();
             return;
         }
         const QByteArray bytes = m_reply->read(maxBytes - m_size + 1);
@@ -125,7 +128,8 @@ private:
         m_total.cancel();
         if (m_reply) {
             m_reply->disconnect(this);
-            m_reply->abort();
+            if (!m_reply->isFinished())
+                m_reply->abort();
         }
         deleteLater();
     }
