@@ -125,7 +125,8 @@ AIWriterWindow::AIWriterWindow(const QString& text, const std::optional<QRect>& 
     // Centred on the panel, 40 points below its top; else on the screen.
     QRect frame(QPoint(), QSize(contentWidth, contentHeight));
     if (near) {
-        frame.moveTopLeft(QPoint(near->center().x() - contentWidth / 2, near->top() + 40));
+        frame.moveTopLeft(
+            QPoint(near->x() + near->width() / 2 - contentWidth / 2, near->top() + 40));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
     }

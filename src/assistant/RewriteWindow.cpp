@@ -75,7 +75,8 @@ RewriteWindow::RewriteWindow(const QString& rewritten, const std::optional<QRect
     // Centred on the panel, 60 points below its top; else on the screen.
     QRect frame(QPoint(), QSize(contentWidth, contentHeight));
     if (near) {
-        frame.moveTopLeft(QPoint(near->center().x() - contentWidth / 2, near->top() + 60));
+        frame.moveTopLeft(
+            QPoint(near->x() + near->width() / 2 - contentWidth / 2, near->top() + 60));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
     }

@@ -7,8 +7,10 @@
 #include "support/TestEnvironment.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -280,8 +282,8 @@ TEST_F(AssistantTest, WritingTasks) {
         {{.action = A::rewrite},
          "Thanks for coming tonight. make it longer",
          QStringLiteral("✨ Expanding…"),
-         "Expand this text (make it longer):\n\nThanks for coming tonight",
-         "Thanks for coming tonight"},
+         "Expand this text (make it longer):\n\nThanks for coming tonight.",
+         "Thanks for coming tonight."},
         {{.action = A::translate, .textToRewrite = "Bonjour", .style = "make it friendlier"},
          "traduis Bonjour",
          QStringLiteral("✨ Rewriting…"),
@@ -337,4 +339,86 @@ TEST_F(AssistantTest, TogglingTheAssistant) {
     store.set(Assistant::aiKey, QVariant(QStringLiteral("yes")));
     Assistant::toggleAI();
     EXPECT_EQ(store.boolIfBool(Assistant::aiKey), false);
+}
+
+TEST_F(AssistantTest, WriterLimitsControlsAndOriginal) {
+    AIWriterWindow::show(QString(), std::nullopt);
+    AIWriterWindow* w = AIWriterWindow::current();
+    ASSERT_NE(w, nullptr);
+    QPushButton* improve = static_cast<QPushButton*>(w->buttons().front());
+
+    w->quickClicked(improve);
+    EXPECT_EQ(w->status()->text(), "Type or paste some text first.");
+    // 6000 characters after trimming run; 6001 do not. An emoji is one.
+    w->textView()->setPlainText("  \n" + QString(5999, u'a') + QStringLiteral("🙂") + "\n ");
+    w->quickClicked(improve);
+    ASSERT_EQ(model().calls.size(), 1u);
+    EXPECT_TRUE(
+        model().calls[0]->chat.prompt.endsWith(QString(5999, u'a') + QStringLiteral("🙂")));
+    EXPECT_EQ(w->status()->text(), QStringLiteral("✨ Working…"));
+    for (QWidget* control : w->buttons())
+        EXPECT_FALSE(control->isEnabled());
+    EXPECT_TRUE(w->originalButton()->isEnabled());
+    EXPECT_TRUE(w->instruction()->isEnabled());
+
+    // A newer request drops the older one.
+    w->instruction()->setText("  make it a haiku ");
+    w->instructionEntered();
+    EXPECT_TRUE(model().calls[0]->cancelled);
+    EXPECT_EQ(model().calls[1]->chat.prompt.left(32), "Rewrite this text (make it a hai");
+    model().answer(QStringLiteral("A haiku"));
+    EXPECT_EQ(w->textView()->toPlainText(), "A haiku");
+    for (QWidget* control : w->buttons())
+        EXPECT_TRUE(control->isEnabled());
+
+    // Original during a request cancels it and brings back the opening text.
+    w->textView()->setPlainText(QString(6001, u'b'));
+    w->quickClicked(static_cast<QPushButton*>(w->buttons()[1]));
+    EXPECT_EQ(w->status()->text(), QStringLiteral("That’s a lot of text — Apple’s built-in AI can "
+                                                  "take about 6000 characters at a time."));
+    w->textView()->setPlainText("Some text");
+    w->quickClicked(static_cast<QPushButton*>(w->buttons()[1]));
+    EXPECT_EQ(w->status()->text(), QStringLiteral("✨ Elaborating…"));
+    w->originalClicked();
+    EXPECT_TRUE(model().calls.back()->cancelled);
+    EXPECT_EQ(w->textView()->toPlainText(), QString());
+    EXPECT_EQ(w->status()->text(), "Your original text is back.");
+
+    // Translating sends the English name of the language.
+    w->textView()->setPlainText("Bonjour");
+    w->translateChosen(0);
+    const size_t before = model().calls.size();
+    w->translateChosen(2);
+    ASSERT_EQ(model().calls.size(), before + 1);
+    EXPECT_EQ(model().calls.back()->chat.prompt, "Translate this text into French:\n\nBonjour");
+    model().answer(std::nullopt);
+    EXPECT_EQ(w->textView()->toPlainText(), "Bonjour");
+    EXPECT_EQ(w->status()->text(),
+              QStringLiteral("Quillomar AI couldn’t do that — try again, or with less text."));
+
+    // Loading a text during a request cancels it.
+    w->quickClicked(improve);
+    AIWriterWindow::show("Loaded", std::nullopt);
+    EXPECT_TRUE(model().calls.back()->cancelled);
+    EXPECT_EQ(w->original(), "Loaded");
+    w->copyClicked();
+    EXPECT_EQ(test::env().pasteboard->plainText(), QStringLiteral("Loaded"));
+}
+
+TEST_F(AssistantTest, OneResultWindowAtATime) {
+    RewriteWindow::show("a", "first", std::nullopt, std::nullopt, nullptr);
+    QPointer<RewriteWindow> first = RewriteWindow::current();
+    RewriteWindow::show("b", "second", QRect(0, 0, 1000, 500), std::nullopt, nullptr);
+    RewriteWindow* second = RewriteWindow::current();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    EXPECT_TRUE(!first || !first->isVisible());
+    EXPECT_EQ(second->pos(), QPoint(500 - 260, 60));
+    EXPECT_EQ(second->searchButton(), nullptr);
+    second->textView()->setPlainText("edited");
+    second->copyClicked();
+    EXPECT_EQ(test::env().pasteboard->plainText(), QStringLiteral("edited"));
+    EXPECT_EQ(second->copyButton()->text(), QStringLiteral("Copied ✓"));
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->minimumSize(), QSize(360, 220));
 }
