@@ -34,5 +34,6 @@ platform::Services ProgramServices::record() {
             .pasteboard = desktop.pasteboard.get(),
             .keyCharacters = desktop.keyCharacters.get(),
             .applications = &desktop.applications,
-            .recentDocuments = &desktop.recentDocuments};
+            .recentDocuments = &desktop.recentDocuments,
+            .languageModel = &desktop.languageModel};
 }

@@ -187,6 +187,13 @@ void CommandsPart::returnPressed() {
         platform::openSettingsPane(address);
         return;
     }
+    // 5. and 6. The assistant: busy, Return waits; a request goes to it.
+    if (c.isSearching() && c.aiThinking)
+        return;
+    if (c.isSearching() && c.aiWanted) {
+        c.askAI(m_searchText);
+        return;
+    }
     // 7. An open command with no tile selected opens the application it
     // names; a selected tile comes first.
     if (c.isSearching() && searchReading.typedCommand && !searchReading.typedCommand->isFind()) {
@@ -200,6 +207,22 @@ void CommandsPart::returnPressed() {
         }
     }
     c.activateSelected();
+}
+
+void CommandsPart::commandReturnPressed() {
+    auto& c = ctl();
+    if (!c.isSearching() || !usesAI()) {
+        returnPressed();
+        return;
+    }
+    if (c.aiPending) {
+        const AIPlan plan = *c.aiPending;
+        c.aiPending.reset();
+        c.carryOut(plan);
+        return;
+    }
+    if (!c.aiThinking)
+        c.askAI(m_searchText);
 }
 
 std::optional<QUrl> CommandsPart::webSearchAddress(const QString& query) {

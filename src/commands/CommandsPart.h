@@ -193,8 +193,9 @@ public:
     void applySearch(bool layoutChanged);
     // Return and keypad Enter.
     void returnPressed();
-    // Ctrl+Return: without the assistant (later), the Return action.
-    void commandReturnPressed() { returnPressed(); }
+    // Ctrl+Return: with the assistant in use, the typed text goes to it
+    // whatever it reads as; else the Return action.
+    void commandReturnPressed();
     // Alt+Return: the typed text in the default browser.
     void searchWebForTyped();
 
@@ -242,11 +243,13 @@ public:
         (void)text;
         return std::nullopt;
     }
-    static bool usesAI() { return false; }
-    static bool looksLikeAIRequest(const QString& text) {
-        (void)text;
-        return false;
-    }
+    // Whether the assistant is in use, and whether Return hands the text to
+    // it (readings/AssistantRequestReader.cpp).
+    static bool usesAI();
+    static bool looksLikeAIRequest(const QString& text);
+    // The status line of an assistant request or a waiting plan.
+    QString aiLabel() const;
+
 
     // ---- Typed commands and installed applications (TypedCommands.cpp) -------
 
@@ -266,12 +269,34 @@ public:
     // forward, launches one that is not, opens anything else; then the panel
     // steps aside.
     void openFound(const QUrl& url);
-    // The assistant's hint for the status line, to be passed through L.
-    QString aiLabel() const;
     // The Levenshtein distance of two texts, character by character.
     static int editDistance(const QString& a, const QString& b);
     // A catalogue built while the panel searches reads the text again.
     void watchInstalledApps();
+
+    // ---- Filled by the names issue and the plans issue -------------------------
+    // The stored row, workspace and row colour words name, and the executor
+    // that carries a plan out. Until their issues land they find nothing and
+    // carry out nothing.
+    std::optional<int> customIndexForRowNamed(const QString& words) const {
+        (void)words;
+        placeholders::reached("customIndexForRowNamed");
+        return std::nullopt;
+    }
+    std::optional<QString> workspaceIDNamed(const QString& words) const {
+        (void)words;
+        placeholders::reached("workspaceIDNamed");
+        return std::nullopt;
+    }
+    static std::optional<std::optional<QString>> rowColorName(const QString& word) {
+        (void)word;
+        placeholders::reached("rowColorName");
+        return std::nullopt;
+    }
+    void carryOut(const AIPlan& plan) {
+        (void)plan;
+        placeholders::reached("carryOut");
+    }
 
     // ---- Filled by the voice issue ---------------------------------------------
     // A spoken new-row request waiting for its items.

@@ -264,16 +264,6 @@ void CommandsPart::openFound(const QUrl& url) {
     c.stepAside();
 }
 
-QString CommandsPart::aiLabel() const {
-    const auto& c = ctl();
-    if (c.aiThinking)
-        return QStringLiteral("✨ Thinking…");
-    if (!c.aiPending)
-        return L(QStringLiteral("✨ Return asks Quillomar AI"));
-    return QStringLiteral("✨ ") + c.aiQuestion(*c.aiPending) +
-           L(QStringLiteral(" · Return does it"));
-}
-
 int CommandsPart::editDistance(const QString& a, const QString& b) {
     return text::editDistance(a, b);
 }

@@ -97,6 +97,20 @@ QString of(const QString& english) {
                         "They’re added to this Mac; nothing else here changes."),
          QStringLiteral("Tick the rows you want, or open a row and tick just some of its items. "
                         "They’re added to this computer; nothing else here changes.")},
+        // The assistant's model is a server the user runs, not the system's.
+        {QStringLiteral(
+             "Quillomar AI needs Apple Intelligence: System Settings › Apple Intelligence & Siri"),
+         QStringLiteral("Quillomar AI needs a model server on this computer: ⚙ › Smart Features "
+                        "› Local Model Server…")},
+        {QStringLiteral("Apple Intelligence is still getting ready — try again a little later"),
+         QStringLiteral(
+             "The model server isn’t answering yet — start it, or try again a little later")},
+        {QStringLiteral("This Mac can’t run Apple Intelligence, which Quillomar AI uses"),
+         QStringLiteral("Quillomar AI can’t use this model server — check its address and model")},
+        {QStringLiteral("✨ Answered by Apple Intelligence on this Mac. It can be wrong and "
+                        "doesn’t know recent news."),
+         QStringLiteral(
+             "✨ Answered by your model server. It can be wrong and doesn’t know recent news.")},
     };
     // Texts with a name or a count in them, by their fixed start.
     static const std::pair<QString, QString> starts[] = {
@@ -121,6 +135,8 @@ QString of(const QString& english) {
          QStringLiteral(". A backup of this computer’s current setup ")},
         {QStringLiteral("” file exported from another Mac."),
          QStringLiteral("” file exported from another computer.")},
+        {QStringLiteral("That’s a lot of text — Apple’s built-in AI can take about "),
+         QStringLiteral("That’s a lot of text — Quillomar AI can take about ")},
     };
     if (const auto found = here.constFind(english); found != here.constEnd())
         return *found;

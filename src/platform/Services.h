@@ -25,6 +25,7 @@ class Pasteboard;
 class KeyCharacters;
 class ApplicationCatalogue;
 class RecentDocuments;
+class LanguageModel;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -63,6 +64,7 @@ struct Services {
     ApplicationCatalogue* applications = nullptr;
     // Handed by reference to the gathering threads, never asked there.
     RecentDocuments* recentDocuments = nullptr;
+    LanguageModel* languageModel = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

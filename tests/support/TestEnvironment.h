@@ -13,6 +13,7 @@
 #include "support/FakeDrives.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeKeyTap.h"
+#include "support/FakeLanguageModel.h"
 #include "support/FakeLauncher.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeRunningApplications.h"
@@ -35,8 +36,9 @@ namespace test {
 // told, a launcher that records, no network and thumbnails that arrive only
 // when the test answers them, a colour picker that records, the Dock file of
 // those places, an empty pasteboard, key characters from Qt's key codes
-// alone and an applications catalogue read from the places' folders at each
-// question (or set by the test). They are installed as the process's services
+// alone, an applications catalogue read from the places' folders at each
+// question (or set by the test) and a language model that knows no server.
+// They are installed as the process's services
 // for the test's length (one guard); the desktop icons, a badge source
 // that knows no badges and drives with no volumes are one for the whole test
 // program, as in the program.
@@ -60,6 +62,7 @@ struct TestEnvironment {
     std::unique_ptr<FakePasteboard> pasteboard;
     std::unique_ptr<platform::QtKeyCharacters> keyCharacters;
     std::unique_ptr<FakeApplicationCatalogue> applications;
+    std::unique_ptr<FakeLanguageModel> languageModel;
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;

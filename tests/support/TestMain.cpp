@@ -44,6 +44,7 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         g_env->pasteboard = std::make_unique<FakePasteboard>(false);
         g_env->keyCharacters = std::make_unique<platform::QtKeyCharacters>();
         g_env->applications = std::make_unique<FakeApplicationCatalogue>();
+        g_env->languageModel = std::make_unique<FakeLanguageModel>();
         static platform::xdg::DesktopIcons icons;
         // Read from worker threads that may outlive a test: one for the whole
         // test program.
@@ -70,7 +71,8 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .pasteboard = g_env->pasteboard.get(),
                            .keyCharacters = g_env->keyCharacters.get(),
                            .applications = g_env->applications.get(),
-                           .recentDocuments = &recentDocuments};
+                           .recentDocuments = &recentDocuments,
+                           .languageModel = g_env->languageModel.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         // The layout side and icons across live for the process: read them

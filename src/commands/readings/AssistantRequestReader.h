@@ -9,12 +9,10 @@ class AssistantRequestReader : public SearchReader {
 public:
     explicit AssistantRequestReader(const CommandsPart& part) : m_part(part) {}
 
-    std::optional<Meaning> read(const SearchInput& input) const override {
-        if (CommandsPart::usesAI() && CommandsPart::looksLikeAIRequest(input.text))
-            return Meaning(AssistantRequest{});
-        return std::nullopt;
-    }
-    QString status(const Meaning&) const override { return L(m_part.aiLabel()); }
+    // A text read as a request also has the model looked at, so that
+    // Return finds it ready.
+    std::optional<Meaning> read(const SearchInput& input) const override;
+    QString status(const Meaning&) const override { return m_part.aiLabel(); }
     ReturnAction onReturn(const Meaning&) const override { return ReturnAction::askAssistant; }
 
 private:

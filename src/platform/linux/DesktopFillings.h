@@ -13,6 +13,7 @@
 #include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
 #include "platform/linux/LauncherEntries.h"
+#include "platform/linux/ModelServerClient.h"
 #include "platform/linux/MountDrives.h"
 #include "platform/linux/NetworkHttpClient.h"
 #include "platform/linux/QtFileChooser.h"
@@ -56,6 +57,8 @@ struct DesktopFillings {
     // the documents: the freedesktop recently-used file.
     DesktopEntryApplications knownApplications;
     DesktopRecentDocuments recentDocuments;
+    // The assistant's model: a server the user runs on this computer.
+    ModelServerClient languageModel;
 };
 
 } // namespace platform::xdg
