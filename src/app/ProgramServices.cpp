@@ -29,5 +29,6 @@ platform::Services ProgramServices::record() {
             .dock = desktop.dock.get(),
             .drives = &desktop.drives,
             .pasteboard = desktop.pasteboard.get(),
-            .keyCharacters = desktop.keyCharacters.get()};
+            .keyCharacters = desktop.keyCharacters.get(),
+            .folderIcons = &desktop.folderIcons};
 }

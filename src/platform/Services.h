@@ -23,6 +23,7 @@ class DockSource;
 class Drives;
 class Pasteboard;
 class KeyCharacters;
+class FolderIcons;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -57,6 +58,7 @@ struct Services {
     Drives* drives = nullptr;
     Pasteboard* pasteboard = nullptr;
     KeyCharacters* keyCharacters = nullptr;
+    FolderIcons* folderIcons = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

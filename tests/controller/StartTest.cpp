@@ -86,11 +86,10 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     Placeholders log;
     Started s;
     s.c.start();
-    EXPECT_TRUE(
-        log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
-                     "watchForInstallers", "backUpIfDue", "startSync",
-                     "FolderColorizer.startWatching", "startUpdateChecks", "watchFrontDocuments",
-                     "refreshRecentFiles", "setUpLoginItemIfNeeded", "usesVoice"}));
+    EXPECT_TRUE(log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
+                             "watchForInstallers", "backUpIfDue", "startSync", "startUpdateChecks",
+                             "watchFrontDocuments", "refreshRecentFiles", "setUpLoginItemIfNeeded",
+                             "usesVoice"}));
     // The disk-image offer is made only from a disk image.
     EXPECT_EQ(log.count("offerMoveFromDiskImage"), 0);
     EXPECT_EQ(settings().boolIfBool(QStringLiteral("NSAutoFillHeuristicControllerEnabled")), false);

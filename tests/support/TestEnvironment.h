@@ -11,6 +11,7 @@
 #include "support/FakeDialogService.h"
 #include "support/FakeDrives.h"
 #include "support/FakeFileChooser.h"
+#include "support/FakeFolderIcons.h"
 #include "support/FakeKeyTap.h"
 #include "support/FakeLauncher.h"
 #include "support/FakePasteboard.h"
@@ -33,8 +34,8 @@ namespace test {
 // applications, a made-up desktop of windows, a key tap that installs when
 // told, a launcher that records, no network and thumbnails that arrive only
 // when the test answers them, a colour picker that records, the Dock file of
-// those places, an empty pasteboard and key characters from Qt's key codes
-// alone. They are installed as the process's services
+// those places, an empty pasteboard, key characters from Qt's key codes
+// alone and folder icons kept in memory. They are installed as the process's services
 // for the test's length (one guard); the desktop icons, a badge source
 // that knows no badges and drives with no volumes are one for the whole test
 // program, as in the program.
@@ -57,6 +58,7 @@ struct TestEnvironment {
     std::unique_ptr<platform::DockPreferencesFile> dock;
     std::unique_ptr<FakePasteboard> pasteboard;
     std::unique_ptr<platform::QtKeyCharacters> keyCharacters;
+    std::unique_ptr<FakeFolderIcons> folderIcons;
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;

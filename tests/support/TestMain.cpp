@@ -42,6 +42,7 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
             std::make_unique<platform::DockPreferencesFile>(g_env->places.dockPreferences);
         g_env->pasteboard = std::make_unique<FakePasteboard>(false);
         g_env->keyCharacters = std::make_unique<platform::QtKeyCharacters>();
+        g_env->folderIcons = std::make_unique<FakeFolderIcons>();
         static platform::xdg::DesktopIcons icons;
         // Read from worker threads that may outlive a test: one for the whole
         // test program.
@@ -65,7 +66,8 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .dock = g_env->dock.get(),
                            .drives = &drives,
                            .pasteboard = g_env->pasteboard.get(),
-                           .keyCharacters = g_env->keyCharacters.get()};
+                           .keyCharacters = g_env->keyCharacters.get(),
+                           .folderIcons = g_env->folderIcons.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         // The layout side and icons across live for the process: read them

@@ -50,6 +50,7 @@ std::unique_ptr<DockSource> makeDock(const Places& places) {
 DesktopFillings::DesktopFillings(QtFileChooser::Translate translate)
     : places(Places::linuxDesktop()), fileChooser(std::move(translate)),
       windows(makeWindowService()), keyTap(makeKeyTap()), launcher(makeSystemLauncher()),
-      dock(makeDock(places)), pasteboard(makePasteboard()), keyCharacters(makeKeyCharacters()) {}
+      dock(makeDock(places)), pasteboard(makePasteboard()), keyCharacters(makeKeyCharacters()),
+      folderIcons(GioFolderIcons::isPlasmaDesktop()) {}
 
 } // namespace platform::xdg

@@ -10,6 +10,7 @@
 #include "platform/linux/DesktopIcons.h"
 #include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
+#include "platform/linux/GioFolderIcons.h"
 #include "platform/linux/LauncherEntries.h"
 #include "platform/linux/MountDrives.h"
 #include "platform/linux/NetworkHttpClient.h"
@@ -48,6 +49,7 @@ struct DesktopFillings {
     MountDrives drives;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<KeyCharacters> keyCharacters;
+    GioFolderIcons folderIcons;
 };
 
 } // namespace platform::xdg
