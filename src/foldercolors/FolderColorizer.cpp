@@ -9,6 +9,7 @@
 #include "platform/FolderIcons.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,6 +162,8 @@ void FolderColorizer::apply(const QColor& color, const QString& label) {
     const QString sheet = iconFile(color, true);
     const QStringList failed =
         save(*folders, [&](bool full) -> std::optional<QString> { return full ? sheet : plain; });
+    // One write of the settings for the whole pick.
+    platform::SettingsStore::Batch batch(platform::SettingsStore::standard());
     for (const QString& folder : *folders)
         remember(folder, color);
     finish(label, *folders, failed);
@@ -177,6 +180,7 @@ void FolderColorizer::resetSelectedFolders() {
     }
     const QStringList failed = save(*folders, [](bool) { return std::nullopt; });
     // A folder that keeps its coloured icon stays remembered and followed.
+    platform::SettingsStore::Batch batch(platform::SettingsStore::standard());
     for (const QString& folder : *folders)
         if (!failed.contains(folder))
             forget(folder);

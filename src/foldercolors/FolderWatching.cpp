@@ -93,7 +93,7 @@ void FolderColorizer::startWatching() {
 }
 
 void FolderColorizer::watchFolder(const QString& path) {
-    if (m_watched.contains(path))
+    if (m_watched.contains(path) || !QFileInfo(path).isDir())
         return;
     // A refused watch (no such folder, no watches left) leaves the folder to
     // the timer.
