@@ -2,6 +2,7 @@
 #include "foldercolors/FolderColorizer.h"
 #include "language/Languages.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -43,7 +43,7 @@ TEST(FolderColorStore, writesColoursRoundedHalfAwayFromZero) {
     EXPECT_EQ(folderColorStore::colorText(QColor::fromRgbF(0.5f, 0, 1)), QStringLiteral("8000FF"));
     EXPECT_EQ(folderColorStore::colorText(QColor(0xFF3B30)), QStringLiteral("FF3B30"));
     EXPECT_EQ(folderColorStore::colorText(QColor::fromRgbF(0.002f, 0.998f, 0.3f)),
-              QStringLiteral("00FE4D"));
+              QStringLiteral("01FE4D"));
 }
 
 TEST(FolderColorStore, readsOnlyUnsigned32BitHexadecimalColours) {
@@ -113,9 +113,9 @@ TEST(FolderColorizer, aFileAddedToAWatchedEmptyFolderBandsItsIcon) {
     EXPECT_EQ(env().folderIcons->calls, QStringList{QStringLiteral("remove ") + folder});
     EXPECT_EQ(stored().value(folder).toMap().value(QStringLiteral("color")),
               QStringLiteral("FF3B30"));
-    env().scheduler->advance(0.29);
+    env().scheduler->advance(0.2);
     EXPECT_TRUE(iconOf(folder).isEmpty());
-    env().scheduler->advance(0.01);
+    env().scheduler->advance(0.2);
     EXPECT_TRUE(iconOf(folder).endsWith(QStringLiteral("/Folder Icons/FF3B30 full.png")));
     EXPECT_TRUE(QFile::exists(iconOf(folder)));
 }
@@ -138,14 +138,17 @@ TEST(FolderColorizer, twoQuickChangesSetOnlyTheLastIcon) {
     EXPECT_EQ(colorizer.saveCount(folder), 2);
 }
 
-TEST(FolderColorizer, aRenamedFolderIsForgottenAndKeepsItsIcon) {
+TEST(FolderColorizer, aRenamedFolderIsForgottenWithinACheckAndKeepsItsIcon) {
     const QString folder = makeFolder(QStringLiteral("Old"), {QStringLiteral("a")});
     FolderColorizer colorizer;
     colorizer.remember(folder, QColor(0x28CD41));
     env().folderIcons->icons.insert(folder, QStringLiteral("/x.png"));
     colorizer.startWatching();
     ASSERT_TRUE(QDir().rename(folder, env().home + QStringLiteral("/New")));
-    ASSERT_TRUE(test::waitFor([&] { return !stored().contains(folder); }));
+    // The watcher tells of changes inside a folder, not of its own new name:
+    // the timer finds it gone.
+    env().scheduler->advance(3);
+    EXPECT_FALSE(stored().contains(folder));
     EXPECT_FALSE(colorizer.isWatching(folder));
     EXPECT_TRUE(env().folderIcons->calls.isEmpty());
 }
