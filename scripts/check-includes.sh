@@ -21,7 +21,6 @@ controller_users=(
     src/app/
     src/assistant/
     src/commands/
-    src/foldercolors/
     src/install/
     src/rows/
     src/search/

@@ -9,6 +9,8 @@ PACKAGES=(
     # the program
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libxkbcommon-dev libsqlite3-dev
     libpoppler-qt6-dev libicu-dev
+    # folder icons the file managers show: GIO's metadata, kept by gvfs's metadata daemon
+    libglib2.0-dev gvfs
     # the desktop's opener for files, folders and web addresses
     xdg-utils
     # a private session bus for the file-manager tests

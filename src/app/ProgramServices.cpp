@@ -35,5 +35,6 @@ platform::Services ProgramServices::record() {
             .keyCharacters = desktop.keyCharacters.get(),
             .applications = &desktop.applications,
             .recentDocuments = &desktop.recentDocuments,
-            .languageModel = &desktop.languageModel};
+            .languageModel = &desktop.languageModel,
+            .folderIcons = &desktop.folderIcons};
 }

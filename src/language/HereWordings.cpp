@@ -111,6 +111,19 @@ QString of(const QString& english) {
                         "doesn’t know recent news."),
          QStringLiteral(
              "✨ Answered by your model server. It can be wrong and doesn’t know recent news.")},
+        // The folders to colour are chosen in the open panel, not selected in Finder.
+        {QStringLiteral("Select folders, then click a color"),
+         QStringLiteral("Pick a color, then choose the folders")},
+        {QStringLiteral("No folder selected — click a folder first"),
+         QStringLiteral("No folder chosen — choose a folder, not a drive")},
+        {QStringLiteral("No folder selected"), QStringLiteral("No folder chosen")},
+        {QStringLiteral("Reset Selected Folders to Normal Color"),
+         QStringLiteral("Reset Folders to Normal Color…")},
+        {QStringLiteral("Click a folder on your desktop or in a Finder window to select it, then "
+                        "pick a color. To select several, hold ⌘ while clicking."),
+         QStringLiteral("Pick a color, then choose the folders in the window that opens: folders "
+                        "on this computer, not a drive itself. To choose several, hold ⌘ while "
+                        "clicking.")},
     };
     // Texts with a name or a count in them, by their fixed start.
     static const std::pair<QString, QString> starts[] = {

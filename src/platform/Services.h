@@ -26,6 +26,7 @@ class KeyCharacters;
 class ApplicationCatalogue;
 class RecentDocuments;
 class LanguageModel;
+class FolderIcons;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -65,6 +66,7 @@ struct Services {
     // Handed by reference to the gathering threads, never asked there.
     RecentDocuments* recentDocuments = nullptr;
     LanguageModel* languageModel = nullptr;
+    FolderIcons* folderIcons = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

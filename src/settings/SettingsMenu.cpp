@@ -181,6 +181,21 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         [](QuillomarController& q) { q.addSharedRowsChosen(); }, "system-users");
     menu->addSeparator();
 
+    // Folder colours: each opens a window of its own once the menu has closed.
+    add(
+        menu, L(QStringLiteral("Color Folders…")),
+        [](QuillomarController&) {
+            platform::mainQueue([] { FolderColorizer::shared().showColorPicker(); });
+        },
+        "color-management");
+    add(
+        menu, L(QStringLiteral("Reset Selected Folders to Normal Color")),
+        [](QuillomarController&) {
+            platform::mainQueue([] { FolderColorizer::shared().resetSelectedFolders(); });
+        },
+        "edit-undo");
+    menu->addSeparator();
+
     add(
         menu, L(QStringLiteral("Show Settings Icon in Menu Bar")),
         [](QuillomarController& q) { q.toggleMenuBarIcon(); }, nullptr,

@@ -90,7 +90,7 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     s.c.start();
     EXPECT_TRUE(log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
                              "watchForInstallers", "backUpIfDue", "startSync",
-                             "FolderColorizer.startWatching", "startUpdateChecks",
+                             "startUpdateChecks",
                              "setUpLoginItemIfNeeded", "usesVoice"}));
     // Front documents are followed and the first gather of recent files is under way.
     EXPECT_TRUE(s.c.documentWatchTimer.isActive());

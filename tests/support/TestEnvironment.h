@@ -12,6 +12,7 @@
 #include "support/FakeDialogService.h"
 #include "support/FakeDrives.h"
 #include "support/FakeFileChooser.h"
+#include "support/FakeFolderIcons.h"
 #include "support/FakeKeyTap.h"
 #include "support/FakeLanguageModel.h"
 #include "support/FakeLauncher.h"
@@ -37,8 +38,8 @@ namespace test {
 // when the test answers them, a colour picker that records, the Dock file of
 // those places, an empty pasteboard, key characters from Qt's key codes
 // alone, an applications catalogue read from the places' folders at each
-// question (or set by the test) and a language model that knows no server.
-// They are installed as the process's services
+// question (or set by the test), a language model that knows no server and
+// folder icons kept in memory. They are installed as the process's services
 // for the test's length (one guard); the desktop icons, a badge source
 // that knows no badges and drives with no volumes are one for the whole test
 // program, as in the program.
@@ -63,6 +64,7 @@ struct TestEnvironment {
     std::unique_ptr<platform::QtKeyCharacters> keyCharacters;
     std::unique_ptr<FakeApplicationCatalogue> applications;
     std::unique_ptr<FakeLanguageModel> languageModel;
+    std::unique_ptr<FakeFolderIcons> folderIcons;
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;

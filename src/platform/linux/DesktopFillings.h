@@ -12,6 +12,7 @@
 #include "platform/linux/DesktopRecentDocuments.h"
 #include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
+#include "platform/linux/GioFolderIcons.h"
 #include "platform/linux/LauncherEntries.h"
 #include "platform/linux/ModelServerClient.h"
 #include "platform/linux/MountDrives.h"
@@ -59,6 +60,7 @@ struct DesktopFillings {
     DesktopRecentDocuments recentDocuments;
     // The assistant's model: a server the user runs on this computer.
     ModelServerClient languageModel;
+    GioFolderIcons folderIcons;
 };
 
 } // namespace platform::xdg
