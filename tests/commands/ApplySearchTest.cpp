@@ -141,8 +141,12 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
                                                 QUrl("x-apple.systempreferences:sound")};
     const TypedCommand openNotes{TypedCommand::Verb::open, "notes", FindKind::any};
     const AIPlan hide{.action = AIPlan::Action::hideRow, .targetRow = "Work"};
-    // The assistant's own hint, whatever it says.
+    // The assistant's own hints, whatever they say: asking it, and putting a
+    // waiting plan to the user.
     const QString asksAssistant = c.aiLabel();
+    c.aiPending = hide;
+    const QString confirmsPlan = c.aiLabel();
+    c.aiPending.reset();
 
     const auto quick = [&](ReadingList& l) {
         l.replace("quick answer", says<QuickAnswerReader>(answer));
@@ -259,7 +263,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
          {},
          true,
          false,
-         asksAssistant,
+         confirmsPlan,
          Return::carryOutPlan,
          {"row-visibility plan"}},
         {"a request for the assistant drops the look-up",
