@@ -165,7 +165,7 @@ void QuillomarController::sendEditCommand(EditCommand command) {
 
 void QuillomarController::useCurrentAppIcon() {
     // The desktop takes a program's icon from its windows.
-    QGuiApplication::setWindowIcon(appIcon());
+    QGuiApplication::setWindowIcon(::appIcon());
     if (!isInstalledCopy())
         return;
     // The build stamp: the executable's modification time in whole seconds.
