@@ -26,6 +26,8 @@ struct InstalledApp {
     QString program{};
     // The types it opens.
     QStringList mimeTypes{};
+    // Its menu categories (Categories).
+    QStringList categories{};
     // Offered by name: not NoDisplay and meant for this desktop.
     bool shown = true;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QThread>
@@ -29,20 +30,16 @@ QFileInfoList listed(const QString& folder) {
 }
 
 // The file name of the program an Exec line starts: its first word, quotes
-// taken off.
+// taken off, an "env" in front skipped.
 QString programOf(const QString& exec) {
-    const QString line = exec.trimmed();
-    QString word;
-    if (line.startsWith(u'"')) {
-        for (qsizetype i = 1; i < line.size() && line[i] != u'"'; ++i) {
-            if (line[i] == u'\\' && i + 1 < line.size())
-                ++i;
-            word += line[i];
-        }
-    } else {
-        word = line.section(u' ', 0, 0);
+    QStringList words = QProcess::splitCommand(exec);
+    // "env NAME=value program …" starts the program.
+    if (!words.isEmpty() && QFileInfo(words.front()).fileName() == u"env") {
+        words.removeFirst();
+        while (!words.isEmpty() && words.front().contains(u'='))
+            words.removeFirst();
     }
-    return word.mid(word.lastIndexOf(u'/') + 1);
+    return words.isEmpty() ? QString() : QFileInfo(words.front()).fileName();
 }
 
 // Whether an entry is meant for the running desktop.
@@ -157,6 +154,7 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
                            .windowClass = entry->startupWMClass,
                            .program = programOf(entry->exec),
                            .mimeTypes = entry->mimeTypes,
+                           .categories = entry->categories,
                            .shown = !entry->noDisplay && meantFor(*entry, sources.desktops)});
     };
     for (const QString& folder : sources.folders) {

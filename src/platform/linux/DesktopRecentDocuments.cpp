@@ -1,5 +1,6 @@
 #include "platform/linux/DesktopRecentDocuments.h"
 
+#include "platform/ApplicationCatalogue.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Places.h"
 #include "platform/Process.h"
@@ -25,21 +26,8 @@ namespace platform::xdg {
 
 namespace {
 
-constexpr int entryDepth = 4;        // sub-folders of an applications folder looked into
 constexpr double searchSeconds = 10; // a file-name search that takes longer is given up
 constexpr qint64 searchBytes = qint64(4) << 20;
-
-// The program an Exec line starts, its folder left out; "env NAME=value"
-// in front skipped.
-QString execProgram(const QString& exec) {
-    QStringList words = QProcess::splitCommand(exec);
-    if (!words.isEmpty() && QFileInfo(words.front()).fileName() == u"env") {
-        words.removeFirst();
-        while (!words.isEmpty() && words.front().contains(u'='))
-            words.removeFirst();
-    }
-    return words.isEmpty() ? QString() : QFileInfo(words.front()).fileName();
-}
 
 bool isGeneric(const QString& type) {
     return type.contains(u'*') || type == u"application/octet-stream" || type == u"text/plain" ||
@@ -60,33 +48,19 @@ QString literalGlob(const QString& text) {
 
 } // namespace
 
+// The one catalogue of installed applications, never a walk of its own.
 std::vector<KnownApplication> DesktopEntryApplications::applications() {
     std::vector<KnownApplication> out;
-    QSet<QString> seen;
-    for (const QString& folder : Places::current().applicationFolders) {
-        const QDir root(folder);
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files,
-                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString relative = root.relativeFilePath(path);
-            if (relative.count(u'/') > entryDepth)
-                continue;
-            const QString id = QString(relative).replace(u'/', u'-');
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            const auto entry = cachedDesktopEntry(path);
-            if (!entry || entry->type != u"Application" || entry->hidden)
-                continue;
-            out.push_back({.path = path,
-                           .id = id,
-                           .name = entry->name,
-                           .program = execProgram(entry->exec),
-                           .mimeTypes = entry->mimeTypes,
-                           .categories = entry->categories});
-        }
-    }
+    const auto catalogue = ApplicationCatalogue::shared().current();
+    if (!catalogue)
+        return out;
+    for (const InstalledApp& app : catalogue->entries())
+        out.push_back({.path = app.path,
+                       .id = app.id,
+                       .name = app.name,
+                       .program = app.program,
+                       .mimeTypes = app.mimeTypes,
+                       .categories = app.categories});
     return out;
 }
 

@@ -13,8 +13,8 @@
 
 namespace platform::xdg {
 
-// The installed applications as the applications folders' desktop entries
-// tell them: each desktop id once (the first folder's wins), not hidden.
+// The installed applications as the applications catalogue holds them: each
+// desktop id once (the first folder's wins), not hidden.
 class DesktopEntryApplications final : public KnownApplications {
 public:
     std::vector<KnownApplication> applications() override;
