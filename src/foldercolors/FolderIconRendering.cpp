@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace folderIcons {
 
@@ -166,10 +167,20 @@ QImage tinted(const Base& base, const std::optional<SheetArea>& area, const QCol
     const qsizetype bytes = qsizetype(source.height()) * source.bytesPerLine();
     const uchar* src = source.constBits();
     uchar* dst = out.bits();
+    // Folder pictures have runs of one colour: a pixel like the one before
+    // it gets the same bytes without working them out again.
+    quint32 lastSource = 0;
+    quint32 lastOut = 0;
     for (qsizetype i = 0; i < bytes; i += 4) {
         const int alpha = src[i + 3];
         if (alpha == 0)
             continue;
+        quint32 pixel;
+        std::memcpy(&pixel, src + i, 4);
+        if (pixel == lastSource) {
+            std::memcpy(dst + i, &lastOut, 4);
+            continue;
+        }
         const double a = alpha / 255.0;
         const double r = src[i] / 255.0 / a, g = src[i + 1] / 255.0 / a, b = src[i + 2] / 255.0 / a;
         const double value = std::max({r, g, b}), low = std::min({r, g, b});
@@ -187,6 +198,8 @@ QImage tinted(const Base& base, const std::optional<SheetArea>& area, const QCol
         dst[i + 1] = toByte((g + (n.green - g) * t) * a * 255);
         dst[i + 2] = toByte((b + (n.blue - b) * t) * a * 255);
         dst[i + 3] = uchar(alpha);
+        lastSource = pixel;
+        std::memcpy(&lastOut, dst + i, 4);
     }
     if (withSheet && area) {
         const int top = std::max(0, area->top), bottom = std::min(out.height(), area->bottom);

@@ -61,7 +61,8 @@ void FolderColorizer::forget(const QString& folder) {
 // A custom icon, ".directory" and the other dot files are the folder's
 // dressing, not its contents: setting or clearing an icon never changes this.
 bool FolderColorizer::hasContents(const QString& folder) {
-    const auto entries = platform::files::folderEntries(folder, {.skipHidden = true, .limit = 2});
+    const auto entries =
+        platform::files::folderEntries(folder, {.skipHidden = true, .limit = 2, .examine = false});
     if (!entries)
         return false;
     return std::any_of(entries->begin(), entries->end(), [](const platform::files::FolderEntry& e) {
