@@ -109,8 +109,9 @@ void SessionApplications::startWatching() {
     m_catalogueWatch =
         QObject::connect(&ApplicationCatalogue::shared(), &ApplicationCatalogue::changed, [this] {
             m_dirty = true;
-            if (m_changed && m_started)
-                m_changed();
+            if (m_started)
+                for (const auto& changed : m_changed)
+                    changed();
         });
 }
 
