@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 
 namespace presets {
@@ -147,7 +148,8 @@ QStringList presetFiles(const QString& folder) {
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (QFileInfo(name).suffix().toLower() == presetExtension)
             files << name;
-    QCollator order;
+    // The file manager's order whatever the run's locale: numbers by value.
+    QCollator order(QLocale(QLocale::English, QLocale::UnitedStates));
     order.setNumericMode(true);
     order.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(files.begin(), files.end(),

@@ -124,7 +124,10 @@ TEST_F(Sync, onlyTheSettingsThatSyncCarriesCountAsChanges) {
     Computer a(QStringLiteral("a"), cloud, clock, 0);
     for (const char* key : {"iCloudSyncLastApplied", "iCloudSync", "frequentlyUsedCounts",
                             "NSWindowFrame", "iCloudSyncFolder", "webSearchEndpoint"}) {
-        EXPECT_FALSE(a.change(QString::fromLatin1(key), 1.0)) << key;
+        const QString name = QString::fromLatin1(key);
+        // Sync stays on: "iCloudSync" is written as itself.
+        EXPECT_FALSE(a.change(name, name == cloudsync::syncKey ? QVariant(true) : QVariant(1.0)))
+            << key;
         EXPECT_FALSE(a.engine->localChangeAt) << key;
     }
     EXPECT_TRUE(a.change(rowSize, QStringLiteral("large")));
