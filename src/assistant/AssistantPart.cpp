@@ -75,8 +75,7 @@ bool AssistantPart::usesAI() {
     const platform::SettingsStore& store = platform::SettingsStore::standard();
     // Without a server nothing reads as a request: the text falls through
     // to the commands and the file search.
-    return store.boolIfBool(QStringLiteral("smartFeatures")).value_or(true) &&
-           store.boolIfBool(Assistant::aiKey).value_or(true) &&
+    return RecentPart::smartFeaturesOn() && store.boolIfBool(Assistant::aiKey).value_or(true) &&
            !platform::modelServer::url.value().trimmed().isEmpty();
 }
 
@@ -115,9 +114,7 @@ void AssistantPart::localModelServerChosen() {
 
 void AssistantPart::addAssistantItems(QMenu& menu) {
     QPointer<QuillomarController> weak(&ctl());
-    const bool smart = platform::SettingsStore::standard()
-                           .boolIfBool(QStringLiteral("smartFeatures"))
-                           .value_or(true);
+    const bool smart = RecentPart::smartFeaturesOn();
     QAction* ai = menu.addAction(QIcon::fromTheme(QStringLiteral("tools-check-spelling")),
                                  L(QStringLiteral("Quillomar AI")));
     ai->setCheckable(true);

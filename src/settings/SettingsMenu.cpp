@@ -132,30 +132,20 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     fillBackupsMenu(menu->addMenu(symbol("drive-harddisk"), L(QStringLiteral("Backups"))));
     fillPresetsMenu(menu->addMenu(symbol("view-list-icons"), L(QStringLiteral("Presets"))));
 
-    // Smart features: the switch, then what it gates (voice and the
-    // assistant come with their own work; shown in place until then).
+    // Smart features: the switch, then what it gates (voice comes with its
+    // own work; shown in place until then).
     const bool smart = RecentPart::smartFeaturesOn();
     QMenu* smartMenu = menu->addMenu(symbol("starred"), L(QStringLiteral("Smart Features")));
     add(
         smartMenu, L(QStringLiteral("Smart Features")),
         [](QuillomarController& q) { q.toggleSmartFeatures(); }, "starred", smart);
     smartMenu->addSeparator();
-    struct Gated {
-        const char* title;
-        const char* icon;
-        std::optional<bool> on; // a check mark, for the switches
-    };
-    for (const Gated& gated :
-         {Gated{"Voice Commands", "audio-input-microphone", smart && c.usesVoice()},
-          Gated{"Quillomar AI", "starred", smart && CommandsPart::usesAI()},
-          Gated{"Quillomar AI Writer…", "accessories-text-editor", std::nullopt}}) {
-        QAction* item = smartMenu->addAction(symbol(gated.icon), L(QString::fromUtf8(gated.title)));
-        if (gated.on) {
-            item->setCheckable(true);
-            item->setChecked(*gated.on);
-        }
-        item->setEnabled(false);
-    }
+    QAction* voice =
+        smartMenu->addAction(symbol("audio-input-microphone"), L(QStringLiteral("Voice Commands")));
+    voice->setCheckable(true);
+    voice->setChecked(smart && c.usesVoice());
+    voice->setEnabled(false);
+    c.addAssistantItems(*smartMenu);
     smartMenu->addSeparator();
     smartMenu->addAction(L(QStringLiteral("Everything stays on this Mac")))->setEnabled(false);
 

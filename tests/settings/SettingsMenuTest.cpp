@@ -114,3 +114,17 @@ TEST(SettingsMenu, inFrenchTheAppearanceTitlesAreFrench) {
 }
 
 } // namespace
+
+// The smart-features submenu: its switch, voice, the assistant's own items
+// and the promise that nothing leaves the computer.
+TEST(SettingsMenu, smartFeaturesHoldTheSwitchVoiceAndTheAssistant) {
+    QuillomarController c;
+    QMenu menu;
+    c.fillSettingsMenu(&menu, false);
+    QAction* smart = find(&menu, "Smart Features");
+    ASSERT_TRUE(smart && smart->menu());
+    EXPECT_EQ(titles(smart->menu()),
+              (QStringList{"Smart Features", "-", "Voice Commands", "Quillomar AI",
+                           "Quillomar AI Writer…", "Local Model Server…", "-",
+                           "Everything stays on this Mac"}));
+}
