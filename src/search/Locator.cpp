@@ -75,12 +75,15 @@ QStringList paths(const QByteArray& output, bool truncated) {
 }
 
 bool isKind(const QString& path, FindKind kind) {
+    // The locator's database may be older than the disk: a path that names
+    // nothing any more is no answer.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
     if (kind == FindKind::any)
         return true;
-    struct stat st {};
-    bool folder = false;
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        folder = !fileindex::isPackageName(path.sliced(path.lastIndexOf(u'/') + 1));
+    const bool folder =
+        S_ISDIR(st.st_mode) && !fileindex::isPackageName(path.sliced(path.lastIndexOf(u'/') + 1));
     return (kind == FindKind::folders) == folder;
 }
 

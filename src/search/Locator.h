@@ -27,7 +27,7 @@ QStringList arguments(const QString& program, const QStringList& words);
 // not valid UTF-8 (they would name no file), are dropped.
 QStringList paths(const QByteArray& output, bool truncated);
 // Whether the item at `path` is of the kind, looked at without following a
-// final link; packages count as files.
+// final link; packages count as files, and what no longer exists is none.
 bool isKind(const QString& path, FindKind kind);
 
 // Runs the locator for the words: the useful paths of the kind, in its

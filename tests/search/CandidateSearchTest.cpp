@@ -101,7 +101,7 @@ TEST(Locator, asksForEveryWordLiterallyAndReadsOnlyWholeTextPaths) {
     EXPECT_EQ(locator::arguments(QStringLiteral("/usr/bin/plocate"), {"a[1]", "b?"}),
               (QStringList{"-i", "-b", "-0", "-l", "20000", "--", "*a[[]1[]]*", "*b[?]*"}));
     EXPECT_TRUE(locator::arguments(QStringLiteral("/usr/bin/locate"), {"x"}).contains("-A"));
-    QByteArray output("/a/line\nbreak\0relative\0/bad\xff\0/ok\0/cut", 36);
+    QByteArray output("/a/line\nbreak\0relative\0/bad\xff\0/ok\0/cut", 37);
     EXPECT_EQ(locator::paths(output, false), (QStringList{"/a/line\nbreak", "/ok", "/cut"}));
     EXPECT_EQ(locator::paths(output, true), (QStringList{"/a/line\nbreak", "/ok"}));
     QByteArray many;

@@ -116,8 +116,11 @@ TEST_F(FileNameIndexService, anUnreadableFolderIsListedOnceItBecomesReadable) {
     make(QStringLiteral("locked/inside.txt"));
     const QString locked = tree + QStringLiteral("/locked");
     QFile::setPermissions(locked, QFile::WriteOwner);
-    if (QDir(locked).isReadable())
+    if (QDir(locked).isReadable()) {
+        // Left as it was, so the temporary home can still be removed.
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         GTEST_SKIP() << "this account reads every folder";
+    }
     index->start();
     ASSERT_TRUE(becomesReady());
     EXPECT_EQ(find(QStringLiteral("locked")), QStringList{"/locked"});

@@ -24,13 +24,19 @@ public:
             script.write("#!/bin/sh\n" + body + "\n");
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            m_script = script.fileName();
             arguments = bin + QStringLiteral("/arguments");
         }
         // That folder alone: no installed locator is seen. Scripts name the
         // programs they run by their whole path.
         qputenv("PATH", QFile::encodeName(bin));
     }
-    ~FakeLocator() { qputenv("PATH", m_path); }
+    // The script goes with it: a later locator-less one must find none.
+    ~FakeLocator() {
+        if (!m_script.isEmpty())
+            QFile::remove(m_script);
+        qputenv("PATH", m_path);
+    }
     FakeLocator(const FakeLocator&) = delete;
     FakeLocator& operator=(const FakeLocator&) = delete;
 
@@ -38,6 +44,7 @@ public:
 
 private:
     QByteArray m_path;
+    QString m_script;
 };
 
 } // namespace test
