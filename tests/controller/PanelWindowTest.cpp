@@ -10,6 +10,7 @@
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 #include "widgets/KeyablePanel.h"
+#include "workspaces/WorkspacePillBar.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -83,9 +84,10 @@ TEST(PanelWindow, buildsItsViewsOnceInOrderHiddenAndFloating) {
     EXPECT_EQ(order, (QStringList{"backgroundGlass", "footerCard", "scrollView", "workspacePillBar",
                                   "searchBar", "footerNewRow", "footerCog", "footerName",
                                   "workspaceButton", "hintLabel", "sidebarEdge"}));
-    for (QWidget* hidden : {static_cast<QWidget*>(c.footerCard), static_cast<QWidget*>(c.searchBar),
-                            c.workspacePillBar, static_cast<QWidget*>(c.workspaceButton),
-                            static_cast<QWidget*>(c.sidebarEdge)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(c.footerCard), static_cast<QWidget*>(c.searchBar),
+          static_cast<QWidget*>(c.workspacePillBar), static_cast<QWidget*>(c.workspaceButton),
+          static_cast<QWidget*>(c.sidebarEdge)})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
 
     // The rows view sits above the row cards in the scroll view's document.
