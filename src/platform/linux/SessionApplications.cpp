@@ -197,7 +197,9 @@ std::shared_ptr<const Catalogue> SessionApplications::index() const {
 
 QStringList SessionApplications::installedEntries() {
     QStringList paths;
-    for (const InstalledApp& app : index()->apps())
+    // Held for the loop: a range over the temporary's member would outlive it.
+    const auto catalogue = index();
+    for (const InstalledApp& app : catalogue->apps())
         paths << app.path;
     return paths;
 }
