@@ -193,13 +193,13 @@ void AIWriterWindow::run(const QString& label, const Work& work) {
     }
     if (text::graphemeCount(text) > maxLength) {
         m_status->setText(L(QStringLiteral("That’s a lot of text — Apple’s built-in AI can take "
-                                           "about ") +
-                            QString::number(maxLength) + QStringLiteral(" characters at a time.")));
+                                           "about %1 characters at a time.")
+                                .arg(maxLength)));
         return;
     }
     if (m_task)
         m_task->cancel();
-    m_status->setText(L(QStringLiteral("✨ ") + label + QStringLiteral("…")));
+    m_status->setText(label);
     enableButtons(false);
     const AssistantState::AITask task;
     m_task = task;
@@ -222,7 +222,7 @@ void AIWriterWindow::run(const QString& label, const Work& work) {
 void AIWriterWindow::quickClicked(QPushButton* sender) {
     const QString style = sender ? sender->objectName() : QString();
     const QString label =
-        QuillomarAI::wantsLonger(style) ? QStringLiteral("Elaborating") : QStringLiteral("Working");
+        QuillomarAI::wantsLonger(style) ? L(QStringLiteral("✨ Elaborating…")) : L(QStringLiteral("✨ Working…"));
     run(label, [style](const QString& text, QuillomarAI::TextDone done) {
         return QuillomarAI::rewrite(text, style, std::move(done));
     });
@@ -234,7 +234,7 @@ void AIWriterWindow::instructionEntered() {
         m_status->setText(L(QStringLiteral("Type what you’d like it to do in the box above.")));
         return;
     }
-    run(QStringLiteral("Working"), [instruction](const QString& text, QuillomarAI::TextDone done) {
+    run(L(QStringLiteral("✨ Working…")), [instruction](const QString& text, QuillomarAI::TextDone done) {
         return QuillomarAI::rewrite(text, instruction, std::move(done));
     });
 }

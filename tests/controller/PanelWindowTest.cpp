@@ -242,10 +242,9 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.searchBarKept);
     EXPECT_FALSE(c.searchAllSelected);
     EXPECT_FALSE(c.voiceRowRequest);
-    std::vector<std::string> steps = log.take();
-    ASSERT_GE(steps.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 2),
-              (std::vector<std::string>{"pullFromICloud", "backUpIfDue"}));
+    // Pulling from the synced folder and the daily backup are real now; of
+    // the placeholders, only the preview is closed.
+    EXPECT_EQ(log.take(), std::vector<std::string>{"closePreview"});
     EXPECT_TRUE(c.recentRefreshing); // recent files are gathered again, the panel not waiting
     EXPECT_TRUE(c.badgeTimer.isActive());
     // Clicks in other programs are watched from here on.

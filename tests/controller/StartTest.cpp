@@ -89,8 +89,7 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     Started s;
     s.c.start();
     EXPECT_TRUE(log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
-                             "watchForInstallers", "backUpIfDue", "startSync",
-                             "startUpdateChecks",
+                             "watchForInstallers", "startUpdateChecks",
                              "setUpLoginItemIfNeeded", "usesVoice"}));
     // Front documents are followed and the first gather of recent files is under way.
     EXPECT_TRUE(s.c.documentWatchTimer.isActive());
