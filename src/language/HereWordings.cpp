@@ -71,6 +71,7 @@ QString of(const QString& english) {
              "with this folder.\n\nTip: to have one computer in charge, choose ⚙ › Sync Between "
              "Computers › Make This My Main Computer on that computer.")},
         {QStringLiteral("your Main Mac"), QStringLiteral("your main computer")},
+        {QStringLiteral("This Mac"), QStringLiteral("This computer")},
         {QStringLiteral("Stop using this Mac as your Main Mac?"),
          QStringLiteral("Stop using this computer as your main computer?")},
         {QStringLiteral("Your Macs will go back to sharing changes with each other: a change on "

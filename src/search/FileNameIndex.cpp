@@ -19,7 +19,9 @@ using fileindex::Store;
 // The inotify watches of one index: a watch per held folder, added before
 // the folder is listed, within half of the user's watch budget (other
 // programs need theirs). The walk thread adds watches while it builds; the
-// index queue reads the events once the walk is installed.
+// index queue reads the events once the walk is installed. A walk may drop
+// the last reference on its own thread, so the socket notifier, which must
+// die on the queue's thread, belongs to the index, not to the watcher.
 struct FileNameIndex::Watcher {
     int fd = -1;
     qsizetype budget = 0;
@@ -27,7 +29,6 @@ struct FileNameIndex::Watcher {
     QMutex lock;
     QHash<int, QString> pathOf;
     QHash<QString, int> watchOf;
-    QSocketNotifier* notifier = nullptr; // index queue
 
     Watcher() {
         fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -38,7 +39,6 @@ struct FileNameIndex::Watcher {
         budget = max / 2;
     }
     ~Watcher() {
-        delete notifier;
         if (fd >= 0)
             ::close(fd);
     }
@@ -202,8 +202,8 @@ void FileNameIndex::install(std::shared_ptr<Store> store, std::shared_ptr<Watche
     m_roots = std::move(roots);
     m_watcher = std::move(watcher);
     if (m_watcher->fd >= 0) {
-        m_watcher->notifier = new QSocketNotifier(m_watcher->fd, QSocketNotifier::Read);
-        QObject::connect(m_watcher->notifier, &QSocketNotifier::activated, m_queue,
+        m_notifier = new QSocketNotifier(m_watcher->fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_queue,
                          [this] { readEvents(); });
     }
     QMutexLocker locked(&m_stateLock);
@@ -240,6 +240,9 @@ void FileNameIndex::stop() {
 }
 
 void FileNameIndex::stopWatching() {
+    // Before its watcher's descriptor can be closed.
+    delete m_notifier;
+    m_notifier = nullptr;
     m_watcher.reset();
     m_pending.clear();
 }

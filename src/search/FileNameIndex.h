@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <memory>
 
+class QSocketNotifier;
 class QThread;
 
 // The program's own in-memory index of the names of files and folders in
@@ -90,6 +91,7 @@ private:
     fileindex::Store m_store;
     QStringList m_roots;
     std::shared_ptr<Watcher> m_watcher;
+    QSocketNotifier* m_notifier = nullptr; // reads m_watcher's events
     QHash<QString, bool> m_pending;
     bool m_applyArmed = false;
     QThreadPool m_walks;

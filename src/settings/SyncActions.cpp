@@ -1,6 +1,7 @@
 // Sync between computers: the timing, its timer and watchers, the menu's
 // actions and the main computer's.
 #include "controller/QuillomarController.h"
+#include "language/HereWordings.h"
 #include "language/Languages.h"
 #include "platform/Computer.h"
 #include "platform/DialogService.h"
@@ -44,8 +45,13 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
         needs.cloudFolder = [] { return platform::Places::current().cloudFolder; };
         needs.now = [] { return wallNow(); };
         needs.computerName = [] {
+            // Kept in the sync file in English for the other computers to show
+            // (each translates it), in this desktop's wording.
             const QString name = platform::computerName();
-            return name.isEmpty() ? QStringLiteral("This Mac") : name;
+            const QString fallback = QStringLiteral("This Mac");
+            if (!name.isEmpty())
+                return name;
+            return hereWordings::inUse() ? hereWordings::of(fallback) : fallback;
         };
         needs.applied = [self](const std::vector<CustomTab>&) {
             self->settingsReplaced();
@@ -304,13 +310,13 @@ void SettingsPart::updateFromMainMacChosen() {
             return;
         }
         const QString name = shownMainMacName(engine);
-        if (alert(QStringLiteral("Update this Mac to match ") + name + u'?',
-                  QStringLiteral("This Mac’s rows, workspaces and settings will be replaced with "
-                                 "the ones from ") +
-                      name +
-                      QStringLiteral(". A backup of this Mac’s current setup is saved first, so "
-                                     "you can go back with ⚙ › Backups › Restore from Backup…"),
-                  {QStringLiteral("Update"), QStringLiteral("Cancel")}) == first) {
+        if (alert(
+                QStringLiteral("Update this Mac to match %1?").arg(name),
+                QStringLiteral("This Mac’s rows, workspaces and settings will be replaced with "
+                               "the ones from %1. A backup of this Mac’s current setup is saved "
+                               "first, so you can go back with ⚙ › Backups › Restore from Backup…")
+                    .arg(name),
+                {QStringLiteral("Update"), QStringLiteral("Cancel")}) == first) {
             self->backUp(true);
             if (engine.applyFile(*file)) {
                 engine.updateFromMainWaiting = false;
@@ -340,7 +346,7 @@ void SettingsPart::chooseFromMainMacChosen() {
         }
         self->pickAndAddRows(
             *rows, settingsfile::usableHome(file->value(settingsfile::exportedHomeKey)),
-            L(QStringLiteral("Choose from ") + shownMainMacName(engine)),
+            L(QStringLiteral("Choose from %1").arg(shownMainMacName(engine))),
             L(QStringLiteral("Tick the rows you want, or open a row and tick just some of its "
                              "items. They’re added to this Mac; nothing else here changes.")));
     });
