@@ -81,6 +81,25 @@ void RecentPart::watchFrontDocuments() {
             if (live())
                 noteFrontDocument();
         });
+    platform::RecentDocuments::shared().watchChanges([this, live] {
+        if (live())
+            recentRecordChanged();
+    });
+}
+
+void RecentPart::recentRecordChanged() {
+    const auto& rows = m_needs.storedRows();
+    if (std::none_of(rows.cbegin(), rows.cend(),
+                     [](const CustomTab& t) { return t.recentFiles.value_or(false); }))
+        return;
+    // A gather under way may have read the record before the change: it is
+    // looked at again once that gather's result is in.
+    if (recentRefreshing)
+        m_recordChangedMidGather = true;
+    else if (m_needs.panelShowing())
+        refreshRecentFiles(true);
+    else
+        recentRefreshedAt.reset(); // the next show gathers, however soon it comes
 }
 
 void RecentPart::noteFrontDocument() {

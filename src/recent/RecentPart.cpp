@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QThreadPool>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -76,12 +77,13 @@ void RecentPart::gathered(std::vector<RecentFiles::Entry> entries) {
         !std::equal(entries.cbegin(), entries.cend(), recentEntries.cbegin(), recentEntries.cend(),
                     [](const auto& a, const auto& b) { return a.path == b.path; });
     recentEntries = std::move(entries);
-    if (!changed || !m_needs.panelShowing() || m_needs.searchTyped())
-        return;
     const auto& rows = m_needs.storedRows();
-    if (std::any_of(rows.cbegin(), rows.cend(),
+    if (changed && m_needs.panelShowing() && !m_needs.searchTyped() &&
+        std::any_of(rows.cbegin(), rows.cend(),
                     [](const CustomTab& t) { return t.recentFiles.value_or(false); }))
         m_needs.rebuildRows();
+    if (std::exchange(m_recordChangedMidGather, false))
+        recentRecordChanged();
 }
 
 std::optional<QStringList> RecentPart::recentFiles(const QString& app) const {

@@ -114,8 +114,12 @@ public:
     void setBackground(Background run) { m_background = std::move(run); }
 
     // ---- Front documents (FrontDocuments.cpp) ----
-    // Looks at the front application after each activation and every 10 s.
+    // Looks at the front application after each activation and every 10 s,
+    // and follows changes of the desktop's record of recent documents.
     void watchFrontDocuments();
+    // The desktop's record changed: a showing panel with a recent-files row
+    // gathers again at once; a hidden one gathers at its next show.
+    void recentRecordChanged();
     // Looks at the front application once.
     void noteFrontDocument();
     QHash<qint64, QString> lastTitles;
@@ -148,4 +152,5 @@ private:
     Background m_background;
     // Calls queued for later check it, so none outlives the part.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_recordChangedMidGather = false;
 };

@@ -149,10 +149,11 @@ TEST_F(Recent, aRowsTilesFollowItsOptions) {
          {.name = "R", .recentOnlyApp = a + "/."},
          {},
          {"/d/1", "/d/3"}},
+        // Only documents used strictly after the clearing show: /d/4 (at it) and /d/5 go.
         {"hidden and cleared",
          {.name = "R", .recentHidden = QStringList{"/d/2"}, .recentClearedAt = 20.0},
          {},
-         {"/d/1", "/d/3", "|", "/d/5"}},
+         {"/d/1", "/d/3"}},
         {"applications of my rows: none", {.name = "R", .recentRowAppsOnly = true}, {}, {}},
         {"applications of my rows: B",
          {.name = "R", .recentRowAppsOnly = true, .recentUngrouped = true},
@@ -333,7 +334,10 @@ TEST_F(Recent, theSmartSwitchKeepsTheVoiceSettingItReadAs) {
         part.toggleSmartFeatures();
         EXPECT_EQ(store.object(RecentPart::voiceKey), c.voiceAfter);
         EXPECT_EQ(RecentPart::smartFeaturesOn(), c.smartAfter);
+        // Each switch's queued step reads the voice state when it runs.
+        scheduler.runPending();
     }
+    EXPECT_EQ(needs.voiceAsked, 0);
     needs.voice = true;
     const int before = needs.rebuilt;
     part.toggleSmartFeatures();
@@ -369,6 +373,19 @@ TEST_F(Recent, theObserversKeepTheFrontApplications) {
     EXPECT_TRUE(waiting.empty());
     needs.rows.push_back({.name = "R", .recentFiles = true});
     source.changed();
+    EXPECT_EQ(waiting.size(), 1u);
+    // A change during that gather is looked at again once its result is in.
+    source.changed();
+    EXPECT_EQ(waiting.size(), 1u);
+    finishGathers();
+    EXPECT_EQ(waiting.size(), 1u);
+    finishGathers();
+    EXPECT_TRUE(waiting.empty());
+    // A hidden panel gathers at its next show, even within 15 s.
+    needs.showing = false;
+    source.changed();
+    EXPECT_TRUE(waiting.empty());
+    part.refreshRecentFiles();
     EXPECT_EQ(waiting.size(), 1u);
 }
 
