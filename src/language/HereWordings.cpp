@@ -72,6 +72,10 @@ QString of(const QString& english) {
              "Computers › Make This My Main Computer on that computer.")},
         {QStringLiteral("your Main Mac"), QStringLiteral("your main computer")},
         {QStringLiteral("This Mac"), QStringLiteral("This computer")},
+        {QStringLiteral("This only removes the row from the switcher. Your apps, folders and files "
+                        "on your Mac are not touched."),
+         QStringLiteral("This only removes the row from the switcher. Your apps, folders and files "
+                        "on this computer are not touched.")},
         {QStringLiteral("Stop using this Mac as your Main Mac?"),
          QStringLiteral("Stop using this computer as your main computer?")},
         {QStringLiteral("Your Macs will go back to sharing changes with each other: a change on "
