@@ -38,6 +38,17 @@ QString of(const QString& english) {
          QStringLiteral(
              "Save your rows and settings to a file you can import on another computer.")},
         {QStringLiteral("Show Backups in Finder"), QStringLiteral("Show Backups in File Manager")},
+        // Only asked where the desktop itself has the setting; its file manager keeps it.
+        {QStringLiteral("Your drives are now in the “{0}” row, one click away. You can take "
+                        "your external disks off the desktop so it stays tidy. They still "
+                        "open from the row and from Finder’s sidebar.\n\nThis is Finder’s "
+                        "own setting (Finder ▸ Settings ▸ General ▸ External disks), so you "
+                        "can turn it back on there any time."),
+         QStringLiteral("Your drives are now in the “{0}” row, one click away. You can take "
+                        "your external disks off the desktop so it stays tidy. They still "
+                        "open from the row and from the file manager’s sidebar.\n\nThis is "
+                        "the desktop’s own setting, so you can turn it back on in its settings "
+                        "any time.")},
         {QStringLiteral("Show Presets in Finder"), QStringLiteral("Show Presets in File Manager")},
         {QStringLiteral("iCloud Sync"), QStringLiteral("Sync Between Computers")},
         {QStringLiteral("iCloud Sync (new changes)"),

@@ -77,19 +77,19 @@ text_crop() { # out: the bar's text from the last grab
 # background right after the text's end, and two grabs in a row agree (the
 # picture is not caught half drawn).
 caret_drawn() {
-    local x y w h i j spec colour outside
+    local x y w h i j points colour outside
     local -a colours
     IFS=, read -r x y w h <<<"$(field caretbar)"
     ((w > 0 && h > 0)) || return 1
     # Every pixel asked of one convert: one process per pixel made a step
     # outlast its wait on a loaded machine.
-    spec="%[hex:p{$((x + w + 3)),$((y + h / 2))}]"
+    points="%[hex:p{$((x + w + 3)),$((y + h / 2))}]"
     for ((i = x; i < x + w; i++)); do
         for j in "$y" "$((y + h / 2))" "$((y + h - 1))"; do
-            spec+=" %[hex:p{$i,$j}]"
+            points+=" %[hex:p{$i,$j}]"
         done
     done
-    read -r -a colours <<<"$(convert "$SHOT" -format "$spec" info: 2>/dev/null)"
+    read -r -a colours <<<"$(convert "$SHOT" -format "$points" info: 2>/dev/null)"
     ((${#colours[@]} == 3 * w + 1)) || return 1
     outside=${colours[0]}
     colour=${colours[1]}
