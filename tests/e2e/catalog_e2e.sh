@@ -51,8 +51,7 @@ wait_status() { # seconds text what
 }
 panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
 summon() {
-    xdotool key alt
-    xdotool key alt
+    double_tap_alt
     wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
     PANEL=$(panel_window)
 }

@@ -6,14 +6,14 @@
 # 12 s of its activation the document is in the program's "recentFilesLog".
 # Screenshots are kept under $QUILLOMAR_ARTIFACTS/recent_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
-command -v xterm >/dev/null || fail "xterm is missing; run scripts/install-deps.sh"
+command -v xmessage >/dev/null || fail "xmessage is missing; run scripts/install-deps.sh"
 
 APPS=$XDG_DATA_HOME/applications
 DOCS=$HOME/Docs
 mkdir -p "$APPS" "$DOCS"
 printf '[Desktop Entry]\nType=Application\nName=Writer\nExec=xwriter %%U\nMimeType=application/vnd.oasis.opendocument.text;\n' \
     >"$APPS/writer.desktop"
-printf '[Desktop Entry]\nType=Application\nName=Notes\nExec=xnotes %%F\nMimeType=text/x-markdown;\nStartupWMClass=XTerm\n' \
+printf '[Desktop Entry]\nType=Application\nName=Notes\nExec=xnotes %%F\nMimeType=text/x-markdown;\nStartupWMClass=Xmessage\n' \
     >"$APPS/notes.desktop"
 for doc in plan.odt minutes.odt todo.md report.txt; do
     printf 'text\n' >"$DOCS/$doc"
@@ -42,6 +42,7 @@ EOF2
     printf '</xbel>'
 } >"$XDG_DATA_HOME/recently-used.xbel"
 
+export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.status.debug=true"
 start_display
 write_settings customTabs '[{"name":"Recent","paths":[],"recentFiles":true}]'
 step "starting the program"
@@ -49,23 +50,35 @@ start_program
 wait_for_hotkeys
 panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
 
+status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
+
 step "showing the recent-files row"
-xdotool key alt
-xdotool key alt
+double_tap_alt
 wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
-sleep 1 # the row is rebuilt once the gather is in; nothing reports it
 screenshot grouped >/dev/null
-xdotool key Escape
+step "finding a document of the record by typing"
+xdotool type --delay 40 --clearmodifiers "minutes"
+# Only the record names the document: one match means the row holds it.
+wait_until 10 eval '[[ $(status) == "1 match · Return opens" ]]' ||
+    fail "typing a recent document's name: the status line says \"$(status)\""
+xdotool key --clearmodifiers Escape Escape
 
 step "following a document held open by the program in front"
-# The shell opens the file and becomes xterm, which keeps it open.
-(cd "$DOCS" && exec 3<report.txt && exec xterm -T "report.txt — Notes" -e sleep 600) \
-    >"$E2E_LOGS/xterm.log" 2>&1 &
+# The shell opens the file and becomes xmessage, which keeps it open. A
+# process is looked into only from its own user namespace: xmessage joins the
+# program's. (Xt writes a title beyond Latin-1 as compound text, which is not
+# read: the title is plain.)
+JOIN=()
+((E2E_OFFLINE)) && JOIN=(nsenter -t "$PROGRAM_PID" -U -m -n --preserve-credentials)
+(cd "$DOCS" && exec 3<report.txt && exec "${JOIN[@]}" xmessage -title "report.txt - Notes" report) \
+    >"$E2E_LOGS/xmessage.log" 2>&1 &
 E2E_PIDS+=($!)
-XTERM_PID=$!
-wait_until 20 eval '[[ -n $(visible_windows "$XTERM_PID" | head -n1) ]]' ||
-    fail "the xterm window did not show"
-xdotool windowactivate --sync "$(visible_windows "$XTERM_PID" | head -n1)"
+MESSAGE_PID=$!
+# Xt names no pid on its windows: the window is found by its class.
+message_window() { find_windows --onlyvisible --class Xmessage | head -n1; }
+wait_until 20 eval '[[ -n $(message_window) ]]' ||
+    fail "the xmessage window did not show"
+xdotool windowactivate --sync "$(message_window)"
 wait_until 12 grep -qa "$DOCS/report.txt" "$SETTINGS_FILE" ||
     fail "report.txt is not in the recent-files log within 12 s"
 screenshot followed >/dev/null

@@ -54,8 +54,8 @@ SHOT=$(screenshot studio-active)
 pill studio
 # Inside the capsule, clear of its text: the active Blue pill's fill.
 COLOUR=$(convert "$SHOT" -format "%[pixel:p{$((PL + 6)),$PY}]" info:)
-# shellcheck disable=SC2034 # read by the check below
-read -r R G B < <(convert "$SHOT" -format "%[fx:int(255*p{$((PL + 6)),$PY}.r)] %[fx:int(255*p{$((PL + 6)),$PY}.g)] %[fx:int(255*p{$((PL + 6)),$PY}.b)]" info:)
+# A here-string: convert ends its answer without a newline, which read takes for a failure.
+read -r R G B <<<"$(convert "$SHOT" -format "%[fx:int(255*p{$((PL + 6)),$PY}.r)] %[fx:int(255*p{$((PL + 6)),$PY}.g)] %[fx:int(255*p{$((PL + 6)),$PY}.b)]" info:)"
 ((B > 200 && R < 80 && G > 90 && G < 160)) || fail "the active Studio pill is not blue: $COLOUR"
 
 step "Ctrl+1 comes back to Default"

@@ -65,7 +65,7 @@ std::vector<KnownApplication> DesktopEntryApplications::applications() {
 }
 
 DesktopRecentDocuments::DesktopRecentDocuments(QString xbel, KnownApplications* applications)
-    : m_file(xbel), m_applications(applications), m_xbel(std::move(xbel)) {}
+    : m_xbel(std::move(xbel)), m_file(m_xbel), m_applications(applications) {}
 
 void DesktopRecentDocuments::watchChanges(std::function<void()> changed) {
     m_changed = std::move(changed);

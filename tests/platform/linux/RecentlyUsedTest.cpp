@@ -2,6 +2,7 @@
 #include "platform/linux/RecentlyUsedXbel.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -214,3 +215,22 @@ TEST(RecentlyUsed, kindsOfDocumentLeaveGenericTypesOut) {
 }
 
 } // namespace
+
+// The source as the program makes it, over a file on disk: once it was
+// handed an emptied path and read nothing.
+TEST(RecentlyUsed, theSourceReadsTheFileItIsGiven) {
+    struct NoApps final : KnownApplications {
+        std::vector<KnownApplication> applications() override { return {}; }
+    } apps;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recently-used.xbel"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(generated(3));
+    out.close();
+    DesktopRecentDocuments source(path, &apps);
+    size_t documents = 0;
+    for (const RecentList& list : source.applicationLists())
+        documents += list.documents.size();
+    EXPECT_EQ(documents, 3u);
+}
