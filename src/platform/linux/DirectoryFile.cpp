@@ -15,7 +15,8 @@ const QByteArray group = QByteArrayLiteral("[Desktop Entry]");
 bool readable(QByteArrayView text) {
     if (text.size() > maxSize || text.contains('\0'))
         return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a sequence broken off at the end is an error, not a wait for more.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)QString(utf8(text));
     return !utf8.hasError();
 }

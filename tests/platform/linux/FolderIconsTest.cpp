@@ -33,6 +33,8 @@ TEST(DirectoryFile, setsAndRemovesOnlyTheIconKey) {
          "[Desktop Entry]\nName=Work\n"},
         {"binary", QByteArray("[Desktop Entry]\n\0\1", 18), std::nullopt, std::nullopt},
         {"not UTF-8", "[Desktop Entry]\nName=\xff\xfe\n", std::nullopt, std::nullopt},
+        // Read whole, a sequence cut off at the end waited for bytes that never came.
+        {"UTF-8 cut off at the end", "[Desktop Entry]\nName=x\xcb", std::nullopt, std::nullopt},
         {"too large", QByteArray(directoryFile::maxSize + 1, 'a'), std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
