@@ -221,8 +221,8 @@ void AIWriterWindow::run(const QString& label, const Work& work) {
 
 void AIWriterWindow::quickClicked(QPushButton* sender) {
     const QString style = sender ? sender->objectName() : QString();
-    const QString label =
-        QuillomarAI::wantsLonger(style) ? L(QStringLiteral("✨ Elaborating…")) : L(QStringLiteral("✨ Working…"));
+    const QString label = QuillomarAI::wantsLonger(style) ? L(QStringLiteral("✨ Elaborating…"))
+                                                          : L(QStringLiteral("✨ Working…"));
     run(label, [style](const QString& text, QuillomarAI::TextDone done) {
         return QuillomarAI::rewrite(text, style, std::move(done));
     });
@@ -234,9 +234,10 @@ void AIWriterWindow::instructionEntered() {
         m_status->setText(L(QStringLiteral("Type what you’d like it to do in the box above.")));
         return;
     }
-    run(L(QStringLiteral("✨ Working…")), [instruction](const QString& text, QuillomarAI::TextDone done) {
-        return QuillomarAI::rewrite(text, instruction, std::move(done));
-    });
+    run(L(QStringLiteral("✨ Working…")),
+        [instruction](const QString& text, QuillomarAI::TextDone done) {
+            return QuillomarAI::rewrite(text, instruction, std::move(done));
+        });
 }
 
 void AIWriterWindow::translateChosen(int index) {

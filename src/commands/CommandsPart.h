@@ -250,7 +250,6 @@ public:
     // The status line of an assistant request or a waiting plan.
     QString aiLabel() const;
 
-
     // ---- Typed commands and installed applications (TypedCommands.cpp) -------
 
     // The open or find command the text reads as, French rewritten first;

@@ -354,12 +354,10 @@ std::unique_ptr<QMenu> WorkspacePillBar::makeMenu(std::optional<int> index) {
         QMenu* colors = h->makePillColorMenu(pill.id, menu.get());
         colors->setTitle(L(QStringLiteral("Pill Color for “%1”").arg(pill.name)));
         menu->addMenu(colors);
-        QAction* rename =
-            menu->addAction(L(QStringLiteral("Rename “%1”…").arg(pill.name)));
+        QAction* rename = menu->addAction(L(QStringLiteral("Rename “%1”…").arg(pill.name)));
         connect(rename, &QAction::triggered, this,
                 queued([id = pill.id](PillBarHost& host) { host.renameWorkspace(id); }));
-        QAction* remove =
-            menu->addAction(L(QStringLiteral("Remove “%1”").arg(pill.name)));
+        QAction* remove = menu->addAction(L(QStringLiteral("Remove “%1”").arg(pill.name)));
         remove->setEnabled(m_pills.size() > 1);
         connect(remove, &QAction::triggered, this,
                 queued([id = pill.id](PillBarHost& host) { host.removeWorkspace(id); }));

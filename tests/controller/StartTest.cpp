@@ -89,8 +89,8 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     Started s;
     s.c.start();
     EXPECT_TRUE(log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
-                             "watchForInstallers", "startUpdateChecks",
-                             "setUpLoginItemIfNeeded", "usesVoice"}));
+                             "watchForInstallers", "startUpdateChecks", "setUpLoginItemIfNeeded",
+                             "usesVoice"}));
     // Front documents are followed and the first gather of recent files is under way.
     EXPECT_TRUE(s.c.documentWatchTimer.isActive());
     EXPECT_EQ(test::env().runningApplications->activationWatchers.size(), 1u);
