@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QWindow>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -105,7 +106,8 @@ void UiReport::report() {
     ++m_count;
     qCDebug(uiLog).noquote() << "begin" << m_count;
     for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
+        // A window shown but not yet mapped and placed takes no click yet.
+        if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed())
             continue;
         if (const auto* menu = qobject_cast<const QMenu*>(window))
             reportMenu(menu);
