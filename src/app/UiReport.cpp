@@ -1,10 +1,12 @@
 #include "app/UiReport.h"
 
+#include "app/dialogs/PromptPanel.h"
 #include "foldercolors/FolderColorPaletteView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QWindow>
@@ -55,6 +57,12 @@ void reportWindow(const QWidget* window) {
             name = button->objectName();
         say("button", button, button->rect().center(), name);
     }
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            say("label", label, label->rect().center(), label->text());
+    for (const WrapLabel* label : window->findChildren<WrapLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            say("label", label, label->rect().center(), label->text());
     for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         const QAbstractItemModel* model = view->model();
         if (!view->isVisible() || !model)

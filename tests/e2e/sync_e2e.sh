@@ -202,8 +202,8 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$EXPORTED"
 xdotool key Return
 wait_until 10 test -s "$EXPORTED" || fail "nothing was exported"
-wait_until 10 eval 'ui_report $PID $LOG; [[ -n $(ui_point button OK) ]]' ||
-    fail "the export did not report"
+wait_until 10 eval 'ui_report $PID $LOG; [[ -n $(ui_point label "Settings exported") ]]' ||
+    fail "the export did not report \"Settings exported\""
 shot exported
 click button OK
 has_value "$EXPORTED" exportedHome "$HOME_A" || fail "the export names no home of A"
@@ -233,8 +233,8 @@ xdotool type --delay 20 "$EXPORTED"
 xdotool key Return
 # The confirmation, then the report.
 click button Replace
-wait_until 10 eval 'ui_report $PID $LOG; [[ -n $(ui_point button "Show .*") ]]' ||
-    fail "the import did not report"
+wait_until 10 eval 'ui_report $PID $LOG; [[ -n $(ui_point label "Settings imported") ]]' ||
+    fail "the import did not report \"Settings imported\""
 shot imported
 click button "Show .*"
 wait_stored rowSize Standard "the import"
@@ -243,6 +243,64 @@ plistutil -i "$(settings_of "$HOME_B")" -f xml | tr -d '\n\t' |
     fail "the import turned sync off on B"
 wait_height '>' "$SLIMMEST_B" "the imported Standard on B"
 shot imported-panel
+
+step "the import on B reaches A at its next pull"
+# (Taken before the preset: a pull applies a newer file of another computer
+# over a change not yet sent, after a backup.)
+on A
+summon
+wait_stored rowSize Standard "A's pull after the import"
+put_away
+
+step "a preset opened from the desktop on A: Preset added, Use Now applies it"
+# The file type and the program registered as run.sh does (A's home is the
+# harness's, so its environment is the test's own).
+RESOURCES=$(cd "$(dirname "$0")/../../src/resources/linux" && pwd)
+mkdir -p "$XDG_DATA_HOME/mime/packages" "$XDG_DATA_HOME/applications"
+cp "$RESOURCES/quillomar-rows.xml" "$XDG_DATA_HOME/mime/packages/"
+# Quoted as a desktop entry's Exec wants: \ " ` $ escaped inside the quotes,
+# then every backslash doubled.
+exec_path=$E2E_PROGRAM
+exec_path=${exec_path//\\/\\\\}
+exec_path=${exec_path//\"/\\\"}
+exec_path=${exec_path//\`/\\\`}
+exec_path=${exec_path//\$/\\\$}
+exec_path="\"$exec_path\""
+exec_path=${exec_path//\\/\\\\}
+entry=$(<"$RESOURCES/com.corvanelabs.quillomar.desktop.in")
+printf '%s\n' "${entry//@EXEC@/$exec_path}" \
+    >"$XDG_DATA_HOME/applications/com.corvanelabs.quillomar.desktop"
+printf '[Default Applications]\napplication/x-quillomar-preset=com.corvanelabs.quillomar.desktop\n' \
+    >"$XDG_CONFIG_HOME/mimeapps.list"
+update-mime-database "$XDG_DATA_HOME/mime" >"$E2E_LOGS/mime.log" 2>&1
+update-desktop-database "$XDG_DATA_HOME/applications" >>"$E2E_LOGS/mime.log" 2>&1
+export XDG_DATA_DIRS=$XDG_DATA_HOME:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}
+PRESET=$TRANSFER/Roomy.quillomarpreset
+cat >"$PRESET" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>QuillomarPresetVersion</key><integer>1</integer>
+<key>name</key><string>Roomy</string>
+<key>exportedHome</key><string>/home/ann</string>
+<key>includesRows</key><false/>
+<key>settings</key><dict><key>rowSize</key><string>Slim</string></dict>
+</dict></plist>
+PLIST
+on A
+[[ $(stored rowSize) != Slim ]] || fail "A has the preset's row size already"
+# The copy gio starts hands the file to A through A's runtime folder.
+XDG_RUNTIME_DIR=$HOME_A/run gio open "$PRESET" >"$E2E_LOGS/gio.log" 2>&1 ||
+    fail "gio could not open the preset"
+wait_until 20 eval 'ui_report $PID $LOG; [[ -n $(ui_point label "Preset added") ]]' ||
+    fail "opening the preset showed no \"Preset added\""
+shot preset-added
+click button "Use Now"
+click button "Use Preset"
+wait_stored rowSize Slim "the preset"
+ls "$HOME_A"/.local/share/Quillomar/Presets/*.quillomarpreset >/dev/null 2>&1 ||
+    fail "the preset was not kept among A's presets"
+wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "the panel did not come back after the preset"
+shot preset-used
 
 is_running "$PID_A" || fail "A ended"
 is_running "$PID_B" || fail "B ended"
