@@ -96,11 +96,20 @@ wait_until 10 eval 'ui_report $PROGRAM_PID $PROGRAM_LOG; [[ -n $(ui_point swatch
 screenshot coloured >/dev/null
 
 step "a file added to the empty folder switches its icon within a second"
+# Timed up to the start of the first look that sees the new icon: the look
+# itself (a gio process) is not the program's time.
 began=$(date +%s%N)
 printf 'text\n' >"$EMPTY/new.txt"
-wait_until 5 eval '[[ $(custom_icon "$EMPTY") == "$FULL_ICON" ]]' ||
-    fail "the icon of the no longer empty folder is \"$(custom_icon "$EMPTY")\""
-took=$((($(date +%s%N) - began) / 1000000))
+took=
+while (($(date +%s%N) - began < 5000000000)); do
+    looked=$(date +%s%N)
+    if [[ $(custom_icon "$EMPTY") == "$FULL_ICON" ]]; then
+        took=$(((looked - began) / 1000000))
+        break
+    fi
+    sleep 0.05
+done
+[[ -n $took ]] || fail "the icon of the no longer empty folder is \"$(custom_icon "$EMPTY")\""
 echo "e2e: the icon followed in $took ms"
 ((took < 1000)) || fail "the icon followed the new file in $took ms, not within a second"
 screenshot followed >/dev/null

@@ -10,7 +10,10 @@
 #   file (stamped above A's) and reaches A at its next pull;
 # - A's settings exported to a file, then A changes on (Extra Slim, which
 #   reaches B); B imports the file: its rows size is the exported one again,
-#   sync stays on there.
+#   sync stays on there, and the import reaches A at its next pull;
+# - a preset opened from the desktop (gio open, through the file type and
+#   desktop entry run.sh registers) shows "Preset added" on A; Use Now and
+#   Use Preset apply it.
 # Screenshots of both displays are kept under $QUILLOMAR_ARTIFACTS/sync_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
 for tool in faketime plistutil; do
