@@ -24,14 +24,17 @@ PACKAGES=(
     # tests and benchmarks; clang and its runtime build the fuzz targets (libFuzzer);
     # libplist only for the test that checks our property-list coder against it
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libplist-dev
+    # plistutil: the end-to-end tests read the program's binary settings file as XML
+    libplist-utils
     # end-to-end tests and running without a display (x11-utils brings xev; tint2 is a
     # top panel with a tray for the tray icon and the double click on the panel;
     # libglib2.0-bin brings gio, which opens a file as the desktop does; util-linux
     # brings unshare, which keeps a test's program off the network; x11-apps and xterm
     # are the applications the opening test starts, brings forward and restores; strace
-    # records the connections of the program under test)
+    # records the connections of the program under test; faketime runs the second
+    # computer of the sync test with its clock hours behind)
     xvfb xauth openbox xdotool x11-utils imagemagick tint2 libglib2.0-bin util-linux
-    x11-apps xterm strace
+    x11-apps xterm strace faketime
     # the desktop's favourite apps (gsettings), ejecting without udisks (gio), the drives
     # watcher's test in a mount namespace (unshare); the session bus for badges
     dbus-daemon

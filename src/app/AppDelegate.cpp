@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ProgramServices.h"
+#include "app/UiReport.h"
 #include "language/HereWordings.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
@@ -108,6 +109,8 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     QApplication::setQuitOnLastWindowClosed(false);
     // A tile dragged out of the panel is offered to other programs only.
     OwnDragRefusal::install();
+    // Tests that drive the program from outside ask where its controls are.
+    const UiReport uiReport;
 
     // The process-wide services, installed once for the whole run.
     ProgramServices services;

@@ -172,16 +172,24 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     menu->addSeparator();
 
     // Folder colours: each opens a window of its own once the menu has closed.
+    // The panel stays above every window, so it steps aside first: the folder
+    // chooser would open beneath it.
     add(
         menu, L(QStringLiteral("Color Folders…")),
-        [](QuillomarController&) {
-            platform::mainQueue([] { FolderColorizer::shared().showColorPicker(); });
+        [](QuillomarController& q) {
+            platform::mainQueue(&q, [&q] {
+                q.dismiss();
+                FolderColorizer::shared().showColorPicker();
+            });
         },
         "color-management");
     add(
         menu, L(QStringLiteral("Reset Selected Folders to Normal Color")),
-        [](QuillomarController&) {
-            platform::mainQueue([] { FolderColorizer::shared().resetSelectedFolders(); });
+        [](QuillomarController& q) {
+            platform::mainQueue(&q, [&q] {
+                q.dismiss();
+                FolderColorizer::shared().resetSelectedFolders();
+            });
         },
         "edit-undo");
     menu->addSeparator();

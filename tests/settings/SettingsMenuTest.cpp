@@ -1,6 +1,8 @@
 // The settings menu's Undo and Redo lines and its Appearance submenu.
 #include "controller/QuillomarController.h"
+#include "foldercolors/FolderColorizer.h"
 #include "language/Languages.h"
+#include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -100,6 +102,38 @@ TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
     // Juggler Animation flips its setting.
     find(appearance, "Juggler Animation")->trigger();
     EXPECT_FALSE(QuillomarController::showsJuggler());
+}
+
+// The panel stays above every window: it steps aside before the palette and
+// the folder chooser open, which would otherwise lie beneath it.
+TEST(SettingsMenu, theFolderColourItemsPutThePanelAwayFirst) {
+    struct Chooser final : platform::FileChooser {
+        explicit Chooser(const QuillomarController& c) : c(c) { setShared(this); }
+        ~Chooser() override { setShared(nullptr); }
+        std::optional<QStringList> choose(const platform::FileChoice&) override {
+            panelUp.push_back(c.isPanelVisible());
+            return std::nullopt;
+        }
+        const QuillomarController& c;
+        std::vector<bool> panelUp;
+    };
+    QuillomarController c;
+    c.buildPanel();
+    Chooser chooser(c);
+    for (const char* title : {"Color Folders…", "Reset Selected Folders to Normal Color"}) {
+        c.show();
+        ASSERT_TRUE(c.isPanelVisible()) << title;
+        QMenu menu;
+        c.fillSettingsMenu(&menu, false);
+        find(&menu, QString::fromUtf8(title))->trigger();
+        test::env().scheduler->runPending();
+        EXPECT_FALSE(c.isPanelVisible()) << title;
+    }
+    QWidget* palette = FolderColorizer::shared().palette();
+    ASSERT_TRUE(palette);
+    EXPECT_TRUE(palette->isVisible());
+    palette->hide();
+    EXPECT_EQ(chooser.panelUp, std::vector<bool>{false});
 }
 
 TEST(SettingsMenu, inFrenchTheAppearanceTitlesAreFrench) {
