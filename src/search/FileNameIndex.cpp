@@ -141,6 +141,11 @@ FileNameIndex::~FileNameIndex() {
     delete m_thread;
 }
 
+void FileNameIndex::settle() {
+    m_walks.waitForDone();
+    onQueue([](const fileindex::Store&) {});
+}
+
 void FileNameIndex::post(std::function<void()> fn) {
     QMetaObject::invokeMethod(m_queue, std::move(fn), Qt::QueuedConnection);
 }

@@ -52,6 +52,9 @@ public:
     void setLatency(double seconds);
     // Whether the last call was start(). Main thread.
     bool isWanted() const { return m_wanted; }
+    // Waits until no walk runs and the queue has done what was posted before,
+    // so that nothing of the index reads the places after a test (tests).
+    void settle();
     // Runs `fn` on the index's queue and waits for it (tests, benchmarks).
     void onQueue(const std::function<void(const fileindex::Store&)>& fn);
     // The folders watched for changes (tests).

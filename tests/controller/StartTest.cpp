@@ -225,6 +225,7 @@ TEST(Start, theOwnFileIndexStartsThreeSecondsLaterWhenItServesSearches) {
         EXPECT_EQ(FileNameIndex::shared().isWanted(), k.starts);
         FileNameIndex::shared().stop();
         EXPECT_TRUE(test::waitFor([] { return !FileNameIndex::shared().isReady(); }));
+        FileNameIndex::shared().settle();
     }
 }
 

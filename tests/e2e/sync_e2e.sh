@@ -127,8 +127,10 @@ step "starting computer A"
 start_computer "$HOME_A" "$DISPLAY_A"
 PID_A=$PROGRAM_PID LOG_A=$PROGRAM_LOG
 step "starting computer B two hours behind"
+# A sanitizer build wants its runtime first among the libraries; the
+# preloaded clock comes first here, which is harmless.
 start_computer "$HOME_B" "$DISPLAY_B" LD_PRELOAD="$FAKETIME_LIB" FAKETIME=-2h \
-    FAKETIME_DONT_FAKE_MONOTONIC=1
+    FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 PID_B=$PROGRAM_PID LOG_B=$PROGRAM_LOG
 
 step "the panels' heights at the standard row size"

@@ -66,6 +66,7 @@ struct CandidateSearch : ::testing::Test {
     void TearDown() override {
         FileNameIndex::shared().stop();
         test::waitFor([] { return !FileNameIndex::shared().isReady(); });
+        FileNameIndex::shared().settle();
         platform::Places::setCurrent(test::env().places);
     }
     static QStringList paths(const QString& text, FindKind kind, const CandidateSources& sources,
