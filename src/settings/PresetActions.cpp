@@ -88,7 +88,7 @@ void SettingsPart::savePreset() {
     c.bringToFront();
     const QString app = QuillomarController::appName();
     bool includeRows = true;
-    platform::AlertSpec spec{
+    platform::AlertSpec question{
         QStringLiteral("Save Preset"),
         QStringLiteral("Saves how %1 looks and works in the wide view and the sidebar, so you "
                        "can switch back to it any time from ⚙ → Presets.")
@@ -96,9 +96,9 @@ void SettingsPart::savePreset() {
         {QStringLiteral("Save"), QStringLiteral("Cancel")},
         L(QStringLiteral("Preset name, for example Studio Look")),
     };
-    spec.checkBox = QStringLiteral("Include rows and workspaces");
+    question.checkBox = QStringLiteral("Include rows and workspaces");
     QString typed;
-    if (platform::DialogService::shared().runWithCheckBox(spec, typed, includeRows) != first) {
+    if (platform::DialogService::shared().runWithCheckBox(question, typed, includeRows) != first) {
         c.show();
         return;
     }
