@@ -248,6 +248,9 @@ plistutil -i "$(settings_of "$HOME_B")" -f xml | tr -d '\n\t' |
     fail "the import turned sync off on B"
 wait_height '>' "$SLIMMEST_B" "the imported Standard on B"
 shot imported-panel
+# A pulls only when its panel shows, so B's push must be in the file first.
+wait_until 15 has_value "$SYNC_FILE" rowSize Standard ||
+    fail "the import on B did not reach the sync file"
 
 step "the import on B reaches A at its next pull"
 # (Taken before the preset: a pull applies a newer file of another computer
