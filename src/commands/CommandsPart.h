@@ -25,8 +25,11 @@ namespace platform {
 class Catalogue;
 }
 
+struct CustomTab;
 struct SwitcherItem;
+struct Workspace;
 class ReadingList;
+class SearchToken;
 
 // The controller's part for the search field and commands: its stored properties and operations.
 class CommandsPart : public ControllerPart<CommandsPart> {
@@ -273,25 +276,67 @@ public:
     // A catalogue built while the panel searches reads the text again.
     void watchInstalledApps();
 
-    // ---- Filled by the names issue and the plans issue -------------------------
-    // The stored row, workspace and row colour words name, and the executor
-    // that carries a plan out. Until their issues land they find nothing and
-    // carry out nothing.
-    std::optional<int> customIndexForRowNamed(const QString& words) const {
-        (void)words;
-        placeholders::reached("customIndexForRowNamed");
-        return std::nullopt;
-    }
-    std::optional<QString> workspaceIDNamed(const QString& words) const {
-        (void)words;
-        placeholders::reached("workspaceIDNamed");
-        return std::nullopt;
-    }
-    static std::optional<std::optional<QString>> rowColorName(const QString& word) {
-        (void)word;
-        placeholders::reached("rowColorName");
-        return std::nullopt;
-    }
+    // ---- Naming rows, workspaces and colours (Names.cpp) -----------------------
+    // Look-ups over the stored rows and workspaces; they change nothing. Words
+    // are trimmed of blanks (not line breaks) and compared ignoring case and
+    // accents.
+
+    // The stored row the words name: "the" as the first word and "row" as the
+    // last are dropped, then the first row whose name equals the rest, else
+    // begins with it, else contains it.
+    std::optional<int> customIndexForRowNamed(const QString& words) const;
+    static std::optional<int> customIndex(const QString& words, const std::vector<CustomTab>& rows);
+    // The workspace the words name: "workspace" as the last word is dropped,
+    // then the first workspace whose name equals the rest, else contains it.
+    std::optional<QString> workspaceIDNamed(const QString& words) const;
+    static std::optional<QString> workspaceID(const QString& words,
+                                              const std::vector<Workspace>& workspaces);
+    // The row colour a word names, in English or French: nothing when it names
+    // no colour, an empty name when it means no colour, else one of
+    // RowColor::names().
+    static std::optional<std::optional<QString>> rowColorName(const QString& word);
+
+    // ---- Opening named items (Openers.cpp) -------------------------------------
+
+    // A name and the row entry it opens (a path, a web address or a launch group).
+    struct VoiceCandidate {
+        QString name;
+        QString entry;
+        bool operator==(const VoiceCandidate&) const = default;
+    };
+    // The displayed rows' named tiles (the found row aside), then the installed
+    // applications; each entry once, under the first name it came with.
+    std::vector<VoiceCandidate> voiceRowCandidates() const;
+    // The candidate whose name matches the query (lower-cased by the caller)
+    // best: equal beats begins-with beats contains; on equal scores the
+    // shorter name, then the earlier candidate.
+    static std::optional<VoiceCandidate>
+    bestVoiceRowMatch(const QString& query, const std::vector<VoiceCandidate>& candidates);
+    // The displayed tile that matches the query best; the first of equal scores.
+    std::optional<SwitcherItem> bestVoiceMatch(const QString& query) const;
+    // Opens a launch group, a web address, or a path: an application is
+    // brought forward or launched, anything else handed to the desktop.
+    void openEntry(const QString& entry);
+    // Opens each named item found among the candidates at once; the others
+    // are looked for on the computer in the background, and what is found
+    // opens unless the panel was dismissed or another request began.
+    void openAnywhere(const QStringList& items);
+    // Opens the best tile for each spoken target; steps aside when something opened.
+    void openSeveral(const QStringList& targets);
+    // Ends the background search of openAnywhere: what it finds opens nothing.
+    void stopOpenSearch();
+
+    // Finds a name on the computer, best first. Runs on a worker thread; the
+    // file search by default (with the sources read when the request began).
+    using OpenSearch =
+        std::function<QStringList(const QString& name, const std::shared_ptr<SearchToken>& token)>;
+    OpenSearch findOnComputer;
+    // Runs the background search; the global thread pool by default.
+    std::function<void(std::function<void()>)> runOpenSearch;
+
+    // ---- Filled by the plans issue ---------------------------------------------
+    // The executor that carries a plan out; until its issue lands it carries
+    // out nothing.
     void carryOut(const AIPlan& plan) {
         (void)plan;
         placeholders::reached("carryOut");
@@ -319,6 +364,11 @@ public:
 
 private:
     QString m_searchText;
+    // The background search of the last openAnywhere, while it runs.
+    std::shared_ptr<SearchToken> m_openSearch;
+    // Its last step, on the main thread: opens what was found, or tells.
+    void finishOpenSearch(const std::shared_ptr<SearchToken>& token, const QStringList& missing,
+                          const QStringList& found, bool opened, QSet<QString> openedEntries);
 
     // The search text's boundaries, worked out once per text.
     const std::vector<qsizetype>& searchBoundaries() const;
