@@ -15,6 +15,7 @@ public:
     void simpleAlert(const QString& title, const QString& text) override;
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
                       QSizeF fieldSize) override;
+    int runAlertWithCheckBox(const platform::AlertSpec& alert, bool& checked) override;
     int runWithCheckBox(const platform::AlertSpec& alert, QString& fieldText,
                         bool& checked) override;
     int runAlert(const platform::AlertSpec& alert) override;
