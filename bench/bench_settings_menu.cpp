@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "settings/SuperTabImport.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QMenu>
 #include <QSlider>

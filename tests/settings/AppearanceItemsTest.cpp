@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "search/FileNameIndex.h"
 #include "support/TestEnvironment.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QAction>
 #include <QLabel>

@@ -135,7 +135,7 @@ TEST(SuperTabImport, familiesShareOnePairUntilCompleteOrInterrupted) {
               (QStringList{"-", "-"}));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double huge = 1e300;
-    for (const QVariant bad : {QVariant(nan), QVariant(huge), QVariant(-huge),
+    for (const QVariant& bad : {QVariant(nan), QVariant(huge), QVariant(-huge),
                                QVariant(4294967298.0), QVariant(QStringLiteral("2"))}) {
         QVariantMap first = family(2, 1);
         first.insert(QStringLiteral("kTabRowFamilyMemberCountKey"), bad);

@@ -97,8 +97,7 @@ std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QStri
     return panel;
 }
 
-std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert,
-                                             QWidget* accessory = nullptr) {
+std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert, QWidget* accessory) {
     constexpr int contentWidth = 260;
     auto panel = std::make_unique<PromptPanel>(contentWidth + 40, PromptPanel::Frame::Standard);
     auto* titleLabel = new WrapLabel(shownKeys(L(alert.message)), promptTitleFont(), contentWidth);

@@ -36,6 +36,8 @@ int runPrompt(PromptPanel& panel, QLineEdit* field);
 std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QString& text);
 // A standard alert with `alert`'s buttons, built but not yet run: Return
 // answers the first button, Escape the last.
-std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert);
+// `accessory` (a check box) stands under the texts when given.
+std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert,
+                                             QWidget* accessory = nullptr);
 // Runs a built dialog without a field and returns the answer.
 int runAlert(PromptPanel& panel);
