@@ -58,6 +58,8 @@ TEST(AppearanceItems, pointsTextShowsHalvesAndWholeNumbers) {
 }
 
 TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayout) {
+    // The wide layout.
+    QuillomarController::storeSidebarSide(std::nullopt);
     QuillomarController c;
     QWidget owner;
     QAction* wide = c.makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,
