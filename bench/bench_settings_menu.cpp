@@ -45,6 +45,7 @@ BENCHMARK(fillMenu)->Unit(benchmark::kMillisecond);
 void sliderStep(benchmark::State& state) {
     QuillomarController c;
     c.customTabs = rows(20, 50, false);
+    c.buildPanel();
     c.panel->show();
     QWidget owner;
     QAction* item = c.makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,

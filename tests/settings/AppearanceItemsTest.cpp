@@ -77,6 +77,7 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
     EXPECT_EQ(w.label->text(), "12 points");
     EXPECT_EQ(s.label->text(), "6 points");
 
+    c.buildPanel();
     c.panel->show();
     ASSERT_TRUE(c.isPanelVisible());
     // The wide layout is shown: the wide slider rebuilds at once.
@@ -106,6 +107,7 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
 
 TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
     QuillomarController c;
+    c.buildPanel();
     QAction spacing;
     spacing.setData(QStringLiteral("wide"));
     c.sidebarSpacingChosen(&spacing);
@@ -137,6 +139,7 @@ TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
 
 TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
     QuillomarController c;
+    c.buildPanel();
     const struct {
         const char* key;
         void (QuillomarController::*toggle)();
@@ -155,7 +158,7 @@ TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
     for (const auto& sw : cases) {
         SCOPED_TRACE(sw.key);
         // A value of the wrong type reads as the default.
-        store().set(QString::fromLatin1(sw.key), QStringLiteral("yes"));
+        store().set(QString::fromLatin1(sw.key), QVariantList{1});
         EXPECT_EQ(sw.reader(), sw.initial);
         (c.*sw.toggle)();
         test::env().scheduler->runPending();

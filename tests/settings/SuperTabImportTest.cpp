@@ -111,7 +111,8 @@ TEST(SuperTabImport, runningAppsAndOtherKindsArePlacedAndNamed) {
 TEST(SuperTabImport, familiesShareOnePairUntilCompleteOrInterrupted) {
     const auto pairs = [](const QVariantList& rows) {
         QStringList list;
-        for (const CustomTab& row : readRows(rows)->rows)
+        const auto found = readRows(rows);
+        for (const CustomTab& row : found->rows)
             list << row.pairID.value_or(QStringLiteral("-"));
         return list;
     };
@@ -136,7 +137,7 @@ TEST(SuperTabImport, familiesShareOnePairUntilCompleteOrInterrupted) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double huge = 1e300;
     for (const QVariant& bad : {QVariant(nan), QVariant(huge), QVariant(-huge),
-                               QVariant(4294967298.0), QVariant(QStringLiteral("2"))}) {
+                                QVariant(4294967298.0), QVariant(QStringLiteral("2"))}) {
         QVariantMap first = family(2, 1);
         first.insert(QStringLiteral("kTabRowFamilyMemberCountKey"), bad);
         EXPECT_EQ(pairs({custom(a, {}, first), custom(a, {}, family(2, 2))}),
