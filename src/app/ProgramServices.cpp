@@ -36,5 +36,6 @@ platform::Services ProgramServices::record() {
             .applications = &desktop.applications,
             .recentDocuments = &desktop.recentDocuments,
             .languageModel = &desktop.languageModel,
-            .folderIcons = &desktop.folderIcons};
+            .folderIcons = &desktop.folderIcons,
+            .loginItem = &desktop.loginItem};
 }

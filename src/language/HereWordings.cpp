@@ -24,6 +24,13 @@ QString of(const QString& english) {
          QStringLiteral("Nothing found on this computer · ⌥Return searches the web")},
         {QStringLiteral("Spotlight isn’t answering"),
          QStringLiteral("The file search isn’t answering")},
+        {QStringLiteral("This copy is running from Xcode. Choose Install in Applications first; "
+                        "the installed app will then start with your Mac."),
+         QStringLiteral("This copy is running from a build folder. Install it first; the "
+                        "installed copy will then start when you log in.")},
+        {QStringLiteral("Install in Applications…"), QStringLiteral("Install…")},
+        {QStringLiteral("Search Without Spotlight"),
+         QStringLiteral("Search with the Own File Index")},
         {QStringLiteral("Show Settings Icon in Menu Bar"),
          QStringLiteral("Show Settings Icon in the Tray")},
         {QStringLiteral("Double-Click Menu Bar to Open"),

@@ -42,6 +42,12 @@ public:
     // A standard alert with the given buttons and no field. Return answers
     // the first button, Escape the last.
     virtual int runAlert(const AlertSpec& alert) = 0;
+    // The same with the check box `alert.checkBox` under the texts;
+    // `checked` holds its state in and out.
+    virtual int runAlertWithCheckBox(const AlertSpec& alert, bool& checked) {
+        (void)checked;
+        return runAlert(alert);
+    }
     // The picture alert.
     virtual int runJugglerAlert(const QString& title, const QString& text,
                                 const QStringList& buttons) = 0;

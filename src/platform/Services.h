@@ -27,6 +27,7 @@ class ApplicationCatalogue;
 class RecentDocuments;
 class LanguageModel;
 class FolderIcons;
+class LoginItem;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -67,6 +68,7 @@ struct Services {
     RecentDocuments* recentDocuments = nullptr;
     LanguageModel* languageModel = nullptr;
     FolderIcons* folderIcons = nullptr;
+    LoginItem* loginItem = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

@@ -2,6 +2,8 @@
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "search/Locator.h"
 #include "settings/SettingsPart.h"
 #include "widgets/Symbols.h"
 
@@ -50,10 +52,26 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         QObject::connect(item, &QAction::triggered, &c, [&c, action] { action(c); });
         return item;
     };
+    // An item whose operation is built elsewhere and not yet here: in its
+    // place, disabled.
+    const auto later = [&](QMenu* to, const QString& title, const char* icon = nullptr,
+                           std::optional<bool> on = std::nullopt) {
+        QAction* item = to->addAction(title);
+        if (icon)
+            item->setIcon(symbol(icon));
+        if (on) {
+            item->setCheckable(true);
+            item->setChecked(*on);
+        }
+        item->setEnabled(false);
+        return item;
+    };
     const QString app = QuillomarController::appName();
 
     // The tray's own items.
     if (fromMenuBar) {
+        later(menu, L(QStringLiteral("About ") + app), "help-about");
+        menu->addSeparator();
         add(
             menu, L(QStringLiteral("Open ") + app),
             [](QuillomarController& q) { q.openSwitcherChosen(); }, "view-grid");
@@ -101,36 +119,35 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     // Options.
     QMenu* options = menu->addMenu(symbol("configure"), L(QStringLiteral("Options")));
     add(
+        options, L(QStringLiteral("Running Apps Row")),
+        [](QuillomarController& q) { q.toggleRunningRow(); }, "view-list-icons",
+        PanelMetrics::showsRunningRow());
+    add(
         options, L(QStringLiteral("Frequently Used Row")),
         [](QuillomarController& q) { q.toggleFrequentRow(); }, "view-statistics",
         RecentPart::showsFrequentRow());
     add(
+        options, L(QStringLiteral("Running Indicators")),
+        [](QuillomarController& q) { q.toggleRunningDots(); }, "media-record",
+        PanelMetrics::showsRunningDots());
+    add(
         options, L(QStringLiteral("App Badges")), [](QuillomarController& q) { q.toggleBadges(); },
         "emblem-important", TilesPart::showsBadges());
+    later(options, L(QStringLiteral("Video & Music Previews")), "media-playback-start",
+          platform::SettingsStore::standard().boolIfBool(previewMediaKey).value_or(false));
     add(
         options, L(QStringLiteral("Open on Mouse's Screen")),
         [](QuillomarController& q) { q.toggleMouseScreen(); }, "video-display",
         QuillomarController::opensOnMouseScreen());
     add(
         options, L(QStringLiteral("Double-Click Menu Bar to Open")),
-        [](QuillomarController& q) { q.toggleMenuBarDoubleClick(); }, nullptr,
+        [](QuillomarController& q) { q.toggleMenuBarDoubleClick(); }, "go-top",
         QuillomarController::opensOnMenuBarDoubleClick());
     add(
         options, L(QStringLiteral("Stay Open for These Apps…")),
         [](QuillomarController& q) { q.stayOpenAppsChosen(); }, "view-pin");
 
     menu->addMenu(c.makeLanguageMenuItem(menu));
-    menu->addSeparator();
-
-    // Sync, backups and presets.
-    cloudsync::SyncEngine& sync = c.syncEngine();
-    const bool waiting =
-        sync.syncsWithICloud() && sync.updateFromMainWaiting && sync.followsMainMac();
-    fillSyncMenu(menu->addMenu(
-        symbol("folder-cloud"),
-        L(waiting ? QStringLiteral("iCloud Sync (new changes)") : QStringLiteral("iCloud Sync"))));
-    fillBackupsMenu(menu->addMenu(symbol("drive-harddisk"), L(QStringLiteral("Backups"))));
-    fillPresetsMenu(menu->addMenu(symbol("view-list-icons"), L(QStringLiteral("Presets"))));
 
     // Smart features: the switch, then what it gates (voice comes with its
     // own work; shown in place until then).
@@ -148,8 +165,18 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     c.addAssistantItems(*smartMenu);
     smartMenu->addSeparator();
     smartMenu->addAction(L(QStringLiteral("Everything stays on this Mac")))->setEnabled(false);
+    menu->addSeparator();
 
-    // Import & Export: SuperTab comes with its issue.
+    // Sync, backups, presets and the documents.
+    cloudsync::SyncEngine& sync = c.syncEngine();
+    const bool waiting =
+        sync.syncsWithICloud() && sync.updateFromMainWaiting && sync.followsMainMac();
+    fillSyncMenu(menu->addMenu(
+        symbol("folder-cloud"),
+        L(waiting ? QStringLiteral("iCloud Sync (new changes)") : QStringLiteral("iCloud Sync"))));
+    fillBackupsMenu(menu->addMenu(symbol("drive-harddisk"), L(QStringLiteral("Backups"))));
+    fillPresetsMenu(menu->addMenu(symbol("view-list-icons"), L(QStringLiteral("Presets"))));
+
     QMenu* transfer =
         menu->addMenu(symbol("document-export"), L(QStringLiteral("Import & Export")));
     const QString exportTitle = QStringLiteral("Export ") + app + QStringLiteral(" Settings…");
@@ -161,7 +188,9 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         transfer, L(importTitle), [](QuillomarController& q) { q.importSettingsChosen(); },
         "document-import");
     transfer->addSeparator();
-    transfer->addAction(L(QStringLiteral("Import from SuperTab 5…")))->setEnabled(false);
+    add(
+        transfer, L(QStringLiteral("Import from SuperTab 5…")),
+        [](QuillomarController& q) { q.importFromSuperTabChosen(); }, "document-import");
     transfer->addSeparator();
     add(
         transfer, L(QStringLiteral("Share Rows…")),
@@ -194,14 +223,42 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         "edit-undo");
     menu->addSeparator();
 
+    later(menu, L(QStringLiteral("Setup & Permissions…")), "checkbox");
+    // Without a locator the own index is the only search: on, and no switch.
+    add(
+        menu, L(QStringLiteral("Search Without Spotlight")),
+        [](QuillomarController& q) { q.toggleCatalogSearch(); }, nullptr,
+        SearchPart::searchesWithoutSpotlight())
+        ->setEnabled(!locator::program().isEmpty());
+    add(
+        menu, L(QStringLiteral("Hide System Files in Search")),
+        [](QuillomarController& q) { q.toggleHideSystemFiles(); }, nullptr,
+        SearchPart::hidesSystemFiles());
+    add(
+        menu, L(QStringLiteral("Open at Login")), [](QuillomarController& q) { q.toggleLogin(); },
+        nullptr, opensAtLogin());
     add(
         menu, L(QStringLiteral("Show Settings Icon in Menu Bar")),
         [](QuillomarController& q) { q.toggleMenuBarIcon(); }, nullptr,
         QuillomarController::showsMenuBarIcon());
+    // "Create Installer…" stays out: making installers is the build's work here.
+    if (!QuillomarController::isInstalledCopy())
+        later(menu, L(QStringLiteral("Install in Applications…")), "document-save");
+    menu->addSeparator();
+
+    later(menu, L(QStringLiteral("Quick Start")), "starred");
+    later(menu, L(QStringLiteral("License Agreement")), "text-x-generic");
+    later(menu, L(app + QStringLiteral(" User Manual")), "help-contents");
+    later(menu, L(QStringLiteral("Check for Updates…")), "system-software-update");
+    menu->addAction(app + u' ' + versionText())->setEnabled(false);
     menu->addSeparator();
 
     add(menu, L(QStringLiteral("Quit ") + app), [](QuillomarController& q) { q.quitClicked(); });
     keepAmpersands(menu);
+}
+
+QString SettingsPart::versionText() {
+    return QStringLiteral(QUILLOMAR_VERSION);
 }
 
 void SettingsPart::fillSyncMenu(QMenu* menu) {
@@ -321,9 +378,6 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
         });
         return item;
     };
-    const auto later = [&](QMenu* to, const QString& title) {
-        to->addAction(L(title))->setEnabled(false);
-    };
     const auto heading = [&](const QString& title) {
         QAction* item = menuHeading(title);
         item->setParent(menu);
@@ -335,7 +389,7 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
         menu->addMenu(symbol("preferences-desktop-color"), L(QStringLiteral("Glass Style")));
     fillGlassStyleMenu(glass);
     toggle(menu, QStringLiteral("Individual Row Cards"), "view-split-top-bottom",
-           QuillomarController::usesRowCards(), nullptr);
+           QuillomarController::usesRowCards(), [](QuillomarController& q) { q.toggleRowCards(); });
     toggle(menu, QStringLiteral("Solid Background"), "format-fill-color",
            QuillomarController::usesSolidCards(),
            [](QuillomarController& q) { q.toggleSolidCards(); });
@@ -348,23 +402,21 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
 
     heading(QStringLiteral("Wide View"));
     menu->addAction(c.makeIconSizeItem(menu));
-    QMenu* spacing =
-        menu->addMenu(symbol("object-flip-horizontal"), L(QStringLiteral("Icon Spacing")));
-    QAction* fit =
-        spacing->addAction(symbol("view-fullscreen"), L(QStringLiteral("Fit to Screen")));
-    QObject::connect(fit, &QAction::triggered, &c, [weak] {
-        if (weak)
-            weak->fitSpacingChosen();
-    });
-    later(menu, QStringLiteral("Name Label Size"));
+    fillSpacingMenu(menu->addMenu(symbolIcon(QStringLiteral("arrow.left.and.right")),
+                                  L(QStringLiteral("Icon Spacing"))));
+    menu->addAction(makePointsSliderItem(
+        menu, QStringLiteral("Name Label Size"), PanelMetrics::widePillPoints(),
+        PanelMetrics::widePillRange, &SettingsPart::widePillSliderMoved));
     menu->addSeparator();
 
     heading(QStringLiteral("Sidebar View"));
     menu->addAction(c.makeLayoutItem(menu));
     menu->addAction(c.makeSidebarWidthItem(menu));
-    later(menu, QStringLiteral("Icon Size"));
-    later(menu, QStringLiteral("Icon Spacing"));
-    later(menu, QStringLiteral("Name Label Size"));
+    menu->addAction(makeSidebarIconSizeItem(menu));
+    menu->addAction(makeSidebarSpacingItem(menu));
+    menu->addAction(makePointsSliderItem(
+        menu, QStringLiteral("Name Label Size"), PanelMetrics::sidebarPillPoints(),
+        PanelMetrics::sidebarPillRange, &SettingsPart::sidebarPillSliderMoved));
     menu->addAction(c.makeSidebarHotkeyItem(menu));
     toggle(menu, QStringLiteral("Stay Open"), "window-pin", PanelMetrics::sidebarStaysOpen(),
            [](QuillomarController& q) { q.sidebarStaysOpenChosen(); });

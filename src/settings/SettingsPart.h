@@ -2,6 +2,7 @@
 
 #include "base/ControllerPart.h"
 #include "base/Placeholders.h"
+#include "controller/PanelMetrics.h"
 #include "platform/Scheduler.h"
 #include "settings/Sync.h"
 
@@ -40,10 +41,44 @@ public:
     void fillPresetsMenu(class QMenu* menu);
     // A section heading of a menu: a disabled line in capitals; the caller owns it.
     static class QAction* menuHeading(const QString& title);
+    // The Icon Spacing submenu of the wide panel: Fit to Screen and the choices.
+    void fillSpacingMenu(class QMenu* menu);
+    // The version the menu's version line shows.
+    static QString versionText();
+    // The stored switch of media previews, read here until previews exist.
+    static inline const QString previewMediaKey = QStringLiteral("previewMediaOnHover");
     // "Open Quillomar": opens the panel once the menu has closed.
     void openSwitcherChosen();
     // "Quit Quillomar": ends the program at once.
     void quitClicked();
+
+    // ---- Appearance and option items (AppearanceItems.cpp) --------------------
+    // A name-label size slider in its own submenu; the label follows the knob.
+    class QAction* makePointsSliderItem(class QWidget* parent, const QString& title, double value,
+                                        PanelMetrics::Range range,
+                                        void (SettingsPart::*moved)(class QSlider*));
+    class QAction* makeSidebarIconSizeItem(class QWidget* parent);
+    class QAction* makeSidebarSpacingItem(class QWidget* parent);
+    // "12 points", "12.5 points".
+    static QString pointsText(double points);
+    // The nearest half point, halves away from zero.
+    static double halfPoints(double value);
+    void widePillSliderMoved(class QSlider* slider);
+    void sidebarPillSliderMoved(class QSlider* slider);
+    void sidebarSpacingChosen(const class QAction* item);
+    void sidebarIconSizeChosen(const class QAction* item);
+    void spacingChosen(const class QAction* item);
+    void toggleRunningDots();
+    void toggleRunningRow();
+    void toggleRowCards();
+    void toggleHideSystemFiles();
+    void toggleCatalogSearch();
+
+    // ---- Import from SuperTab 5 (SuperTabActions.cpp) -------------------------
+    void importFromSuperTabChosen();
+    void importFromSuperTab5();
+    static std::optional<QString> findSuperTabStateFile();
+    static std::optional<QString> askForSuperTabStateFile();
 
     // ---- Settings files (SettingsDocuments.cpp) -------------------------------
     void exportSettingsChosen();
@@ -96,10 +131,20 @@ public:
     static void adoptCloudFolder();
     bool syncRunning() const { return m_syncTimer.isActive(); }
 
-    // ---- Filled by the login-item issue ---------------------------------------
-    void setUpLoginItemIfNeeded() { placeholders::reached("setUpLoginItemIfNeeded"); }
+    // ---- Opening at login (LoginActions.cpp) ----------------------------------
+    // Machine-specific: the first registration is made, and where the
+    // program ran at its last start.
+    static inline const QString loginSetUpKey = QStringLiteral("loginItemSetUp");
+    static inline const QString loginPathKey = QStringLiteral("loginItemPath");
+    // At start: the installed copy registers once, and follows a move.
+    void setUpLoginItemIfNeeded();
+    // "Open at Login": switches the registration, or explains why it can't.
+    void toggleLogin();
+    // The menu's check: the installed copy, registered.
+    static bool opensAtLogin();
 
 private:
+    void pillSliderMoved(class QSlider* slider, const QString& key, bool sidebar);
     void settingChangedForSync(const QString& key);
     void powerEvent(bool wake);
     bool chooseCloudFolder();

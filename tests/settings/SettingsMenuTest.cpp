@@ -35,7 +35,7 @@ TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
     c.undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
     c.undoSnapshots.push_back({{}, 0, QStringLiteral("Rename Row")});
     c.fillSettingsMenu(&menu, true);
-    EXPECT_EQ(titles(&menu).mid(0, 5), (QStringList{"Open " + QuillomarController::appName(), "-",
+    EXPECT_EQ(titles(&menu).mid(2, 5), (QStringList{"Open " + QuillomarController::appName(), "-",
                                                     "Undo Rename Row", "-", "Workspace: Default"}));
     c.redoSnapshots.push_back({{}, 0, QStringLiteral("Remove Row")});
     c.fillSettingsMenu(&menu, false);
@@ -82,10 +82,10 @@ TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
     EXPECT_FALSE(find(appearance, "BOTH VIEWS")->isEnabled());
     EXPECT_TRUE(find(appearance, "Solid Background")->isChecked());
     EXPECT_TRUE(find(appearance, "Juggler Animation")->isChecked());
-    // What later issues build stands disabled in its place.
-    EXPECT_FALSE(find(appearance, "Individual Row Cards")->isEnabled());
-    EXPECT_FALSE(find(appearance, "Name Label Size")->isEnabled());
-    EXPECT_EQ(titles(find(appearance, "Icon Spacing")->menu()), QStringList{"Fit to Screen"});
+    EXPECT_TRUE(find(appearance, "Individual Row Cards")->isEnabled());
+    EXPECT_TRUE(find(appearance, "Name Label Size")->isEnabled());
+    EXPECT_EQ(titles(find(appearance, "Icon Spacing")->menu()).mid(0, 2),
+              (QStringList{"Fit to Screen", "-"}));
 
     QMenu* glass = find(appearance, "Glass Style")->menu();
     EXPECT_EQ(titles(glass),

@@ -53,6 +53,17 @@ int FakeDialogService::runAlert(const platform::AlertSpec& alert) {
     return next(static_cast<int>(alert.buttons.size()), nullptr);
 }
 
+int FakeDialogService::runAlertWithCheckBox(const platform::AlertSpec& alert, bool& checked) {
+    m_shown.push_back({Kind::Alert,
+                       alert.message,
+                       alert.informativeText,
+                       alert.buttons,
+                       {},
+                       alert.checkBox,
+                       checked});
+    return next(static_cast<int>(alert.buttons.size()), nullptr, &checked);
+}
+
 int FakeDialogService::runJugglerAlert(const QString& title, const QString& text,
                                        const QStringList& buttons) {
     m_shown.push_back({Kind::Juggler, title, text, buttons, {}});

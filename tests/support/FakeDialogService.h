@@ -49,6 +49,7 @@ public:
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
                       QSizeF fieldSize) override;
     int runAlert(const platform::AlertSpec& alert) override;
+    int runAlertWithCheckBox(const platform::AlertSpec& alert, bool& checked) override;
     int runJugglerAlert(const QString& title, const QString& text,
                         const QStringList& buttons) override;
 

@@ -16,6 +16,7 @@
 #include "support/FakeKeyTap.h"
 #include "support/FakeLanguageModel.h"
 #include "support/FakeLauncher.h"
+#include "support/FakeLoginItem.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeRunningApplications.h"
 #include "support/FakeScheduler.h"
@@ -39,10 +40,9 @@ namespace test {
 // those places, an empty pasteboard, key characters from Qt's key codes
 // alone, an applications catalogue read from the places' folders at each
 // question (or set by the test), a language model that knows no server and
-// folder icons kept in memory. They are installed as the process's services
-// for the test's length (one guard); the desktop icons, a badge source
-// that knows no badges and drives with no volumes are one for the whole test
-// program, as in the program.
+// folder icons kept in memory and a login item that is never registered. They are installed as the
+// process's services for the test's length (one guard); the desktop icons, a badge source that
+// knows no badges and drives with no volumes are one for the whole test program, as in the program.
 struct TestEnvironment {
     std::unique_ptr<QTemporaryDir> dir;
     QString home;
@@ -65,6 +65,7 @@ struct TestEnvironment {
     std::unique_ptr<FakeApplicationCatalogue> applications;
     std::unique_ptr<FakeLanguageModel> languageModel;
     std::unique_ptr<FakeFolderIcons> folderIcons;
+    std::unique_ptr<FakeLoginItem> loginItem;
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;

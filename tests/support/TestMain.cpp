@@ -46,6 +46,7 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         g_env->applications = std::make_unique<FakeApplicationCatalogue>();
         g_env->languageModel = std::make_unique<FakeLanguageModel>();
         g_env->folderIcons = std::make_unique<FakeFolderIcons>();
+        g_env->loginItem = std::make_unique<FakeLoginItem>();
         static platform::xdg::DesktopIcons icons;
         // Read from worker threads that may outlive a test: one for the whole
         // test program.
@@ -74,7 +75,8 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .applications = g_env->applications.get(),
                            .recentDocuments = &recentDocuments,
                            .languageModel = g_env->languageModel.get(),
-                           .folderIcons = g_env->folderIcons.get()};
+                           .folderIcons = g_env->folderIcons.get(),
+                           .loginItem = g_env->loginItem.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         // The layout side and icons across live for the process: read them

@@ -97,7 +97,7 @@ std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QStri
     return panel;
 }
 
-std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert) {
+std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert, QWidget* accessory) {
     constexpr int contentWidth = 260;
     auto panel = std::make_unique<PromptPanel>(contentWidth + 40, PromptPanel::Frame::Standard);
     auto* titleLabel = new WrapLabel(shownKeys(L(alert.message)), promptTitleFont(), contentWidth);
@@ -115,7 +115,7 @@ std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert) {
     if (buttons.isEmpty())
         buttons.append({L(QStringLiteral("OK")), true});
     QWidget* row = panel->makeButtonRow(buttons, contentWidth, true);
-    panel->setContents(makeIcon(*panel), texts, nullptr, row);
+    panel->setContents(makeIcon(*panel), texts, accessory, row);
     return panel;
 }
 
@@ -171,6 +171,17 @@ int ProgramDialogs::runWithCheckBox(const platform::AlertSpec& alert, QString& f
 int ProgramDialogs::runAlert(const platform::AlertSpec& alert) {
     auto panel = makeButtonAlert(alert);
     return ::runAlert(*panel);
+}
+
+int ProgramDialogs::runAlertWithCheckBox(const platform::AlertSpec& alert, bool& checked) {
+    auto* box = new QCheckBox(L(alert.checkBox));
+    box->setObjectName(QStringLiteral("checkBox"));
+    box->setChecked(checked);
+    box->adjustSize();
+    auto panel = makeButtonAlert(alert, box);
+    const int answer = ::runAlert(*panel);
+    checked = box->isChecked();
+    return answer;
 }
 
 int ProgramDialogs::runJugglerAlert(const QString& title, const QString& text,

@@ -15,6 +15,7 @@ public:
     void simpleAlert(const QString& title, const QString& text) override;
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
                       QSizeF fieldSize) override;
+    int runAlertWithCheckBox(const platform::AlertSpec& alert, bool& checked) override;
     int runWithCheckBox(const platform::AlertSpec& alert, QString& fieldText,
                         bool& checked) override;
     int runAlert(const platform::AlertSpec& alert) override;
@@ -35,6 +36,8 @@ int runPrompt(PromptPanel& panel, QLineEdit* field);
 std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QString& text);
 // A standard alert with `alert`'s buttons, built but not yet run: Return
 // answers the first button, Escape the last.
-std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert);
+// `accessory` (a check box) stands under the texts when given.
+std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert,
+                                             QWidget* accessory = nullptr);
 // Runs a built dialog without a field and returns the answer.
 int runAlert(PromptPanel& panel);

@@ -52,6 +52,7 @@ DesktopFillings::DesktopFillings(QtFileChooser::Translate translate)
       applications(CatalogueSources::of(places)), windows(makeWindowService()),
       keyTap(makeKeyTap()), launcher(makeSystemLauncher()), dock(makeDock(places)),
       pasteboard(makePasteboard()), keyCharacters(makeKeyCharacters()),
-      recentDocuments(places.recentlyUsedFile), folderIcons(GioFolderIcons::isPlasmaDesktop()) {}
+      recentDocuments(places.recentlyUsedFile), folderIcons(GioFolderIcons::isPlasmaDesktop()),
+      loginItem(AutostartLoginItem::fromEnvironment(places.ownAppId, places.executablePath, {})) {}
 
 } // namespace platform::xdg

@@ -7,6 +7,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Places.h"
 #include "platform/WindowService.h"
+#include "platform/linux/AutostartLoginItem.h"
 #include "platform/linux/DesktopCatalogue.h"
 #include "platform/linux/DesktopIcons.h"
 #include "platform/linux/DesktopRecentDocuments.h"
@@ -61,6 +62,8 @@ struct DesktopFillings {
     // The assistant's model: a server the user runs on this computer.
     ModelServerClient languageModel;
     GioFolderIcons folderIcons;
+    // Opening at login: an autostart entry of the program's own name.
+    AutostartLoginItem loginItem;
 };
 
 } // namespace platform::xdg

@@ -58,6 +58,8 @@ std::optional<QStringList> QtFileChooser::chooseFiles(const FileChoice& choice) 
         dialog.setFileMode(QFileDialog::Directory);
     if (!choice.files && choice.multiple)
         allowSeveralFolders(dialog);
+    if (choice.showHidden)
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedFiles();
