@@ -14,10 +14,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -134,12 +134,6 @@ FoundListWindow::FoundListWindow(const QString& title, const QStringList& paths)
     m_open->setDefault(true);
     connect(m_open, &QPushButton::clicked, this, &FoundListWindow::openClicked);
     connect(m_reveal, &QPushButton::clicked, this, &FoundListWindow::revealClicked);
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &FoundListWindow::openClicked);
-    }
-
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 16, 14);
     buttons->setSpacing(8);
@@ -222,6 +216,16 @@ void FoundListWindow::revealClicked() {
     }
     for (const QUrl& url : urls)
         platform::revealFile(url.toLocalFile());
+}
+
+void FoundListWindow::keyPressEvent(QKeyEvent* event) {
+    // Return and Enter press Open, wherever the keyboard is in the window.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        openClicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FoundListWindow::closeEvent(QCloseEvent* event) {

@@ -65,6 +65,7 @@ public:
     int clickedRow = -1;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -74,6 +74,12 @@ void SearchPart::lookUpWithSpotlight(const QString& name, FindKind kind) {
     const Looking wanted{name, kind};
     // 1. Results already in for the same target are shown again.
     if (spotlightResults && spotlightResults->target == name && spotlightResults->kind == kind) {
+        // A look-up of another target still waiting would replace them later.
+        if (spotlightLooking && spotlightLooking != wanted) {
+            const bool waitingOpen = openWhenFound;
+            stopSpotlight();
+            openWhenFound = waitingOpen;
+        }
         showSpotlightResults();
         return;
     }

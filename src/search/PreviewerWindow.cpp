@@ -51,11 +51,22 @@ QString itemCountText(qint64 count, bool more) {
 std::optional<QString> previewText(const QByteArray& head) {
     if (head.contains('\0'))
         return std::nullopt;
-    // Stateful: a character cut by the read limit is left out, not an error.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(head);
-    if (!utf8.hasError())
+    const auto utf8 = [](QByteArrayView bytes) -> std::optional<QString> {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
         return text;
+    };
+    if (auto text = utf8(head))
+        return text;
+    // A character cut by the read limit is no reason to fall back.
+    if (head.size() >= textLimit) {
+        for (qsizetype cut = 1; cut <= 3; ++cut) {
+            if (auto text = utf8(QByteArrayView(head).first(head.size() - cut)))
+                return text;
+        }
+    }
     return QString::fromLatin1(head);
 }
 

@@ -37,7 +37,7 @@ struct FoundList : ::testing::Test {
             out << test::writeFile(QStringLiteral("Documents/report %1.txt").arg(i), "x");
         return out;
     }
-    static void select(FoundListWindow& w, std::initializer_list<int> rows) {
+    static void select(FoundListWindow& w, const std::vector<int>& rows) {
         w.table()->clearSelection();
         for (int row : rows)
             w.table()->selectionModel()->select(w.table()->model()->index(row, 0),
@@ -91,7 +91,7 @@ TEST_F(FoundList, actionsApplyToTheClickedRowOrTheSelection) {
     };
     struct Case {
         const char* what;
-        std::initializer_list<int> selected;
+        std::vector<int> selected;
         int clicked;
         QList<QUrl> expected;
     };

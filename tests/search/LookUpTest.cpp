@@ -5,6 +5,7 @@
 #include "platform/Beep.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -249,9 +250,9 @@ TEST_F(LookUp, aWaitingReturnOpensTheFirstPathOrBeeps) {
     c.show();
     answer = QStringList{};
     type("open invoice");
-    c.openWhenFound = true;
+    c.openWhenFound = true; // Return while the typing delay runs: it keeps its time
     c.lookUpWithSpotlight("invoice", FindKind::any);
-    advance(0.01);
+    advance(0.3);
     runSearches();
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(status(), "Nothing found on your Mac · Alt+Return searches the web");

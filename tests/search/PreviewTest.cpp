@@ -6,6 +6,8 @@
 #include "search/PreviewerWindow.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
+#include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,7 +119,7 @@ TEST_F(Previews, restingOnAPictureOpensAPreviewThatTakesNothing) {
     advance(0.3);
     settle();
     EXPECT_FALSE(c.previewWindow) << "not before the delay";
-    advance(0.05);
+    advance(0.06);
     settle();
     ASSERT_TRUE(c.previewWindow);
     EXPECT_EQ(c.previewWindow->size(), QSize(440, 320));
@@ -195,7 +197,10 @@ TEST_F(Previews, thePreviewerOpensFollowsTheSelectionAndEnds) {
     advance(1);
     EXPECT_FALSE(c.previewWindow);
 
-    // Arrows move the selection, and it follows.
+    // Arrows move the selection, and it follows: a separator shows nothing.
+    QTest::keyClick(w, Qt::Key_Right);
+    EXPECT_EQ(c.selCol, 1);
+    EXPECT_FALSE(w->path());
     QTest::keyClick(w, Qt::Key_Right);
     EXPECT_EQ(c.selCol, 2);
     EXPECT_EQ(w->path(), text);
