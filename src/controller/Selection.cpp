@@ -15,6 +15,12 @@ void PanelPart::setHovered(int row, int col) {
         view->update();
         view->refreshPill();
     }
+    // The previewer follows the pointer; else a rest on the tile previews it.
+    auto& c = ctl();
+    if (c.quickLookOpen)
+        c.reloadQuickLook();
+    else
+        c.scheduleHoverPreview(row, col);
 }
 
 void PanelPart::followSearch() {
@@ -24,7 +30,11 @@ void PanelPart::followSearch() {
         selRow = reading.selection->first;
         selCol = reading.selection->second;
     }
-    c.setStatus(reading.status);
+    // The file look-up's word replaces the count, as long as no reading
+    // that outranks it (a quick answer, a pane, a plan, the assistant) speaks.
+    const bool outranked = reading.quickAnswer || reading.settingsSuggestion || reading.plan ||
+                           c.aiWanted || c.aiThinking || c.aiPending || c.searchText().isEmpty();
+    c.setStatus(c.lookUpStatus && !outranked ? *c.lookUpStatus : reading.status);
     if (SwitcherView* view = c.switcherView) {
         if (selRow >= 0 && selRow < int(rows.size())) {
             view->ensureVisible(selRow, selCol);

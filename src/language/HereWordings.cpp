@@ -17,6 +17,7 @@ QString of(const QString& english) {
         {QStringLiteral("Everything stays on this Mac"),
          QStringLiteral("Everything stays on this computer")},
         {QStringLiteral("Searching your Mac…"), QStringLiteral("Searching this computer…")},
+        {QStringLiteral("your Mac"), QStringLiteral("your computer")},
         {QStringLiteral("✨ Looking on your Mac…"), QStringLiteral("✨ Looking on this computer…")},
         {QStringLiteral("Couldn’t search your Mac"),
          QStringLiteral("Couldn’t search this computer")},

@@ -73,7 +73,7 @@ TEST_F(Pass, countsMatchesAndSelectsTheFirstBeginningWithTheText) {
     // Gmail comes first in reading order; Mail begins with the text.
     EXPECT_EQ(selected(), std::pair(0, 2));
     EXPECT_EQ(status(), "3 matches · Return opens");
-    EXPECT_TRUE(log.reached("stopSpotlight"));
+    EXPECT_FALSE(c.spotlightLooking);
     EXPECT_FALSE(c.searchReading.typedCommand);
 
     type("note");
@@ -90,14 +90,14 @@ TEST_F(Pass, withoutMatchesNothingIsSelectedAndTheWebIsOffered) {
     EXPECT_EQ(selected(), std::pair(-1, -1));
     EXPECT_EQ(status(), "No matches · Alt+Return searches the web");
     EXPECT_FALSE(c.searchReading.typedCommand); // one letter: no look-up
-    EXPECT_FALSE(log.reached("lookUpWithSpotlight"));
+    EXPECT_FALSE(c.spotlightLooking);
 
     // Two letters or more: the whole text is looked up among the files.
     type("Zebra Report");
     ASSERT_TRUE(c.searchReading.typedCommand);
     EXPECT_EQ(*c.searchReading.typedCommand,
               (TypedCommand{TypedCommand::Verb::find, "zebra report", FindKind::any}));
-    EXPECT_TRUE(log.reached("lookUpWithSpotlight"));
+    EXPECT_EQ(c.spotlightLooking, (SearchPart::Looking{"zebra report", FindKind::any}));
 
     // A comma list looks nothing up, but its pieces match and count.
     type("zebra, notes, ");
@@ -345,8 +345,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     log.names.clear();
     type("open firefox");
     EXPECT_EQ(status(), "Return opens Firefox");
-    EXPECT_TRUE(log.reached("stopSpotlight"));
-    EXPECT_FALSE(log.reached("lookUpWithSpotlight"));
+    EXPECT_FALSE(c.spotlightLooking);
 }
 
 TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {

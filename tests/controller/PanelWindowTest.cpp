@@ -242,9 +242,9 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.searchBarKept);
     EXPECT_FALSE(c.searchAllSelected);
     EXPECT_FALSE(c.voiceRowRequest);
-    // Pulling from the synced folder and the daily backup are real now; of
-    // the placeholders, only the preview is closed.
-    EXPECT_EQ(log.take(), std::vector<std::string>{"closePreview"});
+    // Pulling from the synced folder, the daily backup and the preview are
+    // real now: no placeholder is reached.
+    EXPECT_TRUE(log.take().empty());
     EXPECT_TRUE(c.recentRefreshing); // recent files are gathered again, the panel not waiting
     EXPECT_TRUE(c.badgeTimer.isActive());
     // Clicks in other programs are watched from here on.
@@ -253,11 +253,14 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_EQ(log.take(), (std::vector<std::string>{"usesVoice", "startListening"}));
 
     c.spotlightResults = SearchPart::SpotlightResults{};
+    c.spotlightLooking = SearchPart::Looking{"report", FindKind::any};
+    const qint64 generation = c.spotlightGeneration;
     c.dismiss();
     EXPECT_FALSE(c.isPanelVisible());
     EXPECT_FALSE(c.spotlightResults);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"stopSpotlight", "stopListening",
-                                                    "closeQuickLook", "closePreview"}));
+    EXPECT_FALSE(c.spotlightLooking);
+    EXPECT_GT(c.spotlightGeneration, generation);
+    EXPECT_EQ(log.take(), std::vector<std::string>{"stopListening"});
     EXPECT_FALSE(c.badgeTimer.isActive());
     EXPECT_FALSE(c.clickElsewhereMonitor);
     // Dismissing keeps the search text and the level for the next showing.
@@ -390,13 +393,13 @@ TEST(PanelWindow, stepAsideAndClearSearch) {
         c.setSearchText(k.text);
         c.searchBarKept = k.kept;
         c.searchAllSelected = true;
+        c.spotlightLooking = SearchPart::Looking{"abc", FindKind::any};
         c.clearSearch(k.keepOpen);
         EXPECT_TRUE(c.searchText().isEmpty()) << k.what;
         EXPECT_FALSE(c.searchAllSelected) << k.what;
         EXPECT_EQ(c.searchBarKept, k.keptAfter) << k.what;
         // The empty search is applied: any file search stops.
-        const auto steps = log.take();
-        EXPECT_NE(std::find(steps.begin(), steps.end(), "stopSpotlight"), steps.end()) << k.what;
+        EXPECT_FALSE(c.spotlightLooking) << k.what;
     }
 }
 
