@@ -138,6 +138,9 @@ void CommandsPart::applySearch(bool layoutChanged) {
         c.lookUpWithSpotlight(search->name, search->kind);
     else
         c.stopSpotlight();
+    // The look-up's own word (searching, found, keep typing) replaces the count.
+    if (c.lookUpStatus)
+        status = *c.lookUpStatus;
 
     // What the readings say outranks the count; the assistant's hint, also
     // while it works on a request or a plan waits, says least.

@@ -30,11 +30,7 @@ void PanelPart::followSearch() {
         selRow = reading.selection->first;
         selCol = reading.selection->second;
     }
-    // The file look-up's word replaces the count, as long as no reading
-    // that outranks it (a quick answer, a pane, a plan, the assistant) speaks.
-    const bool outranked = reading.quickAnswer || reading.settingsSuggestion || reading.plan ||
-                           c.aiWanted || c.aiThinking || c.aiPending || c.searchText().isEmpty();
-    c.setStatus(c.lookUpStatus && !outranked ? *c.lookUpStatus : reading.status);
+    c.setStatus(reading.status);
     if (SwitcherView* view = c.switcherView) {
         if (selRow >= 0 && selRow < int(rows.size())) {
             view->ensureVisible(selRow, selCol);
