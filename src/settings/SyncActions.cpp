@@ -258,12 +258,21 @@ void SettingsPart::syncNowChosen() {
     });
 }
 
-void SettingsPart::toggleMainMacChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] {
+namespace {
+// The Main Mac actions ask in a dialog of their own: the panel goes first,
+// the program comes forward, and the action runs once the menu has closed.
+template <typename Action> void inFrontWithEngine(QuillomarController* self, Action action) {
+    platform::mainQueue(self, [self, action] {
         self->dismiss();
         self->bringToFront();
-        cloudsync::SyncEngine& engine = self->syncEngine();
+        action(*self, self->syncEngine());
+    });
+}
+} // namespace
+
+void SettingsPart::toggleMainMacChosen() {
+    inFrontWithEngine(&ctl(), [](QuillomarController& q, cloudsync::SyncEngine& engine) {
+        QuillomarController* self = &q;
         if (engine.isMainMac()) {
             if (alert(QStringLiteral("Stop using this Mac as your Main Mac?"),
                       QStringLiteral("Your Macs will go back to sharing changes with each other: "
@@ -297,11 +306,8 @@ void cannotReachMain() {
 } // namespace
 
 void SettingsPart::updateFromMainMacChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] {
-        self->dismiss();
-        self->bringToFront();
-        cloudsync::SyncEngine& engine = self->syncEngine();
+    inFrontWithEngine(&ctl(), [](QuillomarController& q, cloudsync::SyncEngine& engine) {
+        QuillomarController* self = &q;
         const auto file = engine.readSyncFile();
         const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
         if (!settings || !settingsfile::rowsReadable(*settings)) {
@@ -328,11 +334,8 @@ void SettingsPart::updateFromMainMacChosen() {
 }
 
 void SettingsPart::chooseFromMainMacChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] {
-        self->dismiss();
-        self->bringToFront();
-        cloudsync::SyncEngine& engine = self->syncEngine();
+    inFrontWithEngine(&ctl(), [](QuillomarController& q, cloudsync::SyncEngine& engine) {
+        QuillomarController* self = &q;
         const auto file = engine.readSyncFile();
         const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
         const QVariant tabs = settings ? settings->value(QStringLiteral("customTabs")) : QVariant();

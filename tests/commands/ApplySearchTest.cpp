@@ -230,7 +230,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
          TypedCommand{TypedCommand::Verb::find, "sound", FindKind::any},
          false,
          false,
-         "No matches · Alt+Return searches the web",
+         "Searching your Mac…", // the look-up's word replaces the count
          Return::runCommand,
          {"typed command"}},
         {"a typed command loses to matching tiles",

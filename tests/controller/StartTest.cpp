@@ -89,8 +89,7 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     Started s;
     s.c.start();
     EXPECT_TRUE(log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
-                             "watchForInstallers", "startUpdateChecks", "setUpLoginItemIfNeeded",
-                             "usesVoice"}));
+                             "watchForInstallers", "startUpdateChecks", "usesVoice"}));
     // Front documents are followed and the first gather of recent files is under way.
     EXPECT_TRUE(s.c.documentWatchTimer.isActive());
     EXPECT_EQ(test::env().runningApplications->activationWatchers.size(), 1u);
@@ -140,7 +139,6 @@ TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
         EXPECT_EQ(log.count("offerMoveFromDiskImage"), 1);
         ASSERT_TRUE(s.c.panel);
         EXPECT_EQ(log.count("quitInstalledCopyIfTesting"), moveBegins ? 0 : 1);
-        EXPECT_EQ(log.count("setUpLoginItemIfNeeded"), moveBegins ? 0 : 1);
         EXPECT_EQ(s.tap->installs, moveBegins ? 0 : 1);
         env().scheduler->advance(5);
         EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
@@ -170,6 +168,8 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         log.given["voicePermissionUnasked"] = true;
         Started s;
         s.c.start();
+        // The installed copy's first start opens it at login.
+        EXPECT_EQ(env().loginItem->current, platform::LoginItem::Status::enabled);
         env().scheduler->advance(QuillomarController::agreementDelay - 0.01);
         EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
         env().scheduler->advance(0.01);

@@ -43,20 +43,11 @@ printf '[Default Applications]\nx-scheme-handler/https=e2e-browser.desktop\n' \
     >"$XDG_CONFIG_HOME/mimeapps.list"
 ROWS='[{"name":"Files","paths":["/tmp"]}]'
 
-status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
 wait_status() { # seconds text what
     WANT=$2
     wait_until "$1" eval '[[ $(status) == "$WANT" ]]' ||
         fail "$3: the status line says \"$(status)\", not \"$2\""
 }
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
-summon() {
-    double_tap_alt
-    wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
-    PANEL=$(panel_window)
-}
-press() { xdotool key --clearmodifiers "$@"; }
-typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 
 # Our clocks: xclock processes started from the test's entry (the launcher
 # writes the entry into their environment).

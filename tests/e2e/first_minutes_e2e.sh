@@ -46,7 +46,6 @@ searched() { # text: the search bar reports the text
     [[ $(report) == *" text=$1" && $(report) != *label=none* ]]
 }
 
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
 one_window() { [[ $(visible_windows "$PROGRAM_PID" | wc -l) == 1 ]]; }
 no_window() { [[ -z $(visible_windows "$PROGRAM_PID") ]]; }
 quick_tap() { # the second Alt let go as the panel maps

@@ -31,7 +31,6 @@ custom_icon() { # folder: the file its metadata::custom-icon names, or nothing
     printf '%b\n' "$(sed 's/%\([0-9A-Fa-f][0-9A-Fa-f]\)/\\x\1/g' <<<"${uri#file://}")"
 }
 click() { ui_click "$PROGRAM_PID" "$PROGRAM_LOG" "$@"; }
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
 
 start_session_bus
 step "the session's metadata daemon answers"

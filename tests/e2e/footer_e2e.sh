@@ -62,10 +62,10 @@ screenshot english-menu >/dev/null
 
 step "English: Appearance → Row Size → Slim"
 # Keyboard through the menu: Workspace, Hotkey, New Row, Show Row, Appearance; in Appearance Glass Style,
-# Solid Background, Row Height, Row Size (disabled items are passed over).
+# Individual Row Cards, Solid Background, Row Height, Row Size (headings are passed over).
 xdotool key Down Down Down Down Down Right
 wait_until 10 menu_opened "Appearance" || fail "Appearance did not open"
-xdotool key Down Down Down Right
+xdotool key Down Down Down Down Right
 wait_until 10 menu_opened "Row Size" || fail "Row Size did not open"
 screenshot english-row-size >/dev/null
 mark

@@ -278,6 +278,17 @@ wait_for_hotkeys() { # the program started last sees the keyboard: its key tap i
 # Both taps from one xdotool process: two processes, each started on a loaded
 # machine, can leave more than the double-tap window between the taps.
 double_tap_alt() { xdotool key --delay 120 alt alt; }
+# The program started last: its first visible window, the last text of its
+# status line (logged under quillomar.status), and the panel summoned.
+panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
+status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
+summon() { # the panel in PANEL
+    double_tap_alt
+    wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
+    PANEL=$(panel_window)
+}
+press() { xdotool key --clearmodifiers "$@"; }
+typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 
 run_program() { # seconds args...: runs the program to its end; its exit status in PROGRAM_STATUS
     local cap=$1

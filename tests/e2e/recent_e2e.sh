@@ -48,9 +48,7 @@ write_settings customTabs '[{"name":"Recent","paths":[],"recentFiles":true}]'
 step "starting the program"
 start_program
 wait_for_hotkeys
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
 
-status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
 
 step "showing the recent-files row"
 double_tap_alt

@@ -59,7 +59,6 @@ wait_shows() { # text caret what
 
 # --- the bar's pixels -------------------------------------------------------
 SHOT=$E2E_TMP/panel.png
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
 grab() { timeout 10 import -display "$DISPLAY" -window "$PANEL" "$SHOT" 2>/dev/null; }
 crop_of() { # x y w h out: a crop of the last grab
     convert "$SHOT" -crop "${3}x${4}+${1}+${2}" +repage "$5"
@@ -128,8 +127,6 @@ summon() {
     wait_until 10 one_window || fail "a double tap of Alt did not bring the panel up alone"
     PANEL=$(visible_windows "$PROGRAM_PID")
 }
-press() { xdotool key --clearmodifiers "$@"; }
-typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 
 start_display
 step "starting the program"

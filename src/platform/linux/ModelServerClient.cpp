@@ -2,6 +2,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
+#include "platform/linux/NetworkHttpClient.h"
 
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -158,16 +159,7 @@ ModelServerClient::Config ModelServerClient::current() {
 }
 
 QNetworkRequest ModelServerClient::request(const QUrl& url) const {
-    QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", HttpClient::userAgent());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    return request;
+    return bareRequest(url);
 }
 
 LanguageModel::Availability ModelServerClient::availability() {
