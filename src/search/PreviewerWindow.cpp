@@ -4,6 +4,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
 #include "platform/ImageLimits.h"
+#include "platform/PagePreview.h"
 #include "search/FoundListWindow.h"
 
 #include <QCloseEvent>
@@ -104,6 +105,12 @@ PreviewContent readPreviewContent(const QString& path, int side) {
                 return out;
             }
         }
+        return out;
+    }
+    if (type.name() == QLatin1String("application/pdf")) {
+        out.picture = platform::pages::firstPage(path, side);
+        if (!out.picture.isNull())
+            out.kind = PreviewContent::Kind::picture;
         return out;
     }
     const bool textual = type.inherits(QStringLiteral("text/plain")) || type.isDefault() ||

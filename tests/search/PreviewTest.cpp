@@ -2,6 +2,7 @@
 // delay on virtual time, the window's manners, and the previewer's states.
 #include "controller/QuillomarController.h"
 #include "platform/Beep.h"
+#include "platform/PagePreview.h"
 #include "platform/SettingsStore.h"
 #include "search/PreviewerWindow.h"
 #include "support/TestEnvironment.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTest>
 #include <QThreadPool>
 #include <QWindow>
@@ -302,6 +305,61 @@ TEST(PreviewerContent, factsOfAFolderAndOfWhatCannotBeRead) {
 
     EXPECT_EQ(itemCountText(1, false), "1 item");
     EXPECT_EQ(itemCountText(10000, true), "10,000+ items");
+}
+
+// A PDF's first page is drawn by a child of the program's own executable:
+// whatever the child does (draws, hangs, crashes, writes something else),
+// the previewer gets a picture or its facts, never stalls past the child's
+// limit.
+TEST(PreviewerContent, aPdfPageIsDrawnByAChildAndItsFailuresLeaveTheFacts) {
+    const QString pdf = test::env().home + "/page.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), Qt::blue);
+    }
+    const auto script = [](const QString& name, const QByteArray& body) {
+        const QString path = test::writeFile(name, "#!/bin/sh\n" + body + "\n");
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    struct Case {
+        const char* what;
+        QString renderer;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"the program itself", QStringLiteral(QUILLOMAR_PROGRAM), true},
+        {"no renderer", QString(), false},
+        {"a child that hangs", script("hangs.sh", "exec sleep 30"), false},
+        {"a child that crashes", script("crashes.sh", "kill -SEGV $$"), false},
+        {"a child that writes no picture", script("text.sh", "echo not a picture"), false},
+        {"a child that fails", script("fails.sh", "exit 1"), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        platform::pages::setRenderer(k.renderer);
+        const PreviewContent content = readPreviewContent(pdf, 400);
+        ASSERT_EQ(content.kind,
+                  k.picture ? PreviewContent::Kind::picture : PreviewContent::Kind::facts);
+        EXPECT_FALSE(content.facts.isEmpty());
+        if (k.picture) {
+            EXPECT_EQ(content.picture.height(), 400);
+            EXPECT_NEAR(content.picture.width(), 400 * 210 / 297, 2);
+            const QColor centre = content.picture.pixelColor(content.picture.width() / 2,
+                                                             content.picture.height() / 2);
+            EXPECT_LT(centre.red(), 40);
+            EXPECT_GT(centre.blue(), 200);
+        }
+    }
+
+    // The program's child on a broken document, and at an absurd size.
+    platform::pages::setRenderer(QStringLiteral(QUILLOMAR_PROGRAM));
+    const QString broken = test::writeFile("broken.pdf", "%PDF-1.4\nnothing here");
+    EXPECT_TRUE(platform::pages::firstPage(broken, 400).isNull());
+    EXPECT_TRUE(platform::pages::firstPage(pdf, 0).isNull());
+    platform::pages::setRenderer({});
 }
 
 } // namespace
