@@ -8,6 +8,7 @@
 #include "search/FileNameIndex.h"
 #include "settings/SettingsPart.h"
 #include "widgets/NamePill.h"
+#include "widgets/SecondaryLabel.h"
 #include "widgets/Symbols.h"
 
 #include <QAction>
@@ -70,11 +71,7 @@ QAction* SettingsPart::makePointsSliderItem(QWidget* parent, const QString& titl
     auto* label = new QLabel(L(pointsText(value)), view);
     label->setProperty(PanelPart::tagProperty, pointsLabelTag);
     label->setFont(pointFont(12));
-    QPalette palette = label->palette();
-    QColor secondary = palette.color(QPalette::WindowText);
-    secondary.setAlphaF(0.55f);
-    palette.setColor(QPalette::WindowText, secondary);
-    label->setPalette(palette);
+    makeSecondary(label);
     // The frames are given from the bottom; here from the top.
     label->setGeometry(20, 52 - 30 - 16, 200, 16);
 

@@ -40,31 +40,30 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         return;
     menu->clear();
     QuillomarController& c = ctl();
+    const auto item = [](QMenu* to, const QString& title, const char* icon,
+                         std::optional<bool> on) {
+        QAction* made = to->addAction(title);
+        if (icon)
+            made->setIcon(symbol(icon));
+        if (on) {
+            made->setCheckable(true);
+            made->setChecked(*on);
+        }
+        return made;
+    };
     const auto add = [&](QMenu* to, const QString& title, auto action, const char* icon = nullptr,
                          std::optional<bool> on = std::nullopt) {
-        QAction* item = to->addAction(title);
-        if (icon)
-            item->setIcon(symbol(icon));
-        if (on) {
-            item->setCheckable(true);
-            item->setChecked(*on);
-        }
-        QObject::connect(item, &QAction::triggered, &c, [&c, action] { action(c); });
-        return item;
+        QAction* made = item(to, title, icon, on);
+        QObject::connect(made, &QAction::triggered, &c, [&c, action] { action(c); });
+        return made;
     };
     // An item whose operation is built elsewhere and not yet here: in its
     // place, disabled.
     const auto later = [&](QMenu* to, const QString& title, const char* icon = nullptr,
                            std::optional<bool> on = std::nullopt) {
-        QAction* item = to->addAction(title);
-        if (icon)
-            item->setIcon(symbol(icon));
-        if (on) {
-            item->setCheckable(true);
-            item->setChecked(*on);
-        }
-        item->setEnabled(false);
-        return item;
+        QAction* made = item(to, title, icon, on);
+        made->setEnabled(false);
+        return made;
     };
     const QString app = QuillomarController::appName();
 
