@@ -110,7 +110,9 @@ void InstallPart::fetchUpdateInfo(UpdateDone done, const platform::HttpLimits& l
 void InstallPart::offerUpdate(const UpdateInfo& info) {
     ctl().bringToFront();
     const QString app = QuillomarController::appName();
-    QString text = L(QStringLiteral("You have version ") + versionNumber() + u'.');
+    // Its own sentence, translated alone (the table holds "You have version {0}.").
+    const QString first = QStringLiteral("You have version ") + versionNumber() + u'.';
+    QString text = L(first);
     if (!info.notes.isEmpty())
         text += QStringLiteral("\n\nWhat’s new:\n") + info.notes;
     text += QStringLiteral("\n\nClick Download, then double-click the new installer. ") + app +

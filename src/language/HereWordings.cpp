@@ -68,6 +68,11 @@ QString of(const QString& english) {
                         "so it keeps working after the installer is closed and can start when "
                         "you log in.")},
         {QStringLiteral("Move to Applications"), QStringLiteral("Install")},
+        {QStringLiteral("Control Finder"), QStringLiteral("Control the File Manager")},
+        {QStringLiteral("Lets you say “Open Logic Pro” while Quillomar is on screen. Your voice "
+                        "stays on this Mac."),
+         QStringLiteral("Lets you say “Open Firefox” while Quillomar is on screen. Your voice "
+                        "stays on this computer.")},
         {QStringLiteral("Install Quillomar in Applications?"),
          QStringLiteral("Install Quillomar in your home folder?")},
         {QStringLiteral("This copies the current build into your Applications folder and "
@@ -214,6 +219,11 @@ QString of(const QString& english) {
     };
     // Texts with a name or a count before the words that would be false.
     static const std::pair<QString, QString> inside[] = {
+        {QStringLiteral(" is running from the installer. Move it to Applications so it keeps "
+                        "working after the installer is closed and can start with your Mac."),
+         QStringLiteral(" is running from the installer. Install it in your home folder so it "
+                        "keeps working after the installer is closed and can start when you log "
+                        "in.")},
         {QStringLiteral("Click “Show in Finder”, then drag Quillomar into your Applications "
                         "folder."),
          QStringLiteral("Click “Show in File Manager”, then copy Quillomar into the folder "
