@@ -135,12 +135,14 @@ void InstallPart::performInstall() {
     }
     // The installed copy starts once this one has ended and left the
     // program's socket free; otherwise it would hand itself over to this
-    // copy and end. It waits 10 s at most.
+    // copy and end. It waits 10 s at most, and runs as the installed copy,
+    // not as one more copy from the image.
     const platform::LaunchRequest start{
         QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"),
          QStringLiteral("n=0; while kill -0 \"$1\" 2>/dev/null && [ $n -lt 100 ]; do "
-                        "sleep 0.1; n=$((n + 1)); done; exec \"$0\""),
+                        "sleep 0.1; n=$((n + 1)); done; "
+                        "unset APPIMAGE APPDIR ARGV0 OWD; exec \"$0\""),
          target.executable(), QString::number(QCoreApplication::applicationPid())},
         places.home,
         {}};
