@@ -35,6 +35,7 @@ controller_users=(
     src/workspaces/
     tests/app/
     tests/commands/
+    tests/install/
     tests/language/LanguagesMenuTest.cpp
     tests/model/UndoTest.cpp
     tests/platform/linux/ProcessTest.cpp

@@ -58,6 +58,61 @@ QString of(const QString& english) {
                         "the desktop’s own setting, so you can turn it back on in its settings "
                         "any time.")},
         {QStringLiteral("Show Presets in Finder"), QStringLiteral("Show Presets in File Manager")},
+        // Installing into the home folder.
+        {QStringLiteral("Move Quillomar to your Applications folder?"),
+         QStringLiteral("Install Quillomar in your home folder?")},
+        {QStringLiteral("Quillomar is running from the installer. Move it to Applications so it "
+                        "keeps working after the installer is closed and can start with your "
+                        "Mac."),
+         QStringLiteral("Quillomar is running from the installer. Install it in your home folder "
+                        "so it keeps working after the installer is closed and can start when "
+                        "you log in.")},
+        {QStringLiteral("Move to Applications"), QStringLiteral("Install")},
+        {QStringLiteral("Control Finder"), QStringLiteral("Control the File Manager")},
+        {QStringLiteral("Lets you say “Open Logic Pro” while Quillomar is on screen. Your voice "
+                        "stays on this Mac."),
+         QStringLiteral("Lets you say “Open Firefox” while Quillomar is on screen. Your voice "
+                        "stays on this computer.")},
+        {QStringLiteral("Install Quillomar in Applications?"),
+         QStringLiteral("Install Quillomar in your home folder?")},
+        {QStringLiteral("This copies the current build into your Applications folder and "
+                        "replaces any older copy there. The installed app then starts on its "
+                        "own, and this development copy closes."),
+         QStringLiteral("This copies the current build into your home folder and replaces any "
+                        "older copy there. The installed copy then starts on its own, and this "
+                        "copy closes.")},
+        // The setup: the hotkeys need an X11 session here, and no system pop-ups ask.
+        {QStringLiteral("Click Allow…. In macOS’s pop-up, click Open System Settings, then turn "
+                        "on the switch next to Quillomar under Accessibility. (Already on? Turn "
+                        "it off and on again.)"),
+         QStringLiteral("Quillomar hears your hotkey through the X server. Start it in an X11 "
+                        "session (not Wayland); it keeps trying every second.")},
+        {QStringLiteral("After an update macOS can forget this, even if Quillomar still looks "
+                        "switched on. Click Reset & Allow…, then in the pop-up click Open System "
+                        "Settings and turn on Quillomar."),
+         QStringLiteral("The hotkeys worked before and stopped. Quillomar needs an X11 session: "
+                        "log out and choose one, then start Quillomar again.")},
+        {QStringLiteral("Let’s give Quillomar the permissions it needs. For some of them macOS "
+                        "shows a pop-up — this window tells you exactly what to click. Go from "
+                        "top to bottom."),
+         QStringLiteral("Let’s check what Quillomar can use on this computer. Anything that "
+                        "needs your OK is marked in orange. Go from top to bottom.")},
+        {QStringLiteral("Works from the installed app in Applications."),
+         QStringLiteral("Works from the copy installed in your home folder.")},
+        {QStringLiteral("Starts Quillomar when your Mac starts, so your hotkey always works. "
+                        "macOS shows a “Login Item Added” notice — that’s expected."),
+         QStringLiteral("Starts Quillomar when you log in, so your hotkey always works.")},
+        {QStringLiteral("Click Allow…. macOS shows a pop-up for each of them (Desktop, "
+                        "Documents, Downloads, external drives) — click Allow in each one."),
+         QStringLiteral("Click Allow… and Quillomar looks into each of them (Desktop, "
+                        "Documents, Downloads, external drives).")},
+        {QStringLiteral("One was turned down. Click Open Settings, choose Files & Folders, open "
+                        "Quillomar and turn everything on."),
+         QStringLiteral("One of them can’t be read. Check that the folder exists and that you "
+                        "may open it.")},
+        {QStringLiteral("macOS is showing a pop-up for each place — click Allow in each one."),
+         QStringLiteral("Quillomar is looking into each place…")},
+
         {QStringLiteral("iCloud Sync"), QStringLiteral("Sync Between Computers")},
         {QStringLiteral("iCloud Sync (new changes)"),
          QStringLiteral("Sync Between Computers (new changes)")},
@@ -164,6 +219,15 @@ QString of(const QString& english) {
     };
     // Texts with a name or a count before the words that would be false.
     static const std::pair<QString, QString> inside[] = {
+        {QStringLiteral(" is running from the installer. Move it to Applications so it keeps "
+                        "working after the installer is closed and can start with your Mac."),
+         QStringLiteral(" is running from the installer. Install it in your home folder so it "
+                        "keeps working after the installer is closed and can start when you log "
+                        "in.")},
+        {QStringLiteral("Click “Show in Finder”, then drag Quillomar into your Applications "
+                        "folder."),
+         QStringLiteral("Click “Show in File Manager”, then copy Quillomar into the folder "
+                        ".local/bin of your home folder.")},
         {QStringLiteral("”. On your other Mac, choose "),
          QStringLiteral("”. On your other computer, choose ")},
         {QStringLiteral(" on this Mac (for example apps"),

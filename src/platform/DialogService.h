@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+class QDialog;
+
 namespace platform {
 
 // What describes a prompt: its message, informative text and buttons, left
@@ -51,6 +53,10 @@ public:
     // The picture alert.
     virtual int runJugglerAlert(const QString& title, const QString& text,
                                 const QStringList& buttons) = 0;
+
+    // Runs one of the program's own windows modally (the agreement's
+    // question) and returns its result code (QDialog's: 1 accepted, 0 not).
+    virtual int runWindow(QDialog& window);
 
     // One line of text with "OK" and "Cancel": the trimmed text when OK was
     // chosen and it is not empty, nothing otherwise.

@@ -34,6 +34,11 @@ const QStringList& machineKeys() {
         QStringLiteral("iCloudSyncTiming"),
         QStringLiteral("recentFilesLog"),
         QStringLiteral("lastUpdateCheck"),
+        // What the setup found and asked on this computer.
+        QStringLiteral("setupShownForBuild"),
+        QStringLiteral("setupResumeAfterRelaunch"),
+        QStringLiteral("accessibilityWorkedBefore"),
+        QStringLiteral("setupFilesAsked"),
         // Where searches and requests go, the setup's progress, what could
         // not be read here, and the synced folder of this computer.
         QStringLiteral("webSearchEndpoint"),

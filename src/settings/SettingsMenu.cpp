@@ -69,7 +69,9 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
 
     // The tray's own items.
     if (fromMenuBar) {
-        later(menu, L(QStringLiteral("About ") + app), "help-about");
+        add(
+            menu, L(QStringLiteral("About ") + app),
+            [](QuillomarController& q) { q.aboutChosen(); }, "help-about");
         menu->addSeparator();
         add(
             menu, L(QStringLiteral("Open ") + app),
@@ -222,7 +224,9 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         "edit-undo");
     menu->addSeparator();
 
-    later(menu, L(QStringLiteral("Setup & Permissions…")), "checkbox");
+    add(
+        menu, L(QStringLiteral("Setup & Permissions…")),
+        [](QuillomarController& q) { q.setupChosen(); }, "checkbox");
     // Without a locator the own index is the only search: on, and no switch.
     add(
         menu, L(QStringLiteral("Search Without Spotlight")),
@@ -242,14 +246,28 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         QuillomarController::showsMenuBarIcon());
     // "Create Installer…" stays out: making installers is the build's work here.
     if (!QuillomarController::isInstalledCopy())
-        later(menu, L(QStringLiteral("Install in Applications…")), "document-save");
+        add(
+            menu, L(QStringLiteral("Install in Applications…")),
+            [](QuillomarController& q) { q.installClicked(); }, "document-save");
     menu->addSeparator();
 
-    later(menu, L(QStringLiteral("Quick Start")), "starred");
-    later(menu, L(QStringLiteral("License Agreement")), "text-x-generic");
-    later(menu, L(app + QStringLiteral(" User Manual")), "help-contents");
-    later(menu, L(QStringLiteral("Check for Updates…")), "system-software-update");
-    menu->addAction(app + u' ' + versionText())->setEnabled(false);
+    add(
+        menu, L(QStringLiteral("Quick Start")),
+        [](QuillomarController& q) { q.quickStartChosen(); }, "starred");
+    add(
+        menu, L(QStringLiteral("License Agreement")),
+        [](QuillomarController& q) { q.licenseAgreementChosen(); }, "text-x-generic");
+    add(
+        menu, L(app + QStringLiteral(" User Manual")),
+        [](QuillomarController& q) { platform::mainQueue(&q, [&q] { q.manualChosen(); }); },
+        "help-contents");
+    add(
+        menu, L(QStringLiteral("Check for Updates…")),
+        [](QuillomarController& q) { q.checkForUpdatesChosen(); }, "system-software-update");
+    // The version line names the build too, so that two builds of one version differ.
+    menu->addAction(app + u' ' + versionText() + QStringLiteral(" (") +
+                    QString::number(QuillomarController::buildNumber()) + u')')
+        ->setEnabled(false);
     menu->addSeparator();
 
     add(menu, L(QStringLiteral("Quit ") + app), [](QuillomarController& q) { q.quitClicked(); });

@@ -88,14 +88,13 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     Placeholders log;
     Started s;
     s.c.start();
-    EXPECT_TRUE(log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
-                             "watchForInstallers", "startUpdateChecks", "usesVoice"}));
+    EXPECT_TRUE(log.inOrder({"watchForInstallers", "usesVoice"}));
     // Front documents are followed and the first gather of recent files is under way.
     EXPECT_TRUE(s.c.documentWatchTimer.isActive());
     EXPECT_EQ(test::env().runningApplications->activationWatchers.size(), 1u);
     EXPECT_TRUE(s.c.recentRefreshing);
     // The disk-image offer is made only from a disk image.
-    EXPECT_EQ(log.count("offerMoveFromDiskImage"), 0);
+    EXPECT_TRUE(test::env().dialogs->shown().empty());
     EXPECT_EQ(settings().boolIfBool(QStringLiteral("NSAutoFillHeuristicControllerEnabled")), false);
     ASSERT_TRUE(s.c.panel);
     EXPECT_FALSE(s.c.panel->isVisible());
@@ -133,15 +132,22 @@ TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
         SCOPED_TRACE(moveBegins);
         setPlaces(false, true);
         Placeholders log;
-        log.given["offerMoveFromDiskImage"] = moveBegins;
+        const auto before = env().dialogs->shown().size();
+        // "Move to Applications"; the install then fails here (no executable)
+        // and says so, or "Not Now".
+        env().dialogs->answer(moveBegins ? platform::DialogService::firstButton
+                                         : platform::DialogService::firstButton + 1);
         Started s;
         s.c.start();
-        EXPECT_EQ(log.count("offerMoveFromDiskImage"), 1);
+        ASSERT_GT(env().dialogs->shown().size(), before);
+        EXPECT_TRUE(env().dialogs->shown()[before].title.startsWith(QStringLiteral("Move ")));
         ASSERT_TRUE(s.c.panel);
-        EXPECT_EQ(log.count("quitInstalledCopyIfTesting"), moveBegins ? 0 : 1);
+        EXPECT_EQ(log.count("watchForInstallers"), moveBegins ? 0 : 1);
+        EXPECT_EQ(log.count("usesVoice"), moveBegins ? 0 : 1);
         EXPECT_EQ(s.tap->installs, moveBegins ? 0 : 1);
         env().scheduler->advance(5);
-        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
+        for (auto i = before; i < env().dialogs->shown().size(); ++i)
+            EXPECT_NE(env().dialogs->shown()[i].kind, test::FakeDialogService::Kind::Window);
     }
 }
 
@@ -161,8 +167,13 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         int quits = 0;
         platform::LanguageSystem::shared().quit = [&quits] { ++quits; };
         Placeholders log;
-        log.given["LicenseAgreementWindow.isAccepted"] = k.accepted;
-        log.given["LicenseAgreementWindow.askToAgree"] = k.agrees;
+        settings().remove(LicenseAgreementWindow::acceptedKey);
+        settings().remove(SetupAssistant::buildKey);
+        if (k.accepted)
+            settings().set(LicenseAgreementWindow::acceptedKey, LicenseAgreementWindow::version);
+        const auto before = env().dialogs->shown().size();
+        if (!k.accepted)
+            env().dialogs->answer(k.agrees ? 1 : 0);
         // The installed copy leaves the voice to the setup assistant.
         log.given["usesVoice"] = true;
         log.given["voicePermissionUnasked"] = true;
@@ -171,14 +182,18 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         // The installed copy's first start opens it at login.
         EXPECT_EQ(env().loginItem->current, platform::LoginItem::Status::enabled);
         env().scheduler->advance(QuillomarController::agreementDelay - 0.01);
-        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
+        EXPECT_EQ(env().dialogs->shown().size(), before);
+        EXPECT_EQ(SetupAssistant::current(), nullptr);
         env().scheduler->advance(0.01);
-        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 1);
-        EXPECT_EQ(log.count("LicenseAgreementWindow.askToAgree"), k.accepted ? 0 : 1);
-        EXPECT_EQ(log.count("SetupAssistant.showIfNeeded"), k.setupShown ? 1 : 0);
+        EXPECT_EQ(env().dialogs->shown().size(), before + (k.accepted ? 0 : 1));
+        // The first start of this build opens the setup assistant.
+        EXPECT_EQ(SetupAssistant::current() != nullptr, k.setupShown);
+        if (SetupAssistant::current()) {
+            SetupAssistant::current()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         EXPECT_EQ(quits, k.quits ? 1 : 0);
         env().scheduler->advance(5);
-        EXPECT_EQ(log.count("usesVoice"), 0);
         EXPECT_EQ(log.count("askForVoicePermission"), 0);
     }
 }

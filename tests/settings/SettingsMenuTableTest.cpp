@@ -57,7 +57,7 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
     c.fillSettingsMenu(&menu, true);
     const QString app = QuillomarController::appName();
     const QStringList tray{
-        "About " + app + " (off)",
+        "About " + app,
         "-",
         "Open " + app,
         "-",
@@ -79,20 +79,21 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
         "Color Folders…",
         "Reset Selected Folders to Normal Color",
         "-",
-        "Setup && Permissions… (off)",
+        "Setup && Permissions…",
         QStringLiteral("Search Without Spotlight [%1]%2")
             .arg(QuillomarController::searchesWithoutSpotlight() ? "x" : " ",
                  locator::program().isEmpty() ? " (off)" : ""),
         "Hide System Files in Search [x]",
         "Open at Login [ ]",
         "Show Settings Icon in Menu Bar [x]",
-        "Install in Applications… (off)",
+        "Install in Applications…",
         "-",
-        "Quick Start (off)",
-        "License Agreement (off)",
-        app + " User Manual (off)",
-        "Check for Updates… (off)",
-        app + " " + QStringLiteral(QUILLOMAR_VERSION) + " (off)",
+        "Quick Start",
+        "License Agreement",
+        app + " User Manual",
+        "Check for Updates…",
+        app + " " + QStringLiteral(QUILLOMAR_VERSION) + " (" +
+            QString::number(QuillomarController::buildNumber()) + ") (off)",
         "-",
         "Quit " + app,
     };
@@ -121,7 +122,7 @@ TEST(SettingsMenuTable, theInstalledCopyShowsItsLoginItemAndNoInstall) {
     c.fillSettingsMenu(&menu, false);
     const QStringList lines = table(&menu);
     EXPECT_TRUE(lines.contains("Open at Login [x]"));
-    EXPECT_FALSE(lines.contains("Install in Applications… (off)"));
+    EXPECT_FALSE(lines.contains("Install in Applications…"));
     // Choosing it unregisters; the next filling shows the real state.
     for (QAction* a : menu.actions())
         if (a->text() == QLatin1String("Open at Login"))

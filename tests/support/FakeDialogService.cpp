@@ -2,6 +2,7 @@
 
 #include "support/FakeScheduler.h"
 
+#include <QDialog>
 #include <utility>
 
 namespace test {
@@ -68,6 +69,16 @@ int FakeDialogService::runJugglerAlert(const QString& title, const QString& text
                                        const QStringList& buttons) {
     m_shown.push_back({Kind::Juggler, title, text, buttons, {}});
     return next(static_cast<int>(buttons.size()), nullptr);
+}
+
+int FakeDialogService::runWindow(QDialog& window) {
+    m_shown.push_back({Kind::Window, window.windowTitle(), {}, {}, {}});
+    whileShown();
+    if (m_script.empty())
+        return 0;
+    const int answer = m_script.front().button;
+    m_script.pop_front();
+    return answer;
 }
 
 } // namespace test

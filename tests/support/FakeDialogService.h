@@ -15,7 +15,7 @@ namespace test {
 // says happens while it is up.
 class FakeDialogService final : public platform::DialogService {
 public:
-    enum class Kind { Simple, Prompt, Alert, Juggler };
+    enum class Kind { Simple, Prompt, Alert, Juggler, Window };
     struct Shown {
         Kind kind;
         QString title;
@@ -52,6 +52,10 @@ public:
     int runAlertWithCheckBox(const platform::AlertSpec& alert, bool& checked) override;
     int runJugglerAlert(const QString& title, const QString& text,
                         const QStringList& buttons) override;
+
+    // Records the window's title; answers the scripted button as the
+    // window's result, else 0 (closed without agreeing).
+    int runWindow(QDialog& window) override;
 
     const std::vector<Shown>& shown() const { return m_shown; }
     int scriptedLeft() const { return static_cast<int>(m_script.size()); }

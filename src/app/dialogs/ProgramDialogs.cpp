@@ -4,6 +4,7 @@
 #include "app/dialogs/CaretOverlay.h"
 #include "app/dialogs/PictureAlert.h"
 #include "app/dialogs/PromptPanel.h"
+#include "install/HelpWindows.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 
@@ -186,7 +187,7 @@ int ProgramDialogs::runAlertWithCheckBox(const platform::AlertSpec& alert, bool&
 
 int ProgramDialogs::runJugglerAlert(const QString& title, const QString& text,
                                     const QStringList& buttons) {
-    // No juggler picture of our own yet: the alert shows the application icon.
-    auto panel = makePictureAlert(title, text, buttons, std::nullopt);
+    // The About window's picture.
+    auto panel = makePictureAlert(title, text, buttons, AboutWindow::juggler());
     return ::runAlert(*panel);
 }
