@@ -67,12 +67,14 @@ TypedCommand findCommand(const QString& name) {
 const QUrl paneAddress("x-apple.systempreferences:com.apple.Sound-Settings.extension");
 const QUrl tileAddress("https://mail.example/");
 
-struct ReturnKey : ::testing::Test {
+struct ReturnSteps : ::testing::Test {
     QString appPath;
     QString foundPath;
 
     void SetUp() override {
-        appPath = test::writeFile("apps/firefox.desktop", "[Desktop Entry]\n");
+        // The catalogue's entry is a plain file here, which the launcher
+        // records as opened.
+        appPath = test::writeFile("apps/Firefox.txt", "x");
         foundPath = test::writeFile("docs/report.txt", "r");
         platform::InstalledApp firefox;
         firefox.name = QStringLiteral("Firefox");
@@ -135,14 +137,13 @@ struct ReturnKey : ::testing::Test {
             did.push_back(Did::askedAI);
         if (opened(tileAddress))
             did.push_back(Did::openedTile);
-        if (opened(QUrl::fromLocalFile(appPath)) || !launcher.started.empty())
+        if (opened(QUrl::fromLocalFile(appPath)))
             did.push_back(Did::openedApp);
         if (opened(QUrl::fromLocalFile(foundPath)))
             did.push_back(Did::openedFound);
         if (c.openWhenFound && c.spotlightLooking &&
             c.spotlightLooking->target != QStringLiteral("elsewhere"))
             did.push_back(Did::lookedUp);
-        launcher.started.clear();
         EXPECT_LE(did.size(), 1u) << "more than one thing happened";
         if (!did.empty())
             out.did = did.front();
@@ -160,7 +161,7 @@ struct Case {
     bool remembered = true;
 };
 
-TEST_F(ReturnKey, takesTheFirstStepThatApplies) {
+TEST_F(ReturnSteps, takesTheFirstStepThatApplies) {
     const QStringList mai{"mai"};
     const std::vector<Case> cases{
         {"nothing typed opens the tile, remembers nothing",
@@ -225,7 +226,7 @@ TEST_F(ReturnKey, takesTheFirstStepThatApplies) {
     }
 }
 
-TEST_F(ReturnKey, ctrlReturnGoesToTheAssistantOnlyWhileItIsInUse) {
+TEST_F(ReturnSteps, ctrlReturnGoesToTheAssistantOnlyWhileItIsInUse) {
     const std::vector<Case> cases{
         {"in use: the raw text, whatever it reads as",
          {.quick = true, .command = openCommand("firefox"), .aiServer = true},
@@ -263,7 +264,7 @@ TEST_F(ReturnKey, ctrlReturnGoesToTheAssistantOnlyWhileItIsInUse) {
 
 // A plan that names no row is cleared before it runs, so the second Return
 // goes on to the later steps.
-TEST_F(ReturnKey, aPlanRunsOnceEvenWhenItChangesNothing) {
+TEST_F(ReturnSteps, aPlanRunsOnceEvenWhenItChangesNothing) {
     QuillomarController c;
     c.buildPanel();
     c.rows = {SwitcherRow("Work", {{.name = "Mail", .pinnedPath = tileAddress.toString()}}, 0)};

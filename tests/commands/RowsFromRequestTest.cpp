@@ -61,7 +61,7 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
          {"notes", "NOTES", "clock", "nowhere", "nothing"},
          std::nullopt,
          "New Row",
-         QStringLiteral("With: notes.txt, clock.txt\nCouldn’t find: nowhere, nothing\n\nName for "
+         QStringLiteral("With: notes, clock\nCouldn’t find: nowhere, nothing\n\nName for "
                         "the row:"),
          "New Row",
          {"notes", "clock"}},
@@ -70,7 +70,7 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
          {"budget"},
          std::nullopt,
          "Work Apps",
-         QStringLiteral("With: budget.ods\n\nName for the row:"),
+         QStringLiteral("With: budget\n\nName for the row:"),
          "Work Apps",
          {"budget"}},
         {"a name with a capital stays",
@@ -78,7 +78,7 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
          {"budget"},
          std::nullopt,
          "iPhone stuff",
-         QStringLiteral("With: budget.ods\n\nName for the row:"),
+         QStringLiteral("With: budget\n\nName for the row:"),
          "iPhone stuff",
          {"budget"}},
         {"an edited name, trimmed",
@@ -86,7 +86,7 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
          {"clock"},
          QStringLiteral("  Time\n"),
          "Tools",
-         QStringLiteral("With: clock.txt\n\nName for the row:"),
+         QStringLiteral("With: clock\n\nName for the row:"),
          "Time",
          {"clock"}},
         {"an emptied field takes the suggestion",
@@ -94,7 +94,7 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
          {"clock"},
          QStringLiteral(" \n\t"),
          "Tools",
-         QStringLiteral("With: clock.txt\n\nName for the row:"),
+         QStringLiteral("With: clock\n\nName for the row:"),
          "Tools",
          {"clock"}},
         {"a given name loses its line breaks",
@@ -102,7 +102,7 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
          {"clock"},
          std::nullopt,
          "Line Break",
-         QStringLiteral("With: clock.txt\n\nName for the row:"),
+         QStringLiteral("With: clock\n\nName for the row:"),
          "Line Break",
          {"clock"}},
     };
@@ -168,7 +168,7 @@ TEST_F(RowsFromRequest, frenchPromptsAreTranslatedPieceByPiece) {
     c.makeRowFromVoice(std::nullopt, {"notes", "rien"});
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text,
-              QStringLiteral("Avec : notes.txt\nIntrouvable : rien\n\nNom de la rangée :"));
+              QStringLiteral("Avec : notes\nIntrouvable : rien\n\nNom de la rangée :"));
     // The suggested default stays as written.
     EXPECT_EQ(dialogs.shown()[0].fieldText, "New Row");
     c.makeRowFromVoice(std::nullopt, {"rien"});
