@@ -78,12 +78,18 @@ void CommandsPart::carryOut(const AIPlan& plan) {
         taken.reserve(qsizetype(c.customTabs.size()) + count);
         for (const CustomTab& tab : c.customTabs)
             taken.insert(tab.name.toLower());
+        // Names only ever become taken, so the numbers below the last one
+        // tried stay taken: the next row goes on counting from there.
+        int next = 2;
         for (int i = 0; i < count; ++i) {
             QString name = i < plan.rowNames.size() ? rowNameFrom(plan.rowNames[i]) : QString();
             if (name.isEmpty()) {
                 name = L(QStringLiteral("New Row"));
-                for (int n = 2; taken.contains(name.toLower()); ++n)
-                    name = L(QStringLiteral("New Row ") + QString::number(n));
+                if (taken.contains(name.toLower())) {
+                    do
+                        name = L(QStringLiteral("New Row ") + QString::number(next++));
+                    while (taken.contains(name.toLower()));
+                }
             }
             taken.insert(name.toLower());
             c.customTabs.push_back(CustomTab{.name = name, .paths = {}, .pairID = pairID});

@@ -62,6 +62,20 @@ QStringView trimmedForCommand(QStringView s) {
     return s;
 }
 
+// Whether ASCII `name`, lower-cased, begins with ASCII `lowered`.
+bool asciiBeginsWithLowered(QStringView name, QStringView lowered) {
+    if (name.size() < lowered.size())
+        return false;
+    for (qsizetype i = 0; i < lowered.size(); ++i) {
+        char16_t c = name[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        if (c != lowered[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 struct Verb {
     QLatin1String word;
     AIPlan::Action action;
@@ -137,19 +151,33 @@ std::optional<AIPlan> CommandsPart::rowVisibilityPlan(const QString& text) const
     if (target.isEmpty())
         return std::nullopt;
 
+    // The first row whose lower-cased name is the target, else the first
+    // that begins with it. Plain ASCII is compared in place, without making
+    // a lower-cased copy of every name.
     const std::vector<CustomTab>& rows = ctl().customTabs;
+    const bool asciiTarget = QtPrivate::isAscii(target);
     const CustomTab* row = nullptr;
-    std::vector<QString> names;
-    names.reserve(rows.size());
+    const CustomTab* beginning = nullptr;
     for (const CustomTab& tab : rows) {
-        names.push_back(tab.name.toLower());
-        if (!row && names.back() == target)
+        bool equal = false;
+        bool begins = false;
+        if (asciiTarget && QtPrivate::isAscii(QStringView(tab.name))) {
+            begins = asciiBeginsWithLowered(tab.name, target);
+            equal = begins && tab.name.size() == target.size();
+        } else {
+            const QString lowered = tab.name.toLower();
+            equal = lowered == target;
+            begins = lowered.startsWith(target);
+        }
+        if (equal) {
             row = &tab;
+            break;
+        }
+        if (begins && !beginning)
+            beginning = &tab;
     }
-    for (size_t i = 0; !row && i < rows.size(); ++i) {
-        if (names[i].startsWith(target))
-            row = &rows[i];
-    }
+    if (!row)
+        row = beginning;
     if (!row)
         return std::nullopt;
     // "show downloads" for a row already shown is left to the other

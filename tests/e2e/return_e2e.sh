@@ -74,7 +74,8 @@ wait_until 10 eval '! games_hidden' || fail "Ctrl+Z did not bring Games back: $(
 screenshot return-undone >/dev/null
 
 step "with a model server named, a request goes to the assistant"
-press Escape
+# The plan emptied the search field; the panel stays up.
+is_mapped "$PANEL" || fail "the panel went away after the plan"
 typed "$REQUEST"
 wait_status "✨ Return asks Quillomar AI" "the request"
 screenshot return-request >/dev/null
