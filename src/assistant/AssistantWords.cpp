@@ -81,9 +81,15 @@ QStringView trimmedPunctuation(QStringView word) {
 // The words of a text cut at `separators`, empty pieces left out.
 std::vector<QStringView> wordsOf(QStringView text, QStringView separators) {
     std::vector<QStringView> words;
+    // One or two separators, compared directly: this runs on every keystroke.
+    if (separators.isEmpty())
+        return text.isEmpty() ? words : std::vector<QStringView>{text};
+    const QChar first = separators[0];
+    const QChar second = separators.size() > 1 ? separators[1] : first;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || separators.contains(text[i])) {
+        if (i == text.size() || text[i] == first || text[i] == second ||
+            (separators.size() > 2 && separators.contains(text[i]))) {
             if (i > start)
                 words.push_back(text.sliced(start, i - start));
             start = i + 1;
@@ -366,11 +372,12 @@ bool looksLikeAIRequest(const QString& text) {
     if (aiRequestWords().contains(lead))
         return true;
     static const QSet<QString> switchWords{"switch", "go", "change", "use", "show"};
-    if (lower.contains(QLatin1String("workspace")) && switchWords.contains(lead))
+    // The word first: it is one hash look-up, the text search is not.
+    if (switchWords.contains(lead) && lower.contains(QLatin1String("workspace")))
         return true;
     static const QSet<QString> frenchSwitchWords{"passe",   "va",      "bascule", "change",
                                                  "utilise", "affiche", "montre"};
-    if (lower.contains(QLatin1String("espace")) && frenchSwitchWords.contains(lead))
+    if (frenchSwitchWords.contains(lead) && lower.contains(QLatin1String("espace")))
         return true;
     static const QSet<QString> openWords = [] {
         const QStringList l = list({"open", "launch", "start", "run", "ouvre", "ouvrir", "ouvrez",

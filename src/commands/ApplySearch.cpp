@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace {
 // Silent unless asked for (QT_LOGGING_RULES="quillomar.status.debug=true"):
@@ -173,10 +174,16 @@ void CommandsPart::applySearch(bool layoutChanged) {
 
 void CommandsPart::returnPressed() {
     auto& c = ctl();
-    if (c.isSearching())
+    const bool searching = c.isSearching();
+    // 1. Remembered first, so that a Return then ignored is remembered too.
+    if (searching)
         rememberSearch(m_searchText);
+    if (!searching) {
+        c.activateSelected();
+        return;
+    }
     // 2. A quick answer is copied; the panel and the text stay.
-    if (c.isSearching() && searchReading.quickAnswer) {
+    if (searchReading.quickAnswer) {
         const QString copy = searchReading.quickAnswer->copy;
         platform::Pasteboard::shared().setPlainText(copy);
         const QString copied = QStringLiteral("Copied ") + copy + QStringLiteral(" ✓");
@@ -184,31 +191,59 @@ void CommandsPart::returnPressed() {
         return;
     }
     // 3. A settings pane opens once the panel is out of the way.
-    if (c.isSearching() && searchReading.settingsSuggestion) {
+    if (searchReading.settingsSuggestion) {
         const QUrl address = searchReading.settingsSuggestion->url;
         c.stepAside();
         platform::openSettingsPane(address);
         return;
     }
-    // 5. and 6. The assistant: busy, Return waits; a request goes to it.
-    if (c.isSearching() && c.aiThinking)
+    // 4. A waiting plan runs once: cleared first, so a plan that changes
+    // nothing lets the next Return go on to the later steps.
+    if (c.aiPending) {
+        const AIPlan plan = *std::exchange(c.aiPending, std::nullopt);
+        c.carryOut(plan);
         return;
-    if (c.isSearching() && c.aiWanted) {
+    }
+    // 5. and 6. The assistant: busy, Return waits; a request goes to it.
+    if (c.aiThinking)
+        return;
+    if (c.aiWanted) {
         c.askAI(m_searchText);
         return;
     }
-    // 7. An open command with no tile selected opens the application it
-    // names; a selected tile comes first.
-    if (c.isSearching() && searchReading.typedCommand && !searchReading.typedCommand->isFind()) {
+    // 7. A typed command; a selected tile comes first.
+    if (searchReading.typedCommand) {
         const TypedCommand command = *searchReading.typedCommand;
         const bool tileSelected = c.selRow >= 0 && size_t(c.selRow) < c.rows.size();
-        if (!tileSelected && command.kind == FindKind::any) {
+        if (tileSelected) {
+            c.activateSelected();
+            return;
+        }
+        if (command.isFind()) {
+            // A running look-up brings its results into the found row.
+            if (!c.spotlightLooking)
+                platform::beep();
+            return;
+        }
+        if (command.kind == FindKind::any) {
             if (const auto app = appForTyped(command.name)) {
                 openFound(app->location);
                 return;
             }
         }
+        const auto& results = c.spotlightResults;
+        if (results && results->target == command.name && results->kind == command.kind) {
+            if (results->paths.isEmpty())
+                platform::beep();
+            else
+                openFound(QUrl::fromLocalFile(results->paths.front()));
+            return;
+        }
+        c.openWhenFound = true;
+        c.lookUpWithSpotlight(command.name, command.kind);
+        return;
     }
+    // 8. Nothing else applied.
     c.activateSelected();
 }
 
@@ -219,11 +254,11 @@ void CommandsPart::commandReturnPressed() {
         return;
     }
     if (c.aiPending) {
-        const AIPlan plan = *c.aiPending;
-        c.aiPending.reset();
+        const AIPlan plan = *std::exchange(c.aiPending, std::nullopt);
         c.carryOut(plan);
         return;
     }
+    // The raw text, whatever it reads as; nothing while a request runs.
     if (!c.aiThinking)
         c.askAI(m_searchText);
 }

@@ -242,10 +242,9 @@ public:
     // A settings pane asked for by name, in English or French, and the
     // address that opens it.
     static std::optional<SettingsSuggestion> settingsPane(const QString& text);
-    std::optional<AIPlan> rowVisibilityPlan(const QString& text) const {
-        (void)text;
-        return std::nullopt;
-    }
+    // A command that hides, shows, shrinks or expands one row or all rows,
+    // read as a plan (RowVisibility.cpp). Reads the stored rows only.
+    std::optional<AIPlan> rowVisibilityPlan(const QString& text) const;
     // Whether the assistant is in use, and whether Return hands the text to
     // it (readings/AssistantRequestReader.cpp).
     static bool usesAI();
@@ -334,13 +333,22 @@ public:
     // Runs the background search; the global thread pool by default.
     std::function<void(std::function<void()>)> runOpenSearch;
 
-    // ---- Filled by the plans issue ---------------------------------------------
-    // The executor that carries a plan out; until its issue lands it carries
-    // out nothing.
-    void carryOut(const AIPlan& plan) {
-        (void)plan;
-        placeholders::reached("carryOut");
-    }
+    // ---- Plans and their executor (Plans.cpp) ---------------------------------
+    // The target of a plan for every row.
+    static inline const QString allRowsTarget = QStringLiteral("*");
+    // Whether the action hides, shows, shrinks or expands rows.
+    static bool isRowVisibility(AIPlan::Action action);
+    // Carries a plan out through the row operations; each change is one undo
+    // step. Words that name nothing leave everything as it was.
+    void carryOut(const AIPlan& plan);
+    // A name as it enters a row: controls and line breaks become blanks, then
+    // blanks are trimmed; empty when nothing is left.
+    static QString rowNameFrom(const QString& given);
+
+    // ---- Rows made from a request (RowsFromRequest.cpp) ------------------------
+    // Matches each part against the panel's candidates, asks to confirm the
+    // row and its name, then adds it with undo and selects it.
+    void makeRowFromVoice(const std::optional<QString>& name, const QStringList& parts);
 
     // ---- Filled by the voice issue ---------------------------------------------
     // A spoken new-row request waiting for its items.

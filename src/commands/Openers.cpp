@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -28,6 +29,25 @@ struct Query {
     QString keyWithoutSpaces;
     qsizetype characters;
 };
+
+// A candidate's name folded for the name test. Kept between calls, since a
+// request matches many parts against the same candidates; bounded, and per
+// thread, since the test runs wherever its caller does.
+struct FoldedName {
+    QString key;
+    QString keyWithoutSpaces;
+};
+// The answer lives until the next call on the same thread.
+const FoldedName& foldedNameOf(const QString& name) {
+    thread_local QHash<QString, FoldedName> cache;
+    if (const auto known = cache.constFind(name); known != cache.cend())
+        return *known;
+    if (cache.size() >= 20000)
+        cache.clear();
+    FoldedName folded{text::folded(name), {}};
+    folded.keyWithoutSpaces = QString(folded.key).remove(u' ');
+    return *cache.insert(name, std::move(folded));
+}
 
 // 3 for a name equal to the query, 2 for one beginning with it, else 1. The
 // query is taken as given: a query with capitals never scores above 1.
@@ -63,8 +83,16 @@ bool launchOrOpen(const QString& path) {
 } // namespace
 
 std::vector<CommandsPart::VoiceCandidate> CommandsPart::voiceRowCandidates() const {
+    const auto catalogue = installedApps();
+    // Room for all at once: growing a list of a thousand names step by step
+    // costs more than the names themselves.
+    size_t room = catalogue ? catalogue->apps().size() : 0;
+    for (const SwitcherRow& row : ctl().currentRows())
+        room += row.items.size();
     std::vector<VoiceCandidate> candidates;
+    candidates.reserve(room);
     QSet<QString> seen;
+    seen.reserve(qsizetype(room));
     for (const SwitcherRow& row : ctl().currentRows()) {
         if (row.isFound)
             continue;
@@ -78,7 +106,7 @@ std::vector<CommandsPart::VoiceCandidate> CommandsPart::voiceRowCandidates() con
             candidates.push_back({tile.name, entry});
         }
     }
-    if (const auto catalogue = installedApps()) {
+    if (catalogue) {
         for (const platform::InstalledApp& app : catalogue->apps()) {
             if (app.name.isEmpty() || seen.contains(app.path))
                 continue;
@@ -97,8 +125,8 @@ CommandsPart::bestVoiceRowMatch(const QString& query,
     int bestScore = 0;
     qsizetype bestLength = 0;
     for (const VoiceCandidate& candidate : candidates) {
-        const QString key = text::folded(candidate.name);
-        if (!foldedNameMatches(key, QString(key).remove(u' '), q.key, q.keyWithoutSpaces,
+        const FoldedName& name = foldedNameOf(candidate.name);
+        if (!foldedNameMatches(name.key, name.keyWithoutSpaces, q.key, q.keyWithoutSpaces,
                                q.characters))
             continue;
         const int score = scoreOf(candidate.name, query);

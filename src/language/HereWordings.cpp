@@ -190,6 +190,9 @@ QString of(const QString& english) {
                         "doesn’t know recent news."),
          QStringLiteral(
              "✨ Answered by your model server. It can be wrong and doesn’t know recent news.")},
+        // Applications are desktop entries here, not a folder of bundles.
+        {QStringLiteral("Quillomar couldn’t find “{0}” in your rows or Applications folders."),
+         QStringLiteral("Quillomar couldn’t find “{0}” in your rows or installed applications.")},
         // The folders to colour are chosen in the open panel, not selected in Finder.
         {QStringLiteral("Select folders, then click a color"),
          QStringLiteral("Pick a color, then choose the folders")},

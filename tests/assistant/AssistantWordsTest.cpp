@@ -85,6 +85,12 @@ TEST(AssistantWords, RequestsForTheAssistant) {
         {"🙂🙂🙂", false},
         {QString(10000, u'a'), false},
         {QStringLiteral("\u0007\u0008 \u0001"), false},
+        // Punctuation only: empty words, which still count, and a question
+        // only when the text ends in "?".
+        {"... !!!", false},
+        {"... ?", true},
+        {QString(1 << 20, QChar(0x0301)), false},
+        {QStringLiteral("r") + QString(1 << 20, QChar(0x0301)) + QStringLiteral(" x"), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(looksLikeAIRequest(c.text), c.request) << c.text.toStdString();

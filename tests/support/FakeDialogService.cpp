@@ -36,9 +36,10 @@ void FakeDialogService::simpleAlert(const QString& title, const QString& text) {
         m_script.pop_front();
 }
 
-int FakeDialogService::runWithCursor(const platform::AlertSpec& alert, QString& fieldText, QSizeF) {
+int FakeDialogService::runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
+                                     QSizeF fieldSize) {
     m_shown.push_back({Kind::Prompt, alert.message, alert.informativeText, alert.buttons, fieldText,
-                       alert.checkBox});
+                       alert.checkBox, false, fieldSize});
     return next(static_cast<int>(alert.buttons.size()), &fieldText);
 }
 

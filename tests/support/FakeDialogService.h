@@ -24,6 +24,7 @@ public:
         QString fieldText; // the prompt's initial text
         QString checkBox{};
         bool checked = false; // the check box's initial state
+        QSizeF fieldSize{};   // the prompt's field
     };
     struct Answer {
         int button = platform::DialogService::firstButton;
