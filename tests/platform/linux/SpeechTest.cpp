@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWaitCondition>
 #include <gtest/gtest.h>
 
@@ -207,6 +208,96 @@ TEST(PocketSphinx, silenceEndsNothingAndAStoppedInputIsAnError) {
     }
     EXPECT_EQ(error, QString("The microphone stopped."));
     EXPECT_FALSE(finalSeen);
+}
+
+} // namespace
+
+namespace {
+
+// A PulseAudio of the test's own, whose default source is a pipe the test
+// writes to; ended with the test.
+struct PipeSoundServer {
+    QTemporaryDir dir;
+    QProcess server;
+    QString socket = dir.filePath("native");
+    QString fifo = dir.filePath("fifo");
+
+    bool start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_RUNTIME_DIR", dir.path());
+        server.setProcessEnvironment(env);
+        server.start("pulseaudio",
+                     {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                      "module-native-protocol-unix auth-anonymous=1 socket=" + socket, "-L",
+                      "module-pipe-source source_name=quill format=s16le rate=16000 channels=1 "
+                      "file=" +
+                          fifo,
+                      "-L", "module-null-sink"});
+        if (!server.waitForStarted(10000))
+            return false;
+        // Ready once it answers.
+        for (int i = 0; i < 100; ++i) {
+            QProcess pactl;
+            QProcessEnvironment p = env;
+            p.insert("PULSE_SERVER", "unix:" + socket);
+            pactl.setProcessEnvironment(p);
+            pactl.start("pactl", {"set-default-source", "quill"});
+            pactl.waitForFinished(5000);
+            if (pactl.exitCode() == 0)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    ~PipeSoundServer() {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+};
+
+TEST(Microphone, bytesFromTheDefaultSourceArriveUnchanged) {
+    PipeSoundServer sound;
+    ASSERT_TRUE(sound.start()) << "pulseaudio did not start (scripts/install-deps.sh)";
+    qputenv("PULSE_SERVER", ("unix:" + sound.socket).toUtf8());
+    SerialQueue queue("Quillomar.voice");
+    auto engine = std::make_shared<MicrophoneEngine>();
+    QMutex mutex;
+    std::vector<qint16> got;
+    AudioFormat format;
+    bool started = false;
+    queue.sync([&] {
+        format = engine->inputFormat();
+        engine->installTap(1024, format, [&](const AudioBlock& block) {
+            QMutexLocker lock(&mutex);
+            got.insert(got.end(), block.samples.begin(), block.samples.end());
+        });
+        started = engine->start(nullptr);
+    });
+    ASSERT_EQ(format.sampleRate, 16000);
+    ASSERT_EQ(format.channels, 1);
+    ASSERT_TRUE(started);
+    // A ramp that no silence or mixing could make.
+    std::vector<qint16> ramp(16000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = qint16(i * 7 % 30000 + 1);
+    QFile pipe(sound.fifo);
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+    pipe.write(reinterpret_cast<const char*>(ramp.data()), qint64(ramp.size() * 2));
+    pipe.flush();
+    for (int i = 0; i < 200; ++i) {
+        {
+            QMutexLocker lock(&mutex);
+            if (std::search(got.begin(), got.end(), ramp.begin(), ramp.begin() + 8192) != got.end())
+                break;
+        }
+        QThread::msleep(25);
+    }
+    queue.sync([&] { engine->stop(); });
+    QMutexLocker lock(&mutex);
+    // Whole blocks of the ramp arrived, in order and unchanged.
+    EXPECT_NE(std::search(got.begin(), got.end(), ramp.begin(), ramp.begin() + 8192), got.end());
+    qunsetenv("PULSE_SERVER");
 }
 
 } // namespace
