@@ -130,10 +130,10 @@ std::optional<QString> modelDir() {
     return dir;
 }
 
-// A task of 250 names (a fresh set each time, so their words are looked up
-// and pronounced anew) until it has taken its first block: the grammar is
-// built and set while the block waits. The model is loaded before.
-void BM_GrammarOf250NamesToFirstBlock(benchmark::State& state) {
+// The grammar of a task of 250 names (a fresh set each time, so their words
+// are looked up and pronounced anew), as a task builds it before it takes its
+// first block. The model is loaded before.
+void BM_GrammarOf250Names(benchmark::State& state) {
     const auto dir = modelDir();
     if (!dir) {
         state.SkipWithError("pocketsphinx-en-us is not installed");
@@ -143,22 +143,61 @@ void BM_GrammarOf250NamesToFirstBlock(benchmark::State& state) {
     recognizer.warm();
     int round = 0;
     for (auto _ : state) {
-        auto request = std::make_shared<SpeechRequest>();
+        QStringList names;
         for (int i = 0; i < 250; ++i)
-            request->contextualStrings << QString("Name %1 Tool%2").arg(i).arg(round);
+            names << QString("Name %1 Tool%2x").arg(i).arg(round);
         ++round;
-        request->append(AudioBlock{std::vector<qint16>(1024, 0)});
-        auto task = recognizer.recognitionTask(request, [](auto, auto) {});
-        while (request->queued() > 0)
-            std::this_thread::yield();
-        task->cancel();
+        benchmark::DoNotOptimize(recognizer.prepareGrammar(names, {"Games", "Work"}));
     }
 }
-BENCHMARK(BM_GrammarOf250NamesToFirstBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GrammarOf250Names)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One command spoken by espeak-ng, fed as fast as the decoder takes it: the
-// time from the end of the speech samples to the final transcript, and
-// decoding time over the audio's length.
+std::vector<AudioBlock> blocksOf(const std::vector<qint16>& samples) {
+    std::vector<AudioBlock> blocks;
+    for (size_t at = 0; at < samples.size(); at += 1024)
+        blocks.push_back(AudioBlock{
+            std::vector<qint16>(samples.begin() + qsizetype(at),
+                                samples.begin() + qsizetype(std::min(samples.size(), at + 1024)))});
+    return blocks;
+}
+
+// Runs a task over `blocks`, one every `pace` of real time (none: all at
+// once, then the end of the audio); the nanoseconds from the last block to
+// the final transcript.
+qint64 untilFinal(xdg::PocketSphinxRecognizer& recognizer, const std::vector<AudioBlock>& blocks,
+                  std::optional<std::chrono::milliseconds> pace) {
+    auto request = std::make_shared<SpeechRequest>();
+    request->contextualStrings = {"XClock", "XTerm", "Firefox", "Calculator", "Terminal"};
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    auto task = recognizer.recognitionTask(request, [&](auto result, auto error) {
+        if (!error && !(result && result->isFinal))
+            return;
+        std::lock_guard lock(m);
+        done = true;
+        cv.notify_all();
+    });
+    QElapsedTimer clock;
+    for (const AudioBlock& block : blocks) {
+        request->append(block);
+        clock.start();
+        if (pace)
+            std::this_thread::sleep_for(*pace);
+    }
+    if (!pace)
+        request->endAudio();
+    // Silence follows speech in real time until the recogniser ends it.
+    std::unique_lock lock(m);
+    while (!cv.wait_for(lock, std::chrono::milliseconds(64), [&] { return done; }))
+        request->append(AudioBlock{std::vector<qint16>(1024, 0)});
+    task->cancel();
+    return clock.nsecsElapsed();
+}
+
+// One command spoken by espeak-ng: in real time, the time from its last
+// block of speech to the final transcript (which waits for 0.2 s of
+// silence); fed all at once, decoding time over the audio's length.
 void BM_DecodeSpokenCommand(benchmark::State& state) {
     const auto dir = modelDir();
     if (!dir) {
@@ -179,53 +218,35 @@ void BM_DecodeSpokenCommand(benchmark::State& state) {
         return;
     }
     AudioConverter converter(header->layout);
-    std::vector<qint16> speech = converter.convert(bytes.mid(header->dataOffset));
-    const double speechSeconds = double(speech.size()) / speechSampleRate;
+    std::vector<qint16> speech(4000, 0);
+    const auto said = converter.convert(bytes.mid(header->dataOffset));
+    speech.insert(speech.end(), said.begin(), said.end());
+    // espeak-ng ends its file with a little silence: cut it, so that the
+    // last block is the end of speech.
+    while (!speech.empty() && std::abs(speech.back()) < 200)
+        speech.pop_back();
+    const double seconds = double(speech.size()) / speechSampleRate;
+    const auto blocks = blocksOf(speech);
     xdg::PocketSphinxRecognizer recognizer(*dir);
     recognizer.warm();
-    const QStringList names{"XClock", "XTerm", "Firefox", "Calculator", "Terminal"};
     double latency = 0;
-    double decoding = 0;
+    double worst = 0;
+    double share = 0;
     for (auto _ : state) {
-        auto request = std::make_shared<SpeechRequest>();
-        request->contextualStrings = names;
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        QElapsedTimer clock;
-        clock.start();
-        qint64 speechEnd = 0;
-        auto task = recognizer.recognitionTask(request, [&](auto result, auto error) {
-            if (!error && !(result && result->isFinal))
-                return;
-            std::lock_guard lock(m);
-            done = true;
-            cv.notify_all();
-        });
-        // In real time the speech ends as its last block arrives; silence
-        // follows in real time.
-        for (size_t at = 0; at < speech.size(); at += 1024)
-            request->append(AudioBlock{std::vector<qint16>(
-                speech.begin() + qsizetype(at),
-                speech.begin() + qsizetype(std::min(speech.size(), at + 1024)))});
-        while (request->queued() > 0)
-            std::this_thread::yield();
-        speechEnd = clock.nsecsElapsed();
-        std::unique_lock lock(m);
-        while (!done) {
-            lock.unlock();
-            request->append(AudioBlock{std::vector<qint16>(1024, 0)});
-            std::this_thread::sleep_for(std::chrono::milliseconds(64));
-            lock.lock();
-        }
-        latency += double(clock.nsecsElapsed() - speechEnd) / 1e6;
-        decoding += double(speechEnd) / 1e9;
-        task->cancel();
+        const double ms =
+            double(untilFinal(recognizer, blocks, std::chrono::milliseconds(64))) / 1e6;
+        latency += ms;
+        worst = std::max(worst, ms);
+        QElapsedTimer all;
+        all.start();
+        untilFinal(recognizer, blocks, std::nullopt);
+        share += double(all.nsecsElapsed()) / 1e9 / seconds;
     }
-    state.counters["end_to_final_ms"] = latency / double(state.iterations());
-    state.counters["decoding_share_of_real_time"] =
-        decoding / double(state.iterations()) / speechSeconds;
+    const double n = double(state.iterations());
+    state.counters["end_to_final_ms"] = latency / n;
+    state.counters["worst_end_to_final_ms"] = worst;
+    state.counters["decoding_share_of_real_time"] = share / n;
 }
-BENCHMARK(BM_DecodeSpokenCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DecodeSpokenCommand)->Unit(benchmark::kSecond)->Iterations(5);
 
 } // namespace

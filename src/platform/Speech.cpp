@@ -37,11 +37,6 @@ std::vector<AudioBlock> SpeechRequest::take(int waitMs) {
     return taken;
 }
 
-std::size_t SpeechRequest::queued() const {
-    QMutexLocker lock(&m_mutex);
-    return m_blocks.size();
-}
-
 void SpeechRequest::wake() {
     QMutexLocker lock(&m_mutex);
     m_arrived.wakeAll();

@@ -54,8 +54,6 @@ public:
     // The blocks waiting, taken; waits up to `waitMs` for one when none is
     // there and the audio has not ended.
     std::vector<AudioBlock> take(int waitMs);
-    // How many blocks wait to be taken.
-    std::size_t queued() const;
     // Wakes a waiting `take` (a task being cancelled).
     void wake();
 

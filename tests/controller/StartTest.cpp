@@ -89,8 +89,7 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     Started s;
     s.c.start();
     EXPECT_TRUE(log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
-                             "watchForInstallers", "startUpdateChecks", "setUpLoginItemIfNeeded",
-                             "usesVoice"}));
+                             "watchForInstallers", "startUpdateChecks", "setUpLoginItemIfNeeded"}));
     // Front documents are followed and the first gather of recent files is under way.
     EXPECT_TRUE(s.c.documentWatchTimer.isActive());
     EXPECT_EQ(test::env().runningApplications->activationWatchers.size(), 1u);
@@ -166,8 +165,8 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         log.given["LicenseAgreementWindow.isAccepted"] = k.accepted;
         log.given["LicenseAgreementWindow.askToAgree"] = k.agrees;
         // The installed copy leaves the voice to the setup assistant.
-        log.given["usesVoice"] = true;
-        log.given["voicePermissionUnasked"] = true;
+        settings().set(CommandsPart::voiceKey, true);
+        env().speech->speech = platform::Authorization::notDetermined;
         Started s;
         s.c.start();
         env().scheduler->advance(QuillomarController::agreementDelay - 0.01);
@@ -178,8 +177,7 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         EXPECT_EQ(log.count("SetupAssistant.showIfNeeded"), k.setupShown ? 1 : 0);
         EXPECT_EQ(quits, k.quits ? 1 : 0);
         env().scheduler->advance(5);
-        EXPECT_EQ(log.count("usesVoice"), 0);
-        EXPECT_EQ(log.count("askForVoicePermission"), 0);
+        EXPECT_TRUE(env().speech->asked.isEmpty());
     }
 }
 
@@ -192,14 +190,17 @@ TEST(Start, aCopyElsewhereAsksForTheVoiceOnlyWhenUsedAndNeverAsked) {
         SCOPED_TRACE(testing::Message() << k.uses << k.unasked);
         setPlaces(false, false);
         Placeholders log;
-        log.given["usesVoice"] = k.uses;
-        log.given["voicePermissionUnasked"] = k.unasked;
+        settings().set(CommandsPart::voiceKey, k.uses);
+        env().speech->speech = k.unasked ? platform::Authorization::notDetermined
+                                         : platform::Authorization::authorized;
+        env().speech->asked.clear();
         Started s;
         s.c.start();
         env().scheduler->advance(QuillomarController::voiceAskDelay - 0.01);
-        EXPECT_EQ(log.count("askForVoicePermission"), 0);
+        EXPECT_FALSE(env().speech->asked.contains("speech"));
         env().scheduler->advance(0.01);
-        EXPECT_EQ(log.count("askForVoicePermission"), k.asks ? 1 : 0);
+        // Asking for speech recognition is the first step of asking.
+        EXPECT_EQ(env().speech->asked.contains("speech"), k.asks);
         EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
     }
 }

@@ -90,6 +90,28 @@ struct PocketSphinxRecognizer::Decoders {
         added.insert(word, ok);
         return ok;
     }
+
+    // Under `busy`, loaded: the commands over these names become the search.
+    bool setGrammar(const QStringList& names, const QStringList& rowNames) {
+        const auto sayable = [this](const QString& name) {
+            QStringList words = speechgrammar::wordsOf(name);
+            for (const QString& word : words)
+                if (!knows(word))
+                    return QStringList();
+            return words;
+        };
+        std::vector<QStringList> said;
+        std::vector<QStringList> rows;
+        for (const QString& name : names)
+            said.push_back(sayable(name));
+        for (const QString& name : rowNames)
+            rows.push_back(sayable(name));
+        for (const QString& word : speechgrammar::commandWords() + speechgrammar::commonNameWords())
+            knows(word);
+        const QByteArray grammar = speechgrammar::jsgf(said, rows).toUtf8();
+        return ps_set_jsgf_string(this->grammar, "commands", grammar.constData()) >= 0 &&
+               ps_set_search(this->grammar, "commands") >= 0;
+    }
 };
 
 namespace {
@@ -139,24 +161,7 @@ void runTask(const std::shared_ptr<TaskState>& s) {
     }
 
     // The grammar, built while the first blocks queue.
-    std::vector<QStringList> names;
-    std::vector<QStringList> rowNames;
-    const auto sayable = [&d](const QString& name) {
-        QStringList words = speechgrammar::wordsOf(name);
-        for (const QString& word : words)
-            if (!d.knows(word))
-                return QStringList();
-        return words;
-    };
-    for (const QString& name : s->request->contextualStrings)
-        names.push_back(sayable(name));
-    for (const QString& name : s->request->rowNames)
-        rowNames.push_back(sayable(name));
-    for (const QString& word : speechgrammar::commandWords() + speechgrammar::commonNameWords())
-        d.knows(word);
-    const QByteArray grammar = speechgrammar::jsgf(names, rowNames).toUtf8();
-    if (ps_set_jsgf_string(d.grammar, "commands", grammar.constData()) < 0 ||
-        ps_set_search(d.grammar, "commands") < 0) {
+    if (!d.setGrammar(s->request->contextualStrings, s->request->rowNames)) {
         s->deliver(std::nullopt, QStringLiteral("The commands could not be prepared."));
         return;
     }
@@ -279,6 +284,11 @@ bool PocketSphinxRecognizer::isAvailable() const {
 bool PocketSphinxRecognizer::warm() {
     QMutexLocker lock(&m_decoders->busy);
     return m_decoders->load();
+}
+
+bool PocketSphinxRecognizer::prepareGrammar(const QStringList& names, const QStringList& rowNames) {
+    QMutexLocker lock(&m_decoders->busy);
+    return m_decoders->load() && m_decoders->setGrammar(names, rowNames);
 }
 
 double PocketSphinxRecognizer::lastScorePerFrame() const {

@@ -36,8 +36,10 @@ public:
         double endSilence = 0.2;
         double newRowSilence = 1.5;
         // The least (grammar − phone loop) score per speech frame, in the
-        // decoder's log units, of a transcript that is taken as said.
-        double chatterThreshold = -1200;
+        // decoder's scaled log units, of a transcript that is taken as said.
+        // Measured over espeak-ng's voices: commands score from about -3 up,
+        // most sentences that are no command below -5.
+        double chatterThreshold = -4.0;
         // No audio for this long ends the task with an error (an input that
         // went away).
         double noAudioTimeout = 2.0;
@@ -50,6 +52,11 @@ public:
     // Loads the model now rather than on the first task; false when it
     // cannot be loaded.
     bool warm();
+
+    // Builds and sets the grammar a task of these names and rows would hear
+    // with, as each task does before it takes its first block; false when
+    // the model or the grammar could not be loaded.
+    bool prepareGrammar(const QStringList& names, const QStringList& rowNames);
 
     // What the last finished transcript scored per speech frame (grammar −
     // phone loop); for measuring the threshold.

@@ -120,7 +120,13 @@ QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringLis
         "<visibility> = (hide | unhide | show | bring back | shrink | unshrink | collapse | "
         "minimize | expand | open up) ([the | my] <rowname> [row] | <allrows>);\n"
         "<allrows> = all [the | my] [hidden | shrunk] rows | every row | everything | all;\n");
-    g += QStringLiteral("<name> = ") + alternatives(weighted(names, 1)) + QStringLiteral(";\n");
+    // A name of several words is also said by its first ("Firefox" for
+    // "Firefox ESR"), as the panel matches a part of a name.
+    std::vector<QStringList> said = names;
+    for (const QStringList& words : names)
+        if (words.size() > 1 && words.first().size() >= 3)
+            said.push_back({words.first()});
+    g += QStringLiteral("<name> = ") + alternatives(weighted(said, 1)) + QStringLiteral(";\n");
     // The rows there are come first; a name the user may give a new row, last.
     auto rows = weighted(rowNames, 8);
     const auto named = weighted(names, 2);

@@ -42,9 +42,10 @@ TEST(SpeechGrammar, aNameIsSpokenAsItsWords) {
 TEST(SpeechGrammar, namesBecomeAlternativesOnce) {
     const QString g =
         speechgrammar::jsgf({{"xclock"}, {"libre", "office"}, {"xclock"}, {}}, {{"games"}});
-    EXPECT_TRUE(g.contains("<name> = xclock | libre office;"));
+    EXPECT_TRUE(g.contains("<name> = xclock | libre office | libre;"));
     // The stored rows' names weigh most, then the names, then common words.
-    EXPECT_TRUE(g.contains("<rowname> = /8/ games | /2/ xclock | /2/ libre office | /1/ work"));
+    EXPECT_TRUE(g.contains("<rowname> = /8/ games | /2/ xclock | /2/ libre office | /1/ work"))
+        << g.toStdString();
     EXPECT_TRUE(speechgrammar::jsgf({}, {}).contains("<name> = <VOID>;"));
 }
 
