@@ -9,6 +9,12 @@ PACKAGES=(
     # the program
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libxkbcommon-dev libsqlite3-dev
     libpoppler-qt6-dev libicu-dev
+    # spoken commands: the microphone (Qt Multimedia), recognition on this computer
+    # (PocketSphinx with its English model), espeak-ng's phonemizer for names the model's
+    # dictionary lacks (and, in the measured test, its voices); PulseAudio for the
+    # microphone test's pipe source
+    qt6-multimedia-dev libpocketsphinx-dev pocketsphinx-en-us libespeak-ng-dev espeak-ng
+    pulseaudio pulseaudio-utils
     # folder icons the file managers show: GIO's metadata, kept by gvfs's metadata daemon
     libglib2.0-dev gvfs
     # the desktop's opener for files, folders and web addresses

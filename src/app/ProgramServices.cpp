@@ -37,5 +37,6 @@ platform::Services ProgramServices::record() {
             .recentDocuments = &desktop.recentDocuments,
             .languageModel = &desktop.languageModel,
             .folderIcons = &desktop.folderIcons,
-            .loginItem = &desktop.loginItem};
+            .loginItem = &desktop.loginItem,
+            .speech = &desktop.speech};
 }

@@ -4,6 +4,8 @@
 #include "base/Placeholders.h"
 #include "commands/AIPlan.h"
 #include "commands/TypedCommand.h"
+#include "platform/Scheduler.h"
+#include "platform/Speech.h"
 
 #include <QPointF>
 #include <QRect>
@@ -23,7 +25,8 @@ struct CharacterKey;
 }
 namespace platform {
 class Catalogue;
-}
+class SerialQueue;
+} // namespace platform
 
 struct CustomTab;
 struct SwitcherItem;
@@ -350,28 +353,102 @@ public:
     // row and its name, then adds it with undo and selects it.
     void makeRowFromVoice(const std::optional<QString>& name, const QStringList& parts);
 
-    // ---- Filled by the voice issue ---------------------------------------------
+    // ---- Spoken commands: listening (Voice.cpp) ---------------------------------
+    static inline const QString voiceKey = QStringLiteral("voiceCommands");
+    // The stored switch; while no Bool is stored there, on exactly when
+    // anything is stored under "smartFeatures".
+    static bool voiceSetting();
+    // Spoken commands are in use: the smart features and the switch are on.
+    static bool usesVoice();
+    // A speech or microphone permission is still undecided (never, here).
+    bool voicePermissionUnasked() const;
+    // Asks for what is missing, then listens; a refusal is told only when asked to.
+    void askForVoicePermission(bool tellIfMissing);
+    void askForVoiceFromSetup();
+    // The settings menu's "Voice Commands".
+    void toggleVoice();
+    // Tells what keeps spoken commands from working.
+    void voicePermissionMissing();
+    // Listens while everything allows it; a second call changes nothing.
+    void startListening();
+    void stopListening();
+    // What the recogniser is offered: tile names first (at most
+    // `maxVoiceTileNames`), the fixed phrases, then installed applications.
+    QStringList voiceContextualStrings() const;
+    static constexpr int maxContextualStrings = 250;
+    static constexpr int maxVoiceTileNames = 100;
+
     // A spoken new-row request waiting for its items.
     struct VoiceRowRequest {
         std::optional<QString> name;
         QStringList parts;
+        bool operator==(const VoiceRowRequest&) const = default;
     };
+
+    std::shared_ptr<platform::SpeechRecognizer> speechRecognizer;
+    std::shared_ptr<platform::AudioEngine> audioEngine;
+    // Starts and stops the engine, never on the main thread ("Quillomar.voice").
+    std::unique_ptr<platform::SerialQueue> audioQueue;
+    std::shared_ptr<platform::SpeechRequest> speechRequest;
+    std::shared_ptr<platform::SpeechTask> speechTask;
+    platform::TimerHandle voiceTimer;
+    // The key of the reading last acted on.
+    std::optional<QString> lastVoiceTarget;
+    // The spoken open targets of the current reading.
+    QStringList voiceTargets;
     std::optional<VoiceRowRequest> voiceRowRequest;
     // Spoken commands are being listened for.
     bool voiceListening = false;
-    bool usesVoice() const { return placeholders::answer("usesVoice", false); }
-    bool voicePermissionUnasked() const {
-        return placeholders::answer("voicePermissionUnasked", false);
-    }
-    void askForVoicePermission(bool tellIfMissing) {
-        (void)tellIfMissing;
-        placeholders::reached("askForVoicePermission");
-    }
-    void startListening() { placeholders::reached("startListening"); }
-    void stopListening() { placeholders::reached("stopListening"); }
+
+    // ---- Spoken commands: reading what was said (VoiceHeard.cpp) ---------------
+    // Each recognition result, on the main thread.
+    void heard(const std::optional<platform::SpeechResult>& result,
+               const std::optional<QString>& error);
+    // Carries out the settled command.
+    void voiceCommandFinished();
+    // Shows a spoken new-row request in the search bar, and how many of its
+    // parts are known.
+    void showRowCommandInSearchBar(const QStringList& parts);
+
+    static constexpr double visibilitySettle = 1.2;
+    static constexpr double newRowSettle = 1.5;
+    static constexpr double openSettle = 0.9;
+    static constexpr double listenAgainDelay = 0.3;
+    // After this many failed utterances in a row the wait to listen again
+    // doubles each time, up to `longestListenAgainDelay`.
+    static constexpr int voiceErrorsBeforeBackOff = 3;
+    static constexpr double longestListenAgainDelay = 5.0;
+    // Utterances that ended in an error with no transcript, in a row.
+    int voiceErrorsInRow = 0;
+    // Some words were heard since listening last started.
+    bool voiceHeardWords = false;
+    // The wait before listening again after the last utterance.
+    double listenAgainAfter() const;
+
+    // ---- Spoken commands: the grammars (VoiceGrammar.cpp) ----------------------
+    struct VoiceRowCommand {
+        std::optional<QString> name;
+        QString items;
+        bool operator==(const VoiceRowCommand&) const = default;
+    };
+    // A new-row command: the last "new row" phrase, the name after "called"
+    // or "named", the item text.
+    static std::optional<VoiceRowCommand> voiceRowCommand(const QString& text);
+    // The item text split into lower-case parts, without duplicates.
+    QStringList voiceRowParts(const QString& items) const;
+    // An open command's target: the words after the latest open verb.
+    static std::optional<QString> voiceTarget(const QString& text);
+    // The target split into the names it holds, duplicates kept.
+    QStringList voiceParts(const QString& target) const;
+
 
 private:
     QString m_searchText;
+    // Which recognition task is the current one: results of any other are dropped.
+    quint64 m_voiceTaskSerial = 0;
+    // The search refresh of a spoken reading.
+    void showSpokenText(const QString& text);
+    void restartVoiceTimer(double seconds);
     // The background search of the last openAnywhere, while it runs.
     std::shared_ptr<SearchToken> m_openSearch;
     // Its last step, on the main thread: opens what was found, or tells.

@@ -28,6 +28,7 @@ class RecentDocuments;
 class LanguageModel;
 class FolderIcons;
 class LoginItem;
+class Speech;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -69,6 +70,8 @@ struct Services {
     LanguageModel* languageModel = nullptr;
     FolderIcons* folderIcons = nullptr;
     LoginItem* loginItem = nullptr;
+    // Speech recognition and the microphone; its engines run on the voice queue.
+    Speech* speech = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

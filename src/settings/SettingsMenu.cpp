@@ -150,19 +150,18 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
 
     menu->addMenu(c.makeLanguageMenuItem(menu));
 
-    // Smart features: the switch, then what it gates (voice comes with its
-    // own work; shown in place until then).
+    // Smart features: the switch, then what it gates.
     const bool smart = RecentPart::smartFeaturesOn();
     QMenu* smartMenu = menu->addMenu(symbol("starred"), L(QStringLiteral("Smart Features")));
     add(
         smartMenu, L(QStringLiteral("Smart Features")),
         [](QuillomarController& q) { q.toggleSmartFeatures(); }, "starred", smart);
     smartMenu->addSeparator();
-    QAction* voice =
-        smartMenu->addAction(symbol("audio-input-microphone"), L(QStringLiteral("Voice Commands")));
-    voice->setCheckable(true);
-    voice->setChecked(smart && c.usesVoice());
-    voice->setEnabled(false);
+    QAction* voice = add(
+        smartMenu, L(QStringLiteral("Voice Commands")),
+        [](QuillomarController& q) { q.toggleVoice(); }, "audio-input-microphone",
+        smart && c.usesVoice());
+    voice->setEnabled(smart);
     c.addAssistantItems(*smartMenu);
     smartMenu->addSeparator();
     smartMenu->addAction(L(QStringLiteral("Everything stays on this Mac")))->setEnabled(false);

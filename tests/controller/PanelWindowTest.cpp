@@ -249,8 +249,13 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_TRUE(c.badgeTimer.isActive());
     // Clicks in other programs are watched from here on.
     EXPECT_TRUE(c.clickElsewhereMonitor);
-    test::env().scheduler->advance(0.15);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"usesVoice", "startListening"}));
+    // 0.15 s after showing, the panel listens when spoken commands are on.
+    platform::SettingsStore::standard().set(CommandsPart::voiceKey, true);
+    test::env().scheduler->advance(0.14);
+    EXPECT_FALSE(c.voiceListening);
+    test::env().scheduler->advance(0.01);
+    EXPECT_TRUE(c.voiceListening);
+    EXPECT_TRUE(log.take().empty());
 
     c.spotlightResults = SearchPart::SpotlightResults{};
     c.spotlightLooking = SearchPart::Looking{"report", FindKind::any};
@@ -260,7 +265,8 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.spotlightResults);
     EXPECT_FALSE(c.spotlightLooking);
     EXPECT_GT(c.spotlightGeneration, generation);
-    EXPECT_EQ(log.take(), std::vector<std::string>{"stopListening"});
+    EXPECT_FALSE(c.voiceListening);
+    EXPECT_TRUE(test::env().speech->english().tasks.back()->cancelled);
     EXPECT_FALSE(c.badgeTimer.isActive());
     EXPECT_FALSE(c.clickElsewhereMonitor);
     // Dismissing keeps the search text and the level for the next showing.

@@ -88,7 +88,7 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     Placeholders log;
     Started s;
     s.c.start();
-    EXPECT_TRUE(log.inOrder({"watchForInstallers", "usesVoice"}));
+    EXPECT_EQ(log.count("watchForInstallers"), 1);
     // Front documents are followed and the first gather of recent files is under way.
     EXPECT_TRUE(s.c.documentWatchTimer.isActive());
     EXPECT_EQ(test::env().runningApplications->activationWatchers.size(), 1u);
@@ -143,7 +143,6 @@ TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
         EXPECT_TRUE(env().dialogs->shown()[before].title.startsWith(QStringLiteral("Move ")));
         ASSERT_TRUE(s.c.panel);
         EXPECT_EQ(log.count("watchForInstallers"), moveBegins ? 0 : 1);
-        EXPECT_EQ(log.count("usesVoice"), moveBegins ? 0 : 1);
         EXPECT_EQ(s.tap->installs, moveBegins ? 0 : 1);
         env().scheduler->advance(5);
         for (auto i = before; i < env().dialogs->shown().size(); ++i)
@@ -175,8 +174,8 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         if (!k.accepted)
             env().dialogs->answer(k.agrees ? 1 : 0);
         // The installed copy leaves the voice to the setup assistant.
-        log.given["usesVoice"] = true;
-        log.given["voicePermissionUnasked"] = true;
+        settings().set(CommandsPart::voiceKey, true);
+        env().speech->speech = platform::Authorization::notDetermined;
         Started s;
         s.c.start();
         // The installed copy's first start opens it at login.
@@ -194,7 +193,7 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         }
         EXPECT_EQ(quits, k.quits ? 1 : 0);
         env().scheduler->advance(5);
-        EXPECT_EQ(log.count("askForVoicePermission"), 0);
+        EXPECT_TRUE(env().speech->asked.isEmpty());
     }
 }
 
@@ -207,14 +206,17 @@ TEST(Start, aCopyElsewhereAsksForTheVoiceOnlyWhenUsedAndNeverAsked) {
         SCOPED_TRACE(testing::Message() << k.uses << k.unasked);
         setPlaces(false, false);
         Placeholders log;
-        log.given["usesVoice"] = k.uses;
-        log.given["voicePermissionUnasked"] = k.unasked;
+        settings().set(CommandsPart::voiceKey, k.uses);
+        env().speech->speech = k.unasked ? platform::Authorization::notDetermined
+                                         : platform::Authorization::authorized;
+        env().speech->asked.clear();
         Started s;
         s.c.start();
         env().scheduler->advance(QuillomarController::voiceAskDelay - 0.01);
-        EXPECT_EQ(log.count("askForVoicePermission"), 0);
+        EXPECT_FALSE(env().speech->asked.contains("speech"));
         env().scheduler->advance(0.01);
-        EXPECT_EQ(log.count("askForVoicePermission"), k.asks ? 1 : 0);
+        // Asking for speech recognition is the first step of asking.
+        EXPECT_EQ(env().speech->asked.contains("speech"), k.asks);
         EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
     }
 }

@@ -20,6 +20,7 @@
 #include "support/FakePasteboard.h"
 #include "support/FakeRunningApplications.h"
 #include "support/FakeScheduler.h"
+#include "support/FakeSpeech.h"
 #include "support/FakeThumbnails.h"
 #include "support/FakeWindowService.h"
 #include "support/RefusingHttp.h"
@@ -40,7 +41,8 @@ namespace test {
 // those places, an empty pasteboard, key characters from Qt's key codes
 // alone, an applications catalogue read from the places' folders at each
 // question (or set by the test), a language model that knows no server and
-// folder icons kept in memory and a login item that is never registered. They are installed as the
+// folder icons kept in memory, a login item that is never registered and speech and a
+// microphone that are allowed and scripted by the test. They are installed as the
 // process's services for the test's length (one guard); the desktop icons, a badge source that
 // knows no badges and drives with no volumes are one for the whole test program, as in the program.
 struct TestEnvironment {
@@ -66,6 +68,7 @@ struct TestEnvironment {
     std::unique_ptr<FakeLanguageModel> languageModel;
     std::unique_ptr<FakeFolderIcons> folderIcons;
     std::unique_ptr<FakeLoginItem> loginItem;
+    std::unique_ptr<FakeSpeech> speech;
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;

@@ -47,6 +47,7 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         g_env->languageModel = std::make_unique<FakeLanguageModel>();
         g_env->folderIcons = std::make_unique<FakeFolderIcons>();
         g_env->loginItem = std::make_unique<FakeLoginItem>();
+        g_env->speech = std::make_unique<FakeSpeech>();
         static platform::xdg::DesktopIcons icons;
         // Read from worker threads that may outlive a test: one for the whole
         // test program.
@@ -76,7 +77,8 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .recentDocuments = &recentDocuments,
                            .languageModel = g_env->languageModel.get(),
                            .folderIcons = g_env->folderIcons.get(),
-                           .loginItem = g_env->loginItem.get()};
+                           .loginItem = g_env->loginItem.get(),
+                           .speech = g_env->speech.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         // The layout side and icons across live for the process: read them

@@ -11,6 +11,7 @@
 #include "platform/linux/DesktopCatalogue.h"
 #include "platform/linux/DesktopIcons.h"
 #include "platform/linux/DesktopRecentDocuments.h"
+#include "platform/linux/DesktopSpeech.h"
 #include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
 #include "platform/linux/GioFolderIcons.h"
@@ -64,6 +65,8 @@ struct DesktopFillings {
     GioFolderIcons folderIcons;
     // Opening at login: an autostart entry of the program's own name.
     AutostartLoginItem loginItem;
+    // Spoken commands: PocketSphinx's English model and the default microphone.
+    DesktopSpeech speech;
 };
 
 } // namespace platform::xdg
