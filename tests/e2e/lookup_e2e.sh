@@ -12,7 +12,8 @@
 #   shows the picture, and the panel stays the active window (screenshot
 #   "hover"); leaving the panel closes it;
 # - Ctrl+Y on the text tile opens the previewer on it, active; Down moves the
-#   selection to the next match (the PNG again) and the previewer follows;
+#   selection on through the matches (Show All, then round to the PNG) and
+#   the previewer follows;
 #   Escape closes it and the panel has the keyboard again (what is typed
 #   reaches the search text);
 # - the Show All tile opens the found list (screenshot "found-list"): its
@@ -170,9 +171,10 @@ xdotool mousemove 5 5
 wait_until 10 eval '[[ -z $(other_windows) ]]' || fail "the preview stayed after the pointer left"
 
 step "Ctrl+Y on the text tile: the previewer, which follows Down; Escape gives the keyboard back"
-# With the pointer off the panel nothing is selected: the first Right
-# selects the first match, two more reach the text.
-xdotool key --clearmodifiers Right Right Right ctrl+y
+# With the pointer off the panel nothing is selected: while searching, the
+# first Down selects the first match, two more reach the text (Left and Right
+# move the search caret).
+xdotool key --clearmodifiers Down Down Down ctrl+y
 previewer_active() { [[ -n $(active_window) && $(active_window) != "$PANEL" ]]; }
 wait_until 10 previewer_active || fail "Ctrl+Y activated no previewer"
 PREVIEWER=$(active_window)
@@ -185,8 +187,11 @@ picture_pixels() { # in the previewer's window
     import -display "$DISPLAY" -window "$PREVIEWER" "$E2E_TMP/previewer.png" 2>/dev/null &&
         pixels_of "$E2E_TMP/previewer.png" "$PICTURE_COLOUR" 10%
 }
+# The next match is the Show All tile, which has no file: nothing to show.
 xdotool key --clearmodifiers Down
+wait_until 10 eval '! shows_text' || fail "the previewer stayed on the text after Down"
 # Past the last match, Down comes round to the first: the picture.
+xdotool key --clearmodifiers Down
 wait_until 10 eval '(( $(picture_pixels) > 300 * 200 / 2 ))' ||
     fail "after Down the previewer shows $(picture_pixels) pixels of the picture"
 [[ $(active_window) == "$PREVIEWER" ]] || fail "the previewer lost the activation: $(active_name)"
@@ -217,6 +222,11 @@ at=$(ui_point entry "[^|]*[|]$TARGET")
 xdotool mousemove "${at% *}" "${at#* }" click --repeat 2 --delay 80 1
 wait_until 10 eval '[[ -s $OPENED ]]' || fail "a double-click opened nothing"
 [[ $(cat "$OPENED") == "$DOCS/$TARGET" ]] || fail "the double-click opened: $(cat "$OPENED")"
+# Closed through the window manager, as its close button does.
+LIST=$(visible_windows "$PROGRAM_PID" | head -n1)
+xdotool windowactivate --sync "$LIST"
+xdotool key --clearmodifiers alt+F4
+wait_until 10 eval '[[ -z $(visible_windows $PROGRAM_PID) ]]' || fail "the found list did not close"
 
 step "an installed application found by name: \"zebra\" shows it first, Return starts it"
 summon
