@@ -49,7 +49,7 @@ void reportMenu(const QMenu* menu) {
         const QPoint centre = menu->actionGeometry(action).center();
         say("item", menu, centre, shownText(action->text()));
         // An item that opens a submenu is named a second time as such.
-        if (action->menu())
+        if (action->menu() && action->isEnabled())
             say("submenu", menu, centre, shownText(action->text()));
     }
 }

@@ -156,7 +156,8 @@ click button "Show Switcher"
 shows_rows() {
     report
     local tile
-    for tile in "Work[|]plan[.]txt" "Work[|]notes[.]txt" "Media[|]Music"; do
+    for tile in "Work[|][^|]*[|]$DOCS/plan[.]txt" "Work[|][^|]*[|]$DOCS/notes[.]txt" \
+        "Media[|][^|]*[|]$MUSIC"; do
         [[ -n $(ui_point tile "$tile") ]] || return 1
     done
     [[ -z $(ui_point tile "Before[|].*") ]]
@@ -187,25 +188,28 @@ menu_block() { # title: the report's lines of the open menu of that title
 submenus_of() { # title: the names of the menu's items that open a submenu, in order
     menu_block "$1" | awk '$1 == "submenu" { sub(/^[^ ]+ [^ ]+ [^ ]+ /, ""); print }'
 }
+open_menus() { grep -c '^menu\( \|$\)' <<<"$UI_REPORT" || true; }
 SHOTS=0
-open_submenus() { # title: rests the pointer on each submenu item of the open menu, in turn,
-    # and goes down into what opens
-    local parent=$1 names name at
+open_submenus() { # title depth: rests the pointer on each submenu item of the open menu of
+    # that title (depth menus deep), in turn, and goes down into what opens. Items are
+    # taken by their place: a menu may name two alike ("Icon Size" of each view).
+    local parent=$1 depth=$2 names i at
     report
     mapfile -t names < <(submenus_of "$parent")
-    for name in "${names[@]}"; do
+    for ((i = 0; i < ${#names[@]}; i++)); do
         report
-        at=$(menu_block "$parent" | awk -v name="$name" '$1 == "submenu" {
-            n = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", n); if (n == name) { print $2, $3; exit } }')
-        [[ -n $at ]] || fail "the item \"$name\" of \"$parent\" went away"
+        at=$(menu_block "$parent" | awk -v n=$((i + 1)) '$1 == "submenu" && ++k == n {
+            print $2, $3; exit }')
+        [[ -n $at ]] || fail "the item \"${names[i]}\" of \"$parent\" went away"
         xdotool mousemove "${at% *}" "${at#* }"
-        SUBMENU=$name
-        wait_until 10 eval 'report; [[ -n $(menu_block "$SUBMENU") ]]' ||
-            fail "resting on \"$name\" in \"${parent:-the settings menu}\" opened nothing"
+        # Open once its menu shows and the one opened before it has gone.
+        SUBMENU=${names[i]} WANT_OPEN=$((depth + 2))
+        wait_until 10 eval 'report; [[ -n $(menu_block "$SUBMENU") && $(open_menus) == "$WANT_OPEN" ]]' ||
+            fail "resting on \"${names[i]}\" in \"${parent:-the settings menu}\" opened nothing"
         SHOTS=$((SHOTS + 1))
-        screenshot "$(printf 'menu-%02d-%s' "$SHOTS" "$(tr -c 'A-Za-z0-9\n' '-' <<<"$name")")" >/dev/null
-        OPENED+=("$name")
-        open_submenus "$name"
+        screenshot "$(printf 'menu-%02d-%s' "$SHOTS" "$(tr -c 'A-Za-z0-9\n' '-' <<<"${names[i]}")")" >/dev/null
+        OPENED+=("${names[i]}")
+        open_submenus "${names[i]}" $((depth + 1))
     done
 }
 OPENED=()
@@ -214,9 +218,9 @@ click button Settings
 wait_until 10 eval 'report; [[ -n $(submenus_of "") ]]' || fail "the settings menu did not open"
 mapfile -t TOP < <(submenus_of "")
 WANT=("Workspace: Default" Hotkey "New Row" "Show Row" Appearance Options Language
-    "Smart Features" "iCloud Sync" Backups Presets "Import & Export")
+    "Smart Features" "Sync Between Computers" Backups Presets "Import & Export")
 [[ ${TOP[*]} == "${WANT[*]}" ]] || fail "the settings menu's submenus are: ${TOP[*]}"
-open_submenus ""
+open_submenus "" 0
 echo "e2e: opened ${#OPENED[@]} submenus: ${OPENED[*]}"
 xdotool key --clearmodifiers Escape Escape Escape Escape
 
