@@ -38,9 +38,10 @@ PACKAGES=(
     # brings unshare, which keeps a test's program off the network; x11-apps and xterm
     # are the applications the opening test starts, brings forward and restores; strace
     # records the connections of the program under test; faketime runs the second
-    # computer of the sync test with its clock hours behind)
+    # computer of the sync test with its clock hours behind; python3-xdg lets openbox's
+    # autostart runner start the program from its login entry)
     xvfb xauth openbox xdotool x11-utils imagemagick tint2 libglib2.0-bin util-linux
-    x11-apps xterm strace faketime
+    x11-apps xterm strace faketime python3-xdg
     # the desktop's favourite apps (gsettings), ejecting without udisks (gio), the drives
     # watcher's test in a mount namespace (unshare); the session bus for badges
     dbus-daemon

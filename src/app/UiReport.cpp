@@ -2,6 +2,7 @@
 
 #include "app/dialogs/PromptPanel.h"
 #include "foldercolors/FolderColorPaletteView.h"
+#include "view/SwitcherView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QWindow>
 #include <csignal>
 #include <fcntl.h>
@@ -40,9 +43,15 @@ QString shownText(QString text) {
 
 void reportMenu(const QMenu* menu) {
     qCDebug(uiLog).noquote() << "menu" << shownText(menu->title());
-    for (QAction* action : menu->actions())
-        if (action->isVisible() && !action->isSeparator())
-            say("item", menu, menu->actionGeometry(action).center(), shownText(action->text()));
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        const QPoint centre = menu->actionGeometry(action).center();
+        say("item", menu, centre, shownText(action->text()));
+        // An item that opens a submenu is named a second time as such.
+        if (action->menu() && action->isEnabled())
+            say("submenu", menu, centre, shownText(action->text()));
+    }
 }
 
 void reportWindow(const QWidget* window) {
@@ -63,6 +72,11 @@ void reportWindow(const QWidget* window) {
     for (const WrapLabel* label : window->findChildren<WrapLabel*>())
         if (label->isVisible() && !label->text().isEmpty())
             say("label", label, label->rect().center(), label->text());
+    // A text on show, by its first line.
+    for (const QPlainTextEdit* text : window->findChildren<QPlainTextEdit*>())
+        if (text->isVisible())
+            say("text", text, text->rect().center(),
+                text->document()->firstBlock().text().left(200));
     for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         const QAbstractItemModel* model = view->model();
         if (!view->isVisible() || !model)
@@ -74,6 +88,28 @@ void reportWindow(const QWidget* window) {
             if (rect.isValid() && seen.contains(rect.center()))
                 say("entry", view->viewport(), rect.center(),
                     view->objectName() + u'|' + index.data().toString());
+        }
+    }
+    // Tiles are drawn, not widgets: each shown one by its row's name, its own
+    // and its file, if it has one (names may leave the extension out).
+    for (const SwitcherView* view : window->findChildren<SwitcherView*>()) {
+        if (!view->isVisible())
+            continue;
+        const std::vector<SwitcherRow>& rows = view->rows();
+        for (int row = 0; row < int(rows.size()); ++row) {
+            const auto& items = rows[size_t(row)].items;
+            for (int col = 0; col < int(items.size()); ++col) {
+                const SwitcherItem& item = items[size_t(col)];
+                if (!view->isShown(row, col) || item.isSeparator)
+                    continue;
+                const QString file =
+                    item.url && item.url->isLocalFile() ? item.url->toLocalFile() : QString();
+                const QPoint centre = view->screenRect(row, col).center();
+                qCDebug(uiLog).noquote()
+                    << "tile" << centre.x() << centre.y()
+                    << QString(rows[size_t(row)].name + u'|' + item.name + u'|' + file)
+                           .replace(u'\n', u' ');
+            }
         }
     }
     for (const FolderColorPaletteView* palette : window->findChildren<FolderColorPaletteView*>())

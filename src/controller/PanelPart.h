@@ -54,6 +54,8 @@ public:
     // The pointer is over tile (row, col), or over none (-1, -1): that tile
     // becomes the selection, drawn and named by the pill.
     void setHovered(int row, int col);
+    // The tile the pointer was last reported over, (-1, -1) for none.
+    TileRef hovered{-1, -1};
     // Takes the selection and the status line from the search's published
     // reading, and brings the view after them.
     void followSearch();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QSocketNotifier>
 #include <QThread>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 using fileindex::Store;
+
+// Says when a built index is in place (for tests that drive the program).
+Q_LOGGING_CATEGORY(indexLog, "quillomar.index", QtInfoMsg)
 
 // The inotify watches of one index: a watch per held folder, added before
 // the folder is listed, within half of the user's watch budget (other
@@ -211,9 +215,12 @@ void FileNameIndex::install(std::shared_ptr<Store> store, std::shared_ptr<Watche
         QObject::connect(m_notifier, &QSocketNotifier::activated, m_queue,
                          [this] { readEvents(); });
     }
-    QMutexLocker locked(&m_stateLock);
-    m_state.ready = true;
-    m_state.building = false;
+    {
+        QMutexLocker locked(&m_stateLock);
+        m_state.ready = true;
+        m_state.building = false;
+    }
+    qCDebug(indexLog).noquote() << "the file-name index is ready:" << m_store.count() << "names";
 }
 
 void FileNameIndex::restartIfWanted() {

@@ -383,9 +383,12 @@ pixels_of() { # file colour [distance]: pixels within the distance (6% unless gi
 
 # Where the program's controls are: with the logging category quillomar.ui on
 # (set before the program starts: without it SIGUSR1 ends the program), the
-# program answers SIGUSR1 with its visible menu items, buttons, list entries
-# and palette swatches, a line each, "<kind> <x> <y> <name>" (screen points),
-# between "begin N" and "end N".
+# program answers SIGUSR1 with its open menus ("menu <title>") and their items
+# (an enabled one that opens a submenu also as "submenu"), its buttons,
+# labels, texts (by their first line), list entries, palette swatches and the
+# panel's shown tiles (named "<row>|<tile>|<file>", the file empty for a tile
+# of none), a line each, "<kind> <x> <y> <name>" (screen points), between
+# "begin N" and "end N".
 ui_report() { # pid log: the program's report of now, in UI_REPORT
     local pid=$1 log=$2 before n
     before=$(grep -ac '^quillomar.ui: end ' "$log" || true)

@@ -138,6 +138,18 @@ TEST_F(Previews, restingOnAPictureOpensAPreviewThatTakesNothing) {
     EXPECT_FALSE(c.previewWindow);
 }
 
+TEST_F(Previews, aTileSelectedBeforeThePointerCameStillPreviews) {
+    // The search or the keys selected it; then the pointer comes to rest on it.
+    c.selRow = 0;
+    c.selCol = 0;
+    c.setHovered(0, 0);
+    advance(0.2);
+    c.setHovered(0, 0); // moving within the tile keeps the delay running
+    advance(0.16);
+    settle();
+    EXPECT_TRUE(c.previewWindow);
+}
+
 TEST_F(Previews, leavingBeforeTheDelayOpensNothing) {
     c.setHovered(0, 0);
     advance(0.2);
