@@ -441,7 +441,6 @@ public:
     // The target split into the names it holds, duplicates kept.
     QStringList voiceParts(const QString& target) const;
 
-
 private:
     QString m_searchText;
     // Which recognition task is the current one: results of any other are dropped.
