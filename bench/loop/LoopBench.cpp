@@ -162,6 +162,18 @@ bool alternate(Desktop& d, std::uint32_t letter, int keys, Samples& into) {
     return true;
 }
 
+// Escape clears the search, the next one puts the panel away; pressed until
+// the window is unmapped, so a key the panel took late cannot leave it shown.
+bool putAway(Desktop& d) {
+    d.drain();
+    for (int i = 0; i < 4; ++i) {
+        d.tap(Escape);
+        if (d.waitFor(XCB_UNMAP_NOTIFY, 2))
+            return true;
+    }
+    return false;
+}
+
 // "qxqx", then "qxqxq" and "qxqx" in turn: no name holds a q or an x, and
 // texts of four letters or more are also tried tolerantly against every name.
 bool matchNothing(Desktop& d, int keys, Samples& into) {
@@ -230,11 +242,7 @@ QString quillomar(Desktop& d, const Home& home, const QString& program, int keys
             return QStringLiteral("the first key drew nothing");
         if (show + 1 == shows)
             break;
-        d.tap(Escape); // clears the search
-        d.settle(100, 5);
-        d.drain();
-        d.tap(Escape); // puts the panel away
-        if (!d.waitFor(XCB_UNMAP_NOTIFY, 5))
+        if (!putAway(d))
             return QStringLiteral("Escape did not put the panel away");
         d.settle(300, 10);
     }
@@ -245,11 +253,7 @@ QString quillomar(Desktop& d, const Home& home, const QString& program, int keys
     timedKey(d, BackSpace, nullptr);
     if (!matchNothing(d, keys, f.nothing))
         return QStringLiteral("a key while matching nothing drew nothing");
-    d.tap(Escape);
-    d.settle(100, 5);
-    d.drain();
-    d.tap(Escape);
-    d.waitFor(XCB_UNMAP_NOTIFY, 5);
+    putAway(d);
     d.settle(500, 10);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::tie(f.rssAfter, f.pssAfter) = memory(process->processId());
