@@ -50,8 +50,9 @@ PACKAGES=(
     qalc units xclip
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
     # program never uses it; plocate (with its updatedb) is the locator the file-name
-    # index benchmark is measured beside (the program uses one only when installed)
-    rofi plocate
+    # index benchmark is measured beside (the program uses one only when installed); the
+    # XDamage headers let the loop bench see windows being drawn
+    rofi plocate libxcb-damage0-dev
 )
 
 missing=()

@@ -68,6 +68,12 @@ bool foldedFuzzyMatches(const text::CharacterKey& name, const text::CharacterKey
     if (typed.size() < 4)
         return false;
     const int tolerance = typed.size() <= 6 ? 1 : 2;
+    // Each typed character found nowhere in the name costs an edit against
+    // any part of it: past the tolerance no distance needs working out.
+    int absent = 0;
+    for (const QStringView c : typed)
+        if (!name.text.contains(c) && ++absent > tolerance)
+            return false;
     if (text::editDistance(prefix(name.characters, typed.size() + 1), typed, tolerance) <=
         tolerance)
         return true;

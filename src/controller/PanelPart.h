@@ -42,6 +42,9 @@ public:
     // and the automatic rows, then the layout of the panel's parts, kept in
     // panelLayout for the panel window to apply.
     void reload();
+    // The panel's parts placed again around the rows as built, for a change
+    // of the frame alone (the search bar coming): nothing is rebuilt.
+    void relayout() { placeParts(); }
     // Fills the row list and the running-apps position from the settings at
     // start, then hands over to the workspaces.
     void loadTabs();

@@ -470,12 +470,28 @@ TEST(CardView, aCardMadeAnyWayHasRadius14) {
 
 } // namespace
 
-// The panel is laid out while hidden; its first showing after the start must
-// look as every later one: each view where the layout put it, the rows' bands
-// reaching the panel's right edge and no scroll range the rows do not need.
-TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
-    Built b;
-    auto& c = b.c;
+// Where every part of the panel stands, and the rows' bands, as text.
+std::string shapeOf(QuillomarController& c) {
+    QStringList lines;
+    for (const QWidget* w : c.panel->findChildren<QWidget*>())
+        if (!w->isWindow())
+            lines << QStringLiteral("%1 %2,%3 %4x%5 %6")
+                         .arg(w->objectName(), QString::number(w->x()), QString::number(w->y()),
+                              QString::number(w->width()), QString::number(w->height()),
+                              w->isVisibleTo(c.panel.get()) ? u"shown" : u"hidden");
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        const QRect band = c.switcherView->rowBand(int(i)).toAlignedRect();
+        lines << QStringLiteral("band %1 %2..%3")
+                     .arg(i)
+                     .arg(c.switcherView->mapTo(c.contentView, band.topLeft()).x())
+                     .arg(c.switcherView->mapTo(c.contentView, band.topRight()).x());
+    }
+    lines << QStringLiteral("scroll %1").arg(c.scrollView->verticalScrollBar()->maximum());
+    return lines.join(u'\n').toStdString();
+}
+
+// Two rows of three website tiles ("one0.example" …, "two0.example" …).
+std::vector<CustomTab> twoRows() {
     CustomTab first, second;
     first.name = QStringLiteral("One");
     second.name = QStringLiteral("Two");
@@ -483,25 +499,17 @@ TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
         first.paths.append(QStringLiteral("https://one%1.example").arg(i));
         second.paths.append(QStringLiteral("https://two%1.example").arg(i));
     }
-    c.customTabs = {first, second};
-    const auto shape = [&c] {
-        QStringList lines;
-        for (const QWidget* w : c.panel->findChildren<QWidget*>())
-            if (!w->isWindow())
-                lines << QStringLiteral("%1 %2,%3 %4x%5 %6")
-                             .arg(w->objectName(), QString::number(w->x()), QString::number(w->y()),
-                                  QString::number(w->width()), QString::number(w->height()),
-                                  w->isVisibleTo(c.panel.get()) ? u"shown" : u"hidden");
-        for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            const QRect band = c.switcherView->rowBand(int(i)).toAlignedRect();
-            lines << QStringLiteral("band %1 %2..%3")
-                         .arg(i)
-                         .arg(c.switcherView->mapTo(c.contentView, band.topLeft()).x())
-                         .arg(c.switcherView->mapTo(c.contentView, band.topRight()).x());
-        }
-        lines << QStringLiteral("scroll %1").arg(c.scrollView->verticalScrollBar()->maximum());
-        return lines.join(u'\n').toStdString();
-    };
+    return {first, second};
+}
+
+// The panel is laid out while hidden; its first showing after the start must
+// look as every later one: each view where the layout put it, the rows' bands
+// reaching the panel's right edge and no scroll range the rows do not need.
+TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
+    Built b;
+    auto& c = b.c;
+    c.customTabs = twoRows();
+    const auto shape = [&c] { return shapeOf(c); };
     c.show();
     ASSERT_TRUE(c.isPanelVisible());
     const std::string firstShowing = shape();
@@ -511,6 +519,38 @@ TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
     c.dismiss();
     c.show();
     EXPECT_EQ(shape(), firstShowing);
+}
+
+// The search bar coming with the first key changes the frame alone: the panel
+// is laid out as a rebuild would lay it out, matches and all, and no row is
+// made again.
+TEST(PanelWindow, theFirstKeyShowsTheBarWithoutRebuildingTheRows) {
+    Built b;
+    auto& c = b.c;
+    c.customTabs = twoRows();
+    c.show();
+    ASSERT_TRUE(c.isPanelVisible());
+    const quint64 rebuilds = c.switcherView->rebuildCount();
+    const int height = c.panel->height();
+    ASSERT_FALSE(c.searchBar->isVisibleTo(c.panel.get()));
+
+    c.typeSearch(QStringLiteral("two1"));
+    EXPECT_EQ(c.switcherView->rebuildCount(), rebuilds);
+    EXPECT_TRUE(c.searchBar->isVisibleTo(c.panel.get()));
+    EXPECT_GT(c.panel->height(), height);
+    const auto two = std::find_if(c.rows.begin(), c.rows.end(),
+                                  [](const SwitcherRow& row) { return row.name == u"Two"; });
+    ASSERT_NE(two, c.rows.end());
+    const std::pair second(int(two - c.rows.begin()), 1);
+    ASSERT_EQ(c.searchReading.matches.size(), 1u);
+    EXPECT_EQ(c.searchReading.matches.front(), second);
+    EXPECT_EQ(std::pair(c.selRow, c.selCol), second);
+    const std::string typed = shapeOf(c);
+
+    // The same text applied with every row made again.
+    c.applySearch(true);
+    EXPECT_GT(c.switcherView->rebuildCount(), rebuilds);
+    EXPECT_EQ(shapeOf(c), typed);
 }
 
 // Rows that overflow show the scroll bar, clear of the panel's rounded top
