@@ -9,6 +9,9 @@ PACKAGES=(
     # the program
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libxkbcommon-dev libsqlite3-dev
     libpoppler-qt6-dev libicu-dev
+    # video and sound in the file previews: Qt Multimedia and, at run time, the GStreamer
+    # plugins its backend plays files with
+    qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     # folder icons the file managers show: GIO's metadata, kept by gvfs's metadata daemon
     libglib2.0-dev gvfs
     # the desktop's opener for files, folders and web addresses
