@@ -151,7 +151,7 @@ PreviewerWindow::PreviewerWindow()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
       m_stack(new QStackedLayout), m_picture(new QLabel), m_text(new QPlainTextEdit),
-      m_icon(new QLabel), m_facts(new QLabel), m_video(new QVideoWidget), m_controls(new QWidget),
+      m_icon(new QLabel), m_facts(new QLabel), m_video(nullptr), m_controls(new QWidget),
       m_playPause(new QToolButton), m_position(new QSlider(Qt::Horizontal)) {
     setObjectName(QStringLiteral("previewer"));
     resize(720, 540);
@@ -172,12 +172,9 @@ PreviewerWindow::PreviewerWindow()
     facts->addWidget(m_facts);
     facts->addStretch();
     factsPage->installEventFilter(this);
-    m_video->setObjectName(QStringLiteral("previewerVideo"));
-    m_video->setAspectRatioMode(Qt::KeepAspectRatio);
     m_stack->addWidget(m_picture);
     m_stack->addWidget(m_text);
     m_stack->addWidget(factsPage);
-    m_stack->addWidget(m_video);
 
     // The player's controls under the page: play or pause, and the position.
     // They take clicks but never the keyboard, which stays the panel's.
@@ -282,6 +279,14 @@ void PreviewerWindow::play(const QString& path, bool video) {
         return;
     m_player = player;
     if (video) {
+        // Made at the first film: a video view needs a backend to exist.
+        if (!m_video) {
+            m_video = new QVideoWidget;
+            m_video->setObjectName(QStringLiteral("previewerVideo"));
+            m_video->setAspectRatioMode(Qt::KeepAspectRatio);
+            m_video->installEventFilter(this);
+            m_stack->insertWidget(videoPage, m_video);
+        }
         player->setVideoOutput(m_video);
         m_stack->setCurrentIndex(videoPage);
     }
