@@ -212,6 +212,11 @@ PreviewerWindow::PreviewerWindow()
     setFocusPolicy(Qt::StrongFocus);
 }
 
+PreviewerWindow::~PreviewerWindow() {
+    // The player lets go of the video view before either goes.
+    stopPlayer();
+}
+
 void PreviewerWindow::showPath(const std::optional<QString>& path) {
     if (path == m_path && m_generation > 0)
         return;

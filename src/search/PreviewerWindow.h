@@ -48,6 +48,7 @@ class PreviewerWindow final : public QWidget {
     Q_OBJECT
 public:
     PreviewerWindow();
+    ~PreviewerWindow() override;
 
     // Shows `path` (nothing: an empty window); what is read arrives later.
     void showPath(const std::optional<QString>& path);
