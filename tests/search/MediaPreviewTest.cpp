@@ -272,8 +272,9 @@ TEST_F(MediaPreviews, everyWayOutStopsTheSound) {
         k.end(*this);
         EXPECT_FALSE(c.previewWindow);
         EXPECT_FALSE(c.previewPath);
-        if (player)
+        if (player) { // it may already be gone, which is as good
             EXPECT_NE(player->playbackState(), QMediaPlayer::PlayingState);
+        }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(player);
     }
@@ -367,8 +368,9 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     ASSERT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(c.quickLookOpen);
-    if (player)
+    if (player) { // it may already be gone, which is as good
         EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
+    }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(player);
 }
