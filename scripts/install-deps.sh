@@ -15,6 +15,9 @@ PACKAGES=(
     # microphone test's pipe source
     qt6-multimedia-dev libpocketsphinx-dev pocketsphinx-en-us libespeak-ng-dev espeak-ng
     pulseaudio pulseaudio-utils
+    # video and sound in the file previews: the GStreamer plugins Qt Multimedia's backend
+    # plays files with
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     # folder icons the file managers show: GIO's metadata, kept by gvfs's metadata daemon
     libglib2.0-dev gvfs
     # the desktop's opener for files, folders and web addresses

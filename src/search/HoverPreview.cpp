@@ -1,10 +1,12 @@
-// The small preview above a picture tile the pointer rests on. It never takes
-// the mouse or the keyboard, and its picture is read off the main thread.
+// The small preview above a picture, video or sound tile the pointer rests
+// on. It never takes the mouse or the keyboard, and its picture is read off
+// the main thread.
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/ImageLimits.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "search/MediaPlayback.h"
 #include "search/SearchPart.h"
 #include "view/CardView.h"
 #include "view/SwitcherView.h"
@@ -16,18 +18,21 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QMimeDatabase>
 #include <QPixmap>
 #include <QScreen>
 #include <QThreadPool>
+#include <QVideoWidget>
 #include <QWindow>
 #include <climits>
 #include <cmath>
 
 namespace {
 
-// The window of a hover preview: its picture in a card with the name below.
-QWidget* makePreviewWindow(QuillomarController& c, const QImage& image, QSize content,
+// The window of a hover preview: its content (a picture, a playing video or
+// the icon of a sound) in a card with the name below.
+QWidget* makePreviewWindow(QuillomarController& c, QWidget* content, QMediaPlayer* player,
                            const QString& title, const QRect& frame) {
     auto* window =
         new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
@@ -37,15 +42,14 @@ QWidget* makePreviewWindow(QuillomarController& c, const QImage& image, QSize co
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("hoverPreview"));
     window->setGeometry(frame);
+    // Its first child, so that it goes before the view it draws into.
+    if (player)
+        player->setParent(window);
 
     CardView* card = c.makeCard(QRect(QPoint(0, 0), frame.size()), 14);
     card->setParent(window);
-    auto* picture = new QLabel(card);
-    picture->setObjectName(QStringLiteral("previewPicture"));
-    picture->setPixmap(
-        QPixmap::fromImage(image.scaled(content, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    picture->setGeometry((frame.width() - content.width()) / 2, 10, content.width(),
-                         content.height());
+    content->setParent(card);
+    content->move((frame.width() - content->width()) / 2, 10);
     auto* label = new QLabel(card);
     label->setObjectName(QStringLiteral("previewTitle"));
     label->setFont(pointFont(11));
@@ -64,6 +68,26 @@ QWidget* makePreviewWindow(QuillomarController& c, const QImage& image, QSize co
     return window;
 }
 
+// A picture shown at `size`, scaled proportionally.
+QLabel* pictureView(const QPixmap& pixmap, QSize size) {
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("previewPicture"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->resize(size);
+    return picture;
+}
+
+// The largest picture an icon holds (a thumbnail's own size).
+QSize largestSize(const QIcon& icon) {
+    QSize best;
+    for (const QSize& size : icon.availableSizes()) {
+        if (size.width() * size.height() > best.width() * best.height())
+            best = size;
+    }
+    return best;
+}
+
 // The visible frame of the panel's screen, else the primary screen's.
 std::optional<QRect> visibleFrame(const QuillomarController& c) {
     const QScreen* screen = c.panel ? c.panel->screen() : nullptr;
@@ -72,6 +96,57 @@ std::optional<QRect> visibleFrame(const QuillomarController& c) {
     if (!screen)
         return std::nullopt;
     return screen->availableGeometry();
+}
+
+QWidget* placePreviewWindow(QuillomarController& c, QWidget* content, QMediaPlayer* player,
+                            const QString& title, int row, int col) {
+    const QSize size(std::max(180, content->width() + 20), content->height() + 40);
+    const QRect tile = c.switcherView->screenRect(row, col);
+    const QRect visible = visibleFrame(c).value_or(QRect(QPoint(0, 0), size));
+    QWidget* window =
+        makePreviewWindow(c, content, player, title, SearchPart::previewFrame(tile, size, visible));
+    c.previewWindow = window;
+    window->show();
+    return window;
+}
+
+// A video playing without controls, or the tile's icon while its sound
+// plays. The player belongs to the window and goes with it.
+void openMediaPreview(QuillomarController& c, const QString& path, SearchPart::PreviewKind kind,
+                      int row, int col) {
+    if (!c.switcherView)
+        return;
+    const SwitcherItem& item = c.currentRows()[size_t(row)].items[size_t(col)];
+    // The file goes to the player unchecked: one it cannot play shows an
+    // empty view, or the icon without sound. Without any player here the
+    // icon stands in for the video too.
+    QMediaPlayer* player = media::makePlayer(path, nullptr);
+    QWidget* content = nullptr;
+    QString title;
+    if (kind == SearchPart::PreviewKind::video) {
+        const QSize thumbnail = item.isThumbnail ? largestSize(item.icon) : QSize();
+        const QSize size =
+            SearchPart::fitted(thumbnail.isEmpty() ? QSizeF(16, 9) : QSizeF(thumbnail), 420, true);
+        if (player) {
+            auto* video = new QVideoWidget;
+            video->setObjectName(QStringLiteral("previewVideo"));
+            video->setAspectRatioMode(Qt::KeepAspectRatio);
+            video->resize(size);
+            player->setVideoOutput(video);
+            content = video;
+        } else {
+            content = pictureView(item.icon.pixmap(size), size);
+        }
+        title = QStringLiteral("▶︎  ") + item.name;
+    } else {
+        const QSize size(200, 200);
+        content = pictureView(item.icon.pixmap(size), size);
+        title = QStringLiteral("♪  ") + item.name;
+    }
+    c.previewPath = path;
+    placePreviewWindow(c, content, player, title, row, col);
+    if (player)
+        player->play();
 }
 
 } // namespace
@@ -102,7 +177,12 @@ std::optional<SearchPart::PreviewKind> SearchPart::previewKind(const QString& pa
     };
     if (conforms("image/"))
         return PreviewKind::image;
-    // Video and sound are not previewed on hover here: no player is built in.
+    if (!previewsMedia())
+        return std::nullopt;
+    if (conforms("video/"))
+        return PreviewKind::video;
+    if (conforms("audio/"))
+        return PreviewKind::audio;
     return std::nullopt;
 }
 
@@ -135,11 +215,16 @@ void SearchPart::scheduleHoverPreview(int row, int col) {
 void SearchPart::showPreview(const QString& path, int row, int col) {
     auto& c = ctl();
     closePreview();
-    if (previewKind(path) != PreviewKind::image)
+    const std::optional<PreviewKind> kind = previewKind(path);
+    if (!kind)
         return;
     const auto& rows = c.currentRows();
     if (row < 0 || row >= int(rows.size()) || col < 0 || col >= int(rows[size_t(row)].items.size()))
         return;
+    if (*kind != PreviewKind::image) {
+        openMediaPreview(c, path, *kind, row, col);
+        return;
+    }
     previewPath = path;
     const quint64 generation = m_previewGeneration;
     const QString title = rows[size_t(row)].items[size_t(col)].name;
@@ -167,19 +252,13 @@ void SearchPart::showPreview(const QString& path, int row, int col) {
 }
 
 void SearchPart::openPreviewWindow(const QImage& image, const QString& title, int row, int col) {
-    auto& c = ctl();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || !c.switcherView) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || !ctl().switcherView) {
         previewPath.reset();
         return;
     }
     const QSize content = fitted(image.size(), 420, false);
-    const QSize size(std::max(180, content.width() + 20), content.height() + 40);
-    const QRect tile = c.switcherView->screenRect(row, col);
-    const QRect visible = visibleFrame(c).value_or(QRect(QPoint(0, 0), size));
-    QWidget* window =
-        makePreviewWindow(c, image, content, title, previewFrame(tile, size, visible));
-    previewWindow = window;
-    window->show();
+    placePreviewWindow(ctl(), pictureView(QPixmap::fromImage(image), content), nullptr, title, row,
+                       col);
 }
 
 void SearchPart::closePreview() {
@@ -187,6 +266,9 @@ void SearchPart::closePreview() {
     hoverTimer = {};
     ++m_previewGeneration;
     if (previewWindow) {
+        // Paused at once; the player goes with its window.
+        if (auto* player = previewWindow->findChild<QMediaPlayer*>())
+            player->pause();
         previewWindow->hide();
         previewWindow->deleteLater();
     }

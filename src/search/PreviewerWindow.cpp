@@ -6,6 +6,7 @@
 #include "platform/ImageLimits.h"
 #include "platform/PagePreview.h"
 #include "search/FoundListWindow.h"
+#include "search/MediaPlayback.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -13,22 +14,27 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMediaPlayer>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QStackedLayout>
 #include <QStringDecoder>
 #include <QThreadPool>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QVideoWidget>
 #include <climits>
 
 namespace {
 
-enum Page { picturePage, textPage, factsPage };
+enum Page { picturePage, textPage, factsPage, videoPage };
 
 QString folderCount(const QString& path) {
     qint64 count = 0;
@@ -107,6 +113,21 @@ PreviewContent readPreviewContent(const QString& path, int side) {
         }
         return out;
     }
+    const auto conforms = [&type](QLatin1String prefix) {
+        if (type.name().startsWith(prefix))
+            return true;
+        const QStringList parents = type.allAncestors();
+        return std::any_of(parents.begin(), parents.end(),
+                           [prefix](const QString& p) { return p.startsWith(prefix); });
+    };
+    if (conforms(QLatin1String("video/"))) {
+        out.kind = PreviewContent::Kind::video;
+        return out;
+    }
+    if (conforms(QLatin1String("audio/"))) {
+        out.kind = PreviewContent::Kind::audio;
+        return out;
+    }
     if (type.name() == QLatin1String("application/pdf")) {
         out.picture = platform::pages::firstPage(path, side);
         if (!out.picture.isNull())
@@ -130,7 +151,8 @@ PreviewerWindow::PreviewerWindow()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
       m_stack(new QStackedLayout), m_picture(new QLabel), m_text(new QPlainTextEdit),
-      m_icon(new QLabel), m_facts(new QLabel) {
+      m_icon(new QLabel), m_facts(new QLabel), m_video(nullptr), m_controls(new QWidget),
+      m_playPause(new QToolButton), m_position(new QSlider(Qt::Horizontal)) {
     setObjectName(QStringLiteral("previewer"));
     resize(720, 540);
     m_picture->setAlignment(Qt::AlignCenter);
@@ -153,13 +175,53 @@ PreviewerWindow::PreviewerWindow()
     m_stack->addWidget(m_picture);
     m_stack->addWidget(m_text);
     m_stack->addWidget(factsPage);
-    setLayout(m_stack);
+
+    // The player's controls under the page: play or pause, and the position.
+    // They take clicks but never the keyboard, which stays the panel's.
+    m_controls->setObjectName(QStringLiteral("playerControls"));
+    auto* controls = new QHBoxLayout(m_controls);
+    controls->setContentsMargins(8, 4, 8, 8);
+    m_playPause->setObjectName(QStringLiteral("playPause"));
+    m_playPause->setFocusPolicy(Qt::NoFocus);
+    m_position->setObjectName(QStringLiteral("position"));
+    m_position->setFocusPolicy(Qt::NoFocus);
+    controls->addWidget(m_playPause);
+    controls->addWidget(m_position, 1);
+    m_controls->hide();
+    connect(m_playPause, &QToolButton::clicked, this, [this] {
+        if (!m_player)
+            return;
+        if (m_player->playbackState() == QMediaPlayer::PlayingState)
+            m_player->pause();
+        else
+            m_player->play();
+    });
+    connect(m_position, &QSlider::sliderMoved, this, [this](int ms) {
+        if (m_player)
+            m_player->setPosition(ms);
+    });
+
+    auto* pages = new QWidget;
+    pages->setLayout(m_stack);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->setSpacing(0);
+    whole->addWidget(pages, 1);
+    whole->addWidget(m_controls);
+    showPlaying(false);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+PreviewerWindow::~PreviewerWindow() {
+    // The player lets go of the video view before either goes.
+    stopPlayer();
 }
 
 void PreviewerWindow::showPath(const std::optional<QString>& path) {
     if (path == m_path && m_generation > 0)
         return;
+    // Whatever played for the last item stops with it.
+    stopPlayer();
     m_path = path;
     const quint64 generation = ++m_generation;
     m_content = {};
@@ -206,7 +268,77 @@ void PreviewerWindow::applyContent(const QString& path, PreviewContent content) 
     case PreviewContent::Kind::facts:
         m_stack->setCurrentIndex(factsPage);
         break;
+    case PreviewContent::Kind::video:
+    case PreviewContent::Kind::audio:
+        play(path, m_content.kind == PreviewContent::Kind::video);
+        break;
     }
+}
+
+void PreviewerWindow::play(const QString& path, bool video) {
+    stopPlayer();
+    // Until it plays, and for good when it cannot: the icon and the facts.
+    m_stack->setCurrentIndex(factsPage);
+    QMediaPlayer* player = media::makePlayer(path, this);
+    if (!player)
+        return;
+    m_player = player;
+    if (video) {
+        // Made at the first film: a video view needs a backend to exist.
+        if (!m_video) {
+            m_video = new QVideoWidget;
+            m_video->setObjectName(QStringLiteral("previewerVideo"));
+            m_video->setAspectRatioMode(Qt::KeepAspectRatio);
+            m_video->installEventFilter(this);
+            m_stack->insertWidget(videoPage, m_video);
+        }
+        player->setVideoOutput(m_video);
+        m_stack->setCurrentIndex(videoPage);
+    }
+    m_position->setRange(0, 0);
+    m_position->setValue(0);
+    connect(player, &QMediaPlayer::durationChanged, m_position,
+            [this](qint64 ms) { m_position->setRange(0, int(std::min<qint64>(ms, INT_MAX))); });
+    connect(player, &QMediaPlayer::positionChanged, m_position, [this](qint64 ms) {
+        if (!m_position->isSliderDown())
+            m_position->setValue(int(std::min<qint64>(ms, INT_MAX)));
+    });
+    connect(player, &QMediaPlayer::playbackStateChanged, this,
+            [this](QMediaPlayer::PlaybackState state) {
+                showPlaying(state == QMediaPlayer::PlayingState);
+            });
+    connect(player, &QMediaPlayer::errorOccurred, this, [this, player] {
+        if (m_player != player)
+            return;
+        stopPlayer();
+        m_stack->setCurrentIndex(factsPage);
+    });
+    m_controls->show();
+    player->play();
+}
+
+QMediaPlayer* PreviewerWindow::player() const {
+    return m_player;
+}
+
+void PreviewerWindow::stopPlayer() {
+    m_controls->hide();
+    showPlaying(false);
+    if (!m_player)
+        return;
+    QMediaPlayer* player = m_player;
+    m_player = nullptr;
+    player->disconnect(this);
+    player->stop();
+    player->setVideoOutput(nullptr);
+    player->deleteLater();
+}
+
+void PreviewerWindow::showPlaying(bool playing) {
+    m_playPause->setIcon(QIcon::fromTheme(playing ? QStringLiteral("media-playback-pause")
+                                                  : QStringLiteral("media-playback-start")));
+    m_playPause->setText(playing ? L(QStringLiteral("Pause")) : L(QStringLiteral("Play")));
+    m_playPause->setToolTip(m_playPause->text());
 }
 
 void PreviewerWindow::keyPressEvent(QKeyEvent* event) {
@@ -236,6 +368,7 @@ bool PreviewerWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PreviewerWindow::closeEvent(QCloseEvent* event) {
+    stopPlayer();
     QWidget::closeEvent(event);
     if (closed)
         closed();

@@ -8,12 +8,17 @@
 #include <optional>
 
 class QLabel;
+class QMediaPlayer;
 class QPlainTextEdit;
+class QSlider;
 class QStackedLayout;
+class QToolButton;
+class QVideoWidget;
 
 // What the previewer shows of a file, read off the main thread.
 struct PreviewContent {
-    enum class Kind { picture, text, facts };
+    // Video and sound are played by the window, which makes their player.
+    enum class Kind { picture, text, facts, video, audio };
     Kind kind = Kind::facts;
     QImage picture;
     QString text;
@@ -22,7 +27,8 @@ struct PreviewContent {
 };
 
 // Reads what the previewer shows of `path`: a picture scaled to fit `side`,
-// the beginning of a text, or the item's facts. Any thread; never blocks on
+// the beginning of a text, or the item's facts; a video or sound file is
+// only named as such, never read here. Any thread; never blocks on
 // more than `textLimit` bytes of the file or `itemLimit` entries of a folder.
 PreviewContent readPreviewContent(const QString& path, int side);
 // The beginning of a text file: at most `textLimit` bytes, as UTF-8 when it
@@ -42,12 +48,16 @@ class PreviewerWindow final : public QWidget {
     Q_OBJECT
 public:
     PreviewerWindow();
+    ~PreviewerWindow() override;
 
     // Shows `path` (nothing: an empty window); what is read arrives later.
     void showPath(const std::optional<QString>& path);
     // The path now shown, and the content read for it.
     std::optional<QString> path() const { return m_path; }
     const PreviewContent& content() const { return m_content; }
+    // The player of the video or sound shown; nothing for other files, or
+    // when it could not play.
+    QMediaPlayer* player() const;
     // Waits for what was read (tests, benchmarks).
     void applyContent(const QString& path, PreviewContent content);
 
@@ -62,6 +72,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void play(const QString& path, bool video);
+    void stopPlayer();
+    void showPlaying(bool playing);
     std::optional<QString> m_path;
     PreviewContent m_content;
     quint64 m_generation = 0;
@@ -70,4 +83,9 @@ private:
     QPlainTextEdit* m_text;
     QLabel* m_icon;
     QLabel* m_facts;
+    QVideoWidget* m_video;
+    QWidget* m_controls;
+    QToolButton* m_playPause;
+    QSlider* m_position;
+    QPointer<QMediaPlayer> m_player;
 };

@@ -134,8 +134,10 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     add(
         options, L(QStringLiteral("App Badges")), [](QuillomarController& q) { q.toggleBadges(); },
         "emblem-important", TilesPart::showsBadges());
-    later(options, L(QStringLiteral("Video & Music Previews")), "media-playback-start",
-          platform::SettingsStore::standard().boolIfBool(previewMediaKey).value_or(false));
+    add(
+        options, L(QStringLiteral("Video & Music Previews")),
+        [](QuillomarController& q) { q.toggleMediaPreview(); }, "media-playback-start",
+        SearchPart::previewsMedia());
     add(
         options, L(QStringLiteral("Open on Mouse's Screen")),
         [](QuillomarController& q) { q.toggleMouseScreen(); }, "video-display",

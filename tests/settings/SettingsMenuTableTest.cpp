@@ -140,11 +140,11 @@ TEST(SettingsMenuTable, optionsAndTheSpacingChoicesFollowTheSettings) {
     QuillomarController c;
     QMenu menu;
     c.fillSettingsMenu(&menu, false);
-    EXPECT_EQ(table(submenu(&menu, "Options")),
-              (QStringList{"Running Apps Row [x]", "Frequently Used Row [ ]",
-                           "Running Indicators [ ]", "App Badges [x]",
-                           "Video && Music Previews [ ] (off)", "Open on Mouse's Screen [x]",
-                           "Double-Click Menu Bar to Open [x]", "Stay Open for These Apps…"}));
+    EXPECT_EQ(
+        table(submenu(&menu, "Options")),
+        (QStringList{"Running Apps Row [x]", "Frequently Used Row [ ]", "Running Indicators [ ]",
+                     "App Badges [x]", "Video && Music Previews [ ]", "Open on Mouse's Screen [x]",
+                     "Double-Click Menu Bar to Open [x]", "Stay Open for These Apps…"}));
     QMenu* appearance = submenu(&menu, "Appearance");
     ASSERT_TRUE(appearance);
     QMenu* wideSpacing = nullptr;
