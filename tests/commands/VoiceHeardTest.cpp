@@ -2,7 +2,6 @@
 // settle timers, the end of an utterance, errors, results that come late or
 // from an earlier task, on a scripted recogniser and virtual time.
 #include "VoiceSupport.h"
-#include "base/Placeholders.h"
 #include "support/FakePasteboard.h"
 #include "view/SearchTextLabel.h"
 
@@ -12,7 +11,6 @@ namespace {
 
 struct Heard : voicetest::Listening {
     QString safari, mail, notes;
-    std::vector<std::pair<std::string, int>> reached; // placeholder, launches then
     test::FakeLauncher& launcher = *test::env().launcher;
 
     void SetUp() override {
@@ -20,9 +18,6 @@ struct Heard : voicetest::Listening {
         safari = voicetest::entry("safari.desktop", "Safari");
         mail = voicetest::entry("mail.desktop", "Mail");
         notes = voicetest::entry("notes.desktop", "Notes");
-        placeholders::listener = [this](const char* name) {
-            reached.emplace_back(name, launches());
-        };
         // Windows are looked at here rather than on a thread of their own.
         c.runWindowWork = [](QuillomarController::WindowWork work) {
             work.then(work.look(*test::env().windows));
@@ -30,12 +25,14 @@ struct Heard : voicetest::Listening {
         c.customTabs = {CustomTab{.name = "Apps", .paths = {safari, mail, notes}}};
         showAndListen();
     }
-    void TearDown() override { placeholders::listener = nullptr; }
 
     int launches() const { return int(launcher.started.size()); }
-    bool wasReached(const char* name) const {
-        return std::any_of(reached.begin(), reached.end(),
-                           [name](const auto& r) { return r.first == name; });
+    // The new row's confirmation was put to the user.
+    static bool rowPromptShown() {
+        const auto& shown = test::env().dialogs->shown();
+        return std::any_of(shown.begin(), shown.end(), [](const auto& d) {
+            return d.kind == test::FakeDialogService::Kind::Prompt;
+        });
     }
     void partial(const QString& text) {
         task().partial(text);
@@ -133,7 +130,7 @@ TEST_F(Heard, newRowAloneWaitsForItsItems) {
     EXPECT_FALSE(c.voiceTimer.isActive());
     final("new row");
     clock.advance(2);
-    EXPECT_FALSE(wasReached("makeRowFromVoice"));
+    EXPECT_FALSE(rowPromptShown());
 }
 
 TEST_F(Heard, aSpokenNewRowShowsItsItemsAndAsksAfterAPause) {
@@ -149,9 +146,9 @@ TEST_F(Heard, aSpokenNewRowShowsItsItemsAndAsksAfterAPause) {
     EXPECT_EQ(label->spans()[0].length, QString("New row: ").size());
     EXPECT_EQ(c.searchCountLabel->text(), "2 of 2 found · Pause when done");
     clock.advance(1.4);
-    EXPECT_FALSE(wasReached("makeRowFromVoice"));
+    EXPECT_FALSE(rowPromptShown());
     clock.advance(0.1);
-    EXPECT_TRUE(wasReached("makeRowFromVoice"));
+    EXPECT_TRUE(rowPromptShown());
     EXPECT_FALSE(c.voiceRowRequest);
 }
 

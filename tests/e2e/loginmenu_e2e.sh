@@ -40,7 +40,13 @@ mkdir -p "$(dirname "$INSTALLED")" "$DOCS" "$MUSIC" "$SUPERTAB"
 cp "$E2E_PROGRAM" "$INSTALLED"
 E2E_PROGRAM=$INSTALLED
 for doc in plan.txt notes.txt; do printf 'text\n' >"$DOCS/$doc"; done
-write_settings customTabs "[{\"name\":\"Before\",\"paths\":[\"$DOCS/plan.txt\"]}]"
+# The installed copy asks for the agreement and opens the setup window at its
+# first start; here both were seen before.
+AGREED=$(sed -n 's/.*version = QStringLiteral("\([^"]*\)").*/\1/p' \
+    "$(dirname "$0")/../../src/install/LicenseAgreementWindow.h")
+[[ -n $AGREED ]] || fail "the agreement's version is not found in the sources"
+write_settings customTabs "[{\"name\":\"Before\",\"paths\":[\"$DOCS/plan.txt\"]}]" \
+    eulaAcceptedVersion "$AGREED" setupShownForBuild "$(stat -c %Y "$INSTALLED")"
 
 plist_value() { # file key: the text of the key's (last) string, real or data value, or the tag
     # of a true or false
@@ -49,7 +55,6 @@ plist_value() { # file key: the text of the key's (last) string, real or data va
             -e "s|.*<key>$2</key>[[:space:]]*<[a-z]*>\([^<]*\)</[a-z]*>.*|\1|p"
 }
 stored_rows() { plist_value "$SETTINGS_FILE" customTabs | base64 -d 2>/dev/null; }
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
 summon() {
     double_tap_alt
     wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"

@@ -52,10 +52,14 @@ step "a sum: Return copies it and the panel stays"
 summon
 typed "12*12"
 wait_status "= 144 · Return copies" "the sum"
+SHOWN=$(grep -ac '^quillomar.status: status ' "$PROGRAM_LOG")
 press Return
 wait_until 10 eval '[[ $(clipboard) == 144 ]]' ||
     fail "Return on the sum: the clipboard holds \"$(clipboard)\""
-wait_status "Copied 144 ✓" "Return on the sum"
+# Said once Return copied (a later pass for the same text, when the
+# applications catalogue arrives, may put the answer back).
+wait_until 10 eval 'tail -n +$((SHOWN + 1)) "$PROGRAM_LOG" | grep -aqx "quillomar.status: status Copied 144 ✓"' ||
+    fail "Return on the sum: the status line never said \"Copied 144 ✓\""
 is_mapped "$PANEL" || fail "the panel went away after copying"
 screenshot return-copied >/dev/null
 

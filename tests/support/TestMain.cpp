@@ -31,6 +31,10 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         g_env->dialogs = std::make_unique<FakeDialogService>();
         g_env->fileChooser = std::make_unique<CancellingChooser>();
         g_env->places = platform::Places::macOS(g_env->home);
+        // Not the test program itself: the start steps look for other copies of
+        // the program by its executable and ask them to quit, and tests of one
+        // program run side by side.
+        g_env->places.executablePath = g_env->home + QStringLiteral("/bin/quillomar");
         g_env->language = platform::LanguageSystem::standard();
         g_env->runningApplications = std::make_unique<FakeRunningApplications>();
         g_env->windows = std::make_unique<FakeWindowService>();
