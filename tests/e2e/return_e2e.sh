@@ -52,7 +52,7 @@ step "a sum: Return copies it and the panel stays"
 summon
 typed "12*12"
 wait_status "= 144 · Return copies" "the sum"
-SHOWN=$(grep -ac '^quillomar.status: status ' "$PROGRAM_LOG")
+SHOWN=$(wc -l <"$PROGRAM_LOG")
 press Return
 wait_until 10 eval '[[ $(clipboard) == 144 ]]' ||
     fail "Return on the sum: the clipboard holds \"$(clipboard)\""
