@@ -201,6 +201,12 @@ QString heard(xdg::PocketSphinxRecognizer& recognizer, const std::vector<qint16>
 }
 
 TEST(SpokenCommandsMeasured, commandsAreCarriedOutAndChatterIsNot) {
+#if defined(__SANITIZE_ADDRESS__)
+    // It measures how well and how fast speech is recognised, minutes of
+    // decoding; the sanitizers' run of the same paths is the smaller
+    // recogniser test beside it.
+    GTEST_SKIP() << "measured in the plain build only";
+#endif
     const QString model = xdg::DesktopSpeech::defaultModelRoot() + "/en-us";
     ASSERT_TRUE(xdg::PocketSphinxRecognizer::modelInstalled(model))
         << "pocketsphinx-en-us is not installed (scripts/install-deps.sh)";
