@@ -40,8 +40,8 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         return;
     menu->clear();
     QuillomarController& c = ctl();
-    const auto item = [](QMenu* to, const QString& title, const char* icon,
-                         std::optional<bool> on) {
+    const auto add = [&](QMenu* to, const QString& title, auto action, const char* icon = nullptr,
+                         std::optional<bool> on = std::nullopt) {
         QAction* made = to->addAction(title);
         if (icon)
             made->setIcon(symbol(icon));
@@ -49,20 +49,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
             made->setCheckable(true);
             made->setChecked(*on);
         }
-        return made;
-    };
-    const auto add = [&](QMenu* to, const QString& title, auto action, const char* icon = nullptr,
-                         std::optional<bool> on = std::nullopt) {
-        QAction* made = item(to, title, icon, on);
         QObject::connect(made, &QAction::triggered, &c, [&c, action] { action(c); });
-        return made;
-    };
-    // An item whose operation is built elsewhere and not yet here: in its
-    // place, disabled.
-    const auto later = [&](QMenu* to, const QString& title, const char* icon = nullptr,
-                           std::optional<bool> on = std::nullopt) {
-        QAction* made = item(to, title, icon, on);
-        made->setEnabled(false);
         return made;
     };
     const QString app = QuillomarController::appName();
@@ -385,11 +372,6 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
         QAction* item = to->addAction(symbol(icon), L(title));
         item->setCheckable(true);
         item->setChecked(on);
-        if (!action) {
-            // Its operation comes with a later issue.
-            item->setEnabled(false);
-            return item;
-        }
         QObject::connect(item, &QAction::triggered, &c, [weak, action] {
             if (weak)
                 action(*weak);
