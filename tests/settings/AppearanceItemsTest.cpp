@@ -142,17 +142,17 @@ TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
     c.buildPanel();
     const struct {
         const char* key;
-        void (QuillomarController::*toggle)();
+        void (*toggle)(QuillomarController&);
         bool (*reader)();
         bool initial;
     } cases[] = {
-        {"showRunningDots", &QuillomarController::toggleRunningDots,
+        {"showRunningDots", [](QuillomarController& q) { q.toggleRunningDots(); },
          &PanelMetrics::showsRunningDots, true},
-        {"showRunningAppsRow", &QuillomarController::toggleRunningRow,
+        {"showRunningAppsRow", [](QuillomarController& q) { q.toggleRunningRow(); },
          &PanelMetrics::showsRunningRow, true},
-        {"individualRowCards", &QuillomarController::toggleRowCards, &PanelMetrics::usesRowCards,
-         false},
-        {"hideSystemFilesInSearch", &QuillomarController::toggleHideSystemFiles,
+        {"individualRowCards", [](QuillomarController& q) { q.toggleRowCards(); },
+         &PanelMetrics::usesRowCards, false},
+        {"hideSystemFilesInSearch", [](QuillomarController& q) { q.toggleHideSystemFiles(); },
          &SearchPart::hidesSystemFiles, true},
     };
     for (const auto& sw : cases) {
@@ -160,10 +160,10 @@ TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
         // A value of the wrong type reads as the default.
         store().set(QString::fromLatin1(sw.key), QVariantList{1});
         EXPECT_EQ(sw.reader(), sw.initial);
-        (c.*sw.toggle)();
+        sw.toggle(c);
         test::env().scheduler->runPending();
         EXPECT_EQ(store().boolIfBool(QString::fromLatin1(sw.key)), !sw.initial);
-        (c.*sw.toggle)();
+        sw.toggle(c);
         EXPECT_EQ(sw.reader(), sw.initial);
     }
 }
