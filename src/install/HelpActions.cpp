@@ -25,6 +25,23 @@ QUrl InstallPart::manualAddress() {
     return url;
 }
 
+namespace {
+// A menu's command runs once the menu has closed, after the panel went away
+// (and, for a window of ours, with the program in front).
+template <typename Command>
+void fromMenu(QuillomarController* controller, bool toFront, Command command) {
+    QPointer<QuillomarController> self(controller);
+    platform::mainQueue(self, [self, toFront, command] {
+        if (!self)
+            return;
+        self->dismiss();
+        if (toFront)
+            self->bringToFront();
+        command(*self);
+    });
+}
+} // namespace
+
 void InstallPart::manualChosen() {
     ctl().dismiss();
     // No manual ships with the program: its page on the web site.
@@ -32,32 +49,16 @@ void InstallPart::manualChosen() {
 }
 
 void InstallPart::aboutChosen() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue(self, [self] {
-        if (!self)
-            return;
-        self->dismiss();
-        self->bringToFront();
-        AboutWindow::show();
-    });
+    fromMenu(&ctl(), true, [](QuillomarController&) { AboutWindow::show(); });
 }
 
 void InstallPart::licenseAgreementChosen() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue(self, [self] {
-        if (!self)
-            return;
-        self->dismiss();
-        LicenseAgreementWindow::showToRead();
-    });
+    fromMenu(&ctl(), false, [](QuillomarController&) { LicenseAgreementWindow::showToRead(); });
 }
 
 void InstallPart::quickStartChosen() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue(self, [self] {
-        if (!self)
-            return;
-        self->dismiss();
+    fromMenu(&ctl(), false, [](QuillomarController& q) {
+        QPointer<QuillomarController> self(&q);
         QuickStartWindow::show([self] {
             if (self)
                 self->manualChosen();
@@ -66,12 +67,7 @@ void InstallPart::quickStartChosen() {
 }
 
 void InstallPart::setupChosen() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue(self, [self] {
-        if (!self)
-            return;
-        self->dismiss();
-        self->bringToFront();
-        SetupAssistant::show(self, SetupAssistant::Reason::manual);
+    fromMenu(&ctl(), true, [](QuillomarController& q) {
+        SetupAssistant::show(&q, SetupAssistant::Reason::manual);
     });
 }

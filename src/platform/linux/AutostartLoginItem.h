@@ -30,8 +30,8 @@ public:
     bool unregisterItem() override;
 
     QString entryPath() const;
-    // The Exec value that starts `program` with no argument, quoted as the
-    // Desktop Entry Specification asks; nothing when the path is not absolute
+    // The Exec value that starts `program` with no argument, quoted the
+    // way desktop entries quote Exec lines; nothing when the path is not absolute
     // or holds a character an entry cannot carry (line breaks, controls).
     static std::optional<QString> execValue(const QString& program);
     // Whether an entry's text starts the program: it has a desktop entry
