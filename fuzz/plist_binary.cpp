@@ -7,7 +7,8 @@ using namespace platform::plist;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseOptions options;
-    options.maxExpandedBytes = 1024 * 1024; // keeps each run quick; the cap itself is tested
+    options.maxExpandedBytes =
+        256 * 1024; // keeps each run quick under sanitizers; the cap itself is tested
     const ParseResult read = parse(fuzz::bytes(data, size), options);
     if (!read.value)
         return 0;

@@ -51,6 +51,17 @@ World& world() {
     return *w;
 }
 
+} // namespace
+
+// The panel and its fonts are made before the first input, whose time is
+// bounded like any other's.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    world();
+    return 0;
+}
+
+namespace {
+
 // Text of any UTF-16 units, with a bias towards the troublesome ones.
 QString anyText(FuzzedDataProvider& in, size_t maxUnits) {
     static const char16_t pieces[] = {u'a',   u' ',   u'\t',  u'\n',  u'\r',  0x0000,

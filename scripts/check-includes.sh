@@ -21,7 +21,6 @@ controller_users=(
     src/app/
     src/assistant/
     src/commands/
-    src/foldercolors/
     src/install/
     src/rows/
     src/search/
@@ -36,6 +35,7 @@ controller_users=(
     src/workspaces/
     tests/app/
     tests/commands/
+    tests/install/
     tests/language/LanguagesMenuTest.cpp
     tests/model/UndoTest.cpp
     tests/platform/linux/ProcessTest.cpp

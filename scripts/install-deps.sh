@@ -9,6 +9,17 @@ PACKAGES=(
     # the program
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libxkbcommon-dev libsqlite3-dev
     libpoppler-qt6-dev libicu-dev
+    # spoken commands: the microphone (Qt Multimedia), recognition on this computer
+    # (PocketSphinx with its English model), espeak-ng's phonemizer for names the model's
+    # dictionary lacks (and, in the measured test, its voices); PulseAudio for the
+    # microphone test's pipe source
+    qt6-multimedia-dev libpocketsphinx-dev pocketsphinx-en-us libespeak-ng-dev espeak-ng
+    pulseaudio pulseaudio-utils
+    # video and sound in the file previews: the GStreamer plugins Qt Multimedia's backend
+    # plays files with
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+    # folder icons the file managers show: GIO's metadata, kept by gvfs's metadata daemon
+    libglib2.0-dev gvfs
     # the desktop's opener for files, folders and web addresses
     xdg-utils
     # a private session bus for the file-manager tests
@@ -17,17 +28,23 @@ PACKAGES=(
     # X11: the window service, the key tap and the grabs, on the program's own connection
     libxcb1-dev libxcb-ewmh-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-res0-dev
     libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+    # the user's idle time, for syncing settings when away
+    libx11-dev libxss-dev
     # tests and benchmarks; clang and its runtime build the fuzz targets (libFuzzer);
     # libplist only for the test that checks our property-list coder against it
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libplist-dev
+    # plistutil: the end-to-end tests read the program's binary settings file as XML
+    libplist-utils
     # end-to-end tests and running without a display (x11-utils brings xev; tint2 is a
     # top panel with a tray for the tray icon and the double click on the panel;
     # libglib2.0-bin brings gio, which opens a file as the desktop does; util-linux
     # brings unshare, which keeps a test's program off the network; x11-apps and xterm
     # are the applications the opening test starts, brings forward and restores; strace
-    # records the connections of the program under test)
+    # records the connections of the program under test; faketime runs the second
+    # computer of the sync test with its clock hours behind; python3-xdg lets openbox's
+    # autostart runner start the program from its login entry)
     xvfb xauth openbox xdotool x11-utils imagemagick tint2 libglib2.0-bin util-linux
-    x11-apps xterm strace
+    x11-apps xterm strace faketime python3-xdg
     # the desktop's favourite apps (gsettings), ejecting without udisks (gio), the drives
     # watcher's test in a mount namespace (unshare); the session bus for badges
     dbus-daemon
@@ -35,8 +52,10 @@ PACKAGES=(
     # xclip reads the clipboard in the end-to-end tests
     qalc units xclip
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
-    # program never uses it
-    rofi
+    # program never uses it; plocate (with its updatedb) is the locator the file-name
+    # index benchmark is measured beside (the program uses one only when installed); the
+    # XDamage headers let the loop bench see windows being drawn
+    rofi plocate libxcb-damage0-dev
 )
 
 missing=()

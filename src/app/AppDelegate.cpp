@@ -1,9 +1,12 @@
 #include "app/AppDelegate.h"
 
 #include "app/ProgramServices.h"
+#include "app/UiReport.h"
 #include "language/HereWordings.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
+#include "platform/PagePreview.h"
+#include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
 #include "rows/RowEditingPart.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 QList<QUrl> fileUrls(const QStringList& paths) {
@@ -102,16 +106,23 @@ void AppDelegate::tellSettingsUnreadable(const platform::SettingsStore::LoadResu
 }
 
 int AppDelegate::main(int argc, char** argv, Factory factory) {
+    // The previewer's page-drawing child: no application, no claim, no settings.
+    if (argc == 4 && std::strcmp(argv[1], platform::pages::pagePreviewOption) == 0)
+        return platform::pages::renderMain(QString::fromLocal8Bit(argv[2]),
+                                           QString::fromLatin1(argv[3]).toInt());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
     // The program lives in the background; closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     // A tile dragged out of the panel is offered to other programs only.
     OwnDragRefusal::install();
+    // Tests that drive the program from outside ask where its controls are.
+    const UiReport uiReport;
 
     // The process-wide services, installed once for the whole run.
     ProgramServices services;
     const platform::ServicesGuard installed(services.record());
+    platform::pages::setRenderer(platform::Places::current().executablePath);
 
     // What is left after Qt took its own options are the files opened with
     // the program.

@@ -6,7 +6,10 @@
 ProgramServices::ProgramServices(Settings kind)
     : desktop([](const QString& english) { return L(english); }),
       settings(kind == Settings::file ? desktop.places.settingsFile : QString()),
-      language(platform::LanguageSystem::standard()) {}
+      language(platform::LanguageSystem::standard()) {
+    // The installed applications that recently used documents are matched to.
+    desktop.recentDocuments.setApplications(&desktop.knownApplications);
+}
 
 ProgramServices::~ProgramServices() = default;
 
@@ -29,5 +32,11 @@ platform::Services ProgramServices::record() {
             .dock = desktop.dock.get(),
             .drives = &desktop.drives,
             .pasteboard = desktop.pasteboard.get(),
-            .keyCharacters = desktop.keyCharacters.get()};
+            .keyCharacters = desktop.keyCharacters.get(),
+            .applications = &desktop.applications,
+            .recentDocuments = &desktop.recentDocuments,
+            .languageModel = &desktop.languageModel,
+            .folderIcons = &desktop.folderIcons,
+            .loginItem = &desktop.loginItem,
+            .speech = &desktop.speech};
 }

@@ -1,42 +1,46 @@
 #pragma once
 
+#include "assistant/AssistantState.h"
 #include "base/ControllerPart.h"
-#include "base/Placeholders.h"
 #include "commands/AIPlan.h"
 
 #include <QString>
-#include <atomic>
 #include <memory>
-#include <optional>
 
-// The controller's part for the assistant: its stored properties and operations.
-class AssistantPart : public ControllerPart<AssistantPart> {
+class Assistant;
+class QMenu;
+
+// The controller's part for the assistant: its state (AssistantState, which
+// the search field reads and writes too) and the operations that reach it.
+class AssistantPart : public ControllerPart<AssistantPart>, public AssistantState {
 public:
-    // What the assistant did last, shown in the footer for a few seconds.
-    std::optional<QString> doneNote;
+    AssistantPart();
+    ~AssistantPart();
+    AssistantPart(const AssistantPart&) = delete;
+    AssistantPart& operator=(const AssistantPart&) = delete;
 
-    // A running request; cancelling only raises its flag, the request stops
-    // at its next look.
-    struct AITask {
-        std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
-        void cancel() const { cancelled->store(true); }
-        bool isCancelled() const { return cancelled->load(); }
-    };
+    // Sends the typed text to the assistant (Return).
+    void askAI(const QString& text);
+    // Hands a text (empty for none) to the writer window.
+    void openWriter(const QString& text);
+    // The settings menu's items.
+    void writerChosen();
+    void toggleAI();
+    // Asks for the model server's address.
+    void localModelServerChosen();
+    // Adds "Quillomar AI", "Quillomar AI Writer…" and "Local Model Server…"
+    // to the smart-features menu.
+    void addAssistantItems(QMenu& menu);
 
-    // The plan waiting for Return.
-    std::optional<AIPlan> aiPending;
-    // A request is being worked on.
-    bool aiThinking = false;
-    // The search text reads as a request for the assistant.
-    bool aiWanted = false;
-    // The running request, kept after it is cancelled.
-    std::optional<AITask> aiTask;
+    // Whether the assistant is in use: the smart features and its own
+    // setting are on, and a model server is named.
+    static bool usesAI();
 
-    // ---- Filled by the assistant issue ---------------------------------------
+    // The request logic; tests drive it on fakes.
+    Assistant& assistant();
 
-    // Hands a long pasted text to the writer window.
-    void openWriter(const QString& text) {
-        (void)text;
-        placeholders::reached("openWriter");
-    }
+private:
+    class Needs;
+    std::unique_ptr<Needs> m_needs;
+    std::unique_ptr<Assistant> m_assistant;
 };

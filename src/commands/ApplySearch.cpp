@@ -19,6 +19,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace {
 // Silent unless asked for (QT_LOGGING_RULES="quillomar.status.debug=true"):
@@ -139,12 +140,15 @@ void CommandsPart::applySearch(bool layoutChanged) {
         c.lookUpWithSpotlight(search->name, search->kind);
     else
         c.stopSpotlight();
+    // The look-up's own word (searching, found, keep typing) replaces the count.
+    if (c.lookUpStatus)
+        status = *c.lookUpStatus;
 
     // What the readings say outranks the count; the assistant's hint, also
     // while it works on a request or a plan waits, says least.
     if (!m_searchText.isEmpty()) {
         if (c.aiWanted || c.aiThinking || c.aiPending)
-            status = aiLabel();
+            status = L(aiLabel());
         for (const ReadingList::Kept& k : kept) {
             QString said = k.place->reader->status(k.meaning);
             if (!said.isEmpty())
@@ -171,10 +175,16 @@ void CommandsPart::applySearch(bool layoutChanged) {
 
 void CommandsPart::returnPressed() {
     auto& c = ctl();
-    if (c.isSearching())
+    const bool searching = c.isSearching();
+    // 1. Remembered first, so that a Return then ignored is remembered too.
+    if (searching)
         rememberSearch(m_searchText);
+    if (!searching) {
+        c.activateSelected();
+        return;
+    }
     // 2. A quick answer is copied; the panel and the text stay.
-    if (c.isSearching() && searchReading.quickAnswer) {
+    if (searchReading.quickAnswer) {
         const QString copy = searchReading.quickAnswer->copy;
         platform::Pasteboard::shared().setPlainText(copy);
         const QString copied = QStringLiteral("Copied ") + copy + QStringLiteral(" ✓");
@@ -182,13 +192,76 @@ void CommandsPart::returnPressed() {
         return;
     }
     // 3. A settings pane opens once the panel is out of the way.
-    if (c.isSearching() && searchReading.settingsSuggestion) {
+    if (searchReading.settingsSuggestion) {
         const QUrl address = searchReading.settingsSuggestion->url;
         c.stepAside();
         platform::openSettingsPane(address);
         return;
     }
+    // 4. A waiting plan runs once: cleared first, so a plan that changes
+    // nothing lets the next Return go on to the later steps.
+    if (c.aiPending) {
+        const AIPlan plan = *std::exchange(c.aiPending, std::nullopt);
+        c.carryOut(plan);
+        return;
+    }
+    // 5. and 6. The assistant: busy, Return waits; a request goes to it.
+    if (c.aiThinking)
+        return;
+    if (c.aiWanted) {
+        c.askAI(m_searchText);
+        return;
+    }
+    // 7. A typed command; a selected tile comes first.
+    if (searchReading.typedCommand) {
+        const TypedCommand command = *searchReading.typedCommand;
+        const bool tileSelected = c.selRow >= 0 && size_t(c.selRow) < c.rows.size();
+        if (tileSelected) {
+            c.activateSelected();
+            return;
+        }
+        if (command.isFind()) {
+            // A running look-up brings its results into the found row.
+            if (!c.spotlightLooking)
+                platform::beep();
+            return;
+        }
+        if (command.kind == FindKind::any) {
+            if (const auto app = appForTyped(command.name)) {
+                openFound(app->location);
+                return;
+            }
+        }
+        const auto& results = c.spotlightResults;
+        if (results && results->target == command.name && results->kind == command.kind) {
+            if (results->paths.isEmpty())
+                platform::beep();
+            else
+                openFound(QUrl::fromLocalFile(results->paths.front()));
+            return;
+        }
+        c.openWhenFound = true;
+        c.lookUpWithSpotlight(command.name, command.kind);
+        return;
+    }
+    // 8. Nothing else applied.
     c.activateSelected();
+}
+
+void CommandsPart::commandReturnPressed() {
+    auto& c = ctl();
+    if (!c.isSearching() || !usesAI()) {
+        returnPressed();
+        return;
+    }
+    if (c.aiPending) {
+        const AIPlan plan = *std::exchange(c.aiPending, std::nullopt);
+        c.carryOut(plan);
+        return;
+    }
+    // The raw text, whatever it reads as; nothing while a request runs.
+    if (!c.aiThinking)
+        c.askAI(m_searchText);
 }
 
 std::optional<QUrl> CommandsPart::webSearchAddress(const QString& query) {

@@ -1,11 +1,17 @@
 #include "commands/CommandsPart.h"
 
 #include "commands/readings/ReadingList.h"
+#include "platform/SerialQueue.h"
 
 CommandsPart::CommandsPart()
     : m_readers(std::make_unique<ReadingList>(ReadingList::standard(*this))) {}
 
-CommandsPart::~CommandsPart() = default;
+CommandsPart::~CommandsPart() {
+    // The engine's audio objects live on the voice queue: they end there,
+    // after whatever start or stop is still queued.
+    if (audioQueue && audioEngine)
+        audioQueue->async([engine = std::move(audioEngine)]() mutable { engine.reset(); });
+}
 
 void CommandsPart::watchSearch(std::function<void(const SearchReading&)> watcher) {
     m_searchWatchers.push_back(std::move(watcher));

@@ -4,6 +4,8 @@
 #include "base/Placeholders.h"
 #include "commands/AIPlan.h"
 #include "commands/TypedCommand.h"
+#include "platform/Scheduler.h"
+#include "platform/Speech.h"
 
 #include <QPointF>
 #include <QRect>
@@ -21,9 +23,16 @@
 namespace text {
 struct CharacterKey;
 }
+namespace platform {
+class Catalogue;
+class SerialQueue;
+} // namespace platform
 
+struct CustomTab;
 struct SwitcherItem;
+struct Workspace;
 class ReadingList;
+class SearchToken;
 
 // The controller's part for the search field and commands: its stored properties and operations.
 class CommandsPart : public ControllerPart<CommandsPart> {
@@ -190,8 +199,9 @@ public:
     void applySearch(bool layoutChanged);
     // Return and keypad Enter.
     void returnPressed();
-    // Ctrl+Return: without the assistant (later), the Return action.
-    void commandReturnPressed() { returnPressed(); }
+    // Ctrl+Return: with the assistant in use, the typed text goes to it
+    // whatever it reads as; else the Return action.
+    void commandReturnPressed();
     // Alt+Return: the typed text in the default browser.
     void searchWebForTyped();
 
@@ -235,47 +245,214 @@ public:
     // A settings pane asked for by name, in English or French, and the
     // address that opens it.
     static std::optional<SettingsSuggestion> settingsPane(const QString& text);
-    static std::optional<TypedCommand> typedCommandIn(const QString& text) {
-        (void)text;
-        return std::nullopt;
-    }
-    std::optional<AIPlan> rowVisibilityPlan(const QString& text) const {
-        (void)text;
-        return std::nullopt;
-    }
-    static bool usesAI() { return false; }
-    static bool looksLikeAIRequest(const QString& text) {
-        (void)text;
-        return false;
-    }
-    std::optional<TypedApp> appForTyped(const QString& name) const {
-        (void)name;
-        return std::nullopt;
-    }
-    QString aiLabel() const { return {}; }
+    // A command that hides, shows, shrinks or expands one row or all rows,
+    // read as a plan (RowVisibility.cpp). Reads the stored rows only.
+    std::optional<AIPlan> rowVisibilityPlan(const QString& text) const;
+    // Whether the assistant is in use, and whether Return hands the text to
+    // it (readings/AssistantRequestReader.cpp).
+    static bool usesAI();
+    static bool looksLikeAIRequest(const QString& text);
+    // The status line of an assistant request or a waiting plan.
+    QString aiLabel() const;
 
-    // ---- Filled by the voice issue ---------------------------------------------
+    // ---- Typed commands and installed applications (TypedCommands.cpp) -------
+
+    // The open or find command the text reads as, French rewritten first;
+    // nothing when it is none. Reads no state.
+    static std::optional<TypedCommand> typedCommandIn(const QString& text);
+    // The installed applications (the platform's catalogue in force; never
+    // read from the folders here).
+    static std::shared_ptr<const platform::Catalogue> installedApps();
+    // The application the name of a typed open command means: the default
+    // browser or mail program for their names, else the best installed
+    // application whose name begins with it.
+    std::optional<TypedApp> appForTyped(const QString& name) const;
+    // The application that opens an address, by the desktop's defaults.
+    static std::optional<TypedApp> defaultApp(const QString& address);
+    // Opens what a typed command found: brings a running application
+    // forward, launches one that is not, opens anything else; then the panel
+    // steps aside.
+    void openFound(const QUrl& url);
+    // The Levenshtein distance of two texts, character by character.
+    static int editDistance(const QString& a, const QString& b);
+    // A catalogue built while the panel searches reads the text again.
+    void watchInstalledApps();
+
+    // ---- Naming rows, workspaces and colours (Names.cpp) -----------------------
+    // Look-ups over the stored rows and workspaces; they change nothing. Words
+    // are trimmed of blanks (not line breaks) and compared ignoring case and
+    // accents.
+
+    // The stored row the words name: "the" as the first word and "row" as the
+    // last are dropped, then the first row whose name equals the rest, else
+    // begins with it, else contains it.
+    std::optional<int> customIndexForRowNamed(const QString& words) const;
+    static std::optional<int> customIndex(const QString& words, const std::vector<CustomTab>& rows);
+    // The workspace the words name: "workspace" as the last word is dropped,
+    // then the first workspace whose name equals the rest, else contains it.
+    std::optional<QString> workspaceIDNamed(const QString& words) const;
+    static std::optional<QString> workspaceID(const QString& words,
+                                              const std::vector<Workspace>& workspaces);
+    // The row colour a word names, in English or French: nothing when it names
+    // no colour, an empty name when it means no colour, else one of
+    // RowColor::names().
+    static std::optional<std::optional<QString>> rowColorName(const QString& word);
+
+    // ---- Opening named items (Openers.cpp) -------------------------------------
+
+    // A name and the row entry it opens (a path, a web address or a launch group).
+    struct VoiceCandidate {
+        QString name;
+        QString entry;
+        bool operator==(const VoiceCandidate&) const = default;
+    };
+    // The displayed rows' named tiles (the found row aside), then the installed
+    // applications; each entry once, under the first name it came with.
+    std::vector<VoiceCandidate> voiceRowCandidates() const;
+    // The candidate whose name matches the query (lower-cased by the caller)
+    // best: equal beats begins-with beats contains; on equal scores the
+    // shorter name, then the earlier candidate.
+    static std::optional<VoiceCandidate>
+    bestVoiceRowMatch(const QString& query, const std::vector<VoiceCandidate>& candidates);
+    // The displayed tile that matches the query best; the first of equal scores.
+    std::optional<SwitcherItem> bestVoiceMatch(const QString& query) const;
+    // Opens a launch group, a web address, or a path: an application is
+    // brought forward or launched, anything else handed to the desktop.
+    void openEntry(const QString& entry);
+    // Opens each named item found among the candidates at once; the others
+    // are looked for on the computer in the background, and what is found
+    // opens unless the panel was dismissed or another request began.
+    void openAnywhere(const QStringList& items);
+    // Opens the best tile for each spoken target; steps aside when something opened.
+    void openSeveral(const QStringList& targets);
+    // Ends the background search of openAnywhere: what it finds opens nothing.
+    void stopOpenSearch();
+
+    // Finds a name on the computer, best first. Runs on a worker thread; the
+    // file search by default (with the sources read when the request began).
+    using OpenSearch =
+        std::function<QStringList(const QString& name, const std::shared_ptr<SearchToken>& token)>;
+    OpenSearch findOnComputer;
+    // Runs the background search; the global thread pool by default.
+    std::function<void(std::function<void()>)> runOpenSearch;
+
+    // ---- Plans and their executor (Plans.cpp) ---------------------------------
+    // The target of a plan for every row.
+    static inline const QString allRowsTarget = QStringLiteral("*");
+    // Whether the action hides, shows, shrinks or expands rows.
+    static bool isRowVisibility(AIPlan::Action action);
+    // Carries a plan out through the row operations; each change is one undo
+    // step. Words that name nothing leave everything as it was.
+    void carryOut(const AIPlan& plan);
+    // A name as it enters a row: controls and line breaks become blanks, then
+    // blanks are trimmed; empty when nothing is left.
+    static QString rowNameFrom(const QString& given);
+
+    // ---- Rows made from a request (RowsFromRequest.cpp) ------------------------
+    // Matches each part against the panel's candidates, asks to confirm the
+    // row and its name, then adds it with undo and selects it.
+    void makeRowFromVoice(const std::optional<QString>& name, const QStringList& parts);
+
+    // ---- Spoken commands: listening (Voice.cpp) ---------------------------------
+    static inline const QString voiceKey = QStringLiteral("voiceCommands");
+    // The stored switch; while no Bool is stored there, on exactly when
+    // anything is stored under "smartFeatures".
+    static bool voiceSetting();
+    // Spoken commands are in use: the smart features and the switch are on.
+    static bool usesVoice();
+    // A speech or microphone permission is still undecided (never, here).
+    bool voicePermissionUnasked() const;
+    // Asks for what is missing, then listens; a refusal is told only when asked to.
+    void askForVoicePermission(bool tellIfMissing);
+    void askForVoiceFromSetup();
+    // The settings menu's "Voice Commands".
+    void toggleVoice();
+    // Tells what keeps spoken commands from working.
+    void voicePermissionMissing();
+    // Listens while everything allows it; a second call changes nothing.
+    void startListening();
+    void stopListening();
+    // What the recogniser is offered: tile names first (at most
+    // `maxVoiceTileNames`), the fixed phrases, then installed applications.
+    QStringList voiceContextualStrings() const;
+    static constexpr int maxContextualStrings = 250;
+    static constexpr int maxVoiceTileNames = 100;
+
     // A spoken new-row request waiting for its items.
     struct VoiceRowRequest {
         std::optional<QString> name;
         QStringList parts;
+        bool operator==(const VoiceRowRequest&) const = default;
     };
+
+    std::shared_ptr<platform::SpeechRecognizer> speechRecognizer;
+    std::shared_ptr<platform::AudioEngine> audioEngine;
+    // Starts and stops the engine, never on the main thread ("Quillomar.voice").
+    std::unique_ptr<platform::SerialQueue> audioQueue;
+    std::shared_ptr<platform::SpeechRequest> speechRequest;
+    std::shared_ptr<platform::SpeechTask> speechTask;
+    platform::TimerHandle voiceTimer;
+    // The key of the reading last acted on.
+    std::optional<QString> lastVoiceTarget;
+    // The spoken open targets of the current reading.
+    QStringList voiceTargets;
     std::optional<VoiceRowRequest> voiceRowRequest;
     // Spoken commands are being listened for.
     bool voiceListening = false;
-    bool usesVoice() const { return placeholders::answer("usesVoice", false); }
-    bool voicePermissionUnasked() const {
-        return placeholders::answer("voicePermissionUnasked", false);
-    }
-    void askForVoicePermission(bool tellIfMissing) {
-        (void)tellIfMissing;
-        placeholders::reached("askForVoicePermission");
-    }
-    void startListening() { placeholders::reached("startListening"); }
-    void stopListening() { placeholders::reached("stopListening"); }
+
+    // ---- Spoken commands: reading what was said (VoiceHeard.cpp) ---------------
+    // Each recognition result, on the main thread.
+    void heard(const std::optional<platform::SpeechResult>& result,
+               const std::optional<QString>& error);
+    // Carries out the settled command.
+    void voiceCommandFinished();
+    // Shows a spoken new-row request in the search bar, and how many of its
+    // parts are known.
+    void showRowCommandInSearchBar(const QStringList& parts);
+
+    static constexpr double visibilitySettle = 1.2;
+    static constexpr double newRowSettle = 1.5;
+    static constexpr double openSettle = 0.9;
+    static constexpr double listenAgainDelay = 0.3;
+    // After this many failed utterances in a row the wait to listen again
+    // doubles each time, up to `longestListenAgainDelay`.
+    static constexpr int voiceErrorsBeforeBackOff = 3;
+    static constexpr double longestListenAgainDelay = 5.0;
+    // Utterances that ended in an error with no transcript, in a row.
+    int voiceErrorsInRow = 0;
+    // Some words were heard since listening last started.
+    bool voiceHeardWords = false;
+    // The wait before listening again after the last utterance.
+    double listenAgainAfter() const;
+
+    // ---- Spoken commands: the grammars (VoiceGrammar.cpp) ----------------------
+    struct VoiceRowCommand {
+        std::optional<QString> name;
+        QString items;
+        bool operator==(const VoiceRowCommand&) const = default;
+    };
+    // A new-row command: the last "new row" phrase, the name after "called"
+    // or "named", the item text.
+    static std::optional<VoiceRowCommand> voiceRowCommand(const QString& text);
+    // The item text split into lower-case parts, without duplicates.
+    QStringList voiceRowParts(const QString& items) const;
+    // An open command's target: the words after the latest open verb.
+    static std::optional<QString> voiceTarget(const QString& text);
+    // The target split into the names it holds, duplicates kept.
+    QStringList voiceParts(const QString& target) const;
 
 private:
     QString m_searchText;
+    // Which recognition task is the current one: results of any other are dropped.
+    quint64 m_voiceTaskSerial = 0;
+    // The search refresh of a spoken reading.
+    void showSpokenText(const QString& text);
+    void restartVoiceTimer(double seconds);
+    // The background search of the last openAnywhere, while it runs.
+    std::shared_ptr<SearchToken> m_openSearch;
+    // Its last step, on the main thread: opens what was found, or tells.
+    void finishOpenSearch(const std::shared_ptr<SearchToken>& token, const QStringList& missing,
+                          const QStringList& found, bool opened, QSet<QString> openedEntries);
 
     // The search text's boundaries, worked out once per text.
     const std::vector<qsizetype>& searchBoundaries() const;
@@ -302,4 +479,22 @@ private:
     };
     const FoldedQuery& foldedQuery() const;
     mutable std::optional<FoldedQuery> queryCache;
+    // The name test on keys that are already folded.
+    static bool foldedNameMatches(const QString& nameKey, const QString& nameKeyWithoutSpaces,
+                                  const QString& queryKey, const QString& queryKeyWithoutSpaces,
+                                  qsizetype charactersWithoutSpaces);
+    // The installed applications' names folded once per catalogue.
+    struct FoldedApp {
+        QString key;
+        QString keyWithoutSpaces;
+        QString lowered;
+        QString loweredWithoutBlanks;
+        qsizetype characters = 0;
+    };
+    struct FoldedApps {
+        std::shared_ptr<const platform::Catalogue> of;
+        std::vector<FoldedApp> apps;
+    };
+    mutable FoldedApps m_foldedApps;
+    const FoldedApps& foldedApps() const;
 };

@@ -20,6 +20,11 @@ public:
     // when the pattern does not compile.
     static QString replace(const QString& text, const QString& pattern, const QString& with);
 
+    // A French command as the English one the readers know ("ouvre le
+    // dossier Documents" is "open folder Documents"): polite words dropped,
+    // verbs, articles and kind words in English, blanks halved and trimmed.
+    static QString toEnglish(const QString& text);
+
     // Calculator and unit phrases: lower-cased, French calculator words,
     // decimal commas, "en" and "vers", and unit names in English.
     static QString quick(const QString& text);

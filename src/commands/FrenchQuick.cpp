@@ -1,57 +1,14 @@
-// The French rewriting of calculator and unit phrases, and the replacement
-// step the French rules are built from.
+// The French rewriting of calculator and unit phrases.
 #include "commands/FrenchCommands.h"
+#include "commands/FrenchRules.h"
 #include "language/Languages.h"
 
-#include <QHash>
-#include <memory>
-#include <mutex>
-#include <unicode/regex.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
-icu::UnicodeString toIcu(const QString& s) {
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()));
-}
-QString fromIcu(const icu::UnicodeString& s) {
-    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
-}
-
-// Compiled once per pattern; a pattern that does not compile is kept as null.
-std::shared_ptr<const icu::RegexPattern> compiled(const QString& pattern) {
-    static std::mutex mutex;
-    static QHash<QString, std::shared_ptr<const icu::RegexPattern>> patterns;
-    std::lock_guard lock(mutex);
-    if (auto found = patterns.constFind(pattern); found != patterns.constEnd())
-        return *found;
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError where{};
-    std::shared_ptr<const icu::RegexPattern> made(
-        icu::RegexPattern::compile(toIcu(pattern), UREGEX_CASE_INSENSITIVE, where, status));
-    if (U_FAILURE(status))
-        made.reset();
-    patterns.insert(pattern, made);
-    return made;
-}
-
-QString replaced(const QString& text, const icu::RegexPattern* pattern, const QString& with) {
-    if (!pattern)
-        return text;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString input = toIcu(text);
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status))
-        return text;
-    const icu::UnicodeString result = matcher->replaceAll(toIcu(with), status);
-    return U_FAILURE(status) ? text : fromIcu(result);
-}
-
-struct Rule {
-    std::shared_ptr<const icu::RegexPattern> pattern;
-    QString with;
-};
+using french::Rule;
 
 const std::vector<Rule>& quickRules() {
     static const std::vector<Rule> rules = [] {
@@ -92,7 +49,7 @@ const std::vector<Rule>& quickRules() {
             plain.emplace_back(s + QString::fromUtf8(french) + e, QString::fromUtf8(english));
         std::vector<Rule> made;
         for (const auto& [pattern, with] : plain)
-            made.push_back({compiled(pattern), with});
+            made.push_back({french::compiled(pattern), with});
         return made;
     }();
     return rules;
@@ -100,25 +57,11 @@ const std::vector<Rule>& quickRules() {
 
 } // namespace
 
-const QString& FrenchCommands::start() {
-    static const QString pattern = QStringLiteral("(?<![\\p{L}\\p{N}])");
-    return pattern;
-}
-
-const QString& FrenchCommands::end() {
-    static const QString pattern = QStringLiteral("(?![\\p{L}\\p{N}])");
-    return pattern;
-}
-
-QString FrenchCommands::replace(const QString& text, const QString& pattern, const QString& with) {
-    return replaced(text, compiled(pattern).get(), with);
-}
-
 QString FrenchCommands::quick(const QString& text) {
     if (!AppLanguage::isFrench())
         return text;
     QString result = text.toLower();
     for (const Rule& rule : quickRules())
-        result = replaced(result, rule.pattern.get(), rule.with);
+        result = rule.applied(result);
     return result;
 }

@@ -5,7 +5,6 @@
 #include "platform/TextRules.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
 #include <vector>
 
@@ -16,41 +15,6 @@ QString withoutSpaces(QString s) {
 }
 
 using Characters = std::span<const QStringView>;
-
-// Insertions, deletions and substitutions of whole characters; gives up with
-// limit + 1 as soon as the answer must exceed `limit`.
-int editDistance(Characters a, Characters b, int limit) {
-    const int n = int(a.size());
-    const int m = int(b.size());
-    if (std::abs(n - m) > limit)
-        return limit + 1;
-    // Two rows of the table; on the stack for the queries people type.
-    constexpr int onStack = 64;
-    std::array<int, 2 * (onStack + 1)> small;
-    std::vector<int> large;
-    int* rows = small.data();
-    if (m > onStack) {
-        large.resize(2 * size_t(m + 1));
-        rows = large.data();
-    }
-    int* previous = rows;
-    int* current = rows + m + 1;
-    for (int j = 0; j <= m; ++j)
-        previous[j] = j;
-    for (int i = 1; i <= n; ++i) {
-        current[0] = i;
-        int rowBest = current[0];
-        for (int j = 1; j <= m; ++j) {
-            const int substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
-            rowBest = std::min(rowBest, current[j]);
-        }
-        if (rowBest > limit)
-            return limit + 1;
-        std::swap(previous, current);
-    }
-    return previous[m];
-}
 
 Characters prefix(Characters chars, size_t count) {
     return chars.first(std::min(count, chars.size()));
@@ -72,10 +36,11 @@ bool isQuote(QStringView c) {
     }
 }
 
-// The name test on keys that are already folded.
-bool foldedNameMatches(const QString& nameKey, const QString& nameKeyWithoutSpaces,
-                       const QString& queryKey, const QString& queryKeyWithoutSpaces,
-                       qsizetype charactersWithoutSpaces) {
+} // namespace
+
+bool CommandsPart::foldedNameMatches(const QString& nameKey, const QString& nameKeyWithoutSpaces,
+                                     const QString& queryKey, const QString& queryKeyWithoutSpaces,
+                                     qsizetype charactersWithoutSpaces) {
     if (queryKey.isEmpty())
         return false;
     if (nameKey.contains(queryKey))
@@ -84,8 +49,6 @@ bool foldedNameMatches(const QString& nameKey, const QString& nameKeyWithoutSpac
         return false;
     return nameKeyWithoutSpaces.contains(queryKeyWithoutSpaces);
 }
-
-} // namespace
 
 bool CommandsPart::name(const QString& name, const QString& matches) {
     const QString queryKey = text::folded(matches);
@@ -105,13 +68,20 @@ bool foldedFuzzyMatches(const text::CharacterKey& name, const text::CharacterKey
     if (typed.size() < 4)
         return false;
     const int tolerance = typed.size() <= 6 ? 1 : 2;
-    if (editDistance(prefix(name.characters, typed.size() + 1), typed, tolerance) <= tolerance)
+    // Each typed character found nowhere in the name costs an edit against
+    // any part of it: past the tolerance no distance needs working out.
+    int absent = 0;
+    for (const QStringView c : typed)
+        if (!name.text.contains(c) && ++absent > tolerance)
+            return false;
+    if (text::editDistance(prefix(name.characters, typed.size() + 1), typed, tolerance) <=
+        tolerance)
         return true;
     for (const auto& word : name.words) {
         if (word.size() < 3)
             continue;
-        if (editDistance(prefix(word, typed.size() + 1), typed, tolerance) <= tolerance ||
-            editDistance(word, typed, tolerance) <= tolerance)
+        if (text::editDistance(prefix(word, typed.size() + 1), typed, tolerance) <= tolerance ||
+            text::editDistance(word, typed, tolerance) <= tolerance)
             return true;
     }
     return false;

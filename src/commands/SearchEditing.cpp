@@ -116,7 +116,11 @@ void CommandsPart::typeSearch(const QString& typed) {
     setSearchText(m_searchText.left(at) + inserted + m_searchText.mid(at));
     if (hadCaret)
         storeCaret(searchtext::positionAtOrAfter(searchBoundaries(), at + inserted.size()));
-    c.applySearch(layoutChanged);
+    // The bar appearing changes the frame, not the rows: rebuilding every
+    // tile here would hold up the first key for as long as a summons.
+    if (layoutChanged)
+        c.relayout();
+    c.applySearch(false);
 }
 
 bool CommandsPart::replacePartialSelection(const QString& with) {

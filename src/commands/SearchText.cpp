@@ -1,5 +1,6 @@
 #include "commands/SearchText.h"
 
+#include "commands/Calculator.h"
 #include "platform/TextRules.h"
 
 #include <algorithm>
@@ -72,13 +73,7 @@ QString pastedLine(const QString& text) {
             ++i;
         line.append(isLineBreak(c) || c == u'\t' ? QChar(u' ') : text[i]);
     }
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && (line[begin] == u' ' || line[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
-        --end;
-    return line.mid(begin, end - begin);
+    return Calculator::trimmedSpacesAndTabs(line);
 }
 
 int positionAtOrAfter(const std::vector<qsizetype>& boundaries, qsizetype offset) {

@@ -1,5 +1,6 @@
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ void PanelPart::fitFoundRow(double toWidth) {
     if (qint64(items.size()) > c.foundShown)
         items.erase(items.begin() + c.foundShown, items.end());
     if (c.foundShown < all) {
-        items.push_back(SwitcherItem{.name = QStringLiteral("Show All ") + QString::number(all),
+        items.push_back(SwitcherItem{.name = L(QStringLiteral("Show All ") + QString::number(all)),
                                      .icon = QuillomarController::showAllIcon(),
                                      .pinnedPath = showAllEntry});
     }

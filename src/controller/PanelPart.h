@@ -26,6 +26,7 @@ class FlippedView;
 class KeyablePanel;
 class LinkButton;
 class SidebarEdgeHandle;
+class WorkspacePillBar;
 // The controller's part for the panel: the displayed rows, their rebuild, the
 // panel's metrics (the PanelMetrics value it is, computed per rebuild) and the
 // layout of its parts.
@@ -52,6 +53,9 @@ public:
     // and the automatic rows, then the layout of the panel's parts, kept in
     // panelLayout for the panel window to apply.
     void reload();
+    // The panel's parts placed again around the rows as built, for a change
+    // of the frame alone (the search bar coming): nothing is rebuilt.
+    void relayout() { placeParts(); }
     // Fills the row list and the running-apps position from the settings at
     // start, then hands over to the workspaces.
     void loadTabs();
@@ -64,6 +68,8 @@ public:
     // The pointer is over tile (row, col), or over none (-1, -1): that tile
     // becomes the selection, drawn and named by the pill.
     void setHovered(int row, int col);
+    // The tile the pointer was last reported over, (-1, -1) for none.
+    TileRef hovered{-1, -1};
     // Takes the selection and the status line from the search's published
     // reading, and brings the view after them.
     void followSearch();
@@ -90,7 +96,7 @@ public:
     QLabel* searchCountLabel = nullptr;
     QWidget* searchCaretView = nullptr;
     LinkButton* workspaceButton = nullptr;
-    QWidget* workspacePillBar = nullptr;
+    WorkspacePillBar* workspacePillBar = nullptr;
     // Lowered to the normal level behind a stay-open application's windows.
     bool panelLowered = false;
     // Marks the fill inside a card, whatever its look.

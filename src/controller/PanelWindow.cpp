@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPointer>
@@ -192,6 +193,10 @@ void PanelPart::buildPanel() {
     scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollView->setWidgetResizable(false);
     scrollView->setFocusPolicy(Qt::NoFocus);
+    // The bar keeps clear of the panel's rounded top corner (the glass's radius).
+    if (QWidget* holder = scrollView->verticalScrollBar()->parentWidget();
+        holder && holder != scrollView && holder->layout())
+        holder->layout()->setContentsMargins(0, 22, 0, 0);
     // Any scrolling of the rows closes the hover preview.
     QPointer<QuillomarController> weak(&c);
     const auto scrolled = [weak] {
@@ -209,8 +214,8 @@ void PanelPart::buildPanel() {
     searchBar->hide();
 
     // 7. The workspace pill bar.
-    workspacePillBar = new QWidget(content);
-    workspacePillBar->setObjectName(QStringLiteral("workspacePillBar"));
+    workspacePillBar = new WorkspacePillBar(content);
+    workspacePillBar->setHost(&c, &c);
     workspacePillBar->setGeometry(QRect());
     workspacePillBar->hide();
 

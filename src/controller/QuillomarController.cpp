@@ -1,6 +1,7 @@
 #include "controller/QuillomarController.h"
 
 #include "controller/PanelMetrics.h"
+#include "tiles/Opening.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -21,6 +22,10 @@ QuillomarController* QuillomarController::shared() {
 QString QuillomarController::appName() {
     const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QStringLiteral("Quillomar") : name;
+}
+
+bool QuillomarController::launchWith(const QString& app, const QString& document) {
+    return opening::launchEntry(app, document);
 }
 
 void QuillomarController::openSharedRows(const QList<QUrl>& files) {

@@ -19,6 +19,7 @@
 #include "view/SwitcherHost.h"
 #include "view/ViewPart.h"
 #include "widgets/PanelDelegate.h"
+#include "workspaces/PillBarHost.h"
 #include "workspaces/WorkspacesPart.h"
 
 #include <QObject>
@@ -47,7 +48,8 @@ class QuillomarController : public QObject,
                             public FolderColorsPart,
                             public SwitcherHost,
                             public PanelDelegate,
-                            public RecentNeeds {
+                            public RecentNeeds,
+                            public PillBarHost {
     Q_OBJECT
 public:
     // Only initialises the object; nothing happens until start().
@@ -69,6 +71,17 @@ public:
     // What the recent-files part needs.
     SwitcherItem tileForPath(const QString& path) override { return makeItem(path); }
     const std::vector<CustomTab>& storedRows() const override { return customTabs; }
+    std::vector<CustomTab>& rowsToChange() override { return customTabs; }
+    void rememberRowEdit(const QString& what) override { rememberForUndo(what); }
+    void storeRows() override { saveTabs(); }
+    void rebuildRows() override { reload(); }
+    bool panelShowing() const override { return isPanelVisible(); }
+    bool searchTyped() const override { return PanelPart::isSearching(); }
+    void stepPanelAside() override { stepAside(); }
+    bool launchWith(const QString& app, const QString& document) override;
+    bool isOnNetworkMount(const QString& path) override { return networkEntries.isRemote(path); }
+    bool voiceInUse() const override { return usesVoice(); }
+    void askVoicePermission(bool tellIfMissing) override { askForVoicePermission(tellIfMissing); }
     // The program runs as the installed copy (see platform::Places).
     static bool isInstalledCopy();
     // Delays of start's later steps, in seconds.
@@ -149,6 +162,21 @@ public:
     void selectAllSearch() override { CommandsPart::selectAllSearch(); }
     void clearSearch(bool keepOpen = false) override { PanelPart::clearSearch(keepOpen); }
     void switchToWorkspace(int number) override { WorkspacesPart::switchToWorkspace(number); }
+    // What the pill bar asks.
+    void switchWorkspace(const QString& id) override { WorkspacesPart::switchWorkspace(id); }
+    void moveWorkspace(int from, int to) override { WorkspacesPart::moveWorkspace(from, to); }
+    void renameWorkspace(const QString& id) override { WorkspacesPart::renameWorkspace(id); }
+    void removeWorkspace(const QString& id) override { WorkspacesPart::removeWorkspace(id); }
+    void newWorkspace() override { WorkspacesPart::newWorkspace(); }
+    void setShowsWorkspacePills(bool shown) override {
+        WorkspacesPart::setShowsWorkspacePills(shown);
+    }
+    QMenu* makePillColorMenu(const QString& id, QWidget* parent) override {
+        return WorkspacesPart::makePillColorMenu(id, parent);
+    }
+    QMenu* makePillPositionMenu(QWidget* parent) override {
+        return WorkspacesPart::makePillPositionMenu(parent);
+    }
     void escapePressed() override { TilesPart::escapePressed(); }
     void commandReturnPressed() override { CommandsPart::commandReturnPressed(); }
     void copySearch() override { CommandsPart::copySearch(); }

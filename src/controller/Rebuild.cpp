@@ -1,5 +1,6 @@
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/Preferences.h"
 #include "platform/RunningApplications.h"
 #include "platform/SettingsStore.h"
@@ -152,7 +153,7 @@ void PanelPart::rebuildRows() {
         std::vector<SwitcherItem> tiles;
         for (qsizetype p = 0; p < paths.size() && p < count; ++p)
             tiles.push_back(c.pathItem(paths[p], runningPaths));
-        SwitcherRow row(QStringLiteral("Found on your Mac"), std::move(tiles));
+        SwitcherRow row(L(QStringLiteral("Found on your Mac")), std::move(tiles));
         row.isFound = true;
         built.insert(built.begin(), std::move(row));
     }

@@ -7,14 +7,27 @@
 #include <algorithm>
 
 void PanelPart::setHovered(int row, int col) {
-    if (row == selRow && col == selCol)
+    const bool arrived = hovered.row != row || hovered.col != col;
+    hovered = {row, col};
+    if (row == selRow && col == selCol) {
+        // The search or the keys may have selected the tile before the pointer
+        // came onto it: its arrival still arms the preview.
+        if (arrived && !ctl().quickLookOpen)
+            ctl().scheduleHoverPreview(row, col);
         return;
+    }
     selRow = row;
     selCol = col;
     if (SwitcherView* view = ctl().switcherView) {
         view->update();
         view->refreshPill();
     }
+    // The previewer follows the pointer; else a rest on the tile previews it.
+    auto& c = ctl();
+    if (c.quickLookOpen)
+        c.reloadQuickLook();
+    else
+        c.scheduleHoverPreview(row, col);
 }
 
 void PanelPart::followSearch() {

@@ -92,6 +92,7 @@ void PanelPart::dismiss() {
         return;
     panel->hide();
     c.stopSpotlight();
+    c.stopOpenSearch();
     c.spotlightResults.reset();
     c.stopListening();
     c.closeQuickLook();

@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "widgets/NamePill.h"
+#include "widgets/SecondaryLabel.h"
 #include "widgets/Symbols.h"
 
 #include <QAction>
@@ -117,11 +118,7 @@ QAction* PanelPart::makeSidebarWidthItem(QWidget* parent) {
     auto* label = new QLabel(acrossText(across), view);
     label->setProperty(tagProperty, acrossLabelTag);
     label->setFont(pointFont(12));
-    QPalette palette = label->palette();
-    QColor secondary = palette.color(QPalette::WindowText);
-    secondary.setAlphaF(0.55f);
-    palette.setColor(QPalette::WindowText, secondary);
-    label->setPalette(palette);
+    makeSecondary(label);
     label->setGeometry(20, 6, 200, 16);
 
     auto* slider = new QSlider(Qt::Horizontal, view);

@@ -43,6 +43,8 @@ void QuillomarController::start() {
     removeStrayInstallersFromApplications();
     watchForInstallers();
     watchRunningApps();
+    // A new catalogue of installed applications reads a running search again.
+    watchInstalledApps();
     // Drives coming and going keep drives rows current.
     watchDrives();
     backUpIfDue();
@@ -163,8 +165,9 @@ void QuillomarController::sendEditCommand(EditCommand command) {
 }
 
 void QuillomarController::useCurrentAppIcon() {
-    // The desktop takes a program's icon from its windows.
-    QGuiApplication::setWindowIcon(appIcon());
+    // The desktop takes a program's icon from its windows, whenever it is set:
+    // decoding its pictures waits until the hotkeys are in place.
+    platform::mainQueue(this, [] { QGuiApplication::setWindowIcon(::appIcon()); });
     if (!isInstalledCopy())
         return;
     // The build stamp: the executable's modification time in whole seconds.

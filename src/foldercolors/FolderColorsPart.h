@@ -1,20 +1,11 @@
 #pragma once
 
 #include "base/ControllerPart.h"
-#include "base/Placeholders.h"
+#include "foldercolors/FolderColorizer.h"
 
-// The controller's part for folder colours: its stored properties and operations.
+// The controller's part for folder colours. The service keeps its own state
+// (FolderColorizer::shared()); the controller only starts its watching and
+// the settings menu opens its palette.
 class FolderColorsPart : public ControllerPart<FolderColorsPart> {
 public:
-};
-
-// Colours the folders the user chose; filled by the folder-colours issue.
-class FolderColorizer {
-public:
-    static FolderColorizer& shared() {
-        static FolderColorizer colorizer;
-        return colorizer;
-    }
-    // Keeps the chosen folders' colours when their contents change.
-    void startWatching() { placeholders::reached("FolderColorizer.startWatching"); }
 };

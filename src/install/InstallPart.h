@@ -2,9 +2,17 @@
 
 #include "base/ControllerPart.h"
 #include "base/Placeholders.h"
+#include "install/LicenseAgreementWindow.h"
+#include "install/SetupAssistant.h"
+#include "install/UpdateInfo.h"
+#include "platform/HttpClient.h"
+#include "platform/Scheduler.h"
 
 #include <QString>
 #include <QUrl>
+#include <functional>
+#include <optional>
+#include <vector>
 
 // The controller's part for installation, updates and help: its stored properties and operations.
 class InstallPart : public ControllerPart<InstallPart> {
@@ -13,41 +21,80 @@ public:
     static inline const QString websiteAddress =
         QStringLiteral("https://corvanelabs.com/quillomar");
     static QString websiteHost() { return QUrl(websiteAddress).host(); }
-    // ---- Filled by the help issue ----------------------------------------------
-    void openWebsite() { placeholders::reached("openWebsite"); }
+    // Hides the panel and opens the web site in the browser.
+    void openWebsite();
+    static void openWebsiteAddress();
+    // The manual: none ships with the program, so its page on the web site.
+    void manualChosen();
+    static QUrl manualAddress();
 
-    // ---- Filled by the installation and updates issue -------------------------
+    // ---- The windows the settings menu opens ----
+    void aboutChosen();
+    void licenseAgreementChosen();
+    void quickStartChosen();
+    void setupChosen();
+
+    // ---- Updates ----
+    // The update information address, a setting of the build (https).
+    static QUrl updateInfoURL();
+    static inline const QString lastUpdateCheckKey = QStringLiteral("lastUpdateCheck");
+    // The running program's version and build number, from the build.
+    static QString versionNumber();
+    static qint64 buildNumber();
+    // What one fetch may cost: a small file, soon or never.
+    static platform::HttpLimits updateLimits();
+    // Delays of the automatic check: the first one after start, then hourly;
+    // it fetches when the last successful fetch is over a day old.
+    static constexpr double firstUpdateCheckDelay = 60;
+    static constexpr double updateCheckInterval = 3600;
+    static constexpr double updateCheckAge = 86400;
+
+    // Arms the first automatic check and the hourly timer; once per process.
+    void startUpdateChecks();
+    // The automatic check: fetches silently when due.
+    void checkForUpdatesIfDue();
+    // Fetches and reads the update information; `done` is called once, later,
+    // on the main thread.
+    using UpdateDone = std::function<void(std::optional<UpdateInfo>)>;
+    static void fetchUpdateInfo(UpdateDone done,
+                                const platform::HttpLimits& limits = updateLimits());
+    static bool isNewer(const UpdateInfo& info);
+    // The offer; opens the download address in the browser on "Download".
+    void offerUpdate(const UpdateInfo& info);
+    // The menu's "Check for Updates…": reports every outcome.
+    void checkForUpdatesChosen();
+    // This copy is not the installed one.
+    static bool isInstalledCopyTesting();
+
+    // ---- Installing into the home folder ----
     // The program runs from a disk image (an AppImage here).
     static bool runningFromDiskImage();
-    // Offers to copy the program out of its image; true when that has begun
-    // and start must stop.
-    bool offerMoveFromDiskImage() { return placeholders::answer("offerMoveFromDiskImage", false); }
-    void quitInstalledCopyIfTesting() { placeholders::reached("quitInstalledCopyIfTesting"); }
-    void removeStrayInstallersFromApplications() {
-        placeholders::reached("removeStrayInstallersFromApplications");
-    }
+    // Offers to install the program out of its image; true when that has
+    // begun and start must stop.
+    bool offerMoveFromDiskImage();
+    // A development copy asks the other running copies to quit.
+    void quitInstalledCopyIfTesting();
+    // Installer images left at the top of ~/Applications go to the Trash.
+    void removeStrayInstallersFromApplications();
     void watchForInstallers() { placeholders::reached("watchForInstallers"); }
-    void startUpdateChecks() { placeholders::reached("startUpdateChecks"); }
+    // The menu's "Install in Applications…": asks, then installs.
+    void installClicked();
+    void installIntoApplications();
+    // Installs, starts the installed copy and quits; a failure is told and
+    // this copy goes on.
+    void performInstall();
+    void installFailed(const QString& message);
+    // The other running copies of the program, by process id.
+    static std::vector<qint64> otherCopiesRunning();
+    // How long other copies get to quit before they are ended.
+    static constexpr double quitWait = 5;
+
+private:
+    bool m_installing = false;
+    // The stored moment of the last successful fetch, now when it is.
+    static void noteUpdateFetched();
+    platform::TimerHandle m_firstUpdateCheck;
+    platform::TimerHandle m_updateTimer;
 };
 
 class QuillomarController;
-
-// The end-user agreement; filled by the installation issue.
-struct LicenseAgreementWindow {
-    // The user agreed once already.
-    static bool isAccepted() {
-        return placeholders::answer("LicenseAgreementWindow.isAccepted", true);
-    }
-    // Asks now; true when the user agrees.
-    static bool askToAgree() {
-        return placeholders::answer("LicenseAgreementWindow.askToAgree", true);
-    }
-};
-
-// The setup assistant; filled by the installation issue.
-struct SetupAssistant {
-    static void showIfNeeded(QuillomarController& controller) {
-        (void)controller;
-        placeholders::reached("SetupAssistant.showIfNeeded");
-    }
-};

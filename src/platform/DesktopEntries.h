@@ -12,10 +12,18 @@ namespace platform {
 struct DesktopEntry {
     QString type; // "Application", "Link", "Directory" …
     QString name; // Name in the best matching locale, else plain Name
+    // What it is (GenericName) and words that find it (Keywords), localised
+    // the same way: a user types "text editor" or "calc".
+    QString genericName;
+    QStringList keywords;
     QString icon; // a theme icon name or an absolute file path
     bool noDisplay = false;
     bool hidden = false;   // the entry is deleted; nothing should show it
     QStringList mimeTypes; // what it opens (MimeType), in its own order
+    // The desktops it is meant for, and those it is not (OnlyShowIn, NotShowIn).
+    QStringList onlyShowIn;
+    QStringList notShowIn;
+    QStringList categories; // its menu categories (Categories)
     // How it starts: its command line, a program whose absence means it is
     // not installed, the working folder, and whether it runs in a terminal.
     QString exec;

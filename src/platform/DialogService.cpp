@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 
+#include <QDialog>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -58,6 +59,10 @@ DialogService& DialogService::shared() {
 
 void DialogService::setShared(DialogService* service) {
     services::current().dialogs = service ? service : services::asInstalled().dialogs;
+}
+
+int DialogService::runWindow(QDialog& window) {
+    return window.exec();
 }
 
 } // namespace platform

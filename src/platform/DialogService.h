@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+class QDialog;
+
 namespace platform {
 
 // What describes a prompt: its message, informative text and buttons, left
@@ -15,6 +17,8 @@ struct AlertSpec {
     QStringList buttons;
     // Shown in the prompt's empty field, as it is (not translated).
     QString placeholder{};
+    // The title of a check box under the field; empty: none.
+    QString checkBox{};
 };
 
 // The program's shared modal dialogs. Every answer that names a button is
@@ -31,12 +35,28 @@ public:
     // receives what the user typed.
     virtual int runWithCursor(const AlertSpec& alert, QString& fieldText,
                               QSizeF fieldSize = QSizeF(240, 24)) = 0;
+    // The prompt with a field and, under it, the check box `alert.checkBox`
+    // (300 × 56 points in all); `checked` holds its state in and out.
+    virtual int runWithCheckBox(const AlertSpec& alert, QString& fieldText, bool& checked) {
+        (void)checked;
+        return runWithCursor(alert, fieldText, QSizeF(300, 24));
+    }
     // A standard alert with the given buttons and no field. Return answers
     // the first button, Escape the last.
     virtual int runAlert(const AlertSpec& alert) = 0;
+    // The same with the check box `alert.checkBox` under the texts;
+    // `checked` holds its state in and out.
+    virtual int runAlertWithCheckBox(const AlertSpec& alert, bool& checked) {
+        (void)checked;
+        return runAlert(alert);
+    }
     // The picture alert.
     virtual int runJugglerAlert(const QString& title, const QString& text,
                                 const QStringList& buttons) = 0;
+
+    // Runs one of the program's own windows modally (the agreement's
+    // question) and returns its result code (QDialog's: 1 accepted, 0 not).
+    virtual int runWindow(QDialog& window);
 
     // One line of text with "OK" and "Cancel": the trimmed text when OK was
     // chosen and it is not empty, nothing otherwise.

@@ -15,6 +15,7 @@ struct FileChoice {
     bool files = true;
     bool folders = true;
     bool multiple = true;
+    bool showHidden = false; // list hidden files and folders too
 };
 
 // What a save panel asks for. Texts are English; the chooser translates them.

@@ -25,6 +25,9 @@ struct FolderEntry {
 struct FolderListing {
     bool skipHidden = false; // names beginning with "."
     qsizetype limit = -1;    // at most this many entries; -1: all
+    // Whether each entry is looked at (its kind and time); without, only the
+    // names are read and the kind is the listing's own.
+    bool examine = true;
 };
 
 // The entries of a folder in the order the file system lists them, without

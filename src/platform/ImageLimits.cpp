@@ -102,11 +102,32 @@ QSize fitting(QSize size, int side) {
     return size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+namespace {
+
+// A GIF's decoder paints every frame on a canvas of the logical screen its
+// header declares, which the reader's size (the first frame's) does not
+// show: a few bytes can ask for a canvas of four billion pixels. True for
+// anything that is no GIF.
+bool gifScreenFits(QIODevice& device, int maxSide, qint64 maxPixels) {
+    const qint64 saved = device.pos();
+    device.seek(0);
+    const QByteArray head = device.read(10);
+    device.seek(saved);
+    if (head.size() < 10 || !(head.startsWith("GIF87a") || head.startsWith("GIF89a")))
+        return true;
+    const auto word = [&](int at) { return int(uchar(head[at])) | int(uchar(head[at + 1])) << 8; };
+    const int width = word(6), height = word(8);
+    return width <= maxSide && height <= maxSide && qint64(width) * height <= maxPixels;
+}
+
+} // namespace
+
 QImage readScaled(QImageReader& reader, int side, int maxSide, qint64 maxPixels) {
     limitAllocations();
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    if (!reader.canRead() || !reader.device() || !chunksFit(*reader.device()))
+    if (!reader.canRead() || !reader.device() || !chunksFit(*reader.device()) ||
+        !gifScreenFits(*reader.device(), maxSide, maxPixels))
         return QImage();
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty())

@@ -41,6 +41,8 @@ public:
 
     bool isOnNetworkMount(const QString& path) const;
     bool hasNetworkMounts() const { return m_anyNetwork; }
+    // Whether a file system is mounted right at `path` (absolute, clean).
+    bool isMountPoint(const QString& path) const;
 
 private:
     std::vector<Mount> m_mounts; // deepest first

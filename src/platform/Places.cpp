@@ -43,6 +43,9 @@ Places Places::macOS(const QString& home) {
     p.applicationsFolder = QStringLiteral("/Applications");
     p.cloudFolderSuffix = QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs");
     p.cloudFolderName = QStringLiteral("iCloud Drive");
+    p.indexedPlaces = {home, QStringLiteral("/Applications"), QStringLiteral("/Users/Shared"),
+                       home + QStringLiteral("/Library/Mobile Documents")};
+    p.indexSkipped = {home + QStringLiteral("/Library")};
     p.dragFileTypes = {QStringLiteral("public.file-url"), QStringLiteral("NSFilenamesPboardType"),
                        QStringLiteral("com.apple.NSFilePromiseItemMetaData")};
     p.dragLinkTypes = {QStringLiteral("public.url"), QStringLiteral("WebURLsWithTitlesPboardType"),
@@ -127,6 +130,8 @@ Places Places::macOS(const QString& home) {
     p.settingsPanes = macOSSettingsPanes();
     p.settingsScheme = QStringLiteral("x-apple.systempreferences");
     p.settingsPanesStarted = false;
+    p.focusSettingsAddress =
+        QStringLiteral("x-apple.systempreferences:com.apple.Focus-Settings.extension");
     fillSearchFacts(p);
     return p;
 }

@@ -33,6 +33,8 @@ struct Places {
     // The Dock's preferences file; empty where there is no Dock (the
     // desktop's favourite applications stand in).
     QString dockPreferences;
+    // The desktop's record of recently used files (freedesktop xbel); empty where none.
+    QString recentlyUsedFile;
 
     QString desktopFolder;   // where a save panel starts
     QString downloadsFolder; // where files from others usually arrive
@@ -84,6 +86,9 @@ struct Places {
     // Whether an address is opened by starting the scheme's program with the
     // panel as its one argument (here) or handed to the opener (macOS).
     bool settingsPanesStarted = false;
+    // Where the system's Focus settings open; empty where the system has no
+    // Focus filters (then nothing offers to pair workspaces with one).
+    QString focusSettingsAddress;
     // The rows with the macOS panes, and with the panels of the desktop
     // named by XDG_CURRENT_DESKTOP whose settings program lies on `path`;
     // a panel counts only when its entry lies in one of the folders.
@@ -118,6 +123,10 @@ struct Places {
     // Folders of the system's own applications, each ending in "/": their
     // applications are kept, their insides are not.
     QStringList systemApplicationFolders;
+    // Where the program's own index of file names walks, in order, and the
+    // folders it never enters.
+    QStringList indexedPlaces;
+    QStringList indexSkipped;
     // The fragment that marks the cloud folder in any path; empty where the
     // cloud folder has no fixed place.
     QString cloudMarker;

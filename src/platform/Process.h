@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -33,5 +34,9 @@ struct CapturedTool {
 // drops its standard error.
 CapturedTool runToolCapturing(const QString& path, const QStringList& arguments,
                               double timeoutSeconds, qint64 maxBytes);
+
+// The processes of this user whose executable is one of `executables`
+// (compared after resolving links), by process id.
+std::vector<qint64> processesRunning(const QStringList& executables);
 
 } // namespace platform

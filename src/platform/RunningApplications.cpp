@@ -15,6 +15,8 @@ public:
     qint64 ownPid() const override { return QCoreApplication::applicationPid(); }
     std::optional<qint64> frontmostPid() override { return std::nullopt; }
     void watch(std::function<void()>) override {}
+    void watchLaunches(Report) override {}
+    void watchActivations(Report) override {}
 };
 
 } // namespace

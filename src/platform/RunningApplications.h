@@ -20,8 +20,14 @@ public:
     // when no window is active or its process cannot be told.
     virtual std::optional<qint64> frontmostPid() = 0;
     // `changed` is called on the main thread when applications start or
-    // quit; one watcher, replaced by the next call.
+    // quit; each call adds a watcher.
     virtual void watch(std::function<void()> changed) = 0;
+    // Reports on the main thread of an application that started (its first
+    // window appeared) and of the application that came to the front; never
+    // this program itself. Each call adds a watcher.
+    using Report = std::function<void(const RunningApplication&)>;
+    virtual void watchLaunches(Report launched) = 0;
+    virtual void watchActivations(Report activated) = 0;
 
     // The installed services' provider (see Services.h).
     static RunningApplications& shared();

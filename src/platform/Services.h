@@ -23,6 +23,12 @@ class DockSource;
 class Drives;
 class Pasteboard;
 class KeyCharacters;
+class ApplicationCatalogue;
+class RecentDocuments;
+class LanguageModel;
+class FolderIcons;
+class LoginItem;
+class Speech;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -57,6 +63,15 @@ struct Services {
     Drives* drives = nullptr;
     Pasteboard* pasteboard = nullptr;
     KeyCharacters* keyCharacters = nullptr;
+    // Read from any thread: keep it while any may still ask.
+    ApplicationCatalogue* applications = nullptr;
+    // Handed by reference to the gathering threads, never asked there.
+    RecentDocuments* recentDocuments = nullptr;
+    LanguageModel* languageModel = nullptr;
+    FolderIcons* folderIcons = nullptr;
+    LoginItem* loginItem = nullptr;
+    // Speech recognition and the microphone; its engines run on the voice queue.
+    Speech* speech = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

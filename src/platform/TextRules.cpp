@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QTextBoundaryFinder>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
@@ -180,6 +183,45 @@ QStringView trimmedBlanks(QStringView s) {
 CharacterKey::CharacterKey(QString t) : text(std::move(t)), characters(graphemes(text)) {
     for (QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts))
         words.push_back(graphemes(word));
+}
+
+int editDistance(std::span<const QStringView> a, std::span<const QStringView> b, int limit) {
+    const int n = int(a.size());
+    const int m = int(b.size());
+    if (std::abs(n - m) > limit)
+        return limit + 1;
+    // Two rows of the table; on the stack for the texts people type.
+    constexpr int onStack = 64;
+    std::array<int, 2 * (onStack + 1)> small;
+    std::vector<int> large;
+    int* rows = small.data();
+    if (m > onStack) {
+        large.resize(2 * size_t(m + 1));
+        rows = large.data();
+    }
+    int* previous = rows;
+    int* current = rows + m + 1;
+    for (int j = 0; j <= m; ++j)
+        previous[j] = j;
+    for (int i = 1; i <= n; ++i) {
+        current[0] = i;
+        int rowBest = current[0];
+        for (int j = 1; j <= m; ++j) {
+            const int substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+            rowBest = std::min(rowBest, current[j]);
+        }
+        if (rowBest > limit)
+            return limit + 1;
+        std::swap(previous, current);
+    }
+    return previous[m];
+}
+
+int editDistance(QStringView a, QStringView b) {
+    const std::vector<QStringView> first = graphemes(a);
+    const std::vector<QStringView> second = graphemes(b);
+    return editDistance(first, second, int(std::max(first.size(), second.size())));
 }
 
 } // namespace text

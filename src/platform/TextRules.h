@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <span>
 #include <vector>
 
 // The program's one set of text rules. Characters are user-perceived
@@ -46,6 +47,13 @@ struct CharacterKey {
     std::vector<QStringView> characters;
     std::vector<std::vector<QStringView>> words;
 };
+
+// The Levenshtein distance of two texts, character by character, compared
+// exactly (no folding): insertions, deletions and substitutions cost 1.
+int editDistance(QStringView a, QStringView b);
+// The same on texts already cut into characters; gives up with limit + 1 as
+// soon as the answer must exceed `limit`.
+int editDistance(std::span<const QStringView> a, std::span<const QStringView> b, int limit);
 
 // Blanks are the tab and the Unicode space separators; line breaks are not.
 bool isBlank(char32_t c);

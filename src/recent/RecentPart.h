@@ -1,12 +1,18 @@
 #pragma once
 
-#include "base/Placeholders.h"
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
+#include "platform/RunningApplication.h"
+#include "platform/Scheduler.h"
+#include "recent/RecentFiles.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,18 +23,47 @@ public:
     virtual SwitcherItem tileForPath(const QString& path) = 0;
     // The stored rows, in their order.
     virtual const std::vector<CustomTab>& storedRows() const = 0;
+    // The same for a change; the change is kept by `storeRows`.
+    virtual std::vector<CustomTab>& rowsToChange() = 0;
+    // Keeps an undo step of the rows as they are, named by the edit.
+    virtual void rememberRowEdit(const QString& what) = 0;
+    // Stores the row list.
+    virtual void storeRows() = 0;
+    // Rebuilds the displayed rows.
+    virtual void rebuildRows() = 0;
+    virtual bool panelShowing() const = 0;
+    virtual bool searchTyped() const = 0;
+    // Steps the panel aside after an action.
+    virtual void stepPanelAside() = 0;
+    // Starts `app` with the document; false when it could not be started
+    // (the user has been told).
+    virtual bool launchWith(const QString& app, const QString& document) = 0;
+    // Whether a path lies on a network mount, where looking may hang.
+    virtual bool isOnNetworkMount(const QString& path) = 0;
+    // Voice commands are in use; asks for their permissions.
+    virtual bool voiceInUse() const = 0;
+    virtual void askVoicePermission(bool tellIfMissing) = 0;
 
 protected:
     ~RecentNeeds() = default;
 };
 
 // The controller's part for recent files and the frequently used row: its stored properties and
-// operations. It reaches the rest only through its needs.
+// operations. It reaches the rest only through its needs. Main thread.
 class RecentPart {
 public:
-    explicit RecentPart(RecentNeeds& needs) : m_needs(needs) {}
+    explicit RecentPart(RecentNeeds& needs);
+    ~RecentPart();
 
     static inline const QString frequentColorKey = QStringLiteral("frequentRowColor");
+    static inline const QString showFrequentKey = QStringLiteral("showFrequentRow");
+    static inline const QString smartFeaturesKey = QStringLiteral("smartFeatures");
+    static inline const QString voiceKey = QStringLiteral("voiceCommands");
+    static constexpr int frequentLimit = 12;
+    static constexpr int recentRowLimit = 120;
+    static constexpr double refreshInterval = 15.0;
+    static constexpr double documentWatchInterval = 10.0;
+    static constexpr double activationDelay = 1.5;
 
     // The tile of a path, marked running when it is an application whose
     // cleaned path is in `running`.
@@ -48,24 +83,74 @@ public:
     // An application's display name, without its extension.
     static QString appName(const QString& path);
 
-    // ---- Filled by a later issue (recent files, frequently used) -----------
+    // ---- Changing a row's options (RecentRowOptions.cpp); an index outside does nothing ----
+    void hideRecentFile(const QString& path, int row);
+    void clearRecentFiles(int row);
+    void setRecentIconSize(const QString& size, int row);
+    void setRecentOnlyApp(const std::optional<QString>& app, int row);
+    void setRecentGrouped(bool grouped, int row);
+    void setRecentRowAppsOnly(bool on, int row);
 
-    // The application's recent files (at most 10), in the gathered order;
-    // none while nothing gathers them, so that no menu claims there are none.
-    std::optional<QStringList> recentFiles(const QString& app) const {
-        (void)app;
-        return std::nullopt;
-    }
-    std::vector<SwitcherItem> recentItems(const CustomTab&) { return {}; }
-    static bool showsFrequentRow() { return false; }
-    QStringList frequentPaths() { return {}; }
-    // Follows the documents the front application has open.
-    void watchFrontDocuments() { placeholders::reached("watchFrontDocuments"); }
-    void refreshRecentFiles(bool force) {
-        (void)force;
-        placeholders::reached("refreshRecentFiles");
-    }
+    // ---- The gathered documents (RecentPart.cpp) ----
+    std::vector<RecentFiles::Entry> recentEntries;
+    bool recentRefreshing = false;
+    std::optional<double> recentRefreshedAt; // on the scheduler's clock; none: never
+
+    // Gathers the recent documents off the main thread, at most once every
+    // 15 s unless forced, and never two at once; returns at once.
+    void refreshRecentFiles(bool force = false);
+    // The application's recent files (at most 10), in the gathered order.
+    std::optional<QStringList> recentFiles(const QString& app) const;
+    // The tiles of a recent-files row.
+    std::vector<SwitcherItem> recentItems(const CustomTab& tab);
+    // An application's icon, kept for the process.
+    std::optional<QIcon> appIcon(const std::optional<QString>& path);
+    // Opens the document with the application and notes it in the log.
+    void openRecent(const QString& path, const QString& app);
+
+    // How the gather is run: by default on the global thread pool, its
+    // result handed back on the main thread. Tests run it as they need.
+    using Background = std::function<void(std::function<void()>)>;
+    void setBackground(Background run) { m_background = std::move(run); }
+
+    // ---- Front documents (FrontDocuments.cpp) ----
+    // Looks at the front application after each activation and every 10 s,
+    // and follows changes of the desktop's record of recent documents.
+    void watchFrontDocuments();
+    // The desktop's record changed: a showing panel with a recent-files row
+    // gathers again at once; a hidden one gathers at its next show.
+    void recentRecordChanged();
+    // Looks at the front application once.
+    void noteFrontDocument();
+    QHash<qint64, QString> lastTitles;
+    bool titleSearchRunning = false;
+    platform::TimerHandle documentWatchTimer;
+
+    // ---- Smart observers (FrontDocuments.cpp) ----
+    std::optional<QString> frontAppPath;
+    std::optional<QString> previousFrontAppPath;
+    void appActivatedForSmart(const platform::RunningApplication& app);
+    void appLaunchedForSmart(const platform::RunningApplication& app);
+    // Kept for the smart features to come; records nothing.
+    void recordSmartUse(const QString& path, const std::optional<QString>& context);
+
+    // ---- The frequently used row and the smart switch (Frequent.cpp) ----
+    static bool showsFrequentRow();
+    QStringList frequentPaths();
+    void toggleFrequentRow();
+    void forgetFrequent(const std::optional<QString>& path);
+    void clearFrequent();
+    static bool smartFeaturesOn();
+    void toggleSmartFeatures();
 
 private:
+    CustomTab* rowAt(int row);
+    void gathered(std::vector<RecentFiles::Entry> entries);
+
     RecentNeeds& m_needs;
+    QHash<QString, QIcon> m_appIconCache;
+    Background m_background;
+    // Calls queued for later check it, so none outlives the part.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_recordChangedMidGather = false;
 };

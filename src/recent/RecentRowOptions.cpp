@@ -1,6 +1,7 @@
 // A recent-files row's options as its stored row holds them: what the row's
 // menu ticks and what its toggles turn.
 #include "platform/FileFacts.h"
+#include "platform/Scheduler.h"
 #include "recent/RecentPart.h"
 
 namespace {
@@ -33,4 +34,68 @@ bool RecentPart::isRecentGrouped(int row) const {
 
 QString RecentPart::appName(const QString& path) {
     return platform::files::applicationName(path);
+}
+
+CustomTab* RecentPart::rowAt(int row) {
+    auto& tabs = m_needs.rowsToChange();
+    return row >= 0 && row < int(tabs.size()) ? &tabs[size_t(row)] : nullptr;
+}
+
+void RecentPart::hideRecentFile(const QString& path, int row) {
+    CustomTab* tab = rowAt(row);
+    if (!tab)
+        return;
+    m_needs.rememberRowEdit(QStringLiteral("Remove from Recent Files"));
+    QStringList hidden = tab->recentHidden.value_or(QStringList());
+    hidden << path;
+    tab->recentHidden = hidden;
+    m_needs.storeRows();
+    m_needs.rebuildRows();
+}
+
+void RecentPart::clearRecentFiles(int row) {
+    CustomTab* tab = rowAt(row);
+    if (!tab)
+        return;
+    m_needs.rememberRowEdit(QStringLiteral("Clear Recent Files"));
+    tab->recentClearedAt = platform::Scheduler::shared().wallClock();
+    tab->recentHidden.reset();
+    m_needs.storeRows();
+    m_needs.rebuildRows();
+}
+
+void RecentPart::setRecentIconSize(const QString& size, int row) {
+    CustomTab* tab = rowAt(row);
+    if (!tab)
+        return;
+    tab->recentIconSize = size;
+    m_needs.storeRows();
+    m_needs.rebuildRows();
+}
+
+void RecentPart::setRecentOnlyApp(const std::optional<QString>& app, int row) {
+    CustomTab* tab = rowAt(row);
+    if (!tab)
+        return;
+    tab->recentOnlyApp = app;
+    m_needs.storeRows();
+    m_needs.rebuildRows();
+}
+
+void RecentPart::setRecentGrouped(bool grouped, int row) {
+    CustomTab* tab = rowAt(row);
+    if (!tab)
+        return;
+    tab->recentUngrouped = grouped ? std::nullopt : std::optional(true);
+    m_needs.storeRows();
+    m_needs.rebuildRows();
+}
+
+void RecentPart::setRecentRowAppsOnly(bool on, int row) {
+    CustomTab* tab = rowAt(row);
+    if (!tab)
+        return;
+    tab->recentRowAppsOnly = on;
+    m_needs.storeRows();
+    m_needs.rebuildRows();
 }

@@ -197,11 +197,18 @@ RowPicker::Label RowEditingPart::pickerLabel(const QString& entry) {
 
 RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& rows,
                                                const std::optional<QString>& fromHome,
-                                               std::optional<int> into) {
+                                               std::optional<int> into,
+                                               const QHash<QString, RowPicker::Found>& examined) {
     auto& c = ctl();
     QStringList leftOut;
     int itemCount = 0;
     const auto usable = [&](const QString& entry) -> std::optional<QString> {
+        if (const auto found = examined.constFind(entry); found != examined.cend()) {
+            if (found->usable)
+                return found->entry;
+            leftOut << found->name;
+            return std::nullopt;
+        }
         if (auto p = receivedEntry(entry, fromHome))
             return p;
         leftOut << pickerLabel(entry).name;
@@ -296,7 +303,7 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
     }
     const std::optional<int> into =
         picked->destination > 0 ? std::optional(picked->destination - 1) : std::nullopt;
-    const Report report = addRows(picked->rows, fromHome, into);
+    const Report report = addRows(picked->rows, fromHome, into, picked->examined);
     c.runJugglerAlert(report.title, report.text, {QStringLiteral("OK")});
     c.show();
 }

@@ -1,5 +1,5 @@
+#include "platform/ApplicationCatalogue.h"
 #include "platform/DesktopEntries.h"
-#include "platform/OutsideFiles.h"
 #include "platform/Places.h"
 #include "rows/Favorites.h"
 
@@ -83,24 +83,9 @@ std::optional<QString> FavoritesReading::defaultBrowserID() {
     const platform::Places& places = platform::Places::current();
     if (places.webHandlerType.isEmpty())
         return std::nullopt;
-    for (const QString& file : places.defaultAppsLists) {
-        const auto bytes = platform::outside::readRegularFile(file, 1024 * 1024);
-        if (!bytes)
-            continue;
-        bool inDefaults = false;
-        for (const QByteArray& raw : bytes->split('\n')) {
-            const QString line = QString::fromUtf8(raw).trimmed();
-            if (line.startsWith(u'[')) {
-                inDefaults = line == QLatin1String("[Default Applications]");
-                continue;
-            }
-            const auto eq = line.indexOf(u'=');
-            if (!inDefaults || eq <= 0 || line.left(eq).trimmed() != places.webHandlerType)
-                continue;
-            for (const QString& id : line.mid(eq + 1).split(u';', Qt::SkipEmptyParts))
-                if (!id.trimmed().isEmpty())
-                    return catalogueID(id.trimmed());
-        }
-    }
+    // The desktop's default applications, as the catalogue read them.
+    const auto catalogue = platform::ApplicationCatalogue::shared().current();
+    if (const platform::InstalledApp* app = catalogue->defaultFor({places.webHandlerType}))
+        return catalogueID(app->id);
     return std::nullopt;
 }

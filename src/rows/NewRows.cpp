@@ -125,10 +125,8 @@ std::vector<RowEditingPart::NewRowItem> RowEditingPart::newRowItems(bool prefixe
         {title("New Row for Running Apps and Hard Drives…",
                "Row for Running Apps and Hard Drives…"),
          QStringLiteral("rectangle.split.2x1"), [](C& c) { c.newRunningAndDrivesRowChosen(); }},
-        // Recent-files rows fill themselves only once recent files are
-        // gathered; until then the item is shown disabled.
         {title("New Row for Recent Files…", "Row for Recent Files…"), QStringLiteral("clock"),
-         nullptr},
+         [](C& c) { c.newRecentFilesRowChosen(); }},
     };
 }
 

@@ -45,8 +45,10 @@ public:
     };
     // Adds received rows as new rows, or their items into stored row `into`,
     // as one undo step; entries that cannot be used here are left out and named.
+    // Entries the picker already examined are taken as found, without asking
+    // the file system again on the main thread.
     Report addRows(const std::vector<CustomTab>& rows, const std::optional<QString>& fromHome,
-                   std::optional<int> into);
+                   std::optional<int> into, const QHash<QString, RowPicker::Found>& examined = {});
     // A row entry's name and icon for the picker, from what is known without
     // opening anything: web addresses show the browser's icon, files an icon
     // by their name.

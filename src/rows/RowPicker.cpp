@@ -399,6 +399,8 @@ RowPicker::Result RowPicker::result() const {
             usable += m_usable[size_t(r)][size_t(i)];
             if (m_ticked[size_t(r)][size_t(i)])
                 kept << m_items[size_t(r)][size_t(i)];
+            if (const auto& found = m_found[size_t(r)][size_t(i)])
+                out.examined.insert(m_items[size_t(r)][size_t(i)], *found);
         }
         CustomTab tab = m_tabs[size_t(r)];
         // Every item that can be ticked is: the row as it is, separators in

@@ -49,6 +49,9 @@ public:
     struct Result {
         std::vector<CustomTab> rows;
         int destination = 0;
+        // What was found of each examined entry of the picked rows, by the
+        // entry as the row gave it, so adding them reads no drive again.
+        QHash<QString, Found> examined;
     };
 
     // Builds the picker, runs it modally and answers the picked rows, or

@@ -108,6 +108,21 @@ bool underAny(QStringView path, const QStringList& folders) {
     return false;
 }
 
+// Whether the path lies in one of the system's folders. A home kept inside
+// one (/var/home on some systems) still holds the user's own files: a folder
+// that holds the home does not count for what lies in the home.
+bool underSystemFolder(QStringView path, const QStringList& folders, const QString& home) {
+    if (!underAny(path, folders))
+        return false;
+    if (home.isEmpty() || home == u"/" || !underAny(path, {home}))
+        return true;
+    for (const QString& folder : folders) {
+        if (underAny(path, {folder}) && !underAny(home, {folder}))
+            return true;
+    }
+    return false;
+}
+
 // Any component that begins with a dot: a hidden item or one inside one.
 bool isHiddenPath(QStringView path) {
     if (path.startsWith(u'.'))
@@ -149,7 +164,7 @@ bool SearchPart::isUsefulSpotlightResult(const QString& path) {
     }
     if (!p.cloudMarker.isEmpty() && path.contains(p.cloudMarker))
         return !path.contains(p.applicationExtension + u'/') && !isHiddenPath(path);
-    if (underAny(path, p.uselessRoots))
+    if (underSystemFolder(path, p.uselessRoots, p.home))
         return false;
     return !fragments(p.uselessFragments, Qt::CaseSensitive, 1).foundIn(path);
 }
@@ -161,7 +176,7 @@ bool SearchPart::isSystemItem(const QString& path) {
         return true;
     if (startsWithAny(path, p.systemApplicationFolders) || startsWithAny(path, p.notSystemPrefixes))
         return false;
-    if (underAny(path, p.systemRoots))
+    if (underSystemFolder(path, p.systemRoots, p.home))
         return true;
     for (const QString& root : p.volumeRoots) {
         if (!path.startsWith(root))

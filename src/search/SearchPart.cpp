@@ -1,14 +1,28 @@
 #include "search/SearchPart.h"
 
 #include "controller/QuillomarController.h"
-#include "platform/Preferences.h"
+#include "platform/FileFacts.h"
 #include "platform/SettingsStore.h"
 #include "search/RootNames.h"
+#include "tiles/TileKinds.h"
 
-bool SearchPart::searchesWithoutSpotlight() {
-    static const platform::Preference<bool> catalogSearch{catalogSearchKey, false};
-    return catalogSearch.value();
+namespace {
+
+// An application is found by the name it shows, which its file's name need
+// not hold ("Zebra Calculator" in zebra-calculator.desktop): when that name
+// holds every word typed, the text names it as surely as a file's name would.
+bool namesApplication(const QString& path, const QStringList& words) {
+    if (words.isEmpty() || !tiles::isAppBundle(path))
+        return false;
+    const QString name = platform::files::applicationName(path, std::nullopt).toLower();
+    for (const QString& word : words) {
+        if (!name.contains(word))
+            return false;
+    }
+    return true;
 }
+
+} // namespace
 
 bool SearchPart::hidesSystemFiles() {
     return platform::SettingsStore::standard().boolIfBool(hideSystemKey).value_or(true);
@@ -29,8 +43,9 @@ const SearchPart::FoundReading& SearchPart::foundReading(const SpotlightResults&
         reading.filter.isActive()
             ? reading.filter.core
             : QuillomarController::unquoted(result.target).value_or(result.target);
+    const QStringList words = searchWords(query);
     for (const QString& path : result.paths) {
-        if (isExactName(path, query))
+        if (isExactName(path, query) || namesApplication(path, words))
             reading.exact.append(path);
     }
     m_foundReading = std::move(reading);

@@ -3,21 +3,41 @@
 #include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "commands/TypedCommand.h"
+#include "platform/Scheduler.h"
+#include "search/FileNameIndex.h"
 #include "search/PlaceWords.h"
 #include "search/SearchFilter.h"
+#include "search/SearchToken.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class PreviewerWindow;
+
+// The settings a candidate search reads, taken on the main thread.
+struct CandidateSources {
+    bool withoutSpotlight = false;
+    bool hideSystem = true;
+};
 
 // The controller's part for file search: its stored properties and operations.
 class SearchPart : public ControllerPart<SearchPart> {
 public:
+    SearchPart() = default;
+    ~SearchPart();
+    SearchPart(const SearchPart&) = delete;
+    SearchPart& operator=(const SearchPart&) = delete;
     // The last file-search answer of a typed find command.
     struct SpotlightResults {
         QString target;
@@ -86,52 +106,183 @@ public:
     // The first `count` exact paths of the answer, as a set.
     const QSet<QString>& foundShownSet(const SpotlightResults& result, int count) const;
 
-    // ---- Filled by a later issue (file search) -----------------------------
+    // ---- The look-up while typing (LookUp.cpp) -------------------------------
 
-    // Whether the item's name matches the query exactly.
-    static bool isExactName(const QString&, const QString&) { return false; }
-    static QIcon showAllIcon() { return {}; }
+    // A target being looked up, waiting or searching.
+    struct Looking {
+        QString target;
+        FindKind kind = FindKind::any;
+        bool operator==(const Looking&) const = default;
+    };
+    // The pending delay before a search starts.
+    platform::TimerHandle spotlightTimer;
+    // Set when the delay starts, cleared by the final list or a stop.
+    std::optional<Looking> spotlightLooking;
+    // Raised by every start and stop; a list applies only while its
+    // search's generation is still this one.
+    qint64 spotlightGeneration = 0;
+    // Return came before the results: the first path opens when they arrive.
+    bool openWhenFound = false;
+    std::shared_ptr<SearchToken> spotlightToken;
+    // Interim results are on show; the final list has not arrived.
+    bool spotlightStillSearching = false;
+    // What the look-up last wrote into the status line while the text asks
+    // for it; cleared by a stop. The search pass shows it over the count.
+    std::optional<QString> lookUpStatus;
+
+    // The search behind a look-up: nothing when it could not run. Any
+    // thread. Tests put a fake in.
+    using SpotlightSearch = std::function<std::optional<QStringList>(
+        const QString& target, FindKind kind, std::shared_ptr<SearchToken> token,
+        std::function<void(const QStringList&)> partial)>;
+    SpotlightSearch spotlightSearch;
+    // Where a search runs: the global thread pool. Tests run it in place.
+    std::function<void(std::function<void()>)> runSearchWork;
+
+    // Starts, or keeps, the delayed look-up of a typed name among the files.
+    void lookUpWithSpotlight(const QString& name, FindKind kind);
+    // Starts the search now; the delay calls it.
+    void runSpotlight(const QString& target, FindKind kind);
+    // An interim list; applied at most once per `partialInterval`, the latest wins.
+    void showPartialFound(const QString& target, FindKind kind, const QStringList& paths);
+    // The final list; nothing when the search failed.
+    void finishSpotlight(const QString& target, FindKind kind,
+                         const std::optional<QStringList>& paths);
+    // Writes the status line from `spotlightResults`.
+    void showSpotlightResults();
+    // Stops any look-up; keeps `spotlightResults`.
+    void stopSpotlight();
+    static constexpr double typingDelay = 0.3;
+    static constexpr double returnDelay = 0.01;
+    static constexpr double partialInterval = 0.1;
+    // Whether the path's file name (or stem, or a drive's name) is exactly
+    // the typed name.
+    static bool isExactName(const QString& path, const QString& name);
+
+    // ---- Show All and the found-list window (FoundList.cpp) -----------------
+
+    // The Show All tile's picture, drawn anew for each call.
+    static QIcon showAllIcon();
+    // Lists found paths in a window of their own, in their order, in place
+    // of any list open.
+    void showFoundList(const QString& title, const QStringList& paths);
+
+    // ---- Tile clicks, the hover preview and the previewer ------------------
+
     // Makes tile (row, col) the selection and opens it (TileClicks.cpp).
     void activate(int row, int col);
     // A click on a tile: the hover preview goes, then the tile opens. The
     // click count is taken and not used.
     void clickTile(int row, int col, int clickCount);
-    // Closes the hover preview.
-    void closePreview() { placeholders::reached("closePreview"); }
-    void stopSpotlight() { placeholders::reached("stopSpotlight"); }
-    // Starts, or keeps, the delayed look-up of a typed name among the files.
-    void lookUpWithSpotlight(const QString& name, FindKind kind) {
-        (void)name;
-        (void)kind;
-        placeholders::reached("lookUpWithSpotlight");
-    }
-    void closeQuickLook() { placeholders::reached("closeQuickLook"); }
-    // Space without search text and Ctrl+Y: the preview of the selected tile.
-    void toggleQuickLook() { placeholders::reached("toggleQuickLook"); }
+
+    // The kinds of file a hover preview shows.
+    enum class PreviewKind : quint8 { image, video, audio };
+    // The pending delay before a hover preview opens.
+    platform::TimerHandle hoverTimer;
+    static constexpr double hoverDelay = 0.35;
+    // The path of the file whose preview is open (or being read).
+    std::optional<QString> previewPath;
     // The hover preview while one is open.
     QPointer<QWidget> previewWindow;
-    // Lists found paths in a window of their own, in their order.
-    void showFoundList(const QString& title, const QStringList& paths) {
-        (void)title, (void)paths;
-        placeholders::reached("showFoundList");
-    }
+    // The setting "previewMediaOnHover"; false while nothing is stored.
+    static inline const QString mediaPreviewKey = QStringLiteral("previewMediaOnHover");
+    static bool previewsMedia();
+    // The menu's switch of video and sound previews.
+    void toggleMediaPreview();
+    // Arms the preview of tile (row, col), or closes what is open.
+    void scheduleHoverPreview(int row, int col);
+    // The kind of preview the file's name asks for; the file is not read.
+    static std::optional<PreviewKind> previewKind(const QString& path);
+    // Reads the picture off the main thread and shows it above the tile
+    // while the tile stays selected.
+    void showPreview(const QString& path, int row, int col);
+    // Closes the hover preview and cancels a pending one.
+    void closePreview();
+    // `size` scaled to fit a `side` square, enlarged only when `allowGrow`;
+    // halves rounded away from zero. A size without area gives the square.
+    static QSize fitted(QSizeF size, double side, bool allowGrow);
+    // Where a preview window of `size` stands: 8 above the tile's icon and
+    // centred on it, kept 8 inside the left, right and top edges of
+    // `visible` (all in screen coordinates, y downwards).
+    static QRect previewFrame(const QRect& tile, QSize size, const QRect& visible);
+    // The largest picture a preview decodes.
+    static constexpr qint64 previewMaxPixels = 100'000'000;
+
+    // ---- The previewer (Previewer.cpp) --------------------------------------
+
+    // The previewer was opened here and has not ended.
+    bool quickLookOpen = false;
+    // Checks every 0.2 s whether the previewer is still on screen.
+    platform::TimerHandle quickLookWatch;
+    // The previewer's window while it exists.
+    QPointer<PreviewerWindow> quickLookWindow;
+    // The file the previewer shows: the selected tile's; nothing for none.
+    std::optional<QString> quickLookPath() const;
+    // Space without search text and Ctrl+Y: the previewer of the selected tile.
+    void toggleQuickLook();
+    void closeQuickLook();
+    // Tidies up after the previewer closed, whoever closed it, and gives the
+    // keyboard back to the panel.
+    void quickLookEnded();
+    // The previewer shows the selected tile again.
+    void reloadQuickLook();
+    // A key pressed in the previewer; true when it was handled here.
+    bool quickLookKey(int key);
 
     // The setting "searchWithoutSpotlight": the program's own file-name index
-    // serves file searches.
+    // serves file searches. Without a locator on this machine it always does,
+    // whatever is stored. Main thread.
     static inline const QString catalogSearchKey = QStringLiteral("searchWithoutSpotlight");
     static bool searchesWithoutSpotlight();
 
-private:
-    mutable std::optional<FoundReading> m_foundReading;
-};
+    // ---- Where a file search looks (CandidateSearch.cpp) --------------------
 
-// The program's own index of file names; filled by the file-search issue.
-class FileNameIndex {
-public:
-    static FileNameIndex& shared() {
-        static FileNameIndex index;
-        return index;
-    }
-    // Builds the index in the background and keeps it current.
-    void start() { placeholders::reached("FileNameIndex.start"); }
+    using CandidateSources = ::CandidateSources;
+    static CandidateSources candidateSources();
+    // The words of a search text: lower case, split at plain spaces, without
+    // backslashes, double quotes and asterisks.
+    static QStringList searchWords(const QString& text);
+    // The desktop search's query for the words (kept for the record of
+    // what is asked; the locator takes the words themselves).
+    static QString spotlightQuery(const QStringList& words, FindKind kind);
+    // The paths a typed find or open asks for, filtered by the text's search
+    // filter, best first. Blocks: a worker thread only. `partial` gets whole
+    // interim lists on that thread (catalog route only). A cancelled token
+    // answers nothing. `failed` tells that no source could be asked.
+    static QStringList spotlightPaths(const QString& target, FindKind kind,
+                                      std::shared_ptr<SearchToken> token,
+                                      std::function<void(const QStringList&)> partial,
+                                      const CandidateSources& sources = {}, bool* failed = nullptr);
+    // The same without the filter; nothing when the search could not run.
+    static std::optional<QStringList> spotlightCandidates(
+        const QString& text, FindKind kind, const std::shared_ptr<SearchToken>& token,
+        const std::function<void(const QStringList&)>& partial, const CandidateSources& sources);
+    // The applications whose shown name, generic name, keywords or file name
+    // hold every word. Any thread.
+    static QStringList systemApps(const QStringList& words, FindKind kind);
+    // The catalog search of one volume for names holding `word`; nothing
+    // when it failed before finding anything. May pass `limit` by a batch.
+    static std::optional<QStringList> catalogSearch(const QString& volume, const QString& word,
+                                                    const std::shared_ptr<SearchToken>& token,
+                                                    qsizetype limit);
+    // The catalog search of every volume at once, with the applications first.
+    static QStringList catalogCandidates(const QStringList& words, FindKind kind,
+                                         const std::shared_ptr<SearchToken>& token,
+                                         const std::function<void(const QStringList&)>& progress);
+    // A breadth-first walk of the local external drives by name, within 6 s
+    // and about 500 paths.
+    static QStringList searchExternalDrives(const QStringList& words, FindKind kind,
+                                            const std::shared_ptr<SearchToken>& token);
+
+private:
+    void applyPartialFound();
+    void openPreviewWindow(const QImage& image, const QString& title, int row, int col);
+    mutable std::optional<FoundReading> m_foundReading;
+    // The interim list waiting for its turn, and when one was last applied.
+    std::optional<SpotlightResults> m_pendingPartial;
+    platform::TimerHandle m_partialTimer;
+    // Raised by every close of the hover preview: a picture read for an
+    // older one is dropped.
+    quint64 m_previewGeneration = 0;
+    double m_lastPartialAt = -1e9;
 };

@@ -2,7 +2,10 @@
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "search/Locator.h"
 #include "settings/SettingsPart.h"
+#include "widgets/Symbols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,20 +42,24 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     QuillomarController& c = ctl();
     const auto add = [&](QMenu* to, const QString& title, auto action, const char* icon = nullptr,
                          std::optional<bool> on = std::nullopt) {
-        QAction* item = to->addAction(title);
+        QAction* made = to->addAction(title);
         if (icon)
-            item->setIcon(symbol(icon));
+            made->setIcon(symbol(icon));
         if (on) {
-            item->setCheckable(true);
-            item->setChecked(*on);
+            made->setCheckable(true);
+            made->setChecked(*on);
         }
-        QObject::connect(item, &QAction::triggered, &c, [&c, action] { action(c); });
-        return item;
+        QObject::connect(made, &QAction::triggered, &c, [&c, action] { action(c); });
+        return made;
     };
     const QString app = QuillomarController::appName();
 
     // The tray's own items.
     if (fromMenuBar) {
+        add(
+            menu, L(QStringLiteral("About ") + app),
+            [](QuillomarController& q) { q.aboutChosen(); }, "help-about");
+        menu->addSeparator();
         add(
             menu, L(QStringLiteral("Open ") + app),
             [](QuillomarController& q) { q.openSwitcherChosen(); }, "view-grid");
@@ -70,6 +77,12 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
             [](QuillomarController& q) { q.redoChosen(); }, "edit-redo");
     if (!c.undoSnapshots.empty() || !c.redoSnapshots.empty())
         menu->addSeparator();
+
+    // The workspaces.
+    QMenu* workspaceMenu = c.makeWorkspaceMenu(menu);
+    workspaceMenu->setTitle(c.workspaceItemTitle());
+    workspaceMenu->setIcon(symbolIcon(QStringLiteral("square.stack.3d.up")));
+    menu->addMenu(workspaceMenu);
 
     // The hotkeys: the main choices, then the sidebar's.
     QMenu* hotkeyMenu = menu->addMenu(symbol("input-keyboard"), L(QStringLiteral("Hotkey")));
@@ -94,15 +107,31 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     // Options.
     QMenu* options = menu->addMenu(symbol("configure"), L(QStringLiteral("Options")));
     add(
+        options, L(QStringLiteral("Running Apps Row")),
+        [](QuillomarController& q) { q.toggleRunningRow(); }, "view-list-icons",
+        PanelMetrics::showsRunningRow());
+    add(
+        options, L(QStringLiteral("Frequently Used Row")),
+        [](QuillomarController& q) { q.toggleFrequentRow(); }, "view-statistics",
+        RecentPart::showsFrequentRow());
+    add(
+        options, L(QStringLiteral("Running Indicators")),
+        [](QuillomarController& q) { q.toggleRunningDots(); }, "media-record",
+        PanelMetrics::showsRunningDots());
+    add(
         options, L(QStringLiteral("App Badges")), [](QuillomarController& q) { q.toggleBadges(); },
         "emblem-important", TilesPart::showsBadges());
+    add(
+        options, L(QStringLiteral("Video & Music Previews")),
+        [](QuillomarController& q) { q.toggleMediaPreview(); }, "media-playback-start",
+        SearchPart::previewsMedia());
     add(
         options, L(QStringLiteral("Open on Mouse's Screen")),
         [](QuillomarController& q) { q.toggleMouseScreen(); }, "video-display",
         QuillomarController::opensOnMouseScreen());
     add(
         options, L(QStringLiteral("Double-Click Menu Bar to Open")),
-        [](QuillomarController& q) { q.toggleMenuBarDoubleClick(); }, nullptr,
+        [](QuillomarController& q) { q.toggleMenuBarDoubleClick(); }, "go-top",
         QuillomarController::opensOnMenuBarDoubleClick());
     add(
         options, L(QStringLiteral("Stay Open for These Apps…")),
@@ -110,15 +139,47 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
 
     menu->addMenu(c.makeLanguageMenuItem(menu));
 
-    // Import & Export: settings files and SuperTab come with their issues.
+    // Smart features: the switch, then what it gates.
+    const bool smart = RecentPart::smartFeaturesOn();
+    QMenu* smartMenu = menu->addMenu(symbol("starred"), L(QStringLiteral("Smart Features")));
+    add(
+        smartMenu, L(QStringLiteral("Smart Features")),
+        [](QuillomarController& q) { q.toggleSmartFeatures(); }, "starred", smart);
+    smartMenu->addSeparator();
+    QAction* voice = add(
+        smartMenu, L(QStringLiteral("Voice Commands")),
+        [](QuillomarController& q) { q.toggleVoice(); }, "audio-input-microphone",
+        smart && c.usesVoice());
+    voice->setEnabled(smart);
+    c.addAssistantItems(*smartMenu);
+    smartMenu->addSeparator();
+    smartMenu->addAction(L(QStringLiteral("Everything stays on this Mac")))->setEnabled(false);
+    menu->addSeparator();
+
+    // Sync, backups, presets and the documents.
+    cloudsync::SyncEngine& sync = c.syncEngine();
+    const bool waiting =
+        sync.syncsWithICloud() && sync.updateFromMainWaiting && sync.followsMainMac();
+    fillSyncMenu(menu->addMenu(
+        symbol("folder-cloud"),
+        L(waiting ? QStringLiteral("iCloud Sync (new changes)") : QStringLiteral("iCloud Sync"))));
+    fillBackupsMenu(menu->addMenu(symbol("drive-harddisk"), L(QStringLiteral("Backups"))));
+    fillPresetsMenu(menu->addMenu(symbol("view-list-icons"), L(QStringLiteral("Presets"))));
+
     QMenu* transfer =
         menu->addMenu(symbol("document-export"), L(QStringLiteral("Import & Export")));
     const QString exportTitle = QStringLiteral("Export ") + app + QStringLiteral(" Settings…");
     const QString importTitle = QStringLiteral("Import ") + app + QStringLiteral(" Settings…");
-    transfer->addAction(L(exportTitle))->setEnabled(false);
-    transfer->addAction(L(importTitle))->setEnabled(false);
+    add(
+        transfer, L(exportTitle), [](QuillomarController& q) { q.exportSettingsChosen(); },
+        "document-export");
+    add(
+        transfer, L(importTitle), [](QuillomarController& q) { q.importSettingsChosen(); },
+        "document-import");
     transfer->addSeparator();
-    transfer->addAction(L(QStringLiteral("Import from SuperTab 5…")))->setEnabled(false);
+    add(
+        transfer, L(QStringLiteral("Import from SuperTab 5…")),
+        [](QuillomarController& q) { q.importFromSuperTabChosen(); }, "document-import");
     transfer->addSeparator();
     add(
         transfer, L(QStringLiteral("Share Rows…")),
@@ -128,14 +189,167 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         [](QuillomarController& q) { q.addSharedRowsChosen(); }, "system-users");
     menu->addSeparator();
 
+    // Folder colours: each opens a window of its own once the menu has closed.
+    // The panel stays above every window, so it steps aside first: the folder
+    // chooser would open beneath it.
+    add(
+        menu, L(QStringLiteral("Color Folders…")),
+        [](QuillomarController& q) {
+            platform::mainQueue(&q, [&q] {
+                q.dismiss();
+                FolderColorizer::shared().showColorPicker();
+            });
+        },
+        "color-management");
+    add(
+        menu, L(QStringLiteral("Reset Selected Folders to Normal Color")),
+        [](QuillomarController& q) {
+            platform::mainQueue(&q, [&q] {
+                q.dismiss();
+                FolderColorizer::shared().resetSelectedFolders();
+            });
+        },
+        "edit-undo");
+    menu->addSeparator();
+
+    add(
+        menu, L(QStringLiteral("Setup & Permissions…")),
+        [](QuillomarController& q) { q.setupChosen(); }, "checkbox");
+    // Without a locator the own index is the only search: on, and no switch.
+    add(
+        menu, L(QStringLiteral("Search Without Spotlight")),
+        [](QuillomarController& q) { q.toggleCatalogSearch(); }, nullptr,
+        SearchPart::searchesWithoutSpotlight())
+        ->setEnabled(!locator::program().isEmpty());
+    add(
+        menu, L(QStringLiteral("Hide System Files in Search")),
+        [](QuillomarController& q) { q.toggleHideSystemFiles(); }, nullptr,
+        SearchPart::hidesSystemFiles());
+    add(
+        menu, L(QStringLiteral("Open at Login")), [](QuillomarController& q) { q.toggleLogin(); },
+        nullptr, opensAtLogin());
     add(
         menu, L(QStringLiteral("Show Settings Icon in Menu Bar")),
         [](QuillomarController& q) { q.toggleMenuBarIcon(); }, nullptr,
         QuillomarController::showsMenuBarIcon());
+    // "Create Installer…" stays out: making installers is the build's work here.
+    if (!QuillomarController::isInstalledCopy())
+        add(
+            menu, L(QStringLiteral("Install in Applications…")),
+            [](QuillomarController& q) { q.installClicked(); }, "document-save");
+    menu->addSeparator();
+
+    add(
+        menu, L(QStringLiteral("Quick Start")),
+        [](QuillomarController& q) { q.quickStartChosen(); }, "starred");
+    add(
+        menu, L(QStringLiteral("License Agreement")),
+        [](QuillomarController& q) { q.licenseAgreementChosen(); }, "text-x-generic");
+    add(
+        menu, L(app + QStringLiteral(" User Manual")),
+        [](QuillomarController& q) { platform::mainQueue(&q, [&q] { q.manualChosen(); }); },
+        "help-contents");
+    add(
+        menu, L(QStringLiteral("Check for Updates…")),
+        [](QuillomarController& q) { q.checkForUpdatesChosen(); }, "system-software-update");
+    // The version line names the build too, so that two builds of one version differ.
+    menu->addAction(app + u' ' + versionText() + QStringLiteral(" (") +
+                    QString::number(QuillomarController::buildNumber()) + u')')
+        ->setEnabled(false);
     menu->addSeparator();
 
     add(menu, L(QStringLiteral("Quit ") + app), [](QuillomarController& q) { q.quitClicked(); });
     keepAmpersands(menu);
+}
+
+QString SettingsPart::versionText() {
+    return QStringLiteral(QUILLOMAR_VERSION);
+}
+
+void SettingsPart::fillSyncMenu(QMenu* menu) {
+    QuillomarController& c = ctl();
+    QPointer<QuillomarController> weak(&c);
+    const auto add = [&](QMenu* to, const QString& title, const char* icon,
+                         void (SettingsPart::*action)(), std::optional<bool> on = std::nullopt) {
+        QAction* item = to->addAction(symbol(icon), L(title));
+        if (on) {
+            item->setCheckable(true);
+            item->setChecked(*on);
+        }
+        QObject::connect(item, &QAction::triggered, &c, [weak, action] {
+            if (weak)
+                (weak.data()->*action)();
+        });
+        return item;
+    };
+    cloudsync::SyncEngine& sync = syncEngine();
+    const bool on = sync.syncsWithICloud();
+    add(menu, QStringLiteral("iCloud Sync"), "folder-cloud", &SettingsPart::toggleICloudSync, on);
+    if (!on)
+        return;
+    QMenu* when = menu->addMenu(symbol("chronometer"), L(QStringLiteral("When to Sync")));
+    const cloudsync::SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::standard());
+    const struct {
+        const char* title;
+        const char* icon;
+        cloudsync::SyncTiming timing;
+    } timings[] = {
+        {"Right Away", "media-playback-start", cloudsync::SyncTiming::rightAway},
+        {"Every 12 Hours", "chronometer", cloudsync::SyncTiming::every12Hours},
+        {"When Idle, Sleeping or Shutting Down", "system-suspend",
+         cloudsync::SyncTiming::idleSleepShutdown},
+        {"Only When I Click Sync Now", "input-mouse", cloudsync::SyncTiming::manual},
+    };
+    for (const auto& choice : timings) {
+        QAction* item = when->addAction(symbol(choice.icon), L(QString::fromUtf8(choice.title)));
+        item->setCheckable(true);
+        item->setChecked(choice.timing == timing);
+        const cloudsync::SyncTiming chosen = choice.timing;
+        QObject::connect(item, &QAction::triggered, &c, [weak, chosen] {
+            if (weak)
+                weak->setSyncTiming(chosen);
+        });
+    }
+    add(menu, QStringLiteral("Sync Now"), "view-refresh", &SettingsPart::syncNowChosen);
+    const double last = platform::SettingsStore::standard().doubleValue(cloudsync::lastExchangeKey);
+    const QString status =
+        last > 0 ? L(L(QStringLiteral("Last synced ")) +
+                     relativeSyncTime(last, platform::Scheduler::shared().wallClock()))
+                 : L(QStringLiteral("Not synced yet"));
+    menu->addAction(status)->setEnabled(false);
+    menu->addSeparator();
+    if (sync.followsMainMac()) {
+        add(menu,
+            sync.updateFromMainWaiting ? QStringLiteral("Update from Main Mac… (new changes)")
+                                       : QStringLiteral("Update from Main Mac…"),
+            "go-down", &SettingsPart::updateFromMainMacChosen);
+        add(menu, QStringLiteral("Choose from Main Mac…"), "checkbox",
+            &SettingsPart::chooseFromMainMacChosen);
+        add(menu, QStringLiteral("Make This My Main Mac…"), "starred",
+            &SettingsPart::toggleMainMacChosen);
+    } else {
+        const bool main = sync.isMainMac();
+        add(menu,
+            main ? QStringLiteral("This Is My Main Mac") : QStringLiteral("Make This My Main Mac…"),
+            "starred", &SettingsPart::toggleMainMacChosen,
+            main ? std::optional<bool>(true) : std::nullopt);
+    }
+}
+
+void SettingsPart::fillBackupsMenu(QMenu* menu) {
+    QuillomarController& c = ctl();
+    QPointer<QuillomarController> weak(&c);
+    const auto add = [&](const QString& title, const char* icon, void (SettingsPart::*action)()) {
+        QObject::connect(menu->addAction(symbol(icon), L(title)), &QAction::triggered, &c,
+                         [weak, action] {
+                             if (weak)
+                                 (weak.data()->*action)();
+                         });
+    };
+    add(QStringLiteral("Back Up Now"), "document-save", &SettingsPart::backUpNowChosen);
+    add(QStringLiteral("Restore from Backup…"), "document-revert",
+        &SettingsPart::restoreBackupChosen);
+    add(QStringLiteral("Show Backups in Finder"), "folder", &SettingsPart::showBackupsChosen);
 }
 
 QAction* SettingsPart::menuHeading(const QString& title) {
@@ -158,19 +372,11 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
         QAction* item = to->addAction(symbol(icon), L(title));
         item->setCheckable(true);
         item->setChecked(on);
-        if (!action) {
-            // Its operation comes with a later issue.
-            item->setEnabled(false);
-            return item;
-        }
         QObject::connect(item, &QAction::triggered, &c, [weak, action] {
             if (weak)
                 action(*weak);
         });
         return item;
-    };
-    const auto later = [&](QMenu* to, const QString& title) {
-        to->addAction(L(title))->setEnabled(false);
     };
     const auto heading = [&](const QString& title) {
         QAction* item = menuHeading(title);
@@ -183,7 +389,7 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
         menu->addMenu(symbol("preferences-desktop-color"), L(QStringLiteral("Glass Style")));
     fillGlassStyleMenu(glass);
     toggle(menu, QStringLiteral("Individual Row Cards"), "view-split-top-bottom", c.usesRowCards(),
-           nullptr);
+           [](QuillomarController& q) { q.toggleRowCards(); });
     toggle(menu, QStringLiteral("Solid Background"), "format-fill-color",
            QuillomarController::usesSolidCards(),
            [](QuillomarController& q) { q.toggleSolidCards(); });
@@ -195,23 +401,21 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
 
     heading(QStringLiteral("Wide View"));
     menu->addAction(c.makeIconSizeItem(menu));
-    QMenu* spacing =
-        menu->addMenu(symbol("object-flip-horizontal"), L(QStringLiteral("Icon Spacing")));
-    QAction* fit =
-        spacing->addAction(symbol("view-fullscreen"), L(QStringLiteral("Fit to Screen")));
-    QObject::connect(fit, &QAction::triggered, &c, [weak] {
-        if (weak)
-            weak->fitSpacingChosen();
-    });
-    later(menu, QStringLiteral("Name Label Size"));
+    fillSpacingMenu(menu->addMenu(symbolIcon(QStringLiteral("arrow.left.and.right")),
+                                  L(QStringLiteral("Icon Spacing"))));
+    menu->addAction(makePointsSliderItem(
+        menu, QStringLiteral("Name Label Size"), PanelMetrics::widePillPoints(),
+        PanelMetrics::widePillRange, &SettingsPart::widePillSliderMoved));
     menu->addSeparator();
 
     heading(QStringLiteral("Sidebar View"));
     menu->addAction(c.makeLayoutItem(menu));
     menu->addAction(c.makeSidebarWidthItem(menu));
-    later(menu, QStringLiteral("Icon Size"));
-    later(menu, QStringLiteral("Icon Spacing"));
-    later(menu, QStringLiteral("Name Label Size"));
+    menu->addAction(makeSidebarIconSizeItem(menu));
+    menu->addAction(makeSidebarSpacingItem(menu));
+    menu->addAction(makePointsSliderItem(
+        menu, QStringLiteral("Name Label Size"), PanelMetrics::sidebarPillPoints(),
+        PanelMetrics::sidebarPillRange, &SettingsPart::sidebarPillSliderMoved));
     menu->addAction(c.makeSidebarHotkeyItem(menu));
     toggle(menu, QStringLiteral("Stay Open"), "window-pin", c.sidebarStaysOpen(),
            [](QuillomarController& q) { q.sidebarStaysOpenChosen(); });

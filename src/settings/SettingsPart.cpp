@@ -1,7 +1,7 @@
 #include "settings/SettingsPart.h"
 
-void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
-    // Importing presets arrives with presets; until then the hand-over is
-    // accepted and the files are left untouched.
-    Q_UNUSED(files);
-}
+#include "platform/Computer.h"
+
+// The sync engine and the power watch are made when first needed.
+SettingsPart::SettingsPart() = default;
+SettingsPart::~SettingsPart() = default;

@@ -2,20 +2,29 @@
 
 #include "base/ControllerPart.h"
 #include "base/Placeholders.h"
+#include "controller/PanelMetrics.h"
+#include "platform/Scheduler.h"
+#include "settings/Sync.h"
 
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class PowerWatch;
+}
 
 // The controller's part for settings, presets and sync: its stored properties
 // and operations.
 class SettingsPart : public ControllerPart<SettingsPart> {
 public:
+    SettingsPart();
+    ~SettingsPart();
+
     // The extension of preset files.
     static inline const QString presetExtension = QStringLiteral("quillomarpreset");
-
-    // Imports preset files; reports its own failures.
-    void openPresetFiles(const QList<QUrl>& files);
 
     // ---- The settings menu (SettingsMenu.cpp) --------------------------------
 
@@ -26,20 +35,123 @@ public:
     // The Appearance submenu and its Glass Style submenu.
     void fillAppearanceMenu(class QMenu* menu);
     void fillGlassStyleMenu(class QMenu* menu);
+    // The sync, backup and preset submenus.
+    void fillSyncMenu(class QMenu* menu);
+    void fillBackupsMenu(class QMenu* menu);
+    void fillPresetsMenu(class QMenu* menu);
     // A section heading of a menu: a disabled line in capitals; the caller owns it.
     static class QAction* menuHeading(const QString& title);
+    // The Icon Spacing submenu of the wide panel: Fit to Screen and the choices.
+    void fillSpacingMenu(class QMenu* menu);
+    // The version the menu's version line shows.
+    static QString versionText();
+    // The stored switch of media previews, read here until previews exist.
+    static inline const QString previewMediaKey = QStringLiteral("previewMediaOnHover");
     // "Open Quillomar": opens the panel once the menu has closed.
     void openSwitcherChosen();
     // "Quit Quillomar": ends the program at once.
     void quitClicked();
 
-    // ---- Filled by the sync and backup issue ---------------------------------
-    void pullFromICloud(bool force) {
-        (void)force;
-        placeholders::reached("pullFromICloud");
-    }
-    void backUpIfDue() { placeholders::reached("backUpIfDue"); }
-    void startSync() { placeholders::reached("startSync"); }
-    // ---- Filled by the login-item issue ---------------------------------------
-    void setUpLoginItemIfNeeded() { placeholders::reached("setUpLoginItemIfNeeded"); }
+    // ---- Appearance and option items (AppearanceItems.cpp) --------------------
+    // A name-label size slider in its own submenu; the label follows the knob.
+    class QAction* makePointsSliderItem(class QWidget* parent, const QString& title, double value,
+                                        PanelMetrics::Range range,
+                                        void (SettingsPart::*moved)(class QSlider*));
+    class QAction* makeSidebarIconSizeItem(class QWidget* parent);
+    class QAction* makeSidebarSpacingItem(class QWidget* parent);
+    // "12 points", "12.5 points".
+    static QString pointsText(double points);
+    // The nearest half point, halves away from zero.
+    static double halfPoints(double value);
+    void widePillSliderMoved(class QSlider* slider);
+    void sidebarPillSliderMoved(class QSlider* slider);
+    void sidebarSpacingChosen(const class QAction* item);
+    void sidebarIconSizeChosen(const class QAction* item);
+    void spacingChosen(const class QAction* item);
+    void toggleRunningDots();
+    void toggleRunningRow();
+    void toggleRowCards();
+    void toggleHideSystemFiles();
+    void toggleCatalogSearch();
+
+    // ---- Import from SuperTab 5 (SuperTabActions.cpp) -------------------------
+    void importFromSuperTabChosen();
+    void importFromSuperTab5();
+    static std::optional<QString> findSuperTabStateFile();
+    static std::optional<QString> askForSuperTabStateFile();
+
+    // ---- Settings files (SettingsDocuments.cpp) -------------------------------
+    void exportSettingsChosen();
+    void importSettingsChosen();
+    void exportSettings();
+    void importSettings(bool restoringBackup = false);
+    // After a file replaced the settings: rows, workspaces, hotkeys and the
+    // menu-bar item follow.
+    void settingsReplaced();
+
+    // ---- Backups (SettingsDocuments.cpp) --------------------------------------
+    static constexpr int backupsToKeep = 7;
+    QString backupFolder() const;
+    // The new backup's path, or nothing (not due, or it failed).
+    std::optional<QString> backUp(bool force);
+    void backUpIfDue();
+    void backUpNowChosen();
+    void restoreBackupChosen();
+    void showBackupsChosen();
+
+    // ---- Presets (PresetActions.cpp) ------------------------------------------
+    QString presetFolder() const;
+    void savePresetChosen();
+    void importPresetChosen();
+    void showPresetsChosen();
+    void savePreset();
+    void applyPreset(const QString& path);
+    void exportPreset(const QString& path);
+    void importPreset();
+    void deletePreset(const QString& path);
+    // Imports preset files; reports its own failures.
+    void openPresetFiles(const QList<QUrl>& files);
+
+    // ---- Sync between computers (SyncActions.cpp) -----------------------------
+    cloudsync::SyncEngine& syncEngine();
+    void pullFromICloud(bool force);
+    void pushToICloud(bool force, cloudsync::MainMacChange mainMac);
+    void startSync();
+    void stopSync();
+    void syncNow();
+    void setSyncTiming(cloudsync::SyncTiming timing);
+    void toggleICloudSync();
+    void syncNowChosen();
+    void toggleMainMacChosen();
+    void updateFromMainMacChosen();
+    void chooseFromMainMacChosen();
+    // The wording of a past moment (seconds since 1970) for "Last synced".
+    static QString relativeSyncTime(double when, double now);
+    // The cloud folder this computer chose, put in the places record.
+    static void adoptCloudFolder();
+    bool syncRunning() const { return m_syncTimer.isActive(); }
+
+    // ---- Opening at login (LoginActions.cpp) ----------------------------------
+    // Machine-specific: the first registration is made, and where the
+    // program ran at its last start.
+    static inline const QString loginSetUpKey = QStringLiteral("loginItemSetUp");
+    static inline const QString loginPathKey = QStringLiteral("loginItemPath");
+    // At start: the installed copy registers once, and follows a move.
+    void setUpLoginItemIfNeeded();
+    // "Open at Login": switches the registration, or explains why it can't.
+    void toggleLogin();
+    // The menu's check: the installed copy, registered.
+    static bool opensAtLogin();
+
+private:
+    void pillSliderMoved(class QSlider* slider, const QString& key, bool sidebar);
+    void settingChangedForSync(const QString& key);
+    void powerEvent(bool wake);
+    bool chooseCloudFolder();
+
+    std::unique_ptr<cloudsync::SyncEngine> m_sync;
+    platform::TimerHandle m_syncTimer;
+    platform::TimerHandle m_syncWriteWork;
+    std::unique_ptr<class QObject> m_syncWatchers; // owns the change and power connections
+    platform::PowerWatch* m_powerWatch = nullptr;
 };

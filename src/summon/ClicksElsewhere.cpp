@@ -58,7 +58,8 @@ void SummonPart::stopWatchingForClicksElsewhere() {
 bool SummonPart::mayCloseForClick() const {
     const auto& c = ctl();
     return !c.pinnedOpen() && c.isPanelVisible() && !isShowingMenu &&
-           !c.colorPanelRow().has_value() && !c.handingOff && !hasModalWindow();
+           !c.colorPanelRow().has_value() && !c.colorPanelWorkspace.has_value() && !c.handingOff &&
+           !hasModalWindow();
 }
 
 void SummonPart::closeForDesktopClick() {

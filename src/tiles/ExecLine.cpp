@@ -1,5 +1,7 @@
 #include "tiles/ExecLine.h"
 
+#include <QUrl>
+
 namespace {
 
 // A piece of an argument: text, or a field code to expand.
@@ -19,6 +21,7 @@ bool isBlank(QChar c) {
 
 std::optional<QStringList> splitExec(const QString& exec, const ExecContext& context) {
     QStringList out;
+    bool placed = false; // the document went where a code asked for it
     const qsizetype n = exec.size();
     qsizetype i = 0;
     while (true) {
@@ -79,6 +82,14 @@ std::optional<QStringList> splitExec(const QString& exec, const ExecContext& con
                     break;
                 case u'f':
                 case u'u':
+                    if (!context.document.isEmpty()) {
+                        word.text += code == u'f'
+                                         ? context.document
+                                         : QUrl::fromLocalFile(context.document).toString();
+                        placed = true;
+                    }
+                    word.hasCode = true;
+                    break;
                 case u'd':
                 case u'n':
                 case u'v':
@@ -119,6 +130,11 @@ std::optional<QStringList> splitExec(const QString& exec, const ExecContext& con
                 return std::nullopt;
             if (lastCode == u'i' && !context.icon.isEmpty())
                 out << QStringLiteral("--icon") << context.icon;
+            if ((lastCode == u'F' || lastCode == u'U') && !context.document.isEmpty()) {
+                out << (lastCode == u'F' ? context.document
+                                         : QUrl::fromLocalFile(context.document).toString());
+                placed = true;
+            }
             continue;
         }
         // A word that was only codes expanding to nothing is no argument.
@@ -128,5 +144,7 @@ std::optional<QStringList> splitExec(const QString& exec, const ExecContext& con
     }
     if (out.isEmpty() || out.first().isEmpty())
         return std::nullopt;
+    if (!placed && !context.document.isEmpty())
+        out << context.document;
     return out;
 }

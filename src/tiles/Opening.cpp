@@ -72,9 +72,13 @@ bool isProgramFile(const QString& path) {
     return false;
 }
 
-bool launchEntry(const QString& entryPath) {
+bool launchEntry(const QString& entryPath, const QString& document) {
     const QString name = shownName(entryPath);
     if (!platform::isApplicationPath(entryPath)) {
+        if (!document.isEmpty()) {
+            tellNotStarted(name);
+            return false;
+        }
         // An entry elsewhere is a program that came from outside.
         return openItem(entryPath);
     }
@@ -92,7 +96,7 @@ bool launchEntry(const QString& entryPath) {
             return false;
         }
     }
-    const ExecContext context{entry->icon, entry->name, entryPath};
+    const ExecContext context{entry->icon, entry->name, entryPath, document};
     auto command = splitExec(entry->exec, context);
     if (!command) {
         tellUnreadableCommand(name);

@@ -13,7 +13,8 @@ namespace opening {
 // Application, not hidden, inside an applications folder; its Exec split
 // without a shell; in a terminal when it asks for one; in its Path, else the
 // home folder; detached, with GIO_LAUNCHED_DESKTOP_FILE and its _PID set.
-bool launchEntry(const QString& entryPath);
+// With a document (a local file), the entry is asked to open it.
+bool launchEntry(const QString& entryPath, const QString& document = QString());
 
 // Opens a file, folder or the Trash with the desktop's opener. Programs
 // (executables, AppImages, Windows programs, desktop entries outside the

@@ -61,16 +61,14 @@ const std::array<Action, 53> table{{
     {"newRowClicked", Kind::none, [](C& c, Args) { c.newRow(); }},
     {"newFolderRowClicked", Kind::none, [](C& c, Args) { c.newFolderRow(); }},
     {"newWebsitesRowClicked", Kind::none, [](C& c, Args) { c.newWebsitesRow(); }},
-    // Recent-files rows wait for recent files to be gathered.
-    {"newRecentFilesRowClicked", Kind::none, nullptr},
+    {"newRecentFilesRowClicked", Kind::none, [](C& c, Args) { c.newRecentFilesRow(); }},
     {"newDrivesRowClicked", Kind::none, [](C& c, Args) { c.newDrivesRow(); }},
     {"newRunningAndDrivesRowClicked", Kind::none, [](C& c, Args) { c.newRunningAndDrivesRow(); }},
     {"newDockRowClicked", Kind::none, [](C& c, Args) { c.newDockRow(); }},
     {"newRowNextToClicked", Kind::textIntBool,
      [](C& c, Args a) {
          const QString kind = a[0].toString();
-         if (kind != QLatin1String("recent"))
-             c.newRow(kind, slotOf(a[1].toInt()), a[2].toBool());
+         c.newRow(kind, slotOf(a[1].toInt()), a[2].toBool());
      }},
     // Tiles.
     {"removeClicked", Kind::ints2, [](C& c, Args a) { c.removeItem(a[0].toInt(), a[1].toInt()); },
@@ -104,17 +102,26 @@ const std::array<Action, 53> table{{
          return c ? c->runningRowShrunk() : PanelMetrics::current().runningRowShrunk();
      }},
     // Recent-files rows.
-    {"hideRecentClicked", Kind::firstLastText, nullptr},
-    {"recentOnlyAppClicked", Kind::firstLastText, nullptr},
-    {"recentSizeClicked", Kind::firstLastText, nullptr},
-    {"recentScopeClicked", Kind::firstLastBool, nullptr},
-    {"recentGroupClicked", Kind::integer, nullptr, -1, -1,
+    {"hideRecentClicked", Kind::firstLastText,
+     [](C& c, Args a) { c.hideRecentFile(a[1].toString(), a[0].toInt()); }},
+    {"recentOnlyAppClicked", Kind::firstLastText,
+     [](C& c, Args a) {
+         const QString app = a[1].toString();
+         c.setRecentOnlyApp(app.isEmpty() ? std::nullopt : std::optional(app), a[0].toInt());
+     }},
+    {"recentSizeClicked", Kind::firstLastText,
+     [](C& c, Args a) { c.setRecentIconSize(a[1].toString(), a[0].toInt()); }},
+    {"recentScopeClicked", Kind::firstLastBool,
+     [](C& c, Args a) { c.setRecentRowAppsOnly(a[1].toBool(), a[0].toInt()); }},
+    {"recentGroupClicked", Kind::integer,
+     [](C& c, Args a) { c.setRecentGrouped(!a[1].toBool(), a[0].toInt()); }, -1, -1,
      [](C* c, Args a) { return c && c->isRecentGrouped(a[0].toInt()); }},
-    {"clearRecentClicked", Kind::integer, nullptr},
-    {"openRecentClicked", Kind::texts2, nullptr},
+    {"clearRecentClicked", Kind::integer, [](C& c, Args a) { c.clearRecentFiles(a[0].toInt()); }},
+    {"openRecentClicked", Kind::texts2,
+     [](C& c, Args a) { c.openRecent(a[0].toString(), a[1].toString()); }},
     // The frequently-used row.
-    {"forgetFrequentClicked", Kind::text, nullptr},
-    {"clearFrequentClicked", Kind::none, nullptr},
+    {"forgetFrequentClicked", Kind::text, [](C& c, Args a) { c.forgetFrequent(a[0].toString()); }},
+    {"clearFrequentClicked", Kind::none, [](C& c, Args) { c.clearFrequent(); }},
     // Drives.
     {"driveSizeClicked", Kind::firstLastText,
      [](C& c, Args a) { c.setDriveIconSize(a[1].toString(), a[0].toInt()); }},

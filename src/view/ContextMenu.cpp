@@ -280,11 +280,8 @@ void addNewRowItems(Menu& menu, const SwitcherRow* row) {
         for (const bool below : {false, true}) {
             Menu sub;
             for (const auto& [title, kind] : kinds) {
-                Entry e = item(QString::fromUtf8(title), QStringLiteral("newRowNextToClicked"),
-                               QVariantList{QString::fromUtf8(kind), slot, below});
-                // Recent-files rows wait for recent files to be gathered.
-                e.enabled = qstrcmp(kind, "recent") != 0;
-                sub.push_back(e);
+                sub.push_back(item(QString::fromUtf8(title), QStringLiteral("newRowNextToClicked"),
+                                   QVariantList{QString::fromUtf8(kind), slot, below}));
             }
             menu.push_back(below ? Entry::submenu(QStringLiteral("New Row Below"),
                                                   QStringLiteral("arrow.down.to.line"), sub)

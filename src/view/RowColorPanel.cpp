@@ -18,6 +18,7 @@ void ViewPart::pickCustomColor(int row) {
     if (row < 0 || row >= int(c.rows.size()))
         return;
     colorPanelLink = RowIdentity::of(c.rows, row, c.activeWorkspaceID);
+    c.colorPanelWorkspace.reset();
     // One link at a time: linking again replaces the previous one, so a
     // change is stored once.
     QPointer<QuillomarController> self(&c);

@@ -37,13 +37,10 @@ SearchTextLabel::lineOf(const QString& text, const QFont& font,
     return layout;
 }
 
-void SearchTextLabel::paintEvent(QPaintEvent*) {
-    if (m_drawn.isEmpty())
-        return;
+QList<QTextLayout::FormatRange> SearchTextLabel::formatsOf(const std::vector<Span>& spans) const {
     const QPalette& pal = palette();
     QList<QTextLayout::FormatRange> formats;
-    bool hasPlaceholder = false;
-    for (const Span& s : m_spans) {
+    for (const Span& s : spans) {
         QTextLayout::FormatRange range;
         range.start = s.start;
         range.length = s.length;
@@ -58,14 +55,29 @@ void SearchTextLabel::paintEvent(QPaintEvent*) {
             range.format.setFontUnderline(true);
             break;
         case Look::placeholder:
-            hasPlaceholder = true;
             range.format.setFont(pointFont(15));
             range.format.setForeground(pal.color(QPalette::PlaceholderText));
             break;
+        case Look::heading: {
+            QFont bold = font();
+            bold.setBold(true);
+            range.format.setFont(bold);
+            range.format.setForeground(pal.color(QPalette::Highlight));
+            break;
+        }
         }
         formats.append(range);
     }
-    const auto layout = lineOf(m_drawn, font(), formats);
+    return formats;
+}
+
+void SearchTextLabel::paintEvent(QPaintEvent*) {
+    if (m_drawn.isEmpty())
+        return;
+    const QPalette& pal = palette();
+    const bool hasPlaceholder = std::any_of(
+        m_spans.begin(), m_spans.end(), [](const Span& s) { return s.look == Look::placeholder; });
+    const auto layout = lineOf(m_drawn, font(), formatsOf(m_spans));
     if (layout->lineCount() == 0)
         return;
     const QTextLine line = layout->lineAt(0);

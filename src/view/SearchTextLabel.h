@@ -19,7 +19,8 @@ public:
     // Between the label's edges and its text.
     static constexpr double inset = 2;
 
-    enum class Look { text, selected, composing, placeholder };
+    // `heading` is the bold lead-in of a spoken command, in the accent colour.
+    enum class Look { text, selected, composing, placeholder, heading };
     struct Span {
         int start = 0; // UTF-16 offsets into the drawn string
         int length = 0;
@@ -30,6 +31,8 @@ public:
     void setContent(const QString& drawn, const std::vector<Span>& spans);
     const QString& drawn() const { return m_drawn; }
     const std::vector<Span>& spans() const { return m_spans; }
+    // How the spans look, as the label draws them.
+    QList<QTextLayout::FormatRange> formatsOf(const std::vector<Span>& spans) const;
 
     // One line of `text` in `font`, laid out.
     static std::unique_ptr<QTextLayout> lineOf(const QString& text, const QFont& font,

@@ -44,6 +44,11 @@ void KeyablePanel::takeKeyboardBack() {
     target->setFocus(Qt::PopupFocusReason);
 }
 
+void KeyablePanel::setKeyTarget(QWidget* target) {
+    m_keyTarget = target;
+    setFocusProxy(target);
+}
+
 quint32 KeyablePanel::nativeId() const {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return 0;

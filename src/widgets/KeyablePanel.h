@@ -31,8 +31,9 @@ public:
     void setContentView(QWidget* content);
 
     // The view that has the keyboard while the panel shows, given it back
-    // after a menu closed.
-    void setKeyTarget(QWidget* target) { m_keyTarget = target; }
+    // after a menu closed, and given the focus a click anywhere else in the
+    // panel would leave on the panel itself, where keys are lost.
+    void setKeyTarget(QWidget* target);
 
     // The X window behind the panel, made when first asked; 0 where the
     // platform has none.

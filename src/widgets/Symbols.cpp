@@ -58,6 +58,8 @@ QString themeName(const QString& symbol) {
         {QStringLiteral("gearshape"), QStringLiteral("emblem-system")},
         {QStringLiteral("paintpalette"), QStringLiteral("color-select")},
         {QStringLiteral("pencil"), QStringLiteral("edit-rename")},
+        {QStringLiteral("trash"), QStringLiteral("user-trash")},
+        {QStringLiteral("square.stack.3d.up"), QStringLiteral("view-list-icons")},
         {QStringLiteral("rectangle.compress.vertical"), QStringLiteral("zoom-out")},
         {QStringLiteral("rectangle.expand.vertical"), QStringLiteral("zoom-in")},
         {QStringLiteral("line.3.horizontal"), QStringLiteral("format-justify-fill")},

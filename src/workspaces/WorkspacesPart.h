@@ -1,14 +1,18 @@
 #pragma once
 
-#include "base/Placeholders.h"
-class QWidget;
 #include "base/ControllerPart.h"
+#include "workspaces/PillSettings.h"
 #include "workspaces/Workspace.h"
+#include "workspaces/WorkspacePillBar.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
+
+class QMenu;
+class QWidget;
 
 // The controller's part for workspaces: its stored properties and operations.
 class WorkspacesPart : public ControllerPart<WorkspacesPart> {
@@ -17,6 +21,9 @@ public:
     // only persistent copy, always written back whole.
     std::vector<Workspace> workspaces;
     QString activeWorkspaceID = QStringLiteral("default");
+
+    static inline const QString wideWorkspaceKey = QStringLiteral("wideWorkspaceID");
+    static inline const QString sidebarWorkspaceKey = QStringLiteral("sidebarWorkspaceID");
 
     // Loads the list after the row list and makes one workspace active: its
     // rows become the live rows. An unreadable stored list is kept aside
@@ -30,32 +37,58 @@ public:
     // The workspaces other than the active one, in list order.
     std::vector<WorkspaceName> otherWorkspaces() const;
 
-    // ---- Filled by a later issue (workspace switching, pill bar) -----------
+    // The active record: the first with the active id.
+    const Workspace* activeWorkspaceRecord() const;
+    // The first record with this id.
+    const Workspace* workspaceWithID(const QString& id) const;
 
-    // The setting "showWorkspacePills".
-    static bool showsWorkspacePills() { return false; }
-    // The pill bar's height for these names in a bar this wide.
-    static double requiredHeight(const QStringList& /*names*/, double /*width*/) { return 0; }
-    // The pills the bar shows, by workspace name.
-    QStringList workspacePills() const { return {}; }
-    // Refreshes the pill bar, the footer's workspace button and the footer.
-    void updateWorkspaceUI() {}
-    // Another part asked for a workspace to come forward (the
-    // WorkspaceStore::focusNotification notification).
-    void focusChangedWorkspace(const QVariant& object) {
-        (void)object;
-        placeholders::reached("focusChangedWorkspace");
-    }
+    // ---- Switching (WorkspaceSwitching.cpp) -----------------------------------
+    // Makes the workspace with this id active: its rows become the live rows.
+    void switchWorkspace(const QString& id);
     // Brings up the workspace remembered for the layout now in force.
-    void showWorkspaceForCurrentView() {}
-    // Ctrl+1 to Ctrl+9: the workspace of that number.
-    void switchToWorkspace(int number) {
-        (void)number;
-        placeholders::reached("switchToWorkspace");
+    void showWorkspaceForCurrentView();
+    // Ctrl+1 to Ctrl+9: the workspace of that number, else the bell.
+    void switchToWorkspace(int number);
+    // Another part asked for a workspace to come forward (the
+    // WorkspaceStore::focusNotification notification); no text: the first.
+    void focusChangedWorkspace(const QVariant& object);
+    // Refreshes the pill bar, the footer's workspace button and the footer.
+    void updateWorkspaceUI();
+    // The key remembering the workspace of the layout now in force.
+    static QString layoutWorkspaceKey();
+
+    // ---- Pills and colours (WorkspacePills.cpp) -------------------------------
+    static bool showsWorkspacePills() { return pills::shown().value(); }
+    static QString pillPosition() { return pills::position().value(); }
+    // The pill bar's height for these names in a bar this wide.
+    static double requiredHeight(const QStringList& names, double width) {
+        return WorkspacePillBar::requiredHeight(names, width);
     }
-    // The footer's workspace button.
-    void workspaceButtonClicked(QWidget* button) {
-        (void)button;
-        placeholders::reached("workspaceButtonClicked");
-    }
+    std::vector<WorkspacePillBar::Pill> workspacePills() const;
+    std::optional<QString> workspaceColor(const QString& id) const;
+    void setWorkspaceColor(const std::optional<QString>& color, const QString& id);
+    void moveWorkspace(int from, int to);
+    void setShowsWorkspacePills(bool shown);
+    void toggleWorkspacePillsChosen();
+    QMenu* makePillPositionMenu(QWidget* parent);
+    QMenu* makePillColorMenu(const QString& id, QWidget* parent);
+    // Links the colour picker to this workspace's pill colour.
+    void pickWorkspaceColor(const QString& id);
+    void workspaceColorPickerChanged(const QColor& color);
+    void workspaceColorPickerClosed();
+    // The workspace whose pill colour the picker edits, while it does.
+    std::optional<QString> colorPanelWorkspace;
+    // Sets the bar's pills from the list.
+    void refreshPills();
+
+    // ---- Menu and dialogs (WorkspaceMenu.cpp) ---------------------------------
+    QMenu* makeWorkspaceMenu(QWidget* parent);
+    // The footer's workspace button: the menu 4 points under it.
+    void workspaceButtonClicked(QWidget* button);
+    void newWorkspace();
+    void renameWorkspace(const QString& id);
+    void removeWorkspace(const QString& id);
+    void focusHelp();
+    // The menu bar's title of the settings menu's workspace item.
+    QString workspaceItemTitle() const;
 };

@@ -73,7 +73,7 @@ TEST_F(Pass, countsMatchesAndSelectsTheFirstBeginningWithTheText) {
     // Gmail comes first in reading order; Mail begins with the text.
     EXPECT_EQ(selected(), std::pair(0, 2));
     EXPECT_EQ(status(), "3 matches · Return opens");
-    EXPECT_TRUE(log.reached("stopSpotlight"));
+    EXPECT_FALSE(c.spotlightLooking);
     EXPECT_FALSE(c.searchReading.typedCommand);
 
     type("note");
@@ -90,14 +90,14 @@ TEST_F(Pass, withoutMatchesNothingIsSelectedAndTheWebIsOffered) {
     EXPECT_EQ(selected(), std::pair(-1, -1));
     EXPECT_EQ(status(), "No matches · Alt+Return searches the web");
     EXPECT_FALSE(c.searchReading.typedCommand); // one letter: no look-up
-    EXPECT_FALSE(log.reached("lookUpWithSpotlight"));
+    EXPECT_FALSE(c.spotlightLooking);
 
     // Two letters or more: the whole text is looked up among the files.
     type("Zebra Report");
     ASSERT_TRUE(c.searchReading.typedCommand);
     EXPECT_EQ(*c.searchReading.typedCommand,
               (TypedCommand{TypedCommand::Verb::find, "zebra report", FindKind::any}));
-    EXPECT_TRUE(log.reached("lookUpWithSpotlight"));
+    EXPECT_EQ(c.spotlightLooking, (SearchPart::Looking{"zebra report", FindKind::any}));
 
     // A comma list looks nothing up, but its pieces match and count.
     type("zebra, notes, ");
@@ -141,8 +141,12 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
                                                 QUrl("x-apple.systempreferences:sound")};
     const TypedCommand openNotes{TypedCommand::Verb::open, "notes", FindKind::any};
     const AIPlan hide{.action = AIPlan::Action::hideRow, .targetRow = "Work"};
-    // The assistant's own hint, whatever it says.
+    // The assistant's own hints, whatever they say: asking it, and putting a
+    // waiting plan to the user.
     const QString asksAssistant = c.aiLabel();
+    c.aiPending = hide;
+    const QString confirmsPlan = c.aiLabel();
+    c.aiPending.reset();
 
     const auto quick = [&](ReadingList& l) {
         l.replace("quick answer", says<QuickAnswerReader>(answer));
@@ -226,7 +230,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
          TypedCommand{TypedCommand::Verb::find, "sound", FindKind::any},
          false,
          false,
-         "No matches · Alt+Return searches the web",
+         "Searching your Mac…", // the look-up's word replaces the count
          Return::runCommand,
          {"typed command"}},
         {"a typed command loses to matching tiles",
@@ -259,7 +263,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
          {},
          true,
          false,
-         asksAssistant,
+         confirmsPlan,
          Return::carryOutPlan,
          {"row-visibility plan"}},
         {"a request for the assistant drops the look-up",
@@ -341,8 +345,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     log.names.clear();
     type("open firefox");
     EXPECT_EQ(status(), "Return opens Firefox");
-    EXPECT_TRUE(log.reached("stopSpotlight"));
-    EXPECT_FALSE(log.reached("lookUpWithSpotlight"));
+    EXPECT_FALSE(c.spotlightLooking);
 }
 
 TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {

@@ -47,6 +47,10 @@ TEST(Matching, toleratesTyposOnlyInLongerQueriesWithoutSpaces) {
         {u"Thunderbird", u"thnderbrd", true}, // 9 characters: tolerance 2
         {u"Éditeur", u"EDITEUR", true},       // folded like the plain test
         {u"Go Chrome", u"goxx", false},       // 2-letter words are skipped
+        // Letters the name lacks count as typos, up to the tolerance.
+        {u"Safari", u"safxri", true},            // one missing letter, tolerance 1
+        {u"Thunderbird", u"thunxerbqrd", true},  // two, tolerance 2
+        {u"Thunderbird", u"thunxerbqrz", false}, // three
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf16(c.name);

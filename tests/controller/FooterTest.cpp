@@ -159,6 +159,14 @@ TEST(Footer, theBuiltPanelShowsAHintThatFitsInEnglishAndFrench) {
         }
         EXPECT_EQ(c.hintLabel->geometry().right() + 1, name.left() - 14);
         EXPECT_GE(c.hintLabel->x(), c.footerNewRow->geometry().right() + 1 + 14);
+        // What is drawn, at the narrowest wide panel: the button as wide as its
+        // polished look, and the hint's text, ending at the label's right
+        // edge, still fourteen points clear of it.
+        EXPECT_LE(c.panel->width(), 700);
+        EXPECT_GE(c.footerNewRow->width(), c.footerNewRow->sizeHint().width());
+        const int drawnText = c.hintLabel->fontMetrics().horizontalAdvance(c.hintLabel->text());
+        EXPECT_GE(c.hintLabel->geometry().right() + 1 - drawnText,
+                  c.footerNewRow->x() + c.footerNewRow->sizeHint().width() + 14);
         for (const QWidget* w :
              {static_cast<QWidget*>(c.footerNewRow), static_cast<QWidget*>(c.footerName),
               static_cast<QWidget*>(c.hintLabel)})

@@ -10,6 +10,7 @@
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 #include "widgets/KeyablePanel.h"
+#include "workspaces/WorkspacePillBar.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -83,9 +84,10 @@ TEST(PanelWindow, buildsItsViewsOnceInOrderHiddenAndFloating) {
     EXPECT_EQ(order, (QStringList{"backgroundGlass", "footerCard", "scrollView", "workspacePillBar",
                                   "searchBar", "footerNewRow", "footerCog", "footerName",
                                   "workspaceButton", "hintLabel", "sidebarEdge"}));
-    for (QWidget* hidden : {static_cast<QWidget*>(c.footerCard), static_cast<QWidget*>(c.searchBar),
-                            c.workspacePillBar, static_cast<QWidget*>(c.workspaceButton),
-                            static_cast<QWidget*>(c.sidebarEdge)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(c.footerCard), static_cast<QWidget*>(c.searchBar),
+          static_cast<QWidget*>(c.workspacePillBar), static_cast<QWidget*>(c.workspaceButton),
+          static_cast<QWidget*>(c.sidebarEdge)})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
 
     // The rows view sits above the row cards in the scroll view's document.
@@ -240,22 +242,31 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.searchBarKept);
     EXPECT_FALSE(c.searchAllSelected);
     EXPECT_FALSE(c.voiceRowRequest);
-    std::vector<std::string> steps = log.take();
-    ASSERT_GE(steps.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 3),
-              (std::vector<std::string>{"refreshRecentFiles", "pullFromICloud", "backUpIfDue"}));
+    // Pulling from the synced folder, the daily backup and the preview are
+    // real now: no placeholder is reached.
+    EXPECT_TRUE(log.take().empty());
+    EXPECT_TRUE(c.recentRefreshing); // recent files are gathered again, the panel not waiting
     EXPECT_TRUE(c.badgeTimer.isActive());
     // Clicks in other programs are watched from here on.
     EXPECT_TRUE(c.clickElsewhereMonitor);
-    test::env().scheduler->advance(0.15);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"usesVoice", "startListening"}));
+    // 0.15 s after showing, the panel listens when spoken commands are on.
+    platform::SettingsStore::standard().set(CommandsPart::voiceKey, true);
+    test::env().scheduler->advance(0.14);
+    EXPECT_FALSE(c.voiceListening);
+    test::env().scheduler->advance(0.01);
+    EXPECT_TRUE(c.voiceListening);
+    EXPECT_TRUE(log.take().empty());
 
     c.spotlightResults = SearchPart::SpotlightResults{};
+    c.spotlightLooking = SearchPart::Looking{"report", FindKind::any};
+    const qint64 generation = c.spotlightGeneration;
     c.dismiss();
     EXPECT_FALSE(c.isPanelVisible());
     EXPECT_FALSE(c.spotlightResults);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"stopSpotlight", "stopListening",
-                                                    "closeQuickLook", "closePreview"}));
+    EXPECT_FALSE(c.spotlightLooking);
+    EXPECT_GT(c.spotlightGeneration, generation);
+    EXPECT_FALSE(c.voiceListening);
+    EXPECT_TRUE(test::env().speech->english().tasks.back()->cancelled);
     EXPECT_FALSE(c.badgeTimer.isActive());
     EXPECT_FALSE(c.clickElsewhereMonitor);
     // Dismissing keeps the search text and the level for the next showing.
@@ -388,13 +399,13 @@ TEST(PanelWindow, stepAsideAndClearSearch) {
         c.setSearchText(k.text);
         c.searchBarKept = k.kept;
         c.searchAllSelected = true;
+        c.spotlightLooking = SearchPart::Looking{"abc", FindKind::any};
         c.clearSearch(k.keepOpen);
         EXPECT_TRUE(c.searchText().isEmpty()) << k.what;
         EXPECT_FALSE(c.searchAllSelected) << k.what;
         EXPECT_EQ(c.searchBarKept, k.keptAfter) << k.what;
         // The empty search is applied: any file search stops.
-        const auto steps = log.take();
-        EXPECT_NE(std::find(steps.begin(), steps.end(), "stopSpotlight"), steps.end()) << k.what;
+        EXPECT_FALSE(c.spotlightLooking) << k.what;
     }
 }
 
@@ -459,12 +470,28 @@ TEST(CardView, aCardMadeAnyWayHasRadius14) {
 
 } // namespace
 
-// The panel is laid out while hidden; its first showing after the start must
-// look as every later one: each view where the layout put it, the rows' bands
-// reaching the panel's right edge and no scroll range the rows do not need.
-TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
-    Built b;
-    auto& c = b.c;
+// Where every part of the panel stands, and the rows' bands, as text.
+std::string shapeOf(QuillomarController& c) {
+    QStringList lines;
+    for (const QWidget* w : c.panel->findChildren<QWidget*>())
+        if (!w->isWindow())
+            lines << QStringLiteral("%1 %2,%3 %4x%5 %6")
+                         .arg(w->objectName(), QString::number(w->x()), QString::number(w->y()),
+                              QString::number(w->width()), QString::number(w->height()),
+                              w->isVisibleTo(c.panel.get()) ? u"shown" : u"hidden");
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        const QRect band = c.switcherView->rowBand(int(i)).toAlignedRect();
+        lines << QStringLiteral("band %1 %2..%3")
+                     .arg(i)
+                     .arg(c.switcherView->mapTo(c.contentView, band.topLeft()).x())
+                     .arg(c.switcherView->mapTo(c.contentView, band.topRight()).x());
+    }
+    lines << QStringLiteral("scroll %1").arg(c.scrollView->verticalScrollBar()->maximum());
+    return lines.join(u'\n').toStdString();
+}
+
+// Two rows of three website tiles ("one0.example" …, "two0.example" …).
+std::vector<CustomTab> twoRows() {
     CustomTab first, second;
     first.name = QStringLiteral("One");
     second.name = QStringLiteral("Two");
@@ -472,25 +499,17 @@ TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
         first.paths.append(QStringLiteral("https://one%1.example").arg(i));
         second.paths.append(QStringLiteral("https://two%1.example").arg(i));
     }
-    c.customTabs = {first, second};
-    const auto shape = [&c] {
-        QStringList lines;
-        for (const QWidget* w : c.panel->findChildren<QWidget*>())
-            if (!w->isWindow())
-                lines << QStringLiteral("%1 %2,%3 %4x%5 %6")
-                             .arg(w->objectName(), QString::number(w->x()), QString::number(w->y()),
-                                  QString::number(w->width()), QString::number(w->height()),
-                                  w->isVisibleTo(c.panel.get()) ? u"shown" : u"hidden");
-        for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            const QRect band = c.switcherView->rowBand(int(i)).toAlignedRect();
-            lines << QStringLiteral("band %1 %2..%3")
-                         .arg(i)
-                         .arg(c.switcherView->mapTo(c.contentView, band.topLeft()).x())
-                         .arg(c.switcherView->mapTo(c.contentView, band.topRight()).x());
-        }
-        lines << QStringLiteral("scroll %1").arg(c.scrollView->verticalScrollBar()->maximum());
-        return lines.join(u'\n').toStdString();
-    };
+    return {first, second};
+}
+
+// The panel is laid out while hidden; its first showing after the start must
+// look as every later one: each view where the layout put it, the rows' bands
+// reaching the panel's right edge and no scroll range the rows do not need.
+TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
+    Built b;
+    auto& c = b.c;
+    c.customTabs = twoRows();
+    const auto shape = [&c] { return shapeOf(c); };
     c.show();
     ASSERT_TRUE(c.isPanelVisible());
     const std::string firstShowing = shape();
@@ -500,4 +519,59 @@ TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
     c.dismiss();
     c.show();
     EXPECT_EQ(shape(), firstShowing);
+}
+
+// The search bar coming with the first key changes the frame alone: the panel
+// is laid out as a rebuild would lay it out, matches and all, and no row is
+// made again.
+TEST(PanelWindow, theFirstKeyShowsTheBarWithoutRebuildingTheRows) {
+    Built b;
+    auto& c = b.c;
+    c.customTabs = twoRows();
+    c.show();
+    ASSERT_TRUE(c.isPanelVisible());
+    const quint64 rebuilds = c.switcherView->rebuildCount();
+    const int height = c.panel->height();
+    ASSERT_FALSE(c.searchBar->isVisibleTo(c.panel.get()));
+
+    c.typeSearch(QStringLiteral("two1"));
+    EXPECT_EQ(c.switcherView->rebuildCount(), rebuilds);
+    EXPECT_TRUE(c.searchBar->isVisibleTo(c.panel.get()));
+    EXPECT_GT(c.panel->height(), height);
+    const auto two = std::find_if(c.rows.begin(), c.rows.end(),
+                                  [](const SwitcherRow& row) { return row.name == u"Two"; });
+    ASSERT_NE(two, c.rows.end());
+    const std::pair second(int(two - c.rows.begin()), 1);
+    ASSERT_EQ(c.searchReading.matches.size(), 1u);
+    EXPECT_EQ(c.searchReading.matches.front(), second);
+    EXPECT_EQ(std::pair(c.selRow, c.selCol), second);
+    const std::string typed = shapeOf(c);
+
+    // The same text applied with every row made again.
+    c.applySearch(true);
+    EXPECT_GT(c.switcherView->rebuildCount(), rebuilds);
+    EXPECT_EQ(shapeOf(c), typed);
+}
+
+// Rows that overflow show the scroll bar, clear of the panel's rounded top
+// corner (radius 22), so neither its arrow nor its handle is cut by it.
+TEST(PanelWindow, theScrollBarKeepsClearOfTheRoundedCorner) {
+    Built b;
+    auto& c = b.c;
+    for (int r = 0; r < 12; ++r) {
+        CustomTab row;
+        row.name = QStringLiteral("Row %1").arg(r);
+        row.paths.append(QStringLiteral("https://row%1.example").arg(r));
+        c.customTabs.push_back(row);
+    }
+    c.show();
+    QCoreApplication::processEvents(); // the scroll area lays out its bar when told its range
+    ASSERT_TRUE(c.isPanelVisible());
+    const QScrollBar* bar = c.scrollView->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows should overflow the panel";
+    ASSERT_TRUE(bar->isVisibleTo(c.panel.get()));
+    const QRect drawn(bar->mapTo(c.contentView, QPoint(0, 0)), bar->size());
+    EXPECT_GE(drawn.top(), 22);
+    EXPECT_GT(drawn.height(), 0);
+    EXPECT_LE(drawn.bottom(), c.scrollView->geometry().bottom());
 }

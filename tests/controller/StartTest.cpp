@@ -6,7 +6,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeKeyTap.h"
+#include "support/FakeLocator.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 #include "view/SwitcherView.h"
 #include "widgets/KeyablePanel.h"
 #include "workspaces/WorkspaceStore.h"
@@ -86,13 +88,13 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     Placeholders log;
     Started s;
     s.c.start();
-    EXPECT_TRUE(
-        log.inOrder({"quitInstalledCopyIfTesting", "removeStrayInstallersFromApplications",
-                     "watchForInstallers", "backUpIfDue", "startSync",
-                     "FolderColorizer.startWatching", "startUpdateChecks", "watchFrontDocuments",
-                     "refreshRecentFiles", "setUpLoginItemIfNeeded", "usesVoice"}));
+    EXPECT_EQ(log.count("watchForInstallers"), 1);
+    // Front documents are followed and the first gather of recent files is under way.
+    EXPECT_TRUE(s.c.documentWatchTimer.isActive());
+    EXPECT_EQ(test::env().runningApplications->activationWatchers.size(), 1u);
+    EXPECT_TRUE(s.c.recentRefreshing);
     // The disk-image offer is made only from a disk image.
-    EXPECT_EQ(log.count("offerMoveFromDiskImage"), 0);
+    EXPECT_TRUE(test::env().dialogs->shown().empty());
     EXPECT_EQ(settings().boolIfBool(QStringLiteral("NSAutoFillHeuristicControllerEnabled")), false);
     ASSERT_TRUE(s.c.panel);
     EXPECT_FALSE(s.c.panel->isVisible());
@@ -116,12 +118,13 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     EXPECT_EQ(keys[1], QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     EXPECT_EQ(keys[6], QKeySequence(QStringLiteral("Ctrl+A")));
 
-    // A workspace asked for by notification reaches the workspaces part;
-    // once the controller is gone nobody answers and nothing breaks.
+    // A workspace asked for by notification comes forward.
+    s.c.workspaces.push_back(
+        Workspace{QStringLiteral("w1"), QStringLiteral("W"), {}, 0, std::nullopt, std::nullopt});
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post(WorkspaceStore::focusNotification, QStringLiteral("w1"));
     center.post(QStringLiteral("SomethingElse"));
-    EXPECT_EQ(log.count("focusChangedWorkspace"), 1);
+    EXPECT_EQ(s.c.activeWorkspaceID, "w1");
 }
 
 TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
@@ -129,16 +132,21 @@ TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
         SCOPED_TRACE(moveBegins);
         setPlaces(false, true);
         Placeholders log;
-        log.given["offerMoveFromDiskImage"] = moveBegins;
+        const auto before = env().dialogs->shown().size();
+        // "Move to Applications"; the install then fails here (no executable)
+        // and says so, or "Not Now".
+        env().dialogs->answer(moveBegins ? platform::DialogService::firstButton
+                                         : platform::DialogService::firstButton + 1);
         Started s;
         s.c.start();
-        EXPECT_EQ(log.count("offerMoveFromDiskImage"), 1);
+        ASSERT_GT(env().dialogs->shown().size(), before);
+        EXPECT_TRUE(env().dialogs->shown()[before].title.startsWith(QStringLiteral("Move ")));
         ASSERT_TRUE(s.c.panel);
-        EXPECT_EQ(log.count("quitInstalledCopyIfTesting"), moveBegins ? 0 : 1);
-        EXPECT_EQ(log.count("setUpLoginItemIfNeeded"), moveBegins ? 0 : 1);
+        EXPECT_EQ(log.count("watchForInstallers"), moveBegins ? 0 : 1);
         EXPECT_EQ(s.tap->installs, moveBegins ? 0 : 1);
         env().scheduler->advance(5);
-        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
+        for (auto i = before; i < env().dialogs->shown().size(); ++i)
+            EXPECT_NE(env().dialogs->shown()[i].kind, test::FakeDialogService::Kind::Window);
     }
 }
 
@@ -158,23 +166,34 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         int quits = 0;
         platform::LanguageSystem::shared().quit = [&quits] { ++quits; };
         Placeholders log;
-        log.given["LicenseAgreementWindow.isAccepted"] = k.accepted;
-        log.given["LicenseAgreementWindow.askToAgree"] = k.agrees;
+        settings().remove(LicenseAgreementWindow::acceptedKey);
+        settings().remove(SetupAssistant::buildKey);
+        if (k.accepted)
+            settings().set(LicenseAgreementWindow::acceptedKey, LicenseAgreementWindow::version);
+        const auto before = env().dialogs->shown().size();
+        if (!k.accepted)
+            env().dialogs->answer(k.agrees ? 1 : 0);
         // The installed copy leaves the voice to the setup assistant.
-        log.given["usesVoice"] = true;
-        log.given["voicePermissionUnasked"] = true;
+        settings().set(CommandsPart::voiceKey, true);
+        env().speech->speech = platform::Authorization::notDetermined;
         Started s;
         s.c.start();
+        // The installed copy's first start opens it at login.
+        EXPECT_EQ(env().loginItem->current, platform::LoginItem::Status::enabled);
         env().scheduler->advance(QuillomarController::agreementDelay - 0.01);
-        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
+        EXPECT_EQ(env().dialogs->shown().size(), before);
+        EXPECT_EQ(SetupAssistant::current(), nullptr);
         env().scheduler->advance(0.01);
-        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 1);
-        EXPECT_EQ(log.count("LicenseAgreementWindow.askToAgree"), k.accepted ? 0 : 1);
-        EXPECT_EQ(log.count("SetupAssistant.showIfNeeded"), k.setupShown ? 1 : 0);
+        EXPECT_EQ(env().dialogs->shown().size(), before + (k.accepted ? 0 : 1));
+        // The first start of this build opens the setup assistant.
+        EXPECT_EQ(SetupAssistant::current() != nullptr, k.setupShown);
+        if (SetupAssistant::current()) {
+            SetupAssistant::current()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         EXPECT_EQ(quits, k.quits ? 1 : 0);
         env().scheduler->advance(5);
-        EXPECT_EQ(log.count("usesVoice"), 0);
-        EXPECT_EQ(log.count("askForVoicePermission"), 0);
+        EXPECT_TRUE(env().speech->asked.isEmpty());
     }
 }
 
@@ -187,30 +206,43 @@ TEST(Start, aCopyElsewhereAsksForTheVoiceOnlyWhenUsedAndNeverAsked) {
         SCOPED_TRACE(testing::Message() << k.uses << k.unasked);
         setPlaces(false, false);
         Placeholders log;
-        log.given["usesVoice"] = k.uses;
-        log.given["voicePermissionUnasked"] = k.unasked;
+        settings().set(CommandsPart::voiceKey, k.uses);
+        env().speech->speech = k.unasked ? platform::Authorization::notDetermined
+                                         : platform::Authorization::authorized;
+        env().speech->asked.clear();
         Started s;
         s.c.start();
         env().scheduler->advance(QuillomarController::voiceAskDelay - 0.01);
-        EXPECT_EQ(log.count("askForVoicePermission"), 0);
+        EXPECT_FALSE(env().speech->asked.contains("speech"));
         env().scheduler->advance(0.01);
-        EXPECT_EQ(log.count("askForVoicePermission"), k.asks ? 1 : 0);
+        // Asking for speech recognition is the first step of asking.
+        EXPECT_EQ(env().speech->asked.contains("speech"), k.asks);
         EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
     }
 }
 
 TEST(Start, theOwnFileIndexStartsThreeSecondsLaterWhenItServesSearches) {
-    for (const bool on : {true, false}) {
-        SCOPED_TRACE(on);
+    // With a locator on the machine the setting decides; without one the
+    // index always serves.
+    struct Case {
+        bool stored;
+        bool locator;
+        bool starts;
+    } cases[] = {{true, true, true}, {false, true, false}, {false, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stored << k.locator);
+        test::FakeLocator locator(k.locator ? QByteArray("exit 0") : QByteArray());
         setPlaces(false, false);
-        settings().set(QStringLiteral("searchWithoutSpotlight"), on);
-        Placeholders log;
+        settings().set(QStringLiteral("searchWithoutSpotlight"), k.stored);
         Started s;
         s.c.start();
         env().scheduler->advance(QuillomarController::fileIndexDelay - 0.01);
-        EXPECT_EQ(log.count("FileNameIndex.start"), 0);
+        EXPECT_FALSE(FileNameIndex::shared().isWanted());
         env().scheduler->advance(0.01);
-        EXPECT_EQ(log.count("FileNameIndex.start"), on ? 1 : 0);
+        EXPECT_EQ(FileNameIndex::shared().isWanted(), k.starts);
+        FileNameIndex::shared().stop();
+        EXPECT_TRUE(test::waitFor([] { return !FileNameIndex::shared().isReady(); }));
+        FileNameIndex::shared().settle();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProgramServices.h"
+#include "language/HereWordings.h"
 #include "language/Languages.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@
 
 // What every end-to-end driver starts with: the application named as the
 // program, the program's own services installed for the whole run, the
-// settings read and the run's language decided.
+// settings read, the run's language decided and this desktop's wordings shown.
 struct DriverProgram {
     DriverProgram(int& argc, char** argv,
                   ProgramServices::Settings settings = ProgramServices::Settings::file)
@@ -20,6 +21,7 @@ struct DriverProgram {
         QApplication::setApplicationName(QStringLiteral("Quillomar"));
         services.settings.load();
         AppLanguage::decide();
+        hereWordings::setInUse(true);
     }
 
     QApplication app;

@@ -37,8 +37,7 @@ wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the program d
 step "summoning the panel with a double tap of Alt"
 panel_shown() { [[ -n $(visible_windows "$program") ]]; }
 wait_for_hotkeys
-xdotool key alt
-xdotool key alt
+double_tap_alt
 wait_until 10 panel_shown || fail "a double tap of Alt did not show the panel"
 before=$(red_now before)
 echo "e2e: $before red pixels before any count"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The right-click menu on the real panel: a right click on a file tile opens
-# the menu (screenshot kept), "Show in Finder" chosen with the keyboard asks
+# the menu (screenshot kept), "Show in File Manager" chosen with the keyboard asks
 # the file manager on the session bus to show that file, and the panel steps
 # aside. Arguments: the panel driver, the fake file manager.
 source "$(dirname "$0")/harness.sh" "$@"
@@ -24,16 +24,16 @@ wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
 step "right-clicking the first note"
 read -r TX TY < <(ask "point tile 2 0" point)
 xdotool mousemove --sync "$TX" "$TY" click 3
-wait_until 10 grep -q "^menu |Show in Finder|" "$DRIVER_LOG" ||
-    fail "no menu starting with Show in Finder: $(grep '^menu' "$DRIVER_LOG" | tail -n1)"
-MENU=$(grep "^menu |Show in Finder|" "$DRIVER_LOG" | tail -n1)
+wait_until 10 grep -q "^menu |Show in File Manager|" "$DRIVER_LOG" ||
+    fail "no menu starting with Show in File Manager: $(grep '^menu' "$DRIVER_LOG" | tail -n1)"
+MENU=$(grep "^menu |Show in File Manager|" "$DRIVER_LOG" | tail -n1)
 for item in "Remove “note-0” from Row" "Add Separator Here" "New Launch Group…" \
     "Split Row" "Shrink Row" "Move Row Up" "Switch to Sidebar View"; do
     [[ $MENU == *"|$item|"* || $MENU == *"|$item" ]] || fail "the menu lacks $item: $MENU"
 done
 screenshot context-menu >/dev/null
 
-step "choosing Show in Finder with the keyboard"
+step "choosing Show in File Manager with the keyboard"
 xdotool key Down Return
 wait_until 10 grep -qx "shown file://$HOME/note-0.txt" "$E2E_LOGS/files.log" ||
     fail "the file manager was asked: $(cat "$E2E_LOGS/files.log")"

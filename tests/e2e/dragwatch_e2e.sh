@@ -61,8 +61,7 @@ past_threshold() {
     done
 }
 summon_panel() {
-    xdotool key alt
-    xdotool key alt
+    double_tap_alt
     wait_until 10 panel_mapped || fail "a double tap of Alt did not bring the panel up"
 }
 

@@ -6,7 +6,7 @@
 #   instead of searching the web, a click on a tile opens it, and the next tap
 #   hides the panel and a double tap shows it again;
 # - the first showing after the start is laid out as the second one (the two
-#   screenshots of the panel are the same);
+#   screenshots of the panel are the same), at scale 1 and again at scale 2;
 # - after the settings menu closes, by Escape, by choosing an item or by a
 #   click on the panel, what is typed goes to the search bar;
 # - the row's add tile offers the installed applications by name: typing
@@ -46,7 +46,6 @@ searched() { # text: the search bar reports the text
     [[ $(report) == *" text=$1" && $(report) != *label=none* ]]
 }
 
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
 one_window() { [[ $(visible_windows "$PROGRAM_PID" | wc -l) == 1 ]]; }
 no_window() { [[ -z $(visible_windows "$PROGRAM_PID") ]]; }
 quick_tap() { # the second Alt let go as the panel maps
@@ -109,8 +108,7 @@ step "a third tap hides the panel and a double tap shows it again"
 quick_tap
 xdotool key alt
 wait_until 10 no_window || fail "one tap after the quick double tap did not hide the panel"
-xdotool key alt
-xdotool key alt
+double_tap_alt
 wait_until 10 one_window || fail "the next double tap did not show the panel"
 PANEL=$(panel_window)
 screenshot shown-again >/dev/null
@@ -141,8 +139,8 @@ screenshot after-escape >/dev/null
 
 step "the settings menu closed by choosing an item"
 open_settings
-# Hotkey → its first choice, the double tap of Alt already chosen.
-xdotool key Down Right Return
+# Hotkey (after Workspace) → its first choice, the double tap of Alt already chosen.
+xdotool key Down Down Right Return
 types_into_search "an item chosen"
 screenshot after-choosing >/dev/null
 
@@ -172,5 +170,27 @@ wait_until 10 one_window || fail "the panel did not come back after adding"
 screenshot xcalc-added >/dev/null
 
 is_running "$PROGRAM_PID" || fail "the program ended"
+stop_program "$PROGRAM_PID"
+
+step "at twice the scale, the first showing after a start looks as the second"
+export QT_SCALE_FACTOR=2
+start_program
+wait_for_hotkeys
+quick_tap
+sleep 1
+panel_shot "$E2E_TMP/first-2x.png"
+screenshot first-showing-2x >/dev/null
+xdotool key alt
+wait_until 10 no_window || fail "one tap did not hide the panel at twice the scale"
+quick_tap
+sleep 1
+panel_shot "$E2E_TMP/second-2x.png"
+screenshot second-showing-2x >/dev/null
+same "$E2E_TMP/first-2x.png" "$E2E_TMP/second-2x.png" || {
+    cp "$E2E_TMP/first-2x.png" "$E2E_TMP/second-2x.png" "$E2E_LOGS/"
+    fail "at twice the scale, the first showing is laid out unlike the second"
+}
+unset QT_SCALE_FACTOR
+is_running "$PROGRAM_PID" || fail "the program ended at twice the scale"
 stop_program "$PROGRAM_PID"
 step "done: screenshots in $E2E_ARTIFACTS"

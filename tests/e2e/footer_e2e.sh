@@ -61,11 +61,11 @@ tail -n +"$MARK" "$DRIVER_LOG" | grep "^menu " | head -n1 | grep -q "|Appearance
 screenshot english-menu >/dev/null
 
 step "English: Appearance → Row Size → Slim"
-# Keyboard through the menu: Hotkey, New Row, Show Row, Appearance; in Appearance Glass Style,
-# Solid Background, Row Height, Row Size (disabled items are passed over).
-xdotool key Down Down Down Down Right
+# Keyboard through the menu: Workspace, Hotkey, New Row, Show Row, Appearance; in Appearance Glass Style,
+# Individual Row Cards, Solid Background, Row Height, Row Size (headings are passed over).
+xdotool key Down Down Down Down Down Right
 wait_until 10 menu_opened "Appearance" || fail "Appearance did not open"
-xdotool key Down Down Down Right
+xdotool key Down Down Down Down Right
 wait_until 10 menu_opened "Row Size" || fail "Row Size did not open"
 screenshot english-row-size >/dev/null
 mark
@@ -93,7 +93,7 @@ screenshot french-footer >/dev/null
 open_cog_menu
 tail -n +"$MARK" "$DRIVER_LOG" | grep "^menu " | head -n1 | grep -q "|Apparence|" ||
     fail "the French settings menu has no Apparence item"
-xdotool key Down Down Down Down Right
+xdotool key Down Down Down Down Down Right
 wait_until 10 menu_opened "Apparence" || fail "Apparence did not open"
 tail -n +"$MARK" "$DRIVER_LOG" | grep "^menu Apparence" | grep -q "Taille des rangées" ||
     fail "the Appearance submenu is not in French"

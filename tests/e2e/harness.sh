@@ -31,9 +31,10 @@ done
 
 # --- cleaning up ------------------------------------------------------------
 
-e2e_ours() { # pid: whether the process is one this test started (it has the test's home);
-    # a pid that ended and was reaped may belong to another test's process by now
-    tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qxF "HOME=$E2E_TMP/home"
+e2e_ours() { # pid: whether the process is one this test started (its home is the test's,
+    # or another home in the test's folder); a pid that ended and was reaped may belong to
+    # another test's process by now
+    tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -q "^HOME=$E2E_TMP/home"
 }
 
 e2e_stop() { # pid: ends one process of this test, gently first
@@ -221,6 +222,7 @@ write_settings() { # key value...: written before the program starts; text value
 start_display() { # starts Xvfb on a free display and openbox on it
     step "starting the virtual display"
     local fifo=$E2E_TMP/displayfd
+    rm -f "$fifo"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp -noreset \
         3>"$fifo" >"$E2E_LOGS/xvfb.log" 2>&1 &
@@ -272,6 +274,21 @@ wait_for_hotkeys() { # the program started last sees the keyboard: its key tap i
     wait_until 30 grep -q "the key tap is installed" "$PROGRAM_LOG" ||
         fail "the program's hotkeys did not start"
 }
+
+# Both taps from one xdotool process: two processes, each started on a loaded
+# machine, can leave more than the double-tap window between the taps.
+double_tap_alt() { xdotool key --delay 120 alt alt; }
+# The program started last: its first visible window, the last text of its
+# status line (logged under quillomar.status), and the panel summoned.
+panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
+status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
+summon() { # the panel in PANEL
+    double_tap_alt
+    wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
+    PANEL=$(panel_window)
+}
+press() { xdotool key --clearmodifiers "$@"; }
+typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 
 run_program() { # seconds args...: runs the program to its end; its exit status in PROGRAM_STATUS
     local cap=$1
@@ -362,4 +379,47 @@ screenshot() { # name: keeps the whole display as <name>.png among the artifacts
 pixels_of() { # file colour [distance]: pixels within the distance (6% unless given) of the colour
     convert "$1" -alpha off -fuzz "${3:-6%}" -fill black +opaque "$2" -fill white -opaque "$2" \
         -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Where the program's controls are: with the logging category quillomar.ui on
+# (set before the program starts: without it SIGUSR1 ends the program), the
+# program answers SIGUSR1 with its open menus ("menu <title>") and their items
+# (an enabled one that opens a submenu also as "submenu"), its buttons,
+# labels, texts (by their first line), list entries, palette swatches and the
+# panel's shown tiles (named "<row>|<tile>|<file>", the file empty for a tile
+# of none), a line each, "<kind> <x> <y> <name>" (screen points), between
+# "begin N" and "end N".
+ui_report() { # pid log: the program's report of now, in UI_REPORT
+    local pid=$1 log=$2 before n
+    before=$(grep -ac '^quillomar.ui: end ' "$log" || true)
+    kill -USR1 "$pid"
+    wait_until 10 eval '(( $(grep -ac "^quillomar.ui: end " "$log") > before ))' ||
+        fail "the program did not report its controls"
+    n=$(grep -a '^quillomar.ui: end ' "$log" | tail -n1 | cut -d' ' -f3)
+    UI_REPORT=$(sed -n "/^quillomar.ui: begin $n\$/,/^quillomar.ui: end $n\$/p" "$log" |
+        sed 's/^quillomar.ui: //')
+}
+ui_point() { # kind name: "x y" of the first control of that kind and name (an extended
+    # regular expression matching the whole name) in UI_REPORT; nothing when none is
+    awk -v kind="$1" -v pattern="^($2)\$" '$1 == kind {
+        name = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", name)
+        if (name ~ pattern) { print $2, $3; exit }
+    }' <<<"$UI_REPORT"
+}
+ui_click() { # pid log kind name [xdotool key to hold]: clicks the control once the program
+    # shows it; fails when it does not within 10 s
+    local pid=$1 log=$2 kind=$3 name=$4 hold=${5:-} at deadline=$((SECONDS + 10))
+    while :; do
+        ui_report "$pid" "$log"
+        at=$(ui_point "$kind" "$name")
+        [[ -n $at ]] && break
+        ((SECONDS < deadline)) || fail "no $kind \"$name\" is shown"
+        sleep 0.2
+    done
+    xdotool mousemove ${at% *} ${at#* }
+    if [[ -n $hold ]]; then
+        xdotool keydown "$hold" click 1 keyup "$hold"
+    else
+        xdotool click 1
+    fi
 }

@@ -35,13 +35,19 @@
 //                 button TEXT ("&" as shown), else the check box of the first list
 //                 item whose text begins with TEXT, in the modal window in front
 //                 (else in any shown window), or "control none"
+//     pill ID     prints "pill <x> <y> <left x>": the screen centre and left edge of that
+//                 workspace's pill, or "pill none"
+//     workspaces  prints "workspaces <active id>|<pill names, comma-separated>|<footer
+//                 button's text, or -hidden->|<stored activeWorkspace>|<stored
+//                 wideWorkspaceID>|<stored list's ids, comma-separated>"
 //     quit        ends the driver
 // Every key the rows view receives is printed as "key <Qt key name>"; every menu
 // that opens as "menu <title>|<item>|<item>…", followed by "enabled <title>|<item>…"
 // with its enabled items only; every new size of the panel as "panel <w> <h>"; every dialog that
 // opens as "dialog". With the argument "--sidebar Right" (or Left) the sidebar layout is stored
 // first; with "--many" a third row of 30 files overflows the panel's width; with "--folders-only"
-// the Folders row takes folders only.
+// the Folders row takes folders only; with "--workspaces" the rows are the workspace "Default"
+// (id "default") beside "Studio" (id "studio", coloured Blue, one row "Studio Row" of the notes).
 #include "../support/RefusingHttp.h"
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
@@ -51,6 +57,7 @@
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 #include "widgets/KeyablePanel.h"
+#include "workspaces/WorkspaceStore.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -228,6 +235,17 @@ int main(int argc, char** argv) {
         controller.customTabs.front().foldersOnly = true;
     if (args.contains(QStringLiteral("--many")))
         controller.customTabs.push_back(CustomTab{QStringLiteral("Many"), makeMany()});
+    if (args.contains(QStringLiteral("--workspaces"))) {
+        WorkspaceStore::save({Workspace{QStringLiteral("default"), QStringLiteral("Default"),
+                                        controller.customTabs, 0, std::nullopt, std::nullopt},
+                              Workspace{QStringLiteral("studio"),
+                                        QStringLiteral("Studio"),
+                                        {CustomTab{QStringLiteral("Studio Row"), paths.mid(4, 3)}},
+                                        0,
+                                        QStringLiteral("Blue"),
+                                        std::nullopt}});
+        controller.loadWorkspaces();
+    }
     controller.buildPanel();
     // Undo and redo by their keys, as the program has them.
     controller.setUpEditMenu();
@@ -325,6 +343,35 @@ int main(int argc, char** argv) {
                 rows << tab.name + u'=' + files.join(u',');
             }
             say(QStringLiteral("rows ") + rows.join(u'|'));
+        } else if (command.startsWith("pill ")) {
+            const QString id = command.mid(5);
+            const WorkspacePillBar* bar = controller.workspacePillBar;
+            const std::vector<QRectF> rects = bar->layoutPills();
+            QString answer = QStringLiteral("pill none");
+            for (size_t i = 0; i < rects.size() && i < bar->pills().size(); ++i) {
+                if (bar->pills()[i].id != id)
+                    continue;
+                const QPoint global = bar->mapToGlobal(rects[i].center().toPoint());
+                const QPoint left = bar->mapToGlobal(rects[i].topLeft().toPoint());
+                answer =
+                    QStringLiteral("pill %1 %2 %3").arg(global.x()).arg(global.y()).arg(left.x());
+            }
+            say(answer);
+        } else if (command == "workspaces") {
+            QStringList pills;
+            for (const WorkspacePillBar::Pill& pill : controller.workspacePillBar->pills())
+                pills << pill.name;
+            const QPushButton* button = controller.workspaceButton;
+            auto& store = platform::SettingsStore::standard();
+            QStringList stored;
+            for (const Workspace& w : WorkspaceStore::load())
+                stored << w.id;
+            say(QStringLiteral("workspaces %1|%2|%3|%4|%5|%6")
+                    .arg(controller.activeWorkspaceID, pills.join(u','),
+                         button->isVisible() ? button->text() : QStringLiteral("-hidden-"),
+                         store.string(WorkspaceStore::activeKey).value_or(QString()),
+                         store.string(QuillomarController::wideWorkspaceKey).value_or(QString()),
+                         stored.join(u',')));
         } else if (command.startsWith("rowof ")) {
             const QString name = command.mid(6);
             int found = -1;

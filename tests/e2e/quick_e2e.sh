@@ -28,7 +28,6 @@ export PATH=$BIN:$PATH
 export XDG_CURRENT_DESKTOP=GNOME
 ROWS=$(printf '[{"name":"Apps","paths":["%s"]}]' "$APPS/otter.desktop")
 
-status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
 wait_status() { # text what
     WANT=$1
     wait_until 10 eval '[[ $(status) == "$WANT" ]]' ||
@@ -40,15 +39,6 @@ wait_clipboard() { # text what
     wait_until 10 eval '[[ $(clipboard) == "$WANT" ]]' ||
         fail "$2: the clipboard holds \"$(clipboard)\", not \"$1\""
 }
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
-summon() {
-    xdotool key alt
-    xdotool key alt
-    wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
-    PANEL=$(panel_window)
-}
-press() { xdotool key --clearmodifiers "$@"; }
-typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 
 start_display
 write_settings customTabs "$ROWS"

@@ -44,8 +44,7 @@ has_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 floats_in_front() { is_mapped "$PANEL" && has_above "$PANEL" && stacked_above "$PANEL" "$STAYER"; }
 lowered_behind() { is_mapped "$PANEL" && ! has_above "$PANEL" && stacked_above "$STAYER" "$PANEL"; }
 summon() {
-    xdotool key alt
-    xdotool key alt
+    double_tap_alt
     wait_for_window "$program" 10 || fail "a double tap of Alt did not bring the panel up"
     PANEL=$WINDOW
     wait_until 10 floats_in_front || fail "the summoned panel does not float in front"

@@ -21,8 +21,7 @@ wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the program d
 wait_for_hotkeys
 panel_mapped() { [[ -n $(visible_windows "$program") ]]; }
 summon() {
-    xdotool key alt
-    xdotool key alt
+    double_tap_alt
     wait_until 10 panel_mapped
 }
 

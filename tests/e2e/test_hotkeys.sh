@@ -63,8 +63,7 @@ program=$PROGRAM_PID
 wait_for_hotkeys
 front_xev
 mark=$(xev_mark)
-xdotool key alt
-xdotool key alt
+double_tap_alt
 xdotool type --delay 20 "abc"
 wait_until 5 panel_front || fail "a double tap of Alt did not bring the panel forward"
 wait_until 5 eval '[[ $(xev_presses $mark | grep -cx Alt_L) -eq 2 ]]' || fail "xev did not see both Alt presses"
@@ -154,8 +153,7 @@ e2e_stop "$OPENBOX_PID"
 xdotool windowfocus --sync "$XEV" >/dev/null 2>&1 || true
 has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
 wait_until 10 has_focus "$XEV" || fail "could not focus xev"
-xdotool key alt
-xdotool key alt
+double_tap_alt
 wait_until 10 panel_shown || fail "a double tap of Alt did not open the panel without a window manager"
 wait_until 10 eval '! has_focus $XEV' || fail "the panel did not take the keyboard"
 screenshot no-wm-open >/dev/null

@@ -30,8 +30,7 @@ E2E_PIDS+=("$program")
 wait_for_hotkeys
 
 step "summoning the panel so that the website tiles look for their pictures"
-xdotool key alt
-xdotool key alt
+double_tap_alt
 wait_until 10 eval '[[ -n $(visible_windows "$program") ]]' || fail "a double tap of Alt did not show the panel"
 # The sites on the loopback are asked (and find nothing: its loopback is down).
 wait_until 20 grep -q 'htons(9), sin_addr=inet_addr("127.0.0.1")' "$CONNECTS" ||

@@ -53,8 +53,7 @@ program=$PROGRAM_PID
 wait_for_hotkeys
 
 step "summoning the panel with a double tap of Alt"
-xdotool key alt
-xdotool key alt
+double_tap_alt
 wait_for_window "$program" 10 || fail "the panel did not appear"
 wait_until 10 shows_both || fail "the two tiles are not drawn in full (red $(red), blue $(blue))"
 screenshot search-panel >/dev/null

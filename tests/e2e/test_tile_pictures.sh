@@ -30,8 +30,7 @@ program=$PROGRAM_PID
 wait_for_hotkeys
 
 step "summoning the panel with a double tap of Alt"
-xdotool key alt
-xdotool key alt
+double_tap_alt
 wait_until 10 eval '[[ -n $(visible_windows "$program") ]]' || fail "a double tap of Alt did not show the panel"
 
 step "waiting for both pictures on the panel"

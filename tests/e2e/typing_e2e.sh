@@ -59,12 +59,10 @@ wait_shows() { # text caret what
 
 # --- the bar's pixels -------------------------------------------------------
 SHOT=$E2E_TMP/panel.png
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
 grab() { timeout 10 import -display "$DISPLAY" -window "$PANEL" "$SHOT" 2>/dev/null; }
 crop_of() { # x y w h out: a crop of the last grab
     convert "$SHOT" -crop "${3}x${4}+${1}+${2}" +repage "$5"
 }
-pixel() { convert "$SHOT" -format "%[hex:p{$1,$2}]" info: 2>/dev/null; }
 same() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]; }
 # The start of the text and the caret, cut out of the bar: the count at the
 # bar's right end is left out.
@@ -78,17 +76,26 @@ text_crop() { # out: the bar's text from the last grab
 # background right after the text's end, and two grabs in a row agree (the
 # picture is not caught half drawn).
 caret_drawn() {
-    local x y w h colour i j
+    local x y w h i j points colour outside
+    local -a colours
     IFS=, read -r x y w h <<<"$(field caretbar)"
     ((w > 0 && h > 0)) || return 1
-    colour=$(pixel "$x" "$((y + h / 2))")
+    # Every pixel asked of one convert: one process per pixel made a step
+    # outlast its wait on a loaded machine.
+    points="%[hex:p{$((x + w + 3)),$((y + h / 2))}]"
     for ((i = x; i < x + w; i++)); do
         for j in "$y" "$((y + h / 2))" "$((y + h - 1))"; do
-            [[ $(pixel "$i" "$j") == "$colour" ]] || return 1
+            points+=" %[hex:p{$i,$j}]"
         done
     done
-    [[ $(pixel "$((x + w + 3))" "$((y + h / 2))") != "$colour" ]] || return 1
-    CARET_COLOUR=$colour
+    read -r -a colours <<<"$(convert "$SHOT" -format "$points" info: 2>/dev/null)"
+    ((${#colours[@]} == 3 * w + 1)) || return 1
+    outside=${colours[0]}
+    colour=${colours[1]}
+    for i in "${colours[@]:1}"; do
+        [[ $i == "$colour" ]] || return 1
+    done
+    [[ $outside != "$colour" ]]
 }
 settled() { # out: grabs until the reported caret is drawn and two grabs agree; the text crop in out
     grab && caret_drawn && text_crop "$E2E_TMP/first.png" &&
@@ -116,13 +123,10 @@ caret_x() { local x; IFS=, read -r x _ <<<"$(field caretbar)"; echo "$x"; }
 # the last opening is gone.
 one_window() { [[ $(visible_windows "$PROGRAM_PID" | wc -l) == 1 ]]; }
 summon() {
-    xdotool key alt
-    xdotool key alt
+    double_tap_alt
     wait_until 10 one_window || fail "a double tap of Alt did not bring the panel up alone"
     PANEL=$(visible_windows "$PROGRAM_PID")
 }
-press() { xdotool key --clearmodifiers "$@"; }
-typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 
 start_display
 step "starting the program"

@@ -169,6 +169,9 @@ TEST(Languages, translateOnlyInAFrenchRun) {
         {"fr", false, "  Cancel", "  Annuler"},
         {"fr", false, "A text without a row", "A text without a row"},
         {"fr", false, "Show All 12", "Tout afficher 12"},
+        // The application chooser's own texts.
+        {"fr", false, "Search", "Rechercher"},
+        {"fr", false, "Files and Folders…", "Fichiers et dossiers…"},
         {"fr", true, "Workspace 12", "Espace de travail 12"},
         {"fr", true, "Workspace twelve", "Workspace twelve"},
         {"fr", true, "Workspace 12 ", "Workspace 12 "},

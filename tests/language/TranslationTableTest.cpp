@@ -65,9 +65,15 @@ TEST(TranslationTable, everyRowHasBothSidesAndTheSamePlaceholders) {
         EXPECT_FALSE(row.french.contains(u'\'')) << row.french.toStdString();
         EXPECT_FALSE(row.french.contains(QChar(0x00a0)) || row.french.contains(QChar(0x202f)))
             << row.french.toStdString();
+        // Web addresses and IPv6 literals (http://127.0.0.1:8080, ::1) are
+        // not prose: their colons and question marks take no blank.
+        static const QRegularExpression address(
+            QStringLiteral(R"re(\b[a-z][a-z0-9+.-]*://[^\s«»]*|)re"
+                           R"re((?<![\w:])[0-9a-f]{0,4}(?::[0-9a-f]{0,4}){2,7}(?![\w:]))re"));
         static const QRegularExpression tight(
             QStringLiteral("«\\S|\\S»|[^\\s{(\\d][?!;:]|\\{\\d[^}?*]"));
-        EXPECT_FALSE(tight.match(row.french).hasMatch()) << row.french.toStdString();
+        const QString prose = QString(row.french).replace(address, QStringLiteral("x"));
+        EXPECT_FALSE(tight.match(prose).hasMatch()) << row.french.toStdString();
     }
 }
 
@@ -148,6 +154,16 @@ QStringList callArguments(const QString& code, qsizetype from) {
     return arguments;
 }
 
+// The text of adjacent string literals, joined as the compiler joins them.
+QString joined(const QString& literals) {
+    static const QRegularExpression piece(QStringLiteral(R"re(u?"((?:[^"\\]|\\.)*)")re"));
+    QString text;
+    QRegularExpressionMatchIterator pieces = piece.globalMatch(literals);
+    while (pieces.hasNext())
+        text += unescapeCpp(pieces.next().captured(1));
+    return text;
+}
+
 // Every text the sources pass to L as a literal, with where it stands.
 std::vector<std::pair<QString, QString>> literalTextsPassedToL() {
     const QString sources =
@@ -156,15 +172,6 @@ std::vector<std::pair<QString, QString>> literalTextsPassedToL() {
     // when the literal is the whole argument.
     static const QRegularExpression call(QStringLiteral(
         R"re((?<![\w.:>])L\(\s*(?:QStringLiteral\(\s*)?((?:u?"(?:[^"\\]|\\.)*"\s*)+)\)?\s*\))re"));
-    static const QRegularExpression piece(QStringLiteral(R"re(u?"((?:[^"\\]|\\.)*)")re"));
-    // The text of adjacent string literals, joined as the compiler joins them.
-    const auto joined = [](const QString& literals) {
-        QString text;
-        QRegularExpressionMatchIterator pieces = piece.globalMatch(literals);
-        while (pieces.hasNext())
-            text += unescapeCpp(pieces.next().captured(1));
-        return text;
-    };
     std::vector<std::pair<QString, QString>> found;
     QDirIterator it(sources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -234,7 +241,9 @@ TEST(TranslationTable, noShownTextNamesTheMacHere) {
     ASSERT_FALSE(texts.empty());
     {
         const Translator table(Translator::french());
-        static const QRegularExpression literal(QStringLiteral(R"re(u?"((?:[^"\\]|\\.)*)")re"));
+        // Adjacent literals are one text, as the compiler joins them.
+        static const QRegularExpression literal(
+            QStringLiteral(R"re((?:u?"(?:[^"\\]|\\.)*"\s*)+)re"));
         const QString sources =
             QDir::cleanPath(QStringLiteral(QUILLOMAR_TEST_DATA) + QStringLiteral("/../../src"));
         QDirIterator it(sources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -247,7 +256,7 @@ TEST(TranslationTable, noShownTextNamesTheMacHere) {
             QRegularExpressionMatchIterator found =
                 literal.globalMatch(QString::fromUtf8(file.readAll()));
             while (found.hasNext()) {
-                const QString text = unescapeCpp(found.next().captured(1));
+                const QString text = joined(found.next().captured(0));
                 if (text.size() > 1 && hasRow(table, text))
                     texts.emplace_back(text, QDir(sources).relativeFilePath(file.fileName()));
             }

@@ -170,6 +170,7 @@ TEST(Dock, favouritesOfTheDesktopThroughGsettings) {
     for (const char* name : {"apps/mail.desktop", "apps/kde/editor.desktop"}) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Application\nName=App\nExec=app\n");
     }
     // Only the schema made here: none of the machine's.
     const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");

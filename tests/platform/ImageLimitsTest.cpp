@@ -89,6 +89,38 @@ TEST(ImageLimits, ChunksLongerThanTheFileAreRefusedBeforeDecoding) {
     EXPECT_EQ(readScaled(reader, 16, 4096, 4096 * 4096).size(), QSize(16, 12));
 }
 
+// A GIF whose one pixel sits on a logical screen 64,769 wide: the decoder
+// would paint a canvas of the whole screen for every frame.
+TEST(ImageLimits, AGifsDeclaredScreenCountsAsItsSize) {
+    const auto gif = [](quint16 width, quint16 height) {
+        QByteArray bytes("GIF89a");
+        bytes += char(width & 0xff);
+        bytes += char(width >> 8);
+        bytes += char(height & 0xff);
+        bytes += char(height >> 8);
+        bytes += QByteArray::fromHex("8000"
+                                     "00"
+                                     "ff0000000000" // flags, background, aspect, palette
+                                     "21f90401000000"
+                                     "00"                   // graphic control
+                                     "2c000000000100010000" // a 1 x 1 frame
+                                     "02024401003b");       // its pixel, the end
+        return bytes;
+    };
+    const struct {
+        quint16 width, height;
+        bool read;
+    } cases[] = {{1, 1, true}, {4096, 1, true}, {64769, 254, false}, {1, 4097, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        QByteArray bytes = gif(c.width, c.height);
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        QImageReader reader(&buffer);
+        EXPECT_EQ(!readScaled(reader, 16, 4096, 4096 * 4096).isNull(), c.read);
+    }
+}
+
 // Pictures kept as colour maps or grey with alpha keep their colours when
 // scaled below half their size (a 1-bit picture came out black and white, a
 // 4-bit one in wrong colours): each band of the 48-point fixture is sampled

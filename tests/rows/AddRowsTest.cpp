@@ -238,3 +238,19 @@ TEST_F(AddRows, thePickerShowsReceivedItemsAsTheyAreHere) {
     EXPECT_EQ(icons[0], drawn(folder));
     EXPECT_NE(icons[1], drawn(folder));
 }
+
+// What the picker found of an entry off the main thread is what is added:
+// the file system is not asked again, so an entry found usable is taken even
+// though it has gone since, and one found unusable is left out by its name.
+TEST_F(AddRows, entriesThePickerExaminedAreTakenAsFound) {
+    const QString plan = home + "/Documents/Plan.pdf";
+    const QString gone = home + "/Documents/Gone since.pdf";
+    QHash<QString, RowPicker::Found> examined;
+    examined.insert(gone, {gone, QStringLiteral("Gone since"), true, false});
+    examined.insert(plan, {plan, QStringLiteral("Plan"), false, false});
+    const auto report =
+        c.addRows({CustomTab{"Picked", {gone, plan}}}, std::nullopt, std::nullopt, examined);
+    ASSERT_EQ(c.customTabs.size(), 1u);
+    EXPECT_EQ(c.customTabs[0].paths, QStringList{gone});
+    EXPECT_EQ(leftOutPart(report.text), "Plan.");
+}

@@ -97,8 +97,9 @@ TEST(Browsers, linuxEntriesFromEveryPackagingAndTheDefault) {
                                      "Aye Web|aye-web.desktop|-"}
                              .replaceInStrings("aye-web", "aa-web")));
 
-    // The default: the first mimeapps.list that names one, as a catalogue id.
-    EXPECT_FALSE(FavoritesReading::defaultBrowserID());
+    // The default: the first mimeapps.list that names an installed one, as a
+    // catalogue id; without any, the first entry that opens web pages.
+    EXPECT_EQ(FavoritesReading::defaultBrowserID(), "zz-web.desktop");
     test::writeFile("usr/share/applications/mimeapps.list",
                     "[Default Applications]\nx-scheme-handler/https=aa-web.desktop\n");
     EXPECT_EQ(FavoritesReading::defaultBrowserID(), "aa-web.desktop");

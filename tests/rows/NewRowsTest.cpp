@@ -273,7 +273,7 @@ TEST_F(NewRows, theFootersMenuOpensBelowTheButtonAndQueuesTheChosenKind) {
         (QStringList{"New Row for Apps && Files…", "New Folder Row…", "New Row for Websites…",
                      "New Row from Dock", "New Row for Hard Drives…",
                      "New Row for Running Apps and Hard Drives…", "New Row for Recent Files…"}));
-    EXPECT_EQ(disabled, QStringList{"New Row for Recent Files…"});
+    EXPECT_TRUE(disabled.isEmpty()) << qPrintable(disabled.join(" | "));
     // Nothing ran inside the menu; the next turn of the loop clears the flag
     // and asks the folder row's name.
     EXPECT_TRUE(dialogs.shown().empty());
@@ -299,10 +299,10 @@ TEST_F(NewRows, theSettingsMenuOffersTheSameKindsAfterTheHotkeys) {
     QStringList titles;
     for (QAction* action : sub->actions())
         titles << action->text() + (action->isEnabled() ? "" : " [off]");
-    EXPECT_EQ(titles, (QStringList{"Row for Apps && Files…", "Folder Row…", "Row for Websites…",
-                                   "Row from Dock", "Row for Hard Drives…",
-                                   "Row for Running Apps and Hard Drives…",
-                                   "Row for Recent Files… [off]"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Row for Apps && Files…", "Folder Row…", "Row for Websites…",
+                           "Row from Dock", "Row for Hard Drives…",
+                           "Row for Running Apps and Hard Drives…", "Row for Recent Files…"}));
     sub->actions().at(0)->trigger();
     EXPECT_TRUE(dialogs.shown().empty());
     scheduler.runPending();

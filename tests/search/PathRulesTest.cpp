@@ -136,6 +136,30 @@ TEST_F(LinuxFilling, systemItems) {
         EXPECT_EQ(SearchPart::isSystemItem(c.path), c.expected) << c.path.toStdString();
 }
 
+TEST_F(LinuxFilling, aHomeInsideASystemFolderHoldsTheUsersFiles) {
+    places.home = H = QStringLiteral("/var/home/ann");
+    platform::Places::setCurrent(places);
+    struct Both {
+        QString path;
+        bool system;
+        bool useful;
+    };
+    const Both cases[] = {
+        {H + QStringLiteral("/Documents/report.pdf"), false, true},
+        {H, false, true},
+        {H + QStringLiteral("/Documents/run.log"), true, true}, // its other rules still hold
+        {H + QStringLiteral("/.config/app.conf"), true, false},
+        {QStringLiteral("/var/log/syslog"), true, false},
+        {QStringLiteral("/var/home/bob/Documents/x.txt"), true, false}, // another home
+        {QStringLiteral("/var/home/annex/x.txt"), true, false},         // only the home itself
+        {QStringLiteral("/usr/share/icons/x.png"), true, false},
+    };
+    for (const Both& c : cases) {
+        EXPECT_EQ(SearchPart::isSystemItem(c.path), c.system) << c.path.toStdString();
+        EXPECT_EQ(SearchPart::isUsefulSpotlightResult(c.path), c.useful) << c.path.toStdString();
+    }
+}
+
 TEST_F(LinuxFilling, sharedAndCloudWordsAreFolderNames) {
     // No shared folder and no cloud folder here: the words name a folder
     // like any other word.

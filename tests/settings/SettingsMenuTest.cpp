@@ -1,6 +1,8 @@
 // The settings menu's Undo and Redo lines and its Appearance submenu.
 #include "controller/QuillomarController.h"
+#include "foldercolors/FolderColorizer.h"
 #include "language/Languages.h"
+#include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -28,17 +30,17 @@ TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
     QuillomarController c;
     QMenu menu;
     c.fillSettingsMenu(&menu, false);
-    EXPECT_EQ(titles(&menu).first(), "Hotkey");
+    EXPECT_EQ(titles(&menu).mid(0, 2), (QStringList{"Workspace: Default", "Hotkey"}));
 
     c.undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
     c.undoSnapshots.push_back({{}, 0, QStringLiteral("Rename Row")});
     c.fillSettingsMenu(&menu, true);
-    EXPECT_EQ(titles(&menu).mid(0, 5), (QStringList{"Open " + QuillomarController::appName(), "-",
-                                                    "Undo Rename Row", "-", "Hotkey"}));
+    EXPECT_EQ(titles(&menu).mid(2, 5), (QStringList{"Open " + QuillomarController::appName(), "-",
+                                                    "Undo Rename Row", "-", "Workspace: Default"}));
     c.redoSnapshots.push_back({{}, 0, QStringLiteral("Remove Row")});
     c.fillSettingsMenu(&menu, false);
     EXPECT_EQ(titles(&menu).mid(0, 4),
-              (QStringList{"Undo Rename Row", "Redo Remove Row", "-", "Hotkey"}));
+              (QStringList{"Undo Rename Row", "Redo Remove Row", "-", "Workspace: Default"}));
     // The rest keeps the menu's order: Appearance, Options, Language.
     const QStringList all = titles(&menu);
     const auto at = all.indexOf("Appearance");
@@ -80,10 +82,10 @@ TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
     EXPECT_FALSE(find(appearance, "BOTH VIEWS")->isEnabled());
     EXPECT_TRUE(find(appearance, "Solid Background")->isChecked());
     EXPECT_TRUE(find(appearance, "Juggler Animation")->isChecked());
-    // What later issues build stands disabled in its place.
-    EXPECT_FALSE(find(appearance, "Individual Row Cards")->isEnabled());
-    EXPECT_FALSE(find(appearance, "Name Label Size")->isEnabled());
-    EXPECT_EQ(titles(find(appearance, "Icon Spacing")->menu()), QStringList{"Fit to Screen"});
+    EXPECT_TRUE(find(appearance, "Individual Row Cards")->isEnabled());
+    EXPECT_TRUE(find(appearance, "Name Label Size")->isEnabled());
+    EXPECT_EQ(titles(find(appearance, "Icon Spacing")->menu()).mid(0, 2),
+              (QStringList{"Fit to Screen", "-"}));
 
     QMenu* glass = find(appearance, "Glass Style")->menu();
     EXPECT_EQ(titles(glass),
@@ -102,6 +104,38 @@ TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
     EXPECT_FALSE(PanelMetrics::current().showsJuggler());
 }
 
+// The panel stays above every window: it steps aside before the palette and
+// the folder chooser open, which would otherwise lie beneath it.
+TEST(SettingsMenu, theFolderColourItemsPutThePanelAwayFirst) {
+    struct Chooser final : platform::FileChooser {
+        explicit Chooser(const QuillomarController& c) : c(c) { setShared(this); }
+        ~Chooser() override { setShared(nullptr); }
+        std::optional<QStringList> choose(const platform::FileChoice&) override {
+            panelUp.push_back(c.isPanelVisible());
+            return std::nullopt;
+        }
+        const QuillomarController& c;
+        std::vector<bool> panelUp;
+    };
+    QuillomarController c;
+    c.buildPanel();
+    Chooser chooser(c);
+    for (const char* title : {"Color Folders…", "Reset Selected Folders to Normal Color"}) {
+        c.show();
+        ASSERT_TRUE(c.isPanelVisible()) << title;
+        QMenu menu;
+        c.fillSettingsMenu(&menu, false);
+        find(&menu, QString::fromUtf8(title))->trigger();
+        test::env().scheduler->runPending();
+        EXPECT_FALSE(c.isPanelVisible()) << title;
+    }
+    QWidget* palette = FolderColorizer::shared().palette();
+    ASSERT_TRUE(palette);
+    EXPECT_TRUE(palette->isVisible());
+    palette->hide();
+    EXPECT_EQ(chooser.panelUp, std::vector<bool>{false});
+}
+
 TEST(SettingsMenu, inFrenchTheAppearanceTitlesAreFrench) {
     LanguageOverride french(QStringLiteral("fr"));
     QuillomarController c;
@@ -114,3 +148,17 @@ TEST(SettingsMenu, inFrenchTheAppearanceTitlesAreFrench) {
 }
 
 } // namespace
+
+// The smart-features submenu: its switch, voice, the assistant's own items
+// and the promise that nothing leaves the computer.
+TEST(SettingsMenu, smartFeaturesHoldTheSwitchVoiceAndTheAssistant) {
+    QuillomarController c;
+    QMenu menu;
+    c.fillSettingsMenu(&menu, false);
+    QAction* smart = find(&menu, "Smart Features");
+    ASSERT_TRUE(smart && smart->menu());
+    EXPECT_EQ(titles(smart->menu()),
+              (QStringList{"Smart Features", "-", "Voice Commands", "Quillomar AI",
+                           "Quillomar AI Writer…", "Local Model Server…", "-",
+                           "Everything stays on this Mac"}));
+}

@@ -179,11 +179,12 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
     }
     AppLanguage::setRunLanguage(QStringLiteral("en"));
 
-    // Filling again empties first.
+    // Filling again empties first; the tray's menu begins with About and Open.
     const auto count = menu.actions().size();
     c.fillSettingsMenu(&menu, true);
-    EXPECT_EQ(menu.actions().size(), count + 2);
-    EXPECT_EQ(menu.actions()[0]->text(), "Open " + app);
+    EXPECT_EQ(menu.actions().size(), count + 4);
+    EXPECT_EQ(menu.actions()[0]->text(), "About " + app);
+    EXPECT_EQ(menu.actions()[2]->text(), "Open " + app);
 }
 
 } // namespace

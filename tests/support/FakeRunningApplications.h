@@ -2,6 +2,8 @@
 
 #include "platform/RunningApplications.h"
 
+#include <vector>
+
 namespace test {
 
 // Running applications as a test sets them.
@@ -18,8 +20,26 @@ public:
     qint64 ownPid() const override { return pid; }
     std::optional<qint64> front;
     std::optional<qint64> frontmostPid() override { return front; }
-    std::function<void()> watcher;
-    void watch(std::function<void()> changed) override { watcher = std::move(changed); }
+    std::vector<std::function<void()>> watchers;
+    void watch(std::function<void()> changed) override { watchers.push_back(std::move(changed)); }
+    // Tells every watcher that applications changed.
+    void changed() {
+        for (const auto& w : watchers)
+            w();
+    }
+    std::vector<Report> launchWatchers, activationWatchers;
+    void watchLaunches(Report launched) override { launchWatchers.push_back(std::move(launched)); }
+    void watchActivations(Report activated) override {
+        activationWatchers.push_back(std::move(activated));
+    }
+    void launch(const platform::RunningApplication& app) {
+        for (const auto& w : launchWatchers)
+            w(app);
+    }
+    void activate(const platform::RunningApplication& app) {
+        for (const auto& w : activationWatchers)
+            w(app);
+    }
 };
 
 } // namespace test

@@ -1,4 +1,5 @@
 #include "language/Languages.h"
+#include "platform/RecentDocuments.h"
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
@@ -29,6 +30,10 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         g_env->dialogs = std::make_unique<FakeDialogService>();
         g_env->fileChooser = std::make_unique<CancellingChooser>();
         g_env->places = platform::Places::macOS(g_env->home);
+        // Not the test program itself: the start steps look for other copies of
+        // the program by its executable and ask them to quit, and tests of one
+        // program run side by side.
+        g_env->places.executablePath = g_env->home + QStringLiteral("/bin/quillomar");
         g_env->language = platform::LanguageSystem::standard();
         g_env->runningApplications = std::make_unique<FakeRunningApplications>();
         g_env->windows = std::make_unique<FakeWindowService>();
@@ -41,11 +46,17 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
             std::make_unique<platform::DockPreferencesFile>(g_env->places.dockPreferences);
         g_env->pasteboard = std::make_unique<FakePasteboard>(false);
         g_env->keyCharacters = std::make_unique<platform::QtKeyCharacters>();
+        g_env->applications = std::make_unique<FakeApplicationCatalogue>();
+        g_env->languageModel = std::make_unique<FakeLanguageModel>();
+        g_env->folderIcons = std::make_unique<FakeFolderIcons>();
+        g_env->loginItem = std::make_unique<FakeLoginItem>();
+        g_env->speech = std::make_unique<FakeSpeech>();
         static platform::xdg::DesktopIcons icons;
         // Read from worker threads that may outlive a test: one for the whole
         // test program.
         static platform::NoBadgeSource badges;
         static FakeDrives drives(false);
+        static platform::NoRecentDocuments recentDocuments;
         g_env->services = {.settings = g_env->settings.get(),
                            .scheduler = g_env->scheduler.get(),
                            .dialogs = g_env->dialogs.get(),
@@ -64,7 +75,13 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .dock = g_env->dock.get(),
                            .drives = &drives,
                            .pasteboard = g_env->pasteboard.get(),
-                           .keyCharacters = g_env->keyCharacters.get()};
+                           .keyCharacters = g_env->keyCharacters.get(),
+                           .applications = g_env->applications.get(),
+                           .recentDocuments = &recentDocuments,
+                           .languageModel = g_env->languageModel.get(),
+                           .folderIcons = g_env->folderIcons.get(),
+                           .loginItem = g_env->loginItem.get(),
+                           .speech = g_env->speech.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
     }

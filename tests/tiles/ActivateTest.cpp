@@ -4,6 +4,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
+#include "search/FoundListWindow.h"
 #include "support/FakeLauncher.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TestEnvironment.h"
@@ -146,7 +147,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
          false,
          0,
          {},
-         "closeQuickLook"},
+         ""},
         {"Show All with results",
          [](Activate& t) {
              t.c.spotlightResults =
@@ -157,7 +158,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
          false,
          0,
          {},
-         "showFoundList"},
+         ""},
         {"a web address",
          [web](Activate& t) { t.lay({SwitcherItem{.pinnedPath = web}}, 0, 0); },
          false,
@@ -242,6 +243,10 @@ TEST_F(Activate, decidesByTheSelectedTile) {
         c.handOffTimer.cancel();
         c.handingOff = false;
     }
+    // Show All with results listed them in the found-list window.
+    ASSERT_TRUE(FoundListWindow::current());
+    EXPECT_EQ(FoundListWindow::current()->windowTitle(), QStringLiteral("Found on your Mac: “x”"));
+    FoundListWindow::current()->close();
     // Only the add tile asked for items to add, through the open panel.
     ASSERT_EQ(test::env().fileChooser->asked.size(), 1u);
     EXPECT_EQ(test::env().fileChooser->asked[0].prompt, QStringLiteral("Add"));
@@ -476,7 +481,7 @@ TEST_F(Activate, escapeClosesThePreviewThenTheSearchThenThePanel) {
     auto preview = std::make_unique<QWidget>();
     c.previewWindow = preview.get();
     c.escapePressed();
-    EXPECT_TRUE(log.reached("closePreview"));
+    EXPECT_FALSE(c.previewWindow);
     EXPECT_TRUE(c.isPanelVisible());
     preview.reset();
 
@@ -491,9 +496,10 @@ TEST_F(Activate, escapeClosesThePreviewThenTheSearchThenThePanel) {
     EXPECT_FALSE(c.isPanelVisible());
     EXPECT_EQ(test::env().windows->activations.back(), before);
 
-    log.names.clear();
+    preview = std::make_unique<QWidget>();
+    c.previewWindow = preview.get();
     c.rowsScrolled();
-    EXPECT_TRUE(log.reached("closePreview"));
+    EXPECT_FALSE(c.previewWindow);
 }
 
 TEST_F(Activate, theAnimationPlaysOnlyWhenSwitchedOnAndThePanelShows) {

@@ -142,7 +142,7 @@ TEST_F(RunningApps, launchesAndQuitsMoveOnlyTheDotsAndOnlyWhileThePanelShows) {
                         "[Desktop Entry]\nType=Application\nName=Clock\nExec=c\n");
     c.buildPanel();
     c.watchRunningApps();
-    ASSERT_TRUE(running.watcher);
+    ASSERT_EQ(running.watchers.size(), 1u);
     const auto lay = [&] {
         SwitcherRow stored(QStringLiteral("Apps"), {SwitcherItem{.pinnedPath = entry}}, 0);
         SwitcherRow runningRow(QStringLiteral("Running Apps"),
@@ -158,17 +158,17 @@ TEST_F(RunningApps, launchesAndQuitsMoveOnlyTheDotsAndOnlyWhileThePanelShows) {
     running.apps[0].bundlePath = entry;
 
     lay();
-    running.watcher(); // hidden: nothing changes until the next show
+    running.changed(); // hidden: nothing changes until the next show
     EXPECT_FALSE(c.rows[0].items[0].isRunning);
 
     c.show();
     lay();
-    running.watcher();
+    running.changed();
     EXPECT_TRUE(c.rows[0].items[0].isRunning);
     EXPECT_FALSE(c.rows[2].items[0].isRunning); // recent-files rows stay as they are
     EXPECT_EQ(c.rows[1].items.size(), 1u);      // the row itself waits for the next rebuild
     running.apps.clear();
-    running.watcher();
+    running.changed();
     EXPECT_FALSE(c.rows[0].items[0].isRunning);
 }
 

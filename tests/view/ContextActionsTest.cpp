@@ -139,9 +139,10 @@ TEST_F(Chosen, aGoodValueQueuesOneCallAndABadOneNothing) {
     EXPECT_EQ(PanelMetrics::current().spacingSetting(), 91.0);
     EXPECT_NE(before, 91.0);
 
-    // An action whose operation is missing queues nothing at all.
-    choose("clearRecentClicked", 1);
-    choose("openRecentClicked", QVariantList{"/docs/a.txt", "/apps/a.desktop"});
+    // Values of the wrong kind for the recent-files actions queue nothing.
+    choose("clearRecentClicked", "1");
+    choose("openRecentClicked", QVariantList{"/docs/a.txt"});
+    choose("recentScopeClicked", QVariantList{0, "yes"});
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
@@ -311,9 +312,8 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
     EXPECT_TRUE(byTitle["Gone"]->icon().isNull());
     EXPECT_TRUE(byTitle["Show in Finder"]->isEnabled());
     EXPECT_TRUE(byTitle["Rename Row…"]->isEnabled());
-    // Recent files are not gathered yet: their new-row item stays disabled.
     ASSERT_TRUE(byTitle.contains("Row for Recent Files…"));
-    EXPECT_FALSE(byTitle["Row for Recent Files…"]->isEnabled());
+    EXPECT_TRUE(byTitle["Row for Recent Files…"]->isEnabled());
 
     byTitle["Tom && Jerry Term"]->trigger();
     scheduler.runPending();
@@ -356,9 +356,8 @@ TEST_F(Chosen, theRecentRowsMenuReadsItsStoredRowAndOffersTheOtherWorkspaces) {
     };
     collect(menu, {});
     for (const char* line :
-         {"Show All Recent Files Again [off]", "Show Files From > Only Apps in My Rows [on] [off]",
-          "Group by App [off]", "Recent File Size > Large [on] [off]",
-          "Copy Row to Workspace > Work"})
+         {"Show All Recent Files Again", "Show Files From > Only Apps in My Rows [on]",
+          "Group by App", "Recent File Size > Large [on]", "Copy Row to Workspace > Work"})
         EXPECT_TRUE(shown.contains(line)) << line << "\n" << qPrintable(shown.join('\n'));
     // The active workspace is no target.
     EXPECT_FALSE(shown.contains("Copy Row to Workspace > Home"));
@@ -434,8 +433,7 @@ TEST_F(Chosen, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
         {"removeClicked", QVariantList{1, 1}, {"A", "B"}},
         {"duplicateRowClicked", 1, {"A", "B", "B Copy"}},
         {"newRowNextToClicked", QVariantList{"plain", 1, false}, {"A", "N", "B"}},
-        // Recent-files rows wait for recent files to be gathered.
-        {"newRowNextToClicked", QVariantList{"recent", 1, false}, {"A", "B"}},
+        {"newRowNextToClicked", QVariantList{"recent", 1, false}, {"A", "N", "B"}},
         {"newRowClicked", {}, {"A", "B", "N"}},
     };
     for (const Case& k : cases) {

@@ -164,8 +164,9 @@ TEST(ContextMenu, aStoredRowsLabelGetsItsSectionMovesAndNewRowsNextToIt) {
                                             "---");
     EXPECT_NE(menu.indexOf("  Row for Apps & Files… -> newRowNextToClicked([\"plain\", 3, false])"),
               -1);
-    EXPECT_NE(menu.indexOf("  Row for Recent Files… -> newRowNextToClicked([\"recent\", 3, true])"),
-              -1);
+    EXPECT_NE(
+        menu.indexOf("  Row for Recent Files… -> newRowNextToClicked([\"recent\", 3, true])\n"),
+        -1);
     EXPECT_TRUE(menu.endsWith("New Row for Running Apps and Hard Drives… -> "
                               "newRunningAndDrivesRowClicked\n" +
                               sizeAndSpacing));

@@ -4,9 +4,11 @@
 #include "app/dialogs/CaretOverlay.h"
 #include "app/dialogs/PictureAlert.h"
 #include "app/dialogs/PromptPanel.h"
+#include "install/HelpWindows.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -26,8 +28,9 @@ bool isCancel(const QString& title) {
 }
 } // namespace
 
-std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field) {
-    QWidget* accessory = field;
+std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field,
+                                        QWidget* holder) {
+    QWidget* accessory = holder ? holder : field;
     if (!accessory) {
         accessory = new QWidget;
         accessory->resize(0, 0);
@@ -39,12 +42,13 @@ std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineE
     title->setObjectName(QStringLiteral("title"));
     QList<WrapLabel*> texts{title};
     if (!alert.informativeText.isEmpty()) {
-        auto* info = new WrapLabel(L(alert.informativeText), promptTextFont(), contentWidth);
+        auto* info =
+            new WrapLabel(shownKeys(L(alert.informativeText)), promptTextFont(), contentWidth);
         info->setObjectName(QStringLiteral("informativeText"));
         texts.append(info);
     }
 
-    accessory->setFixedSize(field ? contentWidth : accessory->width(),
+    accessory->setFixedSize(field && !holder ? contentWidth : accessory->width(),
                             std::max(accessory->height(), 22));
 
     QList<PromptPanel::Button> buttons;
@@ -94,7 +98,7 @@ std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QStri
     return panel;
 }
 
-std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert) {
+std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert, QWidget* accessory) {
     constexpr int contentWidth = 260;
     auto panel = std::make_unique<PromptPanel>(contentWidth + 40, PromptPanel::Frame::Standard);
     auto* titleLabel = new WrapLabel(shownKeys(L(alert.message)), promptTitleFont(), contentWidth);
@@ -112,7 +116,7 @@ std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert) {
     if (buttons.isEmpty())
         buttons.append({L(QStringLiteral("OK")), true});
     QWidget* row = panel->makeButtonRow(buttons, contentWidth, true);
-    panel->setContents(makeIcon(*panel), texts, nullptr, row);
+    panel->setContents(makeIcon(*panel), texts, accessory, row);
     return panel;
 }
 
@@ -142,14 +146,48 @@ int ProgramDialogs::runWithCursor(const platform::AlertSpec& alert, QString& fie
     return answer;
 }
 
+int ProgramDialogs::runWithCheckBox(const platform::AlertSpec& alert, QString& fieldText,
+                                    bool& checked) {
+    // One accessory of 300 × 56 points: the field above, the box below.
+    auto* accessory = new QWidget;
+    accessory->resize(300, 56);
+    auto* field = new QLineEdit(fieldText, accessory);
+    field->setPlaceholderText(alert.placeholder);
+    QFont font = field->font();
+    font.setPixelSize(13);
+    field->setFont(font);
+    field->setGeometry(0, 0, 300, 24);
+    auto* box = new QCheckBox(L(alert.checkBox), accessory);
+    box->setObjectName(QStringLiteral("checkBox"));
+    box->setChecked(checked);
+    box->adjustSize();
+    box->move(2, 56 - 2 - box->height());
+    auto panel = makePrompt(alert, field, accessory);
+    const int answer = runPrompt(*panel, field);
+    fieldText = field->text();
+    checked = box->isChecked();
+    return answer;
+}
+
 int ProgramDialogs::runAlert(const platform::AlertSpec& alert) {
     auto panel = makeButtonAlert(alert);
     return ::runAlert(*panel);
 }
 
+int ProgramDialogs::runAlertWithCheckBox(const platform::AlertSpec& alert, bool& checked) {
+    auto* box = new QCheckBox(L(alert.checkBox));
+    box->setObjectName(QStringLiteral("checkBox"));
+    box->setChecked(checked);
+    box->adjustSize();
+    auto panel = makeButtonAlert(alert, box);
+    const int answer = ::runAlert(*panel);
+    checked = box->isChecked();
+    return answer;
+}
+
 int ProgramDialogs::runJugglerAlert(const QString& title, const QString& text,
                                     const QStringList& buttons) {
-    // No juggler picture of our own yet: the alert shows the application icon.
-    auto panel = makePictureAlert(title, text, buttons, std::nullopt);
+    // The About window's picture.
+    auto panel = makePictureAlert(title, text, buttons, AboutWindow::juggler());
     return ::runAlert(*panel);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/readings/SearchReader.h"
+#include "language/Languages.h"
 
 // A free request that Return hands to the assistant, when the assistant is
 // used.
@@ -8,11 +9,9 @@ class AssistantRequestReader : public SearchReader {
 public:
     explicit AssistantRequestReader(const CommandsPart& part) : m_part(part) {}
 
-    std::optional<Meaning> read(const SearchInput& input) const override {
-        if (CommandsPart::usesAI() && CommandsPart::looksLikeAIRequest(input.text))
-            return Meaning(AssistantRequest{});
-        return std::nullopt;
-    }
+    // A text read as a request also has the model looked at, so that
+    // Return finds it ready.
+    std::optional<Meaning> read(const SearchInput& input) const override;
     QString status(const Meaning&) const override { return m_part.aiLabel(); }
     ReturnAction onReturn(const Meaning&) const override { return ReturnAction::askAssistant; }
 

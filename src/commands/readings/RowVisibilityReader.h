@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/readings/SearchReader.h"
+#include "language/Languages.h"
 
 // A command that hides, shows, shrinks or expands rows, read as a plan that
 // Return carries out.
@@ -13,7 +14,7 @@ public:
             return Meaning(std::move(*plan));
         return std::nullopt;
     }
-    QString status(const Meaning&) const override { return m_part.aiLabel(); }
+    QString status(const Meaning&) const override { return L(m_part.aiLabel()); }
     ReturnAction onReturn(const Meaning&) const override { return ReturnAction::carryOutPlan; }
 
 private:

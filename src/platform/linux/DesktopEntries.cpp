@@ -51,6 +51,15 @@ QString unescape(QStringView value) {
     return out;
 }
 
+// A value of several strings, each ended by ";".
+QStringList listValue(const QString& value) {
+    QStringList out;
+    for (const QString& item : value.split(u';', Qt::SkipEmptyParts))
+        if (!item.trimmed().isEmpty())
+            out << item.trimmed();
+    return out;
+}
+
 bool isTrue(const QString& value) {
     return value.trimmed() == QLatin1String("true");
 }
@@ -142,6 +151,20 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
         entry.name = keys.value(QStringLiteral("Name"));
     if (entry.name.isEmpty())
         return std::nullopt;
+    // The localised value of a key, else its plain one.
+    const auto localised = [&](const QString& key) {
+        for (const QString& suffix : localeKeys(locale)) {
+            const QString value = keys.value(key + u'[' + suffix + u']');
+            if (!value.isEmpty())
+                return value;
+        }
+        return keys.value(key);
+    };
+    entry.genericName = localised(QStringLiteral("GenericName"));
+    for (const QString& word :
+         localised(QStringLiteral("Keywords")).split(u';', Qt::SkipEmptyParts))
+        if (!word.trimmed().isEmpty())
+            entry.keywords << word.trimmed();
     entry.type = keys.value(QStringLiteral("Type"));
     entry.icon = keys.value(QStringLiteral("Icon"));
     entry.noDisplay = isTrue(keys.value(QStringLiteral("NoDisplay")));
@@ -151,10 +174,10 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
     entry.path = keys.value(QStringLiteral("Path"));
     entry.terminal = isTrue(keys.value(QStringLiteral("Terminal")));
     entry.startupWMClass = keys.value(QStringLiteral("StartupWMClass"));
-    for (const QString& type :
-         keys.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts))
-        if (!type.trimmed().isEmpty())
-            entry.mimeTypes << type.trimmed();
+    entry.mimeTypes = listValue(keys.value(QStringLiteral("MimeType")));
+    entry.onlyShowIn = listValue(keys.value(QStringLiteral("OnlyShowIn")));
+    entry.notShowIn = listValue(keys.value(QStringLiteral("NotShowIn")));
+    entry.categories = listValue(keys.value(QStringLiteral("Categories")));
     return entry;
 }
 

@@ -12,8 +12,10 @@ struct Cached {
     std::optional<DesktopEntry> entry;
 };
 
-// Bounded so that a long session browsing many files cannot grow it forever.
-constexpr qsizetype maxCached = 4096;
+// Bounded so that a long session browsing many files cannot grow it forever,
+// yet above the entries of the largest panel: a bound below the tiles shown
+// would empty it in every rebuild, and each rebuild would read every file.
+constexpr qsizetype maxCached = 65536;
 
 QMutex& lock() {
     static QMutex mutex;

@@ -49,7 +49,10 @@ std::unique_ptr<DockSource> makeDock(const Places& places) {
 
 DesktopFillings::DesktopFillings(QtFileChooser::Translate translate)
     : places(Places::linuxDesktop()), fileChooser(std::move(translate)),
-      windows(makeWindowService()), keyTap(makeKeyTap()), launcher(makeSystemLauncher()),
-      dock(makeDock(places)), pasteboard(makePasteboard()), keyCharacters(makeKeyCharacters()) {}
+      applications(CatalogueSources::of(places)), windows(makeWindowService()),
+      keyTap(makeKeyTap()), launcher(makeSystemLauncher()), dock(makeDock(places)),
+      pasteboard(makePasteboard()), keyCharacters(makeKeyCharacters()),
+      recentDocuments(places.recentlyUsedFile), folderIcons(GioFolderIcons::isPlasmaDesktop()),
+      loginItem(AutostartLoginItem::fromEnvironment(places.ownAppId, places.executablePath, {})) {}
 
 } // namespace platform::xdg

@@ -7,10 +7,16 @@
 #include "platform/Pasteboard.h"
 #include "platform/Places.h"
 #include "platform/WindowService.h"
+#include "platform/linux/AutostartLoginItem.h"
+#include "platform/linux/DesktopCatalogue.h"
 #include "platform/linux/DesktopIcons.h"
+#include "platform/linux/DesktopRecentDocuments.h"
+#include "platform/linux/DesktopSpeech.h"
 #include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
+#include "platform/linux/GioFolderIcons.h"
 #include "platform/linux/LauncherEntries.h"
+#include "platform/linux/ModelServerClient.h"
 #include "platform/linux/MountDrives.h"
 #include "platform/linux/NetworkHttpClient.h"
 #include "platform/linux/QtFileChooser.h"
@@ -30,6 +36,8 @@ struct DesktopFillings {
     Places places;
     QtFileChooser fileChooser;
     DesktopIcons icons;
+    // Before the running applications, which watch it.
+    DesktopCatalogue applications;
     SessionApplications runningApplications;
     // Only under Qt's xcb platform does an X server stand behind the
     // program's windows and keys; elsewhere (offscreen, benchmarks) these know
@@ -48,6 +56,17 @@ struct DesktopFillings {
     MountDrives drives;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<KeyCharacters> keyCharacters;
+    // The applications recently used documents are matched against, and
+    // the documents: the freedesktop recently-used file.
+    DesktopEntryApplications knownApplications;
+    DesktopRecentDocuments recentDocuments;
+    // The assistant's model: a server the user runs on this computer.
+    ModelServerClient languageModel;
+    GioFolderIcons folderIcons;
+    // Opening at login: an autostart entry of the program's own name.
+    AutostartLoginItem loginItem;
+    // Spoken commands: PocketSphinx's English model and the default microphone.
+    DesktopSpeech speech;
 };
 
 } // namespace platform::xdg

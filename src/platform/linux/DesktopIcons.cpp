@@ -1,5 +1,6 @@
 #include "platform/linux/DesktopIcons.h"
 
+#include "platform/ApplicationCatalogue.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
@@ -18,80 +19,23 @@ namespace {
 // Far more than a rows view shows; cleared when reached so it stays small.
 constexpr qsizetype maxTypeNames = 8192;
 
-QStringList configDirs(const QProcessEnvironment& env, const QString& home) {
-    QStringList dirs;
-    const QString configHome = env.value(QStringLiteral("XDG_CONFIG_HOME"));
-    dirs << (configHome.startsWith(u'/') ? configHome : home + QStringLiteral("/.config"));
-    QString system = env.value(QStringLiteral("XDG_CONFIG_DIRS"));
-    if (system.isEmpty())
-        system = QStringLiteral("/etc/xdg");
-    for (const QString& dir : system.split(u':', Qt::SkipEmptyParts))
-        if (dir.startsWith(u'/'))
-            dirs << dir;
-    return dirs;
-}
-
-// The desktop ids that a mimeapps.list names for `type` under
-// [Default Applications], in order.
-QStringList defaultsIn(const QString& file, const QString& type) {
-    const auto read = files::readPlainFile(file, 256 * 1024);
-    if (!read)
-        return {};
-    const QString text = QString::fromUtf8(read->bytes);
-    bool inGroup = false;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
-        if (line.startsWith(u'[')) {
-            inGroup = line == QLatin1String("[Default Applications]");
-            continue;
-        }
-        if (!inGroup)
-            continue;
-        const auto eq = line.indexOf(u'=');
-        if (eq > 0 && line.left(eq).trimmed() == type)
-            return line.mid(eq + 1).toString().split(u';', Qt::SkipEmptyParts);
-    }
-    return {};
-}
-
 } // namespace
 
 std::optional<QString> findEntry(const QString& id) {
     // An id names a file in an applications folder, never a path of its own.
-    // A dash may stand for "/", so ".." anywhere could climb out of the folder.
     if (id.isEmpty() || id.contains(u'/') || id.startsWith(u'.') ||
         id.contains(QLatin1String("..")))
         return std::nullopt;
-    for (const QString& folder : Places::current().applicationFolders) {
-        QString relative = id;
-        while (true) {
-            const QString candidate = folder + u'/' + relative;
-            if (QFileInfo::exists(candidate))
-                return candidate;
-            const auto dash = relative.indexOf(u'-');
-            if (dash < 0)
-                break;
-            relative[dash] = u'/';
-        }
-    }
+    const auto catalogue = ApplicationCatalogue::shared().current();
+    if (const InstalledApp* app = catalogue->withId(id))
+        return app->path;
     return std::nullopt;
 }
 
 std::optional<QString> defaultEntryFor(const QStringList& types) {
-    const auto env = QProcessEnvironment::systemEnvironment();
-    const QString home = Places::current().home;
-    QStringList lists;
-    for (const QString& dir : configDirs(env, home))
-        lists << dir + QStringLiteral("/mimeapps.list");
-    for (const QString& folder : Places::current().applicationFolders)
-        lists << folder + QStringLiteral("/mimeapps.list")
-              << folder + QStringLiteral("/defaults.list");
-    for (const QString& type : types) {
-        for (const QString& list : lists)
-            for (const QString& id : defaultsIn(list, type))
-                if (const auto path = findEntry(id.trimmed()))
-                    return path;
-    }
+    const auto catalogue = ApplicationCatalogue::shared().current();
+    if (const InstalledApp* app = catalogue->defaultFor(types))
+        return app->path;
     return std::nullopt;
 }
 

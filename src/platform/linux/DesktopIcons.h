@@ -45,15 +45,13 @@ private:
     std::optional<QIcon> m_genericFolder;
 };
 
-// The desktop entry of the default web browser named by the user's and the
-// system's mimeapps.list files, when one can be found in the applications
-// folders.
+// The default applications, answered from the applications catalogue (which
+// reads the mimeapps.list files with the entries): the entry of the default
+// web browser; the entry that opens the first of `types` with one; the file
+// of the installed application with desktop id `id` (nothing for an id with
+// "/", ".." or a leading ".").
 std::optional<QString> defaultBrowserEntry();
-// The desktop entry the mimeapps.list files make the default for the first
-// of `types` that has one.
 std::optional<QString> defaultEntryFor(const QStringList& types);
-// The file of desktop id `id` in the applications folders ("a-b.desktop" may
-// live at a/b.desktop); nothing for an id with "/", ".." or a leading ".".
 std::optional<QString> findEntry(const QString& id);
 
 } // namespace platform::xdg

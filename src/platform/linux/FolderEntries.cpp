@@ -76,8 +76,10 @@ std::optional<std::vector<FolderEntry>> folderEntries(const QString& folder,
             continue;
         FolderEntry out{.name = QFile::decodeName(entry->d_name)};
         struct statx facts {};
-        if (::statx(fd, entry->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                    STATX_TYPE | STATX_MTIME | STATX_BTIME, &facts) == 0) {
+        if (!how.examine) {
+            out.isDirectory = entry->d_type == DT_DIR;
+        } else if (::statx(fd, entry->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                           STATX_TYPE | STATX_MTIME | STATX_BTIME, &facts) == 0) {
             out.isDirectory = S_ISDIR(facts.stx_mode);
             if (facts.stx_mask & STATX_BTIME)
                 out.created = seconds(facts.stx_btime);

@@ -198,4 +198,9 @@ bool MountTable::isOnNetworkMount(const QString& path) const {
     return false;
 }
 
+bool MountTable::isMountPoint(const QString& path) const {
+    return std::any_of(m_mounts.begin(), m_mounts.end(),
+                       [&](const Mount& m) { return m.point == path; });
+}
+
 } // namespace platform::mounts

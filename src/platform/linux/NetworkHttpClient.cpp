@@ -14,6 +14,19 @@
 
 namespace platform::xdg {
 
+QNetworkRequest bareRequest(const QUrl& url) {
+    QNetworkRequest request(url);
+    request.setRawHeader("User-Agent", HttpClient::userAgent());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    return request;
+}
+
 namespace {
 
 // Keeps nothing and gives nothing.
@@ -70,7 +83,7 @@ public:
         QUrl pinned(m_url);
         pinned.setHost(address.toString());
         const auto& route = m_client.m_options.route;
-        QNetworkRequest request(route ? route(pinned) : pinned);
+        QNetworkRequest request = bareRequest(route ? route(pinned) : pinned);
         QByteArray host = m_url.host(QUrl::FullyEncoded).toUtf8();
         if (host.contains(':'))
             host = '[' + host + ']';
@@ -79,12 +92,6 @@ public:
         request.setRawHeader("Host", host);
         if (!route)
             request.setPeerVerifyName(m_url.host(QUrl::FullyEncoded));
-        request.setRawHeader("User-Agent", userAgent());
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         // HTTP/2 would name the address instead of the site to the server.
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         if (!m_client.m_options.authorities.isEmpty()) {

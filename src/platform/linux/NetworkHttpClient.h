@@ -9,7 +9,13 @@
 #include <QSslCertificate>
 #include <functional>
 
+class QNetworkRequest;
+
 namespace platform::xdg {
+
+// A request to `url` that sends and keeps nothing of earlier ones: our
+// User-Agent, redirects left to the caller, no cookies, no cache.
+QNetworkRequest bareRequest(const QUrl& url);
 
 // Requests over one QNetworkAccessManager on the main thread: https only,
 // redirects followed by hand (to https only, a few at most), bodies read up

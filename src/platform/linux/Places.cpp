@@ -66,6 +66,7 @@ Places Places::linuxDesktop() {
                       << QStringLiteral("/run/media/") + user + u'/';
     p.volumeRoots << QStringLiteral("/mnt/");
     p.trashFolder = dataHome + QStringLiteral("/Trash/files");
+    p.recentlyUsedFile = dataHome + QStringLiteral("/recently-used.xbel");
     p.applicationSupport = dataHome + QStringLiteral("/Quillomar");
     p.preferencesFolder = configHome;
     p.settingsDomain = QStringLiteral("com.corvanelabs.quillomar");
@@ -232,6 +233,10 @@ Places Places::linuxDesktop() {
     for (const QString& dir : dataDirs)
         p.systemApplicationFolders << dir + QStringLiteral("/applications/");
     p.packageMarkers = mac.packageMarkers;
+    // The home folder holds the user's files; the system's applications are
+    // found through their desktop entries, not the index.
+    p.indexedPlaces = {p.home};
+    p.indexSkipped.clear();
     p.notSystemPrefixes.clear();
     p.systemRoots = roots;
     p.systemRoots << QStringLiteral("/tmp");

@@ -1,6 +1,8 @@
 #include "platform/Process.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <cmath>
@@ -77,6 +79,28 @@ CapturedTool runToolCapturing(const QString& path, const QStringList& arguments,
     if (process.exitStatus() == QProcess::NormalExit)
         captured.result.exitStatus = process.exitCode();
     return captured;
+}
+
+std::vector<qint64> processesRunning(const QStringList& executables) {
+    QStringList wanted;
+    for (const QString& path : executables) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        wanted << (resolved.isEmpty() ? path : resolved);
+    }
+    std::vector<qint64> found;
+    // Only this user's processes show where their executable is.
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        const QString exe =
+            QFile::symLinkTarget(QStringLiteral("/proc/") + entry + QStringLiteral("/exe"));
+        if (!exe.isEmpty() && wanted.contains(exe))
+            found.push_back(pid);
+    }
+    return found;
 }
 
 } // namespace platform

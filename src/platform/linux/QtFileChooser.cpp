@@ -4,8 +4,10 @@
 #include "platform/linux/ApplicationChooser.h"
 #include "platform/linux/SessionApplications.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace platform::xdg {
 
@@ -35,6 +37,15 @@ std::optional<QStringList> QtFileChooser::choose(const FileChoice& choice) {
     return chooseFiles(files);
 }
 
+// Qt's folder panel picks one folder. Its own (not the desktop's) panel lists
+// folders in views that can select several, and then hands them all over.
+void QtFileChooser::allowSeveralFolders(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>(
+             QRegularExpression(QStringLiteral("^(listView|treeView)$"))))
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
 std::optional<QStringList> QtFileChooser::chooseFiles(const FileChoice& choice) {
     QFileDialog dialog(nullptr, m_translate(choice.title.isEmpty() ? choice.message : choice.title),
                        choice.startFolder);
@@ -45,6 +56,10 @@ std::optional<QStringList> QtFileChooser::chooseFiles(const FileChoice& choice) 
                                            : QFileDialog::ExistingFile);
     else
         dialog.setFileMode(QFileDialog::Directory);
+    if (!choice.files && choice.multiple)
+        allowSeveralFolders(dialog);
+    if (choice.showHidden)
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedFiles();

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QFileDialog;
+
 namespace platform::xdg {
 
 // The plain Qt open panel. Its texts come in English and go through
@@ -17,6 +19,7 @@ public:
 
 private:
     std::optional<QStringList> chooseFiles(const FileChoice& choice);
+    static void allowSeveralFolders(QFileDialog& dialog);
 
     Translate m_translate;
 };

@@ -1,5 +1,6 @@
 #include "platform/linux/SessionApplications.h"
 
+#include "platform/ApplicationCatalogue.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
@@ -20,8 +21,6 @@ namespace {
 
 // An environment larger than this is not read to the end.
 constexpr qint64 environmentLimit = 1 << 20;
-// How deep sub-folders of an applications folder name desktop ids.
-constexpr int indexDepth = 4;
 constexpr int windowIconSize = 128;
 
 bool isNormal(const WindowFacts& w) {
@@ -30,19 +29,11 @@ bool isNormal(const WindowFacts& w) {
 
 } // namespace
 
-// The desktop entries of the applications folders, by desktop id and by
-// StartupWMClass (both in lower case); earlier folders win, as in XDG.
-struct SessionApplications::Index {
-    QHash<QString, QString> byId;
-    QHash<QString, QString> byWindowClass;
-    QHash<QString, QString> idOfPath;
-    QList<QDateTime> stamps; // the folders' modification times when read
-    QStringList folders;
-};
-
 SessionApplications::SessionApplications(WindowService* windows) : m_windows(windows) {}
 
-SessionApplications::~SessionApplications() = default;
+SessionApplications::~SessionApplications() {
+    QObject::disconnect(m_catalogueWatch);
+}
 
 WindowService& SessionApplications::windows() const {
     return m_windows ? *m_windows : WindowService::shared();
@@ -53,8 +44,60 @@ qint64 SessionApplications::ownPid() const {
 }
 
 void SessionApplications::watch(std::function<void()> changed) {
-    m_changed = std::move(changed);
+    m_changed.push_back(std::move(changed));
     startWatching();
+}
+
+void SessionApplications::watchLaunches(Report launched) {
+    if (m_launchWatchers.empty()) {
+        // What runs already was not started now.
+        for (const RunningApplication& app : list())
+            if (app.pid > 0)
+                m_reportedPids.insert(app.pid);
+    }
+    m_launchWatchers.push_back(std::move(launched));
+    startWatching();
+}
+
+void SessionApplications::watchActivations(Report activated) {
+    if (m_activationWatchers.empty())
+        m_reportedFront = frontmostPid();
+    m_activationWatchers.push_back(std::move(activated));
+    startWatching();
+}
+
+void SessionApplications::report(bool clients, bool active) {
+    if (clients && !m_launchWatchers.empty()) {
+        QSet<qint64> live;
+        std::vector<RunningApplication> started;
+        for (const RunningApplication& app : list()) {
+            if (app.pid <= 0)
+                continue;
+            live.insert(app.pid);
+            if (!m_reportedPids.contains(app.pid) && app.pid != ownPid())
+                started.push_back(app);
+        }
+        m_reportedPids = live; // a pid that went may come back as another program
+        for (const RunningApplication& app : started)
+            for (const Report& tell : m_launchWatchers)
+                tell(app);
+    }
+    if (active && !m_activationWatchers.empty()) {
+        const std::optional<qint64> front = frontmostPid();
+        if (front == m_reportedFront)
+            return;
+        m_reportedFront = front;
+        // Our own windows, and windows whose process cannot be told (a
+        // remote client's among them), are no application in front.
+        if (!front || *front == ownPid())
+            return;
+        for (const RunningApplication& app : list())
+            if (app.pid == *front) {
+                for (const Report& tell : m_activationWatchers)
+                    tell(app);
+                break;
+            }
+    }
 }
 
 void SessionApplications::startWatching() {
@@ -62,16 +105,25 @@ void SessionApplications::startWatching() {
         return;
     m_watching = true;
     windows().watchDesktop([this](DesktopChanges changes) { desktopChanged(changes); });
+    // Newly installed or removed entries change which entry a window is of.
+    m_catalogueWatch =
+        QObject::connect(&ApplicationCatalogue::shared(), &ApplicationCatalogue::changed, [this] {
+            m_dirty = true;
+            if (m_started)
+                for (const auto& changed : m_changed)
+                    changed();
+        });
 }
 
 void SessionApplications::desktopChanged(DesktopChanges changes) {
     if (changes.active)
         m_front.reset(); // asked again when needed
-    if (!changes.clients || !m_started)
-        return;
-    readClients();
-    if (m_changed)
-        m_changed();
+    if (changes.clients && m_started) {
+        readClients();
+        for (const auto& changed : m_changed)
+            changed();
+    }
+    report(changes.clients, changes.active);
 }
 
 std::vector<RunningApplication> SessionApplications::list() {
@@ -139,67 +191,22 @@ void SessionApplications::readClients() {
     m_dirty = true;
 }
 
-const SessionApplications::Index& SessionApplications::index() {
-    const QStringList folders = Places::current().applicationFolders;
-    QList<QDateTime> stamps;
-    for (const QString& folder : folders)
-        stamps.append(QFileInfo(folder).lastModified());
-    if (m_index && m_index->folders == folders && m_index->stamps == stamps)
-        return *m_index;
-    auto fresh = std::make_unique<Index>();
-    fresh->folders = folders;
-    fresh->stamps = stamps;
-    for (const QString& folder : folders) {
-        const QDir root(folder);
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files,
-                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString relative = root.relativeFilePath(path);
-            if (relative.count(u'/') > indexDepth)
-                continue;
-            // The desktop id: the path under the folder, '/' written '-'.
-            const QString id = QString(relative).replace(u'/', u'-');
-            const QString key = id.chopped(8).toLower(); // without ".desktop"
-            if (fresh->byId.contains(key))
-                continue; // an earlier folder's entry of that id wins
-            const auto entry = cachedDesktopEntry(path);
-            if (!entry || entry->type != u"Application" || entry->hidden)
-                continue;
-            fresh->byId.insert(key, path);
-            fresh->idOfPath.insert(path, id);
-            if (!entry->startupWMClass.isEmpty())
-                fresh->byWindowClass.insert(entry->startupWMClass.toLower(), path);
-        }
-    }
-    m_index = std::move(fresh);
-    return *m_index;
+std::shared_ptr<const Catalogue> SessionApplications::index() const {
+    return ApplicationCatalogue::shared().current();
 }
 
 QStringList SessionApplications::installedEntries() {
-    return index().byId.values();
-}
-
-std::optional<QString> SessionApplications::entryForClass(const WindowClass& windowClass) {
-    const Index& entries = index();
-    for (const QString& name : {windowClass.className, windowClass.instance}) {
-        if (name.isEmpty())
-            continue;
-        if (const auto it = entries.byWindowClass.constFind(name.toLower());
-            it != entries.byWindowClass.constEnd())
-            return *it;
-    }
-    for (const QString& name : {windowClass.className, windowClass.instance}) {
-        if (name.isEmpty())
-            continue;
-        if (const auto it = entries.byId.constFind(name.toLower()); it != entries.byId.constEnd())
-            return *it;
-    }
-    return std::nullopt;
+    QStringList paths;
+    // Held for the loop: a range over the temporary's member would outlive it.
+    const auto catalogue = index();
+    for (const InstalledApp& app : catalogue->apps())
+        paths << app.path;
+    return paths;
 }
 
 void SessionApplications::regroup() {
     m_dirty = false;
+    const auto catalogue = index();
     m_apps.clear();
     QHash<QString, size_t> appOfKey;
     QHash<qint64, QString> keyOfPid;
@@ -217,8 +224,11 @@ void SessionApplications::regroup() {
             }
         }
         if (key.isEmpty()) {
-            if (!entry && w.windowClass)
-                entry = entryForClass(*w.windowClass);
+            if (!entry && w.windowClass) {
+                if (const InstalledApp* app = catalogue->forWindowClass(w.windowClass->className,
+                                                                        w.windowClass->instance))
+                    entry = app->path;
+            }
             if (entry)
                 key = *entry;
             else if (w.windowClass && !w.windowClass->className.isEmpty())
@@ -244,7 +254,8 @@ void SessionApplications::regroup() {
         if (entry) {
             const auto desktop = cachedDesktopEntry(*entry);
             app.bundlePath = *entry;
-            app.bundleIdentifier = index().idOfPath.value(*entry, QFileInfo(*entry).fileName());
+            const InstalledApp* known = catalogue->atPath(*entry);
+            app.bundleIdentifier = known ? known->id : QFileInfo(*entry).fileName();
             if (desktop && !desktop->name.isEmpty())
                 app.localizedName = desktop->name;
         }

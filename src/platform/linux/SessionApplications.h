@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ApplicationCatalogue.h"
 #include "platform/RunningApplications.h"
 #include "platform/WindowService.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <map>
@@ -32,6 +34,8 @@ public:
     qint64 ownPid() const override;
     std::optional<qint64> frontmostPid() override;
     void watch(std::function<void()> changed) override;
+    void watchLaunches(Report launched) override;
+    void watchActivations(Report activated) override;
 
     // The desktop entry a process says it was launched from: the
     // GIO_LAUNCHED_DESKTOP_FILE of its environment, when the _PID beside it
@@ -40,9 +44,8 @@ public:
     // The same from the bytes of a NUL-separated environment.
     static std::optional<QString> launchedEntryIn(const QByteArray& environment, qint64 pid);
 
-    // The installed applications: the entry of each desktop id in the
-    // applications folders (the first folder's wins), not hidden. Read again
-    // when a folder changed.
+    // The entries of the installed applications offered by name, in the
+    // catalogue's order.
     QStringList installedEntries();
 
 private:
@@ -52,22 +55,26 @@ private:
     // Reads the facts of windows that appeared and forgets those that went.
     void readClients();
     void regroup();
-    struct Index;
-    const Index& index();
-    std::optional<QString> entryForClass(const WindowClass& windowClass);
+    // The applications catalogue in force: windows are matched to its entries.
+    std::shared_ptr<const Catalogue> index() const;
 
     WindowService* m_windows;
     bool m_started = false;
     bool m_watching = false;
     bool m_dirty = true;
-    std::function<void()> m_changed;
-    std::vector<WindowId> m_order; // the client list, in mapping order
+    // Reports what changed to the launch and activation watchers.
+    void report(bool clients, bool active);
+    std::vector<std::function<void()>> m_changed;
+    std::vector<Report> m_launchWatchers, m_activationWatchers;
+    QSet<qint64> m_reportedPids;           // the processes already reported as started
+    std::optional<qint64> m_reportedFront; // the process last reported in front
+    std::vector<WindowId> m_order;         // the client list, in mapping order
     std::map<WindowId, WindowFacts> m_facts;
     QHash<qint64, std::optional<QString>> m_launched; // per pid, read once
     std::optional<std::optional<qint64>> m_front;     // known once asked or reported
     std::vector<RunningApplication> m_apps;
     QHash<QString, QIcon> m_icons; // per application key
-    std::unique_ptr<Index> m_index;
+    QMetaObject::Connection m_catalogueWatch;
 };
 
 } // namespace platform::xdg

@@ -610,6 +610,12 @@ std::optional<std::uint32_t> X11WindowService::desktopOf(WindowId window) const 
     return v->front();
 }
 
+QString X11WindowService::windowTitle(WindowId window) const {
+    // One window's facts in one round trip; the title is read as for a list.
+    const std::vector<WindowFacts> facts = describe({window});
+    return facts.empty() ? QString() : facts.front().title;
+}
+
 std::optional<std::uint32_t> X11WindowService::currentDesktop() const {
     const auto v = d->cardinals(d->root, d->ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
     if (!v || v->empty())

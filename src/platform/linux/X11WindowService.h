@@ -42,6 +42,7 @@ public:
     void setShape(WindowId window, const QRegion& region) override;
     bool isTransparent(WindowId window) const override;
     std::optional<std::uint32_t> desktopOf(WindowId window) const override;
+    QString windowTitle(WindowId window) const override;
     std::optional<std::uint32_t> currentDesktop() const override;
     std::vector<WindowFacts> describe(const std::vector<WindowId>& windows) const override;
     QImage windowIcon(WindowId window, int size) const override;

@@ -85,8 +85,8 @@ TEST(DesktopEntries, defaultBrowserIsReadFromTheUsersMimeappsList) {
     red.fill(Qt::red);
     red.save(test::env().home + "/browser.png");
     test::writeFile(".local/share/applications/org-example-browser.desktop",
-                    "[Desktop Entry]\nName=Browser\nIcon=" + test::env().home.toUtf8() +
-                        "/browser.png\n");
+                    "[Desktop Entry]\nType=Application\nName=Browser\nExec=browser\nIcon=" +
+                        test::env().home.toUtf8() + "/browser.png\n");
     test::writeFile(".config/mimeapps.list", "[Added Associations]\n"
                                              "x-scheme-handler/https=wrong.desktop;\n"
                                              "[Default Applications]\n"

@@ -135,7 +135,8 @@ TEST(LauncherEntryUpdates, floodsAndCrowdsAreHeldWithinTheLimits) {
 TEST(LauncherEntryUpdates, anIdIsLookedUpOnlyInsideTheApplicationsFolders) {
     const QString home = test::env().home;
     test::env().places.applicationFolders = {home + QStringLiteral("/share/apps")};
-    test::writeFile(QStringLiteral("share/apps/kde/notes.desktop"), "[Desktop Entry]\n");
+    test::writeFile(QStringLiteral("share/apps/kde/notes.desktop"),
+                    "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n");
     test::writeFile(QStringLiteral("outside/evil.desktop"), "[Desktop Entry]\n");
     // A dash may stand for a folder; ".." must never climb out that way.
     EXPECT_EQ(platform::xdg::findEntry(QStringLiteral("kde-notes.desktop")),

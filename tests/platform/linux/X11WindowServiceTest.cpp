@@ -122,6 +122,15 @@ TEST_F(X11WindowServiceTest, ReadsAnotherProgramsWindowWithoutAWindowManager) {
     EXPECT_EQ(service->geometry(w), QRect(30, 40, 200, 100));
     EXPECT_EQ(service->frameExtents(w), QMargins(1, 3, 2, 4));
     EXPECT_FALSE(service->isMinimized(w));
+    // The title: WM_NAME in Latin-1, until the EWMH name in UTF-8 is there.
+    EXPECT_EQ(service->windowTitle(w), QString());
+    peer->text(w, XCB_ATOM_WM_NAME, QByteArray("caf\xe9 - Notes"));
+    peer->sync();
+    EXPECT_EQ(service->windowTitle(w), QStringLiteral("café - Notes"));
+    xcb_change_property(peer->c, XCB_PROP_MODE_REPLACE, w, peer->atom("_NET_WM_NAME"),
+                        peer->atom("UTF8_STRING"), 8, 16, "report.txt \xe2\x80\x94 N");
+    peer->sync();
+    EXPECT_EQ(service->windowTitle(w), QStringLiteral("report.txt — N"));
     const auto clients = service->clientList();
     EXPECT_NE(std::find(clients.begin(), clients.end(), w), clients.end());
     EXPECT_EQ(service->stackingOrder().back(), w);
@@ -140,6 +149,7 @@ TEST_F(X11WindowServiceTest, ReadsAnotherProgramsWindowWithoutAWindowManager) {
     EXPECT_EQ(service->processId(w), std::nullopt);
     EXPECT_EQ(service->windowClass(w), std::nullopt);
     EXPECT_EQ(service->geometry(w), std::nullopt);
+    EXPECT_EQ(service->windowTitle(w), QString());
     EXPECT_EQ(service->focusWindow(), platform::noWindow);
     service->setFloatingHints(w, {});
     service->setShape(w, QRegion(0, 0, 5, 5));

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "commands/AIPlan.h"
+#include "platform/LanguageModel.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The assistant's one contact with the language model. Each call is one
+// fresh exchange: its own instructions, exactly one prompt, no options, no
+// conversation kept. Calls answer later on the main thread (nothing when
+// they failed) and may be cancelled, after which they never answer.
+namespace QuillomarAI {
+
+using Availability = platform::LanguageModel::Availability;
+using Cancel = platform::LanguageModel::Cancel;
+using TextDone = std::function<void(std::optional<QString>)>;
+
+Availability availability();
+
+// A typed request as a plan of panel actions.
+Cancel interpret(const QString& text, std::function<void(std::optional<AIPlan>)> done);
+Cancel answer(const QString& question, TextDone done);
+// `style` may be empty.
+Cancel rewrite(const QString& text, const QString& style, TextDone done);
+// `language` as written, for example "French".
+Cancel translate(const QString& text, const QString& language, TextDone done);
+Cancel compose(const QString& description, TextDone done);
+
+// Whether a style instruction asks for a longer text.
+bool wantsLonger(const QString& style);
+
+// What each call sends.
+platform::LanguageModel::Chat interpretChat(const QString& text);
+platform::LanguageModel::Chat answerChat(const QString& question);
+platform::LanguageModel::Chat rewriteChat(const QString& text, const QString& style);
+platform::LanguageModel::Chat translateChat(const QString& text, const QString& language);
+platform::LanguageModel::Chat composeChat(const QString& description);
+
+// The plan instructions of `interpret`, sixteen lines.
+const QString& planInstructions();
+
+} // namespace QuillomarAI

@@ -1,0 +1,163 @@
+// Reading what the recogniser heard: each transcript is read as a
+// row-visibility, new-row or open command, shown in the search bar, and
+// carried out once the reading has settled or the utterance has ended.
+#include "commands/CommandsPart.h"
+#include "commands/SearchText.h"
+#include "controller/QuillomarController.h"
+#include "language/Languages.h"
+#include "view/SearchTextLabel.h"
+#include "widgets/NamePill.h"
+
+#include <QTextLine>
+#include <cmath>
+
+namespace {
+
+QString filled(QString text, const QStringList& values) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        text.replace(u'{' + QString::number(i) + u'}', values[i]);
+    return text;
+}
+
+bool isRowVisibility(AIPlan::Action action) {
+    using A = AIPlan::Action;
+    return action == A::hideRow || action == A::showRow || action == A::shrinkRow ||
+           action == A::expandRow;
+}
+
+} // namespace
+
+double CommandsPart::listenAgainAfter() const {
+    if (voiceErrorsInRow < voiceErrorsBeforeBackOff)
+        return listenAgainDelay;
+    const int doublings = std::min(voiceErrorsInRow - voiceErrorsBeforeBackOff + 1, 16);
+    return std::min(listenAgainDelay * std::pow(2.0, doublings), longestListenAgainDelay);
+}
+
+void CommandsPart::showSpokenText(const QString& text) {
+    auto& c = ctl();
+    const bool wasSearching = c.isSearching();
+    setSearchText(text);
+    c.applySearch(c.isSearching() != wasSearching);
+}
+
+void CommandsPart::restartVoiceTimer(double seconds) {
+    voiceTimer.cancel();
+    QuillomarController* controller = &ctl();
+    voiceTimer =
+        platform::after(seconds, controller, [controller] { controller->voiceCommandFinished(); });
+}
+
+void CommandsPart::heard(const std::optional<platform::SpeechResult>& result,
+                         const std::optional<QString>& error) {
+    if (!voiceListening)
+        return;
+    // What the search field could show is all that is worth reading; a longer
+    // transcript is noise, and cutting it here keeps the field from beeping.
+    const QString text = result ? searchtext::cutToFit(searchtext::cleaned(result->text),
+                                                       searchTextLimit, searchTextUnitLimit)
+                                : QString();
+    if (!text.trimmed().isEmpty())
+        voiceHeardWords = true;
+
+    if (ctl().rowVisibilityPlan(text)) {
+        const QString key = QStringLiteral("visibility|") + text.toLower();
+        if (key != lastVoiceTarget) {
+            lastVoiceTarget = key;
+            voiceRowRequest.reset();
+            voiceTargets.clear();
+            showSpokenText(text);
+            restartVoiceTimer(visibilitySettle);
+        }
+    } else if (const auto command = voiceRowCommand(text)) {
+        const QString key = QStringLiteral("row|") + command->name.value_or(QString()) + u'|' +
+                            command->items.toLower();
+        if (key != lastVoiceTarget) {
+            lastVoiceTarget = key;
+            const QStringList parts = voiceRowParts(command->items);
+            voiceRowRequest = VoiceRowRequest{command->name, parts};
+            voiceTargets.clear();
+            showSpokenText(parts.join(QStringLiteral(", ")));
+            showRowCommandInSearchBar(parts);
+            voiceTimer.cancel();
+            voiceTimer = {};
+            if (!parts.isEmpty())
+                restartVoiceTimer(newRowSettle);
+        }
+    } else if (const auto target = voiceTarget(text)) {
+        if (*target != lastVoiceTarget) {
+            lastVoiceTarget = *target;
+            voiceRowRequest.reset();
+            voiceTargets = voiceParts(*target);
+            showSpokenText(voiceTargets.join(QStringLiteral(", ")));
+            restartVoiceTimer(openSettle);
+        }
+    }
+
+    if (!error && !(result && result->isFinal))
+        return;
+    // The utterance has ended.
+    if (error && !voiceHeardWords)
+        ++voiceErrorsInRow;
+    else if (voiceHeardWords)
+        voiceErrorsInRow = 0;
+    const bool waiting = voiceTimer.isActive();
+    stopListening();
+    if (waiting)
+        voiceCommandFinished();
+    QuillomarController* controller = &ctl();
+    platform::after(listenAgainAfter(), controller, [controller] { controller->startListening(); });
+}
+
+void CommandsPart::voiceCommandFinished() {
+    auto& c = ctl();
+    if (voiceRowRequest) {
+        const VoiceRowRequest request = *voiceRowRequest;
+        voiceRowRequest.reset();
+        if (c.isPanelVisible() && !c.handingOff && !request.parts.isEmpty())
+            makeRowFromVoice(request.name, request.parts);
+        return;
+    }
+    if (!c.isPanelVisible() || c.handingOff || !c.isSearching())
+        return;
+    if (c.aiPending && isRowVisibility(c.aiPending->action)) {
+        const AIPlan plan = *c.aiPending;
+        c.aiPending.reset();
+        carryOut(plan);
+        return;
+    }
+    if (voiceTargets.size() >= 2) {
+        openSeveral(voiceTargets);
+        return;
+    }
+    if (c.selRow >= 0 && c.selRow < int(c.rows.size()) && c.selCol >= 0 &&
+        c.selCol < int(c.rows[size_t(c.selRow)].items.size()))
+        c.activateSelected();
+}
+
+void CommandsPart::showRowCommandInSearchBar(const QStringList& parts) {
+    if (parts.isEmpty())
+        return;
+    auto& c = ctl();
+    if (auto* label = qobject_cast<SearchTextLabel*>(c.searchLabel)) {
+        const QString prefix = L(QStringLiteral("New row: "));
+        const QString drawn = prefix + L(parts.join(QStringLiteral(", ")));
+        const std::vector<SearchTextLabel::Span> spans{
+            {0, int(prefix.size()), SearchTextLabel::Look::heading}};
+        label->setContent(drawn, spans);
+        const auto layout = SearchTextLabel::lineOf(drawn, label->font(), label->formatsOf(spans));
+        if (layout->lineCount() > 0) {
+            const double width = layout->lineAt(0).naturalTextWidth();
+            placeSearchCaret(width, width);
+        }
+    }
+    const std::vector<VoiceCandidate> candidates = voiceRowCandidates();
+    int found = 0;
+    for (const QString& part : parts)
+        if (bestVoiceRowMatch(part, candidates))
+            ++found;
+    if (c.searchCountLabel)
+        c.searchCountLabel->setText(
+            L(filled(QStringLiteral("{0} of {1} found · Pause when done"),
+                     {QString::number(found), QString::number(parts.size())})));
+}

@@ -1,0 +1,34 @@
+// Whether the search text goes to the assistant, and what the status line
+// says while it does.
+#include "commands/readings/AssistantRequestReader.h"
+
+#include "assistant/AssistantPart.h"
+#include "assistant/AssistantWords.h"
+#include "controller/QuillomarController.h"
+#include "language/Languages.h"
+#include "platform/LanguageModel.h"
+
+bool CommandsPart::usesAI() {
+    return AssistantPart::usesAI();
+}
+
+bool CommandsPart::looksLikeAIRequest(const QString& text) {
+    return assistantWords::looksLikeAIRequest(text);
+}
+
+QString CommandsPart::aiLabel() const {
+    const auto& c = ctl();
+    if (c.aiThinking)
+        return QStringLiteral("✨ Thinking…");
+    if (!c.aiPending)
+        return L(QStringLiteral("✨ Return asks Quillomar AI"));
+    return QStringLiteral("✨ ") + assistantWords::aiQuestion(*c.aiPending) + u' ' +
+           L(QStringLiteral("· Return does it"));
+}
+
+std::optional<Meaning> AssistantRequestReader::read(const SearchInput& input) const {
+    if (!CommandsPart::usesAI() || !CommandsPart::looksLikeAIRequest(input.text))
+        return std::nullopt;
+    (void)platform::LanguageModel::shared().availability();
+    return Meaning(AssistantRequest{});
+}

@@ -1,0 +1,154 @@
+#include "foldercolors/FolderColorStore.h"
+#include "foldercolors/FolderColorizer.h"
+#include "platform/Drives.h"
+#include "platform/FolderEntries.h"
+#include "platform/FolderIcons.h"
+#include "platform/Places.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+// Which drives are mounted, asked at most once a check and only when a
+// missing folder lies under a drive root.
+class DriveState {
+public:
+    // Whether `path` lies on a drive that is not mounted now (or whose
+    // mounting cannot be told): its folder is kept until the drive is back.
+    bool onAbsentDrive(const QString& path) {
+        const QStringList& roots = platform::Places::current().volumeRoots;
+        const bool underRoot = std::any_of(roots.begin(), roots.end(), [&](const QString& root) {
+            return !root.isEmpty() && root != QLatin1String("/") && path.startsWith(root);
+        });
+        if (!underRoot)
+            return false;
+        if (!m_asked) {
+            m_asked = true;
+            m_volumes = platform::Drives::shared().mountedVolumes();
+        }
+        if (!m_volumes)
+            return true;
+        return std::none_of(m_volumes->begin(), m_volumes->end(), [&](const platform::Volume& v) {
+            return v.path != QLatin1String("/") && !v.path.isEmpty() &&
+                   (path == v.path || path.startsWith(v.path + u'/'));
+        });
+    }
+
+private:
+    bool m_asked = false;
+    std::optional<std::vector<platform::Volume>> m_volumes;
+};
+
+namespace {
+const QString colorKey = QStringLiteral("color");
+const QString sheetKey = QStringLiteral("sheet");
+} // namespace
+
+void FolderColorizer::remember(const QString& folder, const QColor& color) {
+    QVariantMap store = folderColorStore::read();
+    store.insert(folder,
+                 folderColorStore::entry(folderColorStore::colorText(color), hasContents(folder)));
+    folderColorStore::write(store);
+    watchFolder(folder);
+}
+
+void FolderColorizer::forget(const QString& folder) {
+    QVariantMap store = folderColorStore::read();
+    if (store.remove(folder))
+        folderColorStore::write(store);
+    stopWatching(folder);
+}
+
+// A custom icon, ".directory" and the other dot files are the folder's
+// dressing, not its contents: setting or clearing an icon never changes this.
+bool FolderColorizer::hasContents(const QString& folder) {
+    const auto entries =
+        platform::files::folderEntries(folder, {.skipHidden = true, .limit = 2, .examine = false});
+    if (!entries)
+        return false;
+    return std::any_of(entries->begin(), entries->end(), [](const platform::files::FolderEntry& e) {
+        return e.name != QLatin1String("Icon\r");
+    });
+}
+
+// The file managers are not told of a change here: they read the icon again
+// when they next show the folder.
+void FolderColorizer::resetThenSet(const QString& path, const std::optional<QString>& iconFile) {
+    const int generation = ++m_saveCount[path];
+    platform::FolderIcons::shared().removeIcon(path);
+    if (!iconFile || iconFile->isEmpty())
+        return;
+    platform::after(resetPause, this, [this, path, generation, file = *iconFile] {
+        // A later write to the folder has begun meanwhile: it wins.
+        if (m_saveCount.value(path) == generation)
+            platform::FolderIcons::shared().setIcon(path, file);
+    });
+}
+
+void FolderColorizer::startWatching() {
+    const QVariantMap store = folderColorStore::read();
+    for (auto it = store.cbegin(); it != store.cend(); ++it)
+        if (folderColorStore::isFolderPath(it.key()))
+            watchFolder(it.key());
+    if (!m_watchTimer.isActive())
+        m_watchTimer = platform::Scheduler::shared().repeating(3.0, this, [this] { checkAll(); });
+}
+
+void FolderColorizer::watchFolder(const QString& path) {
+    if (m_watched.contains(path) || !QFileInfo(path).isDir())
+        return;
+    // A refused watch (no such folder, no watches left) leaves the folder to
+    // the timer.
+    if (m_watcher->addPath(path))
+        m_watched.insert(path);
+}
+
+void FolderColorizer::stopWatching(const QString& path) {
+    if (m_watched.remove(path))
+        m_watcher->removePath(path);
+}
+
+void FolderColorizer::checkFolder(const QString& path) {
+    QVariantMap store = folderColorStore::read();
+    DriveState drives;
+    if (checkEntry(path, store, drives))
+        folderColorStore::write(store);
+}
+
+void FolderColorizer::checkAll() {
+    QVariantMap store = folderColorStore::read();
+    DriveState drives;
+    bool changed = false;
+    const QStringList paths = store.keys();
+    for (const QString& path : paths)
+        changed = checkEntry(path, store, drives) || changed;
+    if (changed)
+        folderColorStore::write(store);
+}
+
+bool FolderColorizer::checkEntry(const QString& path, QVariantMap& store, DriveState& drives) {
+    const auto found = store.constFind(path);
+    // Keys that name no folder are left as they are, never looked up.
+    if (found == store.constEnd() || !folderColorStore::isFolderPath(path))
+        return false;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        const QVariantMap entry = found->toMap();
+        const QVariant sheet = entry.value(sheetKey);
+        const bool was = sheet.metaType() == QMetaType::fromType<bool>() && sheet.toBool();
+        const bool now = hasContents(path);
+        const QVariant color = entry.value(colorKey);
+        if (now == was || color.metaType() != QMetaType::fromType<QString>())
+            return false;
+        const std::optional<quint32> value = folderColorStore::parseColor(color.toString());
+        if (!value)
+            return false;
+        resetThenSet(path, iconFile(folderColorStore::colorOf(*value), now));
+        store.insert(path, folderColorStore::entry(color.toString(), now));
+        return true;
+    }
+    if (drives.onAbsentDrive(path))
+        return false;
+    store.remove(path);
+    stopWatching(path);
+    return true;
+}

@@ -1,0 +1,171 @@
+// Installing the program into the user's home: the offer of a copy that runs
+// from its image, the menu's install, the other copies and stray installers.
+#include "controller/QuillomarController.h"
+#include "install/InstallPart.h"
+#include "install/SelfInstall.h"
+#include "language/Languages.h"
+#include "platform/DialogService.h"
+#include "platform/LanguageSystem.h"
+#include "platform/Launcher.h"
+#include "platform/Places.h"
+#include "platform/Process.h"
+#include "platform/Reveal.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+QString appImage() {
+    return qEnvironmentVariable("APPIMAGE");
+}
+
+bool isRunning(qint64 pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+} // namespace
+
+bool InstallPart::runningFromDiskImage() {
+    return platform::Places::current().runningFromDiskImage;
+}
+
+std::vector<qint64> InstallPart::otherCopiesRunning() {
+    const platform::Places& places = platform::Places::current();
+    QStringList executables;
+    if (!places.executablePath.isEmpty())
+        executables << places.executablePath;
+    executables << selfinstall::Target::inHome(places.home).executable();
+    std::vector<qint64> others;
+    for (const qint64 pid : platform::processesRunning(executables))
+        if (pid != QCoreApplication::applicationPid())
+            others.push_back(pid);
+    return others;
+}
+
+bool InstallPart::offerMoveFromDiskImage() {
+    ctl().bringToFront();
+    const QString app = QuillomarController::appName();
+    const int answer = platform::DialogService::shared().runAlert(
+        {QStringLiteral("Move ") + app + QStringLiteral(" to your Applications folder?"),
+         app + QStringLiteral(" is running from the installer. Move it to Applications so it keeps "
+                              "working after the installer is closed and can start with your "
+                              "Mac."),
+         {QStringLiteral("Move to Applications"), QStringLiteral("Not Now")}});
+    if (answer != platform::DialogService::firstButton)
+        return false;
+    performInstall();
+    return true;
+}
+
+void InstallPart::quitInstalledCopyIfTesting() {
+    if (platform::Places::current().installedCopy || runningFromDiskImage())
+        return;
+    for (const qint64 pid : otherCopiesRunning())
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+}
+
+void InstallPart::removeStrayInstallersFromApplications() {
+    const QString folder = platform::Places::current().home + QStringLiteral("/Applications");
+    // Never the image this copy runs from.
+    for (const QString& path :
+         selfinstall::strayInstallers(folder, QuillomarController::appName(), appImage()))
+        QFile::moveToTrash(path);
+}
+
+void InstallPart::installClicked() {
+    QPointer<QuillomarController> self(&ctl());
+    platform::mainQueue(self, [self] {
+        if (self)
+            self->installIntoApplications();
+    });
+}
+
+void InstallPart::installIntoApplications() {
+    ctl().dismiss();
+    ctl().bringToFront();
+    const QString app = QuillomarController::appName();
+    const int answer = platform::DialogService::shared().runAlert(
+        {QStringLiteral("Install ") + app + QStringLiteral(" in Applications?"),
+         QStringLiteral("This copies the current build into your Applications folder and "
+                        "replaces any older copy there. The installed app then starts on its "
+                        "own, and this development copy closes."),
+         {QStringLiteral("Install"), QStringLiteral("Cancel")}});
+    if (answer == platform::DialogService::firstButton)
+        performInstall();
+    else
+        ctl().show();
+}
+
+void InstallPart::performInstall() {
+    // The wait below runs the event loop: a second install meanwhile is refused.
+    if (m_installing)
+        return;
+    m_installing = true;
+    ctl().backUp(true);
+    const std::vector<qint64> others = otherCopiesRunning();
+    for (const qint64 pid : others)
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    const QDeadlineTimer deadline(static_cast<qint64>(quitWait * 1000));
+    const auto anyRunning = [&others] {
+        return std::any_of(others.begin(), others.end(), isRunning);
+    };
+    while (anyRunning() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    for (const qint64 pid : others)
+        if (isRunning(pid))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+
+    const platform::Places& places = platform::Places::current();
+    selfinstall::Source source{places.executablePath, qEnvironmentVariable("APPDIR")};
+    // An image's tree holds its own copy of the program; the installed one
+    // runs from there, so the executable in ~/.local/bin is that copy.
+    const selfinstall::Target target =
+        selfinstall::Target::inHome(places.home, qEnvironmentVariable("XDG_DATA_HOME"));
+    if (const auto error = selfinstall::install(source, target)) {
+        m_installing = false;
+        installFailed(*error);
+        return;
+    }
+    // The installed copy starts once this one has ended and left the
+    // program's socket free; otherwise it would hand itself over to this
+    // copy and end. It waits 10 s at most, and runs as the installed copy,
+    // not as one more copy from the image.
+    const platform::LaunchRequest start{
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("n=0; while kill -0 \"$1\" 2>/dev/null && [ $n -lt 100 ]; do "
+                        "sleep 0.1; n=$((n + 1)); done; "
+                        "unset APPIMAGE APPDIR ARGV0 OWD; exec \"$0\""),
+         target.executable(), QString::number(QCoreApplication::applicationPid())},
+        places.home,
+        {}};
+    if (!platform::Launcher::shared().startDetached(start)) {
+        m_installing = false;
+        installFailed(QStringLiteral("The installed copy could not be started."));
+        return;
+    }
+    // The image is unmounted by its own runtime once this copy has ended.
+    platform::LanguageSystem::shared().quit();
+}
+
+void InstallPart::installFailed(const QString& message) {
+    ctl().bringToFront();
+    const QString app = QuillomarController::appName();
+    const int answer = platform::DialogService::shared().runAlert(
+        {QStringLiteral("Couldn’t install automatically"),
+         message + QStringLiteral("\n\nClick “Show in Finder”, then drag ") + app +
+             QStringLiteral(" into your Applications folder."),
+         {QStringLiteral("Show in Finder"), QStringLiteral("Cancel")}});
+    if (answer == platform::DialogService::firstButton) {
+        const QString image = appImage();
+        platform::revealFile(image.isEmpty() ? platform::Places::current().executablePath : image);
+    }
+    ctl().show();
+}

@@ -1,7 +1,0 @@
-#include "install/InstallPart.h"
-
-#include "platform/Places.h"
-
-bool InstallPart::runningFromDiskImage() {
-    return platform::Places::current().runningFromDiskImage;
-}

@@ -1,0 +1,553 @@
+#include "install/SetupAssistant.h"
+
+#include "controller/QuillomarController.h"
+#include "install/HelpWindows.h"
+#include "language/Languages.h"
+#include "platform/Drives.h"
+#include "platform/KeyTap.h"
+#include "platform/LoginItem.h"
+#include "platform/Places.h"
+#include "platform/SettingsStore.h"
+#include "widgets/FastScrollView.h"
+#include "widgets/NamePill.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QThreadPool>
+
+QPointer<SetupAssistant> SetupAssistant::s_current;
+
+using Status = SetupAssistant::Status;
+
+namespace {
+
+platform::SettingsStore& settings() {
+    return platform::SettingsStore::standard();
+}
+
+bool needsOk(Status status) {
+    return status == Status::missing || status == Status::denied || status == Status::waiting;
+}
+
+} // namespace
+
+// ---- Probes --------------------------------------------------------------------
+
+QString SetupAssistant::buildStamp() {
+    const QString executable = platform::Places::current().executablePath;
+    const QDateTime modified =
+        executable.isEmpty() ? QDateTime() : QFileInfo(executable).lastModified();
+    if (!modified.isValid())
+        return QStringLiteral("unknown");
+    return QString::number(std::max<qint64>(0, modified.toSecsSinceEpoch()));
+}
+
+Status SetupAssistant::accessibilityStatus() {
+    return platform::KeyTap::shared().isInstalled() ? Status::allowed : Status::missing;
+}
+
+Status SetupAssistant::voiceStatus(bool usesVoice) {
+    // The speech service answers for itself once voice commands are on; while
+    // they are off nothing is needed.
+    return usesVoice ? Status::missing : Status::notNeeded;
+}
+
+Status SetupAssistant::loginStatus() {
+    if (!platform::Places::current().installedCopy)
+        return Status::notNeeded;
+    return platform::LoginItem::shared().status() == platform::LoginItem::Status::enabled
+               ? Status::allowed
+               : Status::denied;
+}
+
+QStringList SetupAssistant::filesFolders() {
+    const platform::Places& places = platform::Places::current();
+    QStringList folders{places.home + QStringLiteral("/Desktop"),
+                        places.home + QStringLiteral("/Documents"),
+                        places.home + QStringLiteral("/Downloads")};
+    const auto volumes = platform::Drives::shared().mountedVolumes();
+    for (const platform::Volume& volume : volumes.value_or(std::vector<platform::Volume>{})) {
+        // External and local, both known; and mounted where drives are.
+        if (volume.isInternal != false || volume.isLocal != true)
+            continue;
+        for (const QString& root : places.volumeRoots)
+            if (volume.path.startsWith(root)) {
+                folders << volume.path;
+                break;
+            }
+    }
+    return folders;
+}
+
+Status SetupAssistant::filesStatus() {
+    if (!settings().boolValue(filesAskedKey))
+        return Status::missing;
+    for (const QString& folder : filesFolders()) {
+        const QDir dir(folder);
+        if (!dir.exists() || !dir.isReadable())
+            return Status::denied;
+    }
+    return Status::allowed;
+}
+
+SetupAssistant::Probed SetupAssistant::probe(bool usesVoice) {
+    Probed probed;
+    probed.accessibility = accessibilityStatus();
+    probed.finder = finderAutomation();
+    probed.voice = voiceStatus(usesVoice);
+    probed.login = loginStatus();
+    probed.files = filesStatus();
+    probed.fullDisk = fullDiskStatus();
+    // Once the hotkeys work the flag is kept, and counts as not set for now.
+    if (probed.accessibility == Status::allowed)
+        settings().set(accessibilityBeforeKey, true);
+    else
+        probed.workedBefore = settings().boolValue(accessibilityBeforeKey);
+    return probed;
+}
+
+// ---- Decisions -----------------------------------------------------------------
+
+std::optional<SetupAssistant::Reason>
+SetupAssistant::reasonToOpen(double resumeTime, double now,
+                             const std::optional<QString>& storedStamp, const QString& stamp,
+                             bool trusted) {
+    if (resumeTime > 1'000'000 && now - resumeTime < 900)
+        return Reason::resumed;
+    if (!storedStamp)
+        return Reason::firstRun;
+    if (*storedStamp != stamp)
+        return Reason::updated;
+    if (!trusted)
+        return Reason::missing;
+    return std::nullopt;
+}
+
+QString SetupAssistant::heading(Reason reason) {
+    switch (reason) {
+    case Reason::firstRun:
+        return QStringLiteral("Welcome to Quillomar!");
+    case Reason::updated:
+        return QStringLiteral("Quillomar was updated");
+    case Reason::resumed:
+        return QStringLiteral("Welcome back");
+    case Reason::missing:
+    case Reason::manual:
+        break;
+    }
+    return QStringLiteral("Quillomar Setup");
+}
+
+QString SetupAssistant::introduction(Reason reason) {
+    switch (reason) {
+    case Reason::firstRun:
+        return QStringLiteral(
+            "Let’s give Quillomar the permissions it needs. For some of them macOS shows a "
+            "pop-up — this window tells you exactly what to click. Go from top to bottom.");
+    case Reason::updated:
+        return QStringLiteral("Let’s check that everything still works with the new version. "
+                              "Anything that needs your OK is marked in orange below.");
+    case Reason::resumed:
+        return QStringLiteral("Quillomar reopened. Here’s where everything stands now.");
+    case Reason::missing:
+    case Reason::manual:
+        break;
+    }
+    return QStringLiteral("Every permission Quillomar uses, and whether it’s allowed. Anything "
+                          "that needs your OK is marked in orange.");
+}
+
+std::array<SetupAssistant::Step, 6> SetupAssistant::steps(const Probed& p, bool askingFiles,
+                                                          const Actions& a) {
+    std::array<Step, 6> s;
+    s[0] = {1,
+            accessibilityName(),
+            QStringLiteral("Required"),
+            p.accessibility,
+            QStringLiteral("Lets Quillomar hear your hotkey and switch between your apps. "
+                           "Without it, Quillomar can’t open."),
+            p.workedBefore
+                ? QStringLiteral("After an update macOS can forget this, even if Quillomar still "
+                                 "looks switched on. Click Reset & Allow…, then in the pop-up "
+                                 "click Open System Settings and turn on Quillomar.")
+                : QStringLiteral("Click Allow…. In macOS’s pop-up, click Open System Settings, "
+                                 "then turn on the switch next to Quillomar under ") +
+                      accessibilityName() +
+                      QStringLiteral(". (Already on? Turn it off and on again.)"),
+            StepButton{QStringLiteral("Allow…"), a.allowAccessibility},
+            std::nullopt};
+    s[1] = {2,
+            QStringLiteral("Control Finder"),
+            QStringLiteral("Recommended"),
+            p.finder,
+            QStringLiteral("Lets Quillomar show whether your Trash is full or empty, like the "
+                           "Dock, and build installers."),
+            QString(),
+            std::nullopt,
+            std::nullopt};
+    const bool voiceOff = p.voice == Status::notNeeded;
+    s[2] = {3,
+            QStringLiteral("Microphone & Speech Recognition"),
+            QStringLiteral("For Voice Commands"),
+            p.voice,
+            voiceOff
+                ? QStringLiteral("Only needed for Voice Commands, which is off. Nothing to allow.")
+                : QStringLiteral("Lets you say “Open Logic Pro” while Quillomar is on "
+                                 "screen. Your voice stays on this Mac."),
+            QStringLiteral("Click Allow…. macOS shows two pop-ups (Speech Recognition, then "
+                           "Microphone) — click Allow in both."),
+            p.voice == Status::denied
+                ? std::nullopt
+                : std::optional<StepButton>(StepButton{QStringLiteral("Allow…"), a.allowVoice}),
+            std::nullopt};
+    s[3] = {4,
+            QStringLiteral("Open at Login"),
+            QStringLiteral("Recommended"),
+            p.login,
+            p.login == Status::notNeeded
+                ? QStringLiteral("Works from the installed app in Applications.")
+                : QStringLiteral("Starts Quillomar when your Mac starts, so your hotkey always "
+                                 "works. macOS shows a “Login Item Added” notice — that’s "
+                                 "expected."),
+            QStringLiteral("It’s turned off. Click Turn On (or leave it off if you prefer to "
+                           "start Quillomar yourself)."),
+            StepButton{QStringLiteral("Turn On"), a.turnOnLogin},
+            std::nullopt};
+    const Status files = askingFiles ? Status::waiting : p.files;
+    s[4] = {
+        5,
+        QStringLiteral("Files & Folders"),
+        QStringLiteral("Recommended"),
+        files,
+        QStringLiteral("Lets Quillomar show and search what’s in your Desktop, Documents and "
+                       "Downloads folders, and on external drives."),
+        files == Status::denied
+            ? QStringLiteral("One was turned down. Click Open Settings, choose Files & "
+                             "Folders, open Quillomar and turn everything on.")
+        : files == Status::waiting
+            ? QStringLiteral("macOS is showing a pop-up for each place — click Allow in each one.")
+            : QStringLiteral("Click Allow…. macOS shows a pop-up for each of them (Desktop, "
+                             "Documents, Downloads, external drives) — click Allow in each "
+                             "one."),
+        files == Status::denied || files == Status::waiting
+            ? std::nullopt
+            : std::optional<StepButton>(StepButton{QStringLiteral("Allow…"), a.allowFiles}),
+        std::nullopt};
+    s[5] = {6,
+            QStringLiteral("Full Disk Access"),
+            QStringLiteral("Optional"),
+            p.fullDisk,
+            QStringLiteral("Only needed to add websites from Safari’s Favorites (Websites rows). "
+                           "Everything else works without it."),
+            QString(),
+            std::nullopt,
+            std::nullopt};
+    return s;
+}
+
+SetupAssistant::Summary SetupAssistant::summary(const Probed& p) {
+    if (p.accessibility != Status::allowed)
+        return {QStringLiteral("⚠️ Step 1 (") + accessibilityName() +
+                    QStringLiteral(") is needed before Quillomar can open with your hotkey."),
+                true, QStringLiteral("Finish Later")};
+    // Full Disk Access never counts.
+    const bool pending =
+        needsOk(p.finder) || needsOk(p.voice) || needsOk(p.login) || needsOk(p.files);
+    return {pending ? QStringLiteral("✅ Quillomar works now. The orange steps are optional extras "
+                                     "you can do now or later (⚙ → Setup & Permissions…).")
+                    : QStringLiteral("✅ All set! Quillomar is ready — open it with your hotkey."),
+            false, QStringLiteral("Done")};
+}
+
+// ---- Opening -------------------------------------------------------------------
+
+void SetupAssistant::showIfNeeded(QuillomarController& controller) {
+    const bool trusted = accessibilityStatus() == Status::allowed;
+    if (trusted)
+        settings().set(accessibilityBeforeKey, true);
+    // Any stored type but a number reads as no resume time.
+    const double resume = settings().doubleValue(resumeKey);
+    settings().remove(resumeKey);
+    const std::optional<QString> stored = settings().string(buildKey);
+    const QString stamp = buildStamp();
+    const auto reason = reasonToOpen(resume, platform::Scheduler::shared().wallClock(), stored,
+                                     stamp, accessibilityStatus() == Status::allowed);
+    settings().set(buildKey, stamp);
+    if (reason)
+        show(&controller, *reason);
+}
+
+void SetupAssistant::show(QuillomarController* controller, Reason reason) {
+    if (s_current) {
+        s_current->raise();
+        s_current->activateWindow();
+        return;
+    }
+    s_current = new SetupAssistant(controller, reason);
+}
+
+SetupAssistant* SetupAssistant::current() {
+    return s_current.data();
+}
+
+SetupAssistant::SetupAssistant(QuillomarController* controller, Reason reason)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+      m_controller(controller) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("setupAssistant"));
+    setWindowTitle(L(QStringLiteral("Quillomar Setup")));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int visible = screen ? screen->availableGeometry().height() : 900;
+    const int H = std::min(854, visible - 60);
+    setFixedSize(640, H);
+
+    auto* icon = new QLabel(this);
+    icon->setGeometry(24, 20, 64, 64);
+    icon->setPixmap(QGuiApplication::windowIcon().pixmap(64));
+    auto* title = new QLabel(L(heading(reason)), this);
+    title->setObjectName(QStringLiteral("heading"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(pointFont(22, QFont::Bold));
+    title->setGeometry(104, 18, 512, 28);
+    auto* intro = new QLabel(L(introduction(reason)), this);
+    intro->setTextFormat(Qt::PlainText);
+    intro->setWordWrap(true);
+    intro->setFont(pointFont(13));
+    intro->setForegroundRole(QPalette::PlaceholderText);
+    intro->setGeometry(104, 50, 512, 52);
+
+    auto* scroll = new FastScrollView(this);
+    scroll->setGeometry(0, 112, 640, H - 230);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* document = new QWidget;
+    document->setFixedSize(640, 6 * 104);
+    for (int i = 0; i < 6; ++i) {
+        m_rows[static_cast<size_t>(i)] = new SetupStepRow(592, document);
+        m_rows[static_cast<size_t>(i)]->setGeometry(24, i * 104, 592, 104);
+    }
+    scroll->setWidget(document);
+
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setWordWrap(true);
+    m_summary->setFont(pointFont(13, QFont::Medium));
+    m_summary->setGeometry(24, H - 106, 452, 44);
+    m_done = new QPushButton(L(QStringLiteral("Done")), this);
+    m_done->setObjectName(QStringLiteral("done"));
+    m_done->setGeometry(496, H - 100, 120, 32);
+    m_done->setDefault(true);
+    connect(m_done, &QPushButton::clicked, this, &QWidget::close);
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+                &QWidget::close);
+
+    refresh();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + 30, area.center().y() - H / 2);
+    }
+    QWidget::show();
+    raise();
+    activateWindow();
+    m_timer = platform::Scheduler::shared().repeating(1, this, [this] { refresh(); });
+}
+
+SetupAssistant::~SetupAssistant() {
+    m_timer.cancel();
+}
+
+SetupAssistant::Actions SetupAssistant::actions() {
+    QPointer<SetupAssistant> self(this);
+    Actions a;
+    a.allowAccessibility = [self] {
+        // The key tap is retried each second; the next refresh shows it.
+        if (self)
+            self->refresh();
+    };
+    a.allowVoice = [] {};
+    a.turnOnLogin = [self] {
+        platform::LoginItem::shared().registerItem();
+        if (self)
+            self->refresh();
+    };
+    a.allowFiles = [self] {
+        if (self)
+            self->allowFiles();
+    };
+    return a;
+}
+
+void SetupAssistant::refresh() {
+    const bool voice = m_controller && m_controller->usesVoice();
+    const Probed probed = probe(voice);
+    const auto all = steps(probed, m_askingFiles, actions());
+    for (size_t i = 0; i < all.size(); ++i)
+        m_rows[i]->showStep(all[i]);
+    const Summary s = summary(probed);
+    m_summary->setText(L(s.text));
+    QPalette palette = m_summary->palette();
+    palette.setColor(QPalette::WindowText, s.warning
+                                               ? QColor(255, 149, 0)
+                                               : QWidget::palette().color(QPalette::WindowText));
+    m_summary->setPalette(palette);
+    m_done->setText(L(s.doneTitle));
+}
+
+void SetupAssistant::allowFiles() {
+    m_askingFiles = true;
+    refresh();
+    const QStringList folders = filesFolders();
+    QPointer<SetupAssistant> self(this);
+    // Listing a folder may wait on a slow drive: off the main thread.
+    QThreadPool::globalInstance()->start([folders, self] {
+        for (const QString& folder : folders)
+            (void)QDir(folder).entryList();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                settings().set(filesAskedKey, true);
+                if (!self)
+                    return;
+                self->m_askingFiles = false;
+                self->refresh();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SetupAssistant::closeEvent(QCloseEvent* event) {
+    m_timer.cancel();
+    if (s_current == this)
+        s_current.clear();
+    if (!settings().boolValue(QuickStartWindow::shownKey)) {
+        QPointer<QuillomarController> controller(QuillomarController::shared());
+        platform::after(0.5, [controller] {
+            QuickStartWindow::show([controller] {
+                if (controller)
+                    controller->manualChosen();
+            });
+        });
+    }
+    QWidget::closeEvent(event);
+}
+
+// ---- One step's row ------------------------------------------------------------
+
+namespace {
+
+struct Look {
+    const char* glyph;
+    QColor color;
+    const char* word;
+};
+
+Look lookOf(Status status) {
+    switch (status) {
+    case Status::allowed:
+        return {"✓", QColor(52, 199, 89), "Allowed"};
+    case Status::missing:
+        return {"!", QColor(255, 149, 0), "Needs your OK"};
+    case Status::denied:
+        return {"✕", QColor(255, 149, 0), "Not allowed"};
+    case Status::waiting:
+        return {"…", QColor(0, 122, 255), "Waiting for you…"};
+    case Status::notNeeded:
+        break;
+    }
+    return {"−", QColor(160, 160, 165), "Not needed"};
+}
+
+QLabel* rowLabel(QWidget* parent, const QFont& font, bool wrap) {
+    auto* label = new QLabel(parent);
+    label->setFont(font);
+    label->setWordWrap(wrap);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void colour(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+SetupStepRow::SetupStepRow(int width, QWidget* parent) : QWidget(parent) {
+    const int text = width - 206;
+    m_mark = rowLabel(this, pointFont(16, QFont::Bold), false);
+    m_mark->setGeometry(0, 6, 26, 26);
+    m_mark->setAlignment(Qt::AlignCenter);
+    m_title = rowLabel(this, pointFont(14, QFont::Bold), false);
+    m_title->setTextFormat(Qt::RichText);
+    m_title->setGeometry(36, 4, text, 20);
+    m_status = rowLabel(this, pointFont(12, QFont::DemiBold), false);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setGeometry(36, 24, text, 17);
+    m_why = rowLabel(this, pointFont(12), true);
+    m_why->setTextFormat(Qt::PlainText);
+    m_why->setForegroundRole(QPalette::PlaceholderText);
+    m_why->setGeometry(36, 40, text, 30);
+    m_hint = rowLabel(this, pointFont(11.5, QFont::Medium), true);
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setGeometry(36, 70, width - 36, 31);
+    m_primary = new QPushButton(this);
+    m_primary->setGeometry(width - 160, 4, 160, 30);
+    m_secondary = new QPushButton(this);
+    m_secondary->setGeometry(width - 160, 38, 160, 30);
+    m_primary->hide();
+    m_secondary->hide();
+    connect(m_primary, &QPushButton::clicked, this, [this] {
+        if (m_primaryAction)
+            m_primaryAction();
+    });
+    connect(m_secondary, &QPushButton::clicked, this, [this] {
+        if (m_secondaryAction)
+            m_secondaryAction();
+    });
+}
+
+void SetupStepRow::showStep(const SetupAssistant::Step& step) {
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    m_title->setText(QString::number(step.number) + QStringLiteral(". ") +
+                     L(step.title).toHtmlEscaped() +
+                     QStringLiteral("&nbsp;&nbsp;&nbsp;<span style=\"font-size:11px; "
+                                    "font-weight:normal; color:%1\">%2</span>")
+                         .arg(secondary.name(), L(step.tag).toHtmlEscaped()));
+    m_why->setText(L(step.why));
+    const Look look = lookOf(step.status);
+    m_mark->setText(QString::fromUtf8(look.glyph));
+    m_mark->setAccessibleName(QString::fromLatin1(look.word));
+    colour(m_mark, look.color);
+    m_status->setText(L(QString::fromUtf8(look.word)));
+    colour(m_status, look.color);
+    const bool asks = needsOk(step.status);
+    m_hint->setText(asks && !step.hint.isEmpty() ? QStringLiteral("👉 ") + L(step.hint) : QString());
+    colour(m_hint, step.status == Status::waiting ? QColor(0, 122, 255) : QColor(255, 149, 0));
+    const auto fill = [asks](QPushButton* button, std::function<void()>& action,
+                             const std::optional<SetupAssistant::StepButton>& given) {
+        action = given ? given->action : std::function<void()>();
+        button->setText(given ? L(given->title) : QString());
+        button->setVisible(asks && given.has_value());
+    };
+    fill(m_primary, m_primaryAction, step.primary);
+    m_primary->setShortcut(QKeySequence());
+    fill(m_secondary, m_secondaryAction, step.secondary);
+}
+
+void SetupStepRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(0, height() - 1, width(), 1), palette().color(QPalette::Mid));
+}

@@ -1,0 +1,161 @@
+// Checking for a newer version: once a day in the installed copy, and on
+// demand from the settings menu. The program never downloads or runs what it
+// is offered; the download address opens in the browser.
+#include "controller/QuillomarController.h"
+#include "install/InstallPart.h"
+#include "language/Languages.h"
+#include "platform/DialogService.h"
+#include "platform/Launcher.h"
+#include "platform/Places.h"
+#include "platform/SettingsStore.h"
+#include "summon/SummonPart.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimeZone>
+
+#ifndef QUILLOMAR_UPDATE_INFO_URL
+#define QUILLOMAR_UPDATE_INFO_URL "https://corvanelabs.com/quillomar-update.json"
+#endif
+#ifndef QUILLOMAR_BUILD
+#define QUILLOMAR_BUILD "0"
+#endif
+
+QUrl InstallPart::updateInfoURL() {
+    return QUrl(QStringLiteral(QUILLOMAR_UPDATE_INFO_URL));
+}
+
+QString InstallPart::versionNumber() {
+    const QString version = QStringLiteral(QUILLOMAR_VERSION);
+    return version.isEmpty() ? QStringLiteral("1.0") : version;
+}
+
+qint64 InstallPart::buildNumber() {
+    return update::wholeNumber(QStringLiteral(QUILLOMAR_BUILD));
+}
+
+platform::HttpLimits InstallPart::updateLimits() {
+    platform::HttpLimits limits;
+    limits.maxBytes = update::maxFileBytes;
+    limits.cutLongBodies = false;
+    limits.totalSeconds = 15;
+    return limits;
+}
+
+bool InstallPart::isInstalledCopyTesting() {
+    return !platform::Places::current().installedCopy;
+}
+
+bool InstallPart::isNewer(const UpdateInfo& info) {
+    return update::isNewer(info, versionNumber(), buildNumber());
+}
+
+void InstallPart::startUpdateChecks() {
+    if (m_updateTimer.isActive())
+        return;
+    QuillomarController* c = &ctl();
+    auto& scheduler = platform::Scheduler::shared();
+    // Both hold the controller through its lifetime as a context.
+    m_firstUpdateCheck =
+        scheduler.after(firstUpdateCheckDelay, c, [c] { c->checkForUpdatesIfDue(); });
+    m_updateTimer = scheduler.repeating(updateCheckInterval, c, [c] { c->checkForUpdatesIfDue(); });
+}
+
+void InstallPart::checkForUpdatesIfDue() {
+    const auto& settings = platform::SettingsStore::standard();
+    const double now = platform::Scheduler::shared().wallClock();
+    // Never checked, or a moment ahead of the clock (carried from elsewhere
+    // or a clock set back), counts as long ago: the check never stalls.
+    double last = 0;
+    if (const auto stored = settings.date(lastUpdateCheckKey)) {
+        const double seconds = static_cast<double>(stored->toMSecsSinceEpoch()) / 1000.0;
+        if (seconds <= now)
+            last = seconds;
+    }
+    if (!(now - last > updateCheckAge))
+        return;
+    if (ctl().isPanelVisible() || SummonPart::hasModalWindow() || isInstalledCopyTesting())
+        return;
+    QPointer<QuillomarController> self(&ctl());
+    fetchUpdateInfo([self](std::optional<UpdateInfo> info) {
+        if (!self || !info)
+            return;
+        noteUpdateFetched();
+        if (isNewer(*info))
+            self->offerUpdate(*info);
+    });
+}
+
+void InstallPart::noteUpdateFetched() {
+    const double now = platform::Scheduler::shared().wallClock();
+    platform::SettingsStore::standard().set(
+        lastUpdateCheckKey,
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(now * 1000.0), Qt::UTC));
+}
+
+void InstallPart::fetchUpdateInfo(UpdateDone done, const platform::HttpLimits& limits) {
+    const bool french = AppLanguage::isFrench();
+    platform::HttpClient::shared().get(
+        updateInfoURL(), limits,
+        [done = std::move(done), french](std::optional<platform::HttpReply> reply) {
+            // Information counts only when it was read over https to the end.
+            if (!reply || reply->finalUrl.scheme() != QLatin1String("https")) {
+                done(std::nullopt);
+                return;
+            }
+            done(update::readUpdateInfo(reply->body, french));
+        });
+}
+
+void InstallPart::offerUpdate(const UpdateInfo& info) {
+    ctl().bringToFront();
+    const QString app = QuillomarController::appName();
+    // Its own sentence, translated alone (the table holds "You have version {0}.").
+    const QString first = QStringLiteral("You have version ") + versionNumber() + u'.';
+    QString text = L(first);
+    if (!info.notes.isEmpty())
+        text += QStringLiteral("\n\nWhat’s new:\n") + info.notes;
+    text += QStringLiteral("\n\nClick Download, then double-click the new installer. ") + app +
+            QStringLiteral(" saves a backup of your rows and settings and updates itself.");
+    const QString title = app + u' ' + info.version + QStringLiteral(" is available");
+    const int answer = platform::DialogService::shared().runJugglerAlert(
+        title, text, {QStringLiteral("Download"), QStringLiteral("Later")});
+    // Read once more before opening: only an https address is ever opened.
+    if (answer == platform::DialogService::firstButton &&
+        info.download.scheme() == QLatin1String("https"))
+        platform::Launcher::shared().open(info.download);
+}
+
+void InstallPart::checkForUpdatesChosen() {
+    QPointer<QuillomarController> self(&ctl());
+    platform::mainQueue(self, [self] {
+        if (!self)
+            return;
+        self->dismiss();
+        fetchUpdateInfo([self](std::optional<UpdateInfo> info) {
+            if (!self)
+                return;
+            self->bringToFront();
+            auto& dialogs = platform::DialogService::shared();
+            const QStringList ok{QStringLiteral("OK")};
+            if (!info) {
+                dialogs.runJugglerAlert(
+                    L(QStringLiteral("Couldn’t check for updates")),
+                    L(QStringLiteral(
+                        "Please check your internet connection and try again in a moment.")),
+                    ok);
+                return;
+            }
+            noteUpdateFetched();
+            if (isNewer(*info)) {
+                self->offerUpdate(*info);
+                return;
+            }
+            dialogs.runJugglerAlert(L(QStringLiteral("You’re up to date")),
+                                    L(QuillomarController::appName() + u' ' +
+                                      QuillomarController::versionText() +
+                                      QStringLiteral(" is the newest version.")),
+                                    ok);
+        });
+    });
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// One installed application.
+struct InstalledApp {
+    // Its name as the user sees it: the entry's Name in the user's language,
+    // as a tile of it shows.
+    QString name{};
+    // Its entry's file: what rows store and opening launches.
+    QString path{};
+    // Its desktop id ("org.gnome.Calculator.desktop"): the path under its
+    // applications folder with "/" written "-".
+    QString id{};
+    // The WM_CLASS its windows carry when the entry names one.
+    QString windowClass{};
+    // The file name of the program its Exec line starts ("gedit"), for
+    // records that name applications by their program.
+    QString program{};
+    // The types it opens.
+    QStringList mimeTypes{};
+    // Its menu categories (Categories).
+    QStringList categories{};
+    // Offered by name: not NoDisplay and meant for this desktop.
+    bool shown = true;
+};
+
+// The installed applications at one moment. A value: built whole, never
+// changed afterwards, so any thread may read it.
+class Catalogue {
+public:
+    Catalogue() = default;
+    // `entries`: every application in force, in the order the folders give
+    // them. `defaults`: for each type, the ids the default-application lists
+    // name, most important first.
+    explicit Catalogue(std::vector<InstalledApp> entries,
+                       QHash<QString, QStringList> defaults = {});
+
+    // Every application in force, offered or not, in order.
+    const std::vector<InstalledApp>& entries() const { return m_entries; }
+    // The applications offered by name, in order, the file manager last.
+    const std::vector<InstalledApp>& apps() const { return m_apps; }
+
+    // The application with this desktop id, exactly.
+    const InstalledApp* withId(const QString& id) const;
+    // The application whose entry is at `path` (cleaned paths compared).
+    const InstalledApp* atPath(const QString& path) const;
+    // The application a window of this class belongs to: the entry naming
+    // the class or the instance as its window class, else the entry whose
+    // id (without its extension) is one of them; letter case ignored.
+    const InstalledApp* forWindowClass(const QString& className, const QString& instance) const;
+    // The first offered application that starts this program (a file name,
+    // or a path whose file name is taken).
+    const InstalledApp* withProgram(const QString& program) const;
+    // The application that opens the types: the default lists' first
+    // installed choice for the first type they name, else the first entry
+    // that says it opens the first type any entry opens.
+    const InstalledApp* defaultFor(const QStringList& types) const;
+
+private:
+    const InstalledApp* at(qsizetype index) const;
+
+    std::vector<InstalledApp> m_entries;
+    std::vector<InstalledApp> m_apps;
+    QHash<QString, QStringList> m_defaults;
+    QHash<QString, qsizetype> m_byId;
+    QHash<QString, qsizetype> m_byPath;
+    QHash<QString, qsizetype> m_byIdBase;      // lower case, without the extension
+    QHash<QString, qsizetype> m_byWindowClass; // lower case
+    QHash<QString, qsizetype> m_byProgram;     // offered ones only
+    QHash<QString, qsizetype> m_firstHandler;  // type -> first entry opening it
+};
+
+// The installed applications of the desktop, kept current. The catalogue is
+// built away from the main thread and replaced whole; asking never reads a
+// folder there.
+class ApplicationCatalogue : public QObject {
+    Q_OBJECT
+public:
+    // The newest catalogue; an empty one until the first is built. Any thread.
+    virtual std::shared_ptr<const Catalogue> current() = 0;
+
+    // The installed services' catalogue (see Services.h).
+    static ApplicationCatalogue& shared();
+    // Swaps it in the installed record; nullptr puts back the one installed.
+    static void setShared(ApplicationCatalogue* catalogue);
+
+signals:
+    // A new catalogue is in force (main thread).
+    void changed();
+};
+
+} // namespace platform

@@ -1,0 +1,312 @@
+#include "platform/linux/PocketSphinxRecognizer.h"
+
+#include "platform/linux/Phonemizer.h"
+#include "platform/linux/SpeechGrammar.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <atomic>
+#include <cmath>
+#include <pocketsphinx.h>
+#include <thread>
+
+namespace platform::xdg {
+
+namespace {
+
+// The VAD keeps a speech state this many 10 ms frames after the last speech.
+constexpr int postSpeechFrames = 10;
+
+ps_decoder_t* makeDecoder(const QByteArray& hmm, std::initializer_list<const char*> extra) {
+    std::vector<QByteArray> args{
+        "-hmm",   hmm,         "-samprate",       "16000",
+        "-logfn", "/dev/null", "-vad_postspeech", QByteArray::number(postSpeechFrames)};
+    for (const char* a : extra)
+        args.emplace_back(a);
+
+    // cmd_ln_parse_r takes argv-like arrays.
+    std::vector<char*> argv;
+    argv.reserve(args.size());
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
+    if (!config)
+        return nullptr;
+    ps_decoder_t* decoder = ps_init(config);
+    cmd_ln_free_r(config);
+    return decoder;
+}
+
+} // namespace
+
+// The two decoders of the model, loaded once, used by one task at a time.
+struct PocketSphinxRecognizer::Decoders {
+    QString dir;
+    QMutex busy;
+    bool tried = false;
+    ps_decoder_t* grammar = nullptr;
+    ps_decoder_t* phones = nullptr;
+    // Words the dictionary lacks, as pronounced: nothing for unpronounceable.
+    QHash<QString, bool> added;
+    std::atomic<double> lastScore{0};
+
+    ~Decoders() {
+        if (grammar)
+            ps_free(grammar);
+        if (phones)
+            ps_free(phones);
+    }
+
+    // Under `busy`.
+    bool load() {
+        if (!tried) {
+            tried = true;
+            const QByteArray hmm = QFile::encodeName(dir + QStringLiteral("/en-us"));
+            const QByteArray dict = QFile::encodeName(dir + QStringLiteral("/cmudict-en-us.dict"));
+            const QByteArray phoneLm =
+                QFile::encodeName(dir + QStringLiteral("/en-us-phone.lm.bin"));
+            grammar = makeDecoder(hmm, {"-dict", dict.constData()});
+            phones = makeDecoder(hmm, {"-allphone", phoneLm.constData(), "-beam", "1e-20", "-pbeam",
+                                       "1e-20", "-lw", "2.0"});
+        }
+        return grammar && phones;
+    }
+
+    // Whether the decoder can say the word, adding it when espeak-ng can.
+    bool knows(const QString& word) {
+        const QByteArray w = word.toUtf8();
+        if (char* found = ps_lookup_word(grammar, w.constData())) {
+            ckd_free(found);
+            return true;
+        }
+        const auto seen = added.constFind(word);
+        if (seen != added.constEnd())
+            return *seen;
+        const std::optional<QString> phonesOf = pronounce(word);
+        const bool ok = phonesOf && ps_add_word(grammar, w.constData(),
+                                                phonesOf->toLatin1().constData(), FALSE) >= 0;
+        added.insert(word, ok);
+        return ok;
+    }
+
+    // Under `busy`, loaded: the commands over these names become the search.
+    bool setGrammar(const QStringList& names, const QStringList& rowNames) {
+        const auto sayable = [this](const QString& name) {
+            QStringList words = speechgrammar::wordsOf(name);
+            for (const QString& word : words)
+                if (!knows(word))
+                    return QStringList();
+            return words;
+        };
+        std::vector<QStringList> said;
+        std::vector<QStringList> rows;
+        for (const QString& name : names)
+            said.push_back(sayable(name));
+        for (const QString& name : rowNames)
+            rows.push_back(sayable(name));
+        for (const QString& word : speechgrammar::commandWords() + speechgrammar::commonNameWords())
+            knows(word);
+        const QByteArray grammar = speechgrammar::jsgf(said, rows).toUtf8();
+        return ps_set_jsgf_string(this->grammar, "commands", grammar.constData()) >= 0 &&
+               ps_set_search(this->grammar, "commands") >= 0;
+    }
+};
+
+namespace {
+
+struct TaskState {
+    std::shared_ptr<PocketSphinxRecognizer::Decoders> decoders;
+    std::shared_ptr<SpeechRequest> request;
+    SpeechRecognizer::ResultHandler handler;
+    PocketSphinxRecognizer::Tuning tuning;
+    std::atomic<bool> cancelled{false};
+
+    void deliver(std::optional<SpeechResult> result, std::optional<QString> error) {
+        if (!cancelled.load())
+            handler(std::move(result), std::move(error));
+    }
+};
+
+class PocketSphinxTask final : public SpeechTask {
+public:
+    explicit PocketSphinxTask(std::shared_ptr<TaskState> state) : m_state(std::move(state)) {}
+    ~PocketSphinxTask() override { cancel(); }
+    void cancel() override {
+        m_state->cancelled = true;
+        m_state->request->wake();
+    }
+
+private:
+    std::shared_ptr<TaskState> m_state;
+};
+
+// The best path's words and its score; empty when there is none yet.
+std::pair<QString, int> hypothesis(ps_decoder_t* decoder) {
+    int32 score = 0;
+    const char* hyp = ps_get_hyp(decoder, &score);
+    return {hyp ? QString::fromUtf8(hyp).simplified() : QString(), int(score)};
+}
+
+void runTask(const std::shared_ptr<TaskState>& s) {
+    PocketSphinxRecognizer::Decoders& d = *s->decoders;
+    // One task at a time: a new one waits for the last to see its cancel.
+    QMutexLocker lock(&d.busy);
+    if (s->cancelled)
+        return;
+    if (!d.load()) {
+        s->deliver(std::nullopt, QStringLiteral("The speech model could not be loaded."));
+        return;
+    }
+
+    // The grammar, built while the first blocks queue.
+    if (!d.setGrammar(s->request->contextualStrings, s->request->rowNames)) {
+        s->deliver(std::nullopt, QStringLiteral("The commands could not be prepared."));
+        return;
+    }
+
+    const auto begin = [&d] {
+        ps_start_utt(d.grammar);
+        ps_start_utt(d.phones);
+    };
+    const auto end = [&d] {
+        ps_end_utt(d.grammar);
+        ps_end_utt(d.phones);
+    };
+    // The transcript, or empty when the phone loop explains the audio much
+    // better than the grammar's words do.
+    const auto transcript = [&d, &s](bool last) {
+        const auto [words, score] = hypothesis(d.grammar);
+        if (words.isEmpty())
+            return QString();
+        const int frames = std::max(1, ps_get_n_frames(d.grammar));
+        const double perFrame = double(score - hypothesis(d.phones).second) / frames;
+        if (last)
+            d.lastScore = perFrame;
+        return perFrame < s->tuning.chatterThreshold ? QString() : words;
+    };
+
+    begin();
+    const qint64 rate = speechSampleRate;
+    qint64 samples = 0;
+    qint64 lastSpeech = -1;
+    qint64 utteranceStart = 0;
+    qint64 quietWaited = 0;
+    QString shown;
+    const auto finish = [&](bool ended) {
+        end();
+        const QString text = transcript(true);
+        if (text.isEmpty() && shown.isEmpty() && !ended)
+            return false; // nothing said: listen on
+        s->deliver(SpeechResult{text, true}, std::nullopt);
+        return true;
+    };
+    while (!s->cancelled) {
+        const std::vector<AudioBlock> blocks = s->request->take(100);
+        if (s->cancelled)
+            break;
+        if (blocks.empty()) {
+            if (s->request->audioEnded()) {
+                end();
+                const QString text = transcript(true);
+                if (text.isEmpty() && shown.isEmpty())
+                    s->deliver(std::nullopt, QStringLiteral("No speech was heard."));
+                else
+                    s->deliver(SpeechResult{text, true}, std::nullopt);
+                return;
+            }
+            quietWaited += 100;
+            if (quietWaited >= qint64(s->tuning.noAudioTimeout * 1000)) {
+                end();
+                s->deliver(std::nullopt, QStringLiteral("The microphone stopped."));
+                return;
+            }
+            continue;
+        }
+        quietWaited = 0;
+        bool inSpeech = false;
+        for (const AudioBlock& block : blocks) {
+            if (block.samples.empty())
+                continue;
+            const auto n = size_t(block.samples.size());
+            ps_process_raw(d.grammar, block.samples.data(), n, FALSE, FALSE);
+            ps_process_raw(d.phones, block.samples.data(), n, FALSE, FALSE);
+            samples += qint64(n);
+            inSpeech = ps_get_in_speech(d.grammar);
+            if (inSpeech) {
+                if (lastSpeech < 0)
+                    utteranceStart = samples;
+                lastSpeech = samples;
+            }
+        }
+        const QString text = transcript(false);
+        if (!text.isEmpty() && text != shown) {
+            shown = text;
+            s->deliver(SpeechResult{text, false}, std::nullopt);
+        }
+        if (lastSpeech < 0)
+            continue;
+        const double silence = double(samples - lastSpeech) / rate + postSpeechFrames / 100.0;
+        const double needed =
+            speechgrammar::asksForNewRow(shown) ? s->tuning.newRowSilence : s->tuning.endSilence;
+        const bool tooLong = double(samples - utteranceStart) / rate > s->tuning.longestUtterance;
+        if ((!inSpeech && silence >= needed) || tooLong) {
+            if (finish(tooLong))
+                return;
+            // Sound without words: start over, as if nothing had been heard.
+            begin();
+            lastSpeech = -1;
+        }
+    }
+    end();
+}
+
+} // namespace
+
+PocketSphinxRecognizer::PocketSphinxRecognizer(QString modelDir)
+    : m_modelDir(std::move(modelDir)), m_decoders(std::make_shared<Decoders>()) {
+    m_decoders->dir = m_modelDir;
+}
+
+PocketSphinxRecognizer::~PocketSphinxRecognizer() = default;
+
+bool PocketSphinxRecognizer::modelInstalled(const QString& modelDir) {
+    return QFileInfo(modelDir + QStringLiteral("/en-us/mdef")).isFile() &&
+           QFileInfo(modelDir + QStringLiteral("/cmudict-en-us.dict")).isFile() &&
+           QFileInfo(modelDir + QStringLiteral("/en-us-phone.lm.bin")).isFile();
+}
+
+bool PocketSphinxRecognizer::isAvailable() const {
+    return modelInstalled(m_modelDir);
+}
+
+bool PocketSphinxRecognizer::warm() {
+    QMutexLocker lock(&m_decoders->busy);
+    return m_decoders->load();
+}
+
+bool PocketSphinxRecognizer::prepareGrammar(const QStringList& names, const QStringList& rowNames) {
+    QMutexLocker lock(&m_decoders->busy);
+    return m_decoders->load() && m_decoders->setGrammar(names, rowNames);
+}
+
+double PocketSphinxRecognizer::lastScorePerFrame() const {
+    return m_decoders->lastScore.load();
+}
+
+std::shared_ptr<SpeechTask>
+PocketSphinxRecognizer::recognitionTask(std::shared_ptr<SpeechRequest> request,
+                                        ResultHandler handler) {
+    auto state = std::make_shared<TaskState>();
+    state->decoders = m_decoders;
+    state->request = std::move(request);
+    state->handler = std::move(handler);
+    state->tuning = tuning;
+    // The thread holds what it uses; a cancelled task ends on its own, and
+    // the next one waits for it at the decoders.
+    std::thread([state] { runTask(state); }).detach();
+    return std::make_shared<PocketSphinxTask>(state);
+}
+
+} // namespace platform::xdg

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The spoken commands as a JSGF grammar, for a recogniser that only hears
+// what a grammar allows: the open, new-row and row-visibility commands with
+// the names a task may hear.
+namespace platform::xdg::speechgrammar {
+
+// The words a name is spoken as: lower case, split at anything that is not
+// a letter, a digit or an apostrophe; nothing for a name without any.
+QStringList wordsOf(const QString& name);
+
+// Every fixed word the commands use.
+const QStringList& commandWords();
+// Common words a new row may be called, besides the names.
+const QStringList& commonNameWords();
+
+// The grammar for names that may be opened or put in a row (`names`) and
+// names of rows (`rowNames`), each as its words.
+QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames);
+
+// Whether the words so far ask for a new row, so that a pause before the
+// items does not end the command.
+bool asksForNewRow(const QString& words);
+
+} // namespace platform::xdg::speechgrammar

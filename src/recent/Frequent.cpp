@@ -1,0 +1,86 @@
+// The frequently used row, kept from the use counts, and the master switch
+// of the smart features.
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "recent/RecentPart.h"
+#include "tiles/UseCounts.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+bool RecentPart::showsFrequentRow() {
+    return platform::SettingsStore::standard().boolIfBool(showFrequentKey).value_or(false);
+}
+
+QStringList RecentPart::frequentPaths() {
+    const QHash<QString, qint64> counts = useCounts::read();
+    std::vector<std::pair<QString, qint64>> order;
+    order.reserve(size_t(counts.size()));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        order.emplace_back(it.key(), it.value());
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    QStringList paths;
+    for (const auto& [path, count] : order) {
+        if (paths.size() >= frequentLimit)
+            break;
+        // Looking at an item of a network mount may hang the rebuild; web
+        // addresses and other entries that are no path never show.
+        if (!path.startsWith(u'/') || m_needs.isOnNetworkMount(path))
+            continue;
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            paths << path;
+    }
+    return paths;
+}
+
+void RecentPart::toggleFrequentRow() {
+    platform::SettingsStore::standard().set(showFrequentKey, !showsFrequentRow());
+    std::weak_ptr<bool> alive = m_alive;
+    platform::mainQueue([this, alive] {
+        if (const auto live = alive.lock(); live && *live)
+            m_needs.rebuildRows();
+    });
+}
+
+void RecentPart::forgetFrequent(const std::optional<QString>& path) {
+    if (!path)
+        return;
+    platform::SettingsStore& store = platform::SettingsStore::standard();
+    QVariantMap counts = store.dictionary(useCounts::settingsKey).value_or(QVariantMap());
+    counts.remove(*path);
+    store.set(useCounts::settingsKey, counts);
+    m_needs.rebuildRows();
+}
+
+void RecentPart::clearFrequent() {
+    platform::SettingsStore::standard().set(useCounts::settingsKey, QVariantMap());
+    m_needs.rebuildRows();
+}
+
+bool RecentPart::smartFeaturesOn() {
+    return platform::SettingsStore::standard().boolIfBool(smartFeaturesKey).value_or(true);
+}
+
+void RecentPart::toggleSmartFeatures() {
+    platform::SettingsStore& store = platform::SettingsStore::standard();
+    if (!store.object(voiceKey)) {
+        // The voice setting reads as on while the switch was never stored
+        // but was once stored: keep what it reads as before the switch changes.
+        const bool voice =
+            store.boolIfBool(voiceKey).value_or(store.object(smartFeaturesKey).has_value());
+        store.set(voiceKey, voice);
+    }
+    store.set(smartFeaturesKey, !smartFeaturesOn());
+    std::weak_ptr<bool> alive = m_alive;
+    platform::mainQueue([this, alive] {
+        const auto live = alive.lock();
+        if (!live || !*live)
+            return;
+        m_needs.rebuildRows();
+        if (m_needs.voiceInUse())
+            m_needs.askVoicePermission(true);
+    });
+}

@@ -1,0 +1,458 @@
+#include "search/FileNameIndex.h"
+
+#include "platform/Drives.h"
+#include "platform/Places.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+using fileindex::Store;
+
+// Says when a built index is in place (for tests that drive the program).
+Q_LOGGING_CATEGORY(indexLog, "quillomar.index", QtInfoMsg)
+
+// The inotify watches of one index: a watch per held folder, added before
+// the folder is listed, within half of the user's watch budget (other
+// programs need theirs). The walk thread adds watches while it builds; the
+// index queue reads the events once the walk is installed. A walk may drop
+// the last reference on its own thread, so the socket notifier, which must
+// die on the queue's thread, belongs to the index, not to the watcher.
+struct FileNameIndex::Watcher {
+    int fd = -1;
+    qsizetype budget = 0;
+    bool full = false;
+    QMutex lock;
+    QHash<int, QString> pathOf;
+    QHash<QString, int> watchOf;
+
+    Watcher() {
+        fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        qsizetype max = 8192;
+        QFile file(QStringLiteral("/proc/sys/fs/inotify/max_user_watches"));
+        if (file.open(QIODevice::ReadOnly))
+            max = file.readAll().trimmed().toLongLong();
+        budget = max / 2;
+    }
+    ~Watcher() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    void add(const QString& path) {
+        QMutexLocker locked(&lock);
+        if (fd < 0 || watchOf.contains(path))
+            return;
+        if (watchOf.size() >= budget) {
+            full = true;
+            return;
+        }
+        const int wd = ::inotify_add_watch(fd, QFile::encodeName(path).constData(),
+                                           IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                               IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
+                                               IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK);
+        if (wd < 0)
+            return;
+        // A folder moved elsewhere keeps its watch: it now watches this path.
+        if (const QString old = pathOf.value(wd); !old.isNull())
+            watchOf.remove(old);
+        pathOf.insert(wd, path);
+        watchOf.insert(path, wd);
+    }
+    // Drops the watches of folders the store no longer holds, at or below `path`.
+    void prune(const Store& store, const QString& path) {
+        QMutexLocker locked(&lock);
+        const QString prefix = path == u"/" ? path : path + u'/';
+        for (auto it = watchOf.begin(); it != watchOf.end();) {
+            if ((it.key() == path || it.key().startsWith(prefix)) &&
+                store.slotOf(it.key()) == Store::none) {
+                ::inotify_rm_watch(fd, it.value());
+                pathOf.remove(it.value());
+                it = watchOf.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+FileNameIndex& FileNameIndex::shared() {
+    // Kept for the life of the process: its queue may still be busy at exit.
+    static FileNameIndex* index = new FileNameIndex;
+    return *index;
+}
+
+QStringList FileNameIndex::places() {
+    const platform::Places& places = platform::Places::current();
+    QStringList found;
+    for (const QString& place : places.indexedPlaces) {
+        if (!place.isEmpty() && !found.contains(place) && QFileInfo::exists(place))
+            found.append(place);
+    }
+    if (const auto volumes = platform::Drives::shared().mountedVolumes()) {
+        for (const platform::Volume& v : *volumes) {
+            const bool underRoot =
+                std::any_of(places.volumeRoots.begin(), places.volumeRoots.end(),
+                            [&](const QString& root) { return v.path.startsWith(root); });
+            if (underRoot && v.isLocal.value_or(false) && !v.isRootFS && !found.contains(v.path) &&
+                QFileInfo::exists(v.path))
+                found.append(v.path);
+        }
+    }
+    return found;
+}
+
+QSet<QString> FileNameIndex::skipped() {
+    const QStringList& skip = platform::Places::current().indexSkipped;
+    return {skip.begin(), skip.end()};
+}
+
+FileNameIndex::FileNameIndex() {
+    // Walks of their own: a long walk never holds up other background work.
+    m_walks.setMaxThreadCount(2);
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("com.corvanelabs.quillomar.fileindex"));
+    m_queue = new QObject;
+    m_queue->moveToThread(m_thread);
+    m_thread->start();
+}
+
+FileNameIndex::~FileNameIndex() {
+    {
+        QMutexLocker locked(&m_stateLock);
+        m_state.stopRequested = true;
+    }
+    // Walks ask this object whether to stop and hand their result to the
+    // queue: they end first.
+    m_walks.waitForDone();
+    // The queue's own objects go on the queue.
+    QMetaObject::invokeMethod(
+        m_queue,
+        [this] {
+            stopWatching();
+            delete m_queue;
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    m_thread->wait();
+    delete m_thread;
+}
+
+void FileNameIndex::settle() {
+    m_walks.waitForDone();
+    onQueue([](const fileindex::Store&) {});
+}
+
+void FileNameIndex::post(std::function<void()> fn) {
+    QMetaObject::invokeMethod(m_queue, std::move(fn), Qt::QueuedConnection);
+}
+
+void FileNameIndex::postMain(std::function<void()> fn) {
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+bool FileNameIndex::isReady() const {
+    QMutexLocker locked(&m_stateLock);
+    return m_state.ready;
+}
+
+bool FileNameIndex::shouldStop() const {
+    QMutexLocker locked(&m_stateLock);
+    return m_state.stopRequested;
+}
+
+void FileNameIndex::setLatency(double seconds) {
+    m_latency = seconds;
+}
+
+void FileNameIndex::start() {
+    m_wanted = true;
+    {
+        QMutexLocker locked(&m_stateLock);
+        // A start during a stop is kept for when the stop is done.
+        if (m_state.ready || m_state.building)
+            return;
+        m_state.building = true;
+        m_state.stopRequested = false;
+    }
+    watchDrives();
+    const QStringList roots = places();
+    const QSet<QString> skip = skipped();
+    auto watcher = std::make_shared<Watcher>();
+    m_walks.start([this, roots, skip, watcher] {
+        auto store = std::make_shared<Store>();
+        for (const QString& root : roots)
+            store->scanTree(
+                root, skip, limit, [this] { return shouldStop(); },
+                [&watcher](const QString& path) { watcher->add(path); });
+        post([this, store, watcher, roots] { install(store, watcher, roots); });
+    });
+}
+
+void FileNameIndex::install(std::shared_ptr<Store> store, std::shared_ptr<Watcher> watcher,
+                            QStringList roots) {
+    if (shouldStop()) {
+        {
+            QMutexLocker locked(&m_stateLock);
+            m_state.building = false;
+        }
+        postMain([this] { restartIfWanted(); });
+        return;
+    }
+    stopWatching();
+    m_store = std::move(*store);
+    m_roots = std::move(roots);
+    m_watcher = std::move(watcher);
+    if (m_watcher->fd >= 0) {
+        m_notifier = new QSocketNotifier(m_watcher->fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_queue,
+                         [this] { readEvents(); });
+    }
+    {
+        QMutexLocker locked(&m_stateLock);
+        m_state.ready = true;
+        m_state.building = false;
+    }
+    qCDebug(indexLog).noquote() << "the file-name index is ready:" << m_store.count() << "names";
+}
+
+void FileNameIndex::restartIfWanted() {
+    if (m_wanted && !isReady()) {
+        QMutexLocker locked(&m_stateLock);
+        if (m_state.building)
+            return;
+        locked.unlock();
+        start();
+    }
+}
+
+void FileNameIndex::stop() {
+    m_wanted = false;
+    {
+        QMutexLocker locked(&m_stateLock);
+        m_state.stopRequested = true;
+    }
+    post([this] {
+        stopWatching();
+        m_store = Store();
+        m_roots.clear();
+        {
+            QMutexLocker locked(&m_stateLock);
+            m_state.ready = false;
+        }
+        postMain([this] { restartIfWanted(); });
+    });
+}
+
+void FileNameIndex::stopWatching() {
+    // Before its watcher's descriptor can be closed.
+    delete m_notifier;
+    m_notifier = nullptr;
+    m_watcher.reset();
+    m_pending.clear();
+}
+
+QStringList FileNameIndex::search(const QStringList& words, FindKind kind, qint64 limit) {
+    Q_ASSERT(QThread::currentThread() != m_thread);
+    Q_ASSERT(!QCoreApplication::instance() ||
+             QThread::currentThread() != QCoreApplication::instance()->thread());
+    std::vector<QByteArray> keys;
+    for (const QString& word : words)
+        keys.push_back(fileindex::keyOfWord(word));
+    QStringList found;
+    QMetaObject::invokeMethod(
+        m_queue, [&] { found = m_store.search(keys, kind, limit); }, Qt::BlockingQueuedConnection);
+    return found;
+}
+
+void FileNameIndex::onQueue(const std::function<void(const Store&)>& fn) {
+    QMetaObject::invokeMethod(
+        m_queue, [&] { fn(m_store); }, Qt::BlockingQueuedConnection);
+}
+
+qsizetype FileNameIndex::watchedCount() {
+    qsizetype count = 0;
+    QMetaObject::invokeMethod(
+        m_queue,
+        [&] {
+            if (m_watcher) {
+                QMutexLocker locked(&m_watcher->lock);
+                count = m_watcher->watchOf.size();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    return count;
+}
+
+// ---- Changes ---------------------------------------------------------------
+
+void FileNameIndex::readEvents() {
+    if (!m_watcher)
+        return;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(m_watcher->fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + e->len);
+            if (e->mask & IN_Q_OVERFLOW) {
+                // Changes were lost: every place is walked again.
+                for (const QString& root : std::as_const(m_roots))
+                    m_pending.insert(root, true);
+                continue;
+            }
+            QString folder;
+            {
+                QMutexLocker locked(&m_watcher->lock);
+                folder = m_watcher->pathOf.value(e->wd);
+                if (e->mask & IN_IGNORED) {
+                    m_watcher->watchOf.remove(folder);
+                    m_watcher->pathOf.remove(e->wd);
+                    continue;
+                }
+            }
+            if (folder.isNull())
+                continue;
+            if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+                m_pending.insert(folder, true);
+            } else if ((e->mask & IN_ATTRIB) && (e->mask & IN_ISDIR) && e->len > 0) {
+                // A folder's permissions changed: it may have become readable.
+                const QString child = Store::join(folder, QFile::decodeName(e->name));
+                if (!m_pending.contains(child))
+                    m_pending.insert(child, false);
+            } else if (!(e->mask & IN_ATTRIB)) {
+                if (!m_pending.contains(folder))
+                    m_pending.insert(folder, false);
+            }
+        }
+    }
+    if (!m_pending.isEmpty() && !m_applyArmed) {
+        m_applyArmed = true;
+        QTimer::singleShot(int(m_latency * 1000), m_queue, [this] { applyPending(); });
+    }
+}
+
+void FileNameIndex::applyPending() {
+    m_applyArmed = false;
+    if (m_pending.isEmpty())
+        return;
+    QList<std::pair<QString, bool>> events;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        events.append({it.key(), it.value()});
+    m_pending.clear();
+    apply(events);
+}
+
+void FileNameIndex::apply(const QList<std::pair<QString, bool>>& events) {
+    {
+        QMutexLocker locked(&m_stateLock);
+        if (!m_state.ready && !m_state.building)
+            return;
+    }
+    const QString dataVolume = platform::Places::current().dataVolume;
+    const QSet<QString> skip = skipped();
+    std::shared_ptr<Watcher> watcher = m_watcher;
+    const auto watch = [&watcher](const QString& path) {
+        if (watcher)
+            watcher->add(path);
+    };
+    for (auto [path, deep] : events) {
+        while (path.size() >= 2 && path.endsWith(u'/'))
+            path.chop(1);
+        if (!dataVolume.isEmpty() && path.startsWith(dataVolume + u'/'))
+            path.remove(0, dataVolume.size());
+        const std::size_t removed = m_store.removedFolders();
+        m_store.rescan(path, deep, skip, limit, watch);
+        if (watcher) {
+            // A folder listed again may have become readable: watch it now.
+            if (m_store.slotOf(path) != Store::none)
+                watcher->add(path);
+            if (m_store.removedFolders() != removed)
+                watcher->prune(m_store, path);
+        }
+    }
+}
+
+// ---- Drives ----------------------------------------------------------------
+
+void FileNameIndex::watchDrives() {
+    m_drives.clear();
+    for (const QString& place : places())
+        m_drives.insert(place);
+    if (m_drivesWatched)
+        return;
+    m_drivesWatched = true;
+    platform::Drives::shared().watch(this, [this] { drivesChanged(); });
+}
+
+void FileNameIndex::drivesChanged() {
+    if (!m_wanted)
+        return;
+    const platform::Places& places = platform::Places::current();
+    QSet<QString> now;
+    if (const auto volumes = platform::Drives::shared().mountedVolumes()) {
+        for (const platform::Volume& v : *volumes) {
+            const bool underRoot =
+                std::any_of(places.volumeRoots.begin(), places.volumeRoots.end(),
+                            [&](const QString& root) { return v.path.startsWith(root); });
+            if (underRoot && !v.isRootFS && v.isLocal.value_or(false))
+                now.insert(v.path);
+        }
+    }
+    for (const QString& path : std::as_const(m_drives)) {
+        if (!now.contains(path) && !places.indexedPlaces.contains(path))
+            post([this, path] { dropDrive(path); });
+    }
+    for (const QString& path : std::as_const(now)) {
+        if (m_drives.contains(path))
+            continue;
+        const QSet<QString> skip = skipped();
+        m_walks.start([this, path, skip] {
+            auto store = std::make_shared<Store>();
+            store->scanTree(path, skip, limit, [this] { return shouldStop(); });
+            post([this, path, store] { mergeDrive(path, store); });
+        });
+    }
+    for (const QString& place : places.indexedPlaces)
+        now.insert(place);
+    m_drives = now;
+}
+
+void FileNameIndex::mergeDrive(const QString& path, std::shared_ptr<Store> store) {
+    if (!isReady())
+        return;
+    // A drive unplugged while it was walked stays out.
+    bool mounted = false;
+    if (const auto volumes = platform::Drives::shared().mountedVolumes()) {
+        mounted = std::any_of(volumes->begin(), volumes->end(),
+                              [&](const platform::Volume& v) { return v.path == path; });
+    }
+    if (!mounted)
+        return;
+    m_store.removeTree(path);
+    m_store.merge(*store);
+    if (!m_roots.contains(path))
+        m_roots.append(path);
+    if (m_watcher) {
+        for (const QString& folder : m_store.heldFolders()) {
+            if (folder == path || folder.startsWith(path + u'/'))
+                m_watcher->add(folder);
+        }
+    }
+}
+
+void FileNameIndex::dropDrive(const QString& path) {
+    m_store.removeTree(path);
+    m_roots.removeAll(path);
+    if (m_watcher)
+        m_watcher->prune(m_store, path);
+}

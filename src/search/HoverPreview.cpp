@@ -1,0 +1,298 @@
+// The small preview above a picture, video or sound tile the pointer rests
+// on. It never takes the mouse or the keyboard, and its picture is read off
+// the main thread.
+#include "controller/QuillomarController.h"
+#include "language/Languages.h"
+#include "platform/ImageLimits.h"
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "search/MediaPlayback.h"
+#include "search/SearchPart.h"
+#include "view/CardView.h"
+#include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
+#include "widgets/NamePill.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QMimeDatabase>
+#include <QPixmap>
+#include <QScreen>
+#include <QThreadPool>
+#include <QVideoWidget>
+#include <QWindow>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The window of a hover preview: its content (a picture, a playing video or
+// the icon of a sound) in a card with the name below.
+QWidget* makePreviewWindow(QuillomarController& c, QWidget* content, QMediaPlayer* player,
+                           const QString& title, const QRect& frame) {
+    auto* window =
+        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                                 Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("hoverPreview"));
+    window->setGeometry(frame);
+    // Its first child, so that it goes before the view it draws into.
+    if (player)
+        player->setParent(window);
+
+    CardView* card = c.makeCard(QRect(QPoint(0, 0), frame.size()), 14);
+    card->setParent(window);
+    content->setParent(card);
+    content->move((frame.width() - content->width()) / 2, 10);
+    auto* label = new QLabel(card);
+    label->setObjectName(QStringLiteral("previewTitle"));
+    label->setFont(pointFont(11));
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    label->setPalette(palette);
+    label->setGeometry(10, frame.height() - 6 - 16, frame.width() - 20, 16);
+    const QString name = LN(title);
+    label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
+
+    // Above the panel and moving with it: transient for its window.
+    window->winId();
+    if (c.panel && c.panel->windowHandle() && window->windowHandle())
+        window->windowHandle()->setTransientParent(c.panel->windowHandle());
+    return window;
+}
+
+// A picture shown at `size`, scaled proportionally.
+QLabel* pictureView(const QPixmap& pixmap, QSize size) {
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("previewPicture"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->resize(size);
+    return picture;
+}
+
+// The largest picture an icon holds (a thumbnail's own size).
+QSize largestSize(const QIcon& icon) {
+    QSize best;
+    for (const QSize& size : icon.availableSizes()) {
+        if (size.width() * size.height() > best.width() * best.height())
+            best = size;
+    }
+    return best;
+}
+
+// The visible frame of the panel's screen, else the primary screen's.
+std::optional<QRect> visibleFrame(const QuillomarController& c) {
+    const QScreen* screen = c.panel ? c.panel->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry();
+}
+
+QWidget* placePreviewWindow(QuillomarController& c, QWidget* content, QMediaPlayer* player,
+                            const QString& title, int row, int col) {
+    const QSize size(std::max(180, content->width() + 20), content->height() + 40);
+    const QRect tile = c.switcherView->screenRect(row, col);
+    const QRect visible = visibleFrame(c).value_or(QRect(QPoint(0, 0), size));
+    QWidget* window =
+        makePreviewWindow(c, content, player, title, SearchPart::previewFrame(tile, size, visible));
+    c.previewWindow = window;
+    window->show();
+    return window;
+}
+
+// A video playing without controls, or the tile's icon while its sound
+// plays. The player belongs to the window and goes with it.
+void openMediaPreview(QuillomarController& c, const QString& path, SearchPart::PreviewKind kind,
+                      int row, int col) {
+    if (!c.switcherView)
+        return;
+    const SwitcherItem& item = c.currentRows()[size_t(row)].items[size_t(col)];
+    // The file goes to the player unchecked: one it cannot play shows an
+    // empty view, or the icon without sound. Without any player here the
+    // icon stands in for the video too.
+    QMediaPlayer* player = media::makePlayer(path, nullptr);
+    QWidget* content = nullptr;
+    QString title;
+    if (kind == SearchPart::PreviewKind::video) {
+        const QSize thumbnail = item.isThumbnail ? largestSize(item.icon) : QSize();
+        const QSize size =
+            SearchPart::fitted(thumbnail.isEmpty() ? QSizeF(16, 9) : QSizeF(thumbnail), 420, true);
+        if (player) {
+            auto* video = new QVideoWidget;
+            video->setObjectName(QStringLiteral("previewVideo"));
+            video->setAspectRatioMode(Qt::KeepAspectRatio);
+            video->resize(size);
+            player->setVideoOutput(video);
+            content = video;
+        } else {
+            content = pictureView(item.icon.pixmap(size), size);
+        }
+        title = QStringLiteral("▶︎  ") + item.name;
+    } else {
+        const QSize size(200, 200);
+        content = pictureView(item.icon.pixmap(size), size);
+        title = QStringLiteral("♪  ") + item.name;
+    }
+    c.previewPath = path;
+    placePreviewWindow(c, content, player, title, row, col);
+    if (player)
+        player->play();
+}
+
+} // namespace
+
+bool SearchPart::previewsMedia() {
+    return platform::SettingsStore::standard().boolIfBool(mediaPreviewKey).value_or(false);
+}
+
+void SearchPart::toggleMediaPreview() {
+    platform::SettingsStore::standard().set(mediaPreviewKey, !previewsMedia());
+    closePreview();
+}
+
+std::optional<SearchPart::PreviewKind> SearchPart::previewKind(const QString& path) {
+    // By the name alone: nothing is read while the pointer moves.
+    static const QMimeDatabase mimes;
+    const QMimeType type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return std::nullopt;
+    const auto conforms = [&](const char* prefix) {
+        if (type.name().startsWith(QLatin1String(prefix)))
+            return true;
+        for (const QString& parent : type.allAncestors()) {
+            if (parent.startsWith(QLatin1String(prefix)))
+                return true;
+        }
+        return false;
+    };
+    if (conforms("image/"))
+        return PreviewKind::image;
+    if (!previewsMedia())
+        return std::nullopt;
+    if (conforms("video/"))
+        return PreviewKind::video;
+    if (conforms("audio/"))
+        return PreviewKind::audio;
+    return std::nullopt;
+}
+
+void SearchPart::scheduleHoverPreview(int row, int col) {
+    auto& c = ctl();
+    hoverTimer.cancel();
+    hoverTimer = {};
+    const auto& rows = c.currentRows();
+    const SwitcherView* view = c.switcherView;
+    std::optional<QString> path;
+    if (row >= 0 && row < int(rows.size()) && col >= 0 && view && view->isShown(row, col) &&
+        col < int(rows[size_t(row)].items.size())) {
+        const SwitcherItem& item = rows[size_t(row)].items[size_t(col)];
+        if (item.url && item.url->isLocalFile() && previewKind(item.url->toLocalFile()))
+            path = item.url->toLocalFile();
+    }
+    if (!path) {
+        closePreview();
+        return;
+    }
+    if (previewPath == path)
+        return; // the preview of that file stays where it is
+    closePreview();
+    hoverTimer = platform::after(hoverDelay, &c, [&c, path = *path, row, col] {
+        if (c.selRow == row && c.selCol == col && c.isPanelVisible())
+            c.showPreview(path, row, col);
+    });
+}
+
+void SearchPart::showPreview(const QString& path, int row, int col) {
+    auto& c = ctl();
+    closePreview();
+    const std::optional<PreviewKind> kind = previewKind(path);
+    if (!kind)
+        return;
+    const auto& rows = c.currentRows();
+    if (row < 0 || row >= int(rows.size()) || col < 0 || col >= int(rows[size_t(row)].items.size()))
+        return;
+    if (*kind != PreviewKind::image) {
+        openMediaPreview(c, path, *kind, row, col);
+        return;
+    }
+    previewPath = path;
+    const quint64 generation = m_previewGeneration;
+    const QString title = rows[size_t(row)].items[size_t(col)].name;
+
+    // The picture is read scaled, on the thread pool: a huge or hostile file
+    // costs the panel nothing. It shows only if this preview is still wanted.
+    QPointer<QuillomarController> self(&c);
+    QThreadPool::globalInstance()->start([self, path, generation, title, row, col] {
+        QImage image;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QImageReader reader(&file);
+            image = platform::images::readScaled(reader, 420, INT_MAX, previewMaxPixels);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, path, generation, title, row, col, image = std::move(image)] {
+                if (!self || self->m_previewGeneration != generation || self->previewPath != path ||
+                    self->selRow != row || self->selCol != col || !self->isPanelVisible())
+                    return;
+                self->openPreviewWindow(image, title, row, col);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SearchPart::openPreviewWindow(const QImage& image, const QString& title, int row, int col) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || !ctl().switcherView) {
+        previewPath.reset();
+        return;
+    }
+    const QSize content = fitted(image.size(), 420, false);
+    placePreviewWindow(ctl(), pictureView(QPixmap::fromImage(image), content), nullptr, title, row,
+                       col);
+}
+
+void SearchPart::closePreview() {
+    hoverTimer.cancel();
+    hoverTimer = {};
+    ++m_previewGeneration;
+    if (previewWindow) {
+        // Paused at once; the player goes with its window.
+        if (auto* player = previewWindow->findChild<QMediaPlayer*>())
+            player->pause();
+        previewWindow->hide();
+        previewWindow->deleteLater();
+    }
+    previewWindow = nullptr;
+    previewPath.reset();
+}
+
+QSize SearchPart::fitted(QSizeF size, double side, bool allowGrow) {
+    if (!(size.width() > 0 && size.height() > 0))
+        return QSize(int(std::lround(side)), int(std::lround(side)));
+    double scale = std::min(side / size.width(), side / size.height());
+    if (!allowGrow)
+        scale = std::min(scale, 1.0);
+    return QSize(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale)));
+}
+
+QRect SearchPart::previewFrame(const QRect& tile, QSize size, const QRect& visible) {
+    const int w = size.width();
+    const int h = size.height();
+    const double midX = tile.x() + tile.width() / 2.0;
+    const int x = int(
+        std::max<double>(visible.left() + 8,
+                         std::min(midX - w / 2.0, double(visible.x() + visible.width() - w - 8))));
+    // Standing 8 above the tile, but never closer than 8 to the top edge.
+    const int y = std::max(tile.top() - 8 - h, visible.top() + 8);
+    return QRect(x, y, w, h);
+}

@@ -1,0 +1,106 @@
+#include "search/Locator.h"
+
+#include "platform/Process.h"
+#include "search/FileIndexStore.h"
+#include "search/SearchPart.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <sys/stat.h>
+
+namespace locator {
+
+QString program() {
+    for (const char* name : {"plocate", "locate"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+QStringList arguments(const QString& program, const QStringList& words) {
+    QStringList args{QStringLiteral("-i"), QStringLiteral("-b"), QStringLiteral("-0"),
+                     QStringLiteral("-l"), QString::number(maxPaths)};
+    // plocate wants every word; locate must be told.
+    if (!program.endsWith(QStringLiteral("/plocate")) && program != u"plocate")
+        args << QStringLiteral("-A");
+    args << QStringLiteral("--");
+    for (const QString& word : words) {
+        if (!word.contains(u'?') && !word.contains(u'[') && !word.contains(u']')) {
+            args << word;
+            continue;
+        }
+        // A glob must match the whole name: look for the word anywhere, its
+        // glob characters bracketed so that they stand for themselves.
+        QString pattern = QStringLiteral("*");
+        for (const QChar c : word) {
+            if (c == u'?' || c == u'[' || c == u']')
+                pattern += u'[' + QString(c) + u']';
+            else
+                pattern += c;
+        }
+        args << pattern + u'*';
+    }
+    return args;
+}
+
+QStringList paths(const QByteArray& output, bool truncated) {
+    QStringList found;
+    QList<QByteArrayView> pieces;
+    qsizetype start = 0;
+    while (start < output.size()) {
+        qsizetype end = output.indexOf('\0', start);
+        if (end < 0) {
+            if (truncated)
+                break; // cut off
+            end = output.size();
+        }
+        pieces.append(QByteArrayView(output).sliced(start, end - start));
+        start = end + 1;
+    }
+    for (const QByteArrayView piece : pieces) {
+        if (found.size() >= maxPaths)
+            break;
+        if (!piece.startsWith('/'))
+            continue;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString path = decoder.decode(piece);
+        if (decoder.hasError())
+            continue;
+        found.append(path);
+    }
+    return found;
+}
+
+bool isKind(const QString& path, FindKind kind) {
+    // The locator's database may be older than the disk: a path that names
+    // nothing any more is no answer.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (kind == FindKind::any)
+        return true;
+    const bool folder =
+        S_ISDIR(st.st_mode) && !fileindex::isPackageName(path.sliced(path.lastIndexOf(u'/') + 1));
+    return (kind == FindKind::folders) == folder;
+}
+
+std::optional<QStringList> search(const QStringList& words, FindKind kind) {
+    const QString tool = program();
+    if (tool.isEmpty())
+        return std::nullopt;
+    const platform::CapturedTool run =
+        platform::runToolCapturing(tool, arguments(tool, words), timeoutSeconds, maxBytes);
+    if (!run.result.started)
+        return std::nullopt;
+    QStringList kept;
+    for (const QString& path : paths(run.output, run.truncated)) {
+        if (SearchPart::isUsefulSpotlightResult(path) && isKind(path, kind))
+            kept.append(path);
+    }
+    return kept;
+}
+
+} // namespace locator

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "commands/TypedCommand.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The system's own index of file names, when one is installed: plocate, else
+// locate. It plays the part of the desktop's search of file names.
+namespace locator {
+
+// The most paths taken from one answer, and the time it gets.
+constexpr qsizetype maxPaths = 20000;
+constexpr double timeoutSeconds = 8.0;
+// Enough output for that many paths of usual length.
+constexpr qint64 maxBytes = maxPaths * 512;
+
+// The program found on PATH ("plocate" first); empty when neither is there.
+QString program();
+// Its arguments for the search words: base names, any case, NUL-separated,
+// every word required. A word holding a glob character is made a pattern
+// that finds it literally anywhere in the name.
+QStringList arguments(const QString& program, const QStringList& words);
+// The paths of its output, in order: pieces split at NUL, at most `maxPaths`;
+// a piece cut off at `truncated` output, and pieces that are not absolute or
+// not valid UTF-8 (they would name no file), are dropped.
+QStringList paths(const QByteArray& output, bool truncated);
+// Whether the item at `path` is of the kind, looked at without following a
+// final link; packages count as files, and what no longer exists is none.
+bool isKind(const QString& path, FindKind kind);
+
+// Runs the locator for the words: the useful paths of the kind, in its
+// order. Nothing when no locator could be run.
+std::optional<QStringList> search(const QStringList& words, FindKind kind);
+
+} // namespace locator

@@ -1,0 +1,238 @@
+// The settings menu's own switches, choices and sliders: the sidebar's icon
+// size and spacing, the name-label sizes, the row and indicator switches and
+// the two file-search switches.
+#include "controller/QuillomarController.h"
+#include "language/Languages.h"
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "search/FileNameIndex.h"
+#include "settings/SettingsPart.h"
+#include "widgets/NamePill.h"
+#include "widgets/SecondaryLabel.h"
+#include "widgets/Symbols.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QSlider>
+#include <QWidgetAction>
+#include <cmath>
+
+namespace {
+
+platform::SettingsStore& store() {
+    return platform::SettingsStore::standard();
+}
+
+// The label of a name-label slider, found again by its tag.
+constexpr int pointsLabelTag = 78;
+
+QAction* submenuItem(QMenu* menu, const QString& title, const char* symbol) {
+    menu->setTitle(L(title));
+    menu->setIcon(symbolIcon(QString::fromLatin1(symbol)));
+    return menu->menuAction();
+}
+
+// Whether the panel shows the layout a setting belongs to right now.
+bool showsLayout(QuillomarController& c, bool sidebar) {
+    return c.isPanelVisible() && PanelMetrics::storedSidebarSide().has_value() == sidebar;
+}
+
+// Runs `step` once the menu has closed.
+void afterMenu(QuillomarController& c, std::function<void(QuillomarController&)> step) {
+    QPointer<QuillomarController> weak(&c);
+    platform::mainQueue(&c, [weak, step = std::move(step)] {
+        if (weak)
+            step(*weak);
+    });
+}
+
+} // namespace
+
+QString SettingsPart::pointsText(double points) {
+    if (points == std::floor(points))
+        return QString::number(static_cast<qint64>(points)) + QStringLiteral(" points");
+    return QString::asprintf("%.1f points", points);
+}
+
+double SettingsPart::halfPoints(double value) {
+    // std::round takes halves away from zero.
+    return std::round(value * 2) / 2;
+}
+
+QAction* SettingsPart::makePointsSliderItem(QWidget* parent, const QString& title, double value,
+                                            PanelMetrics::Range range,
+                                            void (SettingsPart::*moved)(QSlider*)) {
+    auto* menu = new QMenu(parent);
+    auto* view = new QWidget;
+    view->setFixedSize(240, 52);
+
+    auto* label = new QLabel(L(pointsText(value)), view);
+    label->setProperty(PanelPart::tagProperty, pointsLabelTag);
+    label->setFont(pointFont(12));
+    makeSecondary(label);
+    // The frames are given from the bottom; here from the top.
+    label->setGeometry(20, 52 - 30 - 16, 200, 16);
+
+    // Half points as whole steps: the knob stops only at the ticks.
+    auto* slider = new QSlider(Qt::Horizontal, view);
+    slider->setRange(static_cast<int>(range.lower * 2), static_cast<int>(range.upper * 2));
+    slider->setValue(static_cast<int>(std::lround(value * 2)));
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    slider->setTickInterval(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTracking(true);
+    slider->setGeometry(18, 52 - 6 - 22, 204, 22);
+    QPointer<QuillomarController> weak(&ctl());
+    QObject::connect(slider, &QSlider::valueChanged, &ctl(), [weak, slider, moved] {
+        if (weak)
+            (static_cast<SettingsPart&>(*weak).*moved)(slider);
+    });
+
+    auto* holder = new QWidgetAction(menu);
+    holder->setDefaultWidget(view);
+    menu->addAction(holder);
+    return submenuItem(menu, title, "textformat.size");
+}
+
+void SettingsPart::pillSliderMoved(QSlider* slider, const QString& key, bool sidebar) {
+    if (!slider)
+        return;
+    const double points = halfPoints(slider->value() / 2.0);
+    if (QWidget* view = slider->parentWidget())
+        for (QLabel* label : view->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->property(PanelPart::tagProperty).toInt() == pointsLabelTag)
+                label->setText(L(pointsText(points)));
+    store().set(key, points);
+    // The menu stays open while dragging: the panel follows at once.
+    if (showsLayout(ctl(), sidebar))
+        ctl().reload();
+}
+
+void SettingsPart::widePillSliderMoved(QSlider* slider) {
+    pillSliderMoved(slider, PanelMetrics::widePillPointsKey, false);
+}
+
+void SettingsPart::sidebarPillSliderMoved(QSlider* slider) {
+    pillSliderMoved(slider, PanelMetrics::sidebarPillPointsKey, true);
+}
+
+QAction* SettingsPart::makeSidebarIconSizeItem(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    QuillomarController& c = ctl();
+    const QString current = PanelMetrics::sidebarIconSizeSetting();
+    for (const auto& choice : PanelMetrics::iconSizeChoices) {
+        QAction* item = menu->addAction(L(choice.name));
+        item->setData(choice.name);
+        item->setCheckable(true);
+        item->setChecked(choice.name == current);
+        QObject::connect(item, &QAction::triggered, &c,
+                         [&c, item] { c.sidebarIconSizeChosen(item); });
+    }
+    return submenuItem(menu, QStringLiteral("Icon Size"), "square.resize");
+}
+
+QAction* SettingsPart::makeSidebarSpacingItem(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    QuillomarController& c = ctl();
+    const double current = PanelMetrics::sidebarSpacingSetting();
+    for (const auto& choice : PanelMetrics::spacingChoices) {
+        QAction* item = menu->addAction(L(choice.name));
+        item->setData(choice.width);
+        item->setCheckable(true);
+        item->setChecked(std::abs(choice.width - current) < 0.5);
+        QObject::connect(item, &QAction::triggered, &c,
+                         [&c, item] { c.sidebarSpacingChosen(item); });
+    }
+    return submenuItem(menu, QStringLiteral("Icon Spacing"), "arrow.left.and.right");
+}
+
+void SettingsPart::fillSpacingMenu(QMenu* menu) {
+    QuillomarController& c = ctl();
+    QAction* fit = menu->addAction(symbolIcon(QStringLiteral("arrow.up.left.and.arrow.down.right")),
+                                   L(QStringLiteral("Fit to Screen")));
+    QObject::connect(fit, &QAction::triggered, &c, [&c] { c.fitSpacingChosen(); });
+    menu->addSeparator();
+    const double current = PanelMetrics::spacingSetting();
+    for (const auto& choice : PanelMetrics::spacingChoices) {
+        QAction* item = menu->addAction(L(choice.name));
+        item->setData(choice.width);
+        item->setCheckable(true);
+        item->setChecked(std::abs(choice.width - current) < 0.5);
+        QObject::connect(item, &QAction::triggered, &c, [&c, item] { c.spacingChosen(item); });
+    }
+}
+
+namespace {
+std::optional<double> pointsOf(const QAction* item) {
+    if (!item)
+        return std::nullopt;
+    const QVariant data = item->data();
+    if (data.typeId() != QMetaType::Double && data.typeId() != QMetaType::Int &&
+        data.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return data.toDouble();
+}
+} // namespace
+
+void SettingsPart::sidebarSpacingChosen(const QAction* item) {
+    const auto points = pointsOf(item);
+    if (!points)
+        return;
+    store().set(PanelMetrics::sidebarSpacingKey, *points);
+    afterMenu(ctl(), [](QuillomarController& c) {
+        if (showsLayout(c, true))
+            c.reload();
+    });
+}
+
+void SettingsPart::sidebarIconSizeChosen(const QAction* item) {
+    if (!item || item->data().typeId() != QMetaType::QString)
+        return;
+    store().set(PanelMetrics::sidebarIconSizeKey, item->data().toString());
+    afterMenu(ctl(), [](QuillomarController& c) {
+        if (showsLayout(c, true))
+            c.reload();
+    });
+}
+
+void SettingsPart::spacingChosen(const QAction* item) {
+    const auto points = pointsOf(item);
+    if (!points)
+        return;
+    const double chosen = *points;
+    afterMenu(ctl(), [chosen](QuillomarController& c) { c.setSpacing(chosen); });
+}
+
+void SettingsPart::toggleRunningDots() {
+    store().set(PanelMetrics::showDotsKey, !PanelMetrics::showsRunningDots());
+    // Only the dots change: a redraw, no rebuild.
+    ctl().switcherViewNeedsDisplay();
+}
+
+void SettingsPart::toggleRunningRow() {
+    store().set(PanelMetrics::showRunningKey, !PanelMetrics::showsRunningRow());
+    afterMenu(ctl(), [](QuillomarController& c) { c.reload(); });
+}
+
+void SettingsPart::toggleRowCards() {
+    store().set(PanelMetrics::rowCardsKey, !PanelMetrics::usesRowCards());
+    afterMenu(ctl(), [](QuillomarController& c) { c.reload(); });
+}
+
+void SettingsPart::toggleHideSystemFiles() {
+    store().set(SearchPart::hideSystemKey, !SearchPart::hidesSystemFiles());
+    // The next search runs under the new setting.
+    ctl().spotlightResults.reset();
+}
+
+void SettingsPart::toggleCatalogSearch() {
+    store().set(SearchPart::catalogSearchKey, !SearchPart::searchesWithoutSpotlight());
+    ctl().spotlightResults.reset();
+    if (SearchPart::searchesWithoutSpotlight())
+        FileNameIndex::shared().start();
+    else
+        FileNameIndex::shared().stop();
+}

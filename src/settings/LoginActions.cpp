@@ -1,0 +1,59 @@
+// Opening at login: the first registration of the installed copy, following
+// it when the program moved, and the menu's switch.
+#include "controller/QuillomarController.h"
+#include "platform/DialogService.h"
+#include "platform/LoginItem.h"
+#include "platform/Places.h"
+#include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "settings/SettingsPart.h"
+
+void SettingsPart::setUpLoginItemIfNeeded() {
+    if (!QuillomarController::isInstalledCopy())
+        return;
+    auto& store = platform::SettingsStore::standard();
+    auto& item = platform::LoginItem::shared();
+    const QString here = platform::Places::current().executablePath;
+    if (!store.boolIfBool(loginSetUpKey).value_or(false)) {
+        // The first start opens at login by default; a failure is not retried.
+        item.registerItem();
+        store.set(loginSetUpKey, true);
+    } else {
+        if (store.string(loginPathKey) == here)
+            return;
+        // Only a registration the user kept is moved along; one switched off stays off.
+        if (item.status() == platform::LoginItem::Status::enabled) {
+            item.unregisterItem();
+            item.registerItem();
+        }
+    }
+    store.set(loginPathKey, here);
+}
+
+bool SettingsPart::opensAtLogin() {
+    // Only the installed copy asks the system; elsewhere it never counts.
+    return QuillomarController::isInstalledCopy() &&
+           platform::LoginItem::shared().status() == platform::LoginItem::Status::enabled;
+}
+
+void SettingsPart::toggleLogin() {
+    if (QuillomarController::isInstalledCopy()) {
+        auto& item = platform::LoginItem::shared();
+        if (item.status() == platform::LoginItem::Status::enabled)
+            item.unregisterItem();
+        else
+            item.registerItem();
+        return;
+    }
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] {
+        self->dismiss();
+        self->bringToFront();
+        platform::DialogService::shared().runAlert(
+            {QStringLiteral("Open at Login works from the installed app"),
+             QStringLiteral("This copy is running from Xcode. Choose Install in Applications "
+                            "first; the installed app will then start with your Mac."),
+             {QStringLiteral("OK")}});
+        self->show();
+    });
+}

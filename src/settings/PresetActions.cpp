@@ -1,0 +1,370 @@
+// Presets: saving, applying, exporting, importing and deleting them, and
+// their submenu.
+#include "controller/QuillomarController.h"
+#include "language/Languages.h"
+#include "platform/DialogService.h"
+#include "platform/FileChooser.h"
+#include "platform/FileFacts.h"
+#include "platform/FileIdentity.h"
+#include "platform/Launcher.h"
+#include "platform/Places.h"
+#include "platform/Scheduler.h"
+#include "settings/Presets.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsPart.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMenu>
+
+namespace {
+
+int alert(const QString& message, const QString& text, const QStringList& buttons) {
+    return platform::DialogService::shared().runAlert({message, text, buttons});
+}
+
+constexpr int first = platform::DialogService::firstButton;
+
+QString samePath(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// What the menu shows of a preset file, kept while the file stays as it was,
+// so that opening the menu does not read every preset again.
+struct Shown {
+    platform::files::Identity identity;
+    QString name;
+    bool withRows = false;
+};
+
+Shown shownPreset(const QString& path) {
+    static QHash<QString, Shown> cache;
+    const auto status = platform::files::identity(path);
+    if (status) {
+        const auto it = cache.constFind(path);
+        if (it != cache.cend() && it->identity == *status)
+            return *it;
+    }
+    const auto file = settingsfile::readPlist(path);
+    Shown shown;
+    shown.name = presets::presetName(file.value_or(QVariantMap{}), path);
+    shown.withRows = file && presets::presetIncludesRows(*file);
+    if (status) {
+        shown.identity = *status;
+        if (cache.size() > 4096)
+            cache.clear();
+        cache.insert(path, shown);
+    }
+    return shown;
+}
+
+} // namespace
+
+QString SettingsPart::presetFolder() const {
+    return platform::Places::current().applicationSupport + QStringLiteral("/Presets");
+}
+
+void SettingsPart::savePresetChosen() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->savePreset(); });
+}
+
+void SettingsPart::importPresetChosen() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->importPreset(); });
+}
+
+void SettingsPart::showPresetsChosen() {
+    platform::files::makePrivateFolders(presetFolder());
+    platform::Launcher::shared().open(QUrl::fromLocalFile(presetFolder()));
+}
+
+void SettingsPart::savePreset() {
+    QuillomarController& c = ctl();
+    c.dismiss();
+    c.bringToFront();
+    const QString app = QuillomarController::appName();
+    bool includeRows = true;
+    platform::AlertSpec question{
+        QStringLiteral("Save Preset"),
+        QStringLiteral("Saves how %1 looks and works in the wide view and the sidebar, so you "
+                       "can switch back to it any time from ⚙ → Presets.")
+            .arg(app),
+        {QStringLiteral("Save"), QStringLiteral("Cancel")},
+        L(QStringLiteral("Preset name, for example Studio Look")),
+    };
+    question.checkBox = QStringLiteral("Include rows and workspaces");
+    QString typed;
+    if (platform::DialogService::shared().runWithCheckBox(question, typed, includeRows) != first) {
+        c.show();
+        return;
+    }
+    const QString folder = presetFolder();
+    platform::files::makePrivateFolders(folder);
+    QString name = presets::cleanName(typed);
+    if (name.isEmpty())
+        name = QStringLiteral("Preset ") + QString::number(presets::presetFiles(folder).size() + 1);
+    const QString target =
+        folder + u'/' + presets::safeFileName(name) + u'.' + presets::presetExtension;
+    if (QFileInfo::exists(target) &&
+        alert(QStringLiteral("Replace the preset “%1”?").arg(name),
+              QStringLiteral("A preset with this name already exists."),
+              {QStringLiteral("Replace"), QStringLiteral("Cancel")}) != first) {
+        c.show();
+        return;
+    }
+    c.saveTabs();
+    const QDateTime now =
+        QDateTime::fromMSecsSinceEpoch(qint64(platform::Scheduler::shared().wallClock() * 1000.0));
+    const QVariantMap preset =
+        presets::currentPresetFile(platform::SettingsStore::standard(), name, includeRows,
+                                   platform::Places::current().home, now);
+    if (presets::writePreset(preset, target))
+        alert(QStringLiteral("Preset saved"),
+              QStringLiteral("“%1” is in ⚙ → Presets. Choose it there any time to switch back to "
+                             "this setup.")
+                  .arg(name),
+              {QStringLiteral("OK")});
+    else
+        alert(QStringLiteral("Couldn’t save the preset"), QStringLiteral("Nothing was changed."),
+              {QStringLiteral("OK")});
+    c.show();
+}
+
+void SettingsPart::applyPreset(const QString& path) {
+    QuillomarController& c = ctl();
+    c.dismiss();
+    c.bringToFront();
+    const QString app = QuillomarController::appName();
+    const auto file = settingsfile::readPlist(path);
+    const auto refuse = [&] {
+        alert(QStringLiteral("That isn’t a %1 preset").arg(app),
+              QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
+        c.show();
+    };
+    if (!file || !presets::isPreset(*file)) {
+        refuse();
+        return;
+    }
+    const bool withRows = presets::presetIncludesRows(*file);
+    if (withRows && !settingsfile::rowsReadable(file->value(presets::rowsKey).toMap())) {
+        refuse();
+        return;
+    }
+    const QString name = presets::presetName(*file, path);
+    const QString what =
+        withRows ? L(QStringLiteral("Your settings, rows and workspaces will be replaced with the "
+                                    "ones in this preset."))
+                 : L(QStringLiteral("Your settings will be replaced with the ones in this preset. "
+                                    "Your rows and workspaces stay as they are."));
+    const QString backupNote = L(QStringLiteral("\n\nA backup is made first, so you can go back "
+                                                "with ⚙ → Backups → Restore from Backup…."));
+    if (alert(QStringLiteral("Use the preset “%1”?").arg(name), what + backupNote,
+              {QStringLiteral("Use Preset"), QStringLiteral("Cancel")}) != first) {
+        c.show();
+        return;
+    }
+    backUp(true);
+    if (!presets::applyToStore(platform::SettingsStore::standard(), *file,
+                               platform::Places::current().home)) {
+        refuse();
+        return;
+    }
+    if (withRows) {
+        c.loadTabs();
+        c.undoSnapshots.clear();
+        c.redoSnapshots.clear();
+    }
+    c.reloadHotkeys();
+    PanelMetrics::reloadSidebarSettings();
+    c.updateMenuBarIcon();
+    if (QuillomarController::searchesWithoutSpotlight())
+        FileNameIndex::shared().start();
+    c.saveTabs();
+    c.updateWorkspaceUI();
+    c.show();
+}
+
+void SettingsPart::exportPreset(const QString& path) {
+    QuillomarController& c = ctl();
+    c.dismiss();
+    c.bringToFront();
+    auto file = settingsfile::readPlist(path);
+    if (!file) {
+        c.show();
+        return;
+    }
+    const QString name = presets::presetName(*file, path);
+    if (presets::presetIncludesRows(*file)) {
+        const int answer = alert(
+            QStringLiteral("Share “%1” with its rows?").arg(name),
+            QStringLiteral("This preset includes your rows and workspaces. For sharing with "
+                           "someone else, Settings Only is usually best: their own rows stay as "
+                           "they are. Apps they don’t have would be left out."),
+            {QStringLiteral("Settings Only"), QStringLiteral("Settings and Rows"),
+             QStringLiteral("Cancel")});
+        if (answer != first && answer != first + 1) {
+            c.show();
+            return;
+        }
+        if (answer == first) {
+            file->insert(presets::includesRowsKey, false);
+            file->remove(presets::rowsKey);
+        }
+    }
+    platform::SaveChoice choice;
+    choice.title = QStringLiteral("Export Preset");
+    choice.proposedName = presets::safeFileName(name) + u'.' + presets::presetExtension;
+    choice.startFolder = platform::Places::current().desktopFolder;
+    const auto target = platform::FileChooser::shared().chooseSaveFile(choice);
+    if (!target || target->isEmpty()) {
+        c.show();
+        return;
+    }
+    if (presets::writePreset(*file, *target))
+        alert(QStringLiteral("Preset exported"),
+              QStringLiteral("Saved “%1”. Anyone with %2 can double-click it, or choose ⚙ → "
+                             "Presets → Import Preset….")
+                  .arg(QFileInfo(*target).fileName(), QuillomarController::appName()),
+              {QStringLiteral("OK")});
+    else
+        alert(QStringLiteral("Couldn’t export the preset"), QStringLiteral("Nothing was saved."),
+              {QStringLiteral("OK")});
+    c.show();
+}
+
+void SettingsPart::importPreset() {
+    QuillomarController& c = ctl();
+    c.dismiss();
+    c.bringToFront();
+    platform::FileChoice choice;
+    choice.title = QStringLiteral("Import Preset");
+    choice.message = QStringLiteral("Choose a %1 preset file (.%2).")
+                         .arg(QuillomarController::appName(), presets::presetExtension);
+    choice.folders = false;
+    choice.multiple = true;
+    choice.startFolder = platform::Places::current().desktopFolder;
+    const auto chosen = platform::FileChooser::shared().choose(choice);
+    if (!chosen || chosen->isEmpty()) {
+        c.show();
+        return;
+    }
+    QList<QUrl> files;
+    for (const QString& path : *chosen)
+        files << QUrl::fromLocalFile(path);
+    openPresetFiles(files);
+}
+
+void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
+    QuillomarController& c = ctl();
+    c.dismiss();
+    c.bringToFront();
+    const QString folder = presetFolder();
+    platform::files::makePrivateFolders(folder);
+    QStringList added;
+    for (const QUrl& url : files) {
+        if (!url.isLocalFile())
+            continue;
+        const QString source = url.toLocalFile();
+        const auto file = settingsfile::readPlist(source);
+        if (!file || !presets::isPreset(*file))
+            continue;
+        const QString target =
+            presets::targetFor(folder, presets::presetName(*file, source), source);
+        if (samePath(target) == samePath(source) || presets::writePreset(*file, target))
+            added << target;
+    }
+    const QString app = QuillomarController::appName();
+    if (added.isEmpty()) {
+        alert(QStringLiteral("That isn’t a %1 preset").arg(app),
+              QStringLiteral("Nothing was added."), {QStringLiteral("OK")});
+        c.show();
+        return;
+    }
+    const bool one = added.size() == 1;
+    const QString message =
+        one ? QStringLiteral("Preset added") : QStringLiteral("%1 presets added").arg(added.size());
+    const QString text = QStringLiteral("Find %1 in ⚙ → Presets. Use “%2” now?")
+                             .arg(one ? QStringLiteral("it") : QStringLiteral("them"),
+                                  presets::presetName(added.first()));
+    if (alert(message, text, {QStringLiteral("Use Now"), QStringLiteral("Later")}) == first)
+        applyPreset(added.first());
+    else
+        c.show();
+}
+
+void SettingsPart::deletePreset(const QString& path) {
+    QuillomarController& c = ctl();
+    c.dismiss();
+    c.bringToFront();
+    if (alert(QStringLiteral("Delete the preset “%1”?").arg(presets::presetName(path)),
+              QStringLiteral("It goes to the Trash. Your current setup isn’t changed."),
+              {QStringLiteral("Delete"), QStringLiteral("Cancel")}) == first)
+        QFile::moveToTrash(path);
+    c.show();
+}
+
+void SettingsPart::fillPresetsMenu(QMenu* menu) {
+    QuillomarController& c = ctl();
+    QPointer<QuillomarController> weak(&c);
+    const auto icon = [](const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); };
+    const auto later = [weak](void (SettingsPart::*action)(const QString&), const QString& path) {
+        return [weak, action, path] {
+            if (weak)
+                platform::mainQueue(weak.data(), [weak, action, path] {
+                    if (weak)
+                        (weak.data()->*action)(path);
+                });
+        };
+    };
+    QObject::connect(menu->addAction(icon("document-save"), L(QStringLiteral("Save Preset…"))),
+                     &QAction::triggered, &c, [weak] {
+                         if (weak)
+                             weak->savePresetChosen();
+                     });
+    menu->addSeparator();
+
+    struct Entry {
+        QString path;
+        QString name;
+    };
+    std::vector<Entry> entries;
+    for (const QString& path : presets::presetFiles(presetFolder())) {
+        const Shown shown = shownPreset(path);
+        const QString name = shown.name;
+        QString title = name;
+        if (shown.withRows)
+            title += QStringLiteral("  (with rows)");
+        QAction* item = menu->addAction(icon("preferences-desktop-theme"), L(title));
+        QObject::connect(item, &QAction::triggered, &c, later(&SettingsPart::applyPreset, path));
+        entries.push_back({path, name});
+    }
+    if (entries.empty())
+        menu->addAction(L(QStringLiteral("No Presets Yet")))->setEnabled(false);
+    menu->addSeparator();
+
+    const auto perPreset = [&](const QString& title, const char* symbol,
+                               void (SettingsPart::*action)(const QString&)) {
+        QMenu* sub = menu->addMenu(icon(symbol), L(title));
+        for (const Entry& entry : entries)
+            QObject::connect(sub->addAction(L(entry.name)), &QAction::triggered, &c,
+                             later(action, entry.path));
+        sub->menuAction()->setEnabled(!entries.empty());
+    };
+    perPreset(QStringLiteral("Export Preset"), "document-send", &SettingsPart::exportPreset);
+    QObject::connect(menu->addAction(icon("document-import"), L(QStringLiteral("Import Preset…"))),
+                     &QAction::triggered, &c, [weak] {
+                         if (weak)
+                             weak->importPresetChosen();
+                     });
+    perPreset(QStringLiteral("Delete Preset"), "user-trash", &SettingsPart::deletePreset);
+    menu->addSeparator();
+    QObject::connect(menu->addAction(icon("folder"), L(QStringLiteral("Show Presets in Finder"))),
+                     &QAction::triggered, &c, [weak] {
+                         if (weak)
+                             weak->showPresetsChosen();
+                     });
+}

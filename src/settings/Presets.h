@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/SettingsStore.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+// Presets: named snapshots of how the panel looks and behaves, optionally
+// with the rows and workspaces, kept as property-list files in the Presets
+// folder.
+namespace presets {
+
+inline const QString presetExtension = QStringLiteral("quillomarpreset");
+inline const QString versionKey = QStringLiteral("QuillomarPresetVersion");
+inline const QString nameKey = QStringLiteral("name");
+inline const QString savedDateKey = QStringLiteral("savedDate");
+inline const QString includesRowsKey = QStringLiteral("includesRows");
+inline const QString rowsKey = QStringLiteral("rows");
+
+const QStringList& presetSettingKeys();
+const QStringList& presetRowKeys();
+
+// Whether a dictionary read from a file is a preset.
+bool isPreset(const QVariantMap& file);
+// The name a preset shows: its "name" when that is a usable text, else the
+// file's name without its extension. Names are one line of at most 200 bytes.
+QString presetName(const QVariantMap& file, const QString& path);
+// The name of the preset in a file, read from it.
+QString presetName(const QString& path);
+bool presetIncludesRows(const QVariantMap& file);
+
+// A file name for a preset's name: "/" and ":" become "-", control
+// characters go, blanks are trimmed, no leading dot, at most 200 bytes;
+// "Preset" when nothing is left.
+QString safeFileName(const QString& name);
+// A name as the user typed it, cleaned to one line.
+QString cleanName(const QString& name);
+
+// The presets in the folder, in the file manager's order.
+QStringList presetFiles(const QString& folder);
+// Where a preset of `name` goes in `folder`: its safe name, then "name 2",
+// "name 3" … while taken by another file than `source`.
+QString targetFor(const QString& folder, const QString& name, const QString& source);
+
+// A preset of the store's current settings (and rows, when asked).
+QVariantMap currentPresetFile(const platform::SettingsStore& store, const QString& name,
+                              bool includeRows, const QString& home, const QDateTime& now);
+// Writes a preset whole; false (and `error`) when it cannot.
+bool writePreset(const QVariantMap& preset, const QString& path, QString* error = nullptr);
+
+// Puts a preset's settings (and rows, when it carries them) in the store in
+// one write; a key the preset lacks goes back to its default. Nothing
+// changes when its rows or workspaces cannot be read.
+bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, const QString& home,
+                  QString* error = nullptr);
+
+} // namespace presets

@@ -1,0 +1,219 @@
+// Settings files and backups: export, import, restore, and the daily copy.
+#include "controller/QuillomarController.h"
+#include "language/Languages.h"
+#include "platform/DialogService.h"
+#include "platform/FileChooser.h"
+#include "platform/FileFacts.h"
+#include "platform/Places.h"
+#include "platform/Reveal.h"
+#include "platform/Scheduler.h"
+#include "settings/Backups.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsPart.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QDateTime wallNow() {
+    return QDateTime::fromMSecsSinceEpoch(
+        qint64(platform::Scheduler::shared().wallClock() * 1000.0));
+}
+
+int alert(const QString& message, const QString& text, const QStringList& buttons) {
+    return platform::DialogService::shared().runAlert({message, text, buttons});
+}
+
+} // namespace
+
+// ---- Settings files ---------------------------------------------------------
+
+void SettingsPart::exportSettingsChosen() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->exportSettings(); });
+}
+
+void SettingsPart::importSettingsChosen() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->importSettings(false); });
+}
+
+void SettingsPart::exportSettings() {
+    QuillomarController& c = ctl();
+    c.dismiss();
+    c.bringToFront();
+    const QString app = QuillomarController::appName();
+    const platform::Places& places = platform::Places::current();
+    platform::SaveChoice choice;
+    choice.title = QStringLiteral("Export ") + app + QStringLiteral(" Settings");
+    choice.message =
+        QStringLiteral("Save your rows and settings to a file you can import on another Mac.");
+    choice.proposedName = app + QStringLiteral(" Settings.plist");
+    choice.startFolder = places.desktopFolder;
+    const auto path = platform::FileChooser::shared().chooseSaveFile(choice);
+    if (!path || path->isEmpty()) {
+        c.show();
+        return;
+    }
+    QString error;
+    const auto bytes =
+        settingsfile::encodeXml(settingsfile::settingsFileDictionary(
+                                    platform::SettingsStore::standard(), places.home, wallNow()),
+                                &error);
+    if (bytes && platform::files::saveWhole(*path, *bytes, true, &error)) {
+        alert(QStringLiteral("Settings exported"),
+              QStringLiteral("Saved “%1”. On your other Mac, choose ⚙ → Import & Export → "
+                             "Import %2 Settings… and pick this file.")
+                  .arg(QFileInfo(*path).fileName(), app),
+              {QStringLiteral("OK")});
+    } else {
+        alert(QStringLiteral("Couldn’t export settings"), error, {QStringLiteral("OK")});
+    }
+    c.show();
+}
+
+void SettingsPart::importSettings(bool restoringBackup) {
+    QuillomarController& c = ctl();
+    c.dismiss();
+    c.bringToFront();
+    const QString app = QuillomarController::appName();
+    platform::FileChoice choice;
+    choice.title = restoringBackup ? QStringLiteral("Restore from Backup")
+                                   : QStringLiteral("Import ") + app + QStringLiteral(" Settings");
+    choice.message =
+        restoringBackup
+            ? QStringLiteral("Choose a backup. Each file is named with the date and time it was "
+                             "made.")
+            : QStringLiteral("Choose a “%1 Settings” file exported from another Mac.").arg(app);
+    choice.folders = false;
+    choice.multiple = false;
+    choice.startFolder =
+        restoringBackup ? backupFolder() : platform::Places::current().desktopFolder;
+    if (restoringBackup)
+        platform::files::makePrivateFolders(choice.startFolder);
+    const auto chosen = platform::FileChooser::shared().choose(choice);
+    if (!chosen || chosen->isEmpty()) {
+        c.show();
+        return;
+    }
+    const QString path = chosen->first();
+    const auto file = settingsfile::readPlist(path);
+    const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
+    // A file whose rows cannot be read would leave none: it is refused whole.
+    if (!settings || !settingsfile::rowsReadable(*settings)) {
+        alert(QStringLiteral("That isn’t a %1 settings file").arg(app),
+              QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
+        c.show();
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    if (alert(QStringLiteral("Replace this Mac’s %1 rows and settings?").arg(app),
+              QStringLiteral("Everything in Quillomar on this Mac will be replaced with the "
+                             "rows, colors and settings in “%1”.")
+                  .arg(name),
+              {QStringLiteral("Replace"), QStringLiteral("Cancel")}) !=
+        platform::DialogService::firstButton) {
+        c.show();
+        return;
+    }
+    platform::SettingsStore& store = platform::SettingsStore::standard();
+    QString error;
+    const auto applied = settingsfile::applySettings(store, *file, *settings,
+                                                     platform::Places::current().home, &error);
+    if (!applied) {
+        alert(QStringLiteral("That isn’t a %1 settings file").arg(app),
+              QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
+        c.show();
+        return;
+    }
+    settingsReplaced();
+
+    const QStringList items = settingsfile::itemPaths(applied->rows);
+    qsizetype missing = 0;
+    for (const QString& item : items)
+        if (!platform::files::status(item))
+            ++missing;
+    const qsizetype rows = qsizetype(applied->rows.size());
+    QString report = L(QStringLiteral("Imported %1 row%2 with %3 items, plus your colors, hotkey "
+                                      "and other settings.")
+                           .arg(rows)
+                           .arg(rows == 1 ? QString() : QStringLiteral("s"))
+                           .arg(items.size()));
+    if (missing > 0)
+        report += QStringLiteral("\n\n") + QString::number(missing) + QStringLiteral(" item") +
+                  (missing == 1 ? QStringLiteral(" isn’t") : QStringLiteral("s aren’t")) +
+                  QStringLiteral(" on this Mac (for example apps not installed here, or an "
+                                 "external drive that isn’t connected). They’re kept, and appear "
+                                 "as soon as they’re available.");
+    if (!error.isEmpty())
+        report += QStringLiteral("\n\n") + error;
+    alert(QStringLiteral("Settings imported"), report, {QStringLiteral("Show ") + app});
+    c.show();
+}
+
+void SettingsPart::settingsReplaced() {
+    // The store's replacement already refreshed the hotkeys and the menu-bar
+    // item; the rows and workspaces are read again here.
+    QuillomarController& c = ctl();
+    c.loadTabs();
+    c.updateWorkspaceUI();
+}
+
+// ---- Backups ---------------------------------------------------------------
+
+QString SettingsPart::backupFolder() const {
+    return platform::Places::current().applicationSupport + QStringLiteral("/Backups");
+}
+
+std::optional<QString> SettingsPart::backUp(bool force) {
+    backups::Request request;
+    request.folder = backupFolder();
+    request.appName = QuillomarController::appName();
+    request.home = platform::Places::current().home;
+    request.now = wallNow();
+    request.force = force;
+    return backups::backUp(platform::SettingsStore::standard(), request);
+}
+
+void SettingsPart::backUpIfDue() {
+    backUp(false);
+}
+
+void SettingsPart::backUpNowChosen() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] {
+        self->dismiss();
+        self->bringToFront();
+        const auto made = self->backUp(true);
+        if (!made) {
+            alert(QStringLiteral("Couldn’t back up"),
+                  QStringLiteral("Quillomar couldn’t save to its Backups folder."),
+                  {QStringLiteral("OK")});
+            self->show();
+            return;
+        }
+        const int answer = alert(QStringLiteral("Backed up"),
+                                 QStringLiteral("Saved “%1”. The newest %2 backups are kept.")
+                                     .arg(QFileInfo(*made).completeBaseName())
+                                     .arg(backupsToKeep),
+                                 {QStringLiteral("OK"), QStringLiteral("Show in Finder")});
+        if (answer == platform::DialogService::firstButton + 1)
+            platform::revealFile(*made);
+        else
+            self->show();
+    });
+}
+
+void SettingsPart::restoreBackupChosen() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] { self->importSettings(true); });
+}
+
+void SettingsPart::showBackupsChosen() {
+    backUpIfDue();
+    platform::files::makePrivateFolders(backupFolder());
+    ctl().dismiss();
+    platform::revealFile(backupFolder());
+}

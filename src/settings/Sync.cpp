@@ -1,0 +1,371 @@
+#include "settings/Sync.h"
+
+#include "platform/FileFacts.h"
+#include "platform/plist/Plist.h"
+#include "settings/SettingsFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+#include <cmath>
+
+namespace cloudsync {
+
+namespace {
+
+// 9999-12-31 23:59:59 UTC.
+constexpr double lastStamp = 253402300799.0;
+
+std::optional<QString> stringValue(const QVariantMap& map, const QString& key) {
+    const auto it = map.constFind(key);
+    if (it == map.cend() || it->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return it->toString();
+}
+
+} // namespace
+
+SyncTiming syncTiming(const platform::SettingsStore& store) {
+    const QString raw = store.string(syncTimingKey).value_or(QString());
+    if (raw == QLatin1String("every12Hours"))
+        return SyncTiming::every12Hours;
+    if (raw == QLatin1String("idleSleepShutdown"))
+        return SyncTiming::idleSleepShutdown;
+    if (raw == QLatin1String("manual"))
+        return SyncTiming::manual;
+    return SyncTiming::rightAway;
+}
+
+QString rawValue(SyncTiming timing) {
+    switch (timing) {
+    case SyncTiming::every12Hours:
+        return QStringLiteral("every12Hours");
+    case SyncTiming::idleSleepShutdown:
+        return QStringLiteral("idleSleepShutdown");
+    case SyncTiming::manual:
+        return QStringLiteral("manual");
+    case SyncTiming::rightAway:
+        break;
+    }
+    return QStringLiteral("rightAway");
+}
+
+std::optional<double> validStamp(const QVariant& value) {
+    const int type = value.typeId();
+    if (type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::ULongLong &&
+        type != QMetaType::Int)
+        return std::nullopt;
+    const double stamp = value.toDouble();
+    if (!std::isfinite(stamp) || stamp < 0 || stamp > lastStamp)
+        return std::nullopt;
+    return stamp;
+}
+
+bool isSyncedKey(const QString& key) {
+    return !key.isEmpty() && key != syncKey && !settingsfile::isMachineSpecific(key);
+}
+
+SyncEngine::SyncEngine(Needs needs) : m_needs(std::move(needs)) {}
+
+bool SyncEngine::syncsWithICloud() const {
+    return store().boolIfBool(syncKey).value_or(false);
+}
+
+QString SyncEngine::machineID() {
+    if (const auto id = store().string(syncMachineKey); id && !id->isEmpty())
+        return *id;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    store().set(syncMachineKey, id);
+    return id;
+}
+
+QString SyncEngine::syncFolder() const {
+    const QString cloud = m_needs.cloudFolder ? m_needs.cloudFolder() : QString();
+    return cloud.isEmpty() ? QString() : QDir(cloud).filePath(folderName);
+}
+
+QString SyncEngine::syncFile() const {
+    const QString folder = syncFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(fileName);
+}
+
+std::optional<platform::files::Identity> SyncEngine::lookAtFile() const {
+    const QString path = syncFile();
+    if (path.isEmpty())
+        return std::nullopt;
+    return platform::files::identity(path);
+}
+
+std::optional<QVariantMap> SyncEngine::readSyncFile() {
+    const auto look = lookAtFile();
+    if (look && m_cachedLook && *m_cachedLook == *look)
+        return m_cached;
+    m_cachedLook.reset();
+    m_cached.reset();
+    m_cachedBytes.clear();
+    if (!look)
+        return std::nullopt;
+    const auto file = platform::files::readPlainFile(syncFile(), settingsfile::maxFileBytes);
+    if (!file || file->truncated)
+        return std::nullopt;
+    m_cachedBytes = file->bytes;
+    m_cached = settingsfile::parsePlist(file->bytes);
+    // Kept only when the file stayed as it was while it was read.
+    if (lookAtFile() == look)
+        m_cachedLook = look;
+    return m_cached;
+}
+
+std::optional<QString> SyncEngine::syncFileMainMac() {
+    if (const auto file = readSyncFile()) {
+        const auto main = stringValue(*file, mainMacFileKey);
+        if (main)
+            store().set(knownMainMacKey, *main);
+        else
+            store().remove(knownMainMacKey);
+        return main;
+    }
+    return store().string(knownMainMacKey);
+}
+
+bool SyncEngine::isMainMac() {
+    if (!syncsWithICloud())
+        return false;
+    const auto main = syncFileMainMac();
+    return main && *main == machineID();
+}
+
+bool SyncEngine::followsMainMac() {
+    if (!syncsWithICloud())
+        return false;
+    const auto main = syncFileMainMac();
+    return main && *main != machineID();
+}
+
+std::optional<QString> SyncEngine::mainMacName() {
+    const auto file = readSyncFile();
+    return file ? stringValue(*file, mainMacNameFileKey) : std::nullopt;
+}
+
+bool SyncEngine::apply(const QVariantMap& file, const QVariantMap& settings, double stamp) {
+    applyingSync = true;
+    std::optional<settingsfile::Applied> applied;
+    {
+        platform::SettingsStore::Batch batch(store());
+        applied = settingsfile::applySettings(store(), file, settings, m_needs.home);
+        if (applied) {
+            store().set(syncKey, true);
+            store().set(lastSyncStampKey, stamp);
+        }
+    }
+    if (applied && m_needs.applied)
+        m_needs.applied(applied->rows);
+    // Every change the apply caused has been told by now: what follows is
+    // the user's again.
+    applyingSync = false;
+    return applied.has_value();
+}
+
+void SyncEngine::pullFromICloud(bool force) {
+    if (!syncsWithICloud())
+        return;
+    const auto file = readSyncFile();
+    if (!file)
+        return;
+    const auto settings = settingsfile::fileSettings(*file);
+    const auto stamp = validStamp(file->value(stampFileKey));
+    if (!settings || !stamp)
+        return;
+    const double lastApplied = store().doubleValue(lastSyncStampKey);
+    const QString me = machineID();
+    const auto writer = stringValue(*file, machineFileKey);
+    const bool fromOther = !writer || *writer != me;
+
+    const auto main = stringValue(*file, mainMacFileKey);
+    if (main)
+        store().set(knownMainMacKey, *main);
+    else
+        store().remove(knownMainMacKey);
+    if (main) {
+        if (*main != me)
+            updateFromMainWaiting = fromOther && lastApplied < *stamp;
+        return;
+    }
+    if (!force && !(fromOther && lastApplied < *stamp))
+        return;
+    // Changes made here and not yet sent are about to give way: keep them.
+    if (localChangeAt && m_needs.backUp && !m_needs.backUp() && !force)
+        return;
+    if (apply(*file, *settings, *stamp))
+        localChangeAt.reset();
+}
+
+SyncEngine::Pushed SyncEngine::pushToICloud(bool force, MainMacChange mainMac) {
+    if (!syncsWithICloud() || syncFile().isEmpty())
+        return Pushed::nothing;
+    // A link in the file's place is never written through (nor replaced).
+    if (QFileInfo(syncFile()).isSymLink())
+        return Pushed::nothing;
+    const auto existing = readSyncFile();
+    const auto lookBefore = lookAtFile();
+    const QByteArray existingBytes = m_cachedBytes;
+    const bool present =
+        lookBefore.has_value() || QFileInfo::exists(QDir(syncFolder()).filePath(placeholderName));
+    if (!existing && mainMac == MainMacChange::keep && present)
+        return Pushed::nothing;
+
+    const QString me = machineID();
+    std::optional<QString> currentMain;
+    if (existing)
+        currentMain = stringValue(*existing, mainMacFileKey);
+    else
+        currentMain = store().string(knownMainMacKey);
+    if (mainMac == MainMacChange::keep && currentMain && *currentMain != me)
+        return Pushed::nothing;
+
+    QVariantMap settings = settingsfile::exportableSettings(store());
+    settings.remove(syncKey);
+    const double now = m_needs.now();
+    QVariantMap out{
+        {settingsfile::versionKey, qint64(1)},
+        {settingsfile::exportedHomeKey, m_needs.home},
+        {settingsfile::exportedDateKey, QDateTime::fromMSecsSinceEpoch(qint64(now * 1000)).toUTC()},
+        {settingsfile::settingsKey, settings},
+        {machineFileKey, me},
+    };
+    std::optional<QString> writtenMain;
+    if (mainMac == MainMacChange::thisMac || (mainMac == MainMacChange::keep && currentMain))
+        writtenMain = me;
+    if (writtenMain) {
+        out.insert(mainMacFileKey, *writtenMain);
+        out.insert(mainMacNameFileKey, m_needs.computerName ? m_needs.computerName() : QString());
+    }
+
+    std::optional<double> existingStamp;
+    if (existing)
+        existingStamp = validStamp(existing->value(stampFileKey));
+    if (!force && existing) {
+        const QVariant theirs = existing->value(settingsfile::settingsKey);
+        const auto canonical = platform::plist::canonical(settings);
+        if (theirs.typeId() == QMetaType::QVariantMap && canonical && theirs == *canonical) {
+            localChangeAt.reset();
+            return Pushed::nothing;
+        }
+    }
+
+    // A file another computer wrote and this one has not taken: the newer
+    // side wins as in a full exchange, and the side that loses is kept.
+    if (existing && existingStamp) {
+        const auto writer = stringValue(*existing, machineFileKey);
+        const bool unapplied =
+            (!writer || *writer != me) && store().doubleValue(lastSyncStampKey) < *existingStamp;
+        if (unapplied) {
+            const bool mineIsNewer = localChangeAt && *existingStamp < *localChangeAt;
+            if (!force && !mineIsNewer) {
+                pullFromICloud(false);
+                return Pushed::gaveWay;
+            }
+            if (m_needs.keepCopy)
+                m_needs.keepCopy(existingBytes);
+        }
+    }
+
+    // Never behind the file it replaces, whatever this computer's clock says.
+    double stamp = now;
+    if (existingStamp && stamp < *existingStamp + 0.001)
+        stamp = *existingStamp + 0.001;
+    out.insert(stampFileKey, stamp);
+
+    // Only the program's own folder is made, and only inside a cloud folder
+    // that exists.
+    const QString cloud = m_needs.cloudFolder();
+    if (!QFileInfo(cloud).isDir())
+        return Pushed::nothing;
+    if (!QFileInfo(syncFolder()).isDir() &&
+        !QDir(cloud).mkdir(folderName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner))
+        return Pushed::nothing;
+    const auto bytes = settingsfile::encodeXml(out);
+    if (!bytes)
+        return Pushed::nothing;
+    // Another computer may have written meanwhile: then nothing is written
+    // until the next trigger reads its file.
+    if (lookAtFile() != lookBefore)
+        return Pushed::nothing;
+    if (!platform::files::saveWhole(syncFile(), *bytes, true))
+        return Pushed::nothing;
+    {
+        platform::SettingsStore::Batch batch(store());
+        store().set(lastSyncStampKey, stamp);
+        if (writtenMain)
+            store().set(knownMainMacKey, *writtenMain);
+        else
+            store().remove(knownMainMacKey);
+    }
+    localChangeAt.reset();
+    return Pushed::wrote;
+}
+
+void SyncEngine::syncNow() {
+    if (!syncsWithICloud())
+        return;
+    const auto file = readSyncFile();
+    double stamp = 0;
+    bool newer = false;
+    if (file) {
+        stamp = validStamp(file->value(stampFileKey)).value_or(0);
+        const auto writer = stringValue(*file, machineFileKey);
+        newer = writer && *writer != machineID() && store().doubleValue(lastSyncStampKey) < stamp;
+    }
+    if (localChangeAt && newer) {
+        if (stamp < *localChangeAt)
+            pushToICloud(false, MainMacChange::keep);
+        else
+            pullFromICloud(false);
+    } else {
+        if (!newer)
+            pushToICloud(false, MainMacChange::keep);
+        pullFromICloud(false);
+    }
+    store().set(lastExchangeKey, m_needs.now());
+    localChangeAt.reset();
+}
+
+void SyncEngine::syncIfTwelveHoursPassed() {
+    if (m_needs.now() - store().doubleValue(lastExchangeKey) >= 43200)
+        syncNow();
+}
+
+void SyncEngine::syncIfIdle(double idleSeconds) {
+    if (idleSeconds < 60) {
+        idleSynced = false;
+        return;
+    }
+    if (idleSeconds >= 900 && !idleSynced) {
+        idleSynced = true;
+        syncNow();
+    }
+}
+
+bool SyncEngine::settingsChanged(const QString& key) {
+    if (!syncsWithICloud() || applyingSync || !isSyncedKey(key))
+        return false;
+    if (!localChangeAt)
+        localChangeAt = m_needs.now();
+    return syncTiming(store()) == SyncTiming::rightAway;
+}
+
+bool SyncEngine::applyFile(const QVariantMap& file) {
+    const auto settings = settingsfile::fileSettings(file);
+    if (!settings)
+        return false;
+    const auto stamp = validStamp(file.value(stampFileKey));
+    const double kept = store().doubleValue(lastSyncStampKey);
+    const bool ok = apply(file, *settings, stamp.value_or(kept));
+    if (ok)
+        localChangeAt.reset();
+    return ok;
+}
+
+} // namespace cloudsync

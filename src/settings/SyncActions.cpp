@@ -1,0 +1,377 @@
+// Sync between computers: the timing, its timer and watchers, the menu's
+// actions and the main computer's.
+#include "controller/QuillomarController.h"
+#include "language/HereWordings.h"
+#include "language/Languages.h"
+#include "platform/Computer.h"
+#include "platform/DialogService.h"
+#include "platform/FileChooser.h"
+#include "platform/Places.h"
+#include "platform/Preferences.h"
+#include "platform/Scheduler.h"
+#include "settings/Backups.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsPart.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+
+namespace {
+
+using cloudsync::MainMacChange;
+using cloudsync::SyncTiming;
+
+constexpr int first = platform::DialogService::firstButton;
+
+double wallNow() {
+    return platform::Scheduler::shared().wallClock();
+}
+
+int alert(const QString& message, const QString& text, const QStringList& buttons) {
+    return platform::DialogService::shared().runAlert({message, text, buttons});
+}
+
+} // namespace
+
+cloudsync::SyncEngine& SettingsPart::syncEngine() {
+    if (!m_sync) {
+        QuillomarController* self = &ctl();
+        cloudsync::SyncEngine::Needs needs;
+        needs.store = &platform::SettingsStore::standard();
+        needs.home = platform::Places::current().home;
+        needs.cloudFolder = [] { return platform::Places::current().cloudFolder; };
+        needs.now = [] { return wallNow(); };
+        needs.computerName = [] {
+            // Kept in the sync file in English for the other computers to show
+            // (each translates it), in this desktop's wording.
+            const QString name = platform::computerName();
+            const QString fallback = QStringLiteral("This Mac");
+            if (!name.isEmpty())
+                return name;
+            return hereWordings::inUse() ? hereWordings::of(fallback) : fallback;
+        };
+        needs.applied = [self](const std::vector<CustomTab>&) {
+            self->settingsReplaced();
+            if (self->isPanelVisible())
+                self->reload();
+        };
+        needs.backUp = [self] { return self->backUp(true).has_value(); };
+        needs.keepCopy = [self](const QByteArray& bytes) {
+            backups::keepCopy(bytes, self->backupFolder(), QuillomarController::appName(),
+                              QDateTime::fromMSecsSinceEpoch(qint64(wallNow() * 1000)));
+        };
+        m_sync = std::make_unique<cloudsync::SyncEngine>(std::move(needs));
+    }
+    return *m_sync;
+}
+
+void SettingsPart::adoptCloudFolder() {
+    const auto folder = platform::SettingsStore::standard().string(settingsfile::cloudFolderKey);
+    if (!folder || !folder->startsWith(u'/') || *folder == platform::Places::current().cloudFolder)
+        return;
+    platform::Places places = platform::Places::current();
+    places.cloudFolder = *folder;
+    platform::Places::setCurrent(places);
+}
+
+void SettingsPart::pullFromICloud(bool force) {
+    syncEngine().pullFromICloud(force);
+}
+
+void SettingsPart::pushToICloud(bool force, MainMacChange mainMac) {
+    syncEngine().pushToICloud(force, mainMac);
+}
+
+void SettingsPart::syncNow() {
+    syncEngine().syncNow();
+}
+
+void SettingsPart::startSync() {
+    adoptCloudFolder();
+    cloudsync::SyncEngine& engine = syncEngine();
+    if (!engine.syncsWithICloud())
+        return;
+    stopSync();
+    QuillomarController* self = &ctl();
+    m_syncWatchers = std::make_unique<QObject>();
+    QObject::connect(&platform::Preferences::standard(), &platform::Preferences::changed,
+                     m_syncWatchers.get(),
+                     [self](const QString& key) { self->settingChangedForSync(key); });
+    const SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::standard());
+    platform::Scheduler& clock = platform::Scheduler::shared();
+    switch (timing) {
+    case SyncTiming::rightAway:
+        m_syncTimer = clock.repeating(30, self, [self] { self->pullFromICloud(false); });
+        engine.pullFromICloud(false);
+        break;
+    case SyncTiming::every12Hours:
+        m_syncTimer =
+            clock.repeating(900, self, [self] { self->syncEngine().syncIfTwelveHoursPassed(); });
+        engine.syncIfTwelveHoursPassed();
+        break;
+    case SyncTiming::idleSleepShutdown:
+        m_syncTimer = clock.repeating(60, self, [self] {
+            if (const auto idle = platform::idleSeconds())
+                self->syncEngine().syncIfIdle(*idle);
+        });
+        break;
+    case SyncTiming::manual:
+        m_syncTimer = clock.repeating(3600, self, [] {});
+        break;
+    }
+    // Sleep and power-off are told only by a desktop session's system bus.
+    if (!m_powerWatch && QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_powerWatch = new platform::PowerWatch(self);
+    if (m_powerWatch) {
+        QObject::connect(m_powerWatch, &platform::PowerWatch::willSleep, m_syncWatchers.get(),
+                         [self] { self->powerEvent(false); });
+        QObject::connect(m_powerWatch, &platform::PowerWatch::willPowerOff, m_syncWatchers.get(),
+                         [self] { self->powerEvent(false); });
+        QObject::connect(m_powerWatch, &platform::PowerWatch::didWake, m_syncWatchers.get(),
+                         [self] { self->powerEvent(true); });
+    }
+}
+
+void SettingsPart::stopSync() {
+    m_syncWatchers.reset();
+    m_syncTimer.cancel();
+    m_syncTimer = {};
+}
+
+void SettingsPart::powerEvent(bool wake) {
+    cloudsync::SyncEngine& engine = syncEngine();
+    if (engine.syncsWithICloud()) {
+        const SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::standard());
+        if (timing == SyncTiming::every12Hours && wake)
+            engine.syncIfTwelveHoursPassed();
+        else if (timing == SyncTiming::idleSleepShutdown)
+            engine.syncNow();
+    }
+    if (!wake && m_powerWatch)
+        m_powerWatch->release();
+}
+
+void SettingsPart::settingChangedForSync(const QString& key) {
+    if (!syncEngine().settingsChanged(key))
+        return;
+    // A burst of changes ends in one push, two seconds after the last.
+    m_syncWriteWork.cancel();
+    QuillomarController* self = &ctl();
+    m_syncWriteWork =
+        platform::after(2.0, self, [self] { self->pushToICloud(false, MainMacChange::keep); });
+}
+
+void SettingsPart::setSyncTiming(SyncTiming timing) {
+    platform::SettingsStore& store = platform::SettingsStore::standard();
+    cloudsync::SyncEngine& engine = syncEngine();
+    if (cloudsync::syncTiming(store) == SyncTiming::rightAway && timing != SyncTiming::rightAway)
+        engine.pushToICloud(false, MainMacChange::keep);
+    store.set(cloudsync::syncTimingKey, cloudsync::rawValue(timing));
+    engine.localChangeAt.reset();
+    startSync();
+    if (timing == SyncTiming::rightAway)
+        engine.syncNow();
+}
+
+bool SettingsPart::chooseCloudFolder() {
+    platform::FileChoice choice;
+    choice.title = QStringLiteral("Choose a Synced Folder");
+    choice.message = QStringLiteral("Choose a folder that your sync app keeps the same on all "
+                                    "your computers. Quillomar keeps its sync file in a "
+                                    "“Quillomar” folder inside it.");
+    choice.prompt = QStringLiteral("Choose");
+    choice.files = false;
+    choice.folders = true;
+    choice.multiple = false;
+    choice.startFolder = platform::Places::current().home;
+    const auto chosen = platform::FileChooser::shared().choose(choice);
+    if (!chosen || chosen->isEmpty() || !QFileInfo(chosen->first()).isDir())
+        return false;
+    platform::SettingsStore::standard().set(settingsfile::cloudFolderKey, chosen->first());
+    adoptCloudFolder();
+    return true;
+}
+
+void SettingsPart::toggleICloudSync() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] {
+        platform::SettingsStore& store = platform::SettingsStore::standard();
+        cloudsync::SyncEngine& engine = self->syncEngine();
+        if (engine.syncsWithICloud()) {
+            store.set(cloudsync::syncKey, false);
+            self->stopSync();
+            return;
+        }
+        platform::DialogService& dialogs = platform::DialogService::shared();
+        self->adoptCloudFolder();
+        if (platform::Places::current().cloudFolder.isEmpty() && !self->chooseCloudFolder())
+            return;
+        if (!QFileInfo(platform::Places::current().cloudFolder).isDir()) {
+            dialogs.simpleAlert(QStringLiteral("iCloud Drive isn’t turned on"),
+                                QStringLiteral("Turn on iCloud Drive in System Settings › your "
+                                               "name › iCloud, then try again."));
+            return;
+        }
+        // The file may replace everything here: a copy is kept first.
+        if (!self->backUp(true) &&
+            alert(QStringLiteral("Couldn’t back up"),
+                  QStringLiteral("Quillomar couldn’t save to its Backups folder. Turn on sync "
+                                 "anyway? The settings in the sync folder may replace this "
+                                 "computer’s."),
+                  {QStringLiteral("Turn On Anyway"), QStringLiteral("Cancel")}) != first)
+            return;
+        store.set(cloudsync::syncKey, true);
+        const auto main = engine.syncFileMainMac();
+        if (main && *main != engine.machineID()) {
+            self->startSync();
+            dialogs.simpleAlert(
+                QStringLiteral("iCloud Sync is on"),
+                QStringLiteral("Your Main Mac is in charge of your rows, workspaces and settings. "
+                               "This Mac won’t change until you choose ⚙ › iCloud Sync › Update "
+                               "from Main Mac…, and changes made here stay on this Mac.\n\nIf "
+                               "macOS asks to let Quillomar use iCloud Drive, click OK."));
+            return;
+        }
+        if (QFileInfo::exists(engine.syncFile()))
+            engine.pullFromICloud(true);
+        else
+            engine.pushToICloud(false, MainMacChange::keep);
+        self->startSync();
+        dialogs.simpleAlert(
+            QStringLiteral("iCloud Sync is on"),
+            QStringLiteral("Your rows, workspaces and settings now stay the same on every Mac "
+                           "with iCloud Sync turned on. If macOS asks to let Quillomar use iCloud "
+                           "Drive, click OK.\n\nTip: to have one Mac in charge, choose ⚙ › iCloud "
+                           "Sync › Make This My Main Mac on that Mac."));
+    });
+}
+
+void SettingsPart::syncNowChosen() {
+    QuillomarController* self = &ctl();
+    platform::mainQueue(self, [self] {
+        self->syncNow();
+        if (self->isPanelVisible())
+            self->reload();
+    });
+}
+
+namespace {
+// The Main Mac actions ask in a dialog of their own: the panel goes first,
+// the program comes forward, and the action runs once the menu has closed.
+template <typename Action> void inFrontWithEngine(QuillomarController* self, Action action) {
+    platform::mainQueue(self, [self, action] {
+        self->dismiss();
+        self->bringToFront();
+        action(*self, self->syncEngine());
+    });
+}
+} // namespace
+
+void SettingsPart::toggleMainMacChosen() {
+    inFrontWithEngine(&ctl(), [](QuillomarController& q, cloudsync::SyncEngine& engine) {
+        QuillomarController* self = &q;
+        if (engine.isMainMac()) {
+            if (alert(QStringLiteral("Stop using this Mac as your Main Mac?"),
+                      QStringLiteral("Your Macs will go back to sharing changes with each other: "
+                                     "a change on any Mac with iCloud Sync on appears on the "
+                                     "others."),
+                      {QStringLiteral("Stop"), QStringLiteral("Cancel")}) == first)
+                engine.pushToICloud(true, MainMacChange::noMain);
+        } else if (alert(QStringLiteral("Make this Mac your Main Mac?"),
+                         QStringLiteral("This Mac’s rows, workspaces and settings become the ones "
+                                        "your other Macs follow.\n\nYour other Macs won’t change "
+                                        "on their own. Each one updates only when you choose ⚙ › "
+                                        "iCloud Sync › Update from Main Mac… on it, and changes "
+                                        "made on them stay on those Macs."),
+                         {QStringLiteral("Make Main Mac"), QStringLiteral("Cancel")}) == first) {
+            engine.pushToICloud(true, MainMacChange::thisMac);
+            engine.updateFromMainWaiting = false;
+        }
+        self->show();
+    });
+}
+
+namespace {
+QString shownMainMacName(cloudsync::SyncEngine& engine) {
+    return engine.mainMacName().value_or(L(QStringLiteral("your Main Mac")));
+}
+void cannotReachMain() {
+    platform::DialogService::shared().simpleAlert(
+        QStringLiteral("Couldn’t reach your Main Mac’s setup"),
+        QStringLiteral("Make sure iCloud Drive is on and connected, then try again in a minute."));
+}
+} // namespace
+
+void SettingsPart::updateFromMainMacChosen() {
+    inFrontWithEngine(&ctl(), [](QuillomarController& q, cloudsync::SyncEngine& engine) {
+        QuillomarController* self = &q;
+        const auto file = engine.readSyncFile();
+        const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
+        if (!settings || !settingsfile::rowsReadable(*settings)) {
+            cannotReachMain();
+            self->show();
+            return;
+        }
+        const QString name = shownMainMacName(engine);
+        if (alert(
+                QStringLiteral("Update this Mac to match %1?").arg(name),
+                QStringLiteral("This Mac’s rows, workspaces and settings will be replaced with "
+                               "the ones from %1. A backup of this Mac’s current setup is saved "
+                               "first, so you can go back with ⚙ › Backups › Restore from Backup…")
+                    .arg(name),
+                {QStringLiteral("Update"), QStringLiteral("Cancel")}) == first) {
+            self->backUp(true);
+            if (engine.applyFile(*file)) {
+                engine.updateFromMainWaiting = false;
+                self->reload();
+            }
+        }
+        self->show();
+    });
+}
+
+void SettingsPart::chooseFromMainMacChosen() {
+    inFrontWithEngine(&ctl(), [](QuillomarController& q, cloudsync::SyncEngine& engine) {
+        QuillomarController* self = &q;
+        const auto file = engine.readSyncFile();
+        const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
+        const QVariant tabs = settings ? settings->value(QStringLiteral("customTabs")) : QVariant();
+        const auto rows = tabs.typeId() == QMetaType::QByteArray
+                              ? CustomTab::decodeList(tabs.toByteArray())
+                              : std::nullopt;
+        if (!rows) {
+            cannotReachMain();
+            self->show();
+            return;
+        }
+        self->pickAndAddRows(
+            *rows, settingsfile::usableHome(file->value(settingsfile::exportedHomeKey)),
+            L(QStringLiteral("Choose from %1").arg(shownMainMacName(engine))),
+            L(QStringLiteral("Tick the rows you want, or open a row and tick just some of its "
+                             "items. They’re added to this Mac; nothing else here changes.")));
+    });
+}
+
+QString SettingsPart::relativeSyncTime(double when, double now) {
+    const double elapsed = now - when;
+    if (elapsed < 60)
+        return L(QStringLiteral("just now"));
+    if (elapsed < 3600) {
+        const int n = int(elapsed / 60);
+        return L(QString::number(n) + QStringLiteral(" minute") +
+                 (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" ago"));
+    }
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(when * 1000)).toLocalTime();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(qint64(now * 1000)).toLocalTime().date();
+    const QLocale locale;
+    const QString time = locale.toString(moment.time(), QLocale::ShortFormat);
+    if (moment.date() == today)
+        return L(QStringLiteral("today at ") + time);
+    if (moment.date() == today.addDays(-1))
+        return L(QStringLiteral("yesterday at ") + time);
+    const QString day = locale.toString(moment.date(), L(QStringLiteral("MMM d")));
+    return day + (AppLanguage::isFrench() ? QStringLiteral(" à ") : QStringLiteral(" at ")) + time;
+}

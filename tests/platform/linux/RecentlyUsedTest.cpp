@@ -1,0 +1,236 @@
+#include "platform/linux/DesktopRecentDocuments.h"
+#include "platform/linux/RecentlyUsedXbel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace platform::xdg;
+
+namespace {
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(QUILLOMAR_FIXTURES "/xbel/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// A file as GLib writes it, with `count` bookmarks of two applications.
+QByteArray generated(int count, const QByteArray& changeAt = {}, int changed = -1) {
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\"\n"
+        "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+        "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray stamp = i == changed ? changeAt : QByteArray("2024-01-01T10:00:00.5Z");
+        out += "  <bookmark href=\"file:///home/u/doc" + n + ".txt\" added=\"" + stamp +
+               "\" modified=\"" + stamp + "\" visited=\"" + stamp +
+               "\">\n    <info>\n      <metadata owner=\"http://freedesktop.org\">\n"
+               "        <mime:mime-type type=\"text/plain\"/>\n"
+               "        <bookmark:applications>\n"
+               "          <bookmark:application name=\"" +
+               (i % 2 ? QByteArray("gedit") : QByteArray("Writer")) + "\" exec=\"&apos;" +
+               (i % 2 ? QByteArray("gedit") : QByteArray("lowriter")) + " %u&apos;\" modified=\"" +
+               stamp +
+               "\" count=\"1\"/>\n        </bookmark:applications>\n"
+               "      </metadata>\n    </info>\n  </bookmark>\n";
+    }
+    return out + "</xbel>";
+}
+
+TEST(RecentlyUsed, readsEveryFixtureTheSameInPiecesAndInOnePass) {
+    struct Case {
+        const char* file;
+        size_t count;
+        QString firstHref;
+        QString program;
+        std::optional<double> modified;
+    } const cases[] = {
+        {"glib-valid-01.xbel", 1, "file:///home/zefram/Documents/milan-stuttgart.ps",
+         "populate-recent", 1128121528.0},
+        {"glib-fail-40-truncated-malformed.xbel", 0, {}, {}, {}},
+        {"gtk-2023-microsecond-timestamps.recently-used.xbel", 6,
+         "file:///home/vlad/Images/Wallpapers/BlueNight.webp", "firefox", 1682922063.928340},
+        {"maemo-n900-2012-groups.recently-used.xbel", 1,
+         "file:///home/user/MyDocs/.images/city-lights-chromatic---san-fancisco_0.jpg", "gimp-2.6",
+         1339511163.0},
+        {"geany-windows-drive-paths.recently-used.xbel", 3, "file:///F:/Transfer.bat", "geany",
+         1383569043.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray bytes = fixture(c.file);
+        RecentlyUsedFile pieces(QString{});
+        const auto cut = pieces.readBytes(bytes);
+        const auto whole = parseRecentlyUsed(bytes);
+        ASSERT_EQ(cut.size(), c.count);
+        ASSERT_EQ(whole.size(), c.count);
+        if (!c.count)
+            continue;
+        EXPECT_EQ(cut[0].href, c.firstHref);
+        EXPECT_EQ(whole[0].href, c.firstHref);
+        ASSERT_EQ(cut[0].applications.size(), 1u);
+        EXPECT_EQ(recentlyUsedProgram(cut[0].applications[0].exec), c.program);
+        ASSERT_TRUE(cut[0].applications[0].modified);
+        EXPECT_NEAR(*cut[0].applications[0].modified, *c.modified, 1e-3);
+        EXPECT_EQ(cut[0].mimeType, whole[0].mimeType);
+    }
+}
+
+TEST(RecentlyUsed, aChangeReadsOnlyTheNewPiece) {
+    RecentlyUsedFile file(QString{});
+    ASSERT_EQ(file.readBytes(generated(300)).size(), 300u);
+    EXPECT_EQ(file.parsedPieces(), 300);
+    EXPECT_EQ(file.readBytes(generated(300)).size(), 300u);
+    EXPECT_EQ(file.parsedPieces(), 0);
+    const auto after = file.readBytes(generated(300, "2024-02-02T10:00:00Z", 17));
+    EXPECT_EQ(file.parsedPieces(), 1);
+    ASSERT_EQ(after.size(), 300u);
+    EXPECT_EQ(after[17].modified, recentlyUsedDate(u"2024-02-02T10:00:00Z"));
+    EXPECT_EQ(after[16].modified, recentlyUsedDate(u"2024-01-01T10:00:00.5Z"));
+}
+
+TEST(RecentlyUsed, badInputGivesWhatIsWholeAndNeverHangs) {
+    const QByteArray good = generated(3);
+    // Each entity ten of the one before: ten thousand million letters in the end.
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'k'; ++c) {
+        const QByteArray previous = QByteArray("&") + char(c - 1) + ';';
+        laughs += QByteArray("<!ENTITY ") + c + " \"" + previous.repeated(10) + "\">";
+    }
+    laughs += "]><xbel><bookmark href=\"file:///a&k;\"><info/></bookmark></xbel>";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        size_t count;
+    } const cases[] = {
+        {"empty", {}, 0},
+        {"cut inside the third bookmark", good.left(good.lastIndexOf("</bookmark>")), 2},
+        {"not UTF-8", QByteArray("<xbel><bookmark href=\"file:///a\xff\xfe\"></bookmark></xbel>"),
+         0},
+        {"a comment: one pass", QByteArray(good).insert(good.indexOf("<bookmark "), "<!-- x -->"),
+         3},
+        {"entities that grow", laughs, 0},
+        {"bookmark tags without bookmarks", "<bookmark:applications></bookmark:applications>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecentlyUsedFile file(QString{});
+        EXPECT_EQ(file.readBytes(c.bytes).size(), c.count);
+        EXPECT_EQ(parseRecentlyUsed(c.bytes).size(), c.count);
+    }
+    RecentlyUsedFile file(QString{});
+    EXPECT_TRUE(file.readBytes(QByteArray(maxRecentlyUsedBytes + 1, ' ')).empty());
+}
+
+TEST(RecentlyUsed, datesAndPrograms) {
+    struct DateCase {
+        const char* text;
+        std::optional<double> seconds;
+    } const dates[] = {
+        {"2005-09-30T23:05:28Z", 1128121528.0},
+        {"2023-05-01T06:21:00.354034Z", 1682922060.354034},
+        {"1960-01-01T00:00:00Z", -315619200.0},
+        {"2005-09-30T23:05:28", std::nullopt},
+        {"2005-13-30T23:05:28Z", std::nullopt},
+        {"2005-09-30T23:05:28.Z", std::nullopt},
+        {"2005-09-30T23:05:28.1eZ", std::nullopt},
+        {"2T0+819855292164632335", std::nullopt},
+    };
+    for (const DateCase& d : dates) {
+        SCOPED_TRACE(d.text);
+        const auto got = recentlyUsedDate(QString::fromLatin1(d.text));
+        ASSERT_EQ(got.has_value(), d.seconds.has_value());
+        if (got)
+            EXPECT_NEAR(*got, *d.seconds, 1e-6);
+    }
+    const std::pair<const char*, const char*> programs[] = {
+        {"'gedit %u'", "gedit"},
+        {"'/usr/bin/foo --new %u'", "foo"},
+        {"'it'\\''s %u'", "it's"},
+        {"populate-recent --info %u", "populate-recent"},
+        {"", ""},
+    };
+    for (const auto& [exec, program] : programs)
+        EXPECT_EQ(recentlyUsedProgram(QString::fromUtf8(exec)), QString::fromUtf8(program)) << exec;
+}
+
+TEST(RecentlyUsed, onlyCleanLocalFilesOfThisHostCount) {
+    const QString longHref = QStringLiteral("file:///") + QString(1 << 20, u'a');
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        {"file:///home/u/report.txt", "/home/u/report.txt"},
+        {"file://localhost/home/u/a%20b.txt", "/home/u/a b.txt"},
+        {"file://elsewhere.example/home/u/a.txt", std::nullopt},
+        {"https://example.com/a.txt", std::nullopt},
+        {"file:///home/u/../../etc/passwd", std::nullopt},
+        {"file:///home/u/a%00.txt", std::nullopt},
+        {"report.txt", std::nullopt},
+        {longHref, std::nullopt},
+    };
+    for (const auto& [href, path] : cases)
+        EXPECT_EQ(DesktopRecentDocuments::localPath(href), path) << href.left(80).toStdString();
+}
+
+TEST(RecentlyUsed, usesAreMatchedToApplicationsAndListedNewestFirst) {
+    const std::vector<KnownApplication> apps{
+        {.path = "/apps/org.gnome.gedit.desktop",
+         .id = "org.gnome.gedit.desktop",
+         .name = "Text Editor",
+         .program = "gedit"},
+        {.path = "/apps/writer.desktop",
+         .id = "writer.desktop",
+         .name = "Writer",
+         .program = "libreoffice"},
+    };
+    RecentlyUsedFile file(QString{});
+    auto bookmarks = file.readBytes(generated(4));
+    bookmarks[2].applications[0].modified = 1.0e10; // in the future
+    bookmarks[0].applications[0].modified = 100;
+    bookmarks.push_back({.href = "file:///home/u/x.odt",
+                         .applications = {{.name = "Nobody", .exec = "'nobody %u'"}}});
+    const auto lists = DesktopRecentDocuments::listsOf(bookmarks, apps, 2.0e9);
+    ASSERT_EQ(lists.size(), 3u);
+    std::map<QString, std::vector<RecentDocument>> byApp;
+    for (const RecentList& list : lists)
+        byApp[list.app.value_or("none")] = list.documents;
+    // gedit by its program; Writer by its name, since lowriter is no program of an entry.
+    ASSERT_EQ(byApp["/apps/org.gnome.gedit.desktop"].size(), 2u);
+    ASSERT_EQ(byApp["/apps/writer.desktop"].size(), 2u);
+    EXPECT_EQ(byApp["/apps/writer.desktop"][0].path, "/home/u/doc2.txt");
+    EXPECT_EQ(byApp["/apps/writer.desktop"][0].date, 2.0e9); // a future date is now
+    EXPECT_EQ(byApp["/apps/writer.desktop"][1].path, "/home/u/doc0.txt");
+    ASSERT_EQ(byApp["none"].size(), 1u);
+    EXPECT_FALSE(byApp["none"][0].date);
+}
+
+TEST(RecentlyUsed, kindsOfDocumentLeaveGenericTypesOut) {
+    EXPECT_TRUE(DesktopRecentDocuments::extensionsOf(
+                    {"text/plain", "application/octet-stream", "inode/directory", "image/*"})
+                    .isEmpty());
+    const QStringList odt =
+        DesktopRecentDocuments::extensionsOf({"application/vnd.oasis.opendocument.text"});
+    EXPECT_TRUE(odt.contains("odt")) << qPrintable(odt.join(','));
+}
+
+} // namespace
+
+// The source as the program makes it, over a file on disk: once it was
+// handed an emptied path and read nothing.
+TEST(RecentlyUsed, theSourceReadsTheFileItIsGiven) {
+    struct NoApps final : KnownApplications {
+        std::vector<KnownApplication> applications() override { return {}; }
+    } apps;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recently-used.xbel"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(generated(3));
+    out.close();
+    DesktopRecentDocuments source(path, &apps);
+    size_t documents = 0;
+    for (const RecentList& list : source.applicationLists())
+        documents += list.documents.size();
+    EXPECT_EQ(documents, 3u);
+}

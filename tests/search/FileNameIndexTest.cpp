@@ -1,0 +1,190 @@
+#include "search/FileNameIndex.h"
+
+#include "support/FakeDrives.h"
+#include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+struct FileNameIndexService : ::testing::Test {
+    test::FakeDrives drives;
+    QString home = test::env().home;
+    QString tree = home + QStringLiteral("/tree");
+    std::unique_ptr<FileNameIndex> index;
+
+    void SetUp() override {
+        QDir().mkpath(tree);
+        platform::Places places = test::env().places;
+        places.indexedPlaces = {tree, home + QStringLiteral("/absent")};
+        places.indexSkipped = {tree + QStringLiteral("/Library")};
+        places.volumeRoots = {home + QStringLiteral("/vols/")};
+        platform::Places::setCurrent(places);
+        index = std::make_unique<FileNameIndex>();
+        index->setLatency(0.05);
+    }
+    void TearDown() override {
+        index.reset();
+        platform::Places::setCurrent(test::env().places);
+    }
+    QString make(const QString& relative) {
+        return test::writeFile(QStringLiteral("tree/") + relative, "x");
+    }
+    // Searches as the file look-up does: from a worker thread.
+    QStringList find(const QString& words, FindKind kind = FindKind::any) {
+        QStringList found;
+        std::thread worker(
+            [&] { found = index->search(words.split(u' ', Qt::SkipEmptyParts), kind, 20000); });
+        worker.join();
+        for (QString& path : found)
+            path.remove(tree);
+        return found;
+    }
+    bool becomesReady() {
+        return test::waitFor([&] { return index->isReady(); });
+    }
+};
+
+TEST_F(FileNameIndexService, walksItsPlacesAndFindsWordsOfAnyCaseAndForm) {
+    make(QStringLiteral("Docs/Quarterly Report.TXT"));
+    make(QStringLiteral("Docs/report-quarterly.md"));
+    make(QStringLiteral("Caf\u00e9.txt"));
+    make(QStringLiteral("Library/hidden away.txt"));
+    EXPECT_EQ(FileNameIndex::places(), QStringList{tree});
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    QStringList both = find(QStringLiteral("QUARTERLY Report"));
+    both.sort();
+    EXPECT_EQ(both, (QStringList{"/Docs/Quarterly Report.TXT", "/Docs/report-quarterly.md"}));
+    // Overlapping words each hold in the name.
+    EXPECT_EQ(find(QStringLiteral("rterly quar")).size(), 2);
+    EXPECT_EQ(find(QStringLiteral("cafe\u0301")), QStringList{QStringLiteral("/Caf\u00e9.txt")});
+    EXPECT_TRUE(find(QStringLiteral("hidden")).isEmpty());
+    EXPECT_EQ(find(QStringLiteral("library"), FindKind::folders), QStringList{"/Library"});
+}
+
+TEST_F(FileNameIndexService, followsChangesOnDisk) {
+    make(QStringLiteral("keep/old.txt"));
+    make(QStringLiteral("away/moving.txt"));
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    EXPECT_GT(index->watchedCount(), 2);
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+        const char* words;
+        QStringList expected;
+    } changes[] = {
+        {"a new file",
+         [&] { make(QStringLiteral("keep/fresh.txt")); },
+         "fresh",
+         {"/keep/fresh.txt"}},
+        {"a new folder with contents",
+         [&] { make(QStringLiteral("keep/sub/deeper/nested.txt")); },
+         "nested",
+         {"/keep/sub/deeper/nested.txt"}},
+        {"a file inside the new folder",
+         [&] { make(QStringLiteral("keep/sub/deeper/later.txt")); },
+         "later",
+         {"/keep/sub/deeper/later.txt"}},
+        {"a renamed folder",
+         [&] { QDir().rename(tree + QStringLiteral("/away"), tree + QStringLiteral("/moved")); },
+         "moving",
+         {"/moved/moving.txt"}},
+        {"a deleted folder",
+         [&] { QDir(tree + QStringLiteral("/keep")).removeRecursively(); },
+         "old",
+         {}},
+        {"a file in the renamed folder",
+         [&] { make(QStringLiteral("moved/after.txt")); },
+         "after",
+         {"/moved/after.txt"}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_TRUE(test::waitFor([&] { return find(QString::fromUtf8(c.words)) == c.expected; }))
+            << find(QString::fromUtf8(c.words)).join(u',').toStdString();
+    }
+}
+
+TEST_F(FileNameIndexService, anUnreadableFolderIsListedOnceItBecomesReadable) {
+    make(QStringLiteral("locked/inside.txt"));
+    const QString locked = tree + QStringLiteral("/locked");
+    QFile::setPermissions(locked, QFile::WriteOwner);
+    if (QDir(locked).isReadable()) {
+        // Left as it was, so the temporary home can still be removed.
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this account reads every folder";
+    }
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    EXPECT_EQ(find(QStringLiteral("locked")), QStringList{"/locked"});
+    EXPECT_TRUE(find(QStringLiteral("inside")).isEmpty());
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(test::waitFor(
+        [&] { return find(QStringLiteral("inside")) == QStringList{"/locked/inside.txt"}; }));
+}
+
+TEST_F(FileNameIndexService, stopEmptiesItAndTheLastOfQuickCallsWins) {
+    make(QStringLiteral("one.txt"));
+    index->start();
+    index->start(); // a second start while building does nothing more
+    ASSERT_TRUE(becomesReady());
+    index->stop();
+    EXPECT_TRUE(test::waitFor([&] { return !index->isReady(); }));
+    EXPECT_TRUE(find(QStringLiteral("one")).isEmpty());
+
+    // Off and on before the stop is done: it ends on, with the files.
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    index->stop();
+    index->start();
+    EXPECT_TRUE(
+        test::waitFor([&] { return index->isReady() && find(QStringLiteral("one")).size() == 1; }));
+
+    // On and off during a build: it ends off.
+    index->stop();
+    ASSERT_TRUE(test::waitFor([&] { return !index->isReady(); }));
+    index->start();
+    index->stop();
+    index->start();
+    index->stop();
+    test::waitFor([] { return false; }, 300);
+    EXPECT_FALSE(index->isReady());
+    EXPECT_FALSE(index->isWanted());
+}
+
+TEST_F(FileNameIndexService, mergesMountedLocalDrivesAndDropsThemWhenUnplugged) {
+    const QString disk = home + QStringLiteral("/vols/Disk");
+    const QString share = home + QStringLiteral("/vols/Share");
+    test::writeFile(QStringLiteral("vols/Disk/on disk.txt"), "x");
+    test::writeFile(QStringLiteral("vols/Share/on share.txt"), "x");
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    drives.volumes = std::vector<platform::Volume>{
+        {.path = QStringLiteral("/"), .name = QStringLiteral("root"), .isRootFS = true},
+        {.path = disk, .name = QStringLiteral("Disk"), .isLocal = true},
+        {.path = share, .name = QStringLiteral("Share"), .isLocal = false}};
+    drives.announceChange();
+    const auto onDisk = [&] {
+        QStringList found;
+        std::thread worker(
+            [&] { found = index->search({QStringLiteral("disk")}, FindKind::any, 9); });
+        worker.join();
+        return found;
+    };
+    EXPECT_TRUE(test::waitFor([&] { return onDisk() == QStringList{disk + "/on disk.txt"}; }));
+    EXPECT_TRUE(find(QStringLiteral("share")).isEmpty());
+
+    drives.volumes = std::vector<platform::Volume>{
+        {.path = QStringLiteral("/"), .name = QStringLiteral("root"), .isRootFS = true}};
+    drives.announceChange();
+    EXPECT_TRUE(test::waitFor([&] { return onDisk().isEmpty(); }));
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// Opening at login: the start-up registration and the menu's switch, on a
+// login item kept in memory.
+#include "controller/QuillomarController.h"
+#include "platform/Places.h"
+#include "platform/SettingsStore.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using platform::LoginItem;
+
+namespace {
+
+constexpr auto enabled = LoginItem::Status::enabled;
+constexpr auto other = LoginItem::Status::other;
+
+void runAs(bool installed, const QString& path) {
+    platform::Places places = platform::Places::current();
+    places.installedCopy = installed;
+    places.executablePath = path;
+    platform::Places::setCurrent(places);
+}
+
+TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
+    const QString here = QStringLiteral("/Applications/Quillomar.app");
+    const struct {
+        const char* what;
+        bool installed;
+        std::optional<bool> setUp;   // "loginItemSetUp" before
+        std::optional<QString> path; // "loginItemPath" before
+        LoginItem::Status status;
+        QStringList calls;
+        LoginItem::Status after;
+        bool pathStored;
+    } cases[] = {
+        {"first start", true, {}, {}, other, {"register"}, enabled, true},
+        {"same place", true, true, here, enabled, {}, enabled, true},
+        {"switched off", true, true, here, other, {}, other, true},
+        {"moved, registered",
+         true,
+         true,
+         QStringLiteral("/Applications/Old/Quillomar.app"),
+         enabled,
+         {"status", "unregister", "register"},
+         enabled,
+         true},
+        {"moved, switched off",
+         true,
+         true,
+         QStringLiteral("/Applications/Old/Quillomar.app"),
+         other,
+         {"status"},
+         other,
+         true},
+        {"no path stored",
+         true,
+         true,
+         {},
+         enabled,
+         {"status", "unregister", "register"},
+         enabled,
+         true},
+        {"not installed", false, {}, {}, other, {}, other, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& store = platform::SettingsStore::standard();
+        store.remove(QuillomarController::loginSetUpKey);
+        store.remove(QuillomarController::loginPathKey);
+        if (c.setUp)
+            store.set(QuillomarController::loginSetUpKey, *c.setUp);
+        if (c.path)
+            store.set(QuillomarController::loginPathKey, *c.path);
+        runAs(c.installed, here);
+        test::FakeLoginItem& item = *test::env().loginItem;
+        item.current = c.status;
+        item.calls.clear();
+        QuillomarController controller;
+        controller.setUpLoginItemIfNeeded();
+        EXPECT_EQ(item.calls, c.calls);
+        EXPECT_EQ(item.current, c.after);
+        if (c.pathStored) {
+            EXPECT_EQ(store.boolIfBool(QuillomarController::loginSetUpKey), true);
+            EXPECT_EQ(store.string(QuillomarController::loginPathKey), here);
+        } else {
+            EXPECT_FALSE(store.contains(QuillomarController::loginSetUpKey));
+            EXPECT_FALSE(store.contains(QuillomarController::loginPathKey));
+        }
+    }
+}
+
+TEST(LoginItem, aFailedFirstRegistrationIsNotRetried) {
+    runAs(true, QStringLiteral("/Applications/Quillomar.app"));
+    test::env().loginItem->refusing = true;
+    QuillomarController controller;
+    controller.setUpLoginItemIfNeeded();
+    controller.setUpLoginItemIfNeeded();
+    EXPECT_EQ(test::env().loginItem->calls, QStringList{"register"});
+    EXPECT_FALSE(QuillomarController::opensAtLogin());
+}
+
+TEST(LoginItem, theSwitchFlipsTheInstalledCopysRegistration) {
+    runAs(true, QStringLiteral("/Applications/Quillomar.app"));
+    QuillomarController controller;
+    controller.toggleLogin();
+    EXPECT_TRUE(QuillomarController::opensAtLogin());
+    controller.toggleLogin();
+    EXPECT_FALSE(QuillomarController::opensAtLogin());
+    // Neither machine setting is touched by the switch.
+    EXPECT_FALSE(platform::SettingsStore::standard().contains(QuillomarController::loginSetUpKey));
+    EXPECT_TRUE(test::env().dialogs->shown().empty());
+}
+
+TEST(LoginItem, anotherCopyExplainsAndNeverAsksTheSystem) {
+    runAs(false, QStringLiteral("/Users/me/build/Quillomar.app"));
+    test::env().loginItem->current = enabled;
+    EXPECT_FALSE(QuillomarController::opensAtLogin());
+    QuillomarController controller;
+    controller.toggleLogin();
+    EXPECT_TRUE(test::env().dialogs->shown().empty()) << "the alert waits for the menu to close";
+    test::env().scheduler->runPending();
+    ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
+    const auto& shown = test::env().dialogs->shown().front();
+    EXPECT_EQ(shown.title, "Open at Login works from the installed app");
+    EXPECT_EQ(shown.buttons, QStringList{"OK"});
+    EXPECT_TRUE(test::env().loginItem->calls.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// The settings menu's document actions as the user meets them: export and
+// import, backups, presets, and turning sync on.
+#include "controller/QuillomarController.h"
+#include "platform/FileChooser.h"
+#include "platform/SettingsStore.h"
+#include "settings/Backups.h"
+#include "settings/Presets.h"
+#include "settings/SettingsFile.h"
+#include "support/FakeDialogService.h"
+#include "support/FakeScheduler.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int first = platform::DialogService::firstButton;
+
+// Open and save panels answering from a script (unscripted: cancelled).
+class Chooser final : public platform::FileChooser {
+public:
+    Chooser() { platform::FileChooser::setShared(this); }
+    ~Chooser() override { platform::FileChooser::setShared(nullptr); }
+    std::optional<QStringList> choose(const platform::FileChoice& choice) override {
+        opened.push_back(choice);
+        if (open.empty())
+            return std::nullopt;
+        auto next = open.front();
+        open.pop_front();
+        return next;
+    }
+    std::optional<QString> chooseSaveFile(const platform::SaveChoice& choice) override {
+        saved.push_back(choice);
+        if (save.empty())
+            return std::nullopt;
+        auto next = save.front();
+        save.pop_front();
+        return next;
+    }
+    std::deque<std::optional<QStringList>> open;
+    std::deque<std::optional<QString>> save;
+    std::vector<platform::FileChoice> opened;
+    std::vector<platform::SaveChoice> saved;
+};
+
+class SettingsActions : public ::testing::Test {
+protected:
+    platform::SettingsStore& store() { return platform::SettingsStore::standard(); }
+    test::FakeDialogService& dialogs() { return *test::env().dialogs; }
+    void run() { test::env().scheduler->runPending(); }
+    const test::FakeDialogService::Shown& last() { return dialogs().shown().back(); }
+
+    QuillomarController c;
+    Chooser chooser;
+    const QString app = QuillomarController::appName();
+    const QString home = test::env().home;
+};
+
+TEST_F(SettingsActions, exportThenImportBringsTheRowsBackWithTheirReport) {
+    store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
+    c.customTabs = {CustomTab{"Work", {home + "/Documents", "/nowhere/gone.txt", "https://a.b"}}};
+    c.saveTabs();
+    QDir().mkpath(home + QStringLiteral("/Desktop"));
+    const QString file = home + QStringLiteral("/Desktop/Mine.plist");
+    chooser.save.push_back(file);
+    c.exportSettingsChosen();
+    run();
+    ASSERT_EQ(chooser.saved.size(), 1u);
+    EXPECT_EQ(chooser.saved[0].proposedName, app + " Settings.plist");
+    EXPECT_EQ(last().title, "Settings exported");
+    ASSERT_TRUE(QFile::exists(file));
+
+    store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+    c.customTabs.clear();
+    c.saveTabs();
+    QDir().mkpath(home + "/Documents");
+    chooser.open.push_back(QStringList{file});
+    dialogs().answer(first); // Replace
+    c.importSettingsChosen();
+    run();
+    EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("large"));
+    ASSERT_EQ(c.customTabs.size(), 1u);
+    EXPECT_EQ(last().title, "Settings imported");
+    EXPECT_EQ(last().text,
+              "Imported 1 row with 2 items, plus your colors, hotkey and other settings.\n\n"
+              "1 item isn’t on this Mac (for example apps not installed here, or an external "
+              "drive that isn’t connected). They’re kept, and appear as soon as they’re "
+              "available.");
+}
+
+TEST_F(SettingsActions, aFileThatIsNoSettingsFileIsRefusedAndChangesNothing) {
+    store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+    const QString notOne = test::writeFile("x.plist", "<plist><dict/></plist>");
+    const QString badRows = test::writeFile(
+        "rows.plist",
+        *settingsfile::encodeXml(
+            {{"QuillomarSettingsVersion", 1},
+             {"settings", QVariantMap{{"customTabs", QByteArray("{")}, {"rowSize", "large"}}}}));
+    for (const QString& path : {notOne, badRows}) {
+        chooser.open.push_back(QStringList{path});
+        c.importSettings(false);
+        EXPECT_EQ(last().title, "That isn’t a " + app + " settings file") << qPrintable(path);
+        EXPECT_EQ(last().text, "Nothing was changed.");
+    }
+    EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("small"));
+}
+
+TEST_F(SettingsActions, restoringStartsInTheBackupsFolder) {
+    c.restoreBackupChosen();
+    run();
+    ASSERT_EQ(chooser.opened.size(), 1u);
+    EXPECT_EQ(chooser.opened[0].title, "Restore from Backup");
+    EXPECT_EQ(chooser.opened[0].startFolder, c.backupFolder());
+    EXPECT_TRUE(QFileInfo(c.backupFolder()).isDir());
+}
+
+TEST_F(SettingsActions, backUpNowReportsTheFileAndKeepsSeven) {
+    for (int i = 0; i < 2; ++i) {
+        dialogs().answer(first); // OK
+        c.backUpNowChosen();
+        run();
+        EXPECT_EQ(last().title, "Backed up");
+        test::env().scheduler->advance(1);
+    }
+    EXPECT_EQ(backups::existing(c.backupFolder(), app).size(), 2u);
+    EXPECT_TRUE(last().text.startsWith("Saved “" + app + " Settings "));
+    EXPECT_TRUE(last().text.endsWith("”. The newest 7 backups are kept."));
+}
+
+TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
+    store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
+    dialogs().answerChecked(first, QStringLiteral("  "), false);
+    c.savePreset();
+    EXPECT_EQ(dialogs().shown()[0].checkBox, "Include rows and workspaces");
+    EXPECT_EQ(last().title, "Preset saved");
+    const QString path = c.presetFolder() + QStringLiteral("/Preset 1.quillomarpreset");
+    const auto preset = settingsfile::readPlist(path);
+    ASSERT_TRUE(preset);
+    EXPECT_EQ(preset->value("includesRows"), false);
+    EXPECT_FALSE(preset->contains("rows"));
+
+    store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+    c.undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
+    dialogs().answer(first); // Use Preset
+    c.applyPreset(path);
+    EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("large"));
+    EXPECT_EQ(c.undoSnapshots.size(), 1u) << "rows not included: undo kept";
+    EXPECT_EQ(backups::existing(c.backupFolder(), app).size(), 1u) << "a backup first";
+}
+
+TEST_F(SettingsActions, openedPresetsAreCopiedInAndOfferedForUse) {
+    const QVariantMap settings{{"rowSize", "large"}};
+    const QString a = test::writeFile(
+        "Desktop/Studio.quillomarpreset",
+        *settingsfile::encodeXml(
+            {{"QuillomarPresetVersion", 1}, {"name", "Studio"}, {"settings", settings}}));
+    const QString b = test::writeFile(
+        "Desktop/Other.quillomarpreset",
+        *settingsfile::encodeXml({{"QuillomarPresetVersion", 1}, {"settings", settings}}));
+    const QString no = test::writeFile("Desktop/No.quillomarpreset", "nothing");
+    c.openPresetFiles({QUrl::fromLocalFile(a), QUrl::fromLocalFile(no), QUrl::fromLocalFile(b)});
+    EXPECT_EQ(last().title, "2 presets added");
+    EXPECT_EQ(last().text, "Find them in ⚙ → Presets. Use “Studio” now?");
+    EXPECT_EQ(presets::presetFiles(c.presetFolder()).size(), 2u);
+    c.openPresetFiles({QUrl::fromLocalFile(no)});
+    EXPECT_EQ(last().title, "That isn’t a " + app + " preset");
+    EXPECT_EQ(last().text, "Nothing was added.");
+}
+
+TEST_F(SettingsActions, thePresetsMenuListsPresetsAndItsCommands) {
+    QMenu menu;
+    c.fillPresetsMenu(&menu);
+    QStringList titles;
+    for (const QAction* a : menu.actions())
+        titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(titles,
+              (QStringList{"Save Preset…", "-", "No Presets Yet", "-", "Export Preset",
+                           "Import Preset…", "Delete Preset", "-", "Show Presets in Finder"}));
+    EXPECT_FALSE(menu.actions()[4]->isEnabled());
+
+    test::writeFile("x.quillomarpreset", *settingsfile::encodeXml({{"QuillomarPresetVersion", 1},
+                                                                   {"name", "Look"},
+                                                                   {"includesRows", true},
+                                                                   {"rows", QVariantMap{}},
+                                                                   {"settings", QVariantMap{}}}));
+    QDir().mkpath(c.presetFolder());
+    QFile::copy(home + "/x.quillomarpreset", c.presetFolder() + "/Look.quillomarpreset");
+    QMenu filled;
+    c.fillPresetsMenu(&filled);
+    ASSERT_GT(filled.actions().size(), 4);
+    EXPECT_EQ(filled.actions()[2]->text(), "Look  (with rows)");
+    EXPECT_TRUE(filled.actions()[4]->isEnabled());
+    ASSERT_TRUE(filled.actions()[4]->menu());
+    EXPECT_EQ(filled.actions()[4]->menu()->actions().size(), 1);
+}
+
+TEST_F(SettingsActions, turningSyncOnAsksForAFolderAndStartsTheFile) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    platform::Places places = platform::Places::current();
+    places.cloudFolder.clear();
+    platform::Places::setCurrent(places);
+
+    c.toggleICloudSync();
+    run();
+    EXPECT_EQ(store().boolIfBool(QStringLiteral("iCloudSync")).value_or(false), false)
+        << "no folder chosen: sync stays off";
+
+    chooser.open.push_back(QStringList{cloud});
+    c.toggleICloudSync();
+    run();
+    EXPECT_EQ(store().boolIfBool(QStringLiteral("iCloudSync")), true);
+    EXPECT_EQ(store().string(settingsfile::cloudFolderKey), cloud);
+    EXPECT_TRUE(QFile::exists(cloud + "/Quillomar/Quillomar Sync.plist"));
+    EXPECT_EQ(last().title, "iCloud Sync is on");
+    EXPECT_EQ(backups::existing(c.backupFolder(), app).size(), 1u) << "a backup first";
+    EXPECT_TRUE(c.syncRunning());
+
+    c.toggleICloudSync();
+    run();
+    EXPECT_EQ(store().boolIfBool(QStringLiteral("iCloudSync")), false);
+    EXPECT_FALSE(c.syncRunning());
+    EXPECT_TRUE(QFile::exists(cloud + "/Quillomar/Quillomar Sync.plist"));
+}
+
+TEST_F(SettingsActions, aChangeUnderRightAwayIsPushedTwoSecondsAfterTheLast) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(QStringLiteral("iCloudSync"), true);
+    c.startSync();
+    const QString file = cloud + "/Quillomar/Quillomar Sync.plist";
+    store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
+    test::env().scheduler->advance(1.5);
+    store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+    test::env().scheduler->advance(1.5);
+    EXPECT_FALSE(QFile::exists(file));
+    test::env().scheduler->advance(0.6);
+    const auto written = settingsfile::readPlist(file);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->value("settings").toMap().value("rowSize"), "small");
+    c.stopSync();
+}
+
+TEST_F(SettingsActions, lastSyncedWording) {
+    const double now = 1.8e9;
+    const std::pair<double, QString> cases[] = {
+        {59, "just now"},       {60, "1 minute ago"},     {119, "1 minute ago"},
+        {120, "2 minutes ago"}, {3599, "59 minutes ago"}, {-30, "just now"},
+    };
+    for (const auto& [ago, text] : cases)
+        EXPECT_EQ(SettingsPart::relativeSyncTime(now - ago, now), text) << ago;
+}
+
+} // namespace

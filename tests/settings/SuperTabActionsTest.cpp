@@ -1,0 +1,162 @@
+// "Import from SuperTab 5…" from the menu to the report: the dialogs, what
+// each answer changes, and the report's lines.
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+#include "platform/plist/Plist.h"
+#include "settings/SuperTabImport.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int replaceRows = 1000;
+constexpr int addRows = 1001;
+constexpr int cancel = 1002;
+
+QVariantMap row(const QString& name, const QStringList& paths) {
+    QVariantList items;
+    for (const QString& path : paths)
+        items << QVariantMap{{QStringLiteral("ItemStateKey"), QVariantMap{{"Path", path}}}};
+    return {{QStringLiteral("TabRowProviderClassNameKey"), QStringLiteral("CustomProvider")},
+            {QStringLiteral("TabRowProviderStateKey"),
+             QVariantMap{{QStringLiteral("CustomProviderNameKey"), name},
+                         {QStringLiteral("ItemDetailsKey"), items}}}};
+}
+
+void writeState(const QVariantList& rows, const QVariantMap& settings = {},
+                const QString& folder = QStringLiteral("Library/Preferences/")) {
+    const QVariantMap state{{QStringLiteral("kTabRowProviderStatesKey"), rows}};
+    test::writeFile(folder + supertab::stateName,
+                    *platform::plist::encode(state, platform::plist::Format::Binary));
+    test::writeFile(folder + supertab::settingsName,
+                    *platform::plist::encode(settings, platform::plist::Format::Xml));
+}
+
+struct Imported {
+    QuillomarController c;
+    Imported() {
+        c.customTabs = {
+            CustomTab{.name = QStringLiteral("Mine"), .paths = {"/Applications/A.app"}}};
+        c.runningPosition = 1;
+    }
+    void run() {
+        c.importFromSuperTabChosen();
+        test::env().scheduler->runPending();
+    }
+    QStringList names() const {
+        QStringList list;
+        for (const CustomTab& tab : c.customTabs)
+            list << tab.name;
+        return list;
+    }
+};
+
+TEST(SuperTabActions, replacingTakesTheRowsTheLookAndTheHotkeyAndCanBeUndone) {
+    writeState({row("Work", {"/Applications/Mail.app", "https://x.org"}),
+                QVariantMap{{QStringLiteral("TabRowProviderClassNameKey"),
+                             QStringLiteral("ActiveApplicationsProvider")}},
+                row("Play", {"/Applications/Music.app"}),
+                QVariantMap{{QStringLiteral("TabRowProviderClassNameKey"),
+                             QStringLiteral("ClipboardHistoryProvider")}}},
+               {{QStringLiteral("ActivatesOnOptionTab"), true}});
+    Imported i;
+    test::env().dialogs->answerChecked(replaceRows, std::nullopt, true);
+    i.run();
+    const auto& shown = test::env().dialogs->shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "Import 2 rows from SuperTab 5?");
+    EXPECT_EQ(shown[0].text, "2 apps, files and folders were found in: Work, Play.\n\nReplace your "
+                             "current rows with SuperTab’s, or add SuperTab’s rows below yours?");
+    EXPECT_EQ(shown[0].buttons, (QStringList{"Replace My Rows", "Add to My Rows", "Cancel"}));
+    EXPECT_EQ(shown[0].checkBox, "Also match SuperTab’s look (separate rows, solid colors)");
+    EXPECT_TRUE(shown[0].checked);
+
+    EXPECT_EQ(i.names(), (QStringList{"Work", "Play"}));
+    EXPECT_EQ(i.c.runningPosition, 1);
+    auto& store = platform::SettingsStore::standard();
+    EXPECT_EQ(store.string(QuillomarController::hotkeyKey), "optionTab");
+    EXPECT_EQ(i.c.hotkey, "optionTab");
+    EXPECT_EQ(store.boolIfBool(QStringLiteral("individualRowCards")), true);
+    EXPECT_EQ(store.boolIfBool(QStringLiteral("solidCards")), true);
+    EXPECT_EQ(store.string(QuillomarController::runningColorKey), "Black");
+
+    EXPECT_EQ(shown[1].title, "SuperTab 5 import complete");
+    const QStringList lines = shown[1].text.split(QStringLiteral("\n\n"));
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Imported 2 rows with 2 items.");
+    EXPECT_EQ(lines[1],
+              "Colors and row order carried over; Running Apps is in SuperTab’s position.");
+    EXPECT_TRUE(lines[2].startsWith("Icon spacing set to "));
+    EXPECT_EQ(lines[3], "Hotkey set to Option-Tab (⌥ Tab), as in SuperTab.");
+    EXPECT_EQ(lines[4], "1 item (such as web sites or clipboards) couldn’t be imported.");
+    EXPECT_EQ(lines[5], "Not imported (no matching row type yet): ClipboardHistory.");
+    EXPECT_EQ(shown[1].buttons, QStringList{"Show Switcher"});
+
+    // The rows before the import come back with Undo.
+    i.c.undo();
+    EXPECT_EQ(i.names(), QStringList{"Mine"});
+}
+
+TEST(SuperTabActions, addingAppendsAndLeavesTheRunningPlaceAndLook) {
+    writeState({row("Work", {"/Applications/Mail.app"}),
+                QVariantMap{{QStringLiteral("TabRowProviderClassNameKey"),
+                             QStringLiteral("ActiveApplicationsProvider")}}},
+               {},
+               QStringLiteral("Library/Containers/com.spritec.supertab/Data/Library/"
+                              "Application Support/"));
+    Imported i;
+    test::env().dialogs->answerChecked(addRows, std::nullopt, false);
+    i.run();
+    EXPECT_EQ(i.names(), (QStringList{"Mine", "Work"}));
+    EXPECT_EQ(i.c.runningPosition, 1);
+    auto& store = platform::SettingsStore::standard();
+    EXPECT_FALSE(store.contains(QStringLiteral("solidCards")));
+    const auto& shown = test::env().dialogs->shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "Import 1 row from SuperTab 5?");
+    const QStringList lines = shown[1].text.split(QStringLiteral("\n\n"));
+    EXPECT_EQ(lines[0], "Imported 1 row with 1 items.");
+    // Adding keeps this program's running-apps place: no claim otherwise.
+    EXPECT_EQ(lines[1], "Colors and row order carried over.");
+    EXPECT_EQ(lines[3], "Hotkey unchanged.");
+}
+
+TEST(SuperTabActions, cancelOrABadFileChangesNothing) {
+    writeState({row("Work", {"/Applications/Mail.app"})});
+    {
+        Imported i;
+        test::env().dialogs->answer(cancel);
+        i.run();
+        EXPECT_EQ(i.names(), QStringList{"Mine"});
+        EXPECT_TRUE(i.c.undoSnapshots.empty());
+    }
+    test::writeFile(QStringLiteral("Library/Preferences/") + supertab::stateName, "<plist>");
+    {
+        Imported i;
+        const auto before = platform::SettingsStore::standard().values();
+        i.run();
+        const auto& shown = test::env().dialogs->shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().title, "That doesn’t look like SuperTab 5’s settings");
+        EXPECT_EQ(i.names(), QStringList{"Mine"});
+        EXPECT_EQ(platform::SettingsStore::standard().values(), before);
+    }
+}
+
+TEST(SuperTabActions, withoutAFileTheOpenPanelShowsHiddenFilesInPreferences) {
+    Imported i;
+    i.run();
+    ASSERT_EQ(test::env().fileChooser->asked.size(), 1u);
+    const platform::FileChoice& asked = test::env().fileChooser->asked.front();
+    EXPECT_TRUE(asked.showHidden);
+    EXPECT_FALSE(asked.multiple);
+    EXPECT_FALSE(asked.folders);
+    EXPECT_EQ(asked.prompt, "Import");
+    EXPECT_EQ(asked.startFolder, test::env().home + "/Library/Preferences");
+    EXPECT_TRUE(asked.message.contains(supertab::stateName));
+    EXPECT_TRUE(test::env().dialogs->shown().empty());
+    EXPECT_EQ(i.names(), QStringList{"Mine"});
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// The workspace entities, their query and the Focus filter's notification.
+#include "workspaces/FocusFilter.h"
+
+#include "platform/NotificationCenter.h"
+#include "support/TestEnvironment.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+void storeTwo() {
+    WorkspaceStore::save({Workspace{"default", "Default", {}, 0, std::nullopt, std::nullopt},
+                          Workspace{"W", "Studio", {}, 0, std::nullopt, std::nullopt}});
+}
+
+TEST(FocusFilter, theQueryListsStoredWorkspacesInStoredOrder) {
+    EXPECT_TRUE(WorkspaceQuery::suggestedEntities().empty());
+    storeTwo();
+    const std::vector<WorkspaceEntity> all = WorkspaceQuery::suggestedEntities();
+    EXPECT_EQ(all, (std::vector<WorkspaceEntity>{{"default", "Default"}, {"W", "Studio"}}));
+    EXPECT_EQ(all[0].displayTitle(), "Default"); // as stored, not translated
+    EXPECT_EQ(WorkspaceQuery::entities({"W", "default"}), all);
+    EXPECT_TRUE(WorkspaceQuery::entities({"nobody"}).empty());
+    // Unreadable: none.
+    test::env().settings->set(WorkspaceStore::key, QByteArray("[{"));
+    EXPECT_TRUE(WorkspaceQuery::suggestedEntities().empty());
+}
+
+TEST(FocusFilter, theQueryMayBeAskedFromAnotherThread) {
+    storeTwo();
+    std::vector<WorkspaceEntity> found;
+    QThread* worker = QThread::create([&found] { found = WorkspaceQuery::suggestedEntities(); });
+    worker->start();
+    while (!worker->wait(1))
+        QCoreApplication::processEvents();
+    delete worker;
+    EXPECT_EQ(found.size(), 2u);
+}
+
+TEST(FocusFilter, performPostsTheChosenIDOrNothing) {
+    std::vector<QVariant> posted;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &owner, WorkspaceStore::focusNotification,
+        [&posted](const platform::Notification& note) { posted.push_back(note.object); });
+    const QuillomarFocusFilter none;
+    const QuillomarFocusFilter studio{WorkspaceEntity{"W", "Studio"}};
+    EXPECT_EQ(none.displayTitle(), "First workspace");
+    EXPECT_EQ(studio.displayTitle(), "Studio");
+    none.perform();
+    studio.perform();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_FALSE(posted[0].isValid());
+    EXPECT_EQ(posted[1], QVariant(QStringLiteral("W")));
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "controller/QuillomarController.h"
+#include "support/TestEnvironment.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+inline std::vector<CustomTab> rowsNamed(std::initializer_list<const char*> names) {
+    std::vector<CustomTab> tabs;
+    for (const char* n : names)
+        tabs.push_back(CustomTab{QString::fromUtf8(n), {}});
+    return tabs;
+}
+
+inline QStringList names(const std::vector<CustomTab>& tabs) {
+    QStringList out;
+    for (const CustomTab& t : tabs)
+        out << t.name;
+    return out;
+}
+
+// A controller loaded from a stored list of workspaces A (active), B and C.
+struct WorkspaceFixture : ::testing::Test {
+    QuillomarController c;
+    int workspaceWrites = 0;
+    int fileWrites = 0;
+
+    static Workspace make(const QString& id, std::initializer_list<const char*> rows,
+                          qint64 position = 0, std::optional<QString> color = std::nullopt,
+                          std::optional<RunningAppsLook> look = std::nullopt) {
+        return Workspace{id, QStringLiteral("Name ") + id, rowsNamed(rows), position, color, look};
+    }
+
+    void store(const std::vector<Workspace>& list, const QString& active = QStringLiteral("A")) {
+        WorkspaceStore::save(list);
+        env().settings->set(WorkspaceStore::activeKey, active);
+        c.loadWorkspaces();
+    }
+
+    void SetUp() override {
+        QObject::connect(env().settings.get(), &platform::SettingsStore::changed,
+                         [this](const QString& key) {
+                             if (key == WorkspaceStore::key)
+                                 ++workspaceWrites;
+                         });
+        store(
+            {make("A", {"a1", "a2"}, 1), make("B", {"b1", "b2", "b3"}, 99), make("C", {"c1"}, -4)});
+        workspaceWrites = 0;
+    }
+
+    QStringList order() const {
+        QStringList ids;
+        for (const Workspace& w : c.workspaces)
+            ids << w.id;
+        return ids;
+    }
+    QStringList storedOrder() const {
+        QStringList ids;
+        for (const Workspace& w : WorkspaceStore::load())
+            ids << w.id;
+        return ids;
+    }
+};
+
+} // namespace test
