@@ -117,14 +117,15 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->text(), L(s.names.last()));
         EXPECT_NE(choice->text(), s.names.last());
-        // Chosen twice: the second time it is the ticked one and still reloads.
+        // Chosen twice: the second time it is the ticked one. Only a change
+        // rebuilds the panel, and never inside the menu.
         for (int round = 0; round < 2; ++round) {
             c.panelLayout.reset();
             choice->trigger();
             EXPECT_EQ(store().string(s.key), s.names.last());
             EXPECT_FALSE(c.panelLayout) << "reloaded inside the menu";
             env().scheduler->runPending();
-            EXPECT_TRUE(c.panelLayout);
+            EXPECT_EQ(bool(c.panelLayout), round == 0);
             choice = item(s.build(c, &owner)->menu(), s.names.last());
             EXPECT_TRUE(choice->isChecked());
         }
