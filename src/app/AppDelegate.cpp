@@ -5,6 +5,7 @@
 #include "language/HereWordings.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
+#include "platform/LanguageSystem.h"
 #include "platform/PagePreview.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
@@ -150,7 +151,8 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
             instance.runWhenFree();
             wait.exec();
         } else {
-            // A development copy ends the running one as it starts.
+            // A development copy: the running one quits, or is ended as
+            // this one starts.
             instance.runWhenFree();
         }
         break;
@@ -174,6 +176,8 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     QObject::connect(
         &instance, &platform::SingleInstance::filesOpened, &delegate,
         [&delegate](const QStringList& opened) { delegate.openFiles(fileUrls(opened)); });
+    QObject::connect(&instance, &platform::SingleInstance::quitRequested, &delegate,
+                     [] { platform::LanguageSystem::shared().quit(); });
     QObject::connect(&instance, &platform::SingleInstance::imageCopyStarted, &delegate,
                      [&delegate](const QString& imageTree) {
                          if (LaunchTarget* controller = delegate.controller())

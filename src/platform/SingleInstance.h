@@ -125,6 +125,8 @@ signals:
     // A new version started from its image (the tree holds our desktop
     // entry at its top) and waits for this copy to step aside.
     void imageCopyStarted(const QString& imageTree);
+    // A development copy started and asks this one to quit.
+    void quitRequested();
     // runWhenFree() has claimed the place again: see isListening().
     void settled();
 

@@ -48,6 +48,7 @@ struct Launch {
     Claim expected;
     bool filesArrive;
     bool imageAnnounced;
+    bool quitAsked;
 };
 
 TEST(SingleInstanceCopies, eachKindOfLaunchMeetsTheRunningCopyAsItShould) {
@@ -58,56 +59,26 @@ TEST(SingleInstanceCopies, eachKindOfLaunchMeetsTheRunningCopyAsItShould) {
     const QString deeperEntry = makeImage(QStringLiteral(".mount_deep"), Entry::Deeper);
     const QString imageExe = withEntry + QStringLiteral("/usr/bin/quillomar");
     const QString development = QStringLiteral("/home/u/src/build/quillomar");
+    const QString bareExe = withoutEntry + QStringLiteral("/usr/bin/quillomar");
+    const QString deepExe = deeperEntry + QStringLiteral("/usr/bin/quillomar");
+    const QString elsewhere = QStringLiteral("/opt/quillomar/bin/quillomar");
+    // clang-format off
     const Launch launches[] = {
-        {"the same executable again",
-         installed,
-         {},
-         false,
-         true,
-         me,
-         Claim::HandedOver,
-         true,
-         false},
-        {"a development build", development, {}, true, true, me, Claim::AnotherCopy, false, false},
+        // what                            kernel's exe  tree          dev    steps  user    claim               files  image  quit
+        {"the same executable again",      installed,    {},           false, true,  me,     Claim::HandedOver,  true,  false, false},
+        {"a development build",            development,  {},           true,  true,  me,     Claim::AnotherCopy, false, false, true},
         {"a development build, the running one not installed",
-         development,
-         {},
-         true,
-         false,
-         me,
-         Claim::AnotherCopy,
-         false,
-         false},
-        {"an installed copy of another place",
-         QStringLiteral("/opt/quillomar/bin/quillomar"),
-         {},
-         false,
-         true,
-         me,
-         Claim::HandedOver,
-         true,
-         false},
-        {"another user's process",
-         development,
-         {},
-         true,
-         true,
-         me + 1,
-         Claim::Failed,
-         false,
-         false},
-        {"an image with our entry", imageExe, withEntry, false, true, me, Claim::AnotherCopy, false,
-         true},
-        {"an image, the running copy not installed", imageExe, withEntry, false, false, me,
-         Claim::HandedOver, true, false},
-        {"an image without our entry", withoutEntry + QStringLiteral("/usr/bin/quillomar"),
-         withoutEntry, false, true, me, Claim::Failed, false, false},
-        {"an image with our entry only deeper down",
-         deeperEntry + QStringLiteral("/usr/bin/quillomar"), deeperEntry, false, true, me,
-         Claim::Failed, false, false},
-        {"an image it does not run from", development, withEntry, false, true, me, Claim::Failed,
-         false, false},
+                                           development,  {},           true,  false, me,     Claim::AnotherCopy, false, false, true},
+        {"an installed copy elsewhere",    elsewhere,    {},           false, true,  me,     Claim::HandedOver,  true,  false, false},
+        {"another user's process",         development,  {},           true,  true,  me + 1, Claim::Failed,      false, false, false},
+        {"an image with our entry",        imageExe,     withEntry,    false, true,  me,     Claim::AnotherCopy, false, true,  false},
+        {"an image, the running copy not installed",
+                                           imageExe,     withEntry,    false, false, me,     Claim::HandedOver,  true,  false, false},
+        {"an image without our entry",     bareExe,      withoutEntry, false, true,  me,     Claim::Failed,      false, false, false},
+        {"our entry only deeper down",     deepExe,      deeperEntry,  false, true,  me,     Claim::Failed,      false, false, false},
+        {"an image it does not run from",  development,  withEntry,    false, true,  me,     Claim::Failed,      false, false, false},
     };
+    // clang-format on
     const QStringList files = {QStringLiteral("/home/u/Rows.quillomar")};
     for (const Launch& launch : launches) {
         SCOPED_TRACE(launch.what);
@@ -120,6 +91,8 @@ TEST(SingleInstanceCopies, eachKindOfLaunchMeetsTheRunningCopyAsItShould) {
             [&](qint64 pid) { return pid == 4243 ? launch.executable : QString(); });
         QList<QStringList> received;
         QStringList announced;
+        int quitAsks = 0;
+        QObject::connect(&running, &SingleInstance::quitRequested, [&] { ++quitAsks; });
         QObject::connect(&running, &SingleInstance::filesOpened,
                          [&](const QStringList& paths) { received << paths; });
         QObject::connect(&running, &SingleInstance::imageCopyStarted,
@@ -136,9 +109,11 @@ TEST(SingleInstanceCopies, eachKindOfLaunchMeetsTheRunningCopyAsItShould) {
         EXPECT_EQ(later.claim(files, 5000), launch.expected) << later.errorString().toStdString();
         EXPECT_FALSE(later.isListening());
         // What is delivered is queued after the answer: one turn of the loop.
-        test::waitFor([&] { return !received.isEmpty() || !announced.isEmpty(); }, 500);
+        test::waitFor([&] { return !received.isEmpty() || !announced.isEmpty() || quitAsks > 0; },
+                      500);
         EXPECT_EQ(received, launch.filesArrive ? QList<QStringList>{files} : QList<QStringList>{});
         EXPECT_EQ(announced, launch.imageAnnounced ? QStringList{withEntry} : QStringList{});
+        EXPECT_EQ(quitAsks, launch.quitAsked ? 1 : 0);
         EXPECT_TRUE(running.isListening());
     }
 }

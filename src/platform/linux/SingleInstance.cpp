@@ -365,10 +365,15 @@ void SingleInstance::accept(QLocalSocket* socket) {
             socket->flush();
             socket->disconnectFromServer();
             if (*reply == givingWay) {
-                if (!decoded.imageTree.isEmpty())
-                    QMetaObject::invokeMethod(
-                        this, [this, tree = decoded.imageTree] { emit imageCopyStarted(tree); },
-                        Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, tree = decoded.imageTree] {
+                        if (tree.isEmpty())
+                            emit quitRequested();
+                        else
+                            emit imageCopyStarted(tree);
+                    },
+                    Qt::QueuedConnection);
             } else if (!decoded.paths.isEmpty()) {
                 QMetaObject::invokeMethod(
                     this, [this, paths = decoded.paths] { emit filesOpened(paths); },
@@ -390,7 +395,7 @@ std::optional<char> SingleInstance::answer(const QLocalSocket& socket, const Dec
         return std::nullopt;
     if (resolved(executable) == resolved(m_copy.executable))
         return acknowledgement;
-    // A development copy: it ends this one itself.
+    // A development copy: this one quits for it.
     if (decoded.imageTree.isEmpty())
         return givingWay;
     if (!isOurImage(decoded.imageTree, executable))
