@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QLatin1StringView>
+#include <QStringDecoder>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -57,6 +58,8 @@ public:
     // The text of a string member, escapes resolved (the text was checked).
     QString text(const Member& member) const {
         const QByteArrayView raw = m_text.sliced(member.from, member.to - member.from);
+        // As Qt's parser: a byte order mark that opens a plain string is
+        // dropped; one within a string that has escapes is kept.
         if (!member.escaped)
             return QString::fromUtf8(raw);
         QString out;
@@ -66,7 +69,7 @@ public:
             qsizetype plain = i;
             while (plain < raw.size() && raw[plain] != '\\')
                 ++plain;
-            out += QString::fromUtf8(raw.sliced(i, plain - i));
+            out += utf8(raw.sliced(i, plain - i));
             if (plain == raw.size())
                 break;
             const char e = raw[plain + 1];
@@ -100,6 +103,11 @@ public:
     }
 
 private:
+    // Checked UTF-8 as text, a byte order mark as a character.
+    static QString utf8(QByteArrayView bytes) {
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decode(bytes);
+    }
     char peek() const { return m_at < m_text.size() ? m_text[m_at] : '\0'; }
     bool atEnd() const { return m_at >= m_text.size(); }
     void skipBlanks() {
