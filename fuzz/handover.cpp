@@ -1,5 +1,6 @@
 // The message a later launch hands to the running one: any bytes decode or
-// are refused, and a complete message is exactly the encoding of its paths.
+// are refused, and a complete message is exactly the encoding of its kind,
+// its image's tree and its paths.
 #include "platform/SingleInstance.h"
 #include "support/Fuzz.h"
 
@@ -12,7 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     for (const QString& path : decoded.paths)
         fuzz::check(path.startsWith(u'/'), "a path that is not absolute");
-    const auto encoded = SingleInstance::encode(decoded.paths);
+    fuzz::check(decoded.imageTree.isEmpty() || decoded.imageTree.startsWith(u'/'),
+                "an image tree that is not absolute");
+    fuzz::check(decoded.kind == SingleInstance::Kind::AnotherCopy || decoded.imageTree.isEmpty(),
+                "a tree in a files message");
+    const auto encoded = SingleInstance::encode(decoded.paths, decoded.kind, decoded.imageTree);
     fuzz::check(encoded.has_value(), "decoded paths cannot be encoded");
     fuzz::check(*encoded == bytes, "a message does not encode back to itself");
     return 0;

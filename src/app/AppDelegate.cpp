@@ -5,6 +5,7 @@
 #include "language/HereWordings.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
+#include "platform/LanguageSystem.h"
 #include "platform/PagePreview.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
@@ -14,6 +15,7 @@
 #include "view/OwnDragRefusal.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
@@ -130,10 +132,30 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     for (int i = 1; i < argc; ++i)
         paths << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
 
-    platform::SingleInstance instance;
+    const platform::Places& places = platform::Places::current();
+    const bool fromImage = places.runningFromDiskImage;
+    platform::SingleInstance instance(
+        platform::SingleInstance::standardSocketPath(),
+        {places.executablePath, fromImage ? qEnvironmentVariable("APPDIR") : QString(),
+         !places.installedCopy && !fromImage, places.ownAppId, places.installedCopy && !fromImage});
     switch (instance.claim(paths)) {
     case platform::SingleInstance::Claim::HandedOver:
         return 0;
+    case platform::SingleInstance::Claim::AnotherCopy:
+        if (fromImage) {
+            // The running copy steps aside once its user has read why; this
+            // copy then starts with the offer to install itself.
+            QEventLoop wait;
+            QObject::connect(&instance, &platform::SingleInstance::settled, &wait,
+                             &QEventLoop::quit);
+            instance.runWhenFree();
+            wait.exec();
+        } else {
+            // A development copy: the running one quits, or is ended as
+            // this one starts.
+            instance.runWhenFree();
+        }
+        break;
     case platform::SingleInstance::Claim::Failed:
         std::fprintf(stderr, "Quillomar: %s\n", qPrintable(instance.errorString()));
         return 1;
@@ -154,6 +176,13 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     QObject::connect(
         &instance, &platform::SingleInstance::filesOpened, &delegate,
         [&delegate](const QStringList& opened) { delegate.openFiles(fileUrls(opened)); });
+    QObject::connect(&instance, &platform::SingleInstance::quitRequested, &delegate,
+                     [] { platform::LanguageSystem::shared().quit(); });
+    QObject::connect(&instance, &platform::SingleInstance::imageCopyStarted, &delegate,
+                     [&delegate](const QString& imageTree) {
+                         if (LaunchTarget* controller = delegate.controller())
+                             controller->imageCopyStarted(imageTree);
+                     });
     delegate.launch(fileUrls(paths), settings);
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QUrl>
 
 // What the application delegate needs of the controller: starting it and
@@ -12,4 +13,7 @@ public:
     virtual void start() = 0;
     virtual void openSharedRows(const QList<QUrl>& files) = 0;
     virtual void openPresetFiles(const QList<QUrl>& files) = 0;
+    // A new version of the program started from its image, whose tree this
+    // is, and waits for this copy to step aside.
+    virtual void imageCopyStarted(const QString& imageTree) { Q_UNUSED(imageTree); }
 };

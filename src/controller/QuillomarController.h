@@ -102,6 +102,7 @@ public:
     // Handed over from the application delegate.
     void openSharedRows(const QList<QUrl>& files) override;
     void openPresetFiles(const QList<QUrl>& files) override;
+    void imageCopyStarted(const QString& imageTree) override { installerStarted(imageTree); }
 
     // Runs a short command-line tool (such as one that writes another
     // program's preferences) and waits for it, giving up after a time-out.

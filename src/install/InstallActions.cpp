@@ -1,5 +1,6 @@
 // Installing the program into the user's home: the offer of a copy that runs
-// from its image, the menu's install, the other copies and stray installers.
+// from its image, the menu's install, the other copies, stray installers and
+// stepping aside for a new version.
 #include "controller/QuillomarController.h"
 #include "install/InstallPart.h"
 #include "install/SelfInstall.h"
@@ -10,12 +11,15 @@
 #include "platform/Places.h"
 #include "platform/Process.h"
 #include "platform/Reveal.h"
+#include "platform/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -67,8 +71,98 @@ bool InstallPart::offerMoveFromDiskImage() {
 void InstallPart::quitInstalledCopyIfTesting() {
     if (platform::Places::current().installedCopy || runningFromDiskImage())
         return;
-    for (const qint64 pid : otherCopiesRunning())
+    const std::vector<qint64> asked = otherCopiesRunning();
+    if (asked.empty())
+        return;
+    for (const qint64 pid : asked)
         ::kill(static_cast<pid_t>(pid), SIGTERM);
+    // A copy that has not quit when its time is up is ended; only one that
+    // is still one of ours, should its number have been given out again.
+    platform::after(quitWait, &ctl(), [asked] {
+        const std::vector<qint64> still = otherCopiesRunning();
+        for (const qint64 pid : asked)
+            if (std::find(still.begin(), still.end(), pid) != still.end())
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+    });
+}
+
+void InstallPart::watchForInstallers() {
+    if (!platform::Places::current().installedCopy || runningFromDiskImage())
+        return;
+    m_installerWatch = true;
+}
+
+void InstallPart::installerStarted(const QString& imageTree) {
+    if (!m_installerWatch)
+        return;
+    // The image's copy announced itself: its tree is looked at a moment
+    // later, as a volume is once mounted.
+    QPointer<QuillomarController> self(&ctl());
+    platform::after(installerLookDelay, &ctl(), [self, imageTree] {
+        if (self && quillomarInstallerApp(imageTree))
+            self->stepAsideForUpdate(imageTree);
+    });
+}
+
+std::optional<QString> InstallPart::quillomarInstallerApp(const QString& imageTree) {
+    const QFileInfo tree(imageTree);
+    const QString own = qEnvironmentVariable("APPDIR");
+    if (!tree.isAbsolute() || !tree.isDir() ||
+        (!own.isEmpty() && QFileInfo(own).canonicalFilePath() == tree.canonicalFilePath()))
+        return std::nullopt;
+    // Only the top of the tree: an entry deeper down is not the image's own.
+    const QString entry =
+        QDir(tree.absoluteFilePath()).filePath(platform::Places::current().ownAppId);
+    QFile file(entry);
+    if (!QFileInfo(entry).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine(4096).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (line == "[Desktop Entry]")
+            return entry;
+        break;
+    }
+    return std::nullopt;
+}
+
+void InstallPart::stepAsideForUpdate(const QString& imageTree) {
+    if (m_steppingAsideForUpdate)
+        return;
+    m_steppingAsideForUpdate = true;
+    ctl().dismiss();
+    ctl().bringToFront();
+    const QString app = QuillomarController::appName();
+    const QString then = L(QStringLiteral("Then drag ") + app +
+                           QStringLiteral(" to Applications. It starts again by itself."));
+    platform::DialogService::shared().runAlert(
+        {L(QStringLiteral("Getting ready for the update")),
+         L(QStringLiteral("Click OK and ") + app +
+           QStringLiteral(" will save a backup and quit, so the new version can be installed.") +
+           QStringLiteral("\n\n") + then),
+         {L(QStringLiteral("OK"))}});
+    // Whatever ended the alert, the hand-over goes on.
+    ctl().backUp(true);
+    startAgainAfterUpdate(imageTree);
+    platform::LanguageSystem::shared().quit();
+}
+
+void InstallPart::startAgainAfterUpdate(const QString& imageTree) {
+    const platform::Places& places = platform::Places::current();
+    if (places.executablePath.isEmpty())
+        return;
+    const QString exe = places.executablePath;
+    // The size that must settle is the program's tree beside its
+    // executable's folder when it has one (~/.local/lib/quillomar for
+    // ~/.local/bin), else the executable alone.
+    const QString tree =
+        QDir::cleanPath(QFileInfo(exe).absolutePath() + QStringLiteral("/../lib/quillomar"));
+    const QString app = QFileInfo(tree).isDir() ? tree : exe;
+    const QStringList arguments = selfinstall::watcherArguments(app, imageTree, exe);
+    // A watcher that cannot start leaves the program to be started by hand.
+    platform::Launcher::shared().startDetached(
+        {QStringLiteral("/bin/sh"), arguments, places.home, {}});
 }
 
 void InstallPart::removeStrayInstallersFromApplications() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/ControllerPart.h"
-#include "base/Placeholders.h"
 #include "install/LicenseAgreementWindow.h"
 #include "install/SetupAssistant.h"
 #include "install/UpdateInfo.h"
@@ -76,7 +75,21 @@ public:
     void quitInstalledCopyIfTesting();
     // Installer images left at the top of ~/Applications go to the Trash.
     void removeStrayInstallersFromApplications();
-    void watchForInstallers() { placeholders::reached("watchForInstallers"); }
+    // The installed copy watches for a new version started from its image
+    // (the single-instance socket tells): it then steps aside. Idempotent.
+    void watchForInstallers();
+    bool isWatchingForInstallers() const { return m_installerWatch; }
+    // A copy started from the image whose tree this is waits for this one.
+    void installerStarted(const QString& imageTree);
+    // How long after it announced itself the image is looked at.
+    static constexpr double installerLookDelay = 0.5;
+    // Our desktop entry at the top of an image's tree, unless the tree is
+    // this copy's own; nothing when there is none.
+    static std::optional<QString> quillomarInstallerApp(const QString& imageTree);
+    // Tells what happens, saves a backup, starts the watcher that reopens
+    // the program once it has been replaced, and quits. Once only.
+    void stepAsideForUpdate(const QString& imageTree);
+    void startAgainAfterUpdate(const QString& imageTree);
     // The menu's "Install in Applications…": asks, then installs.
     void installClicked();
     void installIntoApplications();
@@ -91,6 +104,8 @@ public:
 
 private:
     bool m_installing = false;
+    bool m_installerWatch = false;
+    bool m_steppingAsideForUpdate = false;
     // The stored moment of the last successful fetch, now when it is.
     static void noteUpdateFetched();
     platform::TimerHandle m_firstUpdateCheck;

@@ -279,4 +279,16 @@ start
         .replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
+QStringList watcherArguments(const QString& app, const QString& volume, const QString& executable,
+                             int passes) {
+    // The first shell starts the second in the background and ends at once;
+    // the second, under nohup, outlives the program.
+    return {QStringLiteral("-c"),
+            QStringLiteral("nohup /bin/sh -c \"$0\" \"$1\" \"$2\" \"$3\" >/dev/null 2>&1 &"),
+            watcherScript(passes),
+            app,
+            volume,
+            executable};
+}
+
 } // namespace selfinstall

@@ -49,5 +49,9 @@ QStringList strayInstallers(const QString& folder, const QString& appName, const
 // volume is gone, or an hour has passed: $0 the application, $1 the volume,
 // $2 the executable. `passes` bounds its one-second passes.
 QString watcherScript(int passes = 3600);
+// The arguments of /bin/sh that run the watcher detached under nohup, its
+// output discarded; the paths travel only as positional parameters.
+QStringList watcherArguments(const QString& app, const QString& volume, const QString& executable,
+                             int passes = 3600);
 
 } // namespace selfinstall

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QLocalSocket;
@@ -13,18 +14,42 @@ namespace platform {
 class LocalListener;
 
 // Keeps one running copy of the program per user. The first launch listens on
-// a local socket that only its user can reach; a later launch hands the files
-// it was given to that copy and ends.
+// a local socket that only its user can reach; a later launch of the same
+// executable hands the files it was given to that copy and ends. A launch of
+// another copy (a development build, a new version in its image) says so
+// instead: the running copy then gives way to it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Claim {
-        Running,    // this process is the one instance (see isListening())
-        HandedOver, // another instance runs and acknowledged the files
-        Failed,     // another instance may run but did not take the files; see errorString()
+        Running,     // this process is the one instance (see isListening())
+        HandedOver,  // another instance runs and acknowledged the files
+        AnotherCopy, // another copy runs and gives way: see runWhenFree()
+        Failed,      // another instance may run but did not take the files; see errorString()
     };
 
+    // What this copy of the program is.
+    struct Copy {
+        QString executable;       // its executable file
+        QString imageTree;        // the unpacked image's tree it runs from (APPDIR); empty: none
+        bool development = false; // neither installed nor run from an image
+        // Our desktop entry's file name: an image's tree holds it at its top.
+        QString desktopEntry;
+        // Whether this copy steps aside for a new version started from its image.
+        bool stepsAsideForImages = false;
+    };
+
+    // What the kernel tells of the process at the other end of a connection;
+    // tests put in other processes.
+    struct Peer {
+        uint userId = 0;
+        qint64 processId = 0;
+    };
+    using PeerOf = std::function<std::optional<Peer>(qintptr socketDescriptor)>;
+    using ExecutableOf = std::function<QString(qint64 processId)>;
+
     explicit SingleInstance(QString socketPath = standardSocketPath(), QObject* parent = nullptr);
+    SingleInstance(QString socketPath, Copy copy, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // The user's socket, in the user's runtime folder (XDG_RUNTIME_DIR); where
@@ -38,6 +63,16 @@ public:
     // instance runs (no socket, or one left behind by a crash) this process
     // becomes the running instance and listens.
     Claim claim(const QStringList& paths, int timeoutMs = 5000);
+    // After Claim::AnotherCopy: claims the place again once the running copy
+    // has ended (checked every `pollMs`), then emits settled().
+    void runWhenFree(int pollMs = 100);
+
+    // Where the facts about a peer come from (the kernel's, by default).
+    void setPeerFacts(PeerOf peer, ExecutableOf executable);
+    // The process at the other end (peer credentials) and a process's
+    // executable (/proc/<pid>/exe): the kernel's own records.
+    static std::optional<Peer> kernelPeer(qintptr socketDescriptor);
+    static QString kernelExecutable(qint64 processId);
 
     // Whether later launches can reach this instance. A process that could
     // not make its socket still runs, alone.
@@ -45,29 +80,40 @@ public:
     QString socketPath() const { return m_socketPath; }
     QString errorString() const { return m_error; }
 
-    // The hand-over message: a magic word, a version byte and the length of
-    // the payload (32-bit big-endian), then each path as UTF-8 ended by a NUL
-    // byte (the one byte no path can hold).
+    // The hand-over message: a magic word, a version byte, the kind of
+    // message and the length of the payload (32-bit big-endian), then each
+    // path as UTF-8 ended by a NUL byte (the one byte no path can hold). A
+    // copy message starts with the tree of the image the copy runs from
+    // (empty when none), then its files.
+    enum class Kind : char { Files = 1, AnotherCopy = 2 };
+    static constexpr qsizetype headerSize = 10;
     static constexpr qsizetype maxPayload = 4 * 1024 * 1024;
+    // The running copy took the files: the launch ends.
     static constexpr char acknowledgement = '\x06';
+    // The running copy gives way: the other copy runs.
+    static constexpr char givingWay = '\x11';
 
     // Hand-overs are a few bytes from a launch that ends at once: a few
     // connections at a time, and a bound on the bytes held across them, keep
     // stalled or flooding senders from taking the program's memory.
     static constexpr int maxConnections = 4;
-    static constexpr qsizetype maxBuffered = 2 * (maxPayload + 9);
+    static constexpr qsizetype maxBuffered = 2 * (maxPayload + headerSize);
     // Connections open and bytes held now (for tests).
     int openConnections() const { return m_connections; }
     qsizetype bufferedBytes() const { return m_buffered; }
 
     // The message for `paths`; nothing when a path is not absolute, holds a
-    // NUL or the whole is over maxPayload.
-    static std::optional<QByteArray> encode(const QStringList& paths);
+    // NUL or the whole is over maxPayload. A copy message also carries
+    // `imageTree`, empty or absolute.
+    static std::optional<QByteArray> encode(const QStringList& paths, Kind kind = Kind::Files,
+                                            const QString& imageTree = {});
 
     struct Decoded {
         enum class Status { Incomplete, Complete, Invalid };
         Status status = Status::Incomplete;
+        Kind kind = Kind::Files;
         QStringList paths;
+        QString imageTree;
     };
     // Reads a message from the bytes received so far.
     static Decoded decode(const QByteArray& bytes);
@@ -76,14 +122,31 @@ signals:
     // Files that a later launch handed over: absolute paths, in their order;
     // emitted from the event loop just after their receipt was acknowledged.
     void filesOpened(const QStringList& paths);
+    // A new version started from its image (the tree holds our desktop
+    // entry at its top) and waits for this copy to step aside.
+    void imageCopyStarted(const QString& imageTree);
+    // A development copy started and asks this one to quit.
+    void quitRequested();
+    // runWhenFree() has claimed the place again: see isListening().
+    void settled();
 
 private:
-    enum class Attempt { NoServer, Acknowledged, Unanswered, Refused };
-    Attempt handOver(const QByteArray& message, int timeoutMs);
+    enum class Attempt { NoServer, Acknowledged, GivenWay, Unanswered, Refused };
+    using MessageFor = std::function<QByteArray(const QString& runningExecutable)>;
+    Attempt handOver(const MessageFor& message, int timeoutMs);
     bool listen();
     void accept(QLocalSocket* socket);
+    bool isOurs(const QLocalSocket& socket) const;
+    // The answer to a complete message: acknowledgement, givingWay or none
+    // (the message is ignored).
+    std::optional<char> answer(const QLocalSocket& socket, const Decoded& decoded);
+    bool isOurImage(const QString& imageTree, const QString& executable) const;
 
     QString m_socketPath;
+    Copy m_copy;
+    PeerOf m_peerOf = kernelPeer;
+    ExecutableOf m_executableOf = kernelExecutable;
+    qint64 m_runningPid = 0;
     LocalListener* m_listener = nullptr;
     QString m_error;
     int m_connections = 0;

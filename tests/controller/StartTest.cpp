@@ -85,10 +85,10 @@ platform::SettingsStore& settings() {
 
 TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     setPlaces(false, false);
-    Placeholders log;
     Started s;
     s.c.start();
-    EXPECT_EQ(log.count("watchForInstallers"), 1);
+    // Only the installed copy watches for a new version's installer.
+    EXPECT_FALSE(s.c.isWatchingForInstallers());
     // Front documents are followed and the first gather of recent files is under way.
     EXPECT_TRUE(s.c.documentWatchTimer.isActive());
     EXPECT_EQ(test::env().runningApplications->activationWatchers.size(), 1u);
@@ -127,12 +127,19 @@ TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
     EXPECT_EQ(s.c.activeWorkspaceID, "w1");
 }
 
+TEST(Start, theInstalledCopyWatchesForANewVersionsInstaller) {
+    setPlaces(true, false);
+    Started s;
+    s.c.start();
+    EXPECT_TRUE(s.c.isWatchingForInstallers());
+}
+
 TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
     for (const bool moveBegins : {true, false}) {
         SCOPED_TRACE(moveBegins);
         setPlaces(false, true);
-        Placeholders log;
         const auto before = env().dialogs->shown().size();
+        const auto watchers = env().runningApplications->activationWatchers.size();
         // "Move to Applications"; the install then fails here (no executable)
         // and says so, or "Not Now".
         env().dialogs->answer(moveBegins ? platform::DialogService::firstButton
@@ -142,7 +149,9 @@ TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
         ASSERT_GT(env().dialogs->shown().size(), before);
         EXPECT_TRUE(env().dialogs->shown()[before].title.startsWith(QStringLiteral("Move ")));
         ASSERT_TRUE(s.c.panel);
-        EXPECT_EQ(log.count("watchForInstallers"), moveBegins ? 0 : 1);
+        // The start goes on past the offer only when the copy stays.
+        EXPECT_EQ(env().runningApplications->activationWatchers.size() - watchers,
+                  moveBegins ? 0U : 1U);
         EXPECT_EQ(s.tap->installs, moveBegins ? 0 : 1);
         env().scheduler->advance(5);
         for (auto i = before; i < env().dialogs->shown().size(); ++i)

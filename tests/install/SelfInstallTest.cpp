@@ -75,6 +75,38 @@ TEST_F(Install, putsTheProgramItsTreeAndItsDesktopFilesUnderTheHome) {
     }
 }
 
+// The desktop reads a rows file's type from the database the install updated.
+TEST_F(Install, theDesktopKnowsTheTypesOfOurFilesAfterwards) {
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+        GTEST_SKIP() << "gio or update-mime-database is not installed (libglib2.0-bin, "
+                        "shared-mime-info)";
+    ASSERT_EQ(selfinstall::install(source, target), std::nullopt);
+    const struct {
+        const char* name;
+        const char* type;
+    } cases[] = {{"Rows.quillomar", "application/x-quillomar-rows"},
+                 {"Look.quillomarpreset", "application/x-quillomar-preset"}};
+    for (const auto& c : cases) {
+        const QString file = home + QStringLiteral("/") + QString::fromLatin1(c.name);
+        write(file, "<plist/>");
+        QProcess info;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), target.data);
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/share"));
+        // The local files only: no daemon of the session is asked.
+        env.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
+        info.setProcessEnvironment(env);
+        info.start(gio, {QStringLiteral("info"), QStringLiteral("-a"),
+                         QStringLiteral("standard::content-type"), file});
+        ASSERT_TRUE(info.waitForFinished(20000));
+        EXPECT_TRUE(
+            info.readAllStandardOutput().contains(QByteArray("standard::content-type: ") + c.type))
+            << c.name << ' ' << info.readAllStandardError().constData();
+    }
+}
+
 TEST_F(Install, aFailedCopyKeepsTheInstalledProgramWhole) {
     write(target.executable(), "old program");
     write(target.lib + QStringLiteral("/usr/lib/libextra.so"), "old library");
@@ -146,12 +178,18 @@ struct Watcher : ::testing::Test {
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         };
         tool("sleep", "exit 0\n");
-        tool("nohup", "printf '%s\\n' \"$*\" >> \"$STARTED_LOG\"\n");
+        // The watcher itself runs under nohup too: that one is let through.
+        tool("nohup", "[ \"$1\" = /bin/sh ] && exec \"$@\"\n"
+                      "printf '%s\\n' \"$*\" >> \"$STARTED_LOG\"\n");
     }
     // Runs the watcher with `passes`; `during` runs on each pass's sleep.
     // Only a start is sent to the background: waiting for its line is
     // waiting for something that comes; with no start nothing is pending.
     QStringList run(int passes, int starts, const QByteArray& onSleep = {}) {
+        return runWith({QStringLiteral("-c"), selfinstall::watcherScript(passes), app, volume, exe},
+                       starts, onSleep);
+    }
+    QStringList runWith(const QStringList& arguments, int starts, const QByteArray& onSleep = {}) {
         if (!onSleep.isEmpty()) {
             write(tools + QStringLiteral("/sleep"), "#!/bin/sh\n" + onSleep + "\nexit 0\n");
         }
@@ -162,8 +200,7 @@ struct Watcher : ::testing::Test {
         env.insert(QStringLiteral("WATCH_EXE"), exe);
         env.insert(QStringLiteral("WATCH_VOL"), volume);
         shell.setProcessEnvironment(env);
-        shell.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), selfinstall::watcherScript(passes), app, volume, exe});
+        shell.start(QStringLiteral("/bin/sh"), arguments);
         EXPECT_TRUE(shell.waitForFinished(30000));
         EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().constData();
         EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/pwned")));
@@ -194,6 +231,13 @@ TEST_F(Watcher, startsTheOldProgramWhenTheVolumeIsGoneOrThePassesAreSpent) {
     QFile::remove(log);
     QDir().mkpath(volume);
     EXPECT_EQ(run(3, 1), QStringList({exe}));
+}
+
+// As the program starts it: in the background under nohup, the first shell
+// ending at once, the paths still only parameters.
+TEST_F(Watcher, runsDetachedAsTheProgramStartsIt) {
+    QDir(volume).removeRecursively();
+    EXPECT_EQ(runWith(selfinstall::watcherArguments(app, volume, exe, 10), 1), QStringList({exe}));
 }
 
 TEST_F(Watcher, startsNothingWhileTheProgramAlreadyRuns) {

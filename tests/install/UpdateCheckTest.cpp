@@ -17,6 +17,54 @@ using Response = test::LoopbackServer::Response;
 
 namespace {
 
+// The file is read as strict JSON: a broken text is no information, however
+// much of it looks right.
+TEST(UpdateInfoReading, onlyWellFormedJsonIsRead) {
+    const QByteArray good = R"("version":"2","download":"https://a.test/")";
+    const QByteArray deep = QByteArray(100, '[') + QByteArray(100, ']');
+    const struct {
+        const char* what;
+        QByteArray body;
+        bool reads;
+    } cases[] = {
+        {"plain", "{" + good + "}", true},
+        {"blanks around and a byte order mark", "\xEF\xBB\xBF \n{" + good + "}\r\n", true},
+        {"nested values skipped", "{" + good + R"(,"x":[1,-0.5e-3,{"y":[true,false,null]}]})",
+         true},
+        {"a trailing comma", "{" + good + ",}", false},
+        {"a comment", "{" + good + "/* c */}", false},
+        {"single quotes", R"({'version':'2','download':'https://a.test/'})", false},
+        {"a raw line feed in a text",
+         R"({"version":"2)"
+         "\n"
+         R"(","download":"https://a.test/"})",
+         false},
+        {"an unknown escape", "{" + good + R"(,"x":"\q"})", false},
+        {"a short unicode escape", "{" + good + R"(,"x":"\u12"})", false},
+        {"invalid UTF-8", "{" + good + ",\"x\":\"\xC0\xAF\"}", false},
+        {"an encoded surrogate", "{" + good + ",\"x\":\"\xED\xA0\x80\"}", false},
+        {"text after the object", "{" + good + "} {}", false},
+        {"a number too large", "{" + good + R"(,"x":1e400})", false},
+        {"a leading zero", "{" + good + R"(,"x":01})", false},
+        {"a bare word", "{" + good + R"(,"x":yes})", false},
+        {"unclosed", "{" + good, false},
+        {"nested a hundred deep", "{" + good + ",\"x\":" + deep + "}", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(update::readUpdateInfo(c.body, false).has_value(), c.reads) << c.what;
+}
+
+TEST(UpdateInfoReading, escapesAreResolvedAndTheLastOfTwoMembersCounts) {
+    const auto info = update::readUpdateInfo(
+        R"({"version":"1","v\u0065rsion":"2\u00e9\ud83d\ude00","download":"https:\/\/a.test\/q",)"
+        R"("notes":"a\tb\n\"c\"\\"})",
+        false);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->version, QStringLiteral("2\u00e9\U0001F600"));
+    EXPECT_EQ(info->download, QUrl(QStringLiteral("https://a.test/q")));
+    EXPECT_EQ(info->notes, QStringLiteral("a\tb\n\"c\"\\"));
+}
+
 TEST(UpdateInfoReading, takesWhatTheFileOffersAndNothingUnsafe) {
     const QByteArray huge = "{\"version\":\"2.0\",\"download\":\"https://a.test/q\",\"notes\":\"" +
                             QByteArray(update::maxFileBytes, 'x') + "\"}";

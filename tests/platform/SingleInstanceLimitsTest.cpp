@@ -53,7 +53,7 @@ int connectTo(const QString& path) {
 }
 
 QByteArray header(quint32 length) {
-    QByteArray bytes("QLMR\x01", 5);
+    QByteArray bytes("QLMR\x02\x01", 6);
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes += char(length >> shift);
     return bytes;

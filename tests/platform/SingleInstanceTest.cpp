@@ -37,7 +37,7 @@ template <typename Object, typename Signal> bool waitFor(Object* sender, Signal 
 }
 
 QByteArray header(quint32 length) {
-    QByteArray bytes("QLMR\x01", 5);
+    QByteArray bytes("QLMR\x02\x01", 6);
     bytes += char(length >> 24);
     bytes += char(length >> 16);
     bytes += char(length >> 8);
@@ -233,7 +233,7 @@ TEST(SingleInstanceMessage, encodingRefusesWhatCannotTravel) {
 
 TEST(SingleInstanceMessage, aWrongStartIsRefusedBeforeTheRestArrives) {
     EXPECT_EQ(SingleInstance::decode("X").status, Status::Invalid);
-    EXPECT_EQ(SingleInstance::decode(QByteArray("QLMR\x02", 5)).status, Status::Invalid);
+    EXPECT_EQ(SingleInstance::decode(QByteArray("QLMR\x01", 5)).status, Status::Invalid);
     EXPECT_EQ(SingleInstance::decode(header(SingleInstance::maxPayload + 1)).status,
               Status::Invalid);
 }

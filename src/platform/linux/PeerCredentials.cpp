@@ -7,6 +7,11 @@
 namespace platform {
 
 std::optional<uint> peerUserId(qintptr socketDescriptor) {
+    const auto ids = peerIds(socketDescriptor);
+    return ids ? std::optional<uint>(ids->userId) : std::nullopt;
+}
+
+std::optional<PeerIds> peerIds(qintptr socketDescriptor) {
     if (socketDescriptor < 0)
         return std::nullopt;
     ucred credentials{};
@@ -15,7 +20,7 @@ std::optional<uint> peerUserId(qintptr socketDescriptor) {
                      &size) != 0 ||
         size != sizeof credentials)
         return std::nullopt;
-    return static_cast<uint>(credentials.uid);
+    return PeerIds{static_cast<uint>(credentials.uid), static_cast<qint64>(credentials.pid)};
 }
 
 uint currentUserId() {
