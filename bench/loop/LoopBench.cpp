@@ -48,6 +48,8 @@ struct Samples {
 struct Figures {
     Samples some, nothing, first, ready, hotkey;
     double rssIdle = -1, pssIdle = -1, rssShown = -1, pssShown = -1, rssAfter = -1, pssAfter = -1;
+    // The program's own account of its start steps and their times.
+    QStringList startSteps;
 };
 
 // Names of letters that never hold q or x, so that a text with one of them
@@ -209,8 +211,9 @@ bool saysWithin(const QString& file, const QByteArray& text, double capSeconds) 
 QString quillomar(Desktop& d, const Home& home, const QString& program, int keys, int shows,
                   Figures& f) {
     QProcessEnvironment env = home.environment();
-    // The program says when its key tap is installed.
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillomar.hotkeys.debug=true"));
+    // The program says when its key tap is installed, and what each start step took.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("quillomar.hotkeys.debug=true;quillomar.start.debug=true"));
     const QString log = home.dir.path() + QStringLiteral("/program.log");
     const auto command = offline(program);
     d.drain();
@@ -225,6 +228,10 @@ QString quillomar(Desktop& d, const Home& home, const QString& program, int keys
     d.settle(500, 30);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     std::tie(f.rssIdle, f.pssIdle) = memory(process->processId());
+    if (QFile file(log); file.open(QIODevice::ReadOnly))
+        for (const QByteArray& text : file.readAll().split('\n'))
+            if (text.startsWith("quillomar.start: "))
+                f.startSteps << QString::fromUtf8(text.mid(17));
 
     for (int show = 0; show < shows; ++show) {
         d.drain();
@@ -403,6 +410,7 @@ int main(int argc, char** argv) {
              mb(dm.rssShown, dm.pssShown), mb(dr.rssShown, dr.pssShown), QString());
         line(QStringLiteral("RSS / PSS MB hidden again"), mb(q.rssAfter, q.pssAfter), QString(),
              QString(), QString());
+        out << "Quillomar's start steps: " << q.startSteps.join(QStringLiteral("; ")) << "\n";
         out.flush();
     }
     out << "\nload average after: " << load() << "\n";

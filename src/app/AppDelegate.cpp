@@ -15,12 +15,18 @@
 #include "view/OwnDragRefusal.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.start.debug=true"):
+// what the steps before the controller starts cost.
+Q_LOGGING_CATEGORY(startLog, "quillomar.start", QtInfoMsg)
+
 QList<QUrl> fileUrls(const QStringList& paths) {
     QList<QUrl> urls;
     urls.reserve(paths.size());
@@ -112,7 +118,14 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     if (argc == 4 && std::strcmp(argv[1], platform::pages::pagePreviewOption) == 0)
         return platform::pages::renderMain(QString::fromLocal8Bit(argv[2]),
                                            QString::fromLatin1(argv[3]).toInt());
+    QElapsedTimer clock;
+    clock.start();
+    const auto took = [&clock](const char* step) {
+        qCDebug(startLog, "%s: %.1f ms", step, double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+    };
     QApplication app(argc, argv);
+    took("application");
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
     // The program lives in the background; closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -132,6 +145,7 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     for (int i = 1; i < argc; ++i)
         paths << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
 
+    took("services");
     const platform::Places& places = platform::Places::current();
     const bool fromImage = places.runningFromDiskImage;
     platform::SingleInstance instance(
@@ -166,7 +180,9 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
         break;
     }
 
+    took("single instance");
     const platform::SettingsStore::LoadResult settings = services.settings.load();
+    took("settings read");
     // The language is fixed for the run once the stored choice can be read.
     AppLanguage::decide();
     // Texts that would be false on this desktop show its own wordings.

@@ -16,12 +16,33 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
 
+namespace {
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.start.debug=true"):
+// what each start step costs, to see what stands before the hotkeys work.
+Q_LOGGING_CATEGORY(startLog, "quillomar.start", QtInfoMsg)
+
+class StepTimes {
+public:
+    StepTimes() { m_clock.start(); }
+    void operator()(const char* step) {
+        qCDebug(startLog, "%s: %.1f ms", step, double(m_clock.nsecsElapsed()) / 1e6);
+        m_clock.restart();
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+} // namespace
+
 void QuillomarController::start() {
+    StepTimes took;
     auto& settings = platform::SettingsStore::standard();
     // 1. The shared reference comes first: services started below may ask for it.
     s_shared = this;
@@ -30,63 +51,80 @@ void QuillomarController::start() {
     // 3. to 6.
     useCurrentAppIcon();
     setUpEditMenu();
+    took("icon and edit menu");
     loadTabs();
+    took("rows loaded");
     buildPanel();
+    took("panel built");
     // 7. A copy running from a disk image may hand over to the moved copy.
     if (runningFromDiskImage() && offerMoveFromDiskImage())
         return;
+    // The hotkeys come first: with the rows loaded and the panel built, a
+    // summons can be answered, and everything below can wait for its turn.
+    startEventTap();
+    took("hotkeys");
     // Right after start, the rows are made once while the panel waits hidden,
     // so that even the first summons only maps it.
-    platform::mainQueue(this, [this] { preparePanel(); });
-    // 8. to 19.
-    quitInstalledCopyIfTesting();
-    removeStrayInstallersFromApplications();
-    watchForInstallers();
-    watchRunningApps();
-    // A new catalogue of installed applications reads a running search again.
-    watchInstalledApps();
-    // Drives coming and going keep drives rows current.
-    watchDrives();
-    backUpIfDue();
-    startSync();
-    FolderColorizer::shared().startWatching();
-    startUpdateChecks();
-    watchMenuBarDoubleClicks();
-    watchFrontDocuments();
-    refreshRecentFiles(true);
-    updateWorkspaceUI();
-    // 20. Other parts ask for a workspace to come forward by notification.
-    QPointer<QuillomarController> self(this);
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, WorkspaceStore::focusNotification, [self](const platform::Notification& note) {
-            if (self)
-                self->focusChangedWorkspace(note.object);
-        });
-    // 21.
-    updateMenuBarIcon();
-    setUpLoginItemIfNeeded();
-    followSettingsReplacement();
-    auto& scheduler = platform::Scheduler::shared();
-    // 22. The own file-name index starts once the program has settled.
-    if (searchesWithoutSpotlight())
-        scheduler.after(fileIndexDelay, this, [] { FileNameIndex::shared().start(); });
-    // 23. The installed copy asks for the agreement first; the setup
-    // assistant then guides through the permissions.
-    if (isInstalledCopy()) {
-        scheduler.after(agreementDelay, this, [self] {
-            if (self)
-                self->agreementStep();
-        });
-    } else {
-        if (usesVoice() && voicePermissionUnasked())
-            scheduler.after(voiceAskDelay, this, [self] {
+    platform::mainQueue(this, [this] {
+        StepTimes rebuilt;
+        preparePanel();
+        rebuilt("rows made");
+    });
+    // The steps that can wait until the hotkeys work.
+    platform::mainQueue(this, [this] {
+        StepTimes took;
+        // 8. to 19.
+        quitInstalledCopyIfTesting();
+        removeStrayInstallersFromApplications();
+        watchForInstallers();
+        watchRunningApps();
+        // A new catalogue of installed applications reads a running search again.
+        watchInstalledApps();
+        // Drives coming and going keep drives rows current.
+        watchDrives();
+        took("watchers");
+        backUpIfDue();
+        startSync();
+        FolderColorizer::shared().startWatching();
+        startUpdateChecks();
+        took("backup, sync, folder colours, updates");
+        watchMenuBarDoubleClicks();
+        watchFrontDocuments();
+        refreshRecentFiles(true);
+        updateWorkspaceUI();
+        took("recent files and workspaces");
+        // 20. Other parts ask for a workspace to come forward by notification.
+        QPointer<QuillomarController> self(this);
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, WorkspaceStore::focusNotification, [self](const platform::Notification& note) {
                 if (self)
-                    self->askForVoicePermission(false);
+                    self->focusChangedWorkspace(note.object);
             });
-        platform::isProcessTrusted(true);
-    }
-    // 24. and 25. The hotkeys, retried each second until they can be installed.
-    startEventTap();
+        // 21.
+        updateMenuBarIcon();
+        setUpLoginItemIfNeeded();
+        followSettingsReplacement();
+        auto& scheduler = platform::Scheduler::shared();
+        // 22. The own file-name index starts once the program has settled.
+        if (searchesWithoutSpotlight())
+            scheduler.after(fileIndexDelay, this, [] { FileNameIndex::shared().start(); });
+        // 23. The installed copy asks for the agreement first; the setup
+        // assistant then guides through the permissions.
+        if (isInstalledCopy()) {
+            scheduler.after(agreementDelay, this, [self] {
+                if (self)
+                    self->agreementStep();
+            });
+        } else {
+            if (usesVoice() && voicePermissionUnasked())
+                scheduler.after(voiceAskDelay, this, [self] {
+                    if (self)
+                        self->askForVoicePermission(false);
+                });
+            platform::isProcessTrusted(true);
+        }
+        took("menu bar icon, login item, settings file");
+    });
 }
 
 void QuillomarController::agreementStep() {

@@ -6,15 +6,30 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 
 namespace {
-void paintCard(QWidget* target, const CardView* card, const QColor* fill) {
+void paintCard(QWidget* target, const CardView* card, const QColor* fill, const QRegion& dirty) {
     QPainter p(target);
     p.setRenderHint(QPainter::Antialiasing);
     const double inset = card->borderWidth / 2;
     const QRectF box = QRectF(card->rect()).adjusted(inset, inset, -inset, -inset);
     const double r = std::max(0.0, std::min(card->radius, std::min(box.width(), box.height()) / 2));
     if (fill) {
+        // Away from the rounded corners and the border the card is a plain
+        // rectangle: a key that repaints a few tiles then fills just those
+        // spans instead of rasterising the whole rounded outline again.
+        const QRect all = card->rect();
+        const int edge = int(std::ceil(card->borderWidth)) + 1;
+        const int corner = int(std::ceil(std::max(r, card->radius))) + edge;
+        const QRegion plain = QRegion(all.adjusted(corner, edge, -corner, -edge)) |
+                              QRegion(all.adjusted(edge, corner, -edge, -corner));
+        if (!dirty.isEmpty() && dirty.subtracted(plain).isEmpty()) {
+            for (const QRect& span : dirty)
+                p.fillRect(span, *fill);
+            return;
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(*fill);
         p.drawRoundedRect(QRectF(card->rect()), r, r);
@@ -44,12 +59,12 @@ void CardView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-void CardView::paintEvent(QPaintEvent*) {
+void CardView::paintEvent(QPaintEvent* event) {
     // With a fill the fill paints the border above itself.
     for (QObject* child : children())
         if (qobject_cast<CardFill*>(child) && static_cast<QWidget*>(child)->isVisibleTo(this))
             return;
-    paintCard(this, this, nullptr);
+    paintCard(this, this, nullptr, event->region());
 }
 
 CardFill::CardFill(Kind kind, double alpha, QWidget* parent)
@@ -57,11 +72,11 @@ CardFill::CardFill(Kind kind, double alpha, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void CardFill::paintEvent(QPaintEvent*) {
+void CardFill::paintEvent(QPaintEvent* event) {
     auto* card = qobject_cast<CardView*>(parentWidget());
     if (!card)
         return;
     QColor colour = palette().color(QPalette::Window);
     colour.setAlphaF(static_cast<float>(m_alpha));
-    paintCard(this, card, &colour);
+    paintCard(this, card, &colour, event->region());
 }

@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -20,7 +21,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -213,13 +216,10 @@ void SwitcherView::drawScrollIndicator(QPainter& painter, const RowsGeometry& g,
     painter.restore();
 }
 
-void SwitcherView::drawArrow(QPainter& painter, const QRectF& rect, bool pointingRight,
-                             bool enabled) const {
-    const SwitcherHost* h = host();
-    const double plateCenter = h ? h->viewMetrics().sanitized().tilePlateCenter : 42;
-    const QPointF c(rect.center().x(), rect.top() + 4 + plateCenter);
-    QColor label = palette().color(QPalette::WindowText);
-    painter.save();
+namespace {
+
+// Draws a strip's arrow centred on `c`.
+void paintArrow(QPainter& painter, QPointF c, bool pointingRight, bool enabled, QColor label) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     label.setAlphaF(enabled ? 0.12 : 0.04);
@@ -232,7 +232,61 @@ void SwitcherView::drawArrow(QPainter& painter, const QRectF& rect, bool pointin
     painter.setBrush(Qt::NoBrush);
     const QPointF chevron[] = {{c.x() + m, c.y() - 5}, {c.x() - m, c.y()}, {c.x() + m, c.y() + 5}};
     painter.drawPolyline(chevron, 3);
-    painter.restore();
+}
+
+// An arrow drawn once per look, scale and place within a pixel (in quarters):
+// antialiased circles cost more than a row's tiles, and every key repaints
+// the arrows of every row in sight.
+const QImage& arrowImage(bool pointingRight, bool enabled, QRgb label, double ratio, int half,
+                         QPoint quarters) {
+    using Key = std::tuple<bool, bool, QRgb, int, int, int>;
+    static std::map<Key, QImage> drawn;
+    const Key key(pointingRight, enabled, label, half, quarters.x(), quarters.y());
+    if (auto it = drawn.find(key); it != drawn.end())
+        return it->second;
+    if (drawn.size() >= 256)
+        drawn.clear();
+    QImage image(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter p(&image);
+        const QPointF centre((half + quarters.x() / 4.0) / ratio,
+                             (half + quarters.y() / 4.0) / ratio);
+        paintArrow(p, centre, pointingRight, enabled, QColor::fromRgba(label));
+    }
+    return drawn.emplace(key, std::move(image)).first->second;
+}
+
+} // namespace
+
+void SwitcherView::drawArrow(QPainter& painter, const QRectF& rect, bool pointingRight,
+                             bool enabled) const {
+    const SwitcherHost* h = host();
+    const double plateCenter = h ? h->viewMetrics().sanitized().tilePlateCenter : 42;
+    const QPointF c(rect.center().x(), rect.top() + 4 + plateCenter);
+    const QColor label = palette().color(QPalette::WindowText);
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device =
+        engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    // Only a plain shift keeps the cached picture on whole pixels.
+    if (!(ratio > 0 && std::isfinite(ratio)) ||
+        painter.worldTransform().type() > QTransform::TxTranslate) {
+        painter.save();
+        paintArrow(painter, c, pointingRight, enabled, label);
+        painter.restore();
+        return;
+    }
+    const QPointF shift = painter.worldTransform().map(QPointF(0, 0));
+    const QPointF pixel = (c + shift) * ratio;
+    const QPointF whole(std::floor(pixel.x()), std::floor(pixel.y()));
+    const QPoint quarters(int(std::lround((pixel.x() - whole.x()) * 4)),
+                          int(std::lround((pixel.y() - whole.y()) * 4)));
+    const int half = int(std::ceil(13 * ratio));
+    const QImage& image = arrowImage(pointingRight, enabled, label.rgba(), ratio, half, quarters);
+    const QPointF topLeft = (whole - QPointF(half, half)) / ratio - shift;
+    painter.drawImage(topLeft, image);
 }
 
 // The name pill ---------------------------------------------------------------------

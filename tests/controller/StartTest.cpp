@@ -83,10 +83,22 @@ platform::SettingsStore& settings() {
     return platform::SettingsStore::standard();
 }
 
-TEST(Start, runsItsStepsInOrderAndLeavesThePanelBuiltAndHidden) {
+TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     setPlaces(false, false);
     Started s;
     s.c.start();
+    // Ready to answer a summons: the rows read, the panel built, the tap in place.
+    EXPECT_EQ(s.tap->installs, 1);
+    ASSERT_TRUE(s.c.panel);
+    EXPECT_FALSE(s.c.customTabs.empty());
+    // What can wait has waited: no watcher, no gathering of recent files yet.
+    EXPECT_FALSE(s.c.documentWatchTimer.isActive());
+    EXPECT_TRUE(test::env().runningApplications->activationWatchers.empty());
+    EXPECT_FALSE(s.c.recentRefreshing);
+    EXPECT_TRUE(s.c.rows.empty());
+    env().scheduler->runPending();
+    // The rows are made while the panel waits hidden.
+    EXPECT_FALSE(s.c.rows.empty());
     // Only the installed copy watches for a new version's installer.
     EXPECT_FALSE(s.c.isWatchingForInstallers());
     // Front documents are followed and the first gather of recent files is under way.
@@ -146,6 +158,7 @@ TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
                                          : platform::DialogService::firstButton + 1);
         Started s;
         s.c.start();
+        env().scheduler->runPending();
         ASSERT_GT(env().dialogs->shown().size(), before);
         EXPECT_TRUE(env().dialogs->shown()[before].title.startsWith(QStringLiteral("Move ")));
         ASSERT_TRUE(s.c.panel);
@@ -187,6 +200,7 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         env().speech->speech = platform::Authorization::notDetermined;
         Started s;
         s.c.start();
+        env().scheduler->runPending();
         // The installed copy's first start opens it at login.
         EXPECT_EQ(env().loginItem->current, platform::LoginItem::Status::enabled);
         env().scheduler->advance(QuillomarController::agreementDelay - 0.01);
