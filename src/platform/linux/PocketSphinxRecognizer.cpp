@@ -67,9 +67,14 @@ struct PocketSphinxRecognizer::Decoders {
             const QByteArray dict = QFile::encodeName(dir + QStringLiteral("/cmudict-en-us.dict"));
             const QByteArray phoneLm =
                 QFile::encodeName(dir + QStringLiteral("/en-us-phone.lm.bin"));
-            grammar = makeDecoder(hmm, {"-dict", dict.constData()});
-            phones = makeDecoder(hmm, {"-allphone", phoneLm.constData(), "-beam", "1e-20", "-pbeam",
-                                       "1e-20", "-lw", "2.0"});
+            // Both score every senone each frame, so that their path scores
+            // are measured from the same best and their difference compares
+            // like with like. The phone loop keeps to context-independent
+            // phones: with every triphone it took longer than real time.
+            grammar = makeDecoder(hmm, {"-dict", dict.constData(), "-compallsen", "yes"});
+            phones = makeDecoder(hmm, {"-allphone", phoneLm.constData(), "-allphone_ci", "yes",
+                                       "-compallsen", "yes", "-beam", "1e-20", "-pbeam", "1e-20",
+                                       "-lw", "2.0"});
         }
         return grammar && phones;
     }
@@ -178,8 +183,11 @@ void runTask(const std::shared_ptr<TaskState>& s) {
     // better than the grammar's words do.
     const auto transcript = [&d, &s](bool last) {
         const auto [words, score] = hypothesis(d.grammar);
-        if (words.isEmpty())
+        if (words.isEmpty()) {
+            if (last)
+                d.lastScore = std::nan("");
             return QString();
+        }
         const int frames = std::max(1, ps_get_n_frames(d.grammar));
         const double perFrame = double(score - hypothesis(d.phones).second) / frames;
         if (last)
