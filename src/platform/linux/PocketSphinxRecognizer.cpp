@@ -50,6 +50,8 @@ struct PocketSphinxRecognizer::Decoders {
     ps_decoder_t* phones = nullptr;
     // Words the dictionary lacks, as pronounced: nothing for unpronounceable.
     QHash<QString, bool> added;
+    // The grammar of the search that is set; empty when none is.
+    QByteArray lastGrammar;
     std::atomic<double> lastScore{0};
 
     ~Decoders() {
@@ -114,8 +116,15 @@ struct PocketSphinxRecognizer::Decoders {
         for (const QString& word : speechgrammar::commandWords() + speechgrammar::commonNameWords())
             knows(word);
         const QByteArray grammar = speechgrammar::jsgf(said, rows).toUtf8();
-        return ps_set_jsgf_string(this->grammar, "commands", grammar.constData()) >= 0 &&
-               ps_set_search(this->grammar, "commands") >= 0;
+        // Listening again over the same names keeps the search built last.
+        if (grammar == lastGrammar)
+            return true;
+        lastGrammar.clear();
+        if (ps_set_jsgf_string(this->grammar, "commands", grammar.constData()) < 0 ||
+            ps_set_search(this->grammar, "commands") < 0)
+            return false;
+        lastGrammar = grammar;
+        return true;
     }
 };
 
