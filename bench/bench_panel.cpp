@@ -59,33 +59,45 @@ void BM_RebuildOwnWork_200x50(benchmark::State& state) {
         state.PauseTiming();
         c.rows = built;
         state.ResumeTiming();
-        const int lines = panel::placeLines(c.rows, QuillomarController::wrapsRows());
-        panel::placeHeights(c.rows, lines, RowHeights::current());
-        const double width = QuillomarController::tileWidth();
+        const PanelMetrics metrics = PanelMetrics::current(); // once per rebuild
+        const int lines = panel::placeLines(c.rows, metrics.wrapsRows());
+        panel::placeHeights(c.rows, lines, RowHeights::of(metrics));
+        const double width = metrics.tileWidth();
         const double fit = panel::fitWidth(c.rows, width, 1440);
         c.fitFoundRow(fit);
         c.fitRecentRows(fit);
         PanelLayoutInput input;
         input.screen = QRectF(0, 0, 1440, 900);
         input.tileWidth = width;
-        input.sidebarWidth = QuillomarController::sidebarWidth();
+        input.sidebarWidth = metrics.sidebarWidth();
         benchmark::DoNotOptimize(panel::layoutPanel(c.rows, input));
     }
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_RebuildOwnWork_200x50)->Unit(benchmark::kMicrosecond);
 
+// A metric read from the value the rebuild computed, as the layout and the
+// view read them.
 void BM_MetricRead_RowHeight(benchmark::State& state) {
+    const QuillomarController c;
     for (auto _ : state)
-        benchmark::DoNotOptimize(QuillomarController::rowHeight());
+        benchmark::DoNotOptimize(c.rowHeight());
 }
 BENCHMARK(BM_MetricRead_RowHeight);
 
 void BM_MetricRead_TileWidth(benchmark::State& state) {
+    const QuillomarController c;
     for (auto _ : state)
-        benchmark::DoNotOptimize(QuillomarController::tileWidth());
+        benchmark::DoNotOptimize(c.tileWidth());
 }
 BENCHMARK(BM_MetricRead_TileWidth);
+
+// The value itself, read from the preferences once per rebuild.
+void BM_MetricsFromPreferences(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PanelMetrics::current());
+}
+BENCHMARK(BM_MetricsFromPreferences);
 
 void BM_FitSpacingToScreen_1000Rows(benchmark::State& state) {
     QuillomarController c;

@@ -5,6 +5,7 @@
 // colour change from the colour picker with its save to a settings file.
 
 #include "bench/support/StackedRows.h"
+#include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
 #include "model/CustomTab.h"
 #include "platform/ColorPicker.h"
@@ -107,12 +108,14 @@ void BM_TileAtFreshGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_TileAtFreshGeometry);
 
-// What every paint or event pays to read the panel's sizes from the settings.
-void BM_ViewMetricsFromSettings(benchmark::State& state) {
+// What every paint or event pays to take the view's sizes from the panel's
+// metrics.
+void BM_ViewMetricsFromPanelMetrics(benchmark::State& state) {
+    const PanelMetrics metrics = PanelMetrics::current();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ViewMetrics::current());
+        benchmark::DoNotOptimize(ViewMetrics::of(metrics));
 }
-BENCHMARK(BM_ViewMetricsFromSettings);
+BENCHMARK(BM_ViewMetricsFromPanelMetrics);
 
 void BM_WheelEventToRepaintRequest(benchmark::State& state) {
     SwitcherView view(&host(), &host());

@@ -10,6 +10,7 @@
 #include "platform/Beep.h"
 #include "platform/Launcher.h"
 #include "platform/Pasteboard.h"
+#include "platform/Preferences.h"
 #include "platform/SettingsPanes.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
@@ -264,8 +265,8 @@ void CommandsPart::commandReturnPressed() {
 }
 
 std::optional<QUrl> CommandsPart::webSearchAddress(const QString& query) {
-    const QString endpoint =
-        platform::SettingsStore::standard().string(webSearchKey).value_or(defaultWebSearch);
+    static const platform::Preference<QString> webSearch{webSearchKey, defaultWebSearch};
+    const QString endpoint = webSearch.value();
     QUrl url(endpoint, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "commands/SearchText.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
 
@@ -22,7 +23,8 @@ bool rememberable(const QString& text) {
 
 QStringList CommandsPart::recentSearches() {
     QStringList out;
-    const auto stored = platform::SettingsStore::standard().array(recentSearchesKey);
+    static const platform::Preference<QVariantList> history{recentSearchesKey, {}};
+    const auto stored = history.stored();
     if (!stored)
         return out;
     // One bad entry costs only itself: strings that fit are kept, cleaned as

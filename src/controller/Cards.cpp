@@ -75,9 +75,8 @@ void PanelPart::layoutCards() {
 void PanelPart::glassStyleChosen(const QAction* item) {
     if (!item || item->data().typeId() != QMetaType::QString)
         return;
-    platform::SettingsStore::standard().set(QStringLiteral("glassStyle"), item->data().toString());
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->reload(); });
+    // The panel follows the setting: it rebuilds after the menu has closed.
+    RowColor::glassStyle.set(item->data().toString());
 }
 
 void PanelPart::colorIntensityChosen(const QAction* item) {
@@ -98,16 +97,13 @@ void PanelPart::colorIntensityChosen(const QAction* item) {
     }
     if (pair.size() != 2)
         return;
-    const QString& key = pair[0] == QLatin1String("liquid") ? RowColor::liquidIntensityKey
-                                                            : RowColor::frostedIntensityKey;
-    platform::SettingsStore::standard().set(key, pair[1]);
+    (pair[0] == QLatin1String("liquid") ? RowColor::liquidIntensity : RowColor::frostedIntensity)
+        .set(pair[1]);
     if (ctl().switcherView)
         ctl().switcherView->update();
 }
 
 void PanelPart::toggleSolidCards() {
-    platform::SettingsStore::standard().set(QStringLiteral("solidCards"),
-                                            !RowColor::usesSolidCards());
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->reload(); });
+    // The panel follows the setting: it rebuilds after the menu has closed.
+    RowColor::solidCards.set(!RowColor::usesSolidCards());
 }

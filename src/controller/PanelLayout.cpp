@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-RowHeights RowHeights::current() {
-    return RowHeights{PanelMetrics::rowHeight(),  PanelMetrics::shrunkRowHeight(),
-                      PanelMetrics::tileHeight(), PanelMetrics::tilesTopGap(),
-                      PanelMetrics::wrapsRows(),  PanelMetrics::sidebarTilesPerLine()};
+RowHeights RowHeights::of(const PanelMetrics& m) {
+    return RowHeights{m.rowHeight(),   m.shrunkRowHeight(), m.tileHeight(),
+                      m.tilesTopGap(), m.wrapsRows(),       m.sidebarTilesPerLine()};
 }
 
 namespace panel {

@@ -70,6 +70,8 @@ struct PanelLayoutInput {
     std::function<double(double panelWidth)> pillBarHeight;
 };
 
+class PanelMetrics;
+
 // The metrics that give the rows their heights, read once per rebuild.
 struct RowHeights {
     double rowHeight = 150;
@@ -79,7 +81,7 @@ struct RowHeights {
     bool wrapsRows = false;
     int across = 4; // sidebar icons across
 
-    static RowHeights current();
+    static RowHeights of(const PanelMetrics& metrics);
 };
 
 namespace panel {

@@ -7,31 +7,6 @@
 
 namespace {
 
-platform::SettingsStore& store() {
-    return platform::SettingsStore::standard();
-}
-
-// A stored number, read as the system's defaults read numbers (absent or not
-// a number: 0), where a value that is not finite counts as absent.
-double number(const QString& key) {
-    const double value = store().doubleValue(key);
-    return std::isfinite(value) ? value : 0;
-}
-
-// The stored text when it names a choice; else the fallback.
-template <typename Table, typename NameOf>
-QString choiceSetting(const QString& key, const QString& fallback, const Table& table,
-                      NameOf nameOf) {
-    const auto stored = store().string(key);
-    if (!stored)
-        return fallback;
-    for (const auto& row : table) {
-        if (nameOf(row) == *stored)
-            return *stored;
-    }
-    return fallback;
-}
-
 double scaleOf(const QString& name) {
     for (const auto& row : PanelMetrics::iconSizeChoices) {
         if (row.name == name)
@@ -40,253 +15,193 @@ double scaleOf(const QString& name) {
     return 1.0;
 }
 
-std::optional<QString> validSide(const std::optional<QString>& side) {
-    if (side == QLatin1String("Left") || side == QLatin1String("Right"))
-        return side;
-    return std::nullopt;
-}
-
-std::optional<QString> readSide() {
-    return validSide(store().string(PanelMetrics::sidebarSideKey));
-}
-
-int readAcross() {
-    const qint64 stored = store().integer(PanelMetrics::sidebarAcrossKey);
-    if (stored >= PanelMetrics::sidebarAcrossMin && stored <= PanelMetrics::sidebarAcrossMax)
-        return int(stored);
-    return 4;
-}
-
-// Both are read the first time anything needs them; a function-local static
-// makes that first read safe from any thread. Afterwards they change only on
-// the main thread.
-std::optional<QString>& sideSlot() {
-    static std::optional<QString> side = readSide();
-    return side;
-}
-
-int& acrossSlot() {
-    static int across = readAcross();
-    return across;
-}
-
-// Extra Slim / Slim / Standard.
-double bySize(double extraSlim, double slim, double standard) {
-    if (PanelMetrics::isExtraSlimRow())
-        return extraSlim;
-    if (PanelMetrics::isSlimRow())
-        return slim;
-    return standard;
+template <typename Table, typename NameOf>
+bool names(const Table& table, const QString& name, NameOf nameOf) {
+    return std::any_of(table.begin(), table.end(),
+                       [&](const auto& row) { return nameOf(row) == name; });
 }
 
 } // namespace
 
-// ---- Setting readers ----------------------------------------------------------
-
-double PanelMetrics::spacingSetting() {
-    const double stored = number(spacingKey);
-    return stored > 0 ? stored : defaultSpacing;
+bool PanelMetrics::namesIconSize(const QString& name) {
+    return names(iconSizeChoices, name, [](const IconSizeChoice& c) { return c.name; });
 }
 
-double PanelMetrics::sidebarSpacingSetting() {
-    const double stored = number(sidebarSpacingKey);
-    return stored > 0 ? stored : defaultSpacing;
+bool PanelMetrics::namesRowSize(const QString& name) {
+    return names(rowSizeChoices, name, [](const QString& c) { return c; });
 }
 
-QString PanelMetrics::iconSizeSetting() {
-    return choiceSetting(iconSizeKey, QStringLiteral("Large"), iconSizeChoices,
-                         [](const IconSizeChoice& c) { return c.name; });
+bool PanelMetrics::namesRowHeight(const QString& name) {
+    return names(rowHeightChoices, name, [](const RowHeightChoice& c) { return c.name; });
 }
 
-QString PanelMetrics::sidebarIconSizeSetting() {
-    return choiceSetting(sidebarIconSizeKey, iconSizeSetting(), iconSizeChoices,
-                         [](const IconSizeChoice& c) { return c.name; });
+bool PanelMetrics::namesPillSize(const QString& name) {
+    return names(pillSizeChoices, name, [](const PillSizeChoice& c) { return c.name; });
 }
 
-QString PanelMetrics::rowSizeSetting() {
-    return choiceSetting(rowSizeKey, QStringLiteral("Standard"), rowSizeChoices,
-                         [](const QString& c) { return c; });
+bool PanelMetrics::readsKey(const QString& key) {
+    for (const QString* read :
+         {&spacingKey, &sidebarSpacingKey, &iconSizeKey, &sidebarIconSizeKey, &rowSizeKey,
+          &rowHeightKey, &pillSizeKey, &widePillPointsKey, &sidebarPillPointsKey, &rowCardsKey,
+          &showRunningKey, &runningShrunkKey, &showDotsKey, &jugglerKey, &sidebarSideKey,
+          &sidebarAcrossKey, &sidebarStaysOpenKey}) {
+        if (*read == key)
+            return true;
+    }
+    return false;
 }
 
-QString PanelMetrics::rowHeightSetting() {
-    return choiceSetting(rowHeightKey, QStringLiteral("Standard"), rowHeightChoices,
-                         [](const RowHeightChoice& c) { return c.name; });
+// ---- The value ----------------------------------------------------------------
+
+PanelMetrics PanelMetrics::current() {
+    return read(platform::SettingsStore::standard());
 }
 
-PanelMetrics::RowHeightChoice PanelMetrics::rowHeightChoice() {
-    const QString name = rowHeightSetting();
+PanelMetrics PanelMetrics::read(const platform::SettingsStore& store) {
+    PanelMetrics m;
+    m.m_spacing = spacingPreference.value(store);
+    m.m_sidebarSpacing = sidebarSpacingPreference.value(store);
+    m.m_iconSize = iconSizePreference.value(store);
+    m.m_sidebarIconSize = sidebarIconSizePreference.stored(store).value_or(m.m_iconSize);
+    m.m_rowSize = rowSizePreference.value(store);
+    const QString rowHeight = rowHeightPreference.value(store);
     for (const auto& row : rowHeightChoices) {
-        if (row.name == name)
-            return row;
+        if (row.name == rowHeight)
+            m.m_rowHeight = row;
     }
-    return rowHeightChoices[1];
-}
-
-QString PanelMetrics::pillSizeSetting() {
-    return choiceSetting(pillSizeKey, QStringLiteral("Medium"), pillSizeChoices,
-                         [](const PillSizeChoice& c) { return c.name; });
-}
-
-double PanelMetrics::widePillPoints() {
-    const double stored = number(widePillPointsKey);
-    if (stored > 0)
-        return std::min(std::max(stored, widePillRange.lower), widePillRange.upper);
-    const QString name = pillSizeSetting();
-    for (const auto& row : pillSizeChoices) {
-        if (row.name == name)
-            return row.points;
+    m.m_pillSize = pillSizePreference.value(store);
+    if (const auto points = widePillPointsPreference.stored(store)) {
+        m.m_widePillPoints = std::clamp(*points, widePillRange.lower, widePillRange.upper);
+    } else {
+        for (const auto& row : pillSizeChoices) {
+            if (row.name == m.m_pillSize)
+                m.m_widePillPoints = row.points;
+        }
     }
-    return 12;
+    if (const auto points = sidebarPillPointsPreference.stored(store))
+        m.m_sidebarPillPoints = std::clamp(*points, sidebarPillRange.lower, sidebarPillRange.upper);
+    m.m_rowCards = rowCardsPreference.value(store);
+    m.m_showsRunning = showRunningPreference.value(store);
+    m.m_runningShrunk = runningShrunkPreference.value(store);
+    m.m_showsDots = showDotsPreference.value(store);
+    m.m_showsJuggler = jugglerPreference.value(store);
+    m.m_side = sidebarSidePreference.stored(store);
+    m.m_across = int(sidebarAcrossPreference.value(store));
+    m.m_staysOpen = sidebarStaysOpenPreference.value(store);
+    return m;
 }
 
-double PanelMetrics::sidebarPillPoints() {
-    const double stored = number(sidebarPillPointsKey);
-    if (stored > 0)
-        return std::min(std::max(stored, sidebarPillRange.lower), sidebarPillRange.upper);
-    return 6;
+bool PanelMetrics::isSlimRow() const {
+    return m_rowSize != QLatin1String("Standard");
 }
 
-bool PanelMetrics::usesRowCards() {
-    return store().boolValue(rowCardsKey);
-}
-
-bool PanelMetrics::showsRunningRow() {
-    return store().boolIfBool(showRunningKey).value_or(true);
-}
-
-bool PanelMetrics::runningRowShrunk() {
-    return store().boolValue(runningShrunkKey);
-}
-
-bool PanelMetrics::showsRunningDots() {
-    return store().boolIfBool(showDotsKey).value_or(true);
-}
-
-bool PanelMetrics::showsJuggler() {
-    return store().boolIfBool(jugglerKey).value_or(true);
-}
-
-bool PanelMetrics::isSlimRow() {
-    return rowSizeSetting() != QLatin1String("Standard");
-}
-
-bool PanelMetrics::isExtraSlimRow() {
-    return rowSizeSetting() == QLatin1String("Extra Slim");
+bool PanelMetrics::isExtraSlimRow() const {
+    return m_rowSize == QLatin1String("Extra Slim");
 }
 
 // ---- Derived metrics ----------------------------------------------------------
 
-double PanelMetrics::scale() {
+namespace {
+// Extra Slim / Slim / Standard.
+double bySize(const PanelMetrics& m, double extraSlim, double slim, double standard) {
+    if (m.isExtraSlimRow())
+        return extraSlim;
+    if (m.isSlimRow())
+        return slim;
+    return standard;
+}
+} // namespace
+
+double PanelMetrics::scale() const {
     if (wrapsRows())
-        return scaleOf(sidebarIconSizeSetting()) * 0.7;
-    return scaleOf(iconSizeSetting());
+        return scaleOf(m_sidebarIconSize) * 0.7;
+    return scaleOf(m_iconSize);
 }
 
-double PanelMetrics::iconSize() {
+double PanelMetrics::iconSize() const {
     return 64 * scale();
 }
 
-double PanelMetrics::tileWidth() {
-    return (wrapsRows() ? sidebarSpacingSetting() : spacingSetting()) * scale();
+double PanelMetrics::tileWidth() const {
+    return (wrapsRows() ? m_sidebarSpacing : m_spacing) * scale();
 }
 
-double PanelMetrics::tilesTopGap() {
+double PanelMetrics::tilesTopGap() const {
     return wrapsRows() ? 6 : 0;
 }
 
-double PanelMetrics::tileIconTop() {
-    return bySize(0, 4, 10) * scale();
+double PanelMetrics::tileIconTop() const {
+    return bySize(*this, 0, 4, 10) * scale();
 }
 
-double PanelMetrics::tilePlateCenter() {
-    return bySize(32, 36, 42) * scale();
+double PanelMetrics::tilePlateCenter() const {
+    return bySize(*this, 32, 36, 42) * scale();
 }
 
-double PanelMetrics::tilePlateSize() {
-    return bySize(68, 72, 78) * scale();
+double PanelMetrics::tilePlateSize() const {
+    return bySize(*this, 68, 72, 78) * scale();
 }
 
-double PanelMetrics::tilePillTop() {
-    return bySize(72, 76, 88) * scale();
+double PanelMetrics::tilePillTop() const {
+    return bySize(*this, 72, 76, 88) * scale();
 }
 
-double PanelMetrics::pillFontSize() {
-    return wrapsRows() ? sidebarPillPoints() : widePillPoints();
+double PanelMetrics::pillFontSize() const {
+    return wrapsRows() ? m_sidebarPillPoints : m_widePillPoints;
 }
 
-double PanelMetrics::pillHeight() {
+double PanelMetrics::pillHeight() const {
     // std::round takes halves away from zero: 22.5 is 23, 26.5 is 27.
     return std::round(pillFontSize() + (wrapsRows() ? 6 : 12));
 }
 
-double PanelMetrics::tileHeight() {
+double PanelMetrics::tileHeight() const {
     return tilePillTop() + pillHeight() - 2;
 }
 
-double PanelMetrics::rowTopPad() {
+double PanelMetrics::rowTopPad() const {
     return isExtraSlimRow() ? 3 : 6;
 }
 
-double PanelMetrics::rowLabelHeight() {
-    const double label = rowHeightChoice().label;
+double PanelMetrics::rowLabelHeight() const {
+    const double label = m_rowHeight.label;
     return isExtraSlimRow() ? std::min(label, 16.0) : label;
 }
 
-double PanelMetrics::rowBelowSpace() {
-    return rowHeightChoice().below;
+double PanelMetrics::rowBelowSpace() const {
+    return m_rowHeight.below;
 }
 
-double PanelMetrics::rowHeight() {
-    return rowLabelHeight() + tileHeight() + rowBelowSpace() + (usesRowCards() ? 10 : 0);
+double PanelMetrics::rowHeight() const {
+    return rowLabelHeight() + tileHeight() + rowBelowSpace() + (m_rowCards ? 10 : 0);
 }
 
-double PanelMetrics::shrunkRowHeight() {
-    return rowLabelHeight() + rowBelowSpace() + (usesRowCards() ? 10 : 0);
+double PanelMetrics::shrunkRowHeight() const {
+    return rowLabelHeight() + rowBelowSpace() + (m_rowCards ? 10 : 0);
 }
 
-// ---- The current layout -------------------------------------------------------
+// ---- The layout ---------------------------------------------------------------
 
 std::optional<QString> PanelMetrics::storedSidebarSide() {
-    return sideSlot();
+    return sidebarSidePreference.stored();
 }
 
 void PanelMetrics::storeSidebarSide(const std::optional<QString>& side) {
-    sideSlot() = validSide(side);
     // The key is written, not removed: an empty text is the wide panel.
-    store().set(sidebarSideKey, sideSlot().value_or(QString()));
-}
-
-bool PanelMetrics::wrapsRows() {
-    return sideSlot().has_value();
+    const bool named = side && namesSide(*side);
+    sidebarSidePreference.set(named ? *side : QString());
 }
 
 // ---- Sidebar sizing -----------------------------------------------------------
 
-int PanelMetrics::sidebarTilesPerLine() {
-    return acrossSlot();
-}
-
-double PanelMetrics::sidebarWidth() {
+double PanelMetrics::sidebarWidth() const {
     return 40 + tileWidth() * sidebarTilesPerLine() + 1;
 }
 
-int PanelMetrics::sidebarLines(qint64 tiles) {
+int PanelMetrics::sidebarLines(qint64 tiles) const {
     const qint64 across = std::max(1, sidebarTilesPerLine());
     const qint64 lines = tiles <= 0 ? 0 : (tiles + across - 1) / across;
     return int(std::clamp<qint64>(lines, 1, std::numeric_limits<int>::max()));
-}
-
-bool PanelMetrics::sidebarStaysOpen() {
-    return store().boolValue(sidebarStaysOpenKey);
-}
-
-void PanelMetrics::reloadSidebarSettings() {
-    sideSlot() = readSide();
-    acrossSlot() = readAcross();
-}
-
-void PanelMetrics::setStoredSidebarAcross(int across) {
-    acrossSlot() = across;
 }
 
 // ---- Whole counts -------------------------------------------------------------

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "platform/Preferences.h"
+
 #include <QString>
 #include <array>
 #include <optional>
 
-// The panel's sizes: the size settings with their tables of named choices,
-// the fixed layout constants and every metric derived from them, for the wide
-// panel and the sidebar. All members are static so views read them without a
-// controller; QuillomarController inherits them (QuillomarController::tileWidth()).
+// The panel's sizes as one value: the size settings read together from the
+// preferences, with the tables of named choices, the fixed layout constants
+// and every metric derived from them, for the wide panel and the sidebar.
+// The panel computes one per rebuild (and again when a setting it reads
+// changes) and hands it to the layout, the view and the tiles, so one pass
+// never mixes two settings. `current()` reads a fresh one.
 //
-// Nothing here is cached but the layout side and the sidebar's icons across:
-// every read goes to the settings store again, so a setting written by a menu,
-// a preset, a settings file or sync takes effect at the next rebuild or redraw.
 // A stored number that is not finite reads as absent, so every size is finite.
 class PanelMetrics {
 public:
@@ -78,98 +79,178 @@ public:
     static constexpr double splitGap = 21.75;
     static constexpr int maxSplitParts = 4;
 
-    // ---- Setting keys -------------------------------------------------------
+    // ---- The settings (key, type and default) ---------------------------
 
-    static inline const QString spacingKey = QStringLiteral("iconSpacing");
-    static inline const QString sidebarSpacingKey = QStringLiteral("sidebarIconSpacing");
-    static inline const QString iconSizeKey = QStringLiteral("iconSize");
-    static inline const QString sidebarIconSizeKey = QStringLiteral("sidebarIconSize");
-    static inline const QString rowSizeKey = QStringLiteral("rowSize");
-    static inline const QString rowHeightKey = QStringLiteral("rowHeightStyle");
-    static inline const QString pillSizeKey = QStringLiteral("pillTextSize");
-    static inline const QString widePillPointsKey = QStringLiteral("pillTextPoints");
-    static inline const QString sidebarPillPointsKey = QStringLiteral("sidebarPillPoints");
-    static inline const QString rowCardsKey = QStringLiteral("individualRowCards");
-    static inline const QString showRunningKey = QStringLiteral("showRunningAppsRow");
-    static inline const QString runningShrunkKey = QStringLiteral("runningAppsShrunk");
-    static inline const QString runningPairKey = QStringLiteral("runningAppsPairID");
-    static inline const QString showDotsKey = QStringLiteral("showRunningDots");
-    static inline const QString jugglerKey = QStringLiteral("jugglerAnimation");
-    static inline const QString sidebarSideKey = QStringLiteral("sidebarSide");
-    static inline const QString sidebarAcrossKey = QStringLiteral("sidebarIconsAcross");
-    static inline const QString sidebarLastSideKey = QStringLiteral("sidebarLastSide");
-    static inline const QString sidebarStaysOpenKey = QStringLiteral("sidebarStaysOpen");
+    static bool positive(const double& value) { return value > 0; }
+    static bool namesIconSize(const QString& name);
+    static bool namesRowSize(const QString& name);
+    static bool namesRowHeight(const QString& name);
+    static bool namesPillSize(const QString& name);
+    static bool namesSide(const QString& side) { return side == u"Left" || side == u"Right"; }
+    static bool isAcross(const qint64& across) {
+        return across >= sidebarAcrossMin && across <= sidebarAcrossMax;
+    }
+    static bool isNotEmpty(const QString& text) { return !text.isEmpty(); }
+
+    template <typename T> using Preference = platform::Preference<T>;
+    static constexpr auto lenient = platform::Reading::lenient;
+    static constexpr int sidebarAcrossMin = 3;
+    static constexpr int sidebarAcrossMax = 10;
+
+    static inline const Preference<double> spacingPreference{QStringLiteral("iconSpacing"),
+                                                             defaultSpacing, lenient, positive};
+    static inline const Preference<double> sidebarSpacingPreference{
+        QStringLiteral("sidebarIconSpacing"), defaultSpacing, lenient, positive};
+    static inline const Preference<QString> iconSizePreference{
+        QStringLiteral("iconSize"), QStringLiteral("Large"), {}, namesIconSize};
+    // Absent or unknown: the wide panel's icon size.
+    static inline const Preference<QString> sidebarIconSizePreference{
+        QStringLiteral("sidebarIconSize"), QString(), {}, namesIconSize};
+    static inline const Preference<QString> rowSizePreference{
+        QStringLiteral("rowSize"), QStringLiteral("Standard"), {}, namesRowSize};
+    static inline const Preference<QString> rowHeightPreference{
+        QStringLiteral("rowHeightStyle"), QStringLiteral("Standard"), {}, namesRowHeight};
+    static inline const Preference<QString> pillSizePreference{
+        QStringLiteral("pillTextSize"), QStringLiteral("Medium"), {}, namesPillSize};
+    // Absent: the named pill size's points.
+    static inline const Preference<double> widePillPointsPreference{
+        QStringLiteral("pillTextPoints"), 0, lenient, positive};
+    static inline const Preference<double> sidebarPillPointsPreference{
+        QStringLiteral("sidebarPillPoints"), 6, lenient, positive};
+    static inline const Preference<bool> rowCardsPreference{QStringLiteral("individualRowCards"),
+                                                            false, lenient};
+    static inline const Preference<bool> showRunningPreference{QStringLiteral("showRunningAppsRow"),
+                                                               true};
+    static inline const Preference<bool> runningShrunkPreference{
+        QStringLiteral("runningAppsShrunk"), false, lenient};
+    // Absent or empty: the running-apps row stands alone.
+    static inline const Preference<QString> runningPairPreference{
+        QStringLiteral("runningAppsPairID"), QString(), {}, isNotEmpty};
+    static inline const Preference<bool> showDotsPreference{QStringLiteral("showRunningDots"),
+                                                            true};
+    static inline const Preference<bool> jugglerPreference{QStringLiteral("jugglerAnimation"),
+                                                           true};
+    // Absent or another word: the wide panel.
+    static inline const Preference<QString> sidebarSidePreference{
+        QStringLiteral("sidebarSide"), QString(), {}, namesSide};
+    static inline const Preference<qint64> sidebarAcrossPreference{
+        QStringLiteral("sidebarIconsAcross"), 4, lenient, isAcross};
+    // The side the next switch to the sidebar takes.
+    static inline const Preference<QString> sidebarLastSidePreference{
+        QStringLiteral("sidebarLastSide"), QStringLiteral("Right")};
+    static inline const Preference<bool> sidebarStaysOpenPreference{
+        QStringLiteral("sidebarStaysOpen"), false, lenient};
+
+    static inline const QString& spacingKey = spacingPreference.key();
+    static inline const QString& sidebarSpacingKey = sidebarSpacingPreference.key();
+    static inline const QString& iconSizeKey = iconSizePreference.key();
+    static inline const QString& sidebarIconSizeKey = sidebarIconSizePreference.key();
+    static inline const QString& rowSizeKey = rowSizePreference.key();
+    static inline const QString& rowHeightKey = rowHeightPreference.key();
+    static inline const QString& pillSizeKey = pillSizePreference.key();
+    static inline const QString& widePillPointsKey = widePillPointsPreference.key();
+    static inline const QString& sidebarPillPointsKey = sidebarPillPointsPreference.key();
+    static inline const QString& rowCardsKey = rowCardsPreference.key();
+    static inline const QString& showRunningKey = showRunningPreference.key();
+    static inline const QString& runningShrunkKey = runningShrunkPreference.key();
+    static inline const QString& runningPairKey = runningPairPreference.key();
+    static inline const QString& showDotsKey = showDotsPreference.key();
+    static inline const QString& jugglerKey = jugglerPreference.key();
+    static inline const QString& sidebarSideKey = sidebarSidePreference.key();
+    static inline const QString& sidebarAcrossKey = sidebarAcrossPreference.key();
+    static inline const QString& sidebarLastSideKey = sidebarLastSidePreference.key();
+    static inline const QString& sidebarStaysOpenKey = sidebarStaysOpenPreference.key();
+
+    // Whether a change of `key` changes this value.
+    static bool readsKey(const QString& key);
+
+    // ---- The value --------------------------------------------------------
+
+    // The metrics of the preferences in force now.
+    static PanelMetrics current();
+    // The metrics of the settings in `store`.
+    static PanelMetrics read(const platform::SettingsStore& store);
 
     // ---- Setting readers ----------------------------------------------------
 
-    static double spacingSetting();
-    static double sidebarSpacingSetting();
-    static QString iconSizeSetting();
-    static QString sidebarIconSizeSetting();
-    static QString rowSizeSetting();
-    static QString rowHeightSetting();
-    static RowHeightChoice rowHeightChoice();
-    static QString pillSizeSetting();
-    static double widePillPoints();
-    static double sidebarPillPoints();
-    static bool usesRowCards();
-    static bool showsRunningRow();
-    static bool runningRowShrunk();
-    static bool showsRunningDots();
-    static bool showsJuggler();
-    static bool isSlimRow();
-    static bool isExtraSlimRow();
+    double spacingSetting() const { return m_spacing; }
+    double sidebarSpacingSetting() const { return m_sidebarSpacing; }
+    QString iconSizeSetting() const { return m_iconSize; }
+    QString sidebarIconSizeSetting() const { return m_sidebarIconSize; }
+    QString rowSizeSetting() const { return m_rowSize; }
+    QString rowHeightSetting() const { return m_rowHeight.name; }
+    RowHeightChoice rowHeightChoice() const { return m_rowHeight; }
+    QString pillSizeSetting() const { return m_pillSize; }
+    double widePillPoints() const { return m_widePillPoints; }
+    double sidebarPillPoints() const { return m_sidebarPillPoints; }
+    bool usesRowCards() const { return m_rowCards; }
+    bool showsRunningRow() const { return m_showsRunning; }
+    bool runningRowShrunk() const { return m_runningShrunk; }
+    bool showsRunningDots() const { return m_showsDots; }
+    bool showsJuggler() const { return m_showsJuggler; }
+    bool isSlimRow() const;
+    bool isExtraSlimRow() const;
 
-    // ---- Derived metrics (wide panel or sidebar, by the current layout) -----
+    // ---- Derived metrics (wide panel or sidebar, by the layout) ------------
 
-    static double scale();
-    static double iconSize();
-    static double tileWidth();
-    static double tilesTopGap();
-    static double tileIconTop();
-    static double tilePlateCenter();
-    static double tilePlateSize();
-    static double tilePillTop();
-    static double pillFontSize();
-    static double pillHeight();
-    static double tileHeight();
-    static double rowTopPad();
-    static double rowLabelHeight();
-    static double rowBelowSpace();
-    static double rowHeight();
-    static double shrunkRowHeight();
+    double scale() const;
+    double iconSize() const;
+    double tileWidth() const;
+    double tilesTopGap() const;
+    double tileIconTop() const;
+    double tilePlateCenter() const;
+    double tilePlateSize() const;
+    double tilePillTop() const;
+    double pillFontSize() const;
+    double pillHeight() const;
+    double tileHeight() const;
+    double rowTopPad() const;
+    double rowLabelHeight() const;
+    double rowBelowSpace() const;
+    double rowHeight() const;
+    double shrunkRowHeight() const;
 
-    // ---- The current layout -------------------------------------------------
+    // ---- The layout ---------------------------------------------------------
 
     // "Left" or "Right" while the panel is a sidebar on that edge; nothing for
-    // the wide panel. Read from the settings once per process (thread-safe),
-    // then kept in memory.
+    // the wide panel. Read from the preferences each time.
     static std::optional<QString> storedSidebarSide();
     // Keeps "Left" or "Right" (anything else is the wide panel) and writes
     // "sidebarSide" (an empty text for the wide panel). Reloads nothing.
     static void storeSidebarSide(const std::optional<QString>& side);
+    // The layout of this value.
+    std::optional<QString> side() const { return m_side; }
     // Rows wrap onto several lines of tiles: the sidebar.
-    static bool wrapsRows();
+    bool wrapsRows() const { return m_side.has_value(); }
 
     // ---- Sidebar sizing -----------------------------------------------------
 
-    static constexpr int sidebarAcrossMin = 3;
-    static constexpr int sidebarAcrossMax = 10;
-    // Icons across the sidebar: read once per process (3…10, else 4).
-    static int sidebarTilesPerLine();
+    // Icons across the sidebar (3…10, else 4).
+    int sidebarTilesPerLine() const { return m_across; }
     // 40 + tileWidth × icons across + 1.
-    static double sidebarWidth();
+    double sidebarWidth() const;
     // Lines a sidebar row of `tiles` tiles needs; at least 1.
-    static int sidebarLines(qint64 tiles);
-    static bool sidebarStaysOpen();
+    int sidebarLines(qint64 tiles) const;
+    bool sidebarStaysOpen() const { return m_staysOpen; }
 
-    // Reads the layout side and icons across again, after the settings were
-    // replaced wholesale (settings files, presets, sync; tests).
-    static void reloadSidebarSettings();
-
-protected:
-    // Sets the memory copy of icons across (the caller writes the setting).
-    static void setStoredSidebarAcross(int across);
+private:
+    double m_spacing = defaultSpacing;
+    double m_sidebarSpacing = defaultSpacing;
+    QString m_iconSize = QStringLiteral("Large");
+    QString m_sidebarIconSize = QStringLiteral("Large");
+    QString m_rowSize = QStringLiteral("Standard");
+    RowHeightChoice m_rowHeight = rowHeightChoices[1];
+    QString m_pillSize = QStringLiteral("Medium");
+    double m_widePillPoints = 12;
+    double m_sidebarPillPoints = 6;
+    bool m_rowCards = false;
+    bool m_showsRunning = true;
+    bool m_runningShrunk = false;
+    bool m_showsDots = true;
+    bool m_showsJuggler = true;
+    std::optional<QString> m_side;
+    int m_across = 4;
+    bool m_staysOpen = false;
 };
 
 // Numbers of the panel's maths as whole counts: a non-finite or out-of-range

@@ -59,14 +59,14 @@ void PanelPart::setSidebarIconsAcross(qint64 n) {
     const int across = int(std::clamp<qint64>(n, sidebarAcrossMin, sidebarAcrossMax));
     if (across == sidebarTilesPerLine())
         return;
-    setStoredSidebarAcross(across);
-    platform::SettingsStore::standard().set(sidebarAcrossKey, qint64(across));
+    // The metrics follow the setting at once.
+    sidebarAcrossPreference.set(across);
     if (isPanelVisible() && wrapsRows())
         reload();
 }
 
 void PanelPart::sidebarEdgeDragged(double toScreenX) {
-    const auto side = storedSidebarSide();
+    const auto side = this->side();
     if (!side || !panelLayout || !std::isfinite(toScreenX))
         return;
     // The handle is the inner edge: the width is measured from the outer one.
@@ -82,18 +82,17 @@ void PanelPart::setSidebarSide(const std::optional<QString>& side) {
     if (wasSidebar != wrapsRows())
         ctl().showWorkspaceForCurrentView();
     if (side)
-        platform::SettingsStore::standard().set(sidebarLastSideKey, *side);
+        sidebarLastSidePreference.set(*side);
     if (isPanelVisible())
         reload();
 }
 
 void PanelPart::switchToSidebar() {
-    const auto last = platform::SettingsStore::standard().string(sidebarLastSideKey);
-    setSidebarSide(last.value_or(QStringLiteral("Right")));
+    setSidebarSide(sidebarLastSidePreference.value());
 }
 
 void PanelPart::toggleSidebarStaysOpen() {
-    platform::SettingsStore::standard().set(sidebarStaysOpenKey, !sidebarStaysOpen());
+    sidebarStaysOpenPreference.set(!sidebarStaysOpen());
     if (isPanelVisible())
         ctl().startBadgeUpdates();
 }

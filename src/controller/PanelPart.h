@@ -28,9 +28,20 @@ class LinkButton;
 class SidebarEdgeHandle;
 class WorkspacePillBar;
 // The controller's part for the panel: the displayed rows, their rebuild, the
-// panel's metrics (PanelMetrics, static) and the layout of its parts.
+// panel's metrics (the PanelMetrics value it is, computed per rebuild) and the
+// layout of its parts.
 class PanelPart : public PanelMetrics, public ControllerPart<PanelPart> {
 public:
+    PanelPart() : PanelMetrics(PanelMetrics::current()) {}
+
+    // The metrics of the last rebuild, or of the last change of a setting
+    // they read.
+    const PanelMetrics& metrics() const { return *this; }
+    // From now on the panel follows the preferences: a change of a setting
+    // the metrics or the rows' look read refreshes the metrics at once and
+    // rebuilds the panel once its writer is done (unless it rebuilt already).
+    void followPreferences();
+
     std::vector<SwitcherRow> rows; // the displayed rows, rebuilt by every reload
     int lineCount = 0;
     int selRow = -1;
@@ -253,4 +264,9 @@ private:
     void placeParts();
     // The width of the target screen's visible frame, 1440 without a screen.
     static double targetScreenWidth();
+    void preferenceChanged(const QString& key);
+
+    // Changes of the settings the panel shows, and the last one a rebuild saw.
+    quint64 settingsChanges = 0;
+    quint64 settingsRebuilt = 0;
 };

@@ -10,6 +10,7 @@ QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController() : RecentPart(static_cast<RecentNeeds&>(*this)) {
     watchSearch([this](const SearchReading&) { followSearch(); });
+    followPreferences();
 }
 
 QuillomarController::~QuillomarController() = default;
@@ -47,5 +48,5 @@ DropSuits QuillomarController::dropSuits(const QStringList& entries) const {
 }
 
 bool QuillomarController::drawsRunningDots() const {
-    return PanelMetrics::showsRunningDots();
+    return metrics().showsRunningDots();
 }

@@ -114,7 +114,7 @@ public:
     const std::vector<SwitcherRow>& currentRows() const override {
         return PanelPart::currentRows();
     }
-    ViewMetrics viewMetrics() const override { return ViewMetrics::current(); }
+    ViewMetrics viewMetrics() const override { return ViewMetrics::of(metrics()); }
     TileRef selection() const override { return PanelPart::selection(); }
     bool isSearching() const override { return PanelPart::isSearching(); }
     void move(int dx, int dy) override { PanelPart::move(dx, dy); }
@@ -137,8 +137,8 @@ public:
     bool canChoose(const QString& action) const override { return ViewPart::canChoose(action); }
     void setShowingMenu(bool showing) override { isShowingMenu = showing; }
     QString activeWorkspace() const override { return activeWorkspaceID; }
-    std::optional<QString> sidebarSide() const override { return storedSidebarSide(); }
-    bool sidebarStaysOpen() const override { return PanelMetrics::sidebarStaysOpen(); }
+    std::optional<QString> sidebarSide() const override { return side(); }
+    bool sidebarStaysOpen() const override { return metrics().sidebarStaysOpen(); }
     bool lineHasRunningApps(int row) const override {
         return RowEditingPart::lineHasRunningApps(row);
     }

@@ -1,12 +1,19 @@
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "platform/Preferences.h"
 #include "platform/RunningApplications.h"
 #include "platform/SettingsStore.h"
 #include "view/SwitcherView.h"
 
 #include <QSet>
 #include <algorithm>
+
+namespace {
+// Absent: the row has no colour.
+const platform::Preference<QString> runningColor{StartupPart::runningColorKey, QString()};
+const platform::Preference<QString> frequentColor{RecentPart::frequentColorKey, QString()};
+} // namespace
 
 // The rebuild keeps nothing between calls: rows and lineCount are its
 // results, and the layout record what the panel window applies.
@@ -22,9 +29,30 @@ double PanelPart::targetScreenWidth() {
     return frame ? frame->width() : panel::noScreenFrame.width();
 }
 
+void PanelPart::followPreferences() {
+    QObject::connect(&platform::Preferences::standard(), &platform::Preferences::changed, &ctl(),
+                     [this](const QString& key) { preferenceChanged(key); });
+}
+
+void PanelPart::preferenceChanged(const QString& key) {
+    if (!readsKey(key) && key != RowColor::glassStyleKey && key != RowColor::solidCardsKey)
+        return;
+    static_cast<PanelMetrics&>(*this) = PanelMetrics::current();
+    // Neither changes anything the panel shows.
+    if (key == jugglerKey || key == sidebarStaysOpenKey)
+        return;
+    const quint64 change = ++settingsChanges;
+    QPointer<QuillomarController> self = &ctl();
+    platform::mainQueue(&ctl(), [self, change] {
+        if (self && self->settingsRebuilt < change)
+            self->reload();
+    });
+}
+
 void PanelPart::rebuildRows() {
     auto& c = ctl();
-    auto& store = platform::SettingsStore::standard();
+    static_cast<PanelMetrics&>(*this) = PanelMetrics::current();
+    settingsRebuilt = settingsChanges;
     c.newTilePass();
 
     c.rememberRunningApps();
@@ -96,8 +124,7 @@ void PanelPart::rebuildRows() {
 
     if (showsRunningRow()) {
         SwitcherRow row(QuillomarController::runningRowName(), {}, std::nullopt, false, false,
-                        store.string(StartupPart::runningColorKey),
-                        QuillomarController::runningPairID());
+                        runningColor.stored(), QuillomarController::runningPairID());
         if (runningRowShrunk()) {
             row.isShrunk = true;
             row.shrunkCount = int(runningTiles.size());
@@ -113,7 +140,7 @@ void PanelPart::rebuildRows() {
         for (const QString& path : c.frequentPaths())
             tiles.push_back(c.pathItem(path, runningPaths));
         SwitcherRow row(QStringLiteral("Frequently Used"), std::move(tiles), std::nullopt, false,
-                        false, store.string(RecentPart::frequentColorKey));
+                        false, frequentColor.stored());
         row.isFrequent = true;
         built.push_back(std::move(row));
     }
@@ -132,7 +159,7 @@ void PanelPart::rebuildRows() {
     }
 
     lineCount = panel::placeLines(built, wrapsRows());
-    panel::placeHeights(built, lineCount, RowHeights::current());
+    panel::placeHeights(built, lineCount, RowHeights::of(metrics()));
 
     rows = std::move(built);
     c.applyBadges();
@@ -149,7 +176,7 @@ void PanelPart::placeParts() {
     fitRecentRows(fit);
     // A sidebar wraps the found and recent-files rows: their lines are as
     // tall as the tiles left after fitting.
-    const RowHeights heights = RowHeights::current();
+    const RowHeights heights = RowHeights::of(metrics());
     if (heights.wrapsRows)
         panel::placeHeights(rows, lineCount, heights);
     c.closePreview();

@@ -84,14 +84,10 @@ QAction* PanelPart::makeRowSizeItem(QWidget* parent) {
 void PanelPart::storeChoice(const QString& key, const QAction* item) {
     if (!item || item->data().typeId() != QMetaType::QString)
         return;
-    // The readers validate; the choice is written as it is.
+    // The readers validate; the choice is written as it is. The panel
+    // follows the setting: it rebuilds with the new sizes after the menu has
+    // closed.
     store().set(key, item->data().toString());
-    // The menu closes before the panel is rebuilt with the new sizes.
-    QPointer<QuillomarController> weak(&ctl());
-    platform::mainQueue(&ctl(), [weak] {
-        if (weak)
-            weak->reload();
-    });
 }
 
 void PanelPart::iconSizeChosen(const QAction* item) {
@@ -108,7 +104,7 @@ void PanelPart::rowSizeChosen(const QAction* item) {
 
 void PanelPart::toggleJuggler() {
     // The next launch reads it; nothing on screen changes.
-    store().set(jugglerKey, !showsJuggler());
+    jugglerPreference.set(!jugglerPreference.value());
 }
 
 // ---- Sidebar width ------------------------------------------------------------
@@ -163,11 +159,9 @@ void PanelPart::sidebarWidthSliderMoved(QSlider* slider) {
 QString PanelPart::layoutSideToTick() {
     if (const auto side = storedSidebarSide())
         return *side;
-    const auto last = store().string(sidebarLastSideKey);
     // A word that names no side (an imported settings file) ticks the default.
-    if (last == QLatin1String("Left") || last == QLatin1String("Right"))
-        return *last;
-    return QStringLiteral("Right");
+    const QString last = sidebarLastSidePreference.value();
+    return namesSide(last) ? last : sidebarLastSidePreference.defaultValue();
 }
 
 QAction* PanelPart::makeLayoutItem(QWidget* parent) {
@@ -200,8 +194,8 @@ void PanelPart::layoutChosen(const QAction* item) {
         if (!weak)
             return;
         // The wide panel stays; the next switch to the sidebar takes this side.
-        if (!wrapsRows())
-            store().set(sidebarLastSideKey, side);
+        if (!weak->wrapsRows())
+            sidebarLastSidePreference.set(side);
         else
             weak->setSidebarSide(side);
     });

@@ -7,6 +7,7 @@
 #include "platform/LanguageSystem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Places.h"
+#include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "view/EditResponder.h"
@@ -178,7 +179,8 @@ void QuillomarController::useCurrentAppIcon() {
         return;
     const QString stamp = QString::number(modified.toSecsSinceEpoch());
     auto& settings = platform::SettingsStore::standard();
-    if (settings.string(iconRefreshKey) == stamp)
+    static const platform::Preference<QString> iconRefresh{iconRefreshKey, QString()};
+    if (iconRefresh.stored() == stamp)
         return;
     // Registering the program with the desktop again has nothing to do here:
     // desktop entries name their icon themselves. The stamp is kept so that

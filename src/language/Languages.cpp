@@ -3,6 +3,7 @@
 #include "language/HereWordings.h"
 #include "language/KeyNames.h"
 #include "language/Translator.h"
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,8 @@ const std::vector<AppLanguage::Choice>& AppLanguage::choices() {
 }
 
 QString AppLanguage::setting() {
-    return platform::SettingsStore::standard().string(settingKey).value_or(systemChoice);
+    static const platform::Preference<QString> language{settingKey, systemChoice};
+    return language.value();
 }
 
 QString AppLanguage::current() {

@@ -133,30 +133,20 @@ QPixmap RowColor::swatch(const std::optional<QString>& value, qreal devicePixelR
     return pixmap;
 }
 
-QString RowColor::setting(const QString& key, const QString& defaultValue) {
-    const auto stored = platform::SettingsStore::standard().string(key);
-    if (stored && (*stored == u"Soft" || *stored == u"Rich" || *stored == u"Vivid"))
-        return *stored;
-    return defaultValue;
-}
-
 QString RowColor::frostedIntensitySetting() {
-    return setting(frostedIntensityKey, QStringLiteral("Soft"));
+    return frostedIntensity.value();
 }
 
 QString RowColor::liquidIntensitySetting() {
-    return setting(liquidIntensityKey, QStringLiteral("Rich"));
+    return liquidIntensity.value();
 }
 
 bool RowColor::usesLiquidGlass() {
-    return liquidGlassAvailable && platform::SettingsStore::standard().string(
-                                       QStringLiteral("glassStyle")) == QStringLiteral("liquid");
+    return liquidGlassAvailable && glassStyle.value() == QLatin1String("liquid");
 }
 
 bool RowColor::usesSolidCards() {
-    return platform::SettingsStore::standard()
-        .boolIfBool(QStringLiteral("solidCards"))
-        .value_or(false);
+    return solidCards.value();
 }
 
 RowColor::Style RowColor::currentStyle() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Preferences.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QString>
@@ -27,8 +29,20 @@ public:
     static const std::vector<Intensity>& frostedIntensities();
     static const std::vector<Intensity>& liquidIntensities();
 
-    static inline const QString frostedIntensityKey = QStringLiteral("frostedColorIntensity");
-    static inline const QString liquidIntensityKey = QStringLiteral("liquidColorIntensity");
+    static bool namesIntensity(const QString& word) {
+        return word == u"Soft" || word == u"Rich" || word == u"Vivid";
+    }
+    static inline const platform::Preference<QString> frostedIntensity{
+        QStringLiteral("frostedColorIntensity"), QStringLiteral("Soft"), {}, namesIntensity};
+    static inline const platform::Preference<QString> liquidIntensity{
+        QStringLiteral("liquidColorIntensity"), QStringLiteral("Rich"), {}, namesIntensity};
+    static inline const platform::Preference<QString> glassStyle{QStringLiteral("glassStyle"),
+                                                                 QStringLiteral("frosted")};
+    static inline const platform::Preference<bool> solidCards{QStringLiteral("solidCards"), false};
+    static inline const QString& frostedIntensityKey = frostedIntensity.key();
+    static inline const QString& liquidIntensityKey = liquidIntensity.key();
+    static inline const QString& glassStyleKey = glassStyle.key();
+    static inline const QString& solidCardsKey = solidCards.key();
 
     // What the rows sit on: the glass in force, or solid cards.
     enum class Style { frosted, liquid, solid };
@@ -48,7 +62,6 @@ public:
     static QPixmap swatch(const std::optional<QString>& value, qreal devicePixelRatio = 0);
 
     // The stored intensity word, or the default when nothing valid is stored.
-    static QString setting(const QString& key, const QString& defaultValue);
     static QString frostedIntensitySetting();
     static QString liquidIntensitySetting();
 

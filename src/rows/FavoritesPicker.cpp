@@ -2,6 +2,7 @@
 
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "platform/Preferences.h"
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
 #include "rows/PickerWindow.h"
@@ -77,7 +78,8 @@ void FavoritesPicker::build(const QString& rowName) {
 
     // The browsers remembered from the last Add, else the default browser.
     QSet<QString> remembered;
-    if (const auto stored = platform::SettingsStore::standard().array(browsersKey)) {
+    static const platform::Preference<QVariantList> browsers{browsersKey, {}};
+    if (const auto stored = browsers.stored()) {
         for (const QVariant& id : *stored)
             if (id.typeId() == QMetaType::QString)
                 remembered.insert(id.toString());

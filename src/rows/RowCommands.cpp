@@ -137,7 +137,7 @@ void RowEditingPart::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
 }
 
 void RowEditingPart::setRunningShrunk(bool shrunk) {
-    if (QuillomarController::runningRowShrunk() == shrunk)
+    if (ctl().runningRowShrunk() == shrunk)
         return;
     platform::SettingsStore::standard().set(QuillomarController::runningShrunkKey, shrunk);
     ctl().reload();
@@ -221,7 +221,7 @@ QMenu* RowEditingPart::makeShowRowMenu(QWidget* parent) {
     const bool anyShrunk =
         std::any_of(c.customTabs.begin(), c.customTabs.end(),
                     [](const CustomTab& t) { return t.shrunk.value_or(false); }) ||
-        QuillomarController::runningRowShrunk();
+        c.runningRowShrunk();
     if (anyShrunk) {
         menu->addSeparator();
         QAction* expand = menu->addAction(symbolIcon(QStringLiteral("rectangle.expand.vertical")),

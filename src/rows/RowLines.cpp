@@ -21,10 +21,7 @@ bool isRunningRow(const SwitcherRow& row) {
 std::optional<QString> RowEditingPart::runningPairID() {
     // Anything but a text that is not empty counts as no identifier: an empty
     // one would pair the row with every row whose identifier is empty too.
-    auto value = platform::SettingsStore::standard().string(QuillomarController::runningPairKey);
-    if (!value || value->isEmpty())
-        return std::nullopt;
-    return value;
+    return PanelMetrics::runningPairPreference.stored();
 }
 
 void RowEditingPart::setRunningPairID(const std::optional<QString>& pid) {

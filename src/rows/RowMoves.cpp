@@ -169,7 +169,7 @@ void RowEditingPart::combineRow(int from, int into) {
 }
 
 bool RowEditingPart::canPlaceRowBeside(int from, int target) const {
-    if (QuillomarController::wrapsRows())
+    if (ctl().wrapsRows())
         return false;
     const auto& rows = ctl().rows;
     const int count = int(rows.size());

@@ -122,7 +122,7 @@ void SettingsPart::sidebarPillSliderMoved(QSlider* slider) {
 QAction* SettingsPart::makeSidebarIconSizeItem(QWidget* parent) {
     auto* menu = new QMenu(parent);
     QuillomarController& c = ctl();
-    const QString current = PanelMetrics::sidebarIconSizeSetting();
+    const QString current = PanelMetrics::current().sidebarIconSizeSetting();
     for (const auto& choice : PanelMetrics::iconSizeChoices) {
         QAction* item = menu->addAction(L(choice.name));
         item->setData(choice.name);
@@ -137,7 +137,7 @@ QAction* SettingsPart::makeSidebarIconSizeItem(QWidget* parent) {
 QAction* SettingsPart::makeSidebarSpacingItem(QWidget* parent) {
     auto* menu = new QMenu(parent);
     QuillomarController& c = ctl();
-    const double current = PanelMetrics::sidebarSpacingSetting();
+    const double current = PanelMetrics::current().sidebarSpacingSetting();
     for (const auto& choice : PanelMetrics::spacingChoices) {
         QAction* item = menu->addAction(L(choice.name));
         item->setData(choice.width);
@@ -155,7 +155,7 @@ void SettingsPart::fillSpacingMenu(QMenu* menu) {
                                    L(QStringLiteral("Fit to Screen")));
     QObject::connect(fit, &QAction::triggered, &c, [&c] { c.fitSpacingChosen(); });
     menu->addSeparator();
-    const double current = PanelMetrics::spacingSetting();
+    const double current = PanelMetrics::current().spacingSetting();
     for (const auto& choice : PanelMetrics::spacingChoices) {
         QAction* item = menu->addAction(L(choice.name));
         item->setData(choice.width);
@@ -207,18 +207,18 @@ void SettingsPart::spacingChosen(const QAction* item) {
 }
 
 void SettingsPart::toggleRunningDots() {
-    store().set(PanelMetrics::showDotsKey, !PanelMetrics::showsRunningDots());
+    store().set(PanelMetrics::showDotsKey, !PanelMetrics::current().showsRunningDots());
     // Only the dots change: a redraw, no rebuild.
     ctl().switcherViewNeedsDisplay();
 }
 
 void SettingsPart::toggleRunningRow() {
-    store().set(PanelMetrics::showRunningKey, !PanelMetrics::showsRunningRow());
+    store().set(PanelMetrics::showRunningKey, !PanelMetrics::current().showsRunningRow());
     afterMenu(ctl(), [](QuillomarController& c) { c.reload(); });
 }
 
 void SettingsPart::toggleRowCards() {
-    store().set(PanelMetrics::rowCardsKey, !PanelMetrics::usesRowCards());
+    store().set(PanelMetrics::rowCardsKey, !PanelMetrics::current().usesRowCards());
     afterMenu(ctl(), [](QuillomarController& c) { c.reload(); });
 }
 

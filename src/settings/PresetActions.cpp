@@ -179,7 +179,6 @@ void SettingsPart::applyPreset(const QString& path) {
         c.redoSnapshots.clear();
     }
     c.reloadHotkeys();
-    PanelMetrics::reloadSidebarSettings();
     c.updateMenuBarIcon();
     if (QuillomarController::searchesWithoutSpotlight())
         FileNameIndex::shared().start();

@@ -109,7 +109,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     add(
         options, L(QStringLiteral("Running Apps Row")),
         [](QuillomarController& q) { q.toggleRunningRow(); }, "view-list-icons",
-        PanelMetrics::showsRunningRow());
+        PanelMetrics::current().showsRunningRow());
     add(
         options, L(QStringLiteral("Frequently Used Row")),
         [](QuillomarController& q) { q.toggleFrequentRow(); }, "view-statistics",
@@ -117,7 +117,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     add(
         options, L(QStringLiteral("Running Indicators")),
         [](QuillomarController& q) { q.toggleRunningDots(); }, "media-record",
-        PanelMetrics::showsRunningDots());
+        PanelMetrics::current().showsRunningDots());
     add(
         options, L(QStringLiteral("App Badges")), [](QuillomarController& q) { q.toggleBadges(); },
         "emblem-important", TilesPart::showsBadges());
@@ -388,15 +388,14 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
     QMenu* glass =
         menu->addMenu(symbol("preferences-desktop-color"), L(QStringLiteral("Glass Style")));
     fillGlassStyleMenu(glass);
-    toggle(menu, QStringLiteral("Individual Row Cards"), "view-split-top-bottom",
-           QuillomarController::usesRowCards(), [](QuillomarController& q) { q.toggleRowCards(); });
+    toggle(menu, QStringLiteral("Individual Row Cards"), "view-split-top-bottom", c.usesRowCards(),
+           [](QuillomarController& q) { q.toggleRowCards(); });
     toggle(menu, QStringLiteral("Solid Background"), "format-fill-color",
            QuillomarController::usesSolidCards(),
            [](QuillomarController& q) { q.toggleSolidCards(); });
     menu->addAction(c.makeRowHeightItem(menu));
     menu->addAction(c.makeRowSizeItem(menu));
-    toggle(menu, QStringLiteral("Juggler Animation"), "face-smile",
-           QuillomarController::showsJuggler(),
+    toggle(menu, QStringLiteral("Juggler Animation"), "face-smile", c.showsJuggler(),
            [](QuillomarController&) { QuillomarController::toggleJuggler(); });
     menu->addSeparator();
 
@@ -405,7 +404,7 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
     fillSpacingMenu(menu->addMenu(symbolIcon(QStringLiteral("arrow.left.and.right")),
                                   L(QStringLiteral("Icon Spacing"))));
     menu->addAction(makePointsSliderItem(
-        menu, QStringLiteral("Name Label Size"), PanelMetrics::widePillPoints(),
+        menu, QStringLiteral("Name Label Size"), PanelMetrics::current().widePillPoints(),
         PanelMetrics::widePillRange, &SettingsPart::widePillSliderMoved));
     menu->addSeparator();
 
@@ -415,10 +414,10 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
     menu->addAction(makeSidebarIconSizeItem(menu));
     menu->addAction(makeSidebarSpacingItem(menu));
     menu->addAction(makePointsSliderItem(
-        menu, QStringLiteral("Name Label Size"), PanelMetrics::sidebarPillPoints(),
+        menu, QStringLiteral("Name Label Size"), PanelMetrics::current().sidebarPillPoints(),
         PanelMetrics::sidebarPillRange, &SettingsPart::sidebarPillSliderMoved));
     menu->addAction(c.makeSidebarHotkeyItem(menu));
-    toggle(menu, QStringLiteral("Stay Open"), "window-pin", PanelMetrics::sidebarStaysOpen(),
+    toggle(menu, QStringLiteral("Stay Open"), "window-pin", c.sidebarStaysOpen(),
            [](QuillomarController& q) { q.sidebarStaysOpenChosen(); });
 }
 

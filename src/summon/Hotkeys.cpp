@@ -1,6 +1,9 @@
 #include "summon/Hotkeys.h"
 
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
+
+#include <algorithm>
 
 namespace hotkeys {
 
@@ -30,17 +33,23 @@ const std::vector<Choice>& sidebarHotkeyChoices() {
     return choices;
 }
 
+namespace {
+bool isHotkeyChoice(const QString& id) {
+    const auto& choices = hotkeyChoices();
+    return std::any_of(choices.begin(), choices.end(),
+                       [&](const Choice& choice) { return choice.id == id; });
+}
+const platform::Preference<QString> hotkey{hotkeyKey, defaultHotkey, {}, isHotkeyChoice};
+// Absent: the double tap the main hotkey does not use.
+const platform::Preference<QString> sidebarHotkey{sidebarHotkeyKey, QString()};
+} // namespace
+
 QString savedHotkey() {
-    const QString stored =
-        platform::SettingsStore::standard().string(hotkeyKey).value_or(defaultHotkey);
-    for (const Choice& choice : hotkeyChoices())
-        if (choice.id == stored)
-            return stored;
-    return defaultHotkey;
+    return hotkey.value();
 }
 
 QString savedSidebarHotkey() {
-    if (const auto stored = platform::SettingsStore::standard().string(sidebarHotkeyKey))
+    if (const auto stored = sidebarHotkey.stored())
         return *stored;
     return savedHotkey() == QLatin1String("doubleShift") ? QStringLiteral("doubleControl")
                                                          : QStringLiteral("doubleShift");

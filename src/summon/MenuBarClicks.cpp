@@ -1,4 +1,5 @@
 #include "controller/QuillomarController.h"
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
 #include "summon/MenuBarStrip.h"
@@ -13,26 +14,25 @@ namespace {
 // Presses this near each other count as one place.
 constexpr int clickDistance = 4;
 
-bool readBool(const QString& key) {
-    return platform::SettingsStore::standard().boolIfBool(key).value_or(true);
-}
+const platform::Preference<bool> menuBarDoubleClick{SummonPart::menuBarDoubleClickKey, true};
+const platform::Preference<bool> mouseScreen{SummonPart::mouseScreenKey, true};
 
 } // namespace
 
 bool SummonPart::opensOnMenuBarDoubleClick() {
-    return readBool(menuBarDoubleClickKey);
+    return menuBarDoubleClick.value();
 }
 
 bool SummonPart::opensOnMouseScreen() {
-    return readBool(mouseScreenKey);
+    return mouseScreen.value();
 }
 
 void SummonPart::toggleMenuBarDoubleClick() {
-    platform::SettingsStore::standard().set(menuBarDoubleClickKey, !opensOnMenuBarDoubleClick());
+    menuBarDoubleClick.set(!opensOnMenuBarDoubleClick());
 }
 
 void SummonPart::toggleMouseScreen() {
-    platform::SettingsStore::standard().set(mouseScreenKey, !opensOnMouseScreen());
+    mouseScreen.set(!opensOnMouseScreen());
 }
 
 void SummonPart::watchMenuBarDoubleClicks() {

@@ -1,4 +1,5 @@
 #include "controller/QuillomarController.h"
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "summon/SummonPart.h"
 
@@ -16,8 +17,12 @@ SummonPart::SummonPart()
 
 SummonPart::~SummonPart() = default;
 
+namespace {
+const platform::Preference<bool> menuBarIcon{SummonPart::menuBarIconKey, true};
+} // namespace
+
 bool SummonPart::showsMenuBarIcon() {
-    return platform::SettingsStore::standard().boolIfBool(menuBarIconKey).value_or(true);
+    return menuBarIcon.value();
 }
 
 void SummonPart::updateMenuBarIcon() {
@@ -47,7 +52,7 @@ void SummonPart::updateMenuBarIcon() {
 }
 
 void SummonPart::toggleMenuBarIcon() {
-    platform::SettingsStore::standard().set(menuBarIconKey, !showsMenuBarIcon());
+    menuBarIcon.set(!showsMenuBarIcon());
     // The item goes only after its own menu has closed.
     QuillomarController* self = &ctl();
     platform::mainQueue(self, [self] { self->updateMenuBarIcon(); });

@@ -24,10 +24,7 @@ void SummonPart::openWideFromHotkey() {
 }
 
 void SummonPart::openSidebarFromHotkey() {
-    const QString side = platform::SettingsStore::standard()
-                             .string(QStringLiteral("sidebarLastSide"))
-                             .value_or(QStringLiteral("Right"));
-    recordLayout(side);
+    recordLayout(PanelMetrics::sidebarLastSidePreference.value());
     ctl().showWorkspaceForCurrentView();
     openFromUser();
 }

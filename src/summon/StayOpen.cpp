@@ -1,6 +1,7 @@
 // The applications the panel stays open for, and lowering the panel behind them.
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "summon/StayOpenWindow.h"
@@ -10,9 +11,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+// Absent: the places' built-in list.
+const platform::Preference<QVariantList> stayOpenApps{SummonPart::stayOpenKey, {}};
+} // namespace
+
 QStringList SummonPart::stayOpenList() {
-    const std::optional<QVariantList> stored =
-        platform::SettingsStore::standard().array(stayOpenKey);
+    const std::optional<QVariantList> stored = stayOpenApps.stored();
     if (!stored)
         return platform::Places::current().stayOpenBuiltIn;
     QStringList list;

@@ -193,7 +193,7 @@ void TilesPart::rowsScrolled() {
 
 void TilesPart::playJuggler(const QIcon& icon) {
     auto& c = ctl();
-    if (!QuillomarController::showsJuggler() || !c.isPanelVisible())
+    if (!c.showsJuggler() || !c.isPanelVisible())
         return;
     JugglerShow::play(icon, QRectF(c.panel->frameGeometry()).center(), c.panel->level());
 }

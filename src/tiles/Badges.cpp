@@ -1,6 +1,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/FolderEntries.h"
 #include "platform/Places.h"
+#include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "tiles/DockBadges.h"
@@ -27,20 +28,8 @@ double wallClock() {
 
 // The stored moment since which cloud files count, when it is a number.
 std::optional<double> seenAt() {
-    const auto value = platform::SettingsStore::standard().object(TilesPart::iCloudSeenKey);
-    if (!value)
-        return std::nullopt;
-    switch (value->typeId()) {
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int: {
-        const double seconds = value->toDouble();
-        return std::isfinite(seconds) ? std::optional<double>(seconds) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
+    static const platform::Preference<double> seen{TilesPart::iCloudSeenKey, 0};
+    return seen.stored();
 }
 
 // The badge text of a count of new files.
@@ -77,7 +66,8 @@ void TilesPart::runOnPool(std::function<void()> work) {
 }
 
 bool TilesPart::showsBadges() {
-    return platform::SettingsStore::standard().boolIfBool(showBadgesKey).value_or(true);
+    static const platform::Preference<bool> showBadges{showBadgesKey, true};
+    return showBadges.value();
 }
 
 void TilesPart::startBadgeUpdates() {

@@ -6,6 +6,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
 #include "platform/Places.h"
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -272,7 +273,10 @@ SwitcherItem TilesPart::runningAppItem(const platform::RunningApplication& app) 
 }
 
 QString TilesPart::runningRowName() {
-    const auto stored =
-        platform::SettingsStore::standard().string(QStringLiteral("runningAppsName"));
-    return stored && !stored->isEmpty() ? *stored : QStringLiteral("Running Apps");
+    static const platform::Preference<QString> name{
+        QStringLiteral("runningAppsName"),
+        QStringLiteral("Running Apps"),
+        {},
+        [](const QString& text) { return !text.isEmpty(); }};
+    return name.value();
 }

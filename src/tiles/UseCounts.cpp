@@ -1,5 +1,6 @@
 #include "tiles/UseCounts.h"
 
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 
 #include <QVariantMap>
@@ -32,7 +33,8 @@ std::optional<qint64> countOf(const QVariant& value) {
 
 QHash<QString, qint64> read() {
     QHash<QString, qint64> counts;
-    const auto stored = platform::SettingsStore::standard().dictionary(settingsKey);
+    static const platform::Preference<QVariantMap> useCounts{settingsKey, {}};
+    const auto stored = useCounts.stored();
     if (!stored)
         return counts;
     for (auto it = stored->cbegin(); it != stored->cend(); ++it)

@@ -97,7 +97,10 @@ const std::array<Action, 53> table{{
      }},
     {"renameRunningClicked", Kind::none, [](C& c, Args) { c.renameRunningRow(); }},
     {"runningShrinkClicked", Kind::none, [](C& c, Args a) { c.setRunningShrunk(!a[0].toBool()); },
-     -1, -1, [](C*, Args) { return PanelMetrics::runningRowShrunk(); }},
+     -1, -1,
+     [](C* c, Args) {
+         return c ? c->runningRowShrunk() : PanelMetrics::current().runningRowShrunk();
+     }},
     // Recent-files rows.
     {"hideRecentClicked", Kind::firstLastText,
      [](C& c, Args a) { c.hideRecentFile(a[1].toString(), a[0].toInt()); }},

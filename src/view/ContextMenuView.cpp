@@ -51,7 +51,7 @@ public:
             out.push_back({s.name, s.width});
         return out;
     }
-    double spacingSetting() const override { return PanelMetrics::spacingSetting(); }
+    double spacingSetting() const override { return c.spacingSetting(); }
     std::optional<QString> recentOnlyApp(int row) const override { return c.recentOnlyApp(row); }
     bool isRecentRowAppsOnly(int row) const override { return c.isRecentRowAppsOnly(row); }
     QString recentIconSize(int row) const override { return c.recentIconSize(row); }

@@ -1,5 +1,6 @@
 #include "workspaces/Workspace.h"
 
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 
 #include <QJsonArray>
@@ -60,18 +61,24 @@ std::optional<QStringList> stringList(const QVariant& value) {
 } // namespace
 
 RunningAppsLook RunningAppsLook::current() {
-    const auto& store = platform::SettingsStore::standard();
+    // The look keeps what is stored as it is stored: no defaults.
+    using platform::Preference;
+    static const Preference<QString> name{nameKey, QString()};
+    static const Preference<QString> color{colorKey, QString()};
+    static const Preference<bool> shrunk{shrunkKey, false};
+    static const Preference<bool> shown{shownKey, true};
+    static const Preference<QString> pairID{pairIDKey, QString()};
+    static const Preference<QVariantList> hiddenApps{hiddenKey, {}};
     RunningAppsLook look;
-    look.name = store.string(nameKey);
-    look.color = store.string(colorKey);
-    look.shrunk = store.boolIfBool(shrunkKey);
-    look.shown = store.boolIfBool(shownKey);
-    look.pairID = store.string(pairIDKey);
-    if (const auto stored = store.object(hiddenKey);
-        stored && stored->typeId() == QMetaType::QVariantList) {
+    look.name = name.stored();
+    look.color = color.stored();
+    look.shrunk = shrunk.stored();
+    look.shown = shown.stored();
+    look.pairID = pairID.stored();
+    if (const auto stored = hiddenApps.stored()) {
         std::vector<QStringList> hidden;
         bool all = true;
-        for (const QVariant& element : stored->toList()) {
+        for (const QVariant& element : *stored) {
             const auto pair = stringList(element);
             if (!pair) {
                 all = false;

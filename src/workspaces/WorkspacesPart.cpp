@@ -1,6 +1,7 @@
 #include "workspaces/WorkspacesPart.h"
 
 #include "controller/QuillomarController.h"
+#include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "workspaces/WorkspaceStore.h"
 
@@ -30,9 +31,9 @@ void WorkspacesPart::loadWorkspaces() {
         c.noteSaved(WorkspaceStore::save(workspaces));
     }
 
-    const QString wanted = platform::SettingsStore::standard()
-                               .string(WorkspaceStore::activeKey)
-                               .value_or(workspaces.front().id);
+    // Absent: the first workspace.
+    static const platform::Preference<QString> active{WorkspaceStore::activeKey, QString()};
+    const QString wanted = active.stored().value_or(workspaces.front().id);
     auto target = std::find_if(workspaces.begin(), workspaces.end(),
                                [&](const Workspace& w) { return w.id == wanted; });
     if (target == workspaces.end())

@@ -25,17 +25,17 @@ struct Expected {
 void expectMetrics(const Expected& e, const char* what) {
     SCOPED_TRACE(what);
     using C = QuillomarController;
-    EXPECT_NEAR(C::scale(), e.scale, 1e-9);
-    EXPECT_NEAR(C::iconSize(), e.iconSize, 1e-9);
-    EXPECT_NEAR(C::tileWidth(), e.tileWidth, 1e-9);
-    EXPECT_NEAR(C::tilePillTop(), e.tilePillTop, 1e-9);
-    EXPECT_NEAR(C::pillFontSize(), e.pillFontSize, 1e-9);
-    EXPECT_NEAR(C::pillHeight(), e.pillHeight, 1e-9);
-    EXPECT_NEAR(C::tileHeight(), e.tileHeight, 1e-9);
-    EXPECT_NEAR(C::rowLabelHeight(), e.rowLabelHeight, 1e-9);
-    EXPECT_NEAR(C::rowBelowSpace(), e.rowBelowSpace, 1e-9);
-    EXPECT_NEAR(C::rowHeight(), e.rowHeight, 1e-9);
-    EXPECT_NEAR(C::shrunkRowHeight(), e.shrunkRowHeight, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().scale(), e.scale, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().iconSize(), e.iconSize, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().tileWidth(), e.tileWidth, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().tilePillTop(), e.tilePillTop, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().pillFontSize(), e.pillFontSize, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().pillHeight(), e.pillHeight, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().tileHeight(), e.tileHeight, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().rowLabelHeight(), e.rowLabelHeight, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().rowBelowSpace(), e.rowBelowSpace, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().rowHeight(), e.rowHeight, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().shrunkRowHeight(), e.shrunkRowHeight, 1e-9);
 }
 
 const double inf = std::numeric_limits<double>::infinity();
@@ -142,7 +142,7 @@ TEST(PanelMetrics, storedSettingsGiveWideAndSidebarMetrics) {
         expectMetrics(c.wide, c.what);
         QuillomarController::storeSidebarSide(QStringLiteral("Left"));
         expectMetrics(c.sidebar, c.what);
-        EXPECT_TRUE(std::isfinite(QuillomarController::sidebarWidth()));
+        EXPECT_TRUE(std::isfinite(PanelMetrics::current().sidebarWidth()));
     }
 }
 
@@ -162,46 +162,46 @@ TEST(PanelMetrics, rowSizeMetricsFollowTheRowSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rowSize);
         store().set("rowSize", c.rowSize);
-        EXPECT_NEAR(QuillomarController::tileIconTop(), c.iconTop * 0.8, 1e-9);
-        EXPECT_NEAR(QuillomarController::tilePlateCenter(), c.plateCenter * 0.8, 1e-9);
-        EXPECT_NEAR(QuillomarController::tilePlateSize(), c.plateSize * 0.8, 1e-9);
-        EXPECT_NEAR(QuillomarController::tilePillTop(), c.pillTop * 0.8, 1e-9);
-        EXPECT_EQ(QuillomarController::rowTopPad(), c.topPad);
-        EXPECT_EQ(QuillomarController::isSlimRow(), c.slim);
-        EXPECT_EQ(QuillomarController::isExtraSlimRow(), c.extraSlim);
+        EXPECT_NEAR(PanelMetrics::current().tileIconTop(), c.iconTop * 0.8, 1e-9);
+        EXPECT_NEAR(PanelMetrics::current().tilePlateCenter(), c.plateCenter * 0.8, 1e-9);
+        EXPECT_NEAR(PanelMetrics::current().tilePlateSize(), c.plateSize * 0.8, 1e-9);
+        EXPECT_NEAR(PanelMetrics::current().tilePillTop(), c.pillTop * 0.8, 1e-9);
+        EXPECT_EQ(PanelMetrics::current().rowTopPad(), c.topPad);
+        EXPECT_EQ(PanelMetrics::current().isSlimRow(), c.slim);
+        EXPECT_EQ(PanelMetrics::current().isExtraSlimRow(), c.extraSlim);
     }
 }
 
 TEST(PanelMetrics, booleanSettingsAndTheirDefaults) {
     using C = QuillomarController;
-    EXPECT_TRUE(C::showsRunningRow());
-    EXPECT_TRUE(C::showsRunningDots());
-    EXPECT_TRUE(C::showsJuggler());
-    EXPECT_FALSE(C::usesRowCards());
-    EXPECT_FALSE(C::runningRowShrunk());
+    EXPECT_TRUE(PanelMetrics::current().showsRunningRow());
+    EXPECT_TRUE(PanelMetrics::current().showsRunningDots());
+    EXPECT_TRUE(PanelMetrics::current().showsJuggler());
+    EXPECT_FALSE(PanelMetrics::current().usesRowCards());
+    EXPECT_FALSE(PanelMetrics::current().runningRowShrunk());
     // Only a stored Boolean turns the defaults-to-true switches off.
     store().set("showRunningAppsRow", qint64(0));
     store().set("showRunningDots", "no");
     store().set("jugglerAnimation", false);
-    EXPECT_TRUE(C::showsRunningRow());
-    EXPECT_TRUE(C::showsRunningDots());
-    EXPECT_FALSE(C::showsJuggler());
+    EXPECT_TRUE(PanelMetrics::current().showsRunningRow());
+    EXPECT_TRUE(PanelMetrics::current().showsRunningDots());
+    EXPECT_FALSE(PanelMetrics::current().showsJuggler());
     store().set("showRunningAppsRow", false);
-    EXPECT_FALSE(C::showsRunningRow());
+    EXPECT_FALSE(PanelMetrics::current().showsRunningRow());
     store().set("runningAppsShrunk", true);
-    EXPECT_TRUE(C::runningRowShrunk());
+    EXPECT_TRUE(PanelMetrics::current().runningRowShrunk());
 }
 
 TEST(PanelMetrics, everyReadGoesToTheSettings) {
-    EXPECT_EQ(QuillomarController::tileWidth(), 112);
+    EXPECT_EQ(PanelMetrics::current().tileWidth(), 112);
     store().set("iconSpacing", 91.0);
-    EXPECT_EQ(QuillomarController::tileWidth(), 91);
+    EXPECT_EQ(PanelMetrics::current().tileWidth(), 91);
     // Replacing the settings wholesale is seen at once too.
     store().replaceAll({{"iconSpacing", 70.0}, {"iconSize", "Small"}});
-    EXPECT_NEAR(QuillomarController::tileWidth(), 43.75, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().tileWidth(), 43.75, 1e-9);
 }
 
-TEST(PanelMetrics, sidebarSideIsReadOnceAndStoredWithItsKey) {
+TEST(PanelMetrics, sidebarSideIsReadWithItsRuleAndStoredWithItsKey) {
     struct Case {
         QVariant stored;
         std::optional<QString> side;
@@ -214,13 +214,12 @@ TEST(PanelMetrics, sidebarSideIsReadOnceAndStoredWithItsKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         store().set("sidebarSide", c.stored);
-        QuillomarController::reloadSidebarSettings();
         EXPECT_EQ(QuillomarController::storedSidebarSide(), c.side);
-        EXPECT_EQ(QuillomarController::wrapsRows(), c.side.has_value());
+        EXPECT_EQ(PanelMetrics::current().wrapsRows(), c.side.has_value());
     }
-    // Kept in memory: a later change of the setting alone is not seen.
-    store().set("sidebarSide", "Right");
-    EXPECT_EQ(QuillomarController::storedSidebarSide(), std::nullopt);
+    // A replacement of the settings is seen at once.
+    store().replaceAll({{"sidebarSide", "Right"}});
+    EXPECT_EQ(QuillomarController::storedSidebarSide(), QStringLiteral("Right"));
 
     QuillomarController::storeSidebarSide(QStringLiteral("Left"));
     EXPECT_EQ(store().object("sidebarSide"), QVariant("Left"));
@@ -229,6 +228,48 @@ TEST(PanelMetrics, sidebarSideIsReadOnceAndStoredWithItsKey) {
     EXPECT_EQ(store().object("sidebarSide"), QVariant(""));
     QuillomarController::storeSidebarSide(std::nullopt);
     EXPECT_EQ(store().object("sidebarSide"), QVariant(""));
+}
+
+TEST(PanelMetrics, thePanelFollowsTheSettingsItShows) {
+    QuillomarController c;
+    c.customTabs = {CustomTab{QStringLiteral("A"), {}}};
+    c.reload();
+    const size_t before = c.rows.size();
+    // Rows added without a rebuild show whether the panel rebuilt.
+    c.customTabs.push_back(CustomTab{QStringLiteral("B"), {}});
+
+    struct Case {
+        const char* what;
+        QString key;
+        QVariant value;
+        double tileWidth;
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        {"nothing the panel shows", "jugglerAnimation", false, 112, false},
+        {"a value as it was", "iconSpacing", 112.0, 112, true},
+        {"the same again", "iconSpacing", 112.0, 112, false},
+        {"a new spacing", "iconSpacing", 91.0, 91, true},
+        {"another form of it", "iconSpacing", qint64(91), 91, true},
+        {"the look of the rows", "solidCards", true, 91, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.rows.erase(c.rows.begin() + qsizetype(before), c.rows.end());
+        store().set(k.key, k.value);
+        // The metrics follow at once; the rows after the writer is done.
+        EXPECT_EQ(c.tileWidth(), k.tileWidth);
+        EXPECT_EQ(c.rows.size(), before);
+        test::env().scheduler->runPending();
+        EXPECT_EQ(c.rows.size(), k.rebuilds ? before + 1 : before);
+    }
+    // A writer that rebuilds itself leaves nothing to do afterwards.
+    c.rows.erase(c.rows.begin() + qsizetype(before), c.rows.end());
+    store().set("iconSpacing", 100.0);
+    c.reload();
+    c.rows.erase(c.rows.begin() + qsizetype(before), c.rows.end());
+    test::env().scheduler->runPending();
+    EXPECT_EQ(c.rows.size(), before);
 }
 
 TEST(PanelMetrics, wholeCountsClampBeforeConverting) {

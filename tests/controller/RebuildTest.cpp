@@ -104,7 +104,6 @@ TEST_F(Rebuild, rowsLinesAndTheRunningAppsPlace) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         test::env().settings->replaceAll(k.settings);
-        QuillomarController::reloadSidebarSettings();
         c.customTabs = k.tabs;
         c.runningPosition = k.position;
         c.selRow = 1;
@@ -149,7 +148,7 @@ TEST_F(Rebuild, whatEachKindOfRowHolds) {
     EXPECT_FALSE(shrunk.isRecent);
     EXPECT_EQ(shrunk.shrunkCount, 3); // the separator is not counted
     EXPECT_TRUE(shrunk.items.empty());
-    EXPECT_EQ(shrunk.height, QuillomarController::shrunkRowHeight());
+    EXPECT_EQ(shrunk.height, PanelMetrics::current().shrunkRowHeight());
     const SwitcherRow& recent = c.rows[1];
     EXPECT_TRUE(recent.isShrunk && recent.isRecent);
     EXPECT_EQ(recent.shrunkCount, 2);
@@ -177,12 +176,11 @@ TEST_F(Rebuild, whatEachKindOfRowHolds) {
 TEST_F(Rebuild, sidebarRowsGrowByLinesOfTiles) {
     store().set("sidebarSide", "Right");
     store().set("sidebarIconsAcross", qint64(3));
-    QuillomarController::reloadSidebarSettings();
     c.customTabs = {tab("A", 0), tab("B", 2), tab("C", 3), tab("D", 8)};
     c.runningPosition = 9;
     c.reload();
-    const double row = QuillomarController::rowHeight();
-    const double tile = QuillomarController::tileHeight();
+    const double row = PanelMetrics::current().rowHeight();
+    const double tile = PanelMetrics::current().tileHeight();
     // Tiles plus the add tile: 1, 3, 4 and 9 give 1, 1, 2 and 3 lines.
     const double lines[] = {1, 1, 2, 3};
     for (size_t i = 0; i < 4; ++i)
@@ -300,7 +298,7 @@ TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
     ASSERT_EQ(c.rows.size(), 5000u);
     EXPECT_EQ(c.lineCount, 1250);
     EXPECT_EQ(c.rows.back().half, 4);
-    EXPECT_DOUBLE_EQ(c.rows.back().top, 14 + 1249 * QuillomarController::rowHeight());
+    EXPECT_DOUBLE_EQ(c.rows.back().top, 14 + 1249 * PanelMetrics::current().rowHeight());
     ASSERT_TRUE(c.panelLayout);
     // The panel caps at its screen; the rows scroll inside it.
     EXPECT_GE(c.panelLayout->documentViewFrame.height(), c.rows.back().top);

@@ -26,14 +26,13 @@ TEST(Sidebar, iconsAcrossIsReadOnceWithinItsRange) {
             store().set("sidebarIconsAcross", *c.stored);
         else
             store().remove("sidebarIconsAcross");
-        QuillomarController::reloadSidebarSettings();
-        EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), c.across);
+        EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), c.across);
     }
 }
 
 TEST(Sidebar, linesAndWidth) {
     QuillomarController::storeSidebarSide(QStringLiteral("Right"));
-    EXPECT_NEAR(QuillomarController::sidebarWidth(), 354.6, 1e-9);
+    EXPECT_NEAR(PanelMetrics::current().sidebarWidth(), 354.6, 1e-9);
     struct Case {
         int across;
         qint64 tiles;
@@ -50,8 +49,7 @@ TEST(Sidebar, linesAndWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tiles);
         store().set("sidebarIconsAcross", qint64(c.across));
-        QuillomarController::reloadSidebarSettings();
-        EXPECT_EQ(QuillomarController::sidebarLines(c.tiles), c.lines);
+        EXPECT_EQ(PanelMetrics::current().sidebarLines(c.tiles), c.lines);
     }
 }
 
@@ -64,7 +62,7 @@ TEST(Sidebar, settingIconsAcrossClampsAndWritesOnlyChanges) {
     });
     c.setSidebarIconsAcross(12);
     EXPECT_EQ(store().object("sidebarIconsAcross"), QVariant(qint64(10)));
-    EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 10);
+    EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 10);
     c.setSidebarIconsAcross(1);
     EXPECT_EQ(store().object("sidebarIconsAcross"), QVariant(qint64(3)));
     EXPECT_EQ(writes, 2);
@@ -81,7 +79,7 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
 
     // Wide panel: nothing happens.
     c.sidebarEdgeDragged(layout.panelFrame.left() - 200);
-    EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 4);
+    EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 4);
     EXPECT_FALSE(store().contains("sidebarIconsAcross"));
 
     QuillomarController::storeSidebarSide(QStringLiteral("Right"));
@@ -95,7 +93,7 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
         SCOPED_TRACE(k.outwards);
         c.setSidebarIconsAcross(4);
         c.sidebarEdgeDragged(layout.panelFrame.left() - k.outwards);
-        EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), k.across);
+        EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), k.across);
     }
 
     // A left sidebar measures from its left edge.
@@ -104,9 +102,9 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
     c.panelLayout = layout;
     c.setSidebarIconsAcross(4);
     c.sidebarEdgeDragged(layout.panelFrame.right() + 40);
-    EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 5);
+    EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 5);
     c.sidebarEdgeDragged(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 5);
+    EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 5);
 }
 
 TEST(Sidebar, switchingSidesAndStayOpen) {
@@ -122,7 +120,7 @@ TEST(Sidebar, switchingSidesAndStayOpen) {
 
     // The wide panel keeps the last side.
     c.setSidebarSide(std::nullopt);
-    EXPECT_FALSE(QuillomarController::wrapsRows());
+    EXPECT_FALSE(PanelMetrics::current().wrapsRows());
     EXPECT_EQ(store().object("sidebarSide"), QVariant(""));
     EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Left"));
     c.switchToSidebar();
@@ -131,7 +129,7 @@ TEST(Sidebar, switchingSidesAndStayOpen) {
     // A stray word from an imported file selects the wide panel and stays.
     store().set("sidebarLastSide", "Top");
     c.switchToSidebar();
-    EXPECT_FALSE(QuillomarController::wrapsRows());
+    EXPECT_FALSE(PanelMetrics::current().wrapsRows());
     EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Top"));
 
     // Stay Open pins only the sidebar.

@@ -117,14 +117,15 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->text(), L(s.names.last()));
         EXPECT_NE(choice->text(), s.names.last());
-        // Chosen twice: the second time it is the ticked one and still reloads.
+        // Chosen twice: the second time it is the ticked one. Only a change
+        // rebuilds the panel, and never inside the menu.
         for (int round = 0; round < 2; ++round) {
             c.panelLayout.reset();
             choice->trigger();
             EXPECT_EQ(store().string(s.key), s.names.last());
             EXPECT_FALSE(c.panelLayout) << "reloaded inside the menu";
             env().scheduler->runPending();
-            EXPECT_TRUE(c.panelLayout);
+            EXPECT_EQ(bool(c.panelLayout), round == 0);
             choice = item(s.build(c, &owner)->menu(), s.names.last());
             EXPECT_TRUE(choice->isChecked());
         }
@@ -139,7 +140,7 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
 }
 
 TEST(SizeMenus, theJugglerSwitchFlipsFromItsDefaultOn) {
-    EXPECT_TRUE(QuillomarController::showsJuggler());
+    EXPECT_TRUE(PanelMetrics::current().showsJuggler());
     QuillomarController::toggleJuggler();
     EXPECT_EQ(store().boolIfBool(QuillomarController::jugglerKey), false);
     QuillomarController::toggleJuggler();
@@ -211,7 +212,6 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
         LanguageOverride run{QString::fromLatin1(language)};
         // Out of range: the slider and its label start at the default.
         store().set(QuillomarController::sidebarAcrossKey, qint64(11));
-        QuillomarController::reloadSidebarSettings();
         QuillomarController c;
         QWidget owner;
         QAction* a = c.makeSidebarWidthItem(&owner);
@@ -237,10 +237,10 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
 
         slider->setValue(6);
         EXPECT_EQ(label->text(), L(QStringLiteral("6 icons across")));
-        EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 6);
+        EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 6);
         EXPECT_EQ(store().integer(QuillomarController::sidebarAcrossKey), 6);
         slider->setValue(40); // the slider keeps to its range
-        EXPECT_EQ(QuillomarController::sidebarTilesPerLine(), 10);
+        EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 10);
         EXPECT_EQ(label->text(), L(QStringLiteral("10 icons across")));
     }
     EXPECT_EQ(L(QStringLiteral("10 icons across")), "10 icons across");
@@ -249,9 +249,9 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
 TEST(SizeMenus, stayOpenTogglesOnceTheMenuHasClosed) {
     QuillomarController c;
     c.sidebarStaysOpenChosen();
-    EXPECT_FALSE(PanelMetrics::sidebarStaysOpen());
+    EXPECT_FALSE(PanelMetrics::current().sidebarStaysOpen());
     env().scheduler->runPending();
-    EXPECT_TRUE(PanelMetrics::sidebarStaysOpen());
+    EXPECT_TRUE(PanelMetrics::current().sidebarStaysOpen());
 }
 
 } // namespace

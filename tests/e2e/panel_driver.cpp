@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
             const QRect h =
                 edge->isHidden() ? QRect() : QRect(edge->mapToGlobal(QPoint(0, 0)), edge->size());
             say(QStringLiteral("state %1 %2 %3 %4 %5 %6 %7 %8 %9")
-                    .arg(PanelMetrics::sidebarTilesPerLine())
+                    .arg(PanelMetrics::current().sidebarTilesPerLine())
                     .arg(g.x())
                     .arg(g.y())
                     .arg(g.width())

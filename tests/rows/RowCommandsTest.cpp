@@ -186,13 +186,13 @@ TEST_F(RowCommands, shrinkingTakesTheWholeLineButNotTheRunningAppsRow) {
     ASSERT_EQ(lines(), "*+A+B C");
     c.setRowShrunk(true, 2);
     EXPECT_EQ(stored(), "A:P_ (H:P_) B:P_ C");
-    EXPECT_FALSE(QuillomarController::runningRowShrunk());
+    EXPECT_FALSE(PanelMetrics::current().runningRowShrunk());
     c.setRowShrunk(false, 0);
     EXPECT_EQ(stored(), "A:P (H:P) B:P C");
     EXPECT_EQ(c.undoSnapshots.back().what, "Expand Row");
 
     c.setRunningShrunk(true);
-    EXPECT_TRUE(QuillomarController::runningRowShrunk());
+    EXPECT_TRUE(PanelMetrics::current().runningRowShrunk());
     EXPECT_TRUE(c.rows[0].isShrunk);
 }
 
@@ -263,6 +263,6 @@ TEST_F(RowCommands, expandAllShowsThePanelAndExpandsEveryRow) {
     test::env().scheduler->runPending();
     EXPECT_TRUE(c.isPanelVisible());
     EXPECT_EQ(stored(), "A B C");
-    EXPECT_FALSE(QuillomarController::runningRowShrunk());
+    EXPECT_FALSE(PanelMetrics::current().runningRowShrunk());
     EXPECT_EQ(c.undoSnapshots.back().what, "Expand All Rows");
 }

@@ -84,7 +84,6 @@ inline QString linesSummary(const std::vector<SwitcherRow>& rows) {
 // Fixed pair identifiers: N1, N2, … in the order they are asked for.
 struct RowEditing : ::testing::Test {
     void SetUp() override {
-        QuillomarController::reloadSidebarSettings();
         // The commands that ask dismiss the panel and show it again.
         c.buildPanel();
         RowEditingPart::setPairIDSource([this] { return QStringLiteral("N%1").arg(++made); });
@@ -92,7 +91,6 @@ struct RowEditing : ::testing::Test {
     void TearDown() override {
         RowEditingPart::setPairIDSource({});
         store().remove(QStringLiteral("sidebarSide"));
-        QuillomarController::reloadSidebarSettings();
     }
     void start(std::vector<CustomTab> tabs, int position,
                std::optional<QVariant> runningPair = std::nullopt) {

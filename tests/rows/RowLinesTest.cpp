@@ -286,7 +286,6 @@ TEST_F(RowEditing, lineQueriesAnswerFromTheShownLines) {
 
 TEST_F(RowEditing, inTheSidebarEveryRowIsALineAndASplitStaysBesideItsRow) {
     store().set(QStringLiteral("sidebarSide"), QStringLiteral("Left"));
-    QuillomarController::reloadSidebarSettings();
     start({tab("A"), tab("B")}, 2);
     c.splitRow(0);
     EXPECT_EQ(stored(), "A:N1 A 2:N1 B");
@@ -294,7 +293,6 @@ TEST_F(RowEditing, inTheSidebarEveryRowIsALineAndASplitStaysBesideItsRow) {
     EXPECT_FALSE(c.canPlaceRowBeside(0, 2));
 
     store().remove(QStringLiteral("sidebarSide"));
-    QuillomarController::reloadSidebarSettings();
     c.reload();
     EXPECT_EQ(lines(), "A+A 2 B *");
 }

@@ -66,7 +66,7 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
                                            PanelMetrics::widePillRange,
                                            &QuillomarController::widePillSliderMoved);
     QAction* side = c.makePointsSliderItem(
-        &owner, QStringLiteral("Name Label Size"), PanelMetrics::sidebarPillPoints(),
+        &owner, QStringLiteral("Name Label Size"), PanelMetrics::current().sidebarPillPoints(),
         PanelMetrics::sidebarPillRange, &QuillomarController::sidebarPillSliderMoved);
     const Slider w = sliderOf(wide);
     const Slider s = sliderOf(side);
@@ -96,7 +96,7 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
     EXPECT_EQ(s.label->text(), "14 points");
     EXPECT_EQ(store().doubleValue(PanelMetrics::sidebarPillPointsKey), 14);
     EXPECT_FALSE(reloadedSince(c, before));
-    EXPECT_EQ(PanelMetrics::sidebarPillPoints(), 14);
+    EXPECT_EQ(PanelMetrics::current().sidebarPillPoints(), 14);
 
     // Hidden: only stored.
     c.panel->hide();
@@ -126,14 +126,14 @@ TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
     c.sidebarSpacingChosen(&spacing);
     c.sidebarIconSizeChosen(&size);
     EXPECT_EQ(store().doubleValue(PanelMetrics::sidebarSpacingKey), 91);
-    EXPECT_EQ(PanelMetrics::sidebarIconSizeSetting(), "Small");
+    EXPECT_EQ(PanelMetrics::current().sidebarIconSizeSetting(), "Small");
     // spacingChosen rebuilds even with the panel hidden.
     c.customTabs.push_back(CustomTab{.name = QStringLiteral("New"), .paths = {"/Applications"}});
     const size_t before = c.rows.size();
     c.spacingChosen(&spacing);
     EXPECT_FALSE(store().contains(PanelMetrics::spacingKey)) << "waits for the menu to close";
     test::env().scheduler->runPending();
-    EXPECT_EQ(PanelMetrics::spacingSetting(), 91);
+    EXPECT_EQ(PanelMetrics::current().spacingSetting(), 91);
     EXPECT_TRUE(reloadedSince(c, before));
 }
 
@@ -147,11 +147,11 @@ TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
         bool initial;
     } cases[] = {
         {"showRunningDots", [](QuillomarController& q) { q.toggleRunningDots(); },
-         &PanelMetrics::showsRunningDots, true},
+         [] { return PanelMetrics::current().showsRunningDots(); }, true},
         {"showRunningAppsRow", [](QuillomarController& q) { q.toggleRunningRow(); },
-         &PanelMetrics::showsRunningRow, true},
+         [] { return PanelMetrics::current().showsRunningRow(); }, true},
         {"individualRowCards", [](QuillomarController& q) { q.toggleRowCards(); },
-         &PanelMetrics::usesRowCards, false},
+         [] { return PanelMetrics::current().usesRowCards(); }, false},
         {"hideSystemFilesInSearch", [](QuillomarController& q) { q.toggleHideSystemFiles(); },
          &SearchPart::hidesSystemFiles, true},
     };

@@ -101,7 +101,7 @@ TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
     EXPECT_EQ(platform::SettingsStore::standard().string(QuillomarController::rowSizeKey), "Slim");
     // Juggler Animation flips its setting.
     find(appearance, "Juggler Animation")->trigger();
-    EXPECT_FALSE(QuillomarController::showsJuggler());
+    EXPECT_FALSE(PanelMetrics::current().showsJuggler());
 }
 
 // The panel stays above every window: it steps aside before the palette and

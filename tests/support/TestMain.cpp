@@ -1,4 +1,3 @@
-#include "controller/PanelMetrics.h"
 #include "language/Languages.h"
 #include "platform/RecentDocuments.h"
 #include "platform/linux/DesktopIcons.h"
@@ -85,9 +84,6 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .speech = g_env->speech.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
-        // The layout side and icons across live for the process: read them
-        // from this test's empty store.
-        PanelMetrics::reloadSidebarSettings();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         g_env->installed.reset();

@@ -129,14 +129,14 @@ TEST_F(Chosen, aGoodValueQueuesOneCallAndABadOneNothing) {
     scheduler.runPending();
     EXPECT_EQ(revealed, QStringList{path});
 
-    const double before = PanelMetrics::spacingSetting();
+    const double before = PanelMetrics::current().spacingSetting();
     for (const QVariant& bad : {QVariant(91), QVariant("91"), QVariant()})
         choose("spacingClicked", bad);
     choose("showInFinderClicked", QUrl("https://a.example"));
     EXPECT_EQ(scheduler.pendingCount(), 0);
     choose("spacingClicked", 91.0);
     scheduler.runPending();
-    EXPECT_EQ(PanelMetrics::spacingSetting(), 91.0);
+    EXPECT_EQ(PanelMetrics::current().spacingSetting(), 91.0);
     EXPECT_NE(before, 91.0);
 
     // Values of the wrong kind for the recent-files actions queue nothing.
@@ -266,10 +266,10 @@ TEST_F(Chosen, aStoredRowsChoiceIsDroppedOnceThatRowIsGone) {
     EXPECT_FALSE(c->customTabs[1].driveIconSize);
 
     // A choice about no row at all still runs.
-    const double before = PanelMetrics::spacingSetting();
+    const double before = PanelMetrics::current().spacingSetting();
     choose("spacingClicked", before == 91.0 ? 100.0 : 91.0, onB);
     scheduler.runPending();
-    EXPECT_NE(PanelMetrics::spacingSetting(), before);
+    EXPECT_NE(PanelMetrics::current().spacingSetting(), before);
 
     c->rows = {rowA(), rowB()};
     choose("driveSizeClicked", QVariantList{1, "Large"}, onB);
@@ -580,7 +580,7 @@ TEST_F(Chosen, theRowCommandsReachTheirOperations) {
     // The running-apps row's own items.
     choose("runningShrinkClicked", QVariant());
     scheduler.runPending();
-    EXPECT_TRUE(PanelMetrics::runningRowShrunk());
+    EXPECT_TRUE(PanelMetrics::current().runningRowShrunk());
     dialogs.answer(platform::DialogService::firstButton, QStringLiteral("Open Now"));
     choose("renameRunningClicked", QVariant());
     scheduler.runPending();
