@@ -8,10 +8,15 @@
 #include "view/SearchTextLabel.h"
 #include "widgets/NamePill.h"
 
+#include <QLoggingCategory>
 #include <QTextLine>
 #include <cmath>
 
 namespace {
+
+// Silent unless asked for (QT_LOGGING_RULES="quillomar.voice.debug=true"):
+// each transcript heard, for whoever drives the program from outside.
+Q_LOGGING_CATEGORY(voiceLog, "quillomar.voice", QtInfoMsg)
 
 QString filled(QString text, const QStringList& values) {
     for (qsizetype i = 0; i < values.size(); ++i)
@@ -59,6 +64,11 @@ void CommandsPart::heard(const std::optional<platform::SpeechResult>& result,
                                 : QString();
     if (!text.trimmed().isEmpty())
         voiceHeardWords = true;
+    if (result)
+        qCDebug(voiceLog).noquote()
+            << (result->isFinal ? QStringLiteral("final ") : QStringLiteral("partial ")) + text;
+    else if (error)
+        qCDebug(voiceLog).noquote() << QStringLiteral("error ") + *error;
 
     if (ctl().rowVisibilityPlan(text)) {
         const QString key = QStringLiteral("visibility|") + text.toLower();

@@ -126,13 +126,21 @@ void MicrophoneEngine::stop() {
     m_io = nullptr;
 }
 
-WavFileEngine::WavFileEngine(QString path, double pace) : m_path(std::move(path)), m_pace(pace) {}
+WavFileEngine::WavFileEngine(QString path, double pace)
+    : WavFileEngine(QStringList{std::move(path)}, pace) {}
+
+WavFileEngine::WavFileEngine(QStringList paths, double pace)
+    : m_paths(std::move(paths)), m_pace(pace) {}
 
 WavFileEngine::~WavFileEngine() {
     stop();
 }
 
 AudioFormat WavFileEngine::inputFormat() {
+    m_header.reset();
+    if (m_paths.isEmpty())
+        return {};
+    m_path = m_paths[std::min(m_played, m_paths.size() - 1)];
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -176,6 +184,7 @@ bool WavFileEngine::start(QString* error) {
     m_timer->setInterval(m_pace > 0 ? int(std::lround(seconds * 1000 / m_pace)) : 0);
     QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { nextBlock(); });
     m_timer->start();
+    ++m_played;
     return true;
 }
 

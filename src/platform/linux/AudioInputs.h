@@ -64,9 +64,13 @@ private:
 // Plays a WAV file as if it were spoken into the microphone: in real-time
 // blocks (`pace` 1; 0 for as fast as the queue runs), through the same
 // converter, then silence until stopped. For tests and measuring.
+//
+// Given several files, each start plays the next one, and the last one again
+// once all have been played: one file for each time listening begins.
 class WavFileEngine final : public AudioEngine {
 public:
     explicit WavFileEngine(QString path, double pace = 1.0);
+    explicit WavFileEngine(QStringList paths, double pace = 1.0);
     ~WavFileEngine() override;
 
     AudioFormat inputFormat() override;
@@ -82,6 +86,8 @@ public:
 private:
     void nextBlock();
 
+    QStringList m_paths;
+    qsizetype m_played = 0;
     QString m_path;
     double m_pace;
     std::optional<WavHeader> m_header;

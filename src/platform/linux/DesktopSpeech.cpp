@@ -7,7 +7,9 @@
 
 namespace platform::xdg {
 
-DesktopSpeech::DesktopSpeech(QString modelRoot) : m_modelRoot(std::move(modelRoot)) {}
+DesktopSpeech::DesktopSpeech(QString modelRoot)
+    : m_modelRoot(std::move(modelRoot)),
+      m_testInput(qEnvironmentVariable(testInputVariable).split(u':', Qt::SkipEmptyParts)) {}
 
 DesktopSpeech::~DesktopSpeech() = default;
 
@@ -22,6 +24,8 @@ void DesktopSpeech::requestSpeechAuthorization(std::function<void(Authorization)
 }
 
 Authorization DesktopSpeech::microphoneAuthorization() {
+    if (!m_testInput.isEmpty())
+        return Authorization::authorized;
     return MicrophoneEngine::hasInput() ? Authorization::authorized : Authorization::denied;
 }
 
@@ -47,6 +51,8 @@ std::shared_ptr<SpeechRecognizer> DesktopSpeech::recognizer(const QString& local
 }
 
 std::shared_ptr<AudioEngine> DesktopSpeech::makeAudioEngine() {
+    if (!m_testInput.isEmpty())
+        return std::make_shared<WavFileEngine>(m_testInput);
     return std::make_shared<MicrophoneEngine>();
 }
 

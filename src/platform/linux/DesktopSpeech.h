@@ -27,8 +27,14 @@ public:
 
     static QString defaultModelRoot() { return QStringLiteral("/usr/share/pocketsphinx/model"); }
 
+    // A test hook: WAV files, separated by ':', heard in place of the
+    // microphone, one each time listening begins (the last one again after
+    // all have been heard). Only the end-to-end tests set it.
+    static constexpr const char* testInputVariable = "QUILLOMAR_TEST_SPEECH_WAVS";
+
 private:
     QString m_modelRoot;
+    QStringList m_testInput;
     std::shared_ptr<SpeechRecognizer> m_english;
 };
 

@@ -50,6 +50,8 @@ struct PocketSphinxRecognizer::Decoders {
     ps_decoder_t* phones = nullptr;
     // Words the dictionary lacks, as pronounced: nothing for unpronounceable.
     QHash<QString, bool> added;
+    // The grammar of the search that is set; empty when none is.
+    QByteArray lastGrammar;
     std::atomic<double> lastScore{0};
 
     ~Decoders() {
@@ -67,9 +69,14 @@ struct PocketSphinxRecognizer::Decoders {
             const QByteArray dict = QFile::encodeName(dir + QStringLiteral("/cmudict-en-us.dict"));
             const QByteArray phoneLm =
                 QFile::encodeName(dir + QStringLiteral("/en-us-phone.lm.bin"));
-            grammar = makeDecoder(hmm, {"-dict", dict.constData()});
-            phones = makeDecoder(hmm, {"-allphone", phoneLm.constData(), "-beam", "1e-20", "-pbeam",
-                                       "1e-20", "-lw", "2.0"});
+            // Both score every senone each frame, so that their path scores
+            // are measured from the same best and their difference compares
+            // like with like. The phone loop keeps to context-independent
+            // phones: with every triphone it took longer than real time.
+            grammar = makeDecoder(hmm, {"-dict", dict.constData(), "-compallsen", "yes"});
+            phones = makeDecoder(hmm, {"-allphone", phoneLm.constData(), "-allphone_ci", "yes",
+                                       "-compallsen", "yes", "-beam", "1e-20", "-pbeam", "1e-20",
+                                       "-lw", "2.0"});
         }
         return grammar && phones;
     }
@@ -109,8 +116,15 @@ struct PocketSphinxRecognizer::Decoders {
         for (const QString& word : speechgrammar::commandWords() + speechgrammar::commonNameWords())
             knows(word);
         const QByteArray grammar = speechgrammar::jsgf(said, rows).toUtf8();
-        return ps_set_jsgf_string(this->grammar, "commands", grammar.constData()) >= 0 &&
-               ps_set_search(this->grammar, "commands") >= 0;
+        // Listening again over the same names keeps the search built last.
+        if (grammar == lastGrammar)
+            return true;
+        lastGrammar.clear();
+        if (ps_set_jsgf_string(this->grammar, "commands", grammar.constData()) < 0 ||
+            ps_set_search(this->grammar, "commands") < 0)
+            return false;
+        lastGrammar = grammar;
+        return true;
     }
 };
 
@@ -178,8 +192,11 @@ void runTask(const std::shared_ptr<TaskState>& s) {
     // better than the grammar's words do.
     const auto transcript = [&d, &s](bool last) {
         const auto [words, score] = hypothesis(d.grammar);
-        if (words.isEmpty())
+        if (words.isEmpty()) {
+            if (last)
+                d.lastScore = std::nan("");
             return QString();
+        }
         const int frames = std::max(1, ps_get_n_frames(d.grammar));
         const double perFrame = double(score - hypothesis(d.phones).second) / frames;
         if (last)

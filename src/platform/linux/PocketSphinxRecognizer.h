@@ -37,9 +37,9 @@ public:
         double newRowSilence = 1.5;
         // The least (grammar − phone loop) score per speech frame, in the
         // decoder's scaled log units, of a transcript that is taken as said.
-        // Measured over espeak-ng's voices: commands score from about -3 up,
-        // most sentences that are no command below -5.
-        double chatterThreshold = -4.0;
+        // Measured over espeak-ng's voices: commands score from about -12
+        // up, sentences that are no command below -16.
+        double chatterThreshold = -14.0;
         // No audio for this long ends the task with an error (an input that
         // went away).
         double noAudioTimeout = 2.0;
@@ -59,7 +59,8 @@ public:
     bool prepareGrammar(const QStringList& names, const QStringList& rowNames);
 
     // What the last finished transcript scored per speech frame (grammar −
-    // phone loop); for measuring the threshold.
+    // phone loop), not a number when it found no words; for measuring the
+    // threshold.
     double lastScorePerFrame() const;
 
     struct Decoders;

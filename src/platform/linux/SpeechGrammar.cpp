@@ -106,17 +106,20 @@ QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringLis
     for (const QString& word : commonNameWords())
         common.push_back({word});
     QString g = QStringLiteral("#JSGF V1.0;\ngrammar quillomar;\n");
+    // Lists are right-recursive: each reference to a rule is a copy of it in
+    // the decoder's graph, and a recursion at the end is a loop instead, so
+    // the names are built into it once per list rather than twice.
     g += QStringLiteral(
         "public <command> = [please] (<open> | <newrow> | <visibility>) [please];\n"
         "<open> = (open | launch | start | show | run | switch to | go to) <targets>;\n"
-        "<targets> = <target> ((and | then | plus) <target>)*;\n"
+        "<targets> = <target> [(and | then | plus) <targets>];\n"
         "<target> = [the | my | a] <name> [app | application | folder | file];\n"
         "<newrow> = <newrowphrase> [<naming>] [(with | containing | using | for | of | having) "
         "<items>] [<naming>];\n"
         "<newrowphrase> = (make | create | add | build | start) [me] [a | an] [new] row | new "
         "row | another row;\n"
         "<naming> = (called | named) <rowname>;\n"
-        "<items> = <target> ((and | plus | also) <target>)*;\n"
+        "<items> = <target> [(and | plus | also) <items>];\n"
         "<visibility> = (hide | unhide | show | bring back | shrink | unshrink | collapse | "
         "minimize | expand | open up) ([the | my] <rowname> [row] | <allrows>);\n"
         "<allrows> = all [the | my] [hidden | shrunk] rows | every row | everything | all;\n");

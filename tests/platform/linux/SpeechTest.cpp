@@ -8,6 +8,7 @@
 #include "platform/linux/PocketSphinxRecognizer.h"
 #include "platform/linux/SpeechGrammar.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -209,6 +210,63 @@ TEST(PocketSphinx, silenceEndsNothingAndAStoppedInputIsAnError) {
     }
     EXPECT_EQ(error, QString("The microphone stopped."));
     EXPECT_FALSE(finalSeen);
+}
+
+// A WAV file of 16-bit mono silence at this rate, a tenth of a second long.
+QString silentWav(const QTemporaryDir& dir, const QString& name, quint32 rate) {
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray b;
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+        return b;
+    };
+    const QByteArray samples(int(rate / 10) * 2, '\0');
+    const QByteArray fmt =
+        le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(16, 2);
+    const QByteArray body =
+        "WAVE" + ("fmt " + le(16, 4) + fmt) + ("data" + le(quint32(samples.size()), 4) + samples);
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF" + le(quint32(body.size()), 4) + body);
+    return file.fileName();
+}
+
+TEST(WavInput, eachStartPlaysTheNextFileAndTheLastOneAgain) {
+    QTemporaryDir dir;
+    WavFileEngine engine(QStringList{silentWav(dir, "a.wav", 16000), silentWav(dir, "b.wav", 8000),
+                                     silentWav(dir, "c.wav", 22050)});
+    QList<double> rates;
+    for (int i = 0; i < 5; ++i) {
+        const AudioFormat format = engine.inputFormat();
+        rates << format.sampleRate;
+        engine.installTap(1024, format, [](const AudioBlock&) {});
+        EXPECT_TRUE(engine.start(nullptr));
+        engine.stop();
+        engine.removeTap();
+    }
+    EXPECT_EQ(rates, (QList<double>{16000, 8000, 22050, 22050, 22050}));
+
+    // A file that cannot be played is not counted as played.
+    WavFileEngine broken(QStringList{dir.filePath("missing.wav"), silentWav(dir, "d.wav", 8000)});
+    EXPECT_EQ(broken.inputFormat().sampleRate, 0);
+    EXPECT_FALSE(broken.start(nullptr));
+    EXPECT_EQ(broken.inputFormat().sampleRate, 0);
+}
+
+TEST(WavInput, theTestHookStandsInForTheMicrophone) {
+    QTemporaryDir dir;
+    const QString a = silentWav(dir, "a.wav", 8000);
+    const QString b = silentWav(dir, "b.wav", 16000);
+    qputenv(DesktopSpeech::testInputVariable, (a + u':' + b).toUtf8());
+    DesktopSpeech speech;
+    qunsetenv(DesktopSpeech::testInputVariable);
+    EXPECT_EQ(speech.microphoneAuthorization(), Authorization::authorized);
+    const auto engine = speech.makeAudioEngine();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->inputFormat().sampleRate, 8000);
+    EXPECT_TRUE(engine->start(nullptr));
+    engine->stop();
+    EXPECT_EQ(engine->inputFormat().sampleRate, 16000);
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Spoken commands on a real X server, on the real program, with Voice Commands
+# on: espeak-ng says "hide the games row" into a WAV file (with a room's
+# noise floor, by spoken_wav) that the program hears in place of the microphone (its test hook QUILLOMAR_TEST_SPEECH_WAVS,
+# one file each time listening begins). Once the panel is summoned the words
+# show in the search bar, the stored Games row is hidden without a key
+# pressed, and the footer says it listens again. Screenshots are kept under
+# $QUILLOMAR_ARTIFACTS/voice_e2e.
+source "$(dirname "$0")/harness.sh" "$@"
+for tool in espeak-ng plistutil; do
+    command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
+done
+[[ -f /usr/share/pocketsphinx/model/en-us/en-us/mdef ]] ||
+    fail "pocketsphinx-en-us is missing; run scripts/install-deps.sh"
+export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.status.debug=true;quillomar.voice.debug=true;quillomar.ui.debug=true"
+
+SPOKEN_WAV=${2:?usage: $0 path/to/quillomar path/to/spoken_wav}
+SPEECH=$E2E_TMP/speech
+mkdir -p "$SPEECH"
+"$SPOKEN_WAV" "$SPEECH/hide.wav" hide the games row || fail "no speech was written"
+# After the command, a room with nobody speaking: the input stays quiet after it.
+"$SPOKEN_WAV" "$SPEECH/quiet.wav" "" || fail "no quiet was written"
+export QUILLOMAR_TEST_SPEECH_WAVS="$SPEECH/hide.wav:$SPEECH/quiet.wav"
+
+DOCS=$HOME/Docs
+mkdir -p "$DOCS"
+printf 'a\n' >"$DOCS/chess.txt"
+printf 'b\n' >"$DOCS/notes.txt"
+ROWS=$(printf '[{"name":"Games","paths":["%s"]},{"name":"Work","paths":["%s"]}]' \
+    "$DOCS/chess.txt" "$DOCS/notes.txt")
+mkdir -p "$(dirname "$SETTINGS_FILE")"
+# Voice Commands on: a true value, which write_settings cannot write.
+cat >"$SETTINGS_FILE" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>customTabs</key><data>$(e2e_rows "$ROWS" | base64 -w0)</data>
+<key>voiceCommands</key><true/>
+</dict></plist>
+EOF
+
+stored_rows() { # the stored rows' JSON
+    plistutil -i "$SETTINGS_FILE" -f xml 2>/dev/null | tr -d '\n\t' |
+        sed -n 's|.*<key>customTabs</key>[[:space:]]*<data>\([^<]*\)</data>.*|\1|p' |
+        base64 -d 2>/dev/null
+}
+games_hidden() { stored_rows | grep -q '"name":"Games"[^}]*"hidden":true'; }
+work_hidden() { stored_rows | grep -q '"name":"Work"[^}]*"hidden":true'; }
+said() { grep -aq "^quillomar.status: status .*$1" "$PROGRAM_LOG"; }
+listening() {
+    ui_report "$PROGRAM_PID" "$PROGRAM_LOG"
+    grep -q '🎙 Listening' <<<"$UI_REPORT"
+}
+
+start_display
+step "starting the program with Voice Commands on"
+start_program
+wait_for_hotkeys
+games_hidden && fail "Games is hidden before anything was said"
+
+step "summoned, the panel hears \"hide the games row\" and hides Games"
+summon
+# The plan is shown as said, then carried out once the words have settled.
+wait_until 30 said 'Hide the row “Games”' ||
+    fail "the spoken command never showed; the status line says \"$(status)\""
+screenshot voice-heard >/dev/null
+wait_until 15 games_hidden || fail "the spoken command did not hide Games: $(stored_rows)"
+work_hidden && fail "Work was hidden too: $(stored_rows)"
+
+step "the panel listens again"
+wait_until 15 listening || fail "the footer does not say it listens: $UI_REPORT"
+screenshot voice-done >/dev/null
+
+is_running "$PROGRAM_PID" || fail "the program ended"
+stop_program "$PROGRAM_PID"
+step "done: screenshots in $E2E_ARTIFACTS"
