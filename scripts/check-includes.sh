@@ -19,7 +19,6 @@ composition=(
 # Folders whose code still reaches the others through the whole controller.
 controller_users=(
     src/app/
-    src/assistant/
     src/commands/
     src/install/
     src/rows/
@@ -32,7 +31,6 @@ controller_users=(
     src/view/FinderAddress.cpp
     src/view/RowColorPanel.cpp
     src/view/ViewPart.cpp
-    src/workspaces/
     tests/app/
     tests/commands/
     tests/install/

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/AIPlan.h"
+#include "platform/DialogService.h"
 
 #include <QRect>
 #include <QString>
@@ -22,6 +23,12 @@ public:
     virtual bool showsSearchBar() const = 0;
     virtual void clearSearch(bool keepOpen) = 0;
     virtual void dismiss() = 0;
+    // Shows the panel again after a dialog.
+    virtual void showPanel() = 0;
+    // A dialog with a text field: the button chosen; the field's text is
+    // left in `fieldText`.
+    virtual int askForText(const platform::AlertSpec& alert, QString& fieldText) = 0;
+    virtual void alert(const QString& title, const QString& text) = 0;
     // Asks, then removes stored row `customIndex`.
     virtual void deleteRow(int customIndex) = 0;
     // The stored row, workspace and colour the words name.

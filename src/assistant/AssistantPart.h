@@ -1,9 +1,10 @@
 #pragma once
 
+#include "assistant/AssistantNeeds.h"
 #include "assistant/AssistantState.h"
-#include "base/ControllerPart.h"
 #include "commands/AIPlan.h"
 
+#include <QObject>
 #include <QString>
 #include <memory>
 
@@ -12,9 +13,11 @@ class QMenu;
 
 // The controller's part for the assistant: its state (AssistantState, which
 // the search field reads and writes too) and the operations that reach it.
-class AssistantPart : public ControllerPart<AssistantPart>, public AssistantState {
+// It reaches the rest only through its needs, which it may not use while it
+// is being built. Main thread.
+class AssistantPart : public AssistantState {
 public:
-    AssistantPart();
+    explicit AssistantPart(AssistantNeeds& needs);
     ~AssistantPart();
     AssistantPart(const AssistantPart&) = delete;
     AssistantPart& operator=(const AssistantPart&) = delete;
@@ -40,7 +43,8 @@ public:
     Assistant& assistant();
 
 private:
-    class Needs;
-    std::unique_ptr<Needs> m_needs;
+    AssistantNeeds& m_needs;
     std::unique_ptr<Assistant> m_assistant;
+    // Calls queued by the menu are dropped once the part is gone.
+    QObject m_context;
 };

@@ -8,7 +8,9 @@
 
 QPointer<QuillomarController> QuillomarController::s_shared;
 
-QuillomarController::QuillomarController() : RecentPart(static_cast<RecentNeeds&>(*this)) {
+QuillomarController::QuillomarController()
+    : RecentPart(static_cast<RecentNeeds&>(*this)),
+      WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), AssistantPart(m_assistantNeeds) {
     watchSearch([this](const SearchReading&) { followSearch(); });
     followPreferences();
 }

@@ -5,6 +5,7 @@
 #include "app/dialogs/DialogsPart.h"
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
+#include "controller/AssistantNeedsMet.h"
 #include "controller/PanelPart.h"
 #include "foldercolors/FolderColorsPart.h"
 #include "install/InstallPart.h"
@@ -49,6 +50,7 @@ class QuillomarController : public QObject,
                             public SwitcherHost,
                             public PanelDelegate,
                             public RecentNeeds,
+                            public WorkspacesNeeds,
                             public PillBarHost {
     Q_OBJECT
 public:
@@ -82,6 +84,31 @@ public:
     bool isOnNetworkMount(const QString& path) override { return networkEntries.isRemote(path); }
     bool voiceInUse() const override { return usesVoice(); }
     void askVoicePermission(bool tellIfMissing) override { askForVoicePermission(tellIfMissing); }
+    // What the workspaces part needs (PartNeeds.cpp).
+    int runningRowPosition() const override { return runningPosition; }
+    void showRows(std::vector<CustomTab> tabs, qint64 position) override {
+        setRows(std::move(tabs), position);
+    }
+    void forgetRowUndo() override;
+    void tellIfUnsaved(bool written) override { noteSaved(written); }
+    bool keepUnreadableAside(const QString& keptKey, const QVariant& value) override {
+        return keepUnreadable(keptKey, value);
+    }
+    void alertLater(const QString& title, const QString& text) override { queueAlert(title, text); }
+    bool sidebarStored() const override;
+    bool panelIsSidebar() const override;
+    void putPanelAway() override { dismiss(); }
+    void showPanel() override { show(); }
+    void bringPanelForward() override { bringToFront(); }
+    void raiseShowingPanel() override;
+    LinkButton* footerWorkspaceButton() override { return workspaceButton; }
+    WorkspacePillBar* pillBar() override { return workspacePillBar; }
+    double footerHintAlpha() const override { return hintAlpha; }
+    void relayoutFooter() override { layoutFooter(); }
+    void endRowColorLink() override { colorPanelLink.reset(); }
+    std::optional<QString> askName(const QString& title, const QString& initial) override {
+        return askForName(title, initial);
+    }
     // The program runs as the installed copy (see platform::Places).
     static bool isInstalledCopy();
     // Delays of start's later steps, in seconds.
@@ -198,6 +225,8 @@ public:
     }
 
 private:
+    // Handed to the assistant part when it is built, used only later.
+    AssistantNeedsMet m_assistantNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;

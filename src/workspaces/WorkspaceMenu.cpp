@@ -1,6 +1,5 @@
 // The workspace menu, the footer's workspace button and the dialogs that
 // make, rename and remove workspaces.
-#include "controller/QuillomarController.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "model/RowColor.h"
@@ -10,6 +9,7 @@
 #include "platform/Scheduler.h"
 #include "platform/TextRules.h"
 #include "widgets/Symbols.h"
+#include "workspaces/WorkspacePillBar.h"
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"
 
@@ -20,16 +20,6 @@
 
 namespace {
 
-using Weak = QPointer<QuillomarController>;
-
-// Runs `fn` on the controller once the menu has closed.
-void queued(const Weak& weak, std::function<void(QuillomarController&)> fn) {
-    platform::mainQueue(weak, [weak, fn] {
-        if (weak)
-            fn(*weak);
-    });
-}
-
 QIcon symbolFor(const char* name) {
     return symbolIcon(QString::fromLatin1(name));
 }
@@ -37,8 +27,10 @@ QIcon symbolFor(const char* name) {
 } // namespace
 
 QMenu* WorkspacesPart::makeWorkspaceMenu(QWidget* parent) {
-    auto& c = ctl();
-    Weak weak(&c);
+    // Each choice runs once the menu has closed.
+    const auto queued = [this](std::function<void(WorkspacesPart&)> fn) {
+        platform::mainQueue(&m_context, [this, fn] { fn(*this); });
+    };
     auto* menu = new QMenu(parent);
     for (size_t i = 0; i < workspaces.size(); ++i) {
         const Workspace& w = workspaces[i];
@@ -49,26 +41,25 @@ QMenu* WorkspacesPart::makeWorkspaceMenu(QWidget* parent) {
         // Ctrl+1 to Ctrl+9, the keys the rows view answers.
         if (i < 9)
             item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(i))));
-        QObject::connect(item, &QAction::triggered, menu, [weak, id = w.id] {
-            queued(weak, [id](QuillomarController& q) { q.switchWorkspace(id); });
+        QObject::connect(item, &QAction::triggered, menu, [queued, id = w.id] {
+            queued([id](WorkspacesPart& q) { q.switchWorkspace(id); });
         });
     }
     menu->addSeparator();
     QObject::connect(menu->addAction(L(QStringLiteral("New Workspace…"))), &QAction::triggered,
-                     menu,
-                     [weak] { queued(weak, [](QuillomarController& q) { q.newWorkspace(); }); });
+                     menu, [queued] { queued([](WorkspacesPart& q) { q.newWorkspace(); }); });
 
     // A list of the workspaces, each item calling `chosen` with its id.
     const auto workspaceList = [&](const QString& title, const char* symbol,
-                                   void (*chosen)(QuillomarController&, const QString&)) {
+                                   void (*chosen)(WorkspacesPart&, const QString&)) {
         QMenu* list = menu->addMenu(symbolFor(symbol), L(title));
         for (const Workspace& w : workspaces) {
             QAction* item = list->addAction(QIcon(RowColor::swatch(w.color)),
                                             WorkspacePillBar::shownName(w.name));
             item->setData(w.id);
             if (chosen)
-                QObject::connect(item, &QAction::triggered, list, [weak, chosen, id = w.id] {
-                    queued(weak, [chosen, id](QuillomarController& q) { chosen(q, id); });
+                QObject::connect(item, &QAction::triggered, list, [queued, chosen, id = w.id] {
+                    queued([chosen, id](WorkspacesPart& q) { chosen(q, id); });
                 });
             else
                 item->setMenu(makePillColorMenu(w.id, list));
@@ -76,18 +67,19 @@ QMenu* WorkspacesPart::makeWorkspaceMenu(QWidget* parent) {
         return list;
     };
     workspaceList(QStringLiteral("Rename Workspace"), "pencil",
-                  [](QuillomarController& q, const QString& id) { q.renameWorkspace(id); });
+                  [](WorkspacesPart& q, const QString& id) { q.renameWorkspace(id); });
     workspaceList(QStringLiteral("Remove Workspace"), "trash",
-                  [](QuillomarController& q, const QString& id) { q.removeWorkspace(id); })
+                  [](WorkspacesPart& q, const QString& id) { q.removeWorkspace(id); })
         ->menuAction()
         ->setEnabled(workspaces.size() > 1);
     menu->addSeparator();
     QAction* pillsShown = menu->addAction(L(QStringLiteral("Show Workspace Pills")));
     pillsShown->setCheckable(true);
     pillsShown->setChecked(showsWorkspacePills());
-    QObject::connect(pillsShown, &QAction::triggered, menu, [weak] {
-        if (weak)
-            weak->toggleWorkspacePillsChosen();
+    const QPointer<QObject> alive(&m_context);
+    QObject::connect(pillsShown, &QAction::triggered, menu, [this, alive] {
+        if (alive)
+            toggleWorkspacePillsChosen();
     });
     workspaceList(QStringLiteral("Pill Color"), "paintpalette", nullptr);
     menu->addMenu(makePillPositionMenu(menu));
@@ -95,8 +87,7 @@ QMenu* WorkspacesPart::makeWorkspaceMenu(QWidget* parent) {
     if (!platform::Places::current().focusSettingsAddress.isEmpty()) {
         menu->addSeparator();
         QObject::connect(menu->addAction(L(QStringLiteral("Use with Focus…"))), &QAction::triggered,
-                         menu,
-                         [weak] { queued(weak, [](QuillomarController& q) { q.focusHelp(); }); });
+                         menu, [queued] { queued([](WorkspacesPart& q) { q.focusHelp(); }); });
     }
     return menu;
 }
@@ -110,22 +101,16 @@ QString WorkspacesPart::workspaceItemTitle() const {
 void WorkspacesPart::workspaceButtonClicked(QWidget* button) {
     if (!button)
         return;
-    auto& c = ctl();
-    Weak weak(&c);
     std::unique_ptr<QMenu> menu(makeWorkspaceMenu(nullptr));
     WorkspacePillBar::keepAmpersands(menu.get());
-    c.isShowingMenu = true;
+    m_needs.setShowingMenu(true);
     menu->exec(button->mapToGlobal(QPoint(0, button->height() + 4)));
-    platform::mainQueue(weak, [weak] {
-        if (weak)
-            weak->isShowingMenu = false;
-    });
+    platform::mainQueue(&m_context, [this] { m_needs.setShowingMenu(false); });
 }
 
 void WorkspacesPart::newWorkspace() {
-    auto& c = ctl();
-    c.dismiss();
-    c.bringToFront();
+    m_needs.putPanelAway();
+    m_needs.bringPanelForward();
     platform::AlertSpec alert{
         QStringLiteral("New Workspace"),
         QStringLiteral("A workspace is its own set of rows — for example Studio, Office or "
@@ -138,11 +123,11 @@ void WorkspacesPart::newWorkspace() {
     bool copyRows = false;
     const int answer = platform::DialogService::shared().runWithCheckBox(alert, typed, copyRows);
     if (answer != platform::DialogService::firstButton) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
     const QString name = text::trimmedBlanks(typed).toString();
-    c.saveTabs();
+    m_needs.storeRows();
     Workspace made{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                    name.isEmpty() ? QStringLiteral("Workspace %1").arg(workspaces.size() + 1)
                                   : name,
@@ -151,42 +136,41 @@ void WorkspacesPart::newWorkspace() {
                    std::nullopt,
                    RunningAppsLook{}};
     if (copyRows) {
-        made.tabs = c.customTabs;
-        made.runningPosition = c.runningPosition;
+        made.tabs = m_needs.storedRows();
+        made.runningPosition = m_needs.runningRowPosition();
         made.runningApps = RunningAppsLook::current();
     } else {
         made.tabs.push_back(CustomTab{QStringLiteral("Favorites"), {}});
     }
     const QString id = made.id;
     workspaces.push_back(std::move(made));
-    c.noteSaved(WorkspaceStore::save(workspaces));
+    m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
     switchWorkspace(id);
-    c.show();
+    m_needs.showPanel();
 }
 
 void WorkspacesPart::renameWorkspace(const QString& id) {
-    auto& c = ctl();
     const Workspace* found = workspaceWithID(id);
     if (!found) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
     const std::optional<QString> name =
-        c.askForName(QStringLiteral("Rename workspace"), found->name);
+        m_needs.askName(QStringLiteral("Rename workspace"), found->name);
     if (!name) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
     // The list may have changed while the dialog was up: the id is looked up again.
     for (Workspace& w : workspaces) {
         if (w.id == id) {
             w.name = *name;
-            c.noteSaved(WorkspaceStore::save(workspaces));
+            m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
             break;
         }
     }
     updateWorkspaceUI();
-    c.show();
+    m_needs.showPanel();
 }
 
 void WorkspacesPart::removeWorkspace(const QString& id) {
@@ -203,9 +187,8 @@ void WorkspacesPart::removeWorkspace(const QString& id) {
     };
     if (!other())
         return;
-    auto& c = ctl();
-    c.dismiss();
-    c.bringToFront();
+    m_needs.putPanelAway();
+    m_needs.bringPanelForward();
     const platform::AlertSpec alert{
         QStringLiteral("Remove the workspace “") + found->name + QStringLiteral("”?"),
         QStringLiteral("Its rows are removed from Quillomar (your apps and files aren’t "
@@ -219,16 +202,15 @@ void WorkspacesPart::removeWorkspace(const QString& id) {
         if (id == activeWorkspaceID)
             switchWorkspace(next->id);
         std::erase_if(workspaces, [&](const Workspace& w) { return w.id == id; });
-        c.noteSaved(WorkspaceStore::save(workspaces));
+        m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
         updateWorkspaceUI();
     }
-    c.show();
+    m_needs.showPanel();
 }
 
 void WorkspacesPart::focusHelp() {
-    auto& c = ctl();
-    c.dismiss();
-    c.bringToFront();
+    m_needs.putPanelAway();
+    m_needs.bringPanelForward();
     const platform::AlertSpec alert{
         QStringLiteral("Show a workspace for each Focus"),
         QStringLiteral("Quillomar can switch workspaces automatically when a Focus turns on:\n"
@@ -244,5 +226,5 @@ void WorkspacesPart::focusHelp() {
         platform::Launcher::shared().open(QUrl(platform::Places::current().focusSettingsAddress));
         return;
     }
-    c.show();
+    m_needs.showPanel();
 }

@@ -1,12 +1,12 @@
 // The controller's side of the pill bar: the pills, their order, their
 // colours and the two pill settings.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "model/RowColor.h"
 #include "platform/ColorPicker.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "widgets/KeyablePanel.h"
+#include "workspaces/WorkspacePillBar.h"
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"
 
@@ -22,7 +22,7 @@ std::vector<WorkspacePillBar::Pill> WorkspacesPart::workspacePills() const {
 }
 
 void WorkspacesPart::refreshPills() {
-    if (WorkspacePillBar* bar = ctl().workspacePillBar)
+    if (WorkspacePillBar* bar = m_needs.pillBar())
         bar->setPills(workspacePills());
 }
 
@@ -34,10 +34,9 @@ std::optional<QString> WorkspacesPart::workspaceColor(const QString& id) const {
 void WorkspacesPart::setWorkspaceColor(const std::optional<QString>& color, const QString& id) {
     if (!workspaceWithID(id))
         return;
-    auto& c = ctl();
     {
         platform::SettingsStore::Batch batch(platform::SettingsStore::standard());
-        c.saveTabs();
+        m_needs.storeRows();
         for (Workspace& w : workspaces) {
             if (w.id == id) {
                 w.color = color;
@@ -45,7 +44,7 @@ void WorkspacesPart::setWorkspaceColor(const std::optional<QString>& color, cons
             }
         }
         const bool written = WorkspaceStore::save(workspaces);
-        c.noteSaved(batch.finish() && written);
+        m_needs.tellIfUnsaved(batch.finish() && written);
     }
     refreshPills();
 }
@@ -54,52 +53,43 @@ void WorkspacesPart::moveWorkspace(int from, int to) {
     const int n = int(workspaces.size());
     if (from < 0 || from >= n || to < 0 || to > n || to == from || to == from + 1)
         return;
-    auto& c = ctl();
     {
         platform::SettingsStore::Batch batch(platform::SettingsStore::standard());
-        c.saveTabs();
+        m_needs.storeRows();
         Workspace moved = std::move(workspaces[size_t(from)]);
         workspaces.erase(workspaces.begin() + from);
         workspaces.insert(workspaces.begin() + (from < to ? to - 1 : to), std::move(moved));
         const bool written = WorkspaceStore::save(workspaces);
-        c.noteSaved(batch.finish() && written);
+        m_needs.tellIfUnsaved(batch.finish() && written);
     }
     refreshPills();
 }
 
 void WorkspacesPart::setShowsWorkspacePills(bool shown) {
-    auto& c = ctl();
-    c.noteSaved(pills::shown().set(shown));
-    if (c.isPanelVisible())
-        c.reload();
+    m_needs.tellIfUnsaved(pills::shown().set(shown));
+    if (m_needs.panelShowing())
+        m_needs.rebuildRows();
 }
 
 void WorkspacesPart::toggleWorkspacePillsChosen() {
-    QPointer<QuillomarController> weak(&ctl());
-    platform::mainQueue(weak, [weak] {
-        if (weak)
-            weak->setShowsWorkspacePills(!showsWorkspacePills());
-    });
+    platform::mainQueue(&m_context, [this] { setShowsWorkspacePills(!showsWorkspacePills()); });
 }
 
 QMenu* WorkspacesPart::makePillPositionMenu(QWidget* parent) {
     auto* menu = new QMenu(L(QStringLiteral("Pill Position")), parent);
-    QPointer<QuillomarController> weak(&ctl());
+    const QPointer<QObject> alive(&m_context);
     const QString current = pillPosition();
     for (const QString& choice : pills::positions()) {
         QAction* item = menu->addAction(L(choice));
         item->setData(choice);
         item->setCheckable(true);
         item->setChecked(current == choice);
-        QObject::connect(item, &QAction::triggered, menu, [weak, choice] {
-            if (!weak)
+        QObject::connect(item, &QAction::triggered, menu, [this, alive, choice] {
+            if (!alive)
                 return;
-            weak->noteSaved(pills::position().set(choice));
+            m_needs.tellIfUnsaved(pills::position().set(choice));
             // Only the lines' x changes: the bar keeps its height.
-            platform::mainQueue(weak, [weak] {
-                if (weak)
-                    weak->refreshPills();
-            });
+            platform::mainQueue(&m_context, [this] { refreshPills(); });
         });
     }
     return menu;
@@ -107,7 +97,6 @@ QMenu* WorkspacesPart::makePillPositionMenu(QWidget* parent) {
 
 QMenu* WorkspacesPart::makePillColorMenu(const QString& id, QWidget* parent) {
     auto* menu = new QMenu(parent);
-    QPointer<QuillomarController> weak(&ctl());
     const std::optional<QString> current = workspaceColor(id);
     QStringList entries{QString()};
     entries += RowColor::names();
@@ -119,11 +108,8 @@ QMenu* WorkspacesPart::makePillColorMenu(const QString& id, QWidget* parent) {
         item->setData(QStringList{id, entry});
         item->setCheckable(true);
         item->setChecked(entry == current.value_or(QString()));
-        QObject::connect(item, &QAction::triggered, menu, [weak, id, value] {
-            platform::mainQueue(weak, [weak, id, value] {
-                if (weak)
-                    weak->setWorkspaceColor(value, id);
-            });
+        QObject::connect(item, &QAction::triggered, menu, [this, id, value] {
+            platform::mainQueue(&m_context, [this, id, value] { setWorkspaceColor(value, id); });
         });
     }
     menu->addSeparator();
@@ -134,32 +120,28 @@ QMenu* WorkspacesPart::makePillColorMenu(const QString& id, QWidget* parent) {
         picker->setCheckable(true);
         picker->setChecked(true);
     }
-    QObject::connect(picker, &QAction::triggered, menu, [weak, id] {
-        platform::mainQueue(weak, [weak, id] {
-            if (weak)
-                weak->pickWorkspaceColor(id);
-        });
+    QObject::connect(picker, &QAction::triggered, menu, [this, id] {
+        platform::mainQueue(&m_context, [this, id] { pickWorkspaceColor(id); });
     });
     return menu;
 }
 
 void WorkspacesPart::pickWorkspaceColor(const QString& id) {
-    auto& c = ctl();
     // The picker serves one link at a time: a row's link ends here.
-    c.colorPanelLink.reset();
+    m_needs.endRowColorLink();
     colorPanelWorkspace = id;
-    QPointer<QuillomarController> self(&c);
+    QPointer<QObject> self(&m_context);
     platform::ColorPicker::shared().link(
         RowColor::color(workspaceColor(id)),
-        [self](const QColor& color) {
+        [this, self](const QColor& color) {
             if (self)
-                self->workspaceColorPickerChanged(color);
+                workspaceColorPickerChanged(color);
         },
-        [self] {
+        [this, self] {
             if (self)
-                self->workspaceColorPickerClosed();
+                workspaceColorPickerClosed();
         });
-    c.bringToFront();
+    m_needs.bringPanelForward();
 }
 
 void WorkspacesPart::workspaceColorPickerChanged(const QColor& color) {
@@ -169,11 +151,7 @@ void WorkspacesPart::workspaceColorPickerChanged(const QColor& color) {
 }
 
 void WorkspacesPart::workspaceColorPickerClosed() {
-    auto& c = ctl();
     platform::ColorPicker::shared().unlink();
     colorPanelWorkspace.reset();
-    if (c.isPanelVisible() && c.panel) {
-        c.panel->raise();
-        c.panel->activateWindow();
-    }
+    m_needs.raiseShowingPanel();
 }

@@ -1,6 +1,5 @@
 // Switching workspaces, the layouts' remembered workspaces, and the footer's
 // workspace button.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/SettingsStore.h"
@@ -22,8 +21,8 @@ const Workspace* WorkspacesPart::activeWorkspaceRecord() const {
     return workspaceWithID(activeWorkspaceID);
 }
 
-QString WorkspacesPart::layoutWorkspaceKey() {
-    return PanelMetrics::storedSidebarSide() ? sidebarWorkspaceKey : wideWorkspaceKey;
+QString WorkspacesPart::layoutWorkspaceKey() const {
+    return m_needs.sidebarStored() ? sidebarWorkspaceKey : wideWorkspaceKey;
 }
 
 void WorkspacesPart::switchWorkspace(const QString& id) {
@@ -32,30 +31,28 @@ void WorkspacesPart::switchWorkspace(const QString& id) {
     const Workspace* found = workspaceWithID(id);
     if (!found)
         return;
-    auto& c = ctl();
     auto& store = platform::SettingsStore::standard();
     {
         // Every write of the switch reaches the file once.
         platform::SettingsStore::Batch batch(store);
-        c.saveTabs();
+        m_needs.storeRows();
         // The save above changed only the old record; the target is copied
         // before the list can change again.
         const Workspace target = *workspaceWithID(id);
         activeWorkspaceID = id;
         bool written = store.set(WorkspaceStore::activeKey, id);
         written = store.set(layoutWorkspaceKey(), id) && written;
-        c.setRows(target.tabs, target.runningPosition);
+        m_needs.showRows(target.tabs, target.runningPosition);
         if (target.runningApps)
             written = target.runningApps->apply() && written;
-        c.saveTabs();
-        c.noteSaved(batch.finish() && written);
+        m_needs.storeRows();
+        m_needs.tellIfUnsaved(batch.finish() && written);
     }
     // Row edits of one workspace are never undone in another.
-    c.undoSnapshots.clear();
-    c.redoSnapshots.clear();
+    m_needs.forgetRowUndo();
     updateWorkspaceUI();
-    if (c.isPanelVisible())
-        c.reload();
+    if (m_needs.panelShowing())
+        m_needs.rebuildRows();
 }
 
 void WorkspacesPart::showWorkspaceForCurrentView() {
@@ -66,7 +63,7 @@ void WorkspacesPart::showWorkspaceForCurrentView() {
             switchWorkspace(*id);
         return;
     }
-    ctl().noteSaved(store.set(key, activeWorkspaceID));
+    m_needs.tellIfUnsaved(store.set(key, activeWorkspaceID));
 }
 
 void WorkspacesPart::switchToWorkspace(int number) {
@@ -87,13 +84,12 @@ void WorkspacesPart::focusChangedWorkspace(const QVariant& object) {
 }
 
 void WorkspacesPart::updateWorkspaceUI() {
-    auto& c = ctl();
     refreshPills();
-    LinkButton* button = c.workspaceButton;
+    LinkButton* button = m_needs.footerWorkspaceButton();
     if (!button)
         return;
     const Workspace* active = activeWorkspaceRecord();
-    const bool sidebar = c.panelLayout && c.panelLayout->isSidebar();
+    const bool sidebar = m_needs.panelIsSidebar();
     if (workspaces.size() < 2 || !active || sidebar) {
         button->hide();
     } else {
@@ -101,7 +97,7 @@ void WorkspacesPart::updateWorkspaceUI() {
         // A faint label, as the footer's hints.
         QPalette palette = button->palette();
         QColor ink = palette.color(QPalette::Text);
-        ink.setAlphaF(float(PanelPart::hintAlpha));
+        ink.setAlphaF(float(m_needs.footerHintAlpha()));
         palette.setColor(QPalette::WindowText, ink);
         palette.setColor(QPalette::ButtonText, ink);
         button->setPalette(palette);
@@ -111,5 +107,5 @@ void WorkspacesPart::updateWorkspaceUI() {
         button->adjustSize();
         button->show();
     }
-    c.layoutFooter();
+    m_needs.relayoutFooter();
 }

@@ -1,6 +1,5 @@
 #include "workspaces/WorkspacesPart.h"
 
-#include "controller/QuillomarController.h"
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "workspaces/WorkspaceStore.h"
@@ -8,14 +7,13 @@
 #include <algorithm>
 
 void WorkspacesPart::loadWorkspaces() {
-    auto& c = ctl();
     WorkspaceStore::ReadResult stored = WorkspaceStore::read();
     if (stored.unreadable &&
-        StartupPart::keepUnreadable(WorkspaceStore::unreadableKey, *stored.unreadable)) {
-        c.queueAlert(QStringLiteral("Your workspaces could not be read."),
-                     QStringLiteral("Quillomar keeps them unchanged in its settings under "
-                                    "“workspacesUnreadable” and starts a new workspace "
-                                    "from the current rows."));
+        m_needs.keepUnreadableAside(WorkspaceStore::unreadableKey, *stored.unreadable)) {
+        m_needs.alertLater(QStringLiteral("Your workspaces could not be read."),
+                           QStringLiteral("Quillomar keeps them unchanged in its settings under "
+                                          "“workspacesUnreadable” and starts a new workspace "
+                                          "from the current rows."));
     }
     workspaces = std::move(stored.workspaces);
     // Rows an older version stored take today's form, as the live rows do at start.
@@ -25,10 +23,11 @@ void WorkspacesPart::loadWorkspaces() {
     const RunningAppsLook look = RunningAppsLook::current();
     if (workspaces.empty()) {
         workspaces.push_back(Workspace{QStringLiteral("default"), QStringLiteral("Default"),
-                                       c.customTabs, c.runningPosition, std::nullopt, look});
+                                       m_needs.storedRows(), m_needs.runningRowPosition(),
+                                       std::nullopt, look});
         // A list that could not be written stays in memory and goes with
         // the next save of the rows; the user hears it as any unsaved change.
-        c.noteSaved(WorkspaceStore::save(workspaces));
+        m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
     }
 
     // Absent: the first workspace.
@@ -39,7 +38,7 @@ void WorkspacesPart::loadWorkspaces() {
     if (target == workspaces.end())
         target = workspaces.begin();
     activeWorkspaceID = target->id;
-    c.setRows(target->tabs, target->runningPosition);
+    m_needs.showRows(target->tabs, target->runningPosition);
 
     bool changed = false;
     for (Workspace& w : workspaces) {
@@ -49,7 +48,7 @@ void WorkspacesPart::loadWorkspaces() {
         }
     }
     if (changed)
-        c.noteSaved(WorkspaceStore::save(workspaces));
+        m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
 }
 
 std::vector<WorkspacesPart::WorkspaceName> WorkspacesPart::otherWorkspaces() const {

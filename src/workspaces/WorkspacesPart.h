@@ -1,10 +1,11 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "workspaces/PillSettings.h"
 #include "workspaces/Workspace.h"
 #include "workspaces/WorkspacePillBar.h"
+#include "workspaces/WorkspacesNeeds.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,8 +16,13 @@ class QMenu;
 class QWidget;
 
 // The controller's part for workspaces: its stored properties and operations.
-class WorkspacesPart : public ControllerPart<WorkspacesPart> {
+// It reaches the rest only through its needs. Main thread.
+class WorkspacesPart {
 public:
+    explicit WorkspacesPart(WorkspacesNeeds& needs) : m_needs(needs) {}
+    WorkspacesPart(const WorkspacesPart&) = delete;
+    WorkspacesPart& operator=(const WorkspacesPart&) = delete;
+
     // The workspace list in memory, in list order; the settings hold the
     // only persistent copy, always written back whole.
     std::vector<Workspace> workspaces;
@@ -55,7 +61,7 @@ public:
     // Refreshes the pill bar, the footer's workspace button and the footer.
     void updateWorkspaceUI();
     // The key remembering the workspace of the layout now in force.
-    static QString layoutWorkspaceKey();
+    QString layoutWorkspaceKey() const;
 
     // ---- Pills and colours (WorkspacePills.cpp) -------------------------------
     static bool showsWorkspacePills() { return pills::shown().value(); }
@@ -91,4 +97,9 @@ public:
     void focusHelp();
     // The menu bar's title of the settings menu's workspace item.
     QString workspaceItemTitle() const;
+
+private:
+    WorkspacesNeeds& m_needs;
+    // Calls queued by menus and the colour picker are dropped once the part is gone.
+    QObject m_context;
 };

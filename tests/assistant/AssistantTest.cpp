@@ -3,6 +3,7 @@
 #include "assistant/Assistant.h"
 
 #include "assistant/AIWriterWindow.h"
+#include "assistant/AssistantPart.h"
 #include "assistant/RewriteWindow.h"
 #include "support/TestEnvironment.h"
 
@@ -40,6 +41,17 @@ public:
         text.clear();
     }
     void dismiss() override { calls << "dismiss"; }
+    void showPanel() override { calls << "showPanel"; }
+    // What the user types into a dialog's field; none: the dialog is cancelled.
+    std::optional<QString> typing;
+    int askForText(const platform::AlertSpec& alert, QString& fieldText) override {
+        calls << "ask " + alert.message;
+        if (!typing)
+            return platform::DialogService::firstButton + 1;
+        fieldText = *typing;
+        return platform::DialogService::firstButton;
+    }
+    void alert(const QString& title, const QString&) override { calls << "alert " + title; }
     void deleteRow(int index) override { calls << QStringLiteral("deleteRow %1").arg(index); }
     std::optional<int> customIndexForRowNamed(const QString& words) const override {
         const qsizetype at = rows.indexOf(words);
@@ -421,4 +433,36 @@ TEST_F(AssistantTest, OneResultWindowAtATime) {
     EXPECT_EQ(second->copyButton()->text(), QStringLiteral("Copied ✓"));
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->minimumSize(), QSize(360, 220));
+}
+
+// The server address dialog, on the part built over the fake needs: only an
+// address on this computer is kept; empty turns the assistant off.
+TEST(AssistantPartTest, TheModelServerAddressIsCheckedBeforeItIsKept) {
+    struct Case {
+        std::optional<QString> typed;
+        QString stored;
+        bool refused;
+    };
+    const QString before = QStringLiteral("http://127.0.0.1:8080");
+    const Case cases[] = {
+        {std::nullopt, before, false},
+        {QStringLiteral("  http://localhost:11434 "), QStringLiteral("http://localhost:11434"),
+         false},
+        {QStringLiteral("   "), QString(), false},
+        {QStringLiteral("http://example.com:8080"), before, true},
+        {QStringLiteral("ftp://127.0.0.1"), before, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed.value_or(QStringLiteral("(cancelled)")).toStdString());
+        platform::modelServer::url.set(before);
+        FakeNeeds needs;
+        needs.typing = k.typed;
+        AssistantPart part(needs);
+        part.localModelServerChosen();
+        EXPECT_EQ(platform::modelServer::url.value(), k.stored);
+        EXPECT_EQ(needs.calls.contains("alert That address can’t be used"), k.refused);
+        // The panel was showing: it is put away for the dialog and comes back.
+        EXPECT_EQ(needs.calls.first(), "dismiss");
+        EXPECT_EQ(needs.calls.last(), "showPanel");
+    }
 }

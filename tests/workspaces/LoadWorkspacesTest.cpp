@@ -1,6 +1,8 @@
+#include "FakeWorkspacesNeeds.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,10 @@ std::vector<CustomTab> rows(int count, const char* prefix) {
     return tabs;
 }
 
+// The part on a fake of its needs; `live` holds the live rows it is given.
 struct LoadWorkspacesFixture : ::testing::Test {
-    QuillomarController c;
+    test::FakeWorkspacesNeeds live;
+    WorkspacesPart c{live};
     int workspaceWrites = 0;
 
     void SetUp() override {
@@ -23,8 +27,8 @@ struct LoadWorkspacesFixture : ::testing::Test {
                              if (key == WorkspaceStore::key)
                                  ++workspaceWrites;
                          });
-        c.customTabs = rows(2, "live");
-        c.runningPosition = 1;
+        live.rows = rows(2, "live");
+        live.position = 1;
     }
 };
 
@@ -50,15 +54,14 @@ TEST_F(LoadWorkspacesFixture, theStoredActiveWorkspaceBecomesTheLiveRows) {
         std::optional<QVariant> active;
         QString expected;
         qint64 storedPosition;
-        int position;
     };
     const Case cases[] = {
-        {QVariant(QStringLiteral("B")), "B", 9, 3},
-        {QVariant(QStringLiteral("B")), "B", -4, 0},
-        {QVariant(QStringLiteral("gone")), "A", 1, 1},
-        {std::nullopt, "A", 1, 1},
-        {QVariant(qint64(2)), "A", 1, 1},
-        {QVariant(QStringLiteral("b")), "A", 1, 1}, // ids compare case-sensitively
+        {QVariant(QStringLiteral("B")), "B", 9},
+        {QVariant(QStringLiteral("B")), "B", -4},
+        {QVariant(QStringLiteral("gone")), "A", 1},
+        {std::nullopt, "A", 1},
+        {QVariant(qint64(2)), "A", 1},
+        {QVariant(QStringLiteral("b")), "A", 1}, // ids compare case-sensitively
     };
     for (const Case& k : cases) {
         const std::vector<Workspace> stored = {
@@ -74,9 +77,9 @@ TEST_F(LoadWorkspacesFixture, theStoredActiveWorkspaceBecomesTheLiveRows) {
         c.loadWorkspaces();
         const QString label = k.active ? k.active->toString() : QStringLiteral("none");
         EXPECT_EQ(c.activeWorkspaceID, k.expected) << label.toStdString();
-        EXPECT_EQ(c.customTabs.front().name.at(0), k.expected.toLower().at(0))
-            << label.toStdString();
-        EXPECT_EQ(c.runningPosition, k.position) << label.toStdString();
+        EXPECT_EQ(live.rows.front().name.at(0), k.expected.toLower().at(0)) << label.toStdString();
+        // The part hands the stored place on; the live rows keep it in range.
+        EXPECT_EQ(live.position, k.storedPosition) << label.toStdString();
         EXPECT_EQ(c.workspaces.size(), 3u);
     }
 }
@@ -127,10 +130,10 @@ TEST_F(LoadWorkspacesFixture, olderFolderRowsBecomeFolderRowsInEveryWorkspace) {
         EXPECT_FALSE(c.workspaces[1].tabs[0].foldersOnly);
         // The live rows are the active workspace's, migrated.
         const Workspace& shown = c.workspaces[active == "A" ? 0 : 1];
-        ASSERT_EQ(c.customTabs.size(), shown.tabs.size());
+        ASSERT_EQ(live.rows.size(), shown.tabs.size());
         for (size_t i = 0; i < shown.tabs.size(); ++i) {
-            EXPECT_EQ(c.customTabs[i].paths, shown.tabs[i].paths);
-            EXPECT_FALSE(c.customTabs[i].folderPath);
+            EXPECT_EQ(live.rows[i].paths, shown.tabs[i].paths);
+            EXPECT_FALSE(live.rows[i].folderPath);
         }
     }
 }
@@ -139,22 +142,55 @@ TEST_F(LoadWorkspacesFixture, anUnreadableListIsKeptBeforeTheNewOneReplacesIt) {
     const QByteArray broken = R"([{"id":"W","name":"Mine","tabs":[],"runningPosition":"0"}])";
     test::env().settings->set(WorkspaceStore::key, broken);
     c.loadWorkspaces();
-    test::env().scheduler->runPending();
-    EXPECT_EQ(test::env().settings->data(WorkspaceStore::unreadableKey), broken);
+    ASSERT_EQ(live.keptAside.size(), 1u);
+    EXPECT_EQ(live.keptAside[0].first, WorkspaceStore::unreadableKey);
+    EXPECT_EQ(live.keptAside[0].second.toByteArray(), broken);
     ASSERT_EQ(c.workspaces.size(), 1u);
     EXPECT_EQ(c.workspaces[0].id, "default");
-    EXPECT_EQ(c.customTabs.size(), 2u);
+    EXPECT_EQ(live.rows.size(), 2u);
+    EXPECT_EQ(live.alerts, QStringList{"Your workspaces could not be read."});
+    EXPECT_EQ(WorkspaceStore::load().size(), 1u);
+
+    // The replacement reads fine; nothing more is kept or told.
+    c.loadWorkspaces();
+    EXPECT_EQ(live.keptAside.size(), 1u);
+    EXPECT_EQ(live.alerts.size(), 1);
+}
+
+// The whole program: the running-apps row's stored place is kept within the live rows.
+TEST(LoadWorkspacesWhole, theActiveWorkspacesRunningPlaceIsKeptInRange) {
+    const std::pair<qint64, int> cases[] = {{9, 3}, {-4, 0}, {2, 2}};
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        QuillomarController c;
+        WorkspaceStore::save(
+            {Workspace{"B", "Two", rows(3, "b"), stored, std::nullopt, RunningAppsLook{}}});
+        test::env().settings->set(WorkspaceStore::activeKey, QStringLiteral("B"));
+        c.loadWorkspaces();
+        EXPECT_EQ(c.runningPosition, expected);
+    }
+}
+
+// The whole program: the controller keeps what could not be written and tells it once.
+TEST(LoadWorkspacesWhole, anUnreadableListIsKeptInTheSettings) {
+    QuillomarController c;
+    const QByteArray broken = R"([{"id":"W","name":"Mine","tabs":[],"runningPosition":"0"}])";
+    test::env().settings->set(WorkspaceStore::key, broken);
+    c.loadWorkspaces();
+    test::env().scheduler->runPending();
+    EXPECT_EQ(test::env().settings->data(WorkspaceStore::unreadableKey), broken);
     ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
     EXPECT_EQ(test::env().dialogs->shown()[0].title, "Your workspaces could not be read.");
 
-    // The replacement reads fine; what was kept stays.
     c.loadWorkspaces();
     test::env().scheduler->runPending();
     EXPECT_EQ(test::env().settings->data(WorkspaceStore::unreadableKey), broken);
     EXPECT_EQ(test::env().dialogs->shown().size(), 1u);
 }
 
-TEST_F(LoadWorkspacesFixture, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
+TEST(LoadWorkspacesWhole, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
+    QuillomarController c;
+    c.customTabs = rows(2, "live");
     // A store whose file cannot be written: its folder is a plain file.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));

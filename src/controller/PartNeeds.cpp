@@ -1,0 +1,25 @@
+// The controller's answers to what its parts need, where they take more than a line.
+#include "controller/PanelLayout.h"
+#include "controller/PanelMetrics.h"
+#include "controller/QuillomarController.h"
+#include "widgets/KeyablePanel.h"
+
+void QuillomarController::forgetRowUndo() {
+    undoSnapshots.clear();
+    redoSnapshots.clear();
+}
+
+bool QuillomarController::sidebarStored() const {
+    return PanelMetrics::storedSidebarSide().has_value();
+}
+
+bool QuillomarController::panelIsSidebar() const {
+    return panelLayout && panelLayout->isSidebar();
+}
+
+void QuillomarController::raiseShowingPanel() {
+    if (isPanelVisible() && panel) {
+        panel->raise();
+        panel->activateWindow();
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "workspaces/WorkspacesNeeds.h"
+
+#include <QStringList>
+#include <utility>
+
+namespace test {
+
+// The live rows and the panel a workspaces part is given, without a controller.
+struct FakeWorkspacesNeeds final : WorkspacesNeeds {
+    std::vector<CustomTab> rows;
+    int position = 0;
+    std::vector<std::pair<QString, QVariant>> keptAside;
+    QStringList alerts;
+    std::vector<bool> saves; // each write reported, in order
+    int stored = 0, rebuilt = 0, undoForgotten = 0;
+    bool showing = false, sidebar = false;
+
+    const std::vector<CustomTab>& storedRows() const override { return rows; }
+    int runningRowPosition() const override { return position; }
+    void showRows(std::vector<CustomTab> tabs, qint64 at) override {
+        rows = std::move(tabs);
+        position = int(at);
+    }
+    void storeRows() override { ++stored; }
+    void forgetRowUndo() override { ++undoForgotten; }
+    void tellIfUnsaved(bool written) override { saves.push_back(written); }
+    // Keeps a value once, as the program does.
+    bool keepUnreadableAside(const QString& keptKey, const QVariant& value) override {
+        for (const auto& kept : keptAside)
+            if (kept.first == keptKey)
+                return false;
+        keptAside.emplace_back(keptKey, value);
+        return true;
+    }
+    void alertLater(const QString& title, const QString&) override { alerts << title; }
+    bool panelShowing() const override { return showing; }
+    void rebuildRows() override { ++rebuilt; }
+    bool sidebarStored() const override { return sidebar; }
+    bool panelIsSidebar() const override { return sidebar; }
+    void putPanelAway() override {}
+    void showPanel() override {}
+    void bringPanelForward() override {}
+    void raiseShowingPanel() override {}
+    LinkButton* footerWorkspaceButton() override { return nullptr; }
+    WorkspacePillBar* pillBar() override { return nullptr; }
+    double footerHintAlpha() const override { return 0.35; }
+    void relayoutFooter() override {}
+    void setShowingMenu(bool) override {}
+    void endRowColorLink() override {}
+    std::optional<QString> askName(const QString&, const QString&) override { return std::nullopt; }
+};
+
+} // namespace test
