@@ -24,12 +24,6 @@ QString filled(QString text, const QStringList& values) {
     return text;
 }
 
-bool isRowVisibility(AIPlan::Action action) {
-    using A = AIPlan::Action;
-    return action == A::hideRow || action == A::showRow || action == A::shrinkRow ||
-           action == A::expandRow;
-}
-
 } // namespace
 
 double CommandsPart::listenAgainAfter() const {

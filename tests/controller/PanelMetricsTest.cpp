@@ -24,7 +24,6 @@ struct Expected {
 
 void expectMetrics(const Expected& e, const char* what) {
     SCOPED_TRACE(what);
-    using C = QuillomarController;
     EXPECT_NEAR(PanelMetrics::current().scale(), e.scale, 1e-9);
     EXPECT_NEAR(PanelMetrics::current().iconSize(), e.iconSize, 1e-9);
     EXPECT_NEAR(PanelMetrics::current().tileWidth(), e.tileWidth, 1e-9);
@@ -173,7 +172,6 @@ TEST(PanelMetrics, rowSizeMetricsFollowTheRowSize) {
 }
 
 TEST(PanelMetrics, booleanSettingsAndTheirDefaults) {
-    using C = QuillomarController;
     EXPECT_TRUE(PanelMetrics::current().showsRunningRow());
     EXPECT_TRUE(PanelMetrics::current().showsRunningDots());
     EXPECT_TRUE(PanelMetrics::current().showsJuggler());
