@@ -134,13 +134,15 @@ void InstallPart::stepAsideForUpdate(const QString& imageTree) {
     ctl().dismiss();
     ctl().bringToFront();
     const QString app = QuillomarController::appName();
-    const QString then = L(QStringLiteral("Then drag ") + app +
-                           QStringLiteral(" to Applications. It starts again by itself."));
+    const QString then =
+        L(QStringLiteral("Then drag {0} to Applications. It starts again by itself."))
+            .replace(QStringLiteral("{0}"), app);
     platform::DialogService::shared().runAlert(
         {L(QStringLiteral("Getting ready for the update")),
-         L(QStringLiteral("Click OK and ") + app +
-           QStringLiteral(" will save a backup and quit, so the new version can be installed.") +
-           QStringLiteral("\n\n") + then),
+         L(QStringLiteral("Click OK and {0} will save a backup and quit, so the new version can "
+                          "be installed.\n\n"))
+                 .replace(QStringLiteral("{0}"), app) +
+             then,
          {L(QStringLiteral("OK"))}});
     // Whatever ended the alert, the hand-over goes on.
     ctl().backUp(true);

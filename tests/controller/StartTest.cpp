@@ -143,6 +143,7 @@ TEST(Start, theInstalledCopyWatchesForANewVersionsInstaller) {
     setPlaces(true, false);
     Started s;
     s.c.start();
+    env().scheduler->runPending();
     EXPECT_TRUE(s.c.isWatchingForInstallers());
 }
 
