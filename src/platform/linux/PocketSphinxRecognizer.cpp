@@ -73,7 +73,8 @@ struct PocketSphinxRecognizer::Decoders {
             // are measured from the same best and their difference compares
             // like with like. The phone loop keeps to context-independent
             // phones: with every triphone it took longer than real time.
-            grammar = makeDecoder(hmm, {"-dict", dict.constData(), "-compallsen", "yes"});
+            grammar = makeDecoder(
+                hmm, {"-dict", dict.constData(), "-compallsen", "yes", "-fsgusealtpron", "no"});
             phones = makeDecoder(hmm, {"-allphone", phoneLm.constData(), "-allphone_ci", "yes",
                                        "-compallsen", "yes", "-beam", "1e-20", "-pbeam", "1e-20",
                                        "-lw", "2.0"});
