@@ -99,10 +99,41 @@ struct PocketSphinxRecognizer::Decoders {
         return ok;
     }
 
+    // Whether the decoder can say a name of several words as one word of
+    // its own, adding it from its words' pronunciations. A name is one arc of
+    // the grammar then, rather than a chain of states in every place it may
+    // be said: building the search takes a fraction of the time and memory.
+    bool knowsAsOne(const QStringList& words) {
+        const QString name = words.join(speechgrammar::nameJoiner);
+        const auto seen = added.constFind(name);
+        if (seen != added.constEnd())
+            return *seen;
+        QByteArray phones;
+        bool ok = true;
+        for (const QString& word : words) {
+            if (!knows(word)) {
+                ok = false;
+                break;
+            }
+            char* found = ps_lookup_word(grammar, word.toUtf8().constData());
+            if (!found) {
+                ok = false;
+                break;
+            }
+            phones += (phones.isEmpty() ? "" : " ") + QByteArray(found);
+            ckd_free(found);
+        }
+        ok = ok && ps_add_word(grammar, name.toUtf8().constData(), phones.constData(), FALSE) >= 0;
+        added.insert(name, ok);
+        return ok;
+    }
+
     // Under `busy`, loaded: the commands over these names become the search.
     bool setGrammar(const QStringList& names, const QStringList& rowNames) {
         const auto sayable = [this](const QString& name) {
             QStringList words = speechgrammar::wordsOf(name);
+            if (words.size() > 1 && !knowsAsOne(words))
+                return QStringList();
             for (const QString& word : words)
                 if (!knows(word))
                     return QStringList();
@@ -116,7 +147,8 @@ struct PocketSphinxRecognizer::Decoders {
             rows.push_back(sayable(name));
         for (const QString& word : speechgrammar::commandWords() + speechgrammar::commonNameWords())
             knows(word);
-        const QByteArray grammar = speechgrammar::jsgf(said, rows).toUtf8();
+        const QByteArray grammar =
+            speechgrammar::jsgf(said, rows, speechgrammar::nameJoiner).toUtf8();
         // Listening again over the same names keeps the search built last.
         if (grammar == lastGrammar)
             return true;
@@ -161,7 +193,9 @@ private:
 std::pair<QString, int> hypothesis(ps_decoder_t* decoder) {
     int32 score = 0;
     const char* hyp = ps_get_hyp(decoder, &score);
-    return {hyp ? QString::fromUtf8(hyp).simplified() : QString(), int(score)};
+    QString words = hyp ? QString::fromUtf8(hyp) : QString();
+    words.replace(speechgrammar::nameJoiner, u' ');
+    return {words.simplified(), int(score)};
 }
 
 void runTask(const std::shared_ptr<TaskState>& s) {

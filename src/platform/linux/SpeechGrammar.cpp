@@ -72,7 +72,7 @@ namespace {
 
 // Alternatives of word sequences, each once (the first weight counts);
 // <VOID> when there are none. A weight makes the alternative likelier.
-QString alternatives(const std::vector<std::pair<QStringList, int>>& names) {
+QString alternatives(const std::vector<std::pair<QStringList, int>>& names, QChar joiner) {
     QStringList seen;
     QSet<QString> once;
     bool weighted = false;
@@ -81,7 +81,7 @@ QString alternatives(const std::vector<std::pair<QStringList, int>>& names) {
     for (const auto& [words, weight] : names) {
         if (words.isEmpty())
             continue;
-        const QString phrase = words.join(u' ');
+        const QString phrase = words.join(joiner);
         if (!once.contains(phrase)) {
             once.insert(phrase);
             seen.append(weighted ? u'/' + QString::number(weight) + QStringLiteral("/ ") + phrase
@@ -101,7 +101,8 @@ std::vector<std::pair<QStringList, int>> weighted(const std::vector<QStringList>
 
 } // namespace
 
-QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames) {
+QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames,
+             QChar joiner) {
     std::vector<QStringList> common;
     for (const QString& word : commonNameWords())
         common.push_back({word});
@@ -129,14 +130,15 @@ QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringLis
     for (const QStringList& words : names)
         if (words.size() > 1 && words.first().size() >= 3)
             said.push_back({words.first()});
-    g += QStringLiteral("<name> = ") + alternatives(weighted(said, 1)) + QStringLiteral(";\n");
+    g += QStringLiteral("<name> = ") + alternatives(weighted(said, 1), joiner) +
+         QStringLiteral(";\n");
     // The rows there are come first; a name the user may give a new row, last.
     auto rows = weighted(rowNames, 8);
     const auto named = weighted(names, 2);
     const auto words = weighted(common, 1);
     rows.insert(rows.end(), named.begin(), named.end());
     rows.insert(rows.end(), words.begin(), words.end());
-    g += QStringLiteral("<rowname> = ") + alternatives(rows) + QStringLiteral(";\n");
+    g += QStringLiteral("<rowname> = ") + alternatives(rows, joiner) + QStringLiteral(";\n");
     return g;
 }
 

@@ -19,8 +19,14 @@ const QStringList& commandWords();
 const QStringList& commonNameWords();
 
 // The grammar for names that may be opened or put in a row (`names`) and
-// names of rows (`rowNames`), each as its words.
-QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames);
+// names of rows (`rowNames`), each as its words. A name's words are written
+// joined by `joiner`: with a character no word holds, each name of several
+// words is one token, which a decoder can hold as one word of its own.
+QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames,
+             QChar joiner = u' ');
+
+// What joins the words of a name that is one token of a grammar.
+inline constexpr QChar nameJoiner = u'_';
 
 // Whether the words so far ask for a new row, so that a pause before the
 // items does not end the command.

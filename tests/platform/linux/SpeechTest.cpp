@@ -50,6 +50,13 @@ TEST(SpeechGrammar, namesBecomeAlternativesOnce) {
     EXPECT_TRUE(speechgrammar::jsgf({}, {}).contains("<name> = <VOID>;"));
 }
 
+TEST(SpeechGrammar, aJoinedNameIsOneTokenWhereverItMayBeSaid) {
+    const QString g = speechgrammar::jsgf({{"libre", "office"}}, {{"my", "games"}}, u'_');
+    EXPECT_TRUE(g.contains("<name> = libre_office | libre;")) << g.toStdString();
+    EXPECT_TRUE(g.contains("<rowname> = /8/ my_games | /2/ libre_office | /1/ work"))
+        << g.toStdString();
+}
+
 TEST(SpeechGrammar, aNewRowWaitsForItsItems) {
     struct Case {
         const char* words;
@@ -170,6 +177,8 @@ TEST(PocketSphinx, hearsSpokenCommandsOverTheirNames) {
          "new row called studio with xclock and xterm"},
         {"hide the studio row", "hide the studio row"},
         {"open quillomar", "open quillomar"},
+        // A name of several words is one word of the decoder's, read back as its words.
+        {"open libreoffice writer", "open libreoffice writer"},
     };
     int i = 0;
     for (const Case& k : cases) {
