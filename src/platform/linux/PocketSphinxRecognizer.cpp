@@ -9,7 +9,10 @@
 #include <QMutexLocker>
 #include <atomic>
 #include <cmath>
+#include <csetjmp>
+#include <mutex>
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 #include <thread>
 
 namespace platform::xdg {
@@ -19,7 +22,34 @@ namespace {
 // The VAD keeps a speech state this many 10 ms frames after the last speech.
 constexpr int postSpeechFrames = 10;
 
+// The library ends the process on some damaged model files: its fatal errors
+// log, then call exit(). While a decoder is made, the log call of a fatal
+// error returns to the maker instead, through the library's C frames only,
+// and the decoder is not made (what it had allocated is lost, once).
+thread_local std::jmp_buf* fatalReturn = nullptr;
+
+void onLibraryMessage(void*, err_lvl_t level, const char*, ...) {
+    if (level == ERR_FATAL && fatalReturn)
+        std::longjmp(*fatalReturn, 1);
+}
+
+ps_decoder_t* initOrNull(cmd_ln_t* config) {
+    std::jmp_buf here;
+    if (setjmp(here) != 0) {
+        fatalReturn = nullptr;
+        return nullptr;
+    }
+    fatalReturn = &here;
+    ps_decoder_t* decoder = ps_init(config);
+    fatalReturn = nullptr;
+    return decoder;
+}
+
 ps_decoder_t* makeDecoder(const QByteArray& hmm, std::initializer_list<const char*> extra) {
+    // The library's log goes nowhere: its messages to the callback, the rest
+    // to "-logfn".
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { err_set_callback(onLibraryMessage, nullptr); });
     std::vector<QByteArray> args{
         "-hmm",   hmm,         "-samprate",       "16000",
         "-logfn", "/dev/null", "-vad_postspeech", QByteArray::number(postSpeechFrames)};
@@ -34,7 +64,7 @@ ps_decoder_t* makeDecoder(const QByteArray& hmm, std::initializer_list<const cha
     cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
     if (!config)
         return nullptr;
-    ps_decoder_t* decoder = ps_init(config);
+    ps_decoder_t* decoder = initOrNull(config);
     cmd_ln_free_r(config);
     return decoder;
 }
@@ -84,6 +114,8 @@ struct PocketSphinxRecognizer::Decoders {
 
     // Whether the decoder can say the word, adding it when espeak-ng can.
     bool knows(const QString& word) {
+        if (word.size() > speechgrammar::maxSpokenWordLength)
+            return false;
         const QByteArray w = word.toUtf8();
         if (char* found = ps_lookup_word(grammar, w.constData())) {
             ckd_free(found);

@@ -8,18 +8,23 @@ namespace platform::xdg::speechgrammar {
 QStringList wordsOf(const QString& name) {
     QStringList words;
     QString word;
-    for (const QChar c : name.toLower()) {
-        if (c.isLetterOrNumber() || c == u'\'') {
-            word += c;
-        } else if (!word.isEmpty()) {
+    // A word of apostrophes alone says nothing.
+    const auto take = [&words, &word] {
+        if (word.count(u'\'') != word.size())
             words.append(word);
-            word.clear();
+        word.clear();
+    };
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber() || c == u'\'') {
+            word += c.toLower();
+        } else if (!word.isEmpty()) {
+            take();
+            if (words.size() == maxSpokenNameWords)
+                return words;
         }
     }
-    if (!word.isEmpty())
-        words.append(word);
-    // A word of apostrophes alone says nothing.
-    words.removeIf([](const QString& w) { return w.count(u'\'') == w.size(); });
+    if (!word.isEmpty() && words.size() < maxSpokenNameWords)
+        take();
     return words;
 }
 

@@ -9,8 +9,14 @@
 // the names a task may hear.
 namespace platform::xdg::speechgrammar {
 
+// A name is said by its first words at most (the panel matches a part of a
+// name); a longer word than this is no word anyone says.
+inline constexpr int maxSpokenNameWords = 8;
+inline constexpr int maxSpokenWordLength = 40;
+
 // The words a name is spoken as: lower case, split at anything that is not
-// a letter, a digit or an apostrophe; nothing for a name without any.
+// a letter, a digit or an apostrophe, the first `maxSpokenNameWords` of
+// them; nothing for a name without any.
 QStringList wordsOf(const QString& name);
 
 // Every fixed word the commands use.
