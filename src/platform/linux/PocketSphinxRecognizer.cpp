@@ -108,6 +108,11 @@ struct PocketSphinxRecognizer::Decoders {
             phones = makeDecoder(hmm, {"-allphone", phoneLm.constData(), "-allphone_ci", "yes",
                                        "-compallsen", "yes", "-beam", "1e-20", "-pbeam", "1e-20",
                                        "-lw", "2.0"});
+            // The commands' own words are in every grammar: pronounced once.
+            if (grammar && phones)
+                for (const QString& word :
+                     speechgrammar::commandWords() + speechgrammar::commonNameWords())
+                    knows(word);
         }
         return grammar && phones;
     }
@@ -177,8 +182,6 @@ struct PocketSphinxRecognizer::Decoders {
             said.push_back(sayable(name));
         for (const QString& name : rowNames)
             rows.push_back(sayable(name));
-        for (const QString& word : speechgrammar::commandWords() + speechgrammar::commonNameWords())
-            knows(word);
         const QByteArray grammar =
             speechgrammar::jsgf(said, rows, speechgrammar::nameJoiner).toUtf8();
         // Listening again over the same names keeps the search built last.
