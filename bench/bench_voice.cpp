@@ -1,6 +1,6 @@
 // Spoken commands: starting to listen on the main thread, reading what was
 // heard over a panel of 1,000 tiles, the recogniser's grammar of 250 names
-// up to the first block it accepts, and decoding an utterance spoken by
+// and a task's first block after it, and decoding an utterance spoken by
 // espeak-ng (the end of speech to the final transcript, and the share of real
 // time decoding takes).
 #include "controller/QuillomarController.h"
@@ -151,6 +151,44 @@ void BM_GrammarOf250Names(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GrammarOf250Names)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From a task's start over 250 names not heard before (the model loaded) to
+// its answer about one block of room noise followed by the end of the audio:
+// the grammar, the first block taken and decoded, and the answer.
+void BM_FirstBlockOf250Names(benchmark::State& state) {
+    const auto dir = modelDir();
+    if (!dir) {
+        state.SkipWithError("pocketsphinx-en-us is not installed");
+        return;
+    }
+    xdg::PocketSphinxRecognizer recognizer(*dir);
+    recognizer.warm();
+    int round = 0;
+    for (auto _ : state) {
+        auto request = std::make_shared<SpeechRequest>();
+        for (int i = 0; i < 250; ++i)
+            request->contextualStrings << QString("Name %1 Tool%2y").arg(i).arg(round);
+        ++round;
+        std::vector<qint16> noise(1024);
+        for (size_t i = 0; i < noise.size(); ++i)
+            noise[i] = qint16((i * 7919) % 121) - 60;
+        request->append(AudioBlock{noise});
+        request->endAudio();
+        std::mutex m;
+        std::condition_variable cv;
+        bool answered = false;
+        auto task = recognizer.recognitionTask(request, [&](auto, auto) {
+            std::lock_guard lock(m);
+            answered = true;
+            cv.notify_all();
+        });
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return answered; });
+        lock.unlock();
+        task->cancel();
+    }
+}
+BENCHMARK(BM_FirstBlockOf250Names)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 std::vector<AudioBlock> blocksOf(const std::vector<qint16>& samples) {
     std::vector<AudioBlock> blocks;
