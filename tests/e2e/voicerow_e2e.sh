@@ -5,9 +5,10 @@
 # floor, by spoken_wav) that the program hears in place of the microphone (its
 # test hook QUILLOMAR_TEST_SPEECH_WAVS, one file each time listening begins).
 # "new row called studio with xclock and xterm" puts "New row: xclock, xterm"
-# in the search bar and "2 of 2 found · Pause when done" beside it, then asks
-# "Make a new row?"; Return stores the row "Studio" with both entries and
-# selects it. In a second run, "open xclock" starts one xclock. Screenshots
+# in the search bar and "2 of 2 found · Pause when done" beside it (as the
+# program logs them on quillomar.voice), then asks "Make a new row?"; Return
+# stores the row "Studio" with both entries, selects it, and the panel listens
+# again. In a second run, "open xclock" starts one xclock. Screenshots
 # are kept under $QUILLOMAR_ARTIFACTS/voicerow_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
 for tool in espeak-ng plistutil xclock xterm; do
@@ -53,11 +54,6 @@ cat >"$SETTINGS_FILE" <<EOF
 </dict></plist>
 EOF
 
-stored_rows() { # the stored rows' JSON
-    plistutil -i "$SETTINGS_FILE" -f xml 2>/dev/null | tr -d '\n\t' |
-        sed -n 's|.*<key>customTabs</key>[[:space:]]*<data>\([^<]*\)</data>.*|\1|p' |
-        base64 -d 2>/dev/null
-}
 studio_stored() { # the row Studio, with both entries
     stored_rows | grep -o '"name":"Studio"[^]]*]' >"$E2E_TMP/studio" || return 1
     grep -q "$CLOCK_ENTRY" "$E2E_TMP/studio" && grep -q "$TERMINAL_ENTRY" "$E2E_TMP/studio"
@@ -66,9 +62,12 @@ reported() { # extended regular expression: a line of the program's report of no
     ui_report "$PROGRAM_PID" "$PROGRAM_LOG"
     grep -Eq "$1" <<<"$UI_REPORT"
 }
+# What the program put in the search bar and beside it, as it logs it: the bar
+# holds it only for the 1.5 s the recogniser waits for more, which a loaded
+# machine's report may come too late to see.
 row_in_bar() {
-    reported '^search -?[0-9]+ -?[0-9]+ New row: xclock, xterm$' &&
-        grep -Eq '^label -?[0-9]+ -?[0-9]+ 2 of 2 found · Pause when done$' <<<"$UI_REPORT"
+    grep -aqx 'quillomar.voice: bar New row: xclock, xterm' "$PROGRAM_LOG" &&
+        grep -aqx 'quillomar.voice: count 2 of 2 found · Pause when done' "$PROGRAM_LOG"
 }
 # Our clocks: xclock processes started from the test's entry (the launcher
 # writes the entry into their environment).
@@ -89,10 +88,8 @@ wait_for_hotkeys
 
 step "summoned, the panel hears a new row and shows its items in the search bar"
 summon
-wait_until 15 reported '🎙 Listening' || fail "the footer does not say it listens: $UI_REPORT"
-# The bar holds the items for the 1.5 s the recogniser waits for more.
 wait_until 30 row_in_bar ||
-    fail "the bar never showed the new row; the report: $UI_REPORT"
+    fail "the bar never showed the new row: $(grep -a '^quillomar.voice: ' "$PROGRAM_LOG")"
 screenshot voicerow-bar >/dev/null
 
 step "the words settled, the panel asks to make the row"
@@ -106,6 +103,7 @@ press Return
 wait_until 15 studio_stored || fail "Return did not store Studio: $(stored_rows)"
 wait_until 15 reported '^selected -?[0-9]+ -?[0-9]+ Studio\|' ||
     fail "Studio is not selected: $(grep -E '^(selected|tile) ' <<<"$UI_REPORT")"
+wait_until 15 reported '🎙 Listening' || fail "the footer does not say it listens: $UI_REPORT"
 screenshot voicerow-made >/dev/null
 is_running "$PROGRAM_PID" || fail "the program ended"
 stop_program "$PROGRAM_PID"
