@@ -55,22 +55,38 @@ constexpr qint64 expansionFactor = 16;
 
 } // namespace
 
-SettingsStore::LoadResult SettingsStore::load() {
-    LoadResult result;
-    m_values.clear();
-    m_saveBlocked.clear();
-    if (m_path.isEmpty())
-        return result;
-    const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink())
-        return result;
+SettingsStore::FileRead SettingsStore::readFile(const QString& path) {
+    FileRead read;
+    read.path = path;
+    if (path.isEmpty())
+        return read;
+    const QFileInfo info(path);
+    read.exists = info.exists() || info.isSymLink();
+    if (!read.exists)
+        return read;
     // The store writes no shared objects, so its own file expands to a few
     // times its size; one that expands far more was not written here, and
     // keeping it would make every save write it out whole.
     plist::ParseOptions options;
     options.maxExpandedBytes =
         std::min(options.maxExpandedBytes, expansionFloor + expansionFactor * info.size());
-    const plist::ParseResult parsed = plist::parseFile(m_path, options);
+    read.parsed = plist::parseFile(path, options);
+    return read;
+}
+
+SettingsStore::LoadResult SettingsStore::load() {
+    return load(readFile(m_path));
+}
+
+SettingsStore::LoadResult SettingsStore::load(FileRead read) {
+    if (read.path != m_path)
+        read = readFile(m_path);
+    LoadResult result;
+    m_values.clear();
+    m_saveBlocked.clear();
+    if (m_path.isEmpty() || !read.exists)
+        return result;
+    const plist::ParseResult& parsed = read.parsed;
     if (parsed.value && parsed.value->typeId() == QMetaType::QVariantMap) {
         m_values = parsed.value->toMap();
         return result;
