@@ -53,6 +53,17 @@ QString asideName(const QString& path) {
 constexpr qint64 expansionFloor = 1024 * 1024;
 constexpr qint64 expansionFactor = 16;
 
+// Whether the file is the one `read` found: a save replaces it by a rename,
+// which shows in its times or size.
+bool stillAsRead(const SettingsStore::FileRead& read) {
+    const QFileInfo info(read.path);
+    const bool exists = info.exists() || info.isSymLink();
+    if (exists != read.exists)
+        return false;
+    return !exists || (info.lastModified() == read.modified &&
+                       info.metadataChangeTime() == read.changed && info.size() == read.size);
+}
+
 } // namespace
 
 SettingsStore::FileRead SettingsStore::readFile(const QString& path) {
@@ -64,6 +75,9 @@ SettingsStore::FileRead SettingsStore::readFile(const QString& path) {
     read.exists = info.exists() || info.isSymLink();
     if (!read.exists)
         return read;
+    read.modified = info.lastModified();
+    read.changed = info.metadataChangeTime();
+    read.size = info.size();
     // The store writes no shared objects, so its own file expands to a few
     // times its size; one that expands far more was not written here, and
     // keeping it would make every save write it out whole.
@@ -79,7 +93,7 @@ SettingsStore::LoadResult SettingsStore::load() {
 }
 
 SettingsStore::LoadResult SettingsStore::load(FileRead read) {
-    if (read.path != m_path)
+    if (read.path != m_path || !stillAsRead(read))
         read = readFile(m_path);
     LoadResult result;
     m_values.clear();

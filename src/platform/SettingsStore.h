@@ -52,10 +52,15 @@ public:
     struct FileRead {
         QString path;
         bool exists = false;
+        // The file as it was when read: a file saved since is read again.
+        QDateTime modified;
+        QDateTime changed;
+        qint64 size = -1;
         plist::ParseResult parsed;
     };
     static FileRead readFile(const QString& path);
-    // load() with what readFile read; a read of another path is done again.
+    // load() with what readFile read; a read of another path, or of a file
+    // saved since (a copy that was quitting), is done again.
     LoadResult load(FileRead read);
 
     // Makes a file-backed store at defaultPath(), reads it and puts it in the

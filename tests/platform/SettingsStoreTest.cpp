@@ -328,6 +328,24 @@ TEST(SettingsStore, AFileReadAheadOnAnotherThreadLoadsAsTheStoreWouldReadIt) {
     EXPECT_EQ(readAll(result.keptAs), garbage);
 }
 
+TEST(SettingsStore, AFileSavedAfterTheReadAheadIsReadAgain) {
+    // A copy that was quitting saves after this copy read its file ahead.
+    const QString path = settingsPath();
+    const QString relative = QDir(test::env().home).relativeFilePath(path);
+    test::writeFile(relative, plist::encode(QVariantMap{{"rowSize", QStringLiteral("Small")}},
+                                            plist::Format::Binary)
+                                  .value());
+    SettingsStore::FileRead ahead = SettingsStore::readFile(path);
+    {
+        SettingsStore quitting(path);
+        ASSERT_TRUE(quitting.load().ok);
+        ASSERT_TRUE(quitting.set(QStringLiteral("rowSize"), QStringLiteral("Extra Large")));
+    }
+    SettingsStore store(path);
+    ASSERT_TRUE(store.load(std::move(ahead)).ok);
+    EXPECT_EQ(store.string(QStringLiteral("rowSize")), QStringLiteral("Extra Large"));
+}
+
 TEST(SettingsStore, AReadOfAnotherFileIsReadAgainFromTheStoresOwn) {
     const QString other = test::writeFile(
         QStringLiteral("elsewhere.plist"),
