@@ -16,10 +16,6 @@
 
 namespace {
 
-QString filled(QString text, const QString& value) {
-    return text.replace(QLatin1String("{0}"), value);
-}
-
 // Runs `fn` on the main thread, from any thread, unless the controller is
 // gone by then. The hop goes through the application object, which outlives
 // the controller, so the pointer is only looked at on the main thread.
@@ -149,9 +145,9 @@ void CommandsPart::voicePermissionMissing() {
                                      ? QLocale(QLocale::French).nativeLanguageName()
                                      : QLocale(speech.currentLocaleId()).nativeLanguageName();
         ctl().simpleAlert(
-            L(filled(QStringLiteral("Voice Commands aren’t available in {0}"), language)),
+            L(filled(QStringLiteral("Voice Commands aren’t available in {0}"), {language})),
             L(filled(QStringLiteral("There is no speech model for {0} on this computer."),
-                     language)));
+                     {language})));
         return;
     }
     ctl().simpleAlert(L(QStringLiteral("Voice Commands need a microphone")),

@@ -18,12 +18,6 @@ namespace {
 // each transcript heard, for whoever drives the program from outside.
 Q_LOGGING_CATEGORY(voiceLog, "quillomar.voice", QtInfoMsg)
 
-QString filled(QString text, const QStringList& values) {
-    for (qsizetype i = 0; i < values.size(); ++i)
-        text.replace(u'{' + QString::number(i) + u'}', values[i]);
-    return text;
-}
-
 } // namespace
 
 double CommandsPart::listenAgainAfter() const {

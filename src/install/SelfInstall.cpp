@@ -248,10 +248,9 @@ QString watcherScript(int passes) {
     return QStringLiteral(R"sh(APP=$0; VOL=$1; EXE=$2
 inode() { stat -c %%i -- "$1" 2>/dev/null; }
 running() {
-    for p in /proc/[0-9]*; do
-        [ "$(readlink "$p/exe" 2>/dev/null)" = "$EXE" ] && return 0
-    done
-    return 1
+    # One readlink for every process: a command substitution per process
+    # takes seconds on a busy machine.
+    readlink -- /proc/[0-9]*/exe 2>/dev/null | grep -qxF -- "$EXE"
 }
 start() {
     if ! running; then nohup "$EXE" >/dev/null 2>&1 & fi

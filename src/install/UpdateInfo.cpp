@@ -256,67 +256,10 @@ private:
         switch (peek()) {
         case '"':
             return string(member);
-        case '{': {
-            ++m_at;
-            skipBlanks();
-            if (peek() == '}') {
-                ++m_at;
-                break;
-            }
-            while (true) {
-                skipBlanks();
-                if (peek() != '"')
-                    return false;
-                Member key;
-                if (!string(&key))
-                    return false;
-                skipBlanks();
-                if (peek() != ':')
-                    return false;
-                ++m_at;
-                skipBlanks();
-                Member* slot = depth == 0 ? slotFor(key) : nullptr;
-                Member found;
-                if (!value(depth + 1, slot ? &found : nullptr))
-                    return false;
-                if (slot)
-                    *slot =
-                        found.type == Member::Type::Absent ? Member{Member::Type::Other} : found;
-                skipBlanks();
-                if (peek() == ',') {
-                    ++m_at;
-                    continue;
-                }
-                if (peek() != '}')
-                    return false;
-                ++m_at;
-                break;
-            }
-            break;
-        }
-        case '[': {
-            ++m_at;
-            skipBlanks();
-            if (peek() == ']') {
-                ++m_at;
-                break;
-            }
-            while (true) {
-                skipBlanks();
-                if (!value(depth + 1))
-                    return false;
-                skipBlanks();
-                if (peek() == ',') {
-                    ++m_at;
-                    continue;
-                }
-                if (peek() != ']')
-                    return false;
-                ++m_at;
-                break;
-            }
-            break;
-        }
+        case '{':
+            return items('}', [&] { return objectMember(depth); });
+        case '[':
+            return items(']', [&] { return value(depth + 1); });
         case 't':
             return literal("true");
         case 'f':
@@ -326,6 +269,49 @@ private:
         default:
             return number(member);
         }
+    }
+    // The items of an object or array, from its opening mark to `close`,
+    // separated by commas.
+    template <typename Item> bool items(char close, Item item) {
+        ++m_at;
+        skipBlanks();
+        if (peek() == close) {
+            ++m_at;
+            return true;
+        }
+        while (true) {
+            skipBlanks();
+            if (!item())
+                return false;
+            skipBlanks();
+            if (peek() == ',') {
+                ++m_at;
+                continue;
+            }
+            if (peek() != close)
+                return false;
+            ++m_at;
+            return true;
+        }
+    }
+    // One "name": value of an object; at depth 0 a wanted member is noted.
+    bool objectMember(int depth) {
+        if (peek() != '"')
+            return false;
+        Member key;
+        if (!string(&key))
+            return false;
+        skipBlanks();
+        if (peek() != ':')
+            return false;
+        ++m_at;
+        skipBlanks();
+        Member* slot = depth == 0 ? slotFor(key) : nullptr;
+        Member found;
+        if (!value(depth + 1, slot ? &found : nullptr))
+            return false;
+        if (slot)
+            *slot = found.type == Member::Type::Absent ? Member{Member::Type::Other} : found;
         return true;
     }
     // The slot of a wanted member's name; names with escapes are compared

@@ -42,6 +42,24 @@ QString L(const QString& written) {
     return here ? shownKeys(shown) : shown;
 }
 
+QString filled(const QString& text, const QStringList& values) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'{' && i + 2 < text.size() && text[i + 1].isDigit() &&
+            text[i + 2] == u'}') {
+            const int n = text[i + 1].digitValue();
+            if (n < values.size()) {
+                out += values[n];
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 QString LN(const QString& name) {
     if (LanguageOverride* forced = g_override.load(std::memory_order_acquire))
         return forced->code() == french ? forced->translator().translateName(name) : name;

@@ -16,6 +16,9 @@ class Translator;
 // thread.
 QString L(const QString& english);
 QString LN(const QString& name);
+// `text` with each "{n}" (n a single digit) replaced by values[n] in one
+// pass, so that a value holding "{1}" is never filled in again.
+QString filled(const QString& text, const QStringList& values);
 
 // The interface language: English or French, fixed for the whole run from the
 // stored choice and the system's preferred languages.

@@ -50,7 +50,7 @@ void RowEditingPart::deleteRow(int customIndex) {
     c.dismiss();
     c.bringToFront();
     const int answer =
-        c.runAlert({rowedits::filled(QStringLiteral("Remove the row “{0}”?"), {name}),
+        c.runAlert({filled(QStringLiteral("Remove the row “{0}”?"), {name}),
                     QStringLiteral("This only removes the row from the switcher. Your apps, "
                                    "folders and files on your Mac are not touched."),
                     {QStringLiteral("Remove"), QStringLiteral("Cancel")}});

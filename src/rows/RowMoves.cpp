@@ -1,4 +1,5 @@
 #include "controller/QuillomarController.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditHelpers.h"
 #include "rows/RowEditingPart.h"
@@ -130,10 +131,10 @@ void RowEditingPart::combineRow(int from, int into) {
         c.bringToFront();
         const int answer = c.runJugglerAlert(
             QStringLiteral("Add row to existing row?"),
-            rowedits::filled(QStringLiteral("Everything in “{0}” goes to the end of “{1}”, and "
-                                            "the “{2}” row is removed.\n\nChanged your mind "
-                                            "afterwards? Choose Undo (⌘Z)."),
-                             {srcName, dstName, srcName}),
+            filled(QStringLiteral("Everything in “{0}” goes to the end of “{1}”, and "
+                                  "the “{2}” row is removed.\n\nChanged your mind "
+                                  "afterwards? Choose Undo (⌘Z)."),
+                   {srcName, dstName, srcName}),
             {QStringLiteral("Add to Row"), QStringLiteral("Cancel")});
         // The rows may have changed while the question was up.
         const auto src = rowedits::findAgain(c.customTabs, ai, srcName);

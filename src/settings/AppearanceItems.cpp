@@ -122,7 +122,7 @@ void SettingsPart::sidebarPillSliderMoved(QSlider* slider) {
 QAction* SettingsPart::makeSidebarIconSizeItem(QWidget* parent) {
     auto* menu = new QMenu(parent);
     QuillomarController& c = ctl();
-    const QString current = PanelMetrics::current().sidebarIconSizeSetting();
+    const QString current = c.sidebarIconSizeSetting();
     for (const auto& choice : PanelMetrics::iconSizeChoices) {
         QAction* item = menu->addAction(L(choice.name));
         item->setData(choice.name);
@@ -137,7 +137,7 @@ QAction* SettingsPart::makeSidebarIconSizeItem(QWidget* parent) {
 QAction* SettingsPart::makeSidebarSpacingItem(QWidget* parent) {
     auto* menu = new QMenu(parent);
     QuillomarController& c = ctl();
-    const double current = PanelMetrics::current().sidebarSpacingSetting();
+    const double current = c.sidebarSpacingSetting();
     for (const auto& choice : PanelMetrics::spacingChoices) {
         QAction* item = menu->addAction(L(choice.name));
         item->setData(choice.width);
@@ -155,7 +155,7 @@ void SettingsPart::fillSpacingMenu(QMenu* menu) {
                                    L(QStringLiteral("Fit to Screen")));
     QObject::connect(fit, &QAction::triggered, &c, [&c] { c.fitSpacingChosen(); });
     menu->addSeparator();
-    const double current = PanelMetrics::current().spacingSetting();
+    const double current = c.spacingSetting();
     for (const auto& choice : PanelMetrics::spacingChoices) {
         QAction* item = menu->addAction(L(choice.name));
         item->setData(choice.width);

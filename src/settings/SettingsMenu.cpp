@@ -109,7 +109,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     add(
         options, L(QStringLiteral("Running Apps Row")),
         [](QuillomarController& q) { q.toggleRunningRow(); }, "view-list-icons",
-        PanelMetrics::current().showsRunningRow());
+        c.showsRunningRow());
     add(
         options, L(QStringLiteral("Frequently Used Row")),
         [](QuillomarController& q) { q.toggleFrequentRow(); }, "view-statistics",
@@ -117,7 +117,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     add(
         options, L(QStringLiteral("Running Indicators")),
         [](QuillomarController& q) { q.toggleRunningDots(); }, "media-record",
-        PanelMetrics::current().showsRunningDots());
+        c.showsRunningDots());
     add(
         options, L(QStringLiteral("App Badges")), [](QuillomarController& q) { q.toggleBadges(); },
         "emblem-important", TilesPart::showsBadges());
@@ -403,9 +403,9 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
     menu->addAction(c.makeIconSizeItem(menu));
     fillSpacingMenu(menu->addMenu(symbolIcon(QStringLiteral("arrow.left.and.right")),
                                   L(QStringLiteral("Icon Spacing"))));
-    menu->addAction(makePointsSliderItem(
-        menu, QStringLiteral("Name Label Size"), PanelMetrics::current().widePillPoints(),
-        PanelMetrics::widePillRange, &SettingsPart::widePillSliderMoved));
+    menu->addAction(makePointsSliderItem(menu, QStringLiteral("Name Label Size"),
+                                         c.widePillPoints(), PanelMetrics::widePillRange,
+                                         &SettingsPart::widePillSliderMoved));
     menu->addSeparator();
 
     heading(QStringLiteral("Sidebar View"));
@@ -413,9 +413,9 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
     menu->addAction(c.makeSidebarWidthItem(menu));
     menu->addAction(makeSidebarIconSizeItem(menu));
     menu->addAction(makeSidebarSpacingItem(menu));
-    menu->addAction(makePointsSliderItem(
-        menu, QStringLiteral("Name Label Size"), PanelMetrics::current().sidebarPillPoints(),
-        PanelMetrics::sidebarPillRange, &SettingsPart::sidebarPillSliderMoved));
+    menu->addAction(makePointsSliderItem(menu, QStringLiteral("Name Label Size"),
+                                         c.sidebarPillPoints(), PanelMetrics::sidebarPillRange,
+                                         &SettingsPart::sidebarPillSliderMoved));
     menu->addAction(c.makeSidebarHotkeyItem(menu));
     toggle(menu, QStringLiteral("Stay Open"), "window-pin", c.sidebarStaysOpen(),
            [](QuillomarController& q) { q.sidebarStaysOpenChosen(); });

@@ -25,12 +25,6 @@ QString plural(int n) {
     return n == 1 ? QString() : QStringLiteral("s");
 }
 
-QString filled(QString text, const QStringList& values) {
-    for (qsizetype i = 0; i < values.size(); ++i)
-        text.replace(u'{' + QString::number(i) + u'}', values[i]);
-    return text;
-}
-
 } // namespace
 
 void SettingsPart::importFromSuperTabChosen() {

@@ -51,10 +51,6 @@ std::optional<platform::Volume> volumeAt(const QString& path) {
     return std::nullopt;
 }
 
-QString filled(QString text, const QString& value) {
-    return text.replace(QLatin1String("{0}"), value);
-}
-
 } // namespace
 
 std::vector<TilesPart::ConnectedDrive> TilesPart::connectedDrives() {
@@ -183,10 +179,10 @@ void TilesPart::ejectDrive(const QString& path) {
         }
         self->dismiss();
         self->runJugglerAlert(
-            filled(QStringLiteral("Couldn’t eject “{0}”"), name),
+            filled(QStringLiteral("Couldn’t eject “{0}”"), {name}),
             filled(QStringLiteral("Something is still using it. Close any files or apps that use "
                                   "“{0}”, then try again."),
-                   name),
+                   {name}),
             {QStringLiteral("OK")});
         self->show();
     };
@@ -280,7 +276,7 @@ void TilesPart::offerToHideExternalDisks(const std::vector<ConnectedDrive>& driv
                               "open from the row and from Finder’s sidebar.\n\nThis is Finder’s "
                               "own setting (Finder ▸ Settings ▸ General ▸ External disks), so you "
                               "can turn it back on there any time."),
-               rowName),
+               {rowName}),
         {QStringLiteral("Hide External Disks"), QStringLiteral("Keep on Desktop")});
     if (answer == platform::DialogService::firstButton)
         setFinderDesktopPreference(QStringLiteral("ShowExternalHardDrivesOnDesktop"), false);

@@ -289,6 +289,24 @@ summon() { # the panel in PANEL
 }
 press() { xdotool key --clearmodifiers "$@"; }
 typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+
+plist_value() { # file key: the text of the key's (last) string, real or data value, or the tag
+    # of a true or false
+    plistutil -i "$1" -f xml 2>/dev/null | tr -d '\n\t' |
+        sed -n -e "s|.*<key>$2</key>[[:space:]]*<\([a-z]*\)/>.*|\1|p" \
+            -e "s|.*<key>$2</key>[[:space:]]*<[a-z]*>\([^<]*\)</[a-z]*>.*|\1|p"
+}
+stored_rows() { plist_value "$SETTINGS_FILE" customTabs | base64 -d 2>/dev/null; } # their JSON
+row_hidden() { stored_rows | grep -q "\"name\":\"$1\"[^}]*\"hidden\":true"; } # name
+games_and_work() { # two rows of a file each in ~/Docs, Games and Work: their JSON in ROWS
+    DOCS=$HOME/Docs
+    mkdir -p "$DOCS"
+    printf 'a\n' >"$DOCS/chess.txt"
+    printf 'b\n' >"$DOCS/notes.txt"
+    ROWS=$(printf '[{"name":"Games","paths":["%s"]},{"name":"Work","paths":["%s"]}]' \
+        "$DOCS/chess.txt" "$DOCS/notes.txt")
+}
 
 run_program() { # seconds args...: runs the program to its end; its exit status in PROGRAM_STATUS
     local cap=$1

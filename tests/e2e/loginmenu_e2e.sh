@@ -48,13 +48,6 @@ AGREED=$(sed -n 's/.*version = QStringLiteral("\([^"]*\)").*/\1/p' \
 write_settings customTabs "[{\"name\":\"Before\",\"paths\":[\"$DOCS/plan.txt\"]}]" \
     eulaAcceptedVersion "$AGREED" setupShownForBuild "$(stat -c %Y "$INSTALLED")"
 
-plist_value() { # file key: the text of the key's (last) string, real or data value, or the tag
-    # of a true or false
-    plistutil -i "$1" -f xml 2>/dev/null | tr -d '\n\t' |
-        sed -n -e "s|.*<key>$2</key>[[:space:]]*<\([a-z]*\)/>.*|\1|p" \
-            -e "s|.*<key>$2</key>[[:space:]]*<[a-z]*>\([^<]*\)</[a-z]*>.*|\1|p"
-}
-stored_rows() { plist_value "$SETTINGS_FILE" customTabs | base64 -d 2>/dev/null; }
 summon() {
     double_tap_alt
     wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"

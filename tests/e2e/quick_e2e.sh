@@ -33,7 +33,6 @@ wait_status() { # text what
     wait_until 10 eval '[[ $(status) == "$WANT" ]]' ||
         fail "$2: the status line says \"$(status)\", not \"$1\""
 }
-clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 wait_clipboard() { # text what
     WANT=$1
     wait_until 10 eval '[[ $(clipboard) == "$WANT" ]]' ||

@@ -12,35 +12,14 @@ for tool in xclip plistutil; do
 done
 export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.status.debug=true"
 
-DOCS=$HOME/Docs
-mkdir -p "$DOCS"
-printf 'a\n' >"$DOCS/chess.txt"
-printf 'b\n' >"$DOCS/notes.txt"
-ROWS=$(printf '[{"name":"Games","paths":["%s"]},{"name":"Work","paths":["%s"]}]' \
-    "$DOCS/chess.txt" "$DOCS/notes.txt")
+games_and_work
 REQUEST="make a row with xclock and xterm"
 
-status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
 wait_status() { # text what
     WANT=$1
     wait_until 10 eval '[[ $(status) == "$WANT" ]]' ||
         fail "$2: the status line says \"$(status)\", not \"$1\""
 }
-clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
-stored_rows() { # the stored rows' JSON
-    plistutil -i "$SETTINGS_FILE" -f xml 2>/dev/null | tr -d '\n\t' |
-        sed -n 's|.*<key>customTabs</key>[[:space:]]*<data>\([^<]*\)</data>.*|\1|p' |
-        base64 -d 2>/dev/null
-}
-games_hidden() { stored_rows | grep -q '"name":"Games"[^}]*"hidden":true'; }
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
-summon() {
-    double_tap_alt
-    wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
-    PANEL=$(panel_window)
-}
-press() { xdotool key --clearmodifiers "$@"; }
-typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 
 start_display
 write_settings customTabs "$ROWS" aiServerURL "http://127.0.0.1:9"
@@ -69,12 +48,12 @@ typed "hide games"
 wait_status "✨ Hide the row “Games”? (⚙ → Show Row brings it back) · Return does it" "the plan"
 screenshot return-plan >/dev/null
 press Return
-wait_until 10 games_hidden || fail "Return did not hide Games: $(stored_rows)"
+wait_until 10 row_hidden Games || fail "Return did not hide Games: $(stored_rows)"
 screenshot return-hidden >/dev/null
 
 step "Ctrl+Z brings the row back"
 press ctrl+z
-wait_until 10 eval '! games_hidden' || fail "Ctrl+Z did not bring Games back: $(stored_rows)"
+wait_until 10 eval '! row_hidden Games' || fail "Ctrl+Z did not bring Games back: $(stored_rows)"
 screenshot return-undone >/dev/null
 
 step "with a model server named, a request goes to the assistant"

@@ -31,10 +31,6 @@ HOME_B=$E2E_TMP/home-b
 mkdir -p "$CLOUD" "$TRANSFER"
 
 settings_of() { echo "$1/.config/Quillomar/com.corvanelabs.quillomar.plist"; }
-plist_value() { # file key: the text of the key's (last) string, real, date or data value
-    plistutil -i "$1" -f xml 2>/dev/null | tr -d '\n\t' |
-        sed -n "s|.*<key>$2</key>[[:space:]]*<[a-z]*>\([^<]*\)</[a-z]*>.*|\1|p"
-}
 has_value() { [[ $(plist_value "$1" "$2") == "$3" ]]; }
 
 prepare_home() { # home: documents and the settings with sync on, written before the start

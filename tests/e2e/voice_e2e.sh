@@ -22,12 +22,7 @@ mkdir -p "$SPEECH"
 "$SPOKEN_WAV" "$SPEECH/quiet.wav" "" || fail "no quiet was written"
 export QUILLOMAR_TEST_SPEECH_WAVS="$SPEECH/hide.wav:$SPEECH/quiet.wav"
 
-DOCS=$HOME/Docs
-mkdir -p "$DOCS"
-printf 'a\n' >"$DOCS/chess.txt"
-printf 'b\n' >"$DOCS/notes.txt"
-ROWS=$(printf '[{"name":"Games","paths":["%s"]},{"name":"Work","paths":["%s"]}]' \
-    "$DOCS/chess.txt" "$DOCS/notes.txt")
+games_and_work
 mkdir -p "$(dirname "$SETTINGS_FILE")"
 # Voice Commands on: a true value, which write_settings cannot write.
 cat >"$SETTINGS_FILE" <<EOF
@@ -38,13 +33,6 @@ cat >"$SETTINGS_FILE" <<EOF
 </dict></plist>
 EOF
 
-stored_rows() { # the stored rows' JSON
-    plistutil -i "$SETTINGS_FILE" -f xml 2>/dev/null | tr -d '\n\t' |
-        sed -n 's|.*<key>customTabs</key>[[:space:]]*<data>\([^<]*\)</data>.*|\1|p' |
-        base64 -d 2>/dev/null
-}
-games_hidden() { stored_rows | grep -q '"name":"Games"[^}]*"hidden":true'; }
-work_hidden() { stored_rows | grep -q '"name":"Work"[^}]*"hidden":true'; }
 said() { grep -aq "^quillomar.status: status .*$1" "$PROGRAM_LOG"; }
 listening() {
     ui_report "$PROGRAM_PID" "$PROGRAM_LOG"
@@ -55,7 +43,7 @@ start_display
 step "starting the program with Voice Commands on"
 start_program
 wait_for_hotkeys
-games_hidden && fail "Games is hidden before anything was said"
+row_hidden Games && fail "Games is hidden before anything was said"
 
 step "summoned, the panel hears \"hide the games row\" and hides Games"
 summon
@@ -63,8 +51,8 @@ summon
 wait_until 30 said 'Hide the row “Games”' ||
     fail "the spoken command never showed; the status line says \"$(status)\""
 screenshot voice-heard >/dev/null
-wait_until 15 games_hidden || fail "the spoken command did not hide Games: $(stored_rows)"
-work_hidden && fail "Work was hidden too: $(stored_rows)"
+wait_until 15 row_hidden Games || fail "the spoken command did not hide Games: $(stored_rows)"
+row_hidden Work && fail "Work was hidden too: $(stored_rows)"
 
 step "the panel listens again"
 wait_until 15 listening || fail "the footer does not say it listens: $UI_REPORT"

@@ -203,3 +203,22 @@ TEST(Languages, anInnerOverrideGivesWayToTheOuterOne) {
 }
 
 } // namespace
+
+TEST(Languages, fillsEachPlaceInOnePass) {
+    struct Case {
+        QString text;
+        QStringList values;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Remove “{0}”?", {"Games"}, "Remove “Games”?"},
+        {"{1} before {0}", {"a", "b"}, "b before a"},
+        // A value holding a place is never filled in again.
+        {"{0} and {1}", {"{1}", "x"}, "{1} and x"},
+        // A place with no value, or not a place, stays as written.
+        {"{0} {2} {x} {", {"a"}, "a {2} {x} {"},
+        {"“{0}” to “{0}”", {"W"}, "“W” to “W”"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filled(c.text, c.values), c.expected) << c.text.toStdString();
+}
