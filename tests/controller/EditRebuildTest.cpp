@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -49,6 +50,14 @@ struct EditRebuild : ::testing::Test {
         c.customTabs[2].pairID = QStringLiteral("pair");
         c.customTabs[1].pairID = QStringLiteral("pair");
         c.reload();
+    }
+    // The displayed row of stored row `custom` (the running-apps row comes
+    // before them).
+    const SwitcherRow& shownRow(int custom) const {
+        for (const SwitcherRow& r : c.rows)
+            if (r.customIndex == custom)
+                return r;
+        throw std::out_of_range("not shown");
     }
 };
 
@@ -115,13 +124,13 @@ TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheNextFullRebuild) {
     c.customTabs[1].name = QStringLiteral("Renamed"); // a change that makes no tile
     c.customTabs[0].paths.append(files[11]);          // one that does
     c.reloadEdited();
-    const auto names = [&](size_t row) {
+    const auto names = [&](int row) {
         QStringList out;
-        for (const SwitcherItem& item : c.rows[row].items)
+        for (const SwitcherItem& item : shownRow(row).items)
             out.append(item.pinnedPath.value_or(QString()));
         return out;
     };
-    ASSERT_EQ(c.rows[1].name, QStringLiteral("Renamed"));
+    ASSERT_EQ(shownRow(1).name, QStringLiteral("Renamed"));
     EXPECT_FALSE(names(0).contains(files[1])) << "a changed row looks at the disk again";
     EXPECT_TRUE(names(1).contains(files[5])) << "an unchanged row keeps its tiles";
 
@@ -135,12 +144,12 @@ TEST_F(EditRebuild, aChangeOfTheRunningAppsOrOfASettingMakesEveryRowAgain) {
     test::env().runningApplications->apps = {platform::RunningApplication{
         .bundlePath = test::env().home + "/Docs", .localizedName = QStringLiteral("Editor")}};
     c.reloadEdited();
-    EXPECT_EQ(c.rows[1].items.size(), 3u) << "other running applications";
+    EXPECT_EQ(shownRow(1).items.size(), 3u) << "other running applications";
 
     ASSERT_TRUE(QFile::remove(files[6]));
     test::env().settings->set(QStringLiteral("iconSize"), QStringLiteral("Large"));
     test::env().scheduler->runPending();
-    EXPECT_EQ(c.rows[1].items.size(), 2u) << "the icon size changed";
+    EXPECT_EQ(shownRow(1).items.size(), 2u) << "the icon size changed";
 }
 
 } // namespace
