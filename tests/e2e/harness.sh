@@ -290,6 +290,15 @@ summon() { # the panel in PANEL
 press() { xdotool key --clearmodifiers "$@"; }
 typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+# The xclocks started from the desktop entry $CLOCK_ENTRY, one pid a line.
+our_clocks() {
+    local pid
+    for pid in $(pgrep -x xclock || true); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+            grep -qx "GIO_LAUNCHED_DESKTOP_FILE=$CLOCK_ENTRY" && echo "$pid"
+    done
+}
+clock_count() { our_clocks | wc -l; }
 
 plist_value() { # file key: the text of the key's (last) string, real or data value, or the tag
     # of a true or false

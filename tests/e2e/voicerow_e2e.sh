@@ -71,14 +71,6 @@ row_in_bar() {
 }
 # Our clocks: xclock processes started from the test's entry (the launcher
 # writes the entry into their environment).
-our_clocks() {
-    local pid
-    for pid in $(pgrep -x xclock || true); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
-            grep -qx "GIO_LAUNCHED_DESKTOP_FILE=$CLOCK_ENTRY" && echo "$pid"
-    done
-}
-clock_count() { our_clocks | wc -l; }
 
 start_display
 export QUILLOMAR_TEST_SPEECH_WAVS="$SPEECH/row.wav:$SPEECH/quiet.wav"
