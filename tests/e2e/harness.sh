@@ -317,6 +317,31 @@ games_and_work() { # two rows of a file each in ~/Docs, Games and Work: their JS
         "$DOCS/chess.txt" "$DOCS/notes.txt")
 }
 
+spoken_setup() { # spoken_wav tool...: for the speech tests: the tools and the English model
+    # checked, the voice logs on, SPOKEN_WAV and a folder for the WAV files in SPEECH
+    local tool
+    for tool in espeak-ng plistutil "${@:2}"; do
+        command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
+    done
+    [[ -f /usr/share/pocketsphinx/model/en-us/en-us/mdef ]] ||
+        fail "pocketsphinx-en-us is missing; run scripts/install-deps.sh"
+    export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.status.debug=true;quillomar.voice.debug=true;quillomar.ui.debug=true"
+    SPOKEN_WAV=$1
+    SPEECH=$E2E_TMP/speech
+    mkdir -p "$SPEECH"
+}
+voice_settings() { # the rows of ROWS with Voice Commands on: a true value, which
+    # write_settings cannot write
+    mkdir -p "$(dirname "$SETTINGS_FILE")"
+    cat >"$SETTINGS_FILE" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>customTabs</key><data>$(e2e_rows "$ROWS" | base64 -w0)</data>
+<key>voiceCommands</key><true/>
+</dict></plist>
+EOF
+}
+
 run_program() { # seconds args...: runs the program to its end; its exit status in PROGRAM_STATUS
     local cap=$1
     shift

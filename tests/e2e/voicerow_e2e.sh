@@ -11,16 +11,7 @@
 # again. In a second run, "open xclock" starts one xclock. Screenshots
 # are kept under $QUILLOMAR_ARTIFACTS/voicerow_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
-for tool in espeak-ng plistutil xclock xterm; do
-    command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
-done
-[[ -f /usr/share/pocketsphinx/model/en-us/en-us/mdef ]] ||
-    fail "pocketsphinx-en-us is missing; run scripts/install-deps.sh"
-export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.status.debug=true;quillomar.voice.debug=true;quillomar.ui.debug=true"
-
-SPOKEN_WAV=${2:?usage: $0 path/to/quillomar path/to/spoken_wav}
-SPEECH=$E2E_TMP/speech
-mkdir -p "$SPEECH"
+spoken_setup "${2:?usage: $0 path/to/quillomar path/to/spoken_wav}" xclock xterm
 "$SPOKEN_WAV" "$SPEECH/row.wav" new row called studio with xclock and xterm ||
     fail "no speech was written"
 "$SPOKEN_WAV" "$SPEECH/open.wav" open xclock || fail "no speech was written"
@@ -44,15 +35,7 @@ Name=XTerm
 Exec=xterm -e sleep 600
 EOF
 ROWS='[{"name":"Files","paths":["/tmp"]}]'
-mkdir -p "$(dirname "$SETTINGS_FILE")"
-# Voice Commands on: a true value, which write_settings cannot write.
-cat >"$SETTINGS_FILE" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>customTabs</key><data>$(e2e_rows "$ROWS" | base64 -w0)</data>
-<key>voiceCommands</key><true/>
-</dict></plist>
-EOF
+voice_settings
 
 studio_stored() { # the row Studio, with both entries
     stored_rows | grep -o '"name":"Studio"[^]]*]' >"$E2E_TMP/studio" || return 1
