@@ -39,6 +39,41 @@ void BM_Reload_200x50(benchmark::State& state) {
 }
 BENCHMARK(BM_Reload_200x50)->Unit(benchmark::kMillisecond);
 
+// The rebuild after an edit of 200 rows of 50 entries, each round undoing the
+// last: 0 nothing changed, 1 one row renamed, 2 one tile moved between rows,
+// 3 the whole row list put back as an undo does (one tile moved each time).
+void BM_EditRebuild_200x50(benchmark::State& state) {
+    QuillomarController c;
+    const std::vector<CustomTab> before = rows(200, 50);
+    std::vector<CustomTab> moved = before;
+    moved[150].paths.insert(3, moved[10].paths.takeFirst());
+    c.customTabs = before;
+    c.reload(); // the full look at the disk that edits build on
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        switch (state.range(0)) {
+        case 1:
+            c.customTabs[100].name = flip ? QStringLiteral("Renamed") : QStringLiteral("Row 100");
+            break;
+        case 2: {
+            QStringList& from = c.customTabs[flip ? 10 : 150].paths;
+            QStringList& to = c.customTabs[flip ? 150 : 10].paths;
+            to.insert(flip ? 3 : 0, from.takeAt(flip ? 0 : 3));
+            break;
+        }
+        case 3:
+            c.customTabs = flip ? moved : before;
+            break;
+        default:
+            break;
+        }
+        c.reloadEdited();
+    }
+    state.SetItemsProcessed(state.iterations() * 200 * 50);
+}
+BENCHMARK(BM_EditRebuild_200x50)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 void BM_Reload_1000Tiles(benchmark::State& state) {
     QuillomarController c;
     c.customTabs = rows(40, 25);

@@ -1,6 +1,6 @@
 // Spoken commands: starting to listen on the main thread, reading what was
 // heard over a panel of 1,000 tiles, the recogniser's grammar of 250 names
-// up to the first block it accepts, and decoding an utterance spoken by
+// and a task's first block after it, and decoding an utterance spoken by
 // espeak-ng (the end of speech to the final transcript, and the share of real
 // time decoding takes).
 #include "controller/QuillomarController.h"
@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -130,27 +131,72 @@ std::optional<QString> modelDir() {
     return dir;
 }
 
+// A recogniser with its model loaded, or none with the benchmark skipped.
+std::unique_ptr<xdg::PocketSphinxRecognizer> warmRecognizer(benchmark::State& state) {
+    const auto dir = modelDir();
+    if (!dir) {
+        state.SkipWithError("pocketsphinx-en-us is not installed");
+        return nullptr;
+    }
+    auto recognizer = std::make_unique<xdg::PocketSphinxRecognizer>(*dir);
+    recognizer->warm();
+    return recognizer;
+}
+
+// 250 names a round has not heard before, so their words are looked up and
+// pronounced anew.
+QStringList freshNames(int round, const char* tag) {
+    QStringList names;
+    for (int i = 0; i < 250; ++i)
+        names << QString("Name %1 Tool%2%3").arg(i).arg(round).arg(tag);
+    return names;
+}
+
 // The grammar of a task of 250 names (a fresh set each time, so their words
 // are looked up and pronounced anew), as a task builds it before it takes its
 // first block. The model is loaded before.
 void BM_GrammarOf250Names(benchmark::State& state) {
-    const auto dir = modelDir();
-    if (!dir) {
-        state.SkipWithError("pocketsphinx-en-us is not installed");
+    const auto recognizer = warmRecognizer(state);
+    if (!recognizer)
         return;
-    }
-    xdg::PocketSphinxRecognizer recognizer(*dir);
-    recognizer.warm();
     int round = 0;
-    for (auto _ : state) {
-        QStringList names;
-        for (int i = 0; i < 250; ++i)
-            names << QString("Name %1 Tool%2x").arg(i).arg(round);
-        ++round;
-        benchmark::DoNotOptimize(recognizer.prepareGrammar(names, {"Games", "Work"}));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            recognizer->prepareGrammar(freshNames(round++, "x"), {"Games", "Work"}));
 }
 BENCHMARK(BM_GrammarOf250Names)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From a task's start over 250 names not heard before (the model loaded) to
+// its answer about one block of room noise followed by the end of the audio:
+// the grammar, the first block taken and decoded, and the answer.
+void BM_FirstBlockOf250Names(benchmark::State& state) {
+    const auto recognizer = warmRecognizer(state);
+    if (!recognizer)
+        return;
+    int round = 0;
+    for (auto _ : state) {
+        auto request = std::make_shared<SpeechRequest>();
+        request->contextualStrings = freshNames(round++, "y");
+        std::vector<qint16> noise(1024);
+        for (size_t i = 0; i < noise.size(); ++i)
+            noise[i] = qint16((i * 7919) % 121) - 60;
+        request->append(AudioBlock{noise});
+        request->endAudio();
+        std::mutex m;
+        std::condition_variable cv;
+        bool answered = false;
+        auto task = recognizer->recognitionTask(request, [&](auto, auto) {
+            std::lock_guard lock(m);
+            answered = true;
+            cv.notify_all();
+        });
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return answered; });
+        lock.unlock();
+        task->cancel();
+    }
+}
+BENCHMARK(BM_FirstBlockOf250Names)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 std::vector<AudioBlock> blocksOf(const std::vector<qint16>& samples) {
     std::vector<AudioBlock> blocks;
@@ -199,11 +245,9 @@ qint64 untilFinal(xdg::PocketSphinxRecognizer& recognizer, const std::vector<Aud
 // block of speech to the final transcript (which waits for 0.2 s of
 // silence); fed all at once, decoding time over the audio's length.
 void BM_DecodeSpokenCommand(benchmark::State& state) {
-    const auto dir = modelDir();
-    if (!dir) {
-        state.SkipWithError("pocketsphinx-en-us is not installed");
+    const auto recognizer = warmRecognizer(state);
+    if (!recognizer)
         return;
-    }
     QTemporaryDir tmp;
     const QString path = tmp.filePath("said.wav");
     QProcess espeak;
@@ -227,19 +271,17 @@ void BM_DecodeSpokenCommand(benchmark::State& state) {
         speech.pop_back();
     const double seconds = double(speech.size()) / speechSampleRate;
     const auto blocks = blocksOf(speech);
-    xdg::PocketSphinxRecognizer recognizer(*dir);
-    recognizer.warm();
     double latency = 0;
     double worst = 0;
     double share = 0;
     for (auto _ : state) {
         const double ms =
-            double(untilFinal(recognizer, blocks, std::chrono::milliseconds(64))) / 1e6;
+            double(untilFinal(*recognizer, blocks, std::chrono::milliseconds(64))) / 1e6;
         latency += ms;
         worst = std::max(worst, ms);
         QElapsedTimer all;
         all.start();
-        untilFinal(recognizer, blocks, std::nullopt);
+        untilFinal(*recognizer, blocks, std::nullopt);
         share += double(all.nsecsElapsed()) / 1e9 / seconds;
     }
     const double n = double(state.iterations());

@@ -49,5 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::check(c.isLetterOrNumber() || c == u'\'', "a grammar token with syntax in it");
     fuzz::check(grammar.count(u';') == platform::xdg::speechgrammar::jsgf({}, {}).count(u';'),
                 "a name that ends a grammar rule");
+    fuzz::check(words.size() <= platform::xdg::speechgrammar::maxSpokenNameWords,
+                "more words of a name than are said");
+    // Joined, a name is one token: the joiner is in no word.
+    const QString joined = platform::xdg::speechgrammar::jsgf(
+        {words}, {words}, platform::xdg::speechgrammar::nameJoiner);
+    fuzz::check(joined.count(platform::xdg::speechgrammar::nameJoiner) ==
+                    2 * std::max<qsizetype>(0, words.size() - 1),
+                "a joined name that is not one token");
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <QLoggingCategory>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace {
 // Silent unless asked for (QT_LOGGING_RULES="quillomar.start.debug=true"):
@@ -124,6 +125,12 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
         qCDebug(startLog, "%s: %.1f ms", step, double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
     };
+    // The settings file, the largest read before the hotkeys work, needs
+    // nothing of the application: it is read and parsed while that comes up.
+    std::future<platform::SettingsStore::FileRead> settingsRead =
+        std::async(std::launch::async, [path = platform::Places::linuxSettingsFile()] {
+            return platform::SettingsStore::readFile(path);
+        });
     QApplication app(argc, argv);
     took("application");
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
@@ -181,7 +188,7 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     }
 
     took("single instance");
-    const platform::SettingsStore::LoadResult settings = services.settings.load();
+    const platform::SettingsStore::LoadResult settings = services.settings.load(settingsRead.get());
     took("settings read");
     // The language is fixed for the run once the stored choice can be read.
     AppLanguage::decide();

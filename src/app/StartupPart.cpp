@@ -133,14 +133,14 @@ void StartupPart::undo() {
     if (!restore(*this, undoSnapshots, redoSnapshots))
         return;
     saveTabs();
-    ctl().reload();
+    ctl().reloadEdited();
 }
 
 void StartupPart::redo() {
     if (!restore(*this, redoSnapshots, undoSnapshots))
         return;
     saveTabs();
-    ctl().reload();
+    ctl().reloadEdited();
 }
 
 // The hop lets the menu close before the rows change. Showing a hidden panel

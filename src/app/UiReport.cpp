@@ -2,6 +2,8 @@
 
 #include "app/dialogs/PromptPanel.h"
 #include "foldercolors/FolderColorPaletteView.h"
+#include "view/SearchTextLabel.h"
+#include "view/SwitcherHost.h"
 #include "view/SwitcherView.h"
 
 #include <QAbstractButton>
@@ -69,6 +71,10 @@ void reportWindow(const QWidget* window) {
     for (const QLabel* label : window->findChildren<QLabel*>())
         if (label->isVisible() && !label->text().isEmpty())
             say("label", label, label->rect().center(), label->text());
+    // The search bar draws its text rather than setting it.
+    for (const SearchTextLabel* bar : window->findChildren<SearchTextLabel*>())
+        if (bar->isVisible() && !bar->drawn().isEmpty())
+            say("search", bar, bar->rect().center(), bar->drawn());
     for (const WrapLabel* label : window->findChildren<WrapLabel*>())
         if (label->isVisible() && !label->text().isEmpty())
             say("label", label, label->rect().center(), label->text());
@@ -96,6 +102,7 @@ void reportWindow(const QWidget* window) {
         if (!view->isVisible())
             continue;
         const std::vector<SwitcherRow>& rows = view->rows();
+        const TileRef selected = view->host() ? view->host()->selection() : TileRef{};
         for (int row = 0; row < int(rows.size()); ++row) {
             const auto& items = rows[size_t(row)].items;
             for (int col = 0; col < int(items.size()); ++col) {
@@ -105,10 +112,13 @@ void reportWindow(const QWidget* window) {
                 const QString file =
                     item.url && item.url->isLocalFile() ? item.url->toLocalFile() : QString();
                 const QPoint centre = view->screenRect(row, col).center();
-                qCDebug(uiLog).noquote()
-                    << "tile" << centre.x() << centre.y()
-                    << QString(rows[size_t(row)].name + u'|' + item.name + u'|' + file)
-                           .replace(u'\n', u' ');
+                const QString name =
+                    QString(rows[size_t(row)].name + u'|' + item.name + u'|' + file)
+                        .replace(u'\n', u' ');
+                qCDebug(uiLog).noquote() << "tile" << centre.x() << centre.y() << name;
+                // The selected tile once more, as such.
+                if (selected == TileRef{row, col})
+                    qCDebug(uiLog).noquote() << "selected" << centre.x() << centre.y() << name;
             }
         }
     }

@@ -7,9 +7,10 @@
 // from outside: with the logging category "quillomar.ui" on, SIGUSR1 makes
 // the program write, on that category, every visible menu item (the enabled
 // ones that open a submenu once more, as "submenu"), button, label, text (its
-// first line), list entry, palette swatch and shown tile (named
-// "<row>|<tile>|<its file, if any>") with its centre on the screen. Off, it
-// installs nothing.
+// first line), list entry, palette swatch, the search bar's drawn text (as
+// "search") and shown tile (named "<row>|<tile>|<its file, if any>"; the
+// selected one once more as "selected") with its centre on the screen. Off,
+// it installs nothing.
 class UiReport : public QObject {
 public:
     UiReport();

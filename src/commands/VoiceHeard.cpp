@@ -143,6 +143,7 @@ void CommandsPart::showRowCommandInSearchBar(const QStringList& parts) {
         const std::vector<SearchTextLabel::Span> spans{
             {0, int(prefix.size()), SearchTextLabel::Look::heading}};
         label->setContent(drawn, spans);
+        qCDebug(voiceLog).noquote() << QStringLiteral("bar ") + drawn;
         const auto layout = SearchTextLabel::lineOf(drawn, label->font(), label->formatsOf(spans));
         if (layout->lineCount() > 0) {
             const double width = layout->lineAt(0).naturalTextWidth();
@@ -154,8 +155,10 @@ void CommandsPart::showRowCommandInSearchBar(const QStringList& parts) {
     for (const QString& part : parts)
         if (bestVoiceRowMatch(part, candidates))
             ++found;
-    if (c.searchCountLabel)
+    if (c.searchCountLabel) {
         c.searchCountLabel->setText(
             L(filled(QStringLiteral("{0} of {1} found · Pause when done"),
                      {QString::number(found), QString::number(parts.size())})));
+        qCDebug(voiceLog).noquote() << QStringLiteral("count ") + c.searchCountLabel->text();
+    }
 }

@@ -8,7 +8,10 @@
 #include "search/SearchPart.h"
 #include "view/TileRef.h"
 
+#include <QHash>
+#include <QMap>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -53,6 +56,10 @@ public:
     // and the automatic rows, then the layout of the panel's parts, kept in
     // panelLayout for the panel window to apply.
     void reload();
+    // The rebuild after an edit of the row list: a stored row whose entries
+    // are unchanged keeps the tiles made for it since the last reload, which
+    // looked at the disk; only changed rows are made again.
+    void reloadEdited();
     // The panel's parts placed again around the rows as built, for a change
     // of the frame alone (the search bar coming): nothing is rebuilt.
     void relayout() { placeParts(); }
@@ -104,6 +111,7 @@ public:
     static constexpr bool liquidGlassAvailable = false;
     // How long the window manager gets to move the keyboard before it is checked.
     static constexpr double keyboardCheckDelay = 0.1;
+    static constexpr double memoryReturnDelay = 0.5;
 
     // Builds the panel and its views, hidden; once, at start.
     void buildPanel();
@@ -260,8 +268,34 @@ private:
     // The side the Layout submenu ticks: the sidebar's, else the last one.
     static QString layoutSideToTick();
     // The two halves of reload: the displayed rows, then the panel's parts.
-    void rebuildRows();
+    void rebuildRows(bool reuseTiles);
     void placeParts();
+    // What a stored row's tiles were made from: nothing else of the row
+    // changes them (its name, colour or line do not).
+    struct MadeFrom {
+        QStringList paths;
+        std::optional<QMap<QString, QString>> linkNames;
+        std::optional<QString> driveIconSize;
+        size_t shown = 0; // the displayed row holding them
+        size_t count = 0; // how many tiles it held
+        bool taken = false;
+        // A cheap key for finding it again: hashing every entry would cost
+        // more than the rest of an edit's rebuild.
+        size_t key() const {
+            return paths.isEmpty() ? 0 : qHashMulti(0, paths.size(), paths.front(), paths.back());
+        }
+        bool operator==(const MadeFrom& o) const {
+            return paths == o.paths && linkNames == o.linkNames && driveIconSize == o.driveIconSize;
+        }
+    };
+    // Takes the tiles made for `from` in the last rebuild, when there are.
+    std::optional<std::vector<SwitcherItem>> madeTiles(const MadeFrom& from);
+    // The stored rows whose tiles the last rebuild made, and the running
+    // applications it marked.
+    std::vector<MadeFrom> m_madeFrom;
+    QMultiHash<size_t, size_t> m_madeByPaths;
+    QSet<QString> m_madeRunning;
+    size_t m_madeRowCount = 0;
     // The width of the target screen's visible frame, 1440 without a screen.
     static double targetScreenWidth();
     void preferenceChanged(const QString& key);

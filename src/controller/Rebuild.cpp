@@ -15,10 +15,18 @@ const platform::Preference<QString> runningColor{StartupPart::runningColorKey, Q
 const platform::Preference<QString> frequentColor{RecentPart::frequentColorKey, QString()};
 } // namespace
 
-// The rebuild keeps nothing between calls: rows and lineCount are its
-// results, and the layout record what the panel window applies.
+// The rebuild's results are rows and lineCount, and the layout the panel
+// window applies; it keeps what each stored row's tiles were made from, so
+// that the rebuild after an edit makes only the changed rows' tiles again.
 void PanelPart::reload() {
-    rebuildRows();
+    rebuildRows(false);
+    // Indices the rows view took before may now name other rows.
+    ctl().switcherRowsRebuilt();
+    placeParts();
+}
+
+void PanelPart::reloadEdited() {
+    rebuildRows(true);
     // Indices the rows view took before may now name other rows.
     ctl().switcherRowsRebuilt();
     placeParts();
@@ -49,7 +57,24 @@ void PanelPart::preferenceChanged(const QString& key) {
     });
 }
 
-void PanelPart::rebuildRows() {
+std::optional<std::vector<SwitcherItem>> PanelPart::madeTiles(const MadeFrom& from) {
+    const size_t key = from.key();
+    for (auto it = m_madeByPaths.constFind(key); it != m_madeByPaths.constEnd() && it.key() == key;
+         ++it) {
+        MadeFrom& made = m_madeFrom[*it];
+        if (made.taken || !(made == from))
+            continue;
+        // The rows were replaced by other means since: nothing to take.
+        if (rows.size() != m_madeRowCount || made.shown >= rows.size() ||
+            rows[made.shown].items.size() != made.count)
+            return std::nullopt;
+        made.taken = true;
+        return std::move(rows[made.shown].items);
+    }
+    return std::nullopt;
+}
+
+void PanelPart::rebuildRows(bool reuseTiles) {
     auto& c = ctl();
     static_cast<PanelMetrics&>(*this) = PanelMetrics::current();
     settingsRebuilt = settingsChanges;
@@ -85,6 +110,10 @@ void PanelPart::rebuildRows() {
             runningPaths.insert(*path);
     }
 
+    // Running dots are part of the tiles: other running applications make
+    // every row's tiles again.
+    reuseTiles = reuseTiles && runningPaths == m_madeRunning;
+    std::vector<MadeFrom> madeFrom;
     std::vector<SwitcherRow> built;
     built.reserve(c.customTabs.size() + 3);
     size_t insertion = 0;
@@ -109,15 +138,22 @@ void PanelPart::rebuildRows() {
             row.isFolder = false;
             row.isWebsites = false;
             row.items = c.recentItems(tab);
-        } else {
+        } else if (QuillomarController::isDrivesRow(tab)) {
+            // Its drives come and go without an edit: made every time.
             row.items = c.makeItems(tab, runningPaths);
-            if (QuillomarController::isDrivesRow(tab)) {
-                // In memory only: the next store of the row list keeps it.
-                if (!tab.drivesRow.value_or(false))
-                    tab.drivesRow = true;
-                auto extras = c.drivesRowExtras(tab, connected);
-                std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
-            }
+            // In memory only: the next store of the row list keeps it.
+            if (!tab.drivesRow.value_or(false))
+                tab.drivesRow = true;
+            auto extras = c.drivesRowExtras(tab, connected);
+            std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
+        } else {
+            MadeFrom from{tab.paths, tab.linkNames, tab.driveIconSize, i};
+            std::optional<std::vector<SwitcherItem>> kept;
+            if (reuseTiles)
+                kept = madeTiles(from);
+            row.items = kept ? std::move(*kept) : c.makeItems(tab, runningPaths);
+            from.count = row.items.size();
+            madeFrom.push_back(std::move(from));
         }
         built.push_back(std::move(row));
     }
@@ -160,6 +196,22 @@ void PanelPart::rebuildRows() {
 
     lineCount = panel::placeLines(built, wrapsRows());
     panel::placeHeights(built, lineCount, RowHeights::of(metrics()));
+
+    // Where each made row is shown, now that the automatic rows are in.
+    std::vector<size_t> shownOf(c.customTabs.size(), 0);
+    for (size_t r = 0; r < built.size(); ++r) {
+        if (built[r].customIndex && size_t(*built[r].customIndex) < shownOf.size())
+            shownOf[size_t(*built[r].customIndex)] = r;
+    }
+    m_madeByPaths.clear();
+    m_madeByPaths.reserve(qsizetype(madeFrom.size()));
+    for (size_t m = 0; m < madeFrom.size(); ++m) {
+        madeFrom[m].shown = shownOf[madeFrom[m].shown];
+        m_madeByPaths.insert(madeFrom[m].key(), m);
+    }
+    m_madeFrom = std::move(madeFrom);
+    m_madeRunning = std::move(runningPaths);
+    m_madeRowCount = built.size();
 
     rows = std::move(built);
     c.applyBadges();

@@ -19,7 +19,7 @@ void PanelPart::setHovered(int row, int col) {
     selRow = row;
     selCol = col;
     if (SwitcherView* view = ctl().switcherView) {
-        view->update();
+        view->updateChangedTiles();
         view->refreshPill();
     }
     // The previewer follows the pointer; else a rest on the tile previews it.
@@ -43,7 +43,8 @@ void PanelPart::followSearch() {
             view->ensureVisible(selRow, selCol);
             view->revealRow(selRow);
         }
-        view->update();
+        // Only the tiles the new text faded, unfaded or (de)selected.
+        view->updateChangedTiles();
         view->refreshPill();
     }
 }
@@ -104,7 +105,7 @@ void PanelPart::move(int dx, int dy) {
     }
     if (SwitcherView* view = ctl().switcherView) {
         view->ensureVisible(selRow, selCol);
-        view->update();
+        view->updateChangedTiles();
         view->refreshPill();
         view->revealRow(selRow);
     }

@@ -1,6 +1,7 @@
 // Putting the panel on screen and taking it off.
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "platform/Memory.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
 #include "view/SwitcherView.h"
@@ -107,6 +108,11 @@ void PanelPart::dismiss() {
     QuillomarController* self = &c;
     platform::after(keyboardCheckDelay, self,
                     [self, previous] { self->returnKeyboardIfOrphaned(previous); });
+    // Once the window is away and its buffers freed, unless it came back.
+    platform::after(memoryReturnDelay, self, [self] {
+        if (!self->isPanelVisible())
+            platform::returnFreedMemory();
+    });
 }
 
 void PanelPart::returnKeyboardIfOrphaned(platform::WindowId previous) {

@@ -163,6 +163,9 @@ struct Places {
     static void fillSearchFacts(Places& places);
     // Linux values from the environment (HOME, XDG_* and USER).
     static Places linuxDesktop();
+    // Its settings file alone, from the environment: known before the
+    // application object exists.
+    static QString linuxSettingsFile();
     // The account's full name (its GECOS field), else its login name.
     static QString accountFullName();
 

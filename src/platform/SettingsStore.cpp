@@ -53,24 +53,54 @@ QString asideName(const QString& path) {
 constexpr qint64 expansionFloor = 1024 * 1024;
 constexpr qint64 expansionFactor = 16;
 
+// Whether the file is the one `read` found: a save replaces it by a rename,
+// which shows in its times or size.
+bool stillAsRead(const SettingsStore::FileRead& read) {
+    const QFileInfo info(read.path);
+    const bool exists = info.exists() || info.isSymLink();
+    if (exists != read.exists)
+        return false;
+    return !exists || (info.lastModified() == read.modified &&
+                       info.metadataChangeTime() == read.changed && info.size() == read.size);
+}
+
 } // namespace
 
-SettingsStore::LoadResult SettingsStore::load() {
-    LoadResult result;
-    m_values.clear();
-    m_saveBlocked.clear();
-    if (m_path.isEmpty())
-        return result;
-    const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink())
-        return result;
+SettingsStore::FileRead SettingsStore::readFile(const QString& path) {
+    FileRead read;
+    read.path = path;
+    if (path.isEmpty())
+        return read;
+    const QFileInfo info(path);
+    read.exists = info.exists() || info.isSymLink();
+    if (!read.exists)
+        return read;
+    read.modified = info.lastModified();
+    read.changed = info.metadataChangeTime();
+    read.size = info.size();
     // The store writes no shared objects, so its own file expands to a few
     // times its size; one that expands far more was not written here, and
     // keeping it would make every save write it out whole.
     plist::ParseOptions options;
     options.maxExpandedBytes =
         std::min(options.maxExpandedBytes, expansionFloor + expansionFactor * info.size());
-    const plist::ParseResult parsed = plist::parseFile(m_path, options);
+    read.parsed = plist::parseFile(path, options);
+    return read;
+}
+
+SettingsStore::LoadResult SettingsStore::load() {
+    return load(readFile(m_path));
+}
+
+SettingsStore::LoadResult SettingsStore::load(FileRead read) {
+    if (read.path != m_path || !stillAsRead(read))
+        read = readFile(m_path);
+    LoadResult result;
+    m_values.clear();
+    m_saveBlocked.clear();
+    if (m_path.isEmpty() || !read.exists)
+        return result;
+    const plist::ParseResult& parsed = read.parsed;
     if (parsed.value && parsed.value->typeId() == QMetaType::QVariantMap) {
         m_values = parsed.value->toMap();
         return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/plist/Plist.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
@@ -44,6 +46,22 @@ public:
     // store starts empty. Should it not even be moved aside, it is left where it
     // is and the store saves nothing (every writer then fails with the reason).
     LoadResult load();
+
+    // The file as read and parsed, by any thread and without a store: the
+    // program reads it while its application comes up.
+    struct FileRead {
+        QString path;
+        bool exists = false;
+        // The file as it was when read: a file saved since is read again.
+        QDateTime modified;
+        QDateTime changed;
+        qint64 size = -1;
+        plist::ParseResult parsed;
+    };
+    static FileRead readFile(const QString& path);
+    // load() with what readFile read; a read of another path, or of a file
+    // saved since (a copy that was quitting), is done again.
+    LoadResult load(FileRead read);
 
     // Makes a file-backed store at defaultPath(), reads it and puts it in the
     // installed record as the standard store. The caller tells the user when

@@ -256,7 +256,7 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
         }
     }
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 
     const QString undoHint =
         QStringLiteral(". Changed your mind? Press ⌘Z in ") + QuillomarController::appName() + u'.';

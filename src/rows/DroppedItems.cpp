@@ -90,6 +90,6 @@ int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
     paths = paths.first(at) + adding + paths.sliced(at);
     const int added = int(adding.size());
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
     return added;
 }

@@ -38,7 +38,7 @@ void RowEditingPart::duplicateRow(int customIndex) {
     pendingRowSlot = rowSlot(customIndex, true);
     c.addNewTab(std::move(copy));
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }
 
 void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {

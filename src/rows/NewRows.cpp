@@ -262,7 +262,7 @@ void RowEditingPart::newRecentFilesRow() {
     c.addNewTab(CustomTab{.name = *name, .paths = {}, .recentFiles = true});
     c.saveTabs();
     c.refreshRecentFiles(true);
-    c.reload();
+    c.reloadEdited();
     c.show();
 }
 
@@ -286,5 +286,5 @@ void RowEditingPart::newRow(const QString& kind, std::optional<int> nextTo, bool
     pendingSlotRequest.reset();
     pendingRowSlot.reset();
     if (c.isPanelVisible())
-        c.reload();
+        c.reloadEdited();
 }

@@ -74,7 +74,7 @@ void RowEditingPart::hideRow(int customIndex) {
     c.rememberForUndo(QStringLiteral("Hide Row"));
     c.customTabs[size_t(customIndex)].hidden = true;
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }
 
 void RowEditingPart::showRow(std::optional<int> customIndex) {
@@ -91,7 +91,7 @@ void RowEditingPart::showRow(std::optional<int> customIndex) {
     for (size_t i : targets)
         c.customTabs[i].hidden.reset();
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }
 
 void RowEditingPart::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
@@ -133,14 +133,14 @@ void RowEditingPart::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
             c.customTabs[i].shrunk.reset();
     }
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }
 
 void RowEditingPart::setRunningShrunk(bool shrunk) {
     if (ctl().runningRowShrunk() == shrunk)
         return;
     platform::SettingsStore::standard().set(QuillomarController::runningShrunkKey, shrunk);
-    ctl().reload();
+    ctl().reloadEdited();
 }
 
 std::vector<RowEditingPart::HiddenRow> RowEditingPart::hiddenRows() const {

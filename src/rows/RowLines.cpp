@@ -131,7 +131,7 @@ void RowEditingPart::splitRow(int row) {
     if (c.runningPosition >= last + 1)
         ++c.runningPosition;
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }
 
 void RowEditingPart::joinSplitRow(int row) {
@@ -153,7 +153,7 @@ void RowEditingPart::joinSplitRow(int row) {
             --c.runningPosition;
     }
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }
 
 void RowEditingPart::joinWithNeighbor(int row) {
@@ -179,7 +179,7 @@ void RowEditingPart::joinWithNeighbor(int row) {
     if (pairLeft)
         c.customTabs[size_t(keep > gone ? keep - 1 : keep)].pairID.reset();
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }
 
 void RowEditingPart::stackSplitRow(int row) {
@@ -196,7 +196,7 @@ void RowEditingPart::stackSplitRow(int row) {
             c.customTabs[size_t(*r.customIndex)].pairID.reset();
     }
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }
 
 void RowEditingPart::tidySplitGroups() {

@@ -66,7 +66,7 @@ void RowEditingPart::moveRowBy(int row, int by) {
         c.saveTabs();
         [[fallthrough]];
     case Step::automatic:
-        c.reload();
+        c.reloadEdited();
     }
 }
 
@@ -94,7 +94,7 @@ void RowEditingPart::moveRow(int from, int to) {
     if (moved)
         c.saveTabs();
     if (rebuild)
-        c.reload();
+        c.reloadEdited();
 }
 
 bool RowEditingPart::canCombineRows(int from, int into) const {
@@ -116,7 +116,7 @@ bool RowEditingPart::canCombineRows(int from, int into) const {
 void RowEditingPart::combineRow(int from, int into) {
     auto& c = ctl();
     if (!canCombineRows(from, into)) {
-        c.reload();
+        c.reloadEdited();
         return;
     }
     int ai = *c.rows[size_t(from)].customIndex;
@@ -166,7 +166,7 @@ void RowEditingPart::combineRow(int from, int into) {
     if (ask)
         c.show();
     else
-        c.reload();
+        c.reloadEdited();
 }
 
 bool RowEditingPart::canPlaceRowBeside(int from, int target) const {
@@ -187,7 +187,7 @@ bool RowEditingPart::canPlaceRowBeside(int from, int target) const {
 void RowEditingPart::placeRowBeside(int from, int target, bool onLeft) {
     auto& c = ctl();
     if (!canPlaceRowBeside(from, target)) {
-        c.reload();
+        c.reloadEdited();
         return;
     }
     const int f = *lineEntryIndex(from);
@@ -232,5 +232,5 @@ void RowEditingPart::placeRowBeside(int from, int target, bool onLeft) {
     tidySplitGroups();
     c.saveTabs();
     batch.finish();
-    c.reload();
+    c.reloadEdited();
 }

@@ -55,7 +55,7 @@ void RowEditingPart::dropItem(int fromRow, int fromCol, int toRow, int toCol) {
     const qsizetype at = before ? paths.indexOf(*before) : -1;
     paths.insert(at < 0 ? paths.size() : at, *entry);
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }
 
 void RowEditingPart::removeItem(int row, int col) {
@@ -70,5 +70,5 @@ void RowEditingPart::removeItem(int row, int col) {
     c.rememberForUndo(QStringLiteral("Remove Item"));
     c.customTabs[size_t(*custom)].paths.removeAll(entry);
     c.saveTabs();
-    c.reload();
+    c.reloadEdited();
 }

@@ -120,6 +120,12 @@ void TilesPart::applyBadges() {
                 item.badge = shown ? iCloudBadge : std::nullopt;
                 continue;
             }
+            // Without any badge known only the cloud folder's can show: no
+            // tile needs its key, which is most of a rebuild after an edit.
+            if (badges.isEmpty()) {
+                item.badge.reset();
+                continue;
+            }
             std::optional<QString> key;
             if (item.runningApp)
                 key = runningAppPath(*item.runningApp);

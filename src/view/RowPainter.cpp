@@ -53,9 +53,29 @@ double ratioOf(QPainter& painter) {
 RowPainter::RowPainter(QPainter& painter, const SwitcherView& view, const SwitcherHost& host,
                        const RowsGeometry& geometry, IconCache& icons)
     : m_p(painter), m_view(view), m_host(host), m_g(geometry), m_m(geometry.metrics()),
-      m_icons(icons), m_ratio(ratioOf(painter)), m_selection(host.selection()),
-      m_searching(host.isSearching()), m_text(view.palette().color(QPalette::WindowText)),
+      m_icons(icons), m_ratio(ratioOf(painter)), m_text(view.palette().color(QPalette::WindowText)),
       m_accent(view.palette().color(QPalette::Highlight)) {}
+
+RowPainter::TileLook RowPainter::tileLook(const SwitcherView& view, const SwitcherHost& host,
+                                          const SwitcherRow& row, TileRef here) {
+    const bool isSelected = host.selection() == here;
+    if (here.col < 0 || here.col >= int(row.items.size()))
+        return isSelected ? selected : 0;
+    const SwitcherItem& item = row.items[size_t(here.col)];
+    TileLook look = 0;
+    if (isSelected && !item.isSeparator)
+        look |= selected;
+    if (host.isSearching()) {
+        look |= searching;
+        if (host.matches(item))
+            look |= matched;
+    }
+    if (view.draggingTile == here)
+        look |= dragged;
+    else if (view.pressedTile == here && !view.draggingTile)
+        look |= pressed;
+    return look;
+}
 
 QColor RowPainter::label(double alpha) const {
     QColor c = m_text;
@@ -193,7 +213,9 @@ void RowPainter::drawRow(int i, const QRegion& dirty) {
     if (w.showsPlus) {
         const int plus = int(row.items.size());
         const QRectF rect = m_g.tileRect(i, plus);
-        if (m_selection == TileRef{i, plus})
+        const TileLook look = tileLook(m_view, m_host, row, {i, plus});
+        m_view.noteDrawn({i, plus}, look);
+        if (look & selected)
             drawHighlight(m_g.iconArea(rect));
         drawPlusSymbol(QPointF(rect.center().x(), rect.top() + m_m.tilePlateCenter));
     }
@@ -207,18 +229,22 @@ void RowPainter::drawRow(int i, const QRegion& dirty) {
 }
 
 void RowPainter::drawTile(int i, int c, const QRectF& rect) {
-    const SwitcherItem& item = m_g.rows()[size_t(i)].items[size_t(c)];
+    const SwitcherRow& row = m_g.rows()[size_t(i)];
+    const SwitcherItem& item = row.items[size_t(c)];
     const TileRef here{i, c};
+    // Everything below that can change between paints follows from the look.
+    const TileLook look = tileLook(m_view, m_host, row, here);
+    m_view.noteDrawn(here, look);
     const QRectF plate = m_g.iconArea(rect);
-    if (m_selection == here && !item.isSeparator)
+    if (look & selected)
         drawHighlight(plate);
-    const bool matched = m_searching && m_host.matches(item);
+    const bool matched = look & LookBit::matched;
     if (matched && item.pinnedPath == showAllEntry)
         drawMatchOutline(plate, systemOrange());
-    const bool dragged = m_view.draggingTile == here;
-    const double fraction = dragged ? 0.3 : (m_searching && !matched ? 0.2 : 1.0);
+    const bool dragged = look & LookBit::dragged;
+    const double fraction = dragged ? 0.3 : ((look & searching) && !matched ? 0.2 : 1.0);
     const QRectF icon = m_g.iconRect(rect);
-    const bool pressed = m_view.pressedTile == here && !m_view.draggingTile;
+    const bool pressed = look & LookBit::pressed;
     if (pressed)
         drawPressed(item, icon, fraction);
     else

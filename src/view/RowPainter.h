@@ -37,6 +37,15 @@ public:
     static constexpr double pressedScale = 1.0;
     static constexpr double pressedDarkness = 0.3;
 
+    // What a tile's pixels depend on that a key, a hover or a drag changes:
+    // the selection, the search's fading and outline, the drag and the press.
+    // Tiles whose look is unchanged need no repaint.
+    using TileLook = quint8;
+    enum LookBit : TileLook { selected = 1, searching = 2, matched = 4, dragged = 8, pressed = 16 };
+    // `here` is a tile of `row`, or its add tile (the column after the items).
+    static TileLook tileLook(const SwitcherView& view, const SwitcherHost& host,
+                             const SwitcherRow& row, TileRef here);
+
     RowPainter(QPainter& painter, const SwitcherView& view, const SwitcherHost& host,
                const RowsGeometry& geometry, IconCache& icons);
 
@@ -77,8 +86,6 @@ private:
     const ViewMetrics& m_m;
     IconCache& m_icons;
     double m_ratio;
-    TileRef m_selection;
-    bool m_searching;
     QColor m_text;
     QColor m_accent;
 };

@@ -348,6 +348,7 @@ void SwitcherView::rowsRebuilt() {
     const bool pressed = pressedTile.has_value();
     endGestures();
     ++m_rebuilds;
+    m_drawnLooks.clear();
     SwitcherAccessible::rowsChanged(this);
     if (pressed)
         update();

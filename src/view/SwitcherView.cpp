@@ -33,6 +33,15 @@ const std::vector<SwitcherRow>& noRows() {
     return none;
 }
 
+quint64 lookKey(TileRef tile) {
+    return (quint64(quint32(tile.row)) << 32) | quint32(tile.col);
+}
+
+// A tile's badge and dot stay within a few points of its rectangle.
+QRect paintedArea(const QRectF& tile) {
+    return tile.adjusted(-8, -8, 8, 8).toAlignedRect();
+}
+
 } // namespace
 
 SwitcherView::SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent)
@@ -524,6 +533,49 @@ void SwitcherView::dropEvent(QDropEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+// Repainting what changed --------------------------------------------------------
+
+void SwitcherView::noteDrawn(TileRef tile, RowPainter::TileLook look) const {
+    m_drawnLooks.insert(lookKey(tile), look);
+}
+
+QRegion SwitcherView::changedTiles(const QRect& within) const {
+    QRegion changed;
+    const SwitcherHost* h = host();
+    if (!h || within.isEmpty())
+        return changed;
+    const RowsGeometry g = rowsGeometry();
+    for (int i = 0; i < g.count(); ++i) {
+        if (!g.rowBand(i).adjusted(-10, -10, 10, 10).intersects(within))
+            continue;
+        const SwitcherRow& row = g.rows()[size_t(i)];
+        const auto consider = [&](int c) {
+            const QRect area = paintedArea(g.tileRect(i, c));
+            if (!area.intersects(within))
+                return;
+            const TileRef tile{i, c};
+            const auto drawn = m_drawnLooks.constFind(lookKey(tile));
+            if (drawn == m_drawnLooks.constEnd() ||
+                *drawn != RowPainter::tileLook(*this, *h, row, tile))
+                changed += area;
+        };
+        const TileWindow w = g.window(i);
+        for (int c = w.first; c < w.end; ++c)
+            consider(c);
+        if (w.showsPlus)
+            consider(int(row.items.size()));
+    }
+    return changed;
+}
+
+void SwitcherView::updateChangedTiles() {
+    // Off screen nothing is drawn: the next show paints everything anyway.
+    const QRect seen = visibleRegion().boundingRect();
+    const QRegion changed = changedTiles(seen);
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void SwitcherView::paintEvent(QPaintEvent* event) {

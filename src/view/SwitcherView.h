@@ -106,6 +106,16 @@ public:
     // about an earlier rebuild's rows no longer holds.
     quint64 rebuildCount() const { return m_rebuilds; }
 
+    // Repaints only the tiles on screen whose look (selection, fading, match
+    // outline) differs from how they were last painted: a key that fades a
+    // few tiles redraws those, not the whole panel.
+    void updateChangedTiles();
+    // The area of the tiles within `within` whose look changed since they
+    // were last painted; tiles never painted count as changed.
+    QRegion changedTiles(const QRect& within) const;
+    // The painter notes each tile's look as it draws it.
+    void noteDrawn(TileRef tile, RowPainter::TileLook look) const;
+
     // Shows, moves or hides the name pill for the current selection.
     void refreshPill();
     NamePill* pill() const { return m_pill; }
@@ -186,4 +196,7 @@ private:
     bool m_inMomentum = false;
     int m_clickCount = 1;
     quint64 m_rebuilds = 0;
+    // Each painted tile's look, by row and column; emptied by a rebuild,
+    // after which an index may name another tile.
+    mutable QHash<quint64, RowPainter::TileLook> m_drawnLooks;
 };

@@ -51,14 +51,6 @@ wait_status() { # seconds text what
 
 # Our clocks: xclock processes started from the test's entry (the launcher
 # writes the entry into their environment).
-our_clocks() {
-    local pid
-    for pid in $(pgrep -x xclock || true); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
-            grep -qx "GIO_LAUNCHED_DESKTOP_FILE=$CLOCK_ENTRY" && echo "$pid"
-    done
-}
-clock_count() { our_clocks | wc -l; }
 clock_window() { find_windows --onlyvisible --class XClock 2>/dev/null | head -n1; }
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //; s/,//g'; }
 above() { # a b: whether window a is stacked above window b

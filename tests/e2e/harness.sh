@@ -290,6 +290,15 @@ summon() { # the panel in PANEL
 press() { xdotool key --clearmodifiers "$@"; }
 typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+# The xclocks started from the desktop entry $CLOCK_ENTRY, one pid a line.
+our_clocks() {
+    local pid
+    for pid in $(pgrep -x xclock || true); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+            grep -qx "GIO_LAUNCHED_DESKTOP_FILE=$CLOCK_ENTRY" && echo "$pid"
+    done
+}
+clock_count() { our_clocks | wc -l; }
 
 plist_value() { # file key: the text of the key's (last) string, real or data value, or the tag
     # of a true or false
@@ -306,6 +315,31 @@ games_and_work() { # two rows of a file each in ~/Docs, Games and Work: their JS
     printf 'b\n' >"$DOCS/notes.txt"
     ROWS=$(printf '[{"name":"Games","paths":["%s"]},{"name":"Work","paths":["%s"]}]' \
         "$DOCS/chess.txt" "$DOCS/notes.txt")
+}
+
+spoken_setup() { # spoken_wav tool...: for the speech tests: the tools and the English model
+    # checked, the voice logs on, SPOKEN_WAV and a folder for the WAV files in SPEECH
+    local tool
+    for tool in espeak-ng plistutil "${@:2}"; do
+        command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
+    done
+    [[ -f /usr/share/pocketsphinx/model/en-us/en-us/mdef ]] ||
+        fail "pocketsphinx-en-us is missing; run scripts/install-deps.sh"
+    export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.status.debug=true;quillomar.voice.debug=true;quillomar.ui.debug=true"
+    SPOKEN_WAV=$1
+    SPEECH=$E2E_TMP/speech
+    mkdir -p "$SPEECH"
+}
+voice_settings() { # the rows of ROWS with Voice Commands on: a true value, which
+    # write_settings cannot write
+    mkdir -p "$(dirname "$SETTINGS_FILE")"
+    cat >"$SETTINGS_FILE" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>customTabs</key><data>$(e2e_rows "$ROWS" | base64 -w0)</data>
+<key>voiceCommands</key><true/>
+</dict></plist>
+EOF
 }
 
 run_program() { # seconds args...: runs the program to its end; its exit status in PROGRAM_STATUS

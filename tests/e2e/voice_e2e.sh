@@ -7,31 +7,14 @@
 # pressed, and the footer says it listens again. Screenshots are kept under
 # $QUILLOMAR_ARTIFACTS/voice_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
-for tool in espeak-ng plistutil; do
-    command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
-done
-[[ -f /usr/share/pocketsphinx/model/en-us/en-us/mdef ]] ||
-    fail "pocketsphinx-en-us is missing; run scripts/install-deps.sh"
-export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.status.debug=true;quillomar.voice.debug=true;quillomar.ui.debug=true"
-
-SPOKEN_WAV=${2:?usage: $0 path/to/quillomar path/to/spoken_wav}
-SPEECH=$E2E_TMP/speech
-mkdir -p "$SPEECH"
+spoken_setup "${2:?usage: $0 path/to/quillomar path/to/spoken_wav}"
 "$SPOKEN_WAV" "$SPEECH/hide.wav" hide the games row || fail "no speech was written"
 # After the command, a room with nobody speaking: the input stays quiet after it.
 "$SPOKEN_WAV" "$SPEECH/quiet.wav" "" || fail "no quiet was written"
 export QUILLOMAR_TEST_SPEECH_WAVS="$SPEECH/hide.wav:$SPEECH/quiet.wav"
 
 games_and_work
-mkdir -p "$(dirname "$SETTINGS_FILE")"
-# Voice Commands on: a true value, which write_settings cannot write.
-cat >"$SETTINGS_FILE" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>customTabs</key><data>$(e2e_rows "$ROWS" | base64 -w0)</data>
-<key>voiceCommands</key><true/>
-</dict></plist>
-EOF
+voice_settings
 
 said() { grep -aq "^quillomar.status: status .*$1" "$PROGRAM_LOG"; }
 listening() {

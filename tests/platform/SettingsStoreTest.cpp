@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPoint>
 #include <QRegularExpression>
+#include <future>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/stat.h>
@@ -299,6 +300,64 @@ TEST(SettingsStore, OpenStandardLoadsTheProgramsFileAndInstallsIt) {
     EXPECT_EQ(SettingsStore::standard().path(), path);
     EXPECT_EQ(SettingsStore::standard().string(QStringLiteral("rowSize")),
               QStringLiteral("Medium"));
+}
+
+TEST(SettingsStore, AFileReadAheadOnAnotherThreadLoadsAsTheStoreWouldReadIt) {
+    // The program reads its file while the application comes up, from the
+    // environment alone: the same file the desktop's places name.
+    const QString path = platform::Places::linuxSettingsFile();
+    EXPECT_EQ(path, platform::Places::linuxDesktop().settingsFile);
+    ASSERT_TRUE(path.startsWith(test::env().home));
+    const QString relative = QDir(test::env().home).relativeFilePath(path);
+    const QVariantMap values{{"rowSize", QStringLiteral("Medium")}, {"launches", qint64(3)}};
+    test::writeFile(relative, plist::encode(values, plist::Format::Binary).value());
+    auto ahead = std::async(std::launch::async, [path] { return SettingsStore::readFile(path); });
+    SettingsStore store(path);
+    ASSERT_TRUE(store.load(ahead.get()).ok);
+    EXPECT_EQ(store.string(QStringLiteral("rowSize")), QStringLiteral("Medium"));
+    EXPECT_EQ(store.integer(QStringLiteral("launches")), 3);
+
+    // An unreadable file read ahead is kept beside, as a plain load keeps it.
+    const QByteArray garbage("\x00\x13garbage\xff", 10);
+    test::writeFile(relative, garbage);
+    SettingsStore broken(path);
+    const SettingsStore::LoadResult result = broken.load(SettingsStore::readFile(path));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(broken.keys().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(readAll(result.keptAs), garbage);
+}
+
+TEST(SettingsStore, AFileSavedAfterTheReadAheadIsReadAgain) {
+    // A copy that was quitting saves after this copy read its file ahead.
+    const QString path = settingsPath();
+    const QString relative = QDir(test::env().home).relativeFilePath(path);
+    test::writeFile(relative, plist::encode(QVariantMap{{"rowSize", QStringLiteral("Small")}},
+                                            plist::Format::Binary)
+                                  .value());
+    SettingsStore::FileRead ahead = SettingsStore::readFile(path);
+    {
+        SettingsStore quitting(path);
+        ASSERT_TRUE(quitting.load().ok);
+        ASSERT_TRUE(quitting.set(QStringLiteral("rowSize"), QStringLiteral("Extra Large")));
+    }
+    SettingsStore store(path);
+    ASSERT_TRUE(store.load(std::move(ahead)).ok);
+    EXPECT_EQ(store.string(QStringLiteral("rowSize")), QStringLiteral("Extra Large"));
+}
+
+TEST(SettingsStore, AReadOfAnotherFileIsReadAgainFromTheStoresOwn) {
+    const QString other = test::writeFile(
+        QStringLiteral("elsewhere.plist"),
+        plist::encode(QVariantMap{{"rowSize", QStringLiteral("Small")}}, plist::Format::Binary)
+            .value());
+    test::writeFile(
+        QStringLiteral(".config/Quillomar/com.corvanelabs.quillomar.plist"),
+        plist::encode(QVariantMap{{"rowSize", QStringLiteral("Large")}}, plist::Format::Binary)
+            .value());
+    SettingsStore store(settingsPath());
+    ASSERT_TRUE(store.load(SettingsStore::readFile(other)).ok);
+    EXPECT_EQ(store.string(QStringLiteral("rowSize")), QStringLiteral("Large"));
 }
 
 } // namespace

@@ -162,6 +162,65 @@ TEST_P(Painting, aRowDropOtherThanAMoveShowsItsHintOverTheTarget) {
     EXPECT_GT(at(image, cases[0].probe).lightness(), 200);
 }
 
+TEST_P(Painting, repaintingOnlyTheChangedTilesShowsWhatAWholeRepaintShows) {
+    // A strip wider than the view (arrows, a clipped last tile) over a row
+    // with its add tile.
+    show({makeRow(7, 0), makeRow(3, 1)});
+    const QColor colours[] = {Qt::blue,     Qt::red,        Qt::darkGreen, Qt::magenta,
+                              Qt::darkCyan, Qt::darkYellow, Qt::black};
+    for (int c = 0; c < 7; ++c)
+        host.rows[0].items[size_t(c)].icon = solidIcon(colours[c]);
+    for (int c = 0; c < 3; ++c) {
+        host.rows[1].items[size_t(c)].name = QStringLiteral("Other %1").arg(c);
+        host.rows[1].items[size_t(c)].icon = solidIcon(colours[6 - c]);
+    }
+    host.rows[1].items[1].isSeparator = true;
+    struct Step {
+        const char* what;
+        bool searching;
+        QStringList matching;
+        TileRef selected;
+        std::optional<TileRef> pressed;
+        std::optional<QPointF> spared; // a point the repaint must leave alone
+    };
+    const QPointF secondRowFirstTile = iconCentre + QPointF(0, 150);
+    const Step steps[] = {
+        {"the first letter fades all but two", true, {"Tile 0", "Tile 3"}, {0, 0}, {}, {}},
+        {"a longer text fades one more", true, {"Tile 3"}, {0, 3}, {}, secondRowFirstTile},
+        {"text matching nothing", true, {}, {-1, -1}, {}, secondRowFirstTile},
+        {"matching in the other row", true, {"Other 0", "Other 2"}, {1, 0}, {}, iconCentre},
+        {"the add tile selected", true, {"Other 0", "Other 2"}, {1, 3}, {}, iconCentre},
+        {"the search closed", false, {}, {0, 1}, {}, {}},
+        {"a tile pressed", false, {}, {0, 1}, TileRef{0, 2}, secondRowFirstTile},
+        {"the press let go", false, {}, {0, 1}, {}, secondRowFirstTile},
+    };
+    view.pressProgress = 1;
+    // What the window shows: painted whole once, then only where tiles changed.
+    QImage shown = renderAt(view, ratio());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        host.searching = step.searching;
+        host.matching = step.matching;
+        host.selected = step.selected;
+        view.pressedTile = step.pressed;
+        const QRegion changed = view.changedTiles(view.rect());
+        ASSERT_FALSE(changed.isEmpty());
+        if (step.spared) {
+            EXPECT_FALSE(changed.contains(step.spared->toPoint()));
+        }
+        // The window's backing store clears the area under the view first.
+        {
+            QPainter clear(&shown);
+            clear.setClipRegion(changed);
+            clear.fillRect(view.rect(), Qt::white);
+        }
+        view.render(&shown, changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+        const QImage whole = renderAt(view, ratio());
+        ASSERT_EQ(shown, whole);
+        EXPECT_TRUE(view.changedTiles(view.rect()).isEmpty()) << "all noted as drawn";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ratios, Painting, ::testing::Values(1.0, 2.0));
 
 TEST(RowPainter, theMergeCaptionSaysFillForARowWithNothingToAddTo) {

@@ -36,13 +36,32 @@ QString Places::accountFullName() {
     return full.isEmpty() ? QString::fromLocal8Bit(account->pw_name) : full;
 }
 
+namespace {
+QString homeIn(const QProcessEnvironment& env) {
+    return QDir::cleanPath(env.value(QStringLiteral("HOME"), QDir::homePath()));
+}
+
+QString configHomeIn(const QProcessEnvironment& env, const QString& home) {
+    return envPath(env, "XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+}
+
+QString settingsFileIn(const QString& configHome) {
+    return configHome + QStringLiteral("/Quillomar/com.corvanelabs.quillomar.plist");
+}
+} // namespace
+
+QString Places::linuxSettingsFile() {
+    const auto env = QProcessEnvironment::systemEnvironment();
+    return settingsFileIn(configHomeIn(env, homeIn(env)));
+}
+
 Places Places::linuxDesktop() {
     const auto env = QProcessEnvironment::systemEnvironment();
     Places p;
-    p.home = QDir::cleanPath(env.value(QStringLiteral("HOME"), QDir::homePath()));
+    p.home = homeIn(env);
     const QString dataHome =
         envPath(env, "XDG_DATA_HOME", p.home + QStringLiteral("/.local/share"));
-    const QString configHome = envPath(env, "XDG_CONFIG_HOME", p.home + QStringLiteral("/.config"));
+    const QString configHome = configHomeIn(env, p.home);
     const QString cacheHome = envPath(env, "XDG_CACHE_HOME", p.home + QStringLiteral("/.cache"));
     QStringList dataDirs;
     for (const QString& dir :
@@ -70,7 +89,7 @@ Places Places::linuxDesktop() {
     p.applicationSupport = dataHome + QStringLiteral("/Quillomar");
     p.preferencesFolder = configHome;
     p.settingsDomain = QStringLiteral("com.corvanelabs.quillomar");
-    p.settingsFile = configHome + QStringLiteral("/Quillomar/com.corvanelabs.quillomar.plist");
+    p.settingsFile = settingsFileIn(configHome);
     // Only entries in the applications folders are launched; any other
     // desktop file is an ordinary file.
     p.applicationsInFoldersOnly = true;

@@ -9,7 +9,10 @@
 #include <QMutexLocker>
 #include <atomic>
 #include <cmath>
+#include <csetjmp>
+#include <mutex>
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 #include <thread>
 
 namespace platform::xdg {
@@ -19,7 +22,34 @@ namespace {
 // The VAD keeps a speech state this many 10 ms frames after the last speech.
 constexpr int postSpeechFrames = 10;
 
+// The library ends the process on some damaged model files: its fatal errors
+// log, then call exit(). While a decoder is made, the log call of a fatal
+// error returns to the maker instead, through the library's C frames only,
+// and the decoder is not made (what it had allocated is lost, once).
+thread_local std::jmp_buf* fatalReturn = nullptr;
+
+void onLibraryMessage(void*, err_lvl_t level, const char*, ...) {
+    if (level == ERR_FATAL && fatalReturn)
+        std::longjmp(*fatalReturn, 1);
+}
+
+ps_decoder_t* initOrNull(cmd_ln_t* config) {
+    std::jmp_buf here;
+    if (setjmp(here) != 0) {
+        fatalReturn = nullptr;
+        return nullptr;
+    }
+    fatalReturn = &here;
+    ps_decoder_t* decoder = ps_init(config);
+    fatalReturn = nullptr;
+    return decoder;
+}
+
 ps_decoder_t* makeDecoder(const QByteArray& hmm, std::initializer_list<const char*> extra) {
+    // The library's log goes nowhere: its messages to the callback, the rest
+    // to "-logfn".
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { err_set_callback(onLibraryMessage, nullptr); });
     std::vector<QByteArray> args{
         "-hmm",   hmm,         "-samprate",       "16000",
         "-logfn", "/dev/null", "-vad_postspeech", QByteArray::number(postSpeechFrames)};
@@ -34,7 +64,7 @@ ps_decoder_t* makeDecoder(const QByteArray& hmm, std::initializer_list<const cha
     cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), FALSE);
     if (!config)
         return nullptr;
-    ps_decoder_t* decoder = ps_init(config);
+    ps_decoder_t* decoder = initOrNull(config);
     cmd_ln_free_r(config);
     return decoder;
 }
@@ -78,12 +108,19 @@ struct PocketSphinxRecognizer::Decoders {
             phones = makeDecoder(hmm, {"-allphone", phoneLm.constData(), "-allphone_ci", "yes",
                                        "-compallsen", "yes", "-beam", "1e-20", "-pbeam", "1e-20",
                                        "-lw", "2.0"});
+            // The commands' own words are in every grammar: pronounced once.
+            if (grammar && phones)
+                for (const QString& word :
+                     speechgrammar::commandWords() + speechgrammar::commonNameWords())
+                    knows(word);
         }
         return grammar && phones;
     }
 
     // Whether the decoder can say the word, adding it when espeak-ng can.
     bool knows(const QString& word) {
+        if (word.size() > speechgrammar::maxSpokenWordLength)
+            return false;
         const QByteArray w = word.toUtf8();
         if (char* found = ps_lookup_word(grammar, w.constData())) {
             ckd_free(found);
@@ -99,10 +136,41 @@ struct PocketSphinxRecognizer::Decoders {
         return ok;
     }
 
+    // Whether the decoder can say a name of several words as one word of
+    // its own, adding it from its words' pronunciations. A name is one arc of
+    // the grammar then, rather than a chain of states in every place it may
+    // be said: building the search takes a fraction of the time and memory.
+    bool knowsAsOne(const QStringList& words) {
+        const QString name = words.join(speechgrammar::nameJoiner);
+        const auto seen = added.constFind(name);
+        if (seen != added.constEnd())
+            return *seen;
+        QByteArray phones;
+        bool ok = true;
+        for (const QString& word : words) {
+            if (!knows(word)) {
+                ok = false;
+                break;
+            }
+            char* found = ps_lookup_word(grammar, word.toUtf8().constData());
+            if (!found) {
+                ok = false;
+                break;
+            }
+            phones += (phones.isEmpty() ? "" : " ") + QByteArray(found);
+            ckd_free(found);
+        }
+        ok = ok && ps_add_word(grammar, name.toUtf8().constData(), phones.constData(), FALSE) >= 0;
+        added.insert(name, ok);
+        return ok;
+    }
+
     // Under `busy`, loaded: the commands over these names become the search.
     bool setGrammar(const QStringList& names, const QStringList& rowNames) {
         const auto sayable = [this](const QString& name) {
             QStringList words = speechgrammar::wordsOf(name);
+            if (words.size() > 1 && !knowsAsOne(words))
+                return QStringList();
             for (const QString& word : words)
                 if (!knows(word))
                     return QStringList();
@@ -114,9 +182,8 @@ struct PocketSphinxRecognizer::Decoders {
             said.push_back(sayable(name));
         for (const QString& name : rowNames)
             rows.push_back(sayable(name));
-        for (const QString& word : speechgrammar::commandWords() + speechgrammar::commonNameWords())
-            knows(word);
-        const QByteArray grammar = speechgrammar::jsgf(said, rows).toUtf8();
+        const QByteArray grammar =
+            speechgrammar::jsgf(said, rows, speechgrammar::nameJoiner).toUtf8();
         // Listening again over the same names keeps the search built last.
         if (grammar == lastGrammar)
             return true;
@@ -161,7 +228,9 @@ private:
 std::pair<QString, int> hypothesis(ps_decoder_t* decoder) {
     int32 score = 0;
     const char* hyp = ps_get_hyp(decoder, &score);
-    return {hyp ? QString::fromUtf8(hyp).simplified() : QString(), int(score)};
+    QString words = hyp ? QString::fromUtf8(hyp) : QString();
+    words.replace(speechgrammar::nameJoiner, u' ');
+    return {words.simplified(), int(score)};
 }
 
 void runTask(const std::shared_ptr<TaskState>& s) {

@@ -8,18 +8,23 @@ namespace platform::xdg::speechgrammar {
 QStringList wordsOf(const QString& name) {
     QStringList words;
     QString word;
-    for (const QChar c : name.toLower()) {
-        if (c.isLetterOrNumber() || c == u'\'') {
-            word += c;
-        } else if (!word.isEmpty()) {
+    // A word of apostrophes alone says nothing.
+    const auto take = [&words, &word] {
+        if (word.count(u'\'') != word.size())
             words.append(word);
-            word.clear();
+        word.clear();
+    };
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber() || c == u'\'') {
+            word += c.toLower();
+        } else if (!word.isEmpty()) {
+            take();
+            if (words.size() == maxSpokenNameWords)
+                return words;
         }
     }
-    if (!word.isEmpty())
-        words.append(word);
-    // A word of apostrophes alone says nothing.
-    words.removeIf([](const QString& w) { return w.count(u'\'') == w.size(); });
+    if (!word.isEmpty() && words.size() < maxSpokenNameWords)
+        take();
     return words;
 }
 
@@ -72,7 +77,7 @@ namespace {
 
 // Alternatives of word sequences, each once (the first weight counts);
 // <VOID> when there are none. A weight makes the alternative likelier.
-QString alternatives(const std::vector<std::pair<QStringList, int>>& names) {
+QString alternatives(const std::vector<std::pair<QStringList, int>>& names, QChar joiner) {
     QStringList seen;
     QSet<QString> once;
     bool weighted = false;
@@ -81,7 +86,7 @@ QString alternatives(const std::vector<std::pair<QStringList, int>>& names) {
     for (const auto& [words, weight] : names) {
         if (words.isEmpty())
             continue;
-        const QString phrase = words.join(u' ');
+        const QString phrase = words.join(joiner);
         if (!once.contains(phrase)) {
             once.insert(phrase);
             seen.append(weighted ? u'/' + QString::number(weight) + QStringLiteral("/ ") + phrase
@@ -101,7 +106,8 @@ std::vector<std::pair<QStringList, int>> weighted(const std::vector<QStringList>
 
 } // namespace
 
-QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames) {
+QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames,
+             QChar joiner) {
     std::vector<QStringList> common;
     for (const QString& word : commonNameWords())
         common.push_back({word});
@@ -129,14 +135,15 @@ QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringLis
     for (const QStringList& words : names)
         if (words.size() > 1 && words.first().size() >= 3)
             said.push_back({words.first()});
-    g += QStringLiteral("<name> = ") + alternatives(weighted(said, 1)) + QStringLiteral(";\n");
+    g += QStringLiteral("<name> = ") + alternatives(weighted(said, 1), joiner) +
+         QStringLiteral(";\n");
     // The rows there are come first; a name the user may give a new row, last.
     auto rows = weighted(rowNames, 8);
     const auto named = weighted(names, 2);
     const auto words = weighted(common, 1);
     rows.insert(rows.end(), named.begin(), named.end());
     rows.insert(rows.end(), words.begin(), words.end());
-    g += QStringLiteral("<rowname> = ") + alternatives(rows) + QStringLiteral(";\n");
+    g += QStringLiteral("<rowname> = ") + alternatives(rows, joiner) + QStringLiteral(";\n");
     return g;
 }
 

@@ -9,8 +9,14 @@
 // the names a task may hear.
 namespace platform::xdg::speechgrammar {
 
+// A name is said by its first words at most (the panel matches a part of a
+// name); a longer word than this is no word anyone says.
+inline constexpr int maxSpokenNameWords = 8;
+inline constexpr int maxSpokenWordLength = 40;
+
 // The words a name is spoken as: lower case, split at anything that is not
-// a letter, a digit or an apostrophe; nothing for a name without any.
+// a letter, a digit or an apostrophe, the first `maxSpokenNameWords` of
+// them; nothing for a name without any.
 QStringList wordsOf(const QString& name);
 
 // Every fixed word the commands use.
@@ -19,8 +25,14 @@ const QStringList& commandWords();
 const QStringList& commonNameWords();
 
 // The grammar for names that may be opened or put in a row (`names`) and
-// names of rows (`rowNames`), each as its words.
-QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames);
+// names of rows (`rowNames`), each as its words. A name's words are written
+// joined by `joiner`: with a character no word holds, each name of several
+// words is one token, which a decoder can hold as one word of its own.
+QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames,
+             QChar joiner = u' ');
+
+// What joins the words of a name that is one token of a grammar.
+inline constexpr QChar nameJoiner = u'_';
 
 // Whether the words so far ask for a new row, so that a pause before the
 // items does not end the command.

@@ -8,6 +8,7 @@
 #include "platform/linux/PocketSphinxRecognizer.h"
 #include "platform/linux/SpeechGrammar.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -35,9 +36,12 @@ TEST(SpeechGrammar, aNameIsSpokenAsItsWords) {
         {"'''", {}},
         {"🎉", {}},
         {"", {}},
+        // A name is said by its first words.
+        {"a b c d e f g h i j", {"a", "b", "c", "d", "e", "f", "g", "h"}},
+        {QString("go ").repeated(400'000), QStringList(8, "go")},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(speechgrammar::wordsOf(k.name), k.words) << k.name.toStdString();
+        EXPECT_EQ(speechgrammar::wordsOf(k.name), k.words) << k.name.left(80).toStdString();
 }
 
 TEST(SpeechGrammar, namesBecomeAlternativesOnce) {
@@ -48,6 +52,13 @@ TEST(SpeechGrammar, namesBecomeAlternativesOnce) {
     EXPECT_TRUE(g.contains("<rowname> = /8/ games | /2/ xclock | /2/ libre office | /1/ work"))
         << g.toStdString();
     EXPECT_TRUE(speechgrammar::jsgf({}, {}).contains("<name> = <VOID>;"));
+}
+
+TEST(SpeechGrammar, aJoinedNameIsOneTokenWhereverItMayBeSaid) {
+    const QString g = speechgrammar::jsgf({{"libre", "office"}}, {{"my", "games"}}, u'_');
+    EXPECT_TRUE(g.contains("<name> = libre_office | libre;")) << g.toStdString();
+    EXPECT_TRUE(g.contains("<rowname> = /8/ my_games | /2/ libre_office | /1/ work"))
+        << g.toStdString();
 }
 
 TEST(SpeechGrammar, aNewRowWaitsForItsItems) {
@@ -170,6 +181,8 @@ TEST(PocketSphinx, hearsSpokenCommandsOverTheirNames) {
          "new row called studio with xclock and xterm"},
         {"hide the studio row", "hide the studio row"},
         {"open quillomar", "open quillomar"},
+        // A name of several words is one word of the decoder's, read back as its words.
+        {"open libreoffice writer", "open libreoffice writer"},
     };
     int i = 0;
     for (const Case& k : cases) {
@@ -210,6 +223,72 @@ TEST(PocketSphinx, silenceEndsNothingAndAStoppedInputIsAnError) {
     }
     EXPECT_EQ(error, QString("The microphone stopped."));
     EXPECT_FALSE(finalSeen);
+}
+
+// Names no one would say in full, or in words the model has no sounds for:
+// what can be said is kept, the rest left out, and the grammar still builds.
+TEST(PocketSphinx, hostileNamesLeaveAWorkingGrammar) {
+    PocketSphinxRecognizer recognizer(DesktopSpeech::defaultModelRoot() + "/en-us");
+    QString longName;
+    while (longName.size() < 1'000'000)
+        longName += "open the xclock and ";
+    const QStringList names{"XClock",
+                            "2048",
+                            "Телеграм",
+                            "微信",
+                            "Quillomar 🎉",
+                            longName,
+                            QString(1'000'000, u'q'),
+                            QString("a\u0000b\u0007c")};
+    EXPECT_TRUE(recognizer.prepareGrammar(names, {longName, "Studio"}));
+    QTemporaryDir dir;
+    const Heard heard = listen(recognizer, spoken(dir, "xclock", "open xclock"), names, {"Studio"});
+    EXPECT_EQ(withoutArticles(heard.final.value_or("<none>")), "open xclock");
+}
+
+// A model whose files are damaged ends nothing: what the decoder cannot read
+// is not loaded and a task says so; a dictionary or phone model it reads as
+// nearly empty still gives an answer.
+TEST(PocketSphinx, aDamagedModelIsAnErrorNotACrash) {
+    const QString real = DesktopSpeech::defaultModelRoot() + "/en-us";
+    ASSERT_TRUE(PocketSphinxRecognizer::modelInstalled(real));
+    QFile means(real + "/en-us/means");
+    ASSERT_TRUE(means.open(QIODevice::ReadOnly));
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        bool loads;
+    };
+    const std::vector<Case> cases{
+        {"en-us/mdef", "not a model definition", false},
+        {"en-us/means", means.read(4096), false},
+        {"en-us/feat.params", "-feat 9x9\n-lowerf nonsense\n", false},
+        {"cmudict-en-us.dict", QByteArray("\0\1\2\3", 4), true},
+        {"en-us-phone.lm.bin", "Darpa Trigram LM\0garbage", true},
+    };
+    QTemporaryDir speech;
+    const QString said = spoken(speech, "xclock", "open xclock");
+    for (const Case& k : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir("en-us"));
+        for (const char* name : {"en-us/feat.params", "en-us/mdef", "en-us/means",
+                                 "en-us/noisedict", "en-us/sendump", "en-us/transition_matrices",
+                                 "en-us/variances", "cmudict-en-us.dict", "en-us-phone.lm.bin"})
+            if (QString(name) != k.file) {
+                ASSERT_TRUE(QFile::link(real + "/" + name, dir.filePath(name)));
+            }
+        QFile damaged(dir.filePath(k.file));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(k.bytes);
+        damaged.close();
+        PocketSphinxRecognizer recognizer(dir.path());
+        EXPECT_EQ(recognizer.warm(), k.loads) << k.file;
+        const Heard heard = listen(recognizer, said, {"XClock"}, {});
+        if (k.loads)
+            EXPECT_TRUE(heard.final || heard.error) << k.file;
+        else
+            EXPECT_EQ(heard.error, QString("The speech model could not be loaded.")) << k.file;
+    }
 }
 
 // A WAV file of 16-bit mono silence at this rate, a tenth of a second long.

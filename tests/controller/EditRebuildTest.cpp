@@ -1,0 +1,155 @@
+// The rebuild after an edit keeps the tiles of unchanged rows and makes the
+// changed ones again: what it shows must equal a full rebuild's, and what it
+// keeps must be the tiles made before, not a fresh look at the disk.
+#include "controller/QuillomarController.h"
+#include "support/TestEnvironment.h"
+#include "tiles/TileFakes.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// Each displayed row as "name [index]: tile, tile, ...", tiles by name and
+// what they point to, with the marks a row's tiles carry.
+QStringList shown(const std::vector<SwitcherRow>& rows) {
+    QStringList out;
+    for (const SwitcherRow& r : rows) {
+        QStringList tiles;
+        for (const SwitcherItem& item : r.items) {
+            tiles.append(QStringLiteral("%1=%2%3%4")
+                             .arg(item.name, item.pinnedPath.value_or(QString()),
+                                  item.isRunning ? QStringLiteral(" running") : QString(),
+                                  item.isSeparator ? QStringLiteral(" separator") : QString()));
+        }
+        out.append(QStringLiteral("%1 [%2] %3.%4/%5: %6")
+                       .arg(r.name)
+                       .arg(r.customIndex.value_or(-1))
+                       .arg(r.line)
+                       .arg(r.half)
+                       .arg(r.parts)
+                       .arg(tiles.join(u", ")));
+    }
+    return out;
+}
+
+struct EditRebuild : ::testing::Test {
+    tiles_test::FakeIcons icons;
+    QuillomarController c;
+    QStringList files;
+
+    void SetUp() override {
+        for (int i = 0; i < 12; ++i)
+            files.append(test::writeFile(QStringLiteral("Docs/file %1.txt").arg(i), "x"));
+        c.customTabs = {
+            CustomTab{QStringLiteral("A"), files.mid(0, 4)},
+            CustomTab{QStringLiteral("B"), files.mid(4, 4)},
+            CustomTab{QStringLiteral("C"), files.mid(8, 3) << QStringLiteral("https://a.example")},
+        };
+        c.customTabs[2].pairID = QStringLiteral("pair");
+        c.customTabs[1].pairID = QStringLiteral("pair");
+        c.reload();
+    }
+    // The displayed row of stored row `custom` (the running-apps row comes
+    // before them).
+    const SwitcherRow& shownRow(int custom) const {
+        for (const SwitcherRow& r : c.rows)
+            if (r.customIndex == custom)
+                return r;
+        throw std::out_of_range("not shown");
+    }
+};
+
+TEST_F(EditRebuild, showsEveryEditAsAFullRebuildWould) {
+    struct Case {
+        const char* what;
+        void (*edit)(std::vector<CustomTab>&);
+    };
+    const Case cases[] = {
+        {"nothing changed", [](std::vector<CustomTab>&) {}},
+        {"a row renamed", [](std::vector<CustomTab>& t) { t[1].name = QStringLiteral("Bee"); }},
+        {"a tile added",
+         [](std::vector<CustomTab>& t) {
+             t[0].paths.append(test::env().home + "/Docs/file 11.txt");
+         }},
+        {"a tile removed", [](std::vector<CustomTab>& t) { t[2].paths.removeAt(1); }},
+        {"a tile moved between rows",
+         [](std::vector<CustomTab>& t) { t[2].paths.insert(0, t[0].paths.takeAt(2)); }},
+        {"a separator put in",
+         [](std::vector<CustomTab>& t) { t[1].paths.insert(2, tiles::newSeparatorEntry()); }},
+        {"rows reordered", [](std::vector<CustomTab>& t) { std::swap(t[0], t[2]); }},
+        {"a row duplicated", [](std::vector<CustomTab>& t) { t.insert(t.begin() + 1, t[0]); }},
+        {"a row hidden", [](std::vector<CustomTab>& t) { t[0].hidden = true; }},
+        {"a row shown again", [](std::vector<CustomTab>& t) { t[0].hidden.reset(); }},
+        {"a row removed", [](std::vector<CustomTab>& t) { t.erase(t.begin()); }},
+        {"a row unpaired", [](std::vector<CustomTab>& t) { t.back().pairID.reset(); }},
+        {"a link renamed",
+         [](std::vector<CustomTab>& t) {
+             for (CustomTab& tab : t) {
+                 if (tab.paths.contains(QStringLiteral("https://a.example")))
+                     tab.linkNames = QMap<QString, QString>{
+                         {QStringLiteral("https://a.example"), QStringLiteral("Ours")}};
+             }
+         }},
+    };
+    // One after another, as a user edits: each rebuild builds on the last.
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.edit(c.customTabs);
+        c.reloadEdited();
+        const QStringList edited = shown(c.rows);
+        c.reload();
+        EXPECT_EQ(edited, shown(c.rows));
+    }
+}
+
+TEST_F(EditRebuild, anUndoShowsTheRowsAsTheyWere) {
+    const QStringList before = shown(c.rows);
+    const std::vector<CustomTab> kept = c.customTabs;
+    c.customTabs[0].paths.move(0, 3);
+    c.customTabs[1].paths.clear();
+    c.reloadEdited();
+    ASSERT_NE(shown(c.rows), before);
+    c.customTabs = kept;
+    c.reloadEdited();
+    EXPECT_EQ(shown(c.rows), before);
+}
+
+// The disk is looked at by the full rebuild (each showing of the panel); an
+// edit's rebuild looks only at the rows it changed.
+TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheNextFullRebuild) {
+    ASSERT_TRUE(QFile::remove(files[1]));             // in row A
+    ASSERT_TRUE(QFile::remove(files[5]));             // in row B
+    c.customTabs[1].name = QStringLiteral("Renamed"); // a change that makes no tile
+    c.customTabs[0].paths.append(files[11]);          // one that does
+    c.reloadEdited();
+    const auto names = [&](int row) {
+        QStringList out;
+        for (const SwitcherItem& item : shownRow(row).items)
+            out.append(item.pinnedPath.value_or(QString()));
+        return out;
+    };
+    ASSERT_EQ(shownRow(1).name, QStringLiteral("Renamed"));
+    EXPECT_FALSE(names(0).contains(files[1])) << "a changed row looks at the disk again";
+    EXPECT_TRUE(names(1).contains(files[5])) << "an unchanged row keeps its tiles";
+
+    c.reload();
+    EXPECT_FALSE(names(1).contains(files[5]));
+}
+
+// A change that every tile depends on makes every row again.
+TEST_F(EditRebuild, aChangeOfTheRunningAppsOrOfASettingMakesEveryRowAgain) {
+    ASSERT_TRUE(QFile::remove(files[5]));
+    test::env().runningApplications->apps = {platform::RunningApplication{
+        .bundlePath = test::env().home + "/Docs", .localizedName = QStringLiteral("Editor")}};
+    c.reloadEdited();
+    EXPECT_EQ(shownRow(1).items.size(), 3u) << "other running applications";
+
+    ASSERT_TRUE(QFile::remove(files[6]));
+    test::env().settings->set(QStringLiteral("iconSize"), QStringLiteral("Large"));
+    test::env().scheduler->runPending();
+    EXPECT_EQ(shownRow(1).items.size(), 2u) << "the icon size changed";
+}
+
+} // namespace
