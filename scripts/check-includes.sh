@@ -22,9 +22,7 @@ controller_users=(
     src/commands/
     src/install/
     src/rows/
-    src/search/
     src/settings/
-    src/summon/
     src/tiles/
     src/view/ContextActions.cpp
     src/view/ContextMenuView.cpp
@@ -38,9 +36,18 @@ controller_users=(
     tests/model/UndoTest.cpp
     tests/platform/linux/ProcessTest.cpp
     tests/rows/
-    tests/search/
+    tests/search/FoundListTest.cpp
+    tests/search/FoundReadingTest.cpp
+    tests/search/LookUpTest.cpp
+    tests/search/MediaPreviewTest.cpp
+    tests/search/PreviewTest.cpp
     tests/settings/
-    tests/summon/
+    tests/summon/ClicksElsewhereTest.cpp
+    tests/summon/HotkeyPathTest.cpp
+    tests/summon/MenuBarItemTest.cpp
+    tests/summon/OpeningTest.cpp
+    tests/summon/PointerWorldTest.cpp
+    tests/summon/StayOpenTest.cpp
     tests/tiles/
     tests/view/
     tests/workspaces/

@@ -9,7 +9,8 @@
 QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController()
-    : RecentPart(static_cast<RecentNeeds&>(*this)),
+    : SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
+      RecentPart(static_cast<RecentNeeds&>(*this)),
       WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), AssistantPart(m_assistantNeeds) {
     watchSearch([this](const SearchReading&) { followSearch(); });
     followPreferences();

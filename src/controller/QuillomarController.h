@@ -7,6 +7,8 @@
 #include "commands/CommandsPart.h"
 #include "controller/AssistantNeedsMet.h"
 #include "controller/PanelPart.h"
+#include "controller/SearchNeedsMet.h"
+#include "controller/SummonNeedsMet.h"
 #include "foldercolors/FolderColorsPart.h"
 #include "install/InstallPart.h"
 #include "platform/Process.h"
@@ -225,8 +227,10 @@ public:
     }
 
 private:
-    // Handed to the assistant part when it is built, used only later.
+    // Handed to the parts when they are built, used only later.
     AssistantNeedsMet m_assistantNeeds{*this};
+    SummonNeedsMet m_summonNeeds{*this};
+    SearchNeedsMet m_searchNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;

@@ -1,8 +1,8 @@
 // The small preview above a picture, video or sound tile the pointer rests
 // on. It never takes the mouse or the keyboard, and its picture is read off
 // the main thread.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "model/SwitcherRow.h"
 #include "platform/ImageLimits.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -10,7 +10,6 @@
 #include "search/SearchPart.h"
 #include "view/CardView.h"
 #include "view/SwitcherView.h"
-#include "widgets/KeyablePanel.h"
 #include "widgets/NamePill.h"
 
 #include <QCoreApplication>
@@ -32,7 +31,7 @@ namespace {
 
 // The window of a hover preview: its content (a picture, a playing video or
 // the icon of a sound) in a card with the name below.
-QWidget* makePreviewWindow(QuillomarController& c, QWidget* content, QMediaPlayer* player,
+QWidget* makePreviewWindow(SearchNeeds& needs, QWidget* content, QMediaPlayer* player,
                            const QString& title, const QRect& frame) {
     auto* window =
         new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
@@ -46,7 +45,7 @@ QWidget* makePreviewWindow(QuillomarController& c, QWidget* content, QMediaPlaye
     if (player)
         player->setParent(window);
 
-    CardView* card = c.makeCard(QRect(QPoint(0, 0), frame.size()), 14);
+    CardView* card = needs.makeCard(QRect(QPoint(0, 0), frame.size()), 14);
     card->setParent(window);
     content->setParent(card);
     content->move((frame.width() - content->width()) / 2, 10);
@@ -63,8 +62,9 @@ QWidget* makePreviewWindow(QuillomarController& c, QWidget* content, QMediaPlaye
 
     // Above the panel and moving with it: transient for its window.
     window->winId();
-    if (c.panel && c.panel->windowHandle() && window->windowHandle())
-        window->windowHandle()->setTransientParent(c.panel->windowHandle());
+    const QWidget* panel = needs.panelWindow();
+    if (panel && panel->windowHandle() && window->windowHandle())
+        window->windowHandle()->setTransientParent(panel->windowHandle());
     return window;
 }
 
@@ -89,8 +89,9 @@ QSize largestSize(const QIcon& icon) {
 }
 
 // The visible frame of the panel's screen, else the primary screen's.
-std::optional<QRect> visibleFrame(const QuillomarController& c) {
-    const QScreen* screen = c.panel ? c.panel->screen() : nullptr;
+std::optional<QRect> visibleFrame(const SearchNeeds& needs) {
+    const QWidget* panel = needs.panelWindow();
+    const QScreen* screen = panel ? panel->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -98,25 +99,25 @@ std::optional<QRect> visibleFrame(const QuillomarController& c) {
     return screen->availableGeometry();
 }
 
-QWidget* placePreviewWindow(QuillomarController& c, QWidget* content, QMediaPlayer* player,
-                            const QString& title, int row, int col) {
+QWidget* placePreviewWindow(SearchNeeds& needs, SearchPart& part, QWidget* content,
+                            QMediaPlayer* player, const QString& title, int row, int col) {
     const QSize size(std::max(180, content->width() + 20), content->height() + 40);
-    const QRect tile = c.switcherView->screenRect(row, col);
-    const QRect visible = visibleFrame(c).value_or(QRect(QPoint(0, 0), size));
-    QWidget* window =
-        makePreviewWindow(c, content, player, title, SearchPart::previewFrame(tile, size, visible));
-    c.previewWindow = window;
+    const QRect tile = needs.rowsView()->screenRect(row, col);
+    const QRect visible = visibleFrame(needs).value_or(QRect(QPoint(0, 0), size));
+    QWidget* window = makePreviewWindow(needs, content, player, title,
+                                        SearchPart::previewFrame(tile, size, visible));
+    part.previewWindow = window;
     window->show();
     return window;
 }
 
 // A video playing without controls, or the tile's icon while its sound
 // plays. The player belongs to the window and goes with it.
-void openMediaPreview(QuillomarController& c, const QString& path, SearchPart::PreviewKind kind,
-                      int row, int col) {
-    if (!c.switcherView)
+void openMediaPreview(SearchNeeds& needs, SearchPart& part, const QString& path,
+                      SearchPart::PreviewKind kind, int row, int col) {
+    if (!needs.rowsView())
         return;
-    const SwitcherItem& item = c.currentRows()[size_t(row)].items[size_t(col)];
+    const SwitcherItem& item = needs.shownRows()[size_t(row)].items[size_t(col)];
     // The file goes to the player unchecked: one it cannot play shows an
     // empty view, or the icon without sound. Without any player here the
     // icon stands in for the video too.
@@ -143,8 +144,8 @@ void openMediaPreview(QuillomarController& c, const QString& path, SearchPart::P
         content = pictureView(item.icon.pixmap(size), size);
         title = QStringLiteral("♪  ") + item.name;
     }
-    c.previewPath = path;
-    placePreviewWindow(c, content, player, title, row, col);
+    part.previewPath = path;
+    placePreviewWindow(needs, part, content, player, title, row, col);
     if (player)
         player->play();
 }
@@ -187,11 +188,10 @@ std::optional<SearchPart::PreviewKind> SearchPart::previewKind(const QString& pa
 }
 
 void SearchPart::scheduleHoverPreview(int row, int col) {
-    auto& c = ctl();
     hoverTimer.cancel();
     hoverTimer = {};
-    const auto& rows = c.currentRows();
-    const SwitcherView* view = c.switcherView;
+    const auto& rows = m_needs.shownRows();
+    const SwitcherView* view = m_needs.rowsView();
     std::optional<QString> path;
     if (row >= 0 && row < int(rows.size()) && col >= 0 && view && view->isShown(row, col) &&
         col < int(rows[size_t(row)].items.size())) {
@@ -206,23 +206,23 @@ void SearchPart::scheduleHoverPreview(int row, int col) {
     if (previewPath == path)
         return; // the preview of that file stays where it is
     closePreview();
-    hoverTimer = platform::after(hoverDelay, &c, [&c, path = *path, row, col] {
-        if (c.selRow == row && c.selCol == col && c.isPanelVisible())
-            c.showPreview(path, row, col);
+    hoverTimer = platform::after(hoverDelay, m_needs.owner(), [this, path = *path, row, col] {
+        if (m_needs.selectedRow() == row && m_needs.selectedColumn() == col &&
+            m_needs.panelShowing())
+            showPreview(path, row, col);
     });
 }
 
 void SearchPart::showPreview(const QString& path, int row, int col) {
-    auto& c = ctl();
     closePreview();
     const std::optional<PreviewKind> kind = previewKind(path);
     if (!kind)
         return;
-    const auto& rows = c.currentRows();
+    const auto& rows = m_needs.shownRows();
     if (row < 0 || row >= int(rows.size()) || col < 0 || col >= int(rows[size_t(row)].items.size()))
         return;
     if (*kind != PreviewKind::image) {
-        openMediaPreview(c, path, *kind, row, col);
+        openMediaPreview(m_needs, *this, path, *kind, row, col);
         return;
     }
     previewPath = path;
@@ -231,8 +231,8 @@ void SearchPart::showPreview(const QString& path, int row, int col) {
 
     // The picture is read scaled, on the thread pool: a huge or hostile file
     // costs the panel nothing. It shows only if this preview is still wanted.
-    QPointer<QuillomarController> self(&c);
-    QThreadPool::globalInstance()->start([self, path, generation, title, row, col] {
+    const QPointer<QObject> alive(m_needs.owner());
+    QThreadPool::globalInstance()->start([this, alive, path, generation, title, row, col] {
         QImage image;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
@@ -241,24 +241,25 @@ void SearchPart::showPreview(const QString& path, int row, int col) {
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, path, generation, title, row, col, image = std::move(image)] {
-                if (!self || self->m_previewGeneration != generation || self->previewPath != path ||
-                    self->selRow != row || self->selCol != col || !self->isPanelVisible())
+            [this, alive, path, generation, title, row, col, image = std::move(image)] {
+                if (!alive || m_previewGeneration != generation || previewPath != path ||
+                    m_needs.selectedRow() != row || m_needs.selectedColumn() != col ||
+                    !m_needs.panelShowing())
                     return;
-                self->openPreviewWindow(image, title, row, col);
+                openPreviewWindow(image, title, row, col);
             },
             Qt::QueuedConnection);
     });
 }
 
 void SearchPart::openPreviewWindow(const QImage& image, const QString& title, int row, int col) {
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || !ctl().switcherView) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || !m_needs.rowsView()) {
         previewPath.reset();
         return;
     }
     const QSize content = fitted(image.size(), 420, false);
-    placePreviewWindow(ctl(), pictureView(QPixmap::fromImage(image), content), nullptr, title, row,
-                       col);
+    placePreviewWindow(m_needs, *this, pictureView(QPixmap::fromImage(image), content), nullptr,
+                       title, row, col);
 }
 
 void SearchPart::closePreview() {

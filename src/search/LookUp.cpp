@@ -1,10 +1,10 @@
 // The look-up of a typed name among the files while the user types: a short
 // delay, one search at a time on the thread pool, and its lists applied on the
 // main thread only while they are still current.
-#include "controller/QuillomarController.h"
 #include "language/HereWordings.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
+#include "model/SwitcherRow.h"
 #include "platform/Beep.h"
 #include "platform/Drives.h"
 #include "platform/FileFacts.h"
@@ -70,7 +70,6 @@ QString placeOf(const QString& path) {
 } // namespace
 
 void SearchPart::lookUpWithSpotlight(const QString& name, FindKind kind) {
-    auto& c = ctl();
     const Looking wanted{name, kind};
     // 1. Results already in for the same target are shown again.
     if (spotlightResults && spotlightResults->target == name && spotlightResults->kind == kind) {
@@ -86,7 +85,7 @@ void SearchPart::lookUpWithSpotlight(const QString& name, FindKind kind) {
     // 2. A look-up of it waiting or running goes on.
     if (spotlightLooking == wanted) {
         lookUpStatus = L(QStringLiteral("Searching your Mac…"));
-        c.setStatus(*lookUpStatus);
+        m_needs.setStatus(*lookUpStatus);
         return;
     }
     const bool waitingOpen = openWhenFound;
@@ -95,18 +94,17 @@ void SearchPart::lookUpWithSpotlight(const QString& name, FindKind kind) {
     if (name.size() < 2) {
         openWhenFound = false;
         lookUpStatus = L(QStringLiteral("Keep typing…"));
-        c.setStatus(*lookUpStatus);
+        m_needs.setStatus(*lookUpStatus);
         return;
     }
     lookUpStatus = L(QStringLiteral("Searching your Mac…"));
-    c.setStatus(*lookUpStatus);
+    m_needs.setStatus(*lookUpStatus);
     spotlightLooking = wanted;
-    spotlightTimer = platform::after(openWhenFound ? returnDelay : typingDelay, &c,
-                                     [&c, name, kind] { c.runSpotlight(name, kind); });
+    spotlightTimer = platform::after(openWhenFound ? returnDelay : typingDelay, m_needs.owner(),
+                                     [this, name, kind] { runSpotlight(name, kind); });
 }
 
 void SearchPart::runSpotlight(const QString& target, FindKind kind) {
-    auto& c = ctl();
     const qint64 generation = ++spotlightGeneration;
     if (spotlightToken)
         spotlightToken->cancel();
@@ -130,18 +128,19 @@ void SearchPart::runSpotlight(const QString& target, FindKind kind) {
             return paths;
         };
     }
-    QPointer<QuillomarController> self(&c);
-    auto work = [self, search, target, kind, token, generation] {
-        auto partial = [self, target, kind, token, generation](const QStringList& paths) {
-            toMainThread([self, target, kind, token, generation, paths] {
-                if (self && self->spotlightGeneration == generation && !token->cancelled())
-                    self->showPartialFound(target, kind, paths);
+    // The part is read only on the main thread, and only while its owner lives.
+    const QPointer<QObject> alive(m_needs.owner());
+    auto work = [this, alive, search, target, kind, token, generation] {
+        auto partial = [this, alive, target, kind, token, generation](const QStringList& paths) {
+            toMainThread([this, alive, target, kind, token, generation, paths] {
+                if (alive && spotlightGeneration == generation && !token->cancelled())
+                    showPartialFound(target, kind, paths);
             });
         };
         std::optional<QStringList> paths = search(target, kind, token, partial);
-        toMainThread([self, target, kind, generation, paths = std::move(paths)] {
-            if (self && self->spotlightGeneration == generation)
-                self->finishSpotlight(target, kind, paths);
+        toMainThread([this, alive, target, kind, generation, paths = std::move(paths)] {
+            if (alive && spotlightGeneration == generation)
+                finishSpotlight(target, kind, paths);
         });
     };
     if (runSearchWork)
@@ -151,8 +150,7 @@ void SearchPart::runSpotlight(const QString& target, FindKind kind) {
 }
 
 void SearchPart::showPartialFound(const QString& target, FindKind kind, const QStringList& paths) {
-    auto& c = ctl();
-    if (paths.isEmpty() || !c.isPanelVisible())
+    if (paths.isEmpty() || !m_needs.panelShowing())
         return;
     // A burst of interim lists costs one rebuild per interval: the latest
     // waits for its turn and replaces any list still waiting.
@@ -164,27 +162,25 @@ void SearchPart::showPartialFound(const QString& target, FindKind kind, const QS
         return;
     }
     if (!m_partialTimer.isActive())
-        m_partialTimer = platform::after(wait, &c, [&c] { c.applyPartialFound(); });
+        m_partialTimer = platform::after(wait, m_needs.owner(), [this] { applyPartialFound(); });
 }
 
 void SearchPart::applyPartialFound() {
-    auto& c = ctl();
     m_partialTimer.cancel();
-    if (!m_pendingPartial || !c.isPanelVisible())
+    if (!m_pendingPartial || !m_needs.panelShowing())
         return;
     m_lastPartialAt = platform::Scheduler::shared().now();
     spotlightStillSearching = true;
     spotlightResults = std::move(*m_pendingPartial);
     m_pendingPartial.reset();
-    if (isFindFor(c.searchReading.typedCommand, spotlightResults->target, spotlightResults->kind))
-        c.applySearch(true);
+    if (isFindFor(m_needs.typedCommand(), spotlightResults->target, spotlightResults->kind))
+        m_needs.applySearch(true);
     else
         showSpotlightResults();
 }
 
 void SearchPart::finishSpotlight(const QString& target, FindKind kind,
                                  const std::optional<QStringList>& paths) {
-    auto& c = ctl();
     spotlightStillSearching = false;
     const bool waitingOpen = openWhenFound;
     spotlightTimer = {};
@@ -193,19 +189,19 @@ void SearchPart::finishSpotlight(const QString& target, FindKind kind,
     m_partialTimer.cancel();
     m_pendingPartial.reset();
     spotlightResults = SpotlightResults{target, kind, paths.value_or(QStringList{}), !paths};
-    if (!c.isPanelVisible())
+    if (!m_needs.panelShowing())
         return;
-    const auto& command = c.searchReading.typedCommand;
+    const auto& command = m_needs.typedCommand();
     if (isFindFor(command, target, kind)) {
-        const auto& rows = c.currentRows();
+        const auto& rows = m_needs.shownRows();
         const bool hasFoundRow = std::any_of(rows.begin(), rows.end(),
                                              [](const SwitcherRow& row) { return row.isFound; });
-        c.applySearch(hasFoundRow);
+        m_needs.applySearch(hasFoundRow);
         return;
     }
     if (isOpenFor(command, target, kind)) {
         if (waitingOpen && !spotlightResults->paths.isEmpty()) {
-            c.openFound(QUrl::fromLocalFile(spotlightResults->paths.first()));
+            m_needs.openFound(QUrl::fromLocalFile(spotlightResults->paths.first()));
             return;
         }
         if (waitingOpen)
@@ -215,7 +211,6 @@ void SearchPart::finishSpotlight(const QString& target, FindKind kind,
 }
 
 void SearchPart::showSpotlightResults() {
-    auto& c = ctl();
     if (!spotlightResults)
         return;
     const SpotlightResults& r = *spotlightResults;
@@ -226,9 +221,9 @@ void SearchPart::showSpotlightResults() {
     } else if (r.paths.isEmpty()) {
         status =
             shownKeys(L(QStringLiteral("Nothing found on your Mac · ⌥Return searches the web")));
-    } else if (c.searchReading.typedCommand && c.searchReading.typedCommand->isFind()) {
+    } else if (m_needs.typedCommand() && m_needs.typedCommand()->isFind()) {
         const qsizetype n = r.paths.size();
-        const qsizetype exact = c.exactFoundPaths(r).size();
+        const qsizetype exact = foundReading(r).exact.size();
         if (exact == 0)
             status = L(QStringLiteral("No exact match · Show All lists %1").arg(n));
         else if (foundShown < n)
@@ -248,7 +243,7 @@ void SearchPart::showSpotlightResults() {
                    QStringLiteral(" — ") + placeOf(first));
     }
     lookUpStatus = status;
-    c.setStatus(status);
+    m_needs.setStatus(status);
 }
 
 void SearchPart::stopSpotlight() {

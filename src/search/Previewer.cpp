@@ -1,13 +1,12 @@
 // The previewer: the selected tile's file in a window of our own above the
 // panel. The panel's keys work in it, and it ends on Space, Escape, Return, a
 // left press in it, its close button or the panel going.
-#include "controller/QuillomarController.h"
+#include "model/SwitcherRow.h"
 #include "platform/Beep.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
 #include "tiles/TileKinds.h"
 #include "view/SwitcherView.h"
-#include "widgets/KeyablePanel.h"
 
 #include <QWindow>
 
@@ -23,14 +22,14 @@ SearchPart::~SearchPart() {
 }
 
 std::optional<QString> SearchPart::quickLookPath() const {
-    const auto& c = ctl();
-    const auto& rows = c.currentRows();
-    if (c.selRow < 0 || c.selRow >= int(rows.size()))
+    const auto& rows = m_needs.shownRows();
+    const int row = m_needs.selectedRow(), col = m_needs.selectedColumn();
+    if (row < 0 || row >= int(rows.size()))
         return std::nullopt;
-    const auto& items = rows[size_t(c.selRow)].items;
-    if (c.selCol < 0 || c.selCol >= int(items.size()))
+    const auto& items = rows[size_t(row)].items;
+    if (col < 0 || col >= int(items.size()))
         return std::nullopt;
-    const SwitcherItem& item = items[size_t(c.selCol)];
+    const SwitcherItem& item = items[size_t(col)];
     if (item.isSeparator || (item.pinnedPath && tiles::isGroupEntry(*item.pinnedPath)))
         return std::nullopt;
     if (item.url)
@@ -41,7 +40,6 @@ std::optional<QString> SearchPart::quickLookPath() const {
 }
 
 void SearchPart::toggleQuickLook() {
-    auto& c = ctl();
     if (quickLookWindow && quickLookWindow->isVisible()) {
         closeQuickLook();
         return;
@@ -57,25 +55,25 @@ void SearchPart::toggleQuickLook() {
     if (!quickLookWindow) {
         auto* window = new PreviewerWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->keyPressed = [&c](int key) { return c.quickLookKey(key); };
-        window->pressed = [&c] { c.closeQuickLook(); };
-        window->closed = [&c] { c.quickLookEnded(); };
+        window->keyPressed = [this](int key) { return quickLookKey(key); };
+        window->pressed = [this] { closeQuickLook(); };
+        window->closed = [this] { quickLookEnded(); };
         quickLookWindow = window;
     }
     PreviewerWindow* window = quickLookWindow;
     window->winId();
-    if (c.panel && c.panel->windowHandle())
-        window->windowHandle()->setTransientParent(c.panel->windowHandle());
+    if (const QWidget* panel = m_needs.panelWindow(); panel && panel->windowHandle())
+        window->windowHandle()->setTransientParent(panel->windowHandle());
     window->showPath(path);
     window->show();
     window->raise();
     window->activateWindow();
     // The close button or the window manager may end it behind our back.
     quickLookWatch.cancel();
-    quickLookWatch = platform::Scheduler::shared().repeating(0.2, &c, [&c] {
-        if (!c.quickLookWindow || !c.quickLookWindow->isVisible()) {
-            c.quickLookWatch.cancel();
-            c.quickLookEnded();
+    quickLookWatch = platform::Scheduler::shared().repeating(0.2, m_needs.owner(), [this] {
+        if (!quickLookWindow || !quickLookWindow->isVisible()) {
+            quickLookWatch.cancel();
+            quickLookEnded();
         }
     });
 }
@@ -92,19 +90,14 @@ void SearchPart::closeQuickLook() {
 }
 
 void SearchPart::quickLookEnded() {
-    auto& c = ctl();
     quickLookWatch.cancel();
     quickLookWatch = {};
     if (!quickLookOpen)
         return;
     quickLookOpen = false;
-    if (!c.isPanelVisible())
+    if (!m_needs.panelShowing())
         return;
-    // The keyboard back to the panel, asked as a pager asks.
-    c.bringToFront();
-    c.insistOnKeyboard();
-    if (c.switcherView)
-        c.switcherView->setFocus();
+    m_needs.takeKeyboardBack();
 }
 
 void SearchPart::reloadQuickLook() {
@@ -113,7 +106,6 @@ void SearchPart::reloadQuickLook() {
 }
 
 bool SearchPart::quickLookKey(int key) {
-    auto& c = ctl();
     switch (key) {
     case Qt::Key_Space:
     case Qt::Key_Escape:
@@ -122,19 +114,19 @@ bool SearchPart::quickLookKey(int key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         closeQuickLook();
-        c.activateSelected();
+        m_needs.openSelected();
         return true;
     case Qt::Key_Left:
-        c.move(-1, 0);
+        m_needs.moveSelection(-1, 0);
         break;
     case Qt::Key_Right:
-        c.move(1, 0);
+        m_needs.moveSelection(1, 0);
         break;
     case Qt::Key_Up:
-        c.move(0, -1);
+        m_needs.moveSelection(0, -1);
         break;
     case Qt::Key_Down:
-        c.move(0, 1);
+        m_needs.moveSelection(0, 1);
         break;
     default:
         return false;

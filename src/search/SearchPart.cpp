@@ -1,6 +1,5 @@
 #include "search/SearchPart.h"
 
-#include "controller/QuillomarController.h"
 #include "platform/FileFacts.h"
 #include "platform/SettingsStore.h"
 #include "search/RootNames.h"
@@ -39,10 +38,9 @@ const SearchPart::FoundReading& SearchPart::foundReading(const SpotlightResults&
                          .paths = result.paths,
                          .rootsGeneration = rootnames::generation(),
                          .filter = searchFilter(result.target)};
-    const QString query =
-        reading.filter.isActive()
-            ? reading.filter.core
-            : QuillomarController::unquoted(result.target).value_or(result.target);
+    const QString query = reading.filter.isActive()
+                              ? reading.filter.core
+                              : m_needs.unquoted(result.target).value_or(result.target);
     const QStringList words = searchWords(query);
     for (const QString& path : result.paths) {
         if (isExactName(path, query) || namesApplication(path, words))

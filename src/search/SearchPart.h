@@ -1,12 +1,12 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "commands/TypedCommand.h"
 #include "platform/Scheduler.h"
 #include "search/FileNameIndex.h"
 #include "search/PlaceWords.h"
 #include "search/SearchFilter.h"
+#include "search/SearchNeeds.h"
 #include "search/SearchToken.h"
 
 #include <QIcon>
@@ -32,9 +32,10 @@ struct CandidateSources {
 };
 
 // The controller's part for file search: its stored properties and operations.
-class SearchPart : public ControllerPart<SearchPart> {
+// It reaches the rest only through its needs. Main thread.
+class SearchPart {
 public:
-    SearchPart() = default;
+    explicit SearchPart(SearchNeeds& needs) : m_needs(needs) {}
     ~SearchPart();
     SearchPart(const SearchPart&) = delete;
     SearchPart& operator=(const SearchPart&) = delete;
@@ -275,6 +276,7 @@ public:
                                             const std::shared_ptr<SearchToken>& token);
 
 private:
+    SearchNeeds& m_needs;
     void applyPartialFound();
     void openPreviewWindow(const QImage& image, const QString& title, int row, int col);
     mutable std::optional<FoundReading> m_foundReading;

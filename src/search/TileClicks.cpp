@@ -1,11 +1,7 @@
-#include "controller/QuillomarController.h"
 #include "search/SearchPart.h"
 
 void SearchPart::activate(int row, int col) {
-    auto& c = ctl();
-    c.selRow = row;
-    c.selCol = col;
-    c.activateSelected();
+    m_needs.openTileAt(row, col);
 }
 
 void SearchPart::clickTile(int row, int col, int clickCount) {

@@ -1,6 +1,5 @@
 // Closing the panel when the user clicks in another program, unless a drag
 // toward the panel starts there.
-#include "controller/QuillomarController.h"
 #include "platform/KeyTap.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
@@ -27,10 +26,10 @@ void SummonPart::watchForClicksElsewhere() {
     if (clickElsewhereMonitor)
         return;
     platform::KeyTap& tap = platform::KeyTap::shared();
-    QPointer<QuillomarController> self(&ctl());
-    tap.onPointer = [self](const platform::TapPointerEvent& event) {
-        if (self)
-            self->clickElsewhere(event);
+    const QPointer<QObject> alive(m_needs.owner());
+    tap.onPointer = [this, alive](const platform::TapPointerEvent& event) {
+        if (alive)
+            clickElsewhere(event);
     };
     if (!tap.watchPointer(true)) {
         // No display: the panel closes by the keys and by opening a tile.
@@ -56,20 +55,18 @@ void SummonPart::stopWatchingForClicksElsewhere() {
 }
 
 bool SummonPart::mayCloseForClick() const {
-    const auto& c = ctl();
-    return !c.pinnedOpen() && c.isPanelVisible() && !isShowingMenu &&
-           !c.colorPanelRow().has_value() && !c.colorPanelWorkspace.has_value() && !c.handingOff &&
+    return m_needs.panelShowing() && !m_needs.panelHeldOpen() && !isShowingMenu &&
            !hasModalWindow();
 }
 
 void SummonPart::closeForDesktopClick() {
     if (mayCloseForClick())
-        ctl().dismiss();
+        m_needs.putPanelAway();
 }
 
 void SummonPart::closeForOutsideClick() {
     if (mayCloseForClick())
-        ctl().dismiss();
+        m_needs.putPanelAway();
 }
 
 bool SummonPart::isDragForQuillomar(qint64 since, bool safariAddressBar) {
@@ -110,12 +107,11 @@ void SummonPart::check(bool lastTry, quint64 press) {
         closeForOutsideClick();
         return;
     }
-    QuillomarController* self = &ctl();
-    platform::after(lastDragCheckDelay, self, [self, press] { self->check(true, press); });
+    platform::after(lastDragCheckDelay, m_needs.owner(), [this, press] { check(true, press); });
 }
 
 void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
-    if (!ctl().isPanelVisible())
+    if (!m_needs.panelShowing())
         return;
     using Kind = platform::TapPointerEvent::Kind;
     // The pointer as the event was handled; a drag reads it only when a
@@ -184,8 +180,8 @@ void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
             return;
         outsidePress->checking = true;
         const quint64 press = outsidePress->number;
-        QuillomarController* self = &ctl();
-        platform::after(firstDragCheckDelay, self, [self, press] { self->check(false, press); });
+        platform::after(firstDragCheckDelay, m_needs.owner(),
+                        [this, press] { check(false, press); });
         return;
     }
     case Kind::rightDown: {

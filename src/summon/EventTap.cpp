@@ -1,4 +1,3 @@
-#include "controller/QuillomarController.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "platform/SettingsStore.h"
@@ -32,22 +31,21 @@ void SummonPart::startEventTap() {
         return;
     // The panel taking the focus ends a hold of the keyboard.
     if (!m_focusWatch) {
-        m_focusWatch = &ctl();
-        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &ctl(), [this] {
-            if (eventTap && eventTap->isHoldingKeyboard() && ctl().isPanelKey())
+        m_focusWatch = m_needs.owner();
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_needs.owner(), [this] {
+            if (eventTap && eventTap->isHoldingKeyboard() && m_needs.panelHasFocus())
                 panelTookFocus();
         });
     }
     if (installEventTap() || m_tapUnsupported || permissionTimer.isActive())
         return;
-    QuillomarController* self = &ctl();
-    permissionTimer = platform::Scheduler::shared().repeating(1.0, self, [self] {
-        if (!self->installEventTap()) {
-            if (self->m_tapUnsupported)
-                self->permissionTimer.cancel();
+    permissionTimer = platform::Scheduler::shared().repeating(1.0, m_needs.owner(), [this] {
+        if (!installEventTap()) {
+            if (m_tapUnsupported)
+                permissionTimer.cancel();
             return;
         }
-        self->permissionTimer.cancel();
+        permissionTimer.cancel();
         platform::SettingsStore::standard().set(accessibilityBeforeKey, true);
     });
 }
@@ -55,19 +53,19 @@ void SummonPart::startEventTap() {
 bool SummonPart::installEventTap() {
     if (!eventTap) {
         eventTap = &platform::KeyTap::shared();
-        QPointer<QuillomarController> self(&ctl());
-        eventTap->onKey = [self](const platform::TapKeyEvent& event) {
-            if (self)
-                self->handle(event);
+        const QPointer<QObject> alive(m_needs.owner());
+        eventTap->onKey = [this, alive](const platform::TapKeyEvent& event) {
+            if (alive)
+                handle(event);
         };
-        eventTap->onButton = [self](const platform::TapButtonEvent& event) {
-            if (self)
-                self->tapButton(event);
+        eventTap->onButton = [this, alive](const platform::TapButtonEvent& event) {
+            if (alive)
+                tapButton(event);
         };
         // A lost display: try again each second until it is back.
-        eventTap->onLost = [self] {
-            if (self)
-                self->startEventTap();
+        eventTap->onLost = [this, alive] {
+            if (alive)
+                startEventTap();
         };
     }
     if (eventTap->isInstalled())
@@ -85,11 +83,11 @@ bool SummonPart::installEventTap() {
         m_tapUnsupported = true;
         if (!m_waylandTold) {
             m_waylandTold = true;
-            ctl().queueAlert(QStringLiteral("The hotkeys need an X11 session"),
-                             QStringLiteral("Under Wayland, Quillomar cannot see the keys you "
-                                            "press in other apps, so its hotkeys do nothing. "
-                                            "Open it from its icon, or log in with an X11 "
-                                            "session to use the hotkeys."));
+            m_needs.alertLater(QStringLiteral("The hotkeys need an X11 session"),
+                               QStringLiteral("Under Wayland, Quillomar cannot see the keys you "
+                                              "press in other apps, so its hotkeys do nothing. "
+                                              "Open it from its icon, or log in with an X11 "
+                                              "session to use the hotkeys."));
         }
         return false;
     }
@@ -98,20 +96,19 @@ bool SummonPart::installEventTap() {
 
 bool SummonPart::handle(const platform::TapKeyEvent& event) {
     HotkeyTap::Snapshot snapshot;
-    snapshot.panelVisible = ctl().isPanelVisible();
-    snapshot.panelIsSidebar = ctl().storedSidebarSide().has_value();
+    snapshot.panelVisible = m_needs.panelShowing();
+    snapshot.panelIsSidebar = m_needs.storedSidebarSide().has_value();
     snapshot.mainModifier = doubleTapModifier();
     snapshot.sidebarModifier = sidebarTapModifier();
     // A combination another program owns is left to that program.
     if (m_combinationGrabbed)
         snapshot.combination = hotkeyCombination();
     const HotkeyTap::Result result = tap.handle(event, snapshot);
-    QPointer<QuillomarController> self(&ctl());
     for (const Action action : result.actions) {
         if (opensPanel(action, snapshot.panelVisible) && eventTap && eventTap->isInstalled() &&
             !eventTap->isHoldingKeyboard())
             eventTap->holdKeyboard(keyboardHoldLimit);
-        platform::mainQueue(self, [self, action] { self->runTapAction(action); });
+        platform::mainQueue(m_needs.owner(), [this, action] { runTapAction(action); });
     }
     return result.pass;
 }
@@ -122,7 +119,7 @@ void SummonPart::tapButton(const platform::TapButtonEvent& event) {
 
 void SummonPart::runTapAction(HotkeyTap::Action action) {
     if (!hasModalWindow()) {
-        const bool visible = ctl().isPanelVisible();
+        const bool visible = m_needs.panelShowing();
         switch (action) {
         case Action::toggle:
             if (visible)
@@ -131,7 +128,7 @@ void SummonPart::runTapAction(HotkeyTap::Action action) {
                 openWideFromHotkey();
             break;
         case Action::searchBar:
-            if (visible && ctl().isPanelKey())
+            if (visible && m_needs.panelHasFocus())
                 openSearchBar();
             break;
         case Action::closeSidebar:
@@ -150,16 +147,16 @@ void SummonPart::runTapAction(HotkeyTap::Action action) {
     // The keyboard goes back at once unless the panel is still on its way
     // to the focus; the tap's own limit ends the wait in any case.
     if (eventTap && eventTap->isHoldingKeyboard()) {
-        if (ctl().isPanelKey())
+        if (m_needs.panelHasFocus())
             panelTookFocus();
-        else if (!ctl().isPanelVisible())
+        else if (!m_needs.panelShowing())
             eventTap->releaseKeyboard(0);
     }
 }
 
 void SummonPart::panelTookFocus() {
     if (eventTap && eventTap->isHoldingKeyboard())
-        eventTap->releaseKeyboard(ctl().panelWindowId());
+        eventTap->releaseKeyboard(m_needs.panelWindowId());
 }
 
 void SummonPart::renewHotkeyGrab() {
@@ -180,9 +177,9 @@ void SummonPart::renewHotkeyGrab() {
     for (const hotkeys::Choice& choice : hotkeyChoices())
         if (choice.id == hotkey)
             name = shownKeys(L(choice.name));
-    ctl().queueAlert(QStringLiteral("That hotkey is taken"),
-                     QStringLiteral("Another program already uses %1, so those keys go to it. "
-                                    "Quillomar keeps your choice; choose another hotkey, or free "
-                                    "these keys in that program.")
-                         .arg(name));
+    m_needs.alertLater(QStringLiteral("That hotkey is taken"),
+                       QStringLiteral("Another program already uses %1, so those keys go to it. "
+                                      "Quillomar keeps your choice; choose another hotkey, or free "
+                                      "these keys in that program.")
+                           .arg(name));
 }

@@ -1,4 +1,3 @@
-#include "controller/QuillomarController.h"
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
@@ -48,14 +47,13 @@ void SummonPart::menuBarButton(const platform::TapButtonEvent& event, const QPoi
     const int count = menuBarClicks.press(event.time, where, interval, clickDistance);
     if (!opensOnMenuBarDoubleClick() || count != 2 || !isEmptyMenuBar(where))
         return;
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] {
+    platform::mainQueue(m_needs.owner(), [this] {
         if (hasModalWindow())
             return;
-        if (self->isPanelVisible())
-            self->closeAndReturn();
+        if (m_needs.panelShowing())
+            closeAndReturn();
         else
-            self->openFromUser();
+            openFromUser();
     });
 }
 

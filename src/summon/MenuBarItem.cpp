@@ -1,4 +1,3 @@
-#include "controller/QuillomarController.h"
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "summon/SummonPart.h"
@@ -12,8 +11,9 @@
 #include <algorithm>
 
 // Made here, where the tray item's and its menu's types are complete.
-SummonPart::SummonPart()
-    : hotkey(hotkeys::savedHotkey()), sidebarHotkey(hotkeys::savedSidebarHotkey()) {}
+SummonPart::SummonPart(SummonNeeds& needs)
+    : hotkey(hotkeys::savedHotkey()), sidebarHotkey(hotkeys::savedSidebarHotkey()), m_needs(needs) {
+}
 
 SummonPart::~SummonPart() = default;
 
@@ -29,17 +29,18 @@ void SummonPart::updateMenuBarIcon() {
     if (showsMenuBarIcon() && !statusItem) {
         statusMenu = std::make_unique<QMenu>();
         QMenu* menu = statusMenu.get();
-        QObject::connect(menu, &QMenu::aboutToShow, &ctl(), [this, menu] {
+        QObject::connect(menu, &QMenu::aboutToShow, m_needs.owner(), [this, menu] {
             menuNeedsUpdate(menu);
             menuWillOpen(menu);
         });
-        QObject::connect(menu, &QMenu::aboutToHide, &ctl(), [this, menu] { menuDidClose(menu); });
+        QObject::connect(menu, &QMenu::aboutToHide, m_needs.owner(),
+                         [this, menu] { menuDidClose(menu); });
         // Qt shows the item as soon as a tray exists, also one that starts later.
         statusItem = std::make_unique<QSystemTrayIcon>(menuBarImage());
-        statusItem->setToolTip(QuillomarController::appName());
+        statusItem->setToolTip(m_needs.appName());
         statusItem->setContextMenu(menu);
         // A left click opens the same menu as a right click.
-        QObject::connect(statusItem.get(), &QSystemTrayIcon::activated, &ctl(),
+        QObject::connect(statusItem.get(), &QSystemTrayIcon::activated, m_needs.owner(),
                          [menu](QSystemTrayIcon::ActivationReason reason) {
                              if (reason == QSystemTrayIcon::Trigger && !menu->isVisible())
                                  menu->popup(QCursor::pos());
@@ -54,36 +55,34 @@ void SummonPart::updateMenuBarIcon() {
 void SummonPart::toggleMenuBarIcon() {
     menuBarIcon.set(!showsMenuBarIcon());
     // The item goes only after its own menu has closed.
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->updateMenuBarIcon(); });
+    platform::mainQueue(m_needs.owner(), [this] { updateMenuBarIcon(); });
 }
 
 void SummonPart::menuNeedsUpdate(QMenu* menu) {
-    ctl().fillSettingsMenu(menu, true);
+    m_needs.fillSettingsMenu(menu, true);
 }
 
 void SummonPart::menuWillOpen(QMenu* menu) {
     if (!menu || menu != statusMenu.get())
         return;
-    openBeforeMenuBarMenu = ctl().isPanelVisible();
+    openBeforeMenuBarMenu = m_needs.panelShowing();
     isShowingMenu = true;
 }
 
 void SummonPart::menuDidClose(QMenu* menu) {
     if (!menu || menu != statusMenu.get())
         return;
-    QuillomarController* self = &ctl();
-    platform::after(0.4, self, [self] {
-        self->isShowingMenu = false;
+    platform::after(0.4, m_needs.owner(), [this] {
+        isShowingMenu = false;
         // Another window of the program in front (a dialog the menu opened)
         // keeps the panel away.
         const QWidget* active = QApplication::activeWindow();
-        const bool otherKeyWindow = active && active->isVisible() && !self->isPanelKey();
-        const bool showAgain = self->openBeforeMenuBarMenu && !self->isPanelVisible() &&
+        const bool otherKeyWindow = active && active->isVisible() && !m_needs.panelHasFocus();
+        const bool showAgain = openBeforeMenuBarMenu && !m_needs.panelShowing() &&
                                !hasModalWindow() && !otherKeyWindow;
-        self->openBeforeMenuBarMenu = false;
+        openBeforeMenuBarMenu = false;
         if (showAgain)
-            self->show();
+            m_needs.showPanel();
     });
 }
 
@@ -106,7 +105,7 @@ QPoint SummonPart::cogMenuPosition(const QRect& button, const QRect& visibleFram
 
 void SummonPart::cogClicked(QWidget* button) {
     auto menu = std::make_unique<QMenu>();
-    ctl().fillSettingsMenu(menu.get(), false);
+    m_needs.fillSettingsMenu(menu.get(), false);
     if (!button || !button->isVisible())
         return;
     const QRect b(button->mapToGlobal(QPoint(0, 0)), button->size());
@@ -115,6 +114,5 @@ void SummonPart::cogClicked(QWidget* button) {
     const QPoint at = cogMenuPosition(b, v, menu->sizeHint());
     isShowingMenu = true;
     menu->exec(at);
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->isShowingMenu = false; });
+    platform::mainQueue(m_needs.owner(), [this] { isShowingMenu = false; });
 }

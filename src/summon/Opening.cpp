@@ -1,4 +1,3 @@
-#include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
 #include "summon/SummonPart.h"
@@ -13,26 +12,26 @@ bool SummonPart::hasModalWindow() {
 // Records the layout; an unchanged one is not written again, so the hotkey's
 // way to the panel touches no file.
 void SummonPart::recordLayout(const std::optional<QString>& side) {
-    if (ctl().storedSidebarSide() != side)
-        ctl().storeSidebarSide(side);
+    if (m_needs.storedSidebarSide() != side)
+        m_needs.storeSidebarSide(side);
 }
 
 void SummonPart::openWideFromHotkey() {
     recordLayout(std::nullopt);
-    ctl().showWorkspaceForCurrentView();
+    m_needs.showLayoutWorkspace();
     openFromUser();
 }
 
 void SummonPart::openSidebarFromHotkey() {
-    recordLayout(PanelMetrics::sidebarLastSidePreference.value());
-    ctl().showWorkspaceForCurrentView();
+    recordLayout(m_needs.lastSidebarSide());
+    m_needs.showLayoutWorkspace();
     openFromUser();
 }
 
 void SummonPart::openFromUser() {
-    if (!ctl().isPanelVisible())
+    if (!m_needs.panelShowing())
         rememberPreviousApp();
-    ctl().show();
+    m_needs.showPanel();
 }
 
 void SummonPart::rememberPreviousApp() {
@@ -48,14 +47,13 @@ void SummonPart::rememberPreviousApp() {
 }
 
 void SummonPart::closeAndReturn() {
-    ctl().dismiss();
-    ctl().activatePreviousApp();
+    m_needs.putPanelAway();
+    m_needs.returnToPreviousApp();
     previousApp.reset();
 }
 
 void SummonPart::openSearchBar() {
-    if (ctl().showsSearchBar())
+    if (m_needs.searchBarShown())
         return;
-    ctl().searchBarKept = true;
-    ctl().applySearch(true);
+    m_needs.keepSearchBarShown();
 }

@@ -1,12 +1,11 @@
 // The applications the panel stays open for, and lowering the panel behind them.
-#include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "summon/StayOpenWindow.h"
 #include "summon/SummonPart.h"
-#include "widgets/KeyablePanel.h"
+#include "tiles/TileKinds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,19 +78,13 @@ bool SummonPart::staysOpen(const SwitcherItem& tile) const {
 }
 
 void SummonPart::lowerPanelBehindApps() {
-    auto& c = ctl();
-    if (c.panelLowered || !c.panel)
-        return;
-    c.panelLowered = true;
-    // Only the level changes: the panel is neither hidden nor restacked.
-    c.panel->setLevel(KeyablePanel::Level::normal);
+    m_needs.lowerPanel();
 }
 
 void SummonPart::stayOpenAppsChosen() {
-    QuillomarController* self = &ctl();
     // After the menu has closed.
-    platform::mainQueue(self, [self] {
-        self->dismiss();
+    platform::mainQueue(m_needs.owner(), [this] {
+        m_needs.putPanelAway();
         StayOpenWindow::show();
     });
 }

@@ -1,6 +1,5 @@
 #include "summon/SummonPart.h"
 
-#include "controller/QuillomarController.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "platform/SettingsStore.h"
@@ -30,7 +29,7 @@ QAction* SummonPart::makeSidebarHotkeyItem(QWidget* parent) {
         item->setChecked(choice.id == sidebarHotkey);
         // The main hotkey's own modifier cannot serve the sidebar as well.
         item->setEnabled(choice.id == hotkeys::off || choice.id != hotkey);
-        QObject::connect(item, &QAction::triggered, &ctl(),
+        QObject::connect(item, &QAction::triggered, m_needs.owner(),
                          [this, item] { sidebarHotkeyChosen(item); });
     }
     QAction* item = menu->menuAction();
@@ -67,7 +66,7 @@ void SummonPart::reloadHotkeys() {
 void SummonPart::followSettingsReplacement() {
     // A replacement of the whole store says so with an empty key.
     QObject::connect(&platform::SettingsStore::standard(), &platform::SettingsStore::changed,
-                     &ctl(), [this](const QString& key) {
+                     m_needs.owner(), [this](const QString& key) {
                          if (!key.isEmpty())
                              return;
                          reloadHotkeys();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "model/SwitcherRow.h"
 #include "platform/KeyTap.h"
@@ -8,6 +7,7 @@
 #include "summon/ClickCounter.h"
 #include "summon/HotkeyTap.h"
 #include "summon/Hotkeys.h"
+#include "summon/SummonNeeds.h"
 #include "summon/UnderMouse.h"
 
 #include <QColor>
@@ -31,10 +31,10 @@ class QWidget;
 // The controller's part for summoning and dismissing the panel: the two
 // hotkeys and their tap, opening and closing from them, the menu-bar (tray)
 // item and the settings menu's presentation, and the double click on the top
-// panel.
-class SummonPart : public ControllerPart<SummonPart> {
+// panel. It reaches the rest only through its needs. Main thread.
+class SummonPart {
 public:
-    SummonPart();
+    explicit SummonPart(SummonNeeds& needs);
     ~SummonPart();
     SummonPart(const SummonPart&) = delete;
     SummonPart& operator=(const SummonPart&) = delete;
@@ -176,6 +176,7 @@ public:
     static bool isEmptyMenuBar(const QPoint& point);
 
 private:
+    SummonNeeds& m_needs;
     void recordLayout(const std::optional<QString>& side);
     bool m_combinationGrabbed = false;
     bool m_tapUnsupported = false;

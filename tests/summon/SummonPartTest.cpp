@@ -1,5 +1,7 @@
-#include "controller/QuillomarController.h"
+#include "summon/SummonPart.h"
+
 #include "platform/SettingsStore.h"
+#include "summon/FakeSummonNeeds.h"
 #include "support/FakeKeyTap.h"
 #include "support/TestEnvironment.h"
 
@@ -19,9 +21,11 @@ TapKeyEvent mods(platform::EventFlags flags, double t) {
     return {TapKeyEvent::Type::flagsChanged, 0, false, flags, t};
 }
 
-// A controller whose tap is a fake, installed as start-up installs it.
+// A summoning part on fake needs, its tap a fake, installed as start-up
+// installs it.
 struct Summon {
-    QuillomarController c;
+    test::FakeSummonNeeds needs;
+    SummonPart c{needs};
     test::FakeKeyTap* tap;
     explicit Summon(
         platform::KeyTap::InstallResult answer = platform::KeyTap::InstallResult::installed) {
@@ -40,7 +44,7 @@ QAction* itemWithData(QMenu* menu, const QString& id) {
 
 TEST(SummonPart, theMenuActionsStoreTheChoiceAndForgetAHalfMadeTap) {
     Summon s;
-    auto& c = s.c;
+    SummonPart& c = s.c;
     c.tap.lastModifierTapTime = 5.0;
     c.tap.lastSidebarTapTime = 6.0;
     QMenu menu;
@@ -48,8 +52,7 @@ TEST(SummonPart, theMenuActionsStoreTheChoiceAndForgetAHalfMadeTap) {
     good.setData(QStringLiteral("optionSpace"));
     c.hotkeyChosen(&good);
     EXPECT_EQ(c.hotkey, "optionSpace");
-    EXPECT_EQ(platform::SettingsStore::standard().string(QuillomarController::hotkeyKey),
-              "optionSpace");
+    EXPECT_EQ(platform::SettingsStore::standard().string(SummonPart::hotkeyKey), "optionSpace");
     EXPECT_FALSE(c.tap.lastModifierTapTime);
     EXPECT_EQ(c.tap.lastSidebarTapTime, 6.0);
     // The new combination is grabbed at once.
@@ -75,7 +78,7 @@ TEST(SummonPart, theMenuActionsStoreTheChoiceAndForgetAHalfMadeTap) {
 }
 
 TEST(SummonPart, theSidebarSubmenuGreysTheMainHotkeysModifierAndChecksTheStoredOne) {
-    platform::SettingsStore::standard().set(QuillomarController::sidebarHotkeyKey,
+    platform::SettingsStore::standard().set(SummonPart::sidebarHotkeyKey,
                                             QStringLiteral("doubleOption"));
     Summon s;
     QWidget parent;
@@ -117,6 +120,7 @@ TEST(SummonPart, queuesTheTapsActionsInOrderAndHoldsTheKeyboardForAnOpening) {
     EXPECT_DOUBLE_EQ(s.tap->holds[0], 0.5);
     EXPECT_TRUE(s.tap->isHoldingKeyboard());
     env().scheduler->runPending();
+    EXPECT_EQ(s.needs.shown, 1);
     // No panel came up: the keyboard goes back at once.
     EXPECT_FALSE(s.tap->isHoldingKeyboard());
     EXPECT_EQ(s.tap->releases, std::vector<quintptr>{0});
@@ -127,8 +131,8 @@ TEST(SummonPart, aModalWindowStopsEveryHotkeyAction) {
     QDialog dialog;
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
-    ASSERT_TRUE(QuillomarController::hasModalWindow());
-    s.c.previousApp = QuillomarController::PreviousApp{42, 7};
+    ASSERT_TRUE(SummonPart::hasModalWindow());
+    s.c.previousApp = SummonPart::PreviousApp{42, 7};
     s.c.runTapAction(Action::toggle);
     s.c.runTapAction(Action::close);
     // Nothing ran: closing would have forgotten the application.
@@ -143,13 +147,11 @@ TEST(SummonPart, aRefusedCombinationIsToldOnceAndKeptStored) {
     item.setData(QStringLiteral("optionSpace"));
     s.c.hotkeyChosen(&item);
     s.c.renewHotkeyGrab();
-    env().scheduler->runPending();
-    const auto& shown = env().dialogs->shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "That hotkey is taken");
-    EXPECT_TRUE(shown[0].text.contains("Option-Space (Alt+Space)")) << shown[0].text.toStdString();
-    EXPECT_EQ(platform::SettingsStore::standard().string(QuillomarController::hotkeyKey),
-              "optionSpace");
+    ASSERT_EQ(s.needs.alerts.size(), 1);
+    EXPECT_TRUE(s.needs.alerts[0].startsWith("That hotkey is taken: "));
+    EXPECT_TRUE(s.needs.alerts[0].contains("Option-Space (Alt+Space)"))
+        << s.needs.alerts[0].toStdString();
+    EXPECT_EQ(platform::SettingsStore::standard().string(SummonPart::hotkeyKey), "optionSpace");
     // The refused combination does nothing even when its keys are seen.
     s.tap->key({TapKeyEvent::Type::keyDown, 49, false, f::option, 1.0});
     EXPECT_TRUE(s.tap->holds.empty());
@@ -170,9 +172,8 @@ TEST(SummonPart, retriesInstallingEverySecondAndRemembersThatItWorked) {
     s.tap->answer = platform::KeyTap::InstallResult::installed;
     env().scheduler->advance(1.0);
     EXPECT_TRUE(s.tap->isInstalled());
-    EXPECT_EQ(
-        platform::SettingsStore::standard().boolIfBool(QuillomarController::accessibilityBeforeKey),
-        true);
+    EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(SummonPart::accessibilityBeforeKey),
+              true);
     env().scheduler->advance(5.0);
     EXPECT_EQ(s.tap->installs, 5);
     // A lost display: installed again, the grab renewed.
@@ -186,9 +187,8 @@ TEST(SummonPart, underWaylandInstallsNothingAndSaysSoOnce) {
     s.c.startEventTap();
     env().scheduler->advance(5.0);
     EXPECT_EQ(s.tap->installs, 1);
-    const auto& shown = env().dialogs->shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "The hotkeys need an X11 session");
+    ASSERT_EQ(s.needs.alerts.size(), 1);
+    EXPECT_TRUE(s.needs.alerts[0].startsWith("The hotkeys need an X11 session: "));
 }
 
 TEST(SummonPart, replacingTheWholeSettingsReloadsBothHotkeysAndTheTrayItem) {
@@ -198,15 +198,14 @@ TEST(SummonPart, replacingTheWholeSettingsReloadsBothHotkeysAndTheTrayItem) {
     ASSERT_TRUE(s.c.statusItem);
     s.c.tap.lastSidebarTapTime = 1.0;
     platform::SettingsStore::standard().replaceAll(
-        {{QuillomarController::hotkeyKey, QStringLiteral("doubleShift")},
-         {QuillomarController::menuBarIconKey, false}});
+        {{SummonPart::hotkeyKey, QStringLiteral("doubleShift")},
+         {SummonPart::menuBarIconKey, false}});
     EXPECT_EQ(s.c.hotkey, "doubleShift");
     EXPECT_EQ(s.c.sidebarHotkey, "doubleControl");
     EXPECT_FALSE(s.c.tap.lastSidebarTapTime);
     EXPECT_FALSE(s.c.statusItem);
     // One key changed by itself is not a replacement.
-    platform::SettingsStore::standard().set(QuillomarController::hotkeyKey,
-                                            QStringLiteral("doubleOption"));
+    platform::SettingsStore::standard().set(SummonPart::hotkeyKey, QStringLiteral("doubleOption"));
     EXPECT_EQ(s.c.hotkey, "doubleShift");
 }
 
@@ -215,8 +214,8 @@ TEST(SummonPart, reloadingReadsBothHotkeysAgainAndForgetsBothClocks) {
     s.c.tap.lastModifierTapTime = 1.0;
     s.c.tap.lastSidebarTapTime = 1.0;
     auto& store = platform::SettingsStore::standard();
-    store.set(QuillomarController::hotkeyKey, QStringLiteral("controlSpace"));
-    store.set(QuillomarController::sidebarHotkeyKey, QStringLiteral("off"));
+    store.set(SummonPart::hotkeyKey, QStringLiteral("controlSpace"));
+    store.set(SummonPart::sidebarHotkeyKey, QStringLiteral("off"));
     s.c.reloadHotkeys();
     EXPECT_EQ(s.c.hotkey, "controlSpace");
     EXPECT_EQ(s.c.sidebarHotkey, "off");

@@ -1,0 +1,63 @@
+#include "controller/SearchNeedsMet.h"
+
+#include "controller/QuillomarController.h"
+#include "view/SwitcherView.h"
+#include "widgets/KeyablePanel.h"
+
+QObject* SearchNeedsMet::owner() {
+    return &m_c;
+}
+bool SearchNeedsMet::panelShowing() const {
+    return m_c.isPanelVisible();
+}
+QWidget* SearchNeedsMet::panelWindow() const {
+    return m_c.panel.get();
+}
+SwitcherView* SearchNeedsMet::rowsView() const {
+    return m_c.switcherView;
+}
+void SearchNeedsMet::takeKeyboardBack() {
+    // Asked as a pager asks.
+    m_c.bringToFront();
+    m_c.insistOnKeyboard();
+    if (m_c.switcherView)
+        m_c.switcherView->setFocus();
+}
+CardView* SearchNeedsMet::makeCard(const QRect& frame, double radius) {
+    return m_c.makeCard(frame, radius);
+}
+const std::vector<SwitcherRow>& SearchNeedsMet::shownRows() const {
+    return m_c.currentRows();
+}
+int SearchNeedsMet::selectedRow() const {
+    return m_c.selRow;
+}
+int SearchNeedsMet::selectedColumn() const {
+    return m_c.selCol;
+}
+void SearchNeedsMet::moveSelection(int dx, int dy) {
+    m_c.move(dx, dy);
+}
+void SearchNeedsMet::openSelected() {
+    m_c.activateSelected();
+}
+void SearchNeedsMet::openTileAt(int row, int col) {
+    m_c.selRow = row;
+    m_c.selCol = col;
+    m_c.activateSelected();
+}
+void SearchNeedsMet::openFound(const QUrl& url) {
+    m_c.openFound(url);
+}
+const std::optional<TypedCommand>& SearchNeedsMet::typedCommand() const {
+    return m_c.searchReading.typedCommand;
+}
+void SearchNeedsMet::applySearch(bool layoutChanged) {
+    m_c.applySearch(layoutChanged);
+}
+void SearchNeedsMet::setStatus(const QString& text) {
+    m_c.setStatus(text);
+}
+std::optional<QString> SearchNeedsMet::unquoted(const QString& text) const {
+    return QuillomarController::unquoted(text);
+}

@@ -1,0 +1,66 @@
+#include "controller/SummonNeedsMet.h"
+
+#include "controller/PanelMetrics.h"
+#include "controller/QuillomarController.h"
+#include "widgets/KeyablePanel.h"
+
+QObject* SummonNeedsMet::owner() {
+    return &m_c;
+}
+QString SummonNeedsMet::appName() const {
+    return QuillomarController::appName();
+}
+bool SummonNeedsMet::panelShowing() const {
+    return m_c.isPanelVisible();
+}
+bool SummonNeedsMet::panelHasFocus() const {
+    return m_c.isPanelKey();
+}
+quintptr SummonNeedsMet::panelWindowId() const {
+    return m_c.panelWindowId();
+}
+bool SummonNeedsMet::panelHeldOpen() const {
+    return m_c.pinnedOpen() || m_c.colorPanelRow().has_value() ||
+           m_c.colorPanelWorkspace.has_value() || m_c.handingOff;
+}
+void SummonNeedsMet::showPanel() {
+    m_c.show();
+}
+void SummonNeedsMet::putPanelAway() {
+    m_c.dismiss();
+}
+void SummonNeedsMet::lowerPanel() {
+    if (m_c.panelLowered || !m_c.panel)
+        return;
+    m_c.panelLowered = true;
+    // Only the level changes: the panel is neither hidden nor restacked.
+    m_c.panel->setLevel(KeyablePanel::Level::normal);
+}
+bool SummonNeedsMet::returnToPreviousApp() {
+    return m_c.activatePreviousApp();
+}
+std::optional<QString> SummonNeedsMet::storedSidebarSide() const {
+    return PanelMetrics::storedSidebarSide();
+}
+void SummonNeedsMet::storeSidebarSide(const std::optional<QString>& side) {
+    PanelMetrics::storeSidebarSide(side);
+}
+QString SummonNeedsMet::lastSidebarSide() const {
+    return PanelMetrics::sidebarLastSidePreference.value();
+}
+void SummonNeedsMet::showLayoutWorkspace() {
+    m_c.showWorkspaceForCurrentView();
+}
+bool SummonNeedsMet::searchBarShown() const {
+    return m_c.showsSearchBar();
+}
+void SummonNeedsMet::keepSearchBarShown() {
+    m_c.searchBarKept = true;
+    m_c.applySearch(true);
+}
+void SummonNeedsMet::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
+    m_c.fillSettingsMenu(menu, fromMenuBar);
+}
+void SummonNeedsMet::alertLater(const QString& title, const QString& text) {
+    m_c.queueAlert(title, text);
+}
