@@ -3,7 +3,8 @@
 // synchronous repaint of the panel, on 1,000 and 10,000 tiles, for a text
 // that matches some tiles and one that matches none (the tolerant path).
 // Each keystroke is timed alone; the median and the 99th percentile are
-// reported as counters (milliseconds). And what matching one tile costs,
+// reported as counters (milliseconds). The first key after a showing, which
+// brings the search bar, is timed beside the key after it. And what matching one tile costs,
 // which the rows view asks for every tile on every redraw while the user types.
 #include "controller/QuillomarController.h"
 #include "model/SwitcherRow.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -135,6 +137,49 @@ void keystrokes(benchmark::State& state, const QString& typed) {
     state.counters["keys"] = double(ms.size());
     c.dismiss();
 }
+
+// The first key after each showing, which brings the search bar, beside the
+// key after it: each show is outside the timing.
+void BM_firstKey(benchmark::State& state) {
+    const int tiles = int(state.range(0));
+    const int perRow = tiles >= 10000 ? 50 : 25;
+    QuillomarController c;
+    for (int r = 0; r < tiles / perRow; ++r)
+        c.customTabs.push_back(
+            CustomTab{QStringLiteral("Row %1").arg(r), files().mid(r * perRow, perRow)});
+    c.buildPanel();
+    std::vector<double> first, later;
+    const auto press = [&](const QString& text, std::vector<double>& into) {
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+        QApplication::sendEvent(c.switcherView, &e);
+        c.panel->repaint();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        into.push_back(took.count() * 1000);
+        return took.count();
+    };
+    for (auto _ : state) {
+        c.show();
+        c.panel->repaint();
+        // The moment a user takes to start typing.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 100)
+            QApplication::processEvents();
+        state.SetIterationTime(press(QStringLiteral("r"), first));
+        press(QStringLiteral("e"), later);
+        c.dismiss();
+        QApplication::processEvents();
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["first_ms"] = median(first);
+    state.counters["later_ms"] = median(later);
+    state.counters["first_over_later"] = median(first) / median(later);
+}
+BENCHMARK(BM_firstKey)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_keystrokeMatchingSome(benchmark::State& state) {
     keystrokes(state, QStringLiteral("rep"));
