@@ -191,6 +191,18 @@ BENCHMARK(BM_keystrokeMatchingSome)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 
+// Digits that match fewer names with each key, the last only the last tile:
+// the first match comes late in the pass.
+void BM_keystrokeMatchingFew(benchmark::State& state) {
+    keystrokes(state, QStringLiteral("9999"));
+}
+BENCHMARK(BM_keystrokeMatchingFew)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
 void BM_keystrokeMatchingNone(benchmark::State& state) {
     keystrokes(state, QStringLiteral("zqxjv"));
 }

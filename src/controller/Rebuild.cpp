@@ -39,8 +39,12 @@ void PanelPart::foldNamesAhead() {
 }
 
 void PanelPart::foldNamesFrom(quint64 pass, size_t row, size_t col) {
-    if (pass != rowsBuilt)
-        return;
+    // Rows rebuilt meanwhile are other tiles: the pass starts again on them.
+    if (pass != rowsBuilt) {
+        pass = rowsBuilt;
+        row = 0;
+        col = 0;
+    }
     size_t done = 0;
     for (; row < rows.size(); ++row, col = 0) {
         const auto& items = rows[row].items;
