@@ -79,6 +79,27 @@ void BM_tolerantPass(benchmark::State& state) {
 }
 BENCHMARK(BM_tolerantPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The search pass alone after a key, over 10,000 tiles in memory, for a text
+// matching many tiles from the first (0) and one matching only the last (1).
+void BM_searchPass(benchmark::State& state) {
+    const char* words[] = {"report", "budget", "holiday", "notes", "invoice", "draft",
+                           "photo",  "letter", "summary", "plan",  "agenda",  "music"};
+    QuillomarController c;
+    std::vector<SwitcherItem> items;
+    for (int i = 0; i < 10000; ++i)
+        items.push_back(SwitcherItem{.name = QStringLiteral("%1 %2 %3")
+                                                 .arg(QString::fromLatin1(words[i % 12]),
+                                                      QString::fromLatin1(words[(i / 12) % 12]))
+                                                 .arg(i)});
+    c.rows.emplace_back(QStringLiteral("R"), std::move(items));
+    c.setSearchText(state.range(0) == 0 ? QStringLiteral("rep") : QStringLiteral("9999"));
+    c.applySearch(false);
+    for (auto _ : state)
+        c.applySearch(false);
+    state.counters["matches"] = double(c.searchReading.matches.size());
+}
+BENCHMARK(BM_searchPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Files with names of a few words each, made once.
 const QStringList& files() {
     static QTemporaryDir* dir = new QTemporaryDir;
