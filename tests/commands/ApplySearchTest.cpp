@@ -137,10 +137,10 @@ TEST_F(Pass, mistypedNamesMatchOnlyWhenNothingMatchesPlainly) {
 // The matches the pass publishes are the tiles its reading matches, whether
 // the names, a list, the tolerant test or a command decided them.
 TEST_F(Pass, theMatchesAreWhatTheReadingMatches) {
-    for (const QString text : {"ma", "notes", "gle", "mail, notes", "\"saf\"", "safri", "z",
-                               "Zebra Report", "open notes", "find notes"}) {
-        type(text);
-        EXPECT_EQ(c.searchReading.matches, c.searchMatches()) << text.toStdString();
+    for (const char* text : {"ma", "notes", "gle", "mail, notes", "\"saf\"", "safri", "z",
+                             "Zebra Report", "open notes", "find notes"}) {
+        type(QString::fromUtf8(text));
+        EXPECT_EQ(c.searchReading.matches, c.searchMatches()) << text;
     }
     type("notes");
     EXPECT_EQ(c.searchReading.matches, (std::vector{std::pair(0, 3)}));
