@@ -3,7 +3,8 @@
 // synchronous repaint of the panel, on 1,000 and 10,000 tiles, for a text
 // that matches some tiles and one that matches none (the tolerant path).
 // Each keystroke is timed alone; the median and the 99th percentile are
-// reported as counters (milliseconds). And what matching one tile costs,
+// reported as counters (milliseconds). The first key after a showing, which
+// brings the search bar, is timed beside the key after it. And what matching one tile costs,
 // which the rows view asks for every tile on every redraw while the user types.
 #include "controller/QuillomarController.h"
 #include "model/SwitcherRow.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -77,6 +79,27 @@ void BM_tolerantPass(benchmark::State& state) {
 }
 BENCHMARK(BM_tolerantPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The search pass alone after a key, over 10,000 tiles in memory, for a text
+// matching many tiles from the first (0) and one matching only the last (1).
+void BM_searchPass(benchmark::State& state) {
+    const char* words[] = {"report", "budget", "holiday", "notes", "invoice", "draft",
+                           "photo",  "letter", "summary", "plan",  "agenda",  "music"};
+    QuillomarController c;
+    std::vector<SwitcherItem> items;
+    for (int i = 0; i < 10000; ++i)
+        items.push_back(SwitcherItem{.name = QStringLiteral("%1 %2 %3")
+                                                 .arg(QString::fromLatin1(words[i % 12]),
+                                                      QString::fromLatin1(words[(i / 12) % 12]))
+                                                 .arg(i)});
+    c.rows.emplace_back(QStringLiteral("R"), std::move(items));
+    c.setSearchText(state.range(0) == 0 ? QStringLiteral("rep") : QStringLiteral("9999"));
+    c.applySearch(false);
+    for (auto _ : state)
+        c.applySearch(false);
+    state.counters["matches"] = double(c.searchReading.matches.size());
+}
+BENCHMARK(BM_searchPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Files with names of a few words each, made once.
 const QStringList& files() {
     static QTemporaryDir* dir = new QTemporaryDir;
@@ -136,10 +159,65 @@ void keystrokes(benchmark::State& state, const QString& typed) {
     c.dismiss();
 }
 
+// The first key after each showing, which brings the search bar, beside the
+// key after it: each show is outside the timing.
+void BM_firstKey(benchmark::State& state) {
+    const int tiles = int(state.range(0));
+    const int perRow = tiles >= 10000 ? 50 : 25;
+    QuillomarController c;
+    for (int r = 0; r < tiles / perRow; ++r)
+        c.customTabs.push_back(
+            CustomTab{QStringLiteral("Row %1").arg(r), files().mid(r * perRow, perRow)});
+    c.buildPanel();
+    std::vector<double> first, later;
+    const auto press = [&](const QString& text, std::vector<double>& into) {
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+        QApplication::sendEvent(c.switcherView, &e);
+        c.panel->repaint();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        into.push_back(took.count() * 1000);
+        return took.count();
+    };
+    for (auto _ : state) {
+        c.show();
+        c.panel->repaint();
+        // The moment a user takes to start typing.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 100)
+            QApplication::processEvents();
+        state.SetIterationTime(press(QStringLiteral("r"), first));
+        press(QStringLiteral("e"), later);
+        c.dismiss();
+        QApplication::processEvents();
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["first_ms"] = median(first);
+    state.counters["later_ms"] = median(later);
+    state.counters["first_over_later"] = median(first) / median(later);
+}
+BENCHMARK(BM_firstKey)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_keystrokeMatchingSome(benchmark::State& state) {
     keystrokes(state, QStringLiteral("rep"));
 }
 BENCHMARK(BM_keystrokeMatchingSome)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+// Digits that match fewer names with each key, the last only the last tile:
+// the first match comes late in the pass.
+void BM_keystrokeMatchingFew(benchmark::State& state) {
+    keystrokes(state, QStringLiteral("9999"));
+}
+BENCHMARK(BM_keystrokeMatchingFew)
     ->Arg(1000)
     ->Arg(10000)
     ->UseManualTime()

@@ -52,6 +52,26 @@ void CommandsPart::applySearch(bool layoutChanged) {
     SearchReading& r = searchReading;
     r = SearchReading{};
 
+    // The tiles matching by name, found in one whole pass when the readings
+    // ask whether any does: unless a command, a list or the tolerant test
+    // decides the matches, they are the matches, and no second pass is made.
+    std::optional<std::vector<std::pair<int, int>>> byName;
+    const auto matchByName = [this, &byName] {
+        std::vector<std::pair<int, int>> out;
+        const auto& rows = ctl().currentRows();
+        for (int row = 0; row < int(rows.size()); ++row) {
+            if (rows[size_t(row)].isFound)
+                continue;
+            const auto& items = rows[size_t(row)].items;
+            for (int col = 0; col < int(items.size()); ++col) {
+                const SwitcherItem& item = items[size_t(col)];
+                if (!item.isSeparator && matchesByName(item))
+                    out.emplace_back(row, col);
+            }
+        }
+        byName = std::move(out);
+    };
+
     // What the text means, by the reading list in its order.
     std::vector<ReadingList::Kept> kept;
     if (!m_searchText.isEmpty() && !voiceRowRequest) {
@@ -59,7 +79,14 @@ void CommandsPart::applySearch(bool layoutChanged) {
             .text = m_searchText,
             .query = searchQuery(),
             .quoted = unquoted(text::trimmedBlanks(m_searchText).toString()).has_value(),
-            .someTileMatches = [this](bool tolerantly) { return someTileMatches(tolerantly); },
+            .someTileMatches =
+                [&](bool tolerantly) {
+                    if (tolerantly)
+                        return someTileMatches(true);
+                    if (!byName)
+                        matchByName();
+                    return !byName->empty();
+                },
         };
         kept = m_readers->read(input);
     }
@@ -94,13 +121,16 @@ void CommandsPart::applySearch(bool layoutChanged) {
     const auto& shown = c.currentRows();
     const bool hasFoundRow =
         std::any_of(shown.begin(), shown.end(), [](const SwitcherRow& row) { return row.isFound; });
-    if (hasFoundRow != c.showsFoundRow())
+    if (hasFoundRow != c.showsFoundRow()) {
         c.reload();
+        byName.reset();
+    }
 
     // The first match beginning with the target, else the first match.
     const QString target =
         r.typedCommand && !r.typedCommand->isFind() ? r.typedCommand->name : m_searchText;
-    r.matches = searchMatches();
+    const bool nameDecides = !r.typedCommand && !r.fuzzyAllowed && !m_searchText.contains(u',');
+    r.matches = byName && nameDecides ? std::move(*byName) : searchMatches();
     const auto& found = r.matches;
     if (!found.empty()) {
         const QString lowered = target.toLower();

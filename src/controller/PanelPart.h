@@ -63,6 +63,13 @@ public:
     // The panel's parts placed again around the rows as built, for a change
     // of the frame alone (the search bar coming): nothing is rebuilt.
     void relayout() { placeParts(); }
+    // Works out each shown tile's name as the search compares it, a slice
+    // per turn of the event loop, so that the first key after a showing does
+    // not fold every name while the user waits; rows rebuilt meanwhile are
+    // folded from their start.
+    void foldNamesAhead();
+    // Names folded per turn: a key waits for at most one slice.
+    static constexpr size_t foldSlice = 2000;
     // Fills the row list and the running-apps position from the settings at
     // start, then hands over to the workspaces.
     void loadTabs();
@@ -300,6 +307,9 @@ private:
     static double targetScreenWidth();
     void preferenceChanged(const QString& key);
 
+    void foldNamesFrom(quint64 pass, size_t row, size_t col);
+    // Counts rebuilds of rows, so that a slice knows its rows were replaced.
+    quint64 rowsBuilt = 0;
     // Changes of the settings the panel shows, and the last one a rebuild saw.
     quint64 settingsChanges = 0;
     quint64 settingsRebuilt = 0;

@@ -3,6 +3,7 @@
 #include "language/Languages.h"
 #include "platform/Preferences.h"
 #include "platform/RunningApplications.h"
+#include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "view/SwitcherView.h"
 
@@ -30,6 +31,32 @@ void PanelPart::reloadEdited() {
     // Indices the rows view took before may now name other rows.
     ctl().switcherRowsRebuilt();
     placeParts();
+}
+
+void PanelPart::foldNamesAhead() {
+    const quint64 pass = rowsBuilt;
+    platform::mainQueue(&ctl(), [this, pass] { foldNamesFrom(pass, 0, 0); });
+}
+
+void PanelPart::foldNamesFrom(quint64 pass, size_t row, size_t col) {
+    // Rows rebuilt meanwhile are other tiles: the pass starts again on them.
+    if (pass != rowsBuilt) {
+        pass = rowsBuilt;
+        row = 0;
+        col = 0;
+    }
+    size_t done = 0;
+    for (; row < rows.size(); ++row, col = 0) {
+        const auto& items = rows[row].items;
+        for (; col < items.size(); ++col) {
+            if (done++ == foldSlice) {
+                platform::mainQueue(&ctl(),
+                                    [this, pass, row, col] { foldNamesFrom(pass, row, col); });
+                return;
+            }
+            items[col].foldedName();
+        }
+    }
 }
 
 double PanelPart::targetScreenWidth() {
@@ -214,6 +241,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     m_madeRowCount = built.size();
 
     rows = std::move(built);
+    ++rowsBuilt;
     c.applyBadges();
     selRow = -1;
     selCol = -1;

@@ -63,6 +63,7 @@ void PanelPart::show() {
     if (c.switcherView)
         c.switcherView->setFocus(Qt::ActiveWindowFocusReason);
     c.watchForClicksElsewhere();
+    foldNamesAhead();
 
     QuillomarController* self = &c;
     // A window manager stricter than openbox may refuse the activation Qt

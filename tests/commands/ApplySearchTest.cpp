@@ -134,6 +134,18 @@ TEST_F(Pass, mistypedNamesMatchOnlyWhenNothingMatchesPlainly) {
     EXPECT_EQ(selected(), std::pair(-1, -1));
 }
 
+// The matches the pass publishes are the tiles its reading matches, whether
+// the names, a list, the tolerant test or a command decided them.
+TEST_F(Pass, theMatchesAreWhatTheReadingMatches) {
+    for (const char* text : {"ma", "notes", "gle", "mail, notes", "\"saf\"", "safri", "z",
+                             "Zebra Report", "open notes", "find notes"}) {
+        type(QString::fromUtf8(text));
+        EXPECT_EQ(c.searchReading.matches, c.searchMatches()) << text;
+    }
+    type("notes");
+    EXPECT_EQ(c.searchReading.matches, (std::vector{std::pair(0, 3)}));
+}
+
 TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     using Return = CommandsPart::ReturnAction;
     const CommandsPart::QuickAnswer answer{"= 4", "4"};

@@ -553,6 +553,122 @@ TEST(PanelWindow, theFirstKeyShowsTheBarWithoutRebuildingTheRows) {
     EXPECT_EQ(shapeOf(c), typed);
 }
 
+// Each displayed row's name and its tiles' names and entries.
+QStringList tilesOf(const std::vector<SwitcherRow>& rows) {
+    QStringList out;
+    for (const SwitcherRow& row : rows) {
+        QStringList tiles;
+        for (const SwitcherItem& item : row.items)
+            tiles << item.name + u'=' + item.pinnedPath.value_or(QString());
+        out << row.name + QStringLiteral(": ") + tiles.join(QStringLiteral(", "));
+    }
+    return out;
+}
+
+// The bar coming with the first key and going with Escape leaves the panel as
+// a rebuild from scratch would show it, also after rows changed while the
+// panel was hidden.
+TEST(PanelWindow, theBarComingAndGoingShowsWhatAFullRebuildShows) {
+    Built b;
+    auto& c = b.c;
+    c.customTabs = twoRows();
+    c.show();
+    c.typeSearch(QStringLiteral("one"));
+    c.escapePressed();
+    c.dismiss();
+    ASSERT_FALSE(c.isPanelVisible());
+
+    c.customTabs[0].name = QStringLiteral("Uno");
+    c.customTabs[0].paths.removeAt(1);
+    c.customTabs[1].paths.append(QStringLiteral("https://three.example"));
+    c.show();
+    const quint64 rebuilds = c.switcherView->rebuildCount();
+    c.typeSearch(QStringLiteral("t"));
+    ASSERT_TRUE(c.searchBar->isVisibleTo(c.panel.get()));
+    EXPECT_EQ(c.switcherView->rebuildCount(), rebuilds);
+    const QStringList typedTiles = tilesOf(c.rows);
+    EXPECT_TRUE(typedTiles.contains(QStringLiteral("Uno: one0.example=https://one0.example, "
+                                                   "one2.example=https://one2.example")))
+        << typedTiles.join(u'\n').toStdString();
+    EXPECT_TRUE(typedTiles.join(u'\n').contains(QStringLiteral("=https://three.example")));
+    const std::string typedShape = shapeOf(c);
+    const auto typedMatches = c.searchReading.matches;
+    const std::pair typedSelection(c.selRow, c.selCol);
+    EXPECT_FALSE(typedMatches.empty());
+
+    // The same text over rows made again from scratch.
+    c.applySearch(true);
+    EXPECT_EQ(tilesOf(c.rows), typedTiles);
+    EXPECT_EQ(shapeOf(c), typedShape);
+    EXPECT_EQ(c.searchReading.matches, typedMatches);
+    EXPECT_EQ(std::pair(c.selRow, c.selCol), typedSelection);
+
+    c.escapePressed();
+    ASSERT_FALSE(c.searchBar->isVisibleTo(c.panel.get()));
+    const QStringList goneTiles = tilesOf(c.rows);
+    const std::string goneShape = shapeOf(c);
+    c.reload();
+    EXPECT_EQ(tilesOf(c.rows), goneTiles);
+    EXPECT_EQ(shapeOf(c), goneShape);
+}
+
+// More websites than one slice of name folding, in three rows.
+std::vector<CustomTab> manyWebsites() {
+    std::vector<CustomTab> out;
+    for (int r = 0; r < 3; ++r) {
+        CustomTab tab;
+        tab.name = QStringLiteral("Sites %1").arg(r);
+        for (int i = 0; i < 1500; ++i)
+            tab.paths.append(QStringLiteral("https://s%1-%2.example").arg(r).arg(i));
+        out.push_back(tab);
+    }
+    return out;
+}
+
+// How many of the shown tiles have their folded name, and whether each one
+// made is the name's.
+std::pair<int, bool> foldedTiles(const std::vector<SwitcherRow>& rows) {
+    int folded = 0;
+    bool right = true;
+    for (const SwitcherRow& row : rows)
+        for (const SwitcherItem& item : row.items)
+            if (item.folded) {
+                ++folded;
+                right = right && item.folded->key == text::folded(item.name);
+            }
+    return {folded, right};
+}
+
+int tileCount(const std::vector<SwitcherRow>& rows) {
+    int n = 0;
+    for (const SwitcherRow& row : rows)
+        n += int(row.items.size());
+    return n;
+}
+
+// The names the search compares are worked out after the panel shows, in
+// slices, not by the showing itself nor by the first key; rows rebuilt before
+// the slices ran are the ones folded.
+TEST(PanelWindow, theTilesNamesAreFoldedAfterTheShowing) {
+    Built b;
+    auto& c = b.c;
+    c.customTabs = manyWebsites();
+    c.show();
+    EXPECT_EQ(foldedTiles(c.rows).first, 0);
+    test::env().scheduler->runPending();
+    ASSERT_GT(tileCount(c.rows), int(2 * PanelPart::foldSlice));
+    EXPECT_EQ(foldedTiles(c.rows), std::pair(tileCount(c.rows), true));
+
+    c.dismiss();
+    c.show();
+    c.customTabs.pop_back();
+    c.customTabs.front().paths.append(QStringLiteral("https://late.example"));
+    c.reload();
+    EXPECT_EQ(foldedTiles(c.rows).first, 0);
+    test::env().scheduler->runPending();
+    EXPECT_EQ(foldedTiles(c.rows), std::pair(tileCount(c.rows), true));
+}
+
 // Rows that overflow show the scroll bar, clear of the panel's rounded top
 // corner (radius 22), so neither its arrow nor its handle is cut by it.
 TEST(PanelWindow, theScrollBarKeepsClearOfTheRoundedCorner) {
