@@ -34,6 +34,8 @@ void PanelPart::raisePanelToFront() {
 
 void PanelPart::show() {
     auto& c = ctl();
+    // A summons may come before start has readied the panel.
+    readyPanel();
     if (!panel)
         return;
     if (c.panelLowered) {
