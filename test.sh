@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources' formatting, builds and runs
-# every test; exits non-zero on any failure. In CI (CI=true) the tests are also built and run with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target runs
-# for a short time (scripts/fuzz.sh).
+# every test; exits non-zero on any failure. QUILLOMAR_SANITIZE=1 also builds
+# and runs them with AddressSanitizer and UndefinedBehaviorSanitizer. In CI
+# (CI=true) the tests are built once, with clang, those sanitizers and the fuzz
+# targets' coverage, and every test runs in that build; then every fuzz target
+# runs for a short time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -19,13 +21,18 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [[ "${CI:-}" == "true" || "${QUILLOMAR_SANITIZE:-}" == "1" ]]; then
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLOMAR_SANITIZE=ON \
-        -DQUILLOMAR_BENCH=OFF
-fi
+# The instrumented build: clang, the sanitizers at -O1 with line tables, lld.
+instrumented=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only"
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+
 if [[ "${CI:-}" == "true" ]]; then
+    run_suite build/ci "${instrumented[@]}" -DQUILLOMAR_FUZZ=ON
     # Every reader of outside input, fuzzed for a short bounded time.
-    scripts/fuzz.sh 25
+    QUILLOMAR_FUZZ_BUILD=build/ci scripts/fuzz.sh 25
+    exit 0
+fi
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [[ "${QUILLOMAR_SANITIZE:-}" == "1" ]]; then
+    run_suite build/sanitize "${instrumented[@]}" -DQUILLOMAR_SANITIZE=ON -DQUILLOMAR_BENCH=OFF
 fi

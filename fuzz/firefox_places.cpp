@@ -1,8 +1,8 @@
 // Firefox-family places.sqlite files, read through the private copy as the
 // program reads them: the toolbar's folders hold web addresses only, each
 // once, never empty, and no copy is left behind.
-#include "platform/Places.h"
 #include "support/FavoritesFuzz.h"
+#include "support/FuzzPlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         auto places = platform::Places::macOS(r);
         places.privateTemporary = r + QStringLiteral("/private");
-        platform::Places::setCurrent(places);
+        fuzz::usePlaces(places);
         return r;
     }();
     const QString database = root + QStringLiteral("/places.sqlite");

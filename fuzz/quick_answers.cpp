@@ -7,8 +7,8 @@
 #include "commands/CommandsPart.h"
 #include "commands/Conversion.h"
 #include "language/Languages.h"
-#include "platform/Places.h"
 #include "support/Fuzz.h"
+#include "support/FuzzPlaces.h"
 
 #include <cmath>
 #include <memory>
@@ -19,7 +19,7 @@ namespace {
 struct World {
     World() {
         AppLanguage::setRunLanguage(QStringLiteral("en"));
-        platform::Places::setCurrent(platform::Places::macOS(QStringLiteral("/Users/fuzz")));
+        fuzz::usePlaces(platform::Places::macOS(QStringLiteral("/Users/fuzz")));
         UErrorCode status = U_ZERO_ERROR;
         UParseError where{};
         shape.reset(icu::RegexPattern::compile(

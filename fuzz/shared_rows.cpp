@@ -4,8 +4,13 @@
 #include "rows/RowEditingPart.h"
 #include "rows/SharedRowsFile.h"
 #include "support/Fuzz.h"
+#include "support/FuzzPlaces.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Received entries are judged against the home.
+    static const bool placed =
+        (fuzz::usePlaces(platform::Places::macOS(QStringLiteral("/Users/fuzz"))), true);
+    (void)placed;
     const auto file = sharedrows::parse(fuzz::bytes(data, size));
     if (!file)
         return 0;

@@ -6,9 +6,9 @@
 // grammar's own syntax from a name.
 #include "commands/CommandsPart.h"
 #include "language/Languages.h"
-#include "platform/Places.h"
 #include "platform/linux/SpeechGrammar.h"
 #include "support/Fuzz.h"
+#include "support/FuzzPlaces.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ namespace {
 struct World {
     World() {
         AppLanguage::setRunLanguage(QStringLiteral("en"));
-        platform::Places::setCurrent(platform::Places::macOS(QStringLiteral("/Users/fuzz")));
+        fuzz::usePlaces(platform::Places::macOS(QStringLiteral("/Users/fuzz")));
     }
 };
 

@@ -7,20 +7,25 @@
 #include "commands/CommandsPart.h"
 #include "commands/FrenchCommands.h"
 #include "language/Languages.h"
-#include "platform/Places.h"
 #include "platform/TextRules.h"
 #include "platform/linux/DesktopCatalogue.h"
+#include "support/FakeDrives.h"
 #include "support/Fuzz.h"
+#include "support/FuzzPlaces.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 struct World {
     World() {
         AppLanguage::setRunLanguage(QStringLiteral("en"));
-        platform::Places::setCurrent(platform::Places::macOS(QStringLiteral("/Users/fuzz")));
+        fuzz::usePlaces(platform::Places::macOS(QStringLiteral("/Users/fuzz")));
+        drives.emplace();
     }
+    // Place words ("on <drive>") ask which drives are mounted: none.
+    std::optional<test::FakeDrives> drives;
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 // What the running-apps row reads of other programs: a window's _NET_WM_ICON
 // (first byte even) and a process's environment from /proc (odd).
-#include "platform/Places.h"
 #include "platform/linux/SessionApplications.h"
 #include "platform/linux/WindowIcons.h"
 #include "support/Fuzz.h"
+#include "support/FuzzPlaces.h"
 
 #include <QDir>
 #include <algorithm>
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         places.applicationFolders = {QStringLiteral("/usr/share/applications")};
         places.applicationExtension = QStringLiteral(".desktop");
         places.applicationsInFoldersOnly = true;
-        platform::Places::setCurrent(places);
+        fuzz::usePlaces(places);
         return true;
     }();
     (void)placed;

@@ -10,14 +10,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-25}
 shift || true
-build=build/fuzz
+# QUILLOMAR_FUZZ_BUILD names a build folder already configured with
+# -DQUILLOMAR_FUZZ=ON (CI's one instrumented build); by default the targets
+# get a folder of their own.
+build=${QUILLOMAR_FUZZ_BUILD:-build/fuzz}
 # QUILLOMAR_JOBS caps the build's jobs and the runs at once on a shared machine.
 build_jobs=${QUILLOMAR_JOBS:-$(nproc)}
 jobs=$build_jobs
 ((jobs > 4)) && jobs=4
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOMAR_FUZZ=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if [[ -z "${QUILLOMAR_FUZZ_BUILD:-}" ]]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOMAR_FUZZ=ON \
+        -DQUILLOMAR_TESTS=OFF -DQUILLOMAR_BENCH=OFF \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+fi
 cmake --build "$build" -j "$build_jobs"
 
 targets=("$@")

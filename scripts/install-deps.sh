@@ -30,9 +30,10 @@ PACKAGES=(
     libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
     # the user's idle time, for syncing settings when away
     libx11-dev libxss-dev
-    # tests and benchmarks; clang and its runtime build the fuzz targets (libFuzzer);
+    # tests and benchmarks; clang, its runtime and lld build the fuzz targets (libFuzzer) and CI's
+    # instrumented build;
     # libplist only for the test that checks our property-list coder against it
-    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libplist-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev lld libplist-dev
     # plistutil: the end-to-end tests read the program's binary settings file as XML
     libplist-utils
     # end-to-end tests and running without a display (x11-utils brings xev; tint2 is a

@@ -15,8 +15,9 @@ inline constexpr double childSeconds = 3.0;
 inline constexpr qint64 childAddressBytes = qint64(1) << 30;
 
 // The executable that draws pages (the program itself, set at start-up);
-// empty, the default, draws none.
-void setRenderer(const QString& program);
+// empty, the default, draws none. `seconds` is the child's time limit (a
+// slower build, such as a sanitized one under load, may need more).
+void setRenderer(const QString& program, double seconds = childSeconds);
 QString renderer();
 
 // In the child: draws the first page of the PDF at `path` to fit a `side`

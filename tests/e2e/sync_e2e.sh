@@ -124,9 +124,12 @@ start_computer "$HOME_A" "$DISPLAY_A"
 PID_A=$PROGRAM_PID LOG_A=$PROGRAM_LOG
 step "starting computer B two hours behind"
 # A sanitizer build wants its runtime first among the libraries; the
-# preloaded clock comes first here, which is harmless.
+# preloaded clock comes first here, which is harmless. Its allocator must not
+# read the clock (to time returning memory): the preloaded clock allocates
+# while it starts, and the allocator would wait on itself.
 start_computer "$HOME_B" "$DISPLAY_B" LD_PRELOAD="$FAKETIME_LIB" FAKETIME=-2h \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+    FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1"
 PID_B=$PROGRAM_PID LOG_B=$PROGRAM_LOG
 
 step "the panels' heights at the standard row size"

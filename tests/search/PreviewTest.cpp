@@ -351,7 +351,9 @@ TEST(PreviewerContent, aPdfPageIsDrawnByAChildAndItsFailuresLeaveTheFacts) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        platform::pages::setRenderer(k.renderer);
+        // A page to draw gets a limit that no loaded machine or sanitized
+        // build reaches; the failing children get the program's own limit.
+        platform::pages::setRenderer(k.renderer, k.picture ? 60.0 : platform::pages::childSeconds);
         const PreviewContent content = readPreviewContent(pdf, 400);
         ASSERT_EQ(content.kind,
                   k.picture ? PreviewContent::Kind::picture : PreviewContent::Kind::facts);

@@ -27,15 +27,24 @@ namespace platform::pages {
 namespace {
 QMutex rendererLock;
 QString rendererProgram;
+double rendererSeconds = childSeconds;
 // A PNG of a page no larger than the asked side is far below this.
 constexpr qint64 maxOutputBytes = 64 * 1024 * 1024;
 constexpr int maxSide = 4096;
 } // namespace
 
-void setRenderer(const QString& program) {
+void setRenderer(const QString& program, double seconds) {
     const QMutexLocker lock(&rendererLock);
     rendererProgram = program;
+    rendererSeconds = seconds;
 }
+
+namespace {
+double rendererLimit() {
+    const QMutexLocker lock(&rendererLock);
+    return rendererSeconds;
+}
+} // namespace
 
 QString renderer() {
     const QMutexLocker lock(&rendererLock);
@@ -68,7 +77,7 @@ QImage firstPage(const QString& path, int side) {
     side = std::min(side, maxSide);
     const CapturedTool run = runToolCapturing(
         program, {QString::fromLatin1(pagePreviewOption), path, QString::number(side)},
-        childSeconds, maxOutputBytes);
+        rendererLimit(), maxOutputBytes);
     if (!run.result.succeeded() || run.truncated || run.output.isEmpty())
         return QImage();
     QBuffer buffer;
