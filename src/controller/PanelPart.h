@@ -122,6 +122,10 @@ public:
 
     // Builds the panel and its views, hidden; once, at start.
     void buildPanel();
+    // The edit keys made, the rows read and the panel built, hidden: once,
+    // on the turn after the hotkeys start to work, or sooner by a summons
+    // that comes first.
+    void readyPanel();
     // A rounded card, not yet in any view, styled by the card settings.
     CardView* makeCard(const QRect& frame, double radius);
     // Makes the rows and lays the hidden panel out, so that what a first

@@ -34,6 +34,9 @@ void PanelPart::raisePanelToFront() {
 
 void PanelPart::show() {
     auto& c = ctl();
+    // A summons may come after start has begun but before it readied the panel.
+    if (QuillomarController::shared() == &c)
+        readyPanel();
     if (!panel)
         return;
     if (c.panelLowered) {

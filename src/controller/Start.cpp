@@ -4,6 +4,7 @@
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Accessibility.h"
+#include "platform/Badges.h"
 #include "platform/LanguageSystem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Places.h"
@@ -50,19 +51,19 @@ void QuillomarController::start() {
     settings.set(QStringLiteral("NSAutoFillHeuristicControllerEnabled"), false);
     // 3. to 6.
     useCurrentAppIcon();
-    setUpEditMenu();
-    took("icon and edit menu");
-    loadTabs();
-    took("rows loaded");
-    buildPanel();
-    took("panel built");
-    // 7. A copy running from a disk image may hand over to the moved copy.
-    if (runningFromDiskImage() && offerMoveFromDiskImage())
-        return;
-    // The hotkeys come first: with the rows loaded and the panel built, a
-    // summons can be answered, and everything below can wait for its turn.
+    took("icon");
+    // 7. A copy running from a disk image may hand over to the moved copy;
+    // the panel stands behind the offer.
+    if (runningFromDiskImage()) {
+        readyPanel();
+        if (offerMoveFromDiskImage())
+            return;
+    }
+    // The hotkeys come first: everything below waits for its turn, and a
+    // summons that comes sooner readies the panel itself.
     startEventTap();
     took("hotkeys");
+    platform::mainQueue(this, [this] { readyPanel(); });
     // Right after start, the rows are made once while the panel waits hidden,
     // so that even the first summons only maps it.
     platform::mainQueue(this, [this] {
@@ -82,6 +83,8 @@ void QuillomarController::start() {
         watchInstalledApps();
         // Drives coming and going keep drives rows current.
         watchDrives();
+        // Other applications' counts, heard from now on.
+        platform::BadgeSource::shared().listen();
         took("watchers");
         backUpIfDue();
         startSync();
@@ -125,6 +128,20 @@ void QuillomarController::start() {
         }
         took("menu bar icon, login item, settings file");
     });
+}
+
+void PanelPart::readyPanel() {
+    if (panel)
+        return;
+    StepTimes took;
+    auto& c = ctl();
+    if (!c.editMenu)
+        c.setUpEditMenu();
+    took("edit menu");
+    loadTabs();
+    took("rows loaded");
+    buildPanel();
+    took("panel built");
 }
 
 void QuillomarController::agreementStep() {

@@ -23,6 +23,10 @@ public:
     virtual ~BadgeSource() = default;
     // Empty when nothing is known.
     virtual std::vector<BadgeItem> items() = 0;
+    // Starts hearing what applications tell, for a source that waits to be
+    // asked: the program asks once its hotkeys work, so that reaching the
+    // desktop's bus costs its start nothing. Main thread.
+    virtual void listen() {}
 
     // The installed services' (see Services.h). Ask on the main thread and
     // hand the source to the worker that reads it.

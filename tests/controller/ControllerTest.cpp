@@ -19,11 +19,11 @@ TEST(Controller, startsEmptyAndStartStoresItselfLoadsRowsAndSetsTheIcon) {
 
         c.start();
         EXPECT_EQ(QuillomarController::shared(), &c);
+        // The rows and the icon come right after the start steps.
+        test::env().scheduler->runPending();
         // Nothing stored: the one fallback row.
         ASSERT_EQ(c.customTabs.size(), 1u);
         EXPECT_EQ(c.customTabs[0].name, QStringLiteral("Favorites"));
-        // The icon comes right after the start steps.
-        test::env().scheduler->runPending();
         EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
     }
     // The shared reference is weak: it does not outlive the controller.

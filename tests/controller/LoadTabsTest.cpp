@@ -139,6 +139,7 @@ TEST(LoadTabs, theKeptValueOutlivesTheFallbackAndIsToldOnce) {
     {
         QuillomarController c;
         c.start();
+        test::env().scheduler->runPending();
         c.saveTabs(); // writes the fallback row over the stored list
         test::env().scheduler->runPending();
     }
@@ -169,6 +170,7 @@ TEST(LoadTabs, startLoadsRowsAndMakesTheFirstWorkspace) {
     test::env().settings->set(StartupPart::runningPositionKey, qint64(1));
     QuillomarController c;
     c.start();
+    test::env().scheduler->runPending();
     EXPECT_EQ(names(c.customTabs), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(c.runningPosition, 1);
     ASSERT_EQ(c.workspaces.size(), 1u);
@@ -188,6 +190,8 @@ TEST(LoadTabs, aHundredThousandRowsLoadAndSaveWhole) {
 
     QuillomarController c;
     c.start();
+    // The turn after start reads them; making 100,000 rows is another test's.
+    c.readyPanel();
     ASSERT_EQ(c.customTabs.size(), 100000u);
     EXPECT_EQ(c.customTabs.back().paths, QStringList{"/p/99999"});
     EXPECT_EQ(c.runningPosition, 100000);
@@ -202,6 +206,7 @@ TEST(LoadTabs, aOneMegabyteNameLoadsAndIsSavedUnchanged) {
                               CustomTab::encodeList({CustomTab{huge, {QStringLiteral("/a")}}}));
     QuillomarController c;
     c.start();
+    test::env().scheduler->runPending();
     ASSERT_EQ(c.customTabs.size(), 1u);
     EXPECT_EQ(c.customTabs[0].name, huge);
     c.saveTabs();

@@ -87,17 +87,19 @@ TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     setPlaces(false, false);
     Started s;
     s.c.start();
-    // Ready to answer a summons: the rows read, the panel built, the tap in place.
+    // The tap is in place before anything else; the rows and the panel follow.
     EXPECT_EQ(s.tap->installs, 1);
-    ASSERT_TRUE(s.c.panel);
-    EXPECT_FALSE(s.c.customTabs.empty());
+    EXPECT_FALSE(s.c.panel);
+    EXPECT_TRUE(s.c.customTabs.empty());
     // What can wait has waited: no watcher, no gathering of recent files yet.
     EXPECT_FALSE(s.c.documentWatchTimer.isActive());
     EXPECT_TRUE(test::env().runningApplications->activationWatchers.empty());
     EXPECT_FALSE(s.c.recentRefreshing);
     EXPECT_TRUE(s.c.rows.empty());
     env().scheduler->runPending();
-    // The rows are made while the panel waits hidden.
+    // The rows are read, the panel built and its rows made while it waits hidden.
+    ASSERT_TRUE(s.c.panel);
+    EXPECT_FALSE(s.c.customTabs.empty());
     EXPECT_FALSE(s.c.rows.empty());
     // Only the installed copy watches for a new version's installer.
     EXPECT_FALSE(s.c.isWatchingForInstallers());
@@ -137,6 +139,46 @@ TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     center.post(WorkspaceStore::focusNotification, QStringLiteral("w1"));
     center.post(QStringLiteral("SomethingElse"));
     EXPECT_EQ(s.c.activeWorkspaceID, "w1");
+}
+
+TEST(Start, aSummonsBeforeThePanelIsReadyShowsTheWholePanel) {
+    setPlaces(false, false);
+    const QString a = test::writeFile(QStringLiteral("Work/a.txt"), "a");
+    const QString b = test::writeFile(QStringLiteral("Work/b.txt"), "b");
+    settings().set(
+        StartupPart::tabsKey,
+        QStringLiteral(R"([{"name":"Work","paths":["%1","%2"]},{"name":"Empty","paths":[]}])")
+            .arg(a, b)
+            .toUtf8());
+    Started s;
+    s.c.start();
+    ASSERT_EQ(s.tap->installs, 1);
+    ASSERT_FALSE(s.c.panel);
+    // The hotkey's summons comes before the turn that readies the panel.
+    s.c.openWideFromHotkey();
+    ASSERT_TRUE(s.c.panel);
+    EXPECT_TRUE(s.c.panel->isVisible());
+    const auto shown = [&s] {
+        QStringList rows;
+        for (const SwitcherRow& row : s.c.rows) {
+            QStringList items;
+            for (const SwitcherItem& item : row.items)
+                items << item.name;
+            rows << row.name + QStringLiteral(": ") + items.join(u',');
+        }
+        return rows;
+    };
+    const QStringList whole = shown();
+    EXPECT_TRUE(whole.contains(QStringLiteral("Work: a,b"))) << whole.join(u'|').toStdString();
+    EXPECT_TRUE(s.c.panel->actions().size() >= 6);
+    // The turn that would have readied it changes nothing of what shows.
+    const auto tiles = s.c.rows.size();
+    env().scheduler->runPending();
+    EXPECT_TRUE(s.c.panel->isVisible());
+    EXPECT_EQ(s.c.rows.size(), tiles);
+    EXPECT_EQ(shown(), whole);
+    EXPECT_EQ(s.c.customTabs.size(), 2u);
+    s.c.dismiss();
 }
 
 TEST(Start, theInstalledCopyWatchesForANewVersionsInstaller) {
@@ -341,6 +383,7 @@ TEST(Start, onePressOfTheEditKeysUndoesOrRedoesExactlyOnce) {
     Started s;
     auto& c = s.c;
     c.start();
+    env().scheduler->runPending();
     // Three edits to undo.
     for (const char* name : {"A", "B", "C"}) {
         c.rememberForUndo(QStringLiteral("Add Row"));

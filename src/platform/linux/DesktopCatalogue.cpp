@@ -136,9 +136,12 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
     std::vector<InstalledApp> entries;
     QSet<QString> claimed;
     Programs programs(sources.searchPath);
-    const auto consider = [&](const QString& path, const QString& id) {
+    const auto consider = [&](QString path, const QString& id) {
         if (claimed.contains(id))
             return;
+        // Joined paths keep room to grow; the path is kept by every entry,
+        // so it is kept at its length.
+        path.squeeze();
         const auto entry = cachedDesktopEntry(path);
         // An unreadable file claims nothing: a broken copy of the user's
         // leaves the system's entry in force.

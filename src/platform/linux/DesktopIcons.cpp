@@ -3,12 +3,16 @@
 #include "platform/ApplicationCatalogue.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
+#include "platform/ImageLimits.h"
 #include "platform/Places.h"
 #include "platform/linux/DesktopEntryCache.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
@@ -18,6 +22,52 @@ namespace {
 
 // Far more than a rows view shows; cleared when reached so it stays small.
 constexpr qsizetype maxTypeNames = 8192;
+
+// A picture file a desktop entry names as its icon, read each time at the
+// size asked: a 512-pixel picture drawn at 64 costs a 64-pixel one, and
+// nothing of it stays here (the caller keeps what it draws). Read within the
+// bounds for outside pictures; a file past them draws nothing.
+class SizedFileIconEngine final : public QIconEngine {
+public:
+    explicit SizedFileIconEngine(QString path) : m_path(std::move(path)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        QFile file(m_path);
+        if (size.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return {};
+        QImageReader reader(&file);
+        return QPixmap::fromImage(images::readScaled(reader, std::max(size.width(), size.height()),
+                                                     images::maxIconSide, images::maxFilePixels));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const QSize declared = QImageReader(m_path).size();
+        return declared.isValid() ? images::fitting(declared, std::max(size.width(), size.height()))
+                                  : size;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        if (picture.isNull())
+            return;
+        QSizeF shown = QSizeF(picture.size()) / ratio;
+        shown.scale(rect.size(), Qt::KeepAspectRatio);
+        QRectF where(QPointF(), shown);
+        where.moveCenter(QRectF(rect).center());
+        painter->drawPixmap(where, picture, QRectF(picture.rect()));
+    }
+    QIconEngine* clone() const override { return new SizedFileIconEngine(m_path); }
+    QString key() const override { return QStringLiteral("QuillomarSizedFileIcon"); }
+
+private:
+    QString m_path;
+};
+
+// Drawings scale themselves; only pictures of pixels are read at their size.
+bool isDrawing(const QString& path) {
+    return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -72,7 +122,7 @@ QIcon DesktopIcons::themed(const QStringList& names, const QIcon& fallback) {
             continue;
         if (name.startsWith(u'/')) {
             if (QFileInfo(name).isFile())
-                icon = QIcon(name);
+                icon = isDrawing(name) ? QIcon(name) : QIcon(new SizedFileIconEngine(name));
         } else if (QIcon::hasThemeIcon(name)) {
             icon = QIcon::fromTheme(name);
         }

@@ -181,7 +181,19 @@ QVariantMap readProperties(const QVariant& argument) {
 
 } // namespace
 
-LauncherEntries::LauncherEntries(QDBusConnection bus) : m_bus(std::move(bus)) {
+LauncherEntries::LauncherEntries() : m_bus(QString()) {}
+
+LauncherEntries::LauncherEntries(QDBusConnection bus) : m_bus(QString()) {
+    hear(std::move(bus));
+}
+
+void LauncherEntries::listen() {
+    if (!m_listening)
+        hear(QDBusConnection::sessionBus());
+}
+
+void LauncherEntries::hear(QDBusConnection bus) {
+    m_bus = std::move(bus);
     if (!m_bus.isConnected())
         return;
     // Any sender, any object path; the signature is checked per message.

@@ -100,10 +100,14 @@ namespace platform::xdg {
 class LauncherEntries final : public QObject, public BadgeSource {
     Q_OBJECT
 public:
-    explicit LauncherEntries(QDBusConnection bus = QDBusConnection::sessionBus());
+    // Hears nothing until `listen` reaches the session bus.
+    LauncherEntries();
+    // Hears `bus` from now on.
+    explicit LauncherEntries(QDBusConnection bus);
     ~LauncherEntries() override;
 
     std::vector<BadgeItem> items() override;
+    void listen() override;
     // Whether it hears the bus.
     bool listening() const { return m_listening; }
     // The signal's names.
@@ -115,6 +119,7 @@ private slots:
     void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
+    void hear(QDBusConnection bus);
     QDBusConnection m_bus;
     bool m_listening = false;
     std::mutex m_mutex;

@@ -111,4 +111,42 @@ TEST(DesktopEntries, websiteTilesHaveAPictureWithoutAnyBrowser) {
     platform::Places::setCurrent(platform::Places::macOS(test::env().home));
 }
 
+TEST(DesktopEntries, aPictureFileIconIsReadAtTheSizeDrawnAndSharedByItsEntries) {
+    platform::Places::setCurrent(platform::Places::linuxDesktop());
+    QImage picture(512, 256, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(test::env().home + "/wide.png"));
+    // Past the bounds for outside pictures: drawn as nothing, never decoded.
+    QImage giant(5000, 8, QImage::Format_ARGB32);
+    giant.fill(Qt::green);
+    ASSERT_TRUE(giant.save(test::env().home + "/giant.png"));
+    for (const char* name : {"one", "two", "giant"})
+        test::writeFile(
+            QStringLiteral(".local/share/applications/%1.desktop").arg(name),
+            "[Desktop Entry]\nType=Application\nName=A\nExec=a\nIcon=" + test::env().home.toUtf8() +
+                (qstrcmp(name, "giant") ? "/wide.png\n" : "/giant.png\n"));
+    platform::xdg::DesktopIcons icons;
+    const QString apps = test::env().home + "/.local/share/applications/";
+    const QIcon one = icons.fileIcon(apps + "one.desktop");
+    const QIcon two = icons.fileIcon(apps + "two.desktop");
+    // One icon for both entries: a view that keeps one picture per icon and
+    // size keeps one for both tiles.
+    EXPECT_EQ(one.cacheKey(), two.cacheKey());
+    struct Case {
+        int side;
+        QSize made;
+    };
+    for (const Case k : {Case{64, {64, 32}}, Case{128, {128, 64}}, Case{1024, {512, 256}}}) {
+        SCOPED_TRACE(k.side);
+        const QPixmap drawn = one.pixmap(QSize(k.side, k.side), 1.0);
+        EXPECT_EQ(drawn.size(), k.made);
+        EXPECT_EQ(drawn.toImage().pixelColor(k.made.width() / 2, k.made.height() / 2),
+                  QColor(Qt::blue));
+        EXPECT_EQ(one.actualSize(QSize(k.side, k.side)), k.made);
+    }
+    const QIcon giantIcon = icons.fileIcon(apps + "giant.desktop");
+    EXPECT_TRUE(giantIcon.pixmap(QSize(64, 64), 1.0).isNull());
+    platform::Places::setCurrent(platform::Places::macOS(test::env().home));
+}
+
 } // namespace
