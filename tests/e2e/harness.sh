@@ -128,7 +128,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 export QT_QPA_PLATFORM=xcb
 export LANG=C.UTF-8
 # The program says when its hotkeys work (see wait_for_hotkeys).
-export QT_LOGGING_RULES="quillomar.hotkeys.debug=true"
+export QT_LOGGING_RULES="quillomar.hotkeys.debug=true;quillomar.start.debug=true"
 
 # --- no network -------------------------------------------------------------
 
@@ -270,9 +270,12 @@ stacked_above() {
     ((a >= 0 && b >= 0 && a > b))
 }
 
-wait_for_hotkeys() { # the program started last sees the keyboard: its key tap is installed
+wait_for_hotkeys() { # the program started last sees the keyboard: its key tap is installed,
+    # and its panel, made on the turn after, is ready to show at once
     wait_until 30 grep -q "the key tap is installed" "$PROGRAM_LOG" ||
         fail "the program's hotkeys did not start"
+    wait_until 30 grep -q "^quillomar.start: panel built" "$PROGRAM_LOG" ||
+        fail "the program's panel was not built"
 }
 
 # Both taps from one xdotool process: two processes, each started on a loaded
