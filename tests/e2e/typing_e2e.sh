@@ -201,6 +201,10 @@ wait_until 10 eval '! is_mapped $PANEL' || fail "the panel stayed after opening"
 
 step "without a search, the arrows move the selection over the tiles"
 summon
+# The program just opened may map its window after the panel came up: the
+# keys are sent once the panel has the keyboard.
+wait_until 10 eval '[[ $(xdotool getactivewindow 2>/dev/null) == "$PANEL" ]]' ||
+    fail "the panel did not take the keyboard"
 press Right Right Return
 wait_until 10 opened otter || fail "Right, Right and Return did not open the second tile, Otter Mail"
 wait_until 10 eval '! is_mapped $PANEL' || fail "the panel stayed after opening"
