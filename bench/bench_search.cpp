@@ -51,13 +51,10 @@ void BM_matchesNone(benchmark::State& state) {
 }
 BENCHMARK(BM_matchesNone);
 
-// One tolerant pass over 10,000 tiles (a mistyped query matching nothing by
-// name), with the names' cut into characters kept from the pass before (1) or
-// thrown away before each pass (0), as every keystroke used to cut them.
-void BM_tolerantPass(benchmark::State& state) {
+// One row of 10,000 tiles named by two words and a number ("report budget 12").
+void fillWordRow(QuillomarController& c) {
     const char* words[] = {"report", "budget", "holiday", "notes", "invoice", "draft",
                            "photo",  "letter", "summary", "plan",  "agenda",  "music"};
-    QuillomarController c;
     std::vector<SwitcherItem> items;
     for (int i = 0; i < 10000; ++i)
         items.push_back(SwitcherItem{.name = QStringLiteral("%1 %2 %3")
@@ -65,6 +62,14 @@ void BM_tolerantPass(benchmark::State& state) {
                                                       QString::fromLatin1(words[(i / 12) % 12]))
                                                  .arg(i)});
     c.rows.emplace_back(QStringLiteral("R"), std::move(items));
+}
+
+// One tolerant pass over 10,000 tiles (a mistyped query matching nothing by
+// name), with the names' cut into characters kept from the pass before (1) or
+// thrown away before each pass (0), as every keystroke used to cut them.
+void BM_tolerantPass(benchmark::State& state) {
+    QuillomarController c;
+    fillWordRow(c);
     c.setSearchText(QStringLiteral("sumary"));
     c.searchReading.fuzzyAllowed = true;
     const bool kept = state.range(0) == 1;
@@ -82,16 +87,8 @@ BENCHMARK(BM_tolerantPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The search pass alone after a key, over 10,000 tiles in memory, for a text
 // matching many tiles from the first (0) and one matching only the last (1).
 void BM_searchPass(benchmark::State& state) {
-    const char* words[] = {"report", "budget", "holiday", "notes", "invoice", "draft",
-                           "photo",  "letter", "summary", "plan",  "agenda",  "music"};
     QuillomarController c;
-    std::vector<SwitcherItem> items;
-    for (int i = 0; i < 10000; ++i)
-        items.push_back(SwitcherItem{.name = QStringLiteral("%1 %2 %3")
-                                                 .arg(QString::fromLatin1(words[i % 12]),
-                                                      QString::fromLatin1(words[(i / 12) % 12]))
-                                                 .arg(i)});
-    c.rows.emplace_back(QStringLiteral("R"), std::move(items));
+    fillWordRow(c);
     c.setSearchText(state.range(0) == 0 ? QStringLiteral("rep") : QStringLiteral("9999"));
     c.applySearch(false);
     for (auto _ : state)
