@@ -113,6 +113,9 @@ public:
     WorkspacePillBar* workspacePillBar = nullptr;
     // Lowered to the normal level behind a stay-open application's windows.
     bool panelLowered = false;
+    // Set as start begins: from then on a summons readies the panel itself if
+    // start has not yet; a panel built by hand (tests) is left alone.
+    bool startBegun = false;
     // Marks the fill inside a card, whatever its look.
     static inline const QString solidFillID = QStringLiteral("solidFill");
     static constexpr bool liquidGlassAvailable = false;

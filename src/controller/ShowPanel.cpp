@@ -35,7 +35,7 @@ void PanelPart::raisePanelToFront() {
 void PanelPart::show() {
     auto& c = ctl();
     // A summons may come after start has begun but before it readied the panel.
-    if (QuillomarController::shared() == &c)
+    if (startBegun)
         readyPanel();
     if (!panel)
         return;

@@ -47,6 +47,7 @@ void QuillomarController::start() {
     auto& settings = platform::SettingsStore::standard();
     // 1. The shared reference comes first: services started below may ask for it.
     s_shared = this;
+    startBegun = true;
     // 2. A key the system's text fields read; kept for settings files that carry it.
     settings.set(QStringLiteral("NSAutoFillHeuristicControllerEnabled"), false);
     // 3. to 6.

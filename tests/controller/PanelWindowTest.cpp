@@ -521,6 +521,32 @@ TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
     EXPECT_EQ(shape(), firstShowing);
 }
 
+// Each displayed row's name and its tiles' names and entries.
+QStringList tilesOf(const std::vector<SwitcherRow>& rows) {
+    QStringList out;
+    for (const SwitcherRow& row : rows) {
+        QStringList tiles;
+        for (const SwitcherItem& item : row.items)
+            tiles << item.name + u'=' + item.pinnedPath.value_or(QString());
+        out << row.name + QStringLiteral(": ") + tiles.join(QStringLiteral(", "));
+    }
+    return out;
+}
+
+// The search as it stands applied again with every row made from scratch
+// shows the same tiles, layout, matches and selection.
+void expectTheSameOverRowsMadeAgain(QuillomarController& c) {
+    const QStringList tiles = tilesOf(c.rows);
+    const std::string shape = shapeOf(c);
+    const auto matches = c.searchReading.matches;
+    const std::pair selection(c.selRow, c.selCol);
+    c.applySearch(true);
+    EXPECT_EQ(tilesOf(c.rows), tiles);
+    EXPECT_EQ(shapeOf(c), shape);
+    EXPECT_EQ(c.searchReading.matches, matches);
+    EXPECT_EQ(std::pair(c.selRow, c.selCol), selection);
+}
+
 // The search bar coming with the first key changes the frame alone: the panel
 // is laid out as a rebuild would lay it out, matches and all, and no row is
 // made again.
@@ -545,24 +571,8 @@ TEST(PanelWindow, theFirstKeyShowsTheBarWithoutRebuildingTheRows) {
     ASSERT_EQ(c.searchReading.matches.size(), 1u);
     EXPECT_EQ(c.searchReading.matches.front(), second);
     EXPECT_EQ(std::pair(c.selRow, c.selCol), second);
-    const std::string typed = shapeOf(c);
-
-    // The same text applied with every row made again.
-    c.applySearch(true);
+    expectTheSameOverRowsMadeAgain(c);
     EXPECT_GT(c.switcherView->rebuildCount(), rebuilds);
-    EXPECT_EQ(shapeOf(c), typed);
-}
-
-// Each displayed row's name and its tiles' names and entries.
-QStringList tilesOf(const std::vector<SwitcherRow>& rows) {
-    QStringList out;
-    for (const SwitcherRow& row : rows) {
-        QStringList tiles;
-        for (const SwitcherItem& item : row.items)
-            tiles << item.name + u'=' + item.pinnedPath.value_or(QString());
-        out << row.name + QStringLiteral(": ") + tiles.join(QStringLiteral(", "));
-    }
-    return out;
 }
 
 // The bar coming with the first key and going with Escape leaves the panel as
@@ -591,17 +601,8 @@ TEST(PanelWindow, theBarComingAndGoingShowsWhatAFullRebuildShows) {
                                                    "one2.example=https://one2.example")))
         << typedTiles.join(u'\n').toStdString();
     EXPECT_TRUE(typedTiles.join(u'\n').contains(QStringLiteral("=https://three.example")));
-    const std::string typedShape = shapeOf(c);
-    const auto typedMatches = c.searchReading.matches;
-    const std::pair typedSelection(c.selRow, c.selCol);
-    EXPECT_FALSE(typedMatches.empty());
-
-    // The same text over rows made again from scratch.
-    c.applySearch(true);
-    EXPECT_EQ(tilesOf(c.rows), typedTiles);
-    EXPECT_EQ(shapeOf(c), typedShape);
-    EXPECT_EQ(c.searchReading.matches, typedMatches);
-    EXPECT_EQ(std::pair(c.selRow, c.selCol), typedSelection);
+    EXPECT_FALSE(c.searchReading.matches.empty());
+    expectTheSameOverRowsMadeAgain(c);
 
     c.escapePressed();
     ASSERT_FALSE(c.searchBar->isVisibleTo(c.panel.get()));
