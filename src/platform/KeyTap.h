@@ -38,6 +38,13 @@ struct TapKeyEvent {
     double time = 0;
 };
 
+// A key event as the display server stamped it: its key code and its time
+// in the server's milliseconds.
+struct KeyStamp {
+    quint32 keycode = 0;
+    quint64 millis = 0;
+};
+
 // A mouse button pressed or released anywhere on the display, with where the
 // pointer was when the tap saw it (X pixels of the root window).
 struct TapButtonEvent {
@@ -140,11 +147,16 @@ public:
     // The pointer's position now, X pixels of the root window; nothing
     // without a display.
     virtual std::optional<QPoint> pointerLocation() const { return std::nullopt; }
-    // The modifier keys held now, as the tap saw them pressed and released
-    // (it sees every key whoever has the keyboard, so a release that reached
-    // the screen before a window took the keyboard counts); events already
-    // sent are read first. Nothing while not installed.
-    virtual std::optional<EventFlags> heldModifierFlags() { return std::nullopt; }
+    // The modifier keys held, as the tap saw them pressed and released (it
+    // sees every key whoever has the keyboard, so a release that reached the
+    // screen before a window took the keyboard counts); events already sent
+    // are read first. With a key event's stamp, those held when that key went
+    // down, if the tap saw it; else those held now. Nothing while not
+    // installed.
+    virtual std::optional<EventFlags> heldModifierFlags(std::optional<KeyStamp> key = {}) {
+        (void)key;
+        return std::nullopt;
+    }
 
     // The installed services' tap (see Services.h): X11's, or one that
     // installs nothing.

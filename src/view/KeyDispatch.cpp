@@ -6,9 +6,10 @@
 
 #include <QKeyEvent>
 
-Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent) {
+Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent,
+                                    std::optional<platform::KeyStamp> key) {
     const std::optional<platform::EventFlags> flags =
-        platform::KeyTap::shared().heldModifierFlags();
+        platform::KeyTap::shared().heldModifierFlags(key);
     if (!flags)
         return fromEvent;
     namespace f = platform::modifierFlags;
@@ -26,7 +27,8 @@ Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent) {
 }
 
 KeyPress KeyPress::from(const QKeyEvent& event) {
-    return {event.key(), heldModifiers(event.modifiers()), event.text(),
+    const platform::KeyStamp stamp{event.nativeScanCode(), event.timestamp()};
+    return {event.key(), heldModifiers(event.modifiers(), stamp), event.text(),
             platform::KeyCharacters::shared().ignoringModifiers(event), event.nativeScanCode()};
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/KeyTap.h"
+
 #include <QString>
 #include <Qt>
 #include <QtGlobal>
+#include <optional>
 
 class QKeyEvent;
 class SwitcherHost;
@@ -27,11 +30,14 @@ struct KeyPress {
     static KeyPress from(const QKeyEvent& event);
 };
 
-// The modifiers held now: the key tap's when it is installed (it saw every
+// The modifiers held: the key tap's when it is installed (it saw every
 // release, also one that reached the screen before the panel took the
 // keyboard, which the window's own events may still count as held), else the
-// event's. Other flags of the event (keypad) are kept.
-Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent);
+// event's. For a key, those held as it went down, so that a chord's release
+// read since does not count; else those held now. Other flags of the event
+// (keypad) are kept.
+Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent,
+                                    std::optional<platform::KeyStamp> key = {});
 
 // The X key code of the C key, wherever the layout puts its letter.
 inline constexpr quint32 cKeyScanCode = 54;

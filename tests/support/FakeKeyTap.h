@@ -40,7 +40,10 @@ public:
     bool isHoldingKeyboard() const override { return m_holding; }
     // The modifiers the tap saw held; nothing: as a tap not installed.
     std::optional<platform::EventFlags> heldFlags;
-    std::optional<platform::EventFlags> heldModifierFlags() override { return heldFlags; }
+    std::optional<platform::EventFlags>
+    heldModifierFlags(std::optional<platform::KeyStamp>) override {
+        return heldFlags;
+    }
 
     // Pointer watching: whether it is on, how often it was switched, and
     // where the pointer is (X pixels of the root); nothing = no display.

@@ -1,5 +1,6 @@
 #include "platform/linux/KeyTranslator.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -177,6 +178,25 @@ qint64 KeyTranslator::keyCode(std::uint32_t keysym) {
         keysym >= XKB_KEY_A && keysym <= XKB_KEY_Z ? keysym - XKB_KEY_A + XKB_KEY_a : keysym;
     const auto it = codes.find(lower);
     return it == codes.end() ? keyCodes::unknown : it->second;
+}
+
+void ModifierHistory::record(std::uint8_t keycode, bool press, std::uint32_t serverMillis,
+                             EventFlags after) {
+    m_entries[m_next] = Entry{serverMillis, keycode, press, after};
+    m_next = (m_next + 1) % m_entries.size();
+    m_count = std::min(m_count + 1, m_entries.size());
+}
+
+std::optional<EventFlags> ModifierHistory::afterPress(std::uint8_t keycode,
+                                                      std::uint32_t serverMillis) const {
+    // The newest first: a key pressed again at the same millisecond is the
+    // later press.
+    for (std::size_t i = 1; i <= m_count; ++i) {
+        const Entry& e = m_entries[(m_next + m_entries.size() - i) % m_entries.size()];
+        if (e.press && e.keycode == keycode && e.millis == serverMillis)
+            return e.after;
+    }
+    return std::nullopt;
 }
 
 } // namespace platform::x11

@@ -52,4 +52,27 @@ private:
     bool m_haveTime = false;
 };
 
+// The modifier flags after each of the latest raw key events. A window reads
+// its key events later than the tap reads the raw ones; a quick chord's
+// release read meanwhile must not take the modifier off the key it went with.
+class ModifierHistory {
+public:
+    void record(std::uint8_t keycode, bool press, std::uint32_t serverMillis, EventFlags after);
+    // The flags right after the press of that key at that server time, if
+    // it is among the latest events.
+    std::optional<EventFlags> afterPress(std::uint8_t keycode, std::uint32_t serverMillis) const;
+
+private:
+    struct Entry {
+        std::uint32_t millis = 0;
+        std::uint8_t keycode = 0;
+        bool press = false;
+        EventFlags after = 0;
+    };
+    // Keys typed faster than windows read them: a few dozen at most.
+    std::array<Entry, 64> m_entries{};
+    std::size_t m_next = 0;
+    std::size_t m_count = 0;
+};
+
 } // namespace platform::x11

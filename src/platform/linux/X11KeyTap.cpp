@@ -401,6 +401,7 @@ void X11KeyTap::translate(std::uint8_t keycode, bool press, std::uint32_t server
     const double time = m_translator.seconds(serverMillis);
     const std::optional<TapKeyEvent> out =
         press ? m_translator.press(keycode, time) : m_translator.release(keycode, time);
+    m_modifierHistory.record(keycode, press, serverMillis, m_translator.flags());
     if (out && onKey)
         onKey(*out);
 }
@@ -467,13 +468,17 @@ void X11KeyTap::releaseKeyboard(quintptr window) {
     xcb_flush(m_connection);
 }
 
-std::optional<EventFlags> X11KeyTap::heldModifierFlags() {
+std::optional<EventFlags> X11KeyTap::heldModifierFlags(std::optional<KeyStamp> key) {
     if (!m_connection)
         return std::nullopt;
     // A key another window just got came with its raw events to us too.
     readEvents();
     if (!m_connection)
         return std::nullopt;
+    if (key && key->keycode <= 255)
+        if (const auto then = m_modifierHistory.afterPress(static_cast<std::uint8_t>(key->keycode),
+                                                           static_cast<std::uint32_t>(key->millis)))
+            return then;
     return m_translator.flags();
 }
 

@@ -37,7 +37,7 @@ public:
     bool isHoldingKeyboard() const override { return m_holding; }
     bool watchPointer(bool on) override;
     std::optional<QPoint> pointerLocation() const override;
-    std::optional<EventFlags> heldModifierFlags() override;
+    std::optional<EventFlags> heldModifierFlags(std::optional<KeyStamp> key) override;
 
 private:
     void teardown();
@@ -69,6 +69,7 @@ private:
     xkb_state* m_state = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
     KeyTranslator m_translator;
+    ModifierHistory m_modifierHistory;
 
     std::optional<KeyCombination> m_combination;
     struct Grab {

@@ -141,4 +141,47 @@ TEST(KeyTranslator, letsServerTimesGrowThroughTheirWrap) {
     EXPECT_NEAR(after - before, 0.512, 1e-9);
 }
 
+// A Ctrl+Y typed quickly: by the time the window reads the Y, the tap has
+// read Ctrl's release too. The Y is judged by what was held when it went down.
+TEST(ModifierHistory, givesTheModifiersHeldWhenTheKeyWentDown) {
+    KeyTranslator t;
+    t.setKeymap(usKeys());
+    platform::x11::ModifierHistory history;
+    const auto key = [&](bool press, std::uint8_t code, std::uint32_t millis) {
+        press ? t.press(code, millis / 1000.0) : t.release(code, millis / 1000.0);
+        history.record(code, press, millis, t.flags());
+    };
+    key(true, kCtrlL, 100);
+    key(true, kQ, 110);
+    key(false, kQ, 112);
+    key(false, kCtrlL, 115);
+    key(true, kQ, 120); // the same key again, alone
+    key(true, kShiftL, 130);
+    key(true, kA, 130);
+    EXPECT_EQ(t.flags(), f::shift);
+
+    struct Case {
+        std::uint8_t code;
+        std::uint32_t millis;
+        std::optional<platform::EventFlags> held;
+    };
+    for (const Case& c : std::vector<Case>{
+             {kQ, 110, f::command},
+             {kQ, 120, 0},
+             {kA, 130, f::shift},
+             {kCtrlL, 100, f::command}, // a modifier counts itself
+             {kQ, 112, std::nullopt},   // a release is no press
+             {kA, 110, std::nullopt},   // no such press
+         }) {
+        SCOPED_TRACE(testing::Message() << int(c.code) << " at " << c.millis);
+        EXPECT_EQ(history.afterPress(c.code, c.millis), c.held);
+    }
+
+    // Only the latest events are kept: a key long gone is not found.
+    for (std::uint32_t i = 0; i < 100; ++i)
+        key(i % 2 == 0, kSpace, 200 + i);
+    EXPECT_EQ(history.afterPress(kQ, 110), std::nullopt);
+    EXPECT_EQ(history.afterPress(kSpace, 298), f::shift);
+}
+
 } // namespace
