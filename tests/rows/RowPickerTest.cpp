@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -170,10 +171,13 @@ TEST(RowPicker, aClickOnALineTicksLikeItsBox) {
 // once, every other item can be ticked, and what is not examined yet is
 // greyed and not taken.
 TEST(RowPicker, itemsAreExaminedInTheBackgroundAndAHungOneBlocksNothing) {
-    QSemaphore hung;
-    const auto slow = [&](const QString& entry) {
+    // The examining thread outlives the picker (nothing waits for a hung
+    // item), so it holds the drive it waits on: freed after the test ends,
+    // it would wake on a semaphore that is gone.
+    const auto hung = std::make_shared<QSemaphore>();
+    const auto slow = [hung](const QString& entry) {
         if (entry == QLatin1String("/mnt/hung/file"))
-            hung.tryAcquire(1, 20000); // a network drive that does not answer
+            hung->tryAcquire(1, 20000); // a network drive that does not answer
         return examine(entry);
     };
     const std::vector<CustomTab> rows{CustomTab{"Work", {"/mnt/hung/file", "/b"}},
@@ -191,7 +195,7 @@ TEST(RowPicker, itemsAreExaminedInTheBackgroundAndAHungOneBlocksNothing) {
     });
     result = RowPicker::run("Add Rows", "Tick", rows, slow, describe, std::nullopt, "Add");
     RowPicker::setScript({});
-    hung.release();
+    hung->release();
     ASSERT_TRUE(result);
     EXPECT_EQ(summary(result), QStringList{"More:/a,/c"});
 }
