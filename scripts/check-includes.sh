@@ -22,7 +22,6 @@ controller_users=(
     src/commands/
     src/install/
     src/rows/
-    src/settings/
     src/tiles/
     src/view/ContextActions.cpp
     src/view/ContextMenuView.cpp
