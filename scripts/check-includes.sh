@@ -40,7 +40,8 @@ controller_users=(
     tests/search/LookUpTest.cpp
     tests/search/MediaPreviewTest.cpp
     tests/search/PreviewTest.cpp
-    tests/settings/
+    tests/settings/SettingsMenuTableTest.cpp
+    tests/settings/SettingsMenuTest.cpp
     tests/summon/ClicksElsewhereTest.cpp
     tests/summon/HotkeyPathTest.cpp
     tests/summon/MenuBarItemTest.cpp
