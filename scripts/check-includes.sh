@@ -22,7 +22,6 @@ controller_users=(
     src/commands/
     src/install/
     src/rows/
-    src/settings/
     src/tiles/
     src/view/ContextActions.cpp
     src/view/ContextMenuView.cpp
@@ -41,7 +40,8 @@ controller_users=(
     tests/search/LookUpTest.cpp
     tests/search/MediaPreviewTest.cpp
     tests/search/PreviewTest.cpp
-    tests/settings/
+    tests/settings/SettingsMenuTableTest.cpp
+    tests/settings/SettingsMenuTest.cpp
     tests/summon/ClicksElsewhereTest.cpp
     tests/summon/HotkeyPathTest.cpp
     tests/summon/MenuBarItemTest.cpp

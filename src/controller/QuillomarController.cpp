@@ -11,7 +11,8 @@ QPointer<QuillomarController> QuillomarController::s_shared;
 QuillomarController::QuillomarController()
     : SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
       RecentPart(static_cast<RecentNeeds&>(*this)),
-      WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), AssistantPart(m_assistantNeeds) {
+      WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), SettingsPart(m_settingsNeeds),
+      AssistantPart(m_assistantNeeds) {
     watchSearch([this](const SearchReading&) { followSearch(); });
     followPreferences();
 }

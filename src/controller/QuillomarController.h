@@ -8,6 +8,7 @@
 #include "controller/AssistantNeedsMet.h"
 #include "controller/PanelPart.h"
 #include "controller/SearchNeedsMet.h"
+#include "controller/SettingsNeedsMet.h"
 #include "controller/SummonNeedsMet.h"
 #include "foldercolors/FolderColorsPart.h"
 #include "install/InstallPart.h"
@@ -231,6 +232,7 @@ private:
     AssistantNeedsMet m_assistantNeeds{*this};
     SummonNeedsMet m_summonNeeds{*this};
     SearchNeedsMet m_searchNeeds{*this};
+    SettingsNeedsMet m_settingsNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;

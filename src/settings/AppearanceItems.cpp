@@ -1,7 +1,6 @@
 // The settings menu's own switches, choices and sliders: the sidebar's icon
 // size and spacing, the name-label sizes, the row and indicator switches and
 // the two file-search switches.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -35,18 +34,17 @@ QAction* submenuItem(QMenu* menu, const QString& title, const char* symbol) {
 }
 
 // Whether the panel shows the layout a setting belongs to right now.
-bool showsLayout(QuillomarController& c, bool sidebar) {
-    return c.isPanelVisible() && PanelMetrics::storedSidebarSide().has_value() == sidebar;
+bool showsLayout(const SettingsNeeds& needs, bool sidebar) {
+    return needs.panelShowing() && PanelMetrics::storedSidebarSide().has_value() == sidebar;
 }
 
 // Runs `step` once the menu has closed.
-void afterMenu(QuillomarController& c, std::function<void(QuillomarController&)> step) {
-    QPointer<QuillomarController> weak(&c);
-    platform::mainQueue(&c, [weak, step = std::move(step)] {
-        if (weak)
-            step(*weak);
-    });
+void afterMenu(SettingsNeeds& needs, std::function<void()> step) {
+    platform::mainQueue(needs.owner(), std::move(step));
 }
+
+// What a control made here carries: the tag its label is found again by.
+constexpr const char* tagProperty = "tag";
 
 } // namespace
 
@@ -69,7 +67,7 @@ QAction* SettingsPart::makePointsSliderItem(QWidget* parent, const QString& titl
     view->setFixedSize(240, 52);
 
     auto* label = new QLabel(L(pointsText(value)), view);
-    label->setProperty(PanelPart::tagProperty, pointsLabelTag);
+    label->setProperty(tagProperty, pointsLabelTag);
     label->setFont(pointFont(12));
     makeSecondary(label);
     // The frames are given from the bottom; here from the top.
@@ -85,11 +83,8 @@ QAction* SettingsPart::makePointsSliderItem(QWidget* parent, const QString& titl
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setTracking(true);
     slider->setGeometry(18, 52 - 6 - 22, 204, 22);
-    QPointer<QuillomarController> weak(&ctl());
-    QObject::connect(slider, &QSlider::valueChanged, &ctl(), [weak, slider, moved] {
-        if (weak)
-            (static_cast<SettingsPart&>(*weak).*moved)(slider);
-    });
+    QObject::connect(slider, &QSlider::valueChanged, m_needs.owner(),
+                     [this, slider, moved] { (this->*moved)(slider); });
 
     auto* holder = new QWidgetAction(menu);
     holder->setDefaultWidget(view);
@@ -103,12 +98,12 @@ void SettingsPart::pillSliderMoved(QSlider* slider, const QString& key, bool sid
     const double points = halfPoints(slider->value() / 2.0);
     if (QWidget* view = slider->parentWidget())
         for (QLabel* label : view->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            if (label->property(PanelPart::tagProperty).toInt() == pointsLabelTag)
+            if (label->property(tagProperty).toInt() == pointsLabelTag)
                 label->setText(L(pointsText(points)));
     store().set(key, points);
     // The menu stays open while dragging: the panel follows at once.
-    if (showsLayout(ctl(), sidebar))
-        ctl().reload();
+    if (showsLayout(m_needs, sidebar))
+        m_needs.rebuildPanel();
 }
 
 void SettingsPart::widePillSliderMoved(QSlider* slider) {
@@ -121,47 +116,47 @@ void SettingsPart::sidebarPillSliderMoved(QSlider* slider) {
 
 QAction* SettingsPart::makeSidebarIconSizeItem(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    QuillomarController& c = ctl();
-    const QString current = c.sidebarIconSizeSetting();
+    const QString current = m_needs.panelMetrics().sidebarIconSizeSetting();
     for (const auto& choice : PanelMetrics::iconSizeChoices) {
         QAction* item = menu->addAction(L(choice.name));
         item->setData(choice.name);
         item->setCheckable(true);
         item->setChecked(choice.name == current);
-        QObject::connect(item, &QAction::triggered, &c,
-                         [&c, item] { c.sidebarIconSizeChosen(item); });
+        QObject::connect(item, &QAction::triggered, m_needs.owner(),
+                         [this, item] { sidebarIconSizeChosen(item); });
     }
     return submenuItem(menu, QStringLiteral("Icon Size"), "square.resize");
 }
 
 QAction* SettingsPart::makeSidebarSpacingItem(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    QuillomarController& c = ctl();
-    const double current = c.sidebarSpacingSetting();
+    const double current = m_needs.panelMetrics().sidebarSpacingSetting();
     for (const auto& choice : PanelMetrics::spacingChoices) {
         QAction* item = menu->addAction(L(choice.name));
         item->setData(choice.width);
         item->setCheckable(true);
         item->setChecked(std::abs(choice.width - current) < 0.5);
-        QObject::connect(item, &QAction::triggered, &c,
-                         [&c, item] { c.sidebarSpacingChosen(item); });
+        QObject::connect(item, &QAction::triggered, m_needs.owner(),
+                         [this, item] { sidebarSpacingChosen(item); });
     }
     return submenuItem(menu, QStringLiteral("Icon Spacing"), "arrow.left.and.right");
 }
 
 void SettingsPart::fillSpacingMenu(QMenu* menu) {
-    QuillomarController& c = ctl();
+    SettingsNeeds& needs = m_needs;
     QAction* fit = menu->addAction(symbolIcon(QStringLiteral("arrow.up.left.and.arrow.down.right")),
                                    L(QStringLiteral("Fit to Screen")));
-    QObject::connect(fit, &QAction::triggered, &c, [&c] { c.fitSpacingChosen(); });
+    QObject::connect(fit, &QAction::triggered, needs.owner(),
+                     [&needs] { needs.fitSpacingLater(); });
     menu->addSeparator();
-    const double current = c.spacingSetting();
+    const double current = needs.panelMetrics().spacingSetting();
     for (const auto& choice : PanelMetrics::spacingChoices) {
         QAction* item = menu->addAction(L(choice.name));
         item->setData(choice.width);
         item->setCheckable(true);
         item->setChecked(std::abs(choice.width - current) < 0.5);
-        QObject::connect(item, &QAction::triggered, &c, [&c, item] { c.spacingChosen(item); });
+        QObject::connect(item, &QAction::triggered, needs.owner(),
+                         [this, item] { spacingChosen(item); });
     }
 }
 
@@ -182,9 +177,10 @@ void SettingsPart::sidebarSpacingChosen(const QAction* item) {
     if (!points)
         return;
     store().set(PanelMetrics::sidebarSpacingKey, *points);
-    afterMenu(ctl(), [](QuillomarController& c) {
-        if (showsLayout(c, true))
-            c.reload();
+    SettingsNeeds& needs = m_needs;
+    afterMenu(needs, [&needs] {
+        if (showsLayout(needs, true))
+            needs.rebuildPanel();
     });
 }
 
@@ -192,9 +188,10 @@ void SettingsPart::sidebarIconSizeChosen(const QAction* item) {
     if (!item || item->data().typeId() != QMetaType::QString)
         return;
     store().set(PanelMetrics::sidebarIconSizeKey, item->data().toString());
-    afterMenu(ctl(), [](QuillomarController& c) {
-        if (showsLayout(c, true))
-            c.reload();
+    SettingsNeeds& needs = m_needs;
+    afterMenu(needs, [&needs] {
+        if (showsLayout(needs, true))
+            needs.rebuildPanel();
     });
 }
 
@@ -203,35 +200,38 @@ void SettingsPart::spacingChosen(const QAction* item) {
     if (!points)
         return;
     const double chosen = *points;
-    afterMenu(ctl(), [chosen](QuillomarController& c) { c.setSpacing(chosen); });
+    SettingsNeeds& needs = m_needs;
+    afterMenu(needs, [&needs, chosen] { needs.useSpacing(chosen); });
 }
 
 void SettingsPart::toggleRunningDots() {
     store().set(PanelMetrics::showDotsKey, !PanelMetrics::current().showsRunningDots());
     // Only the dots change: a redraw, no rebuild.
-    ctl().switcherViewNeedsDisplay();
+    m_needs.redrawRows();
 }
 
 void SettingsPart::toggleRunningRow() {
     store().set(PanelMetrics::showRunningKey, !PanelMetrics::current().showsRunningRow());
-    afterMenu(ctl(), [](QuillomarController& c) { c.reload(); });
+    SettingsNeeds& needs = m_needs;
+    afterMenu(needs, [&needs] { needs.rebuildPanel(); });
 }
 
 void SettingsPart::toggleRowCards() {
     store().set(PanelMetrics::rowCardsKey, !PanelMetrics::current().usesRowCards());
-    afterMenu(ctl(), [](QuillomarController& c) { c.reload(); });
+    SettingsNeeds& needs = m_needs;
+    afterMenu(needs, [&needs] { needs.rebuildPanel(); });
 }
 
 void SettingsPart::toggleHideSystemFiles() {
-    store().set(SearchPart::hideSystemKey, !SearchPart::hidesSystemFiles());
+    m_needs.flip(SettingsNeeds::Switch::hideSystemFiles);
     // The next search runs under the new setting.
-    ctl().spotlightResults.reset();
+    m_needs.forgetFileLookUp();
 }
 
 void SettingsPart::toggleCatalogSearch() {
-    store().set(SearchPart::catalogSearchKey, !SearchPart::searchesWithoutSpotlight());
-    ctl().spotlightResults.reset();
-    if (SearchPart::searchesWithoutSpotlight())
+    m_needs.flip(SettingsNeeds::Switch::searchWithoutLocator);
+    m_needs.forgetFileLookUp();
+    if (m_needs.isOn(SettingsNeeds::Switch::searchWithoutLocator))
         FileNameIndex::shared().start();
     else
         FileNameIndex::shared().stop();

@@ -1,6 +1,5 @@
 // Opening at login: the first registration of the installed copy, following
 // it when the program moved, and the menu's switch.
-#include "controller/QuillomarController.h"
 #include "platform/DialogService.h"
 #include "platform/LoginItem.h"
 #include "platform/Places.h"
@@ -8,8 +7,14 @@
 #include "platform/SettingsStore.h"
 #include "settings/SettingsPart.h"
 
+namespace {
+bool installedCopy() {
+    return platform::Places::current().installedCopy;
+}
+} // namespace
+
 void SettingsPart::setUpLoginItemIfNeeded() {
-    if (!QuillomarController::isInstalledCopy())
+    if (!installedCopy())
         return;
     auto& store = platform::SettingsStore::standard();
     auto& item = platform::LoginItem::shared();
@@ -32,12 +37,12 @@ void SettingsPart::setUpLoginItemIfNeeded() {
 
 bool SettingsPart::opensAtLogin() {
     // Only the installed copy asks the system; elsewhere it never counts.
-    return QuillomarController::isInstalledCopy() &&
+    return installedCopy() &&
            platform::LoginItem::shared().status() == platform::LoginItem::Status::enabled;
 }
 
 void SettingsPart::toggleLogin() {
-    if (QuillomarController::isInstalledCopy()) {
+    if (installedCopy()) {
         auto& item = platform::LoginItem::shared();
         if (item.status() == platform::LoginItem::Status::enabled)
             item.unregisterItem();
@@ -45,15 +50,15 @@ void SettingsPart::toggleLogin() {
             item.registerItem();
         return;
     }
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] {
-        self->dismiss();
-        self->bringToFront();
+    SettingsNeeds& needs = m_needs;
+    platform::mainQueue(needs.owner(), [&needs] {
+        needs.putPanelAway();
+        needs.bringProgramForward();
         platform::DialogService::shared().runAlert(
             {QStringLiteral("Open at Login works from the installed app"),
              QStringLiteral("This copy is running from Xcode. Choose Install in Applications "
                             "first; the installed app will then start with your Mac."),
              {QStringLiteral("OK")}});
-        self->show();
+        needs.showPanel();
     });
 }

@@ -1,6 +1,5 @@
 // Presets: saving, applying, exporting, importing and deleting them, and
 // their submenu.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
@@ -9,6 +8,8 @@
 #include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
+#include "search/FileNameIndex.h"
 #include "settings/Presets.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
@@ -68,13 +69,11 @@ QString SettingsPart::presetFolder() const {
 }
 
 void SettingsPart::savePresetChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->savePreset(); });
+    platform::mainQueue(m_needs.owner(), [this] { savePreset(); });
 }
 
 void SettingsPart::importPresetChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->importPreset(); });
+    platform::mainQueue(m_needs.owner(), [this] { importPreset(); });
 }
 
 void SettingsPart::showPresetsChosen() {
@@ -83,10 +82,10 @@ void SettingsPart::showPresetsChosen() {
 }
 
 void SettingsPart::savePreset() {
-    QuillomarController& c = ctl();
-    c.dismiss();
-    c.bringToFront();
-    const QString app = QuillomarController::appName();
+    SettingsNeeds& needs = m_needs;
+    needs.putPanelAway();
+    needs.bringProgramForward();
+    const QString app = needs.appName();
     bool includeRows = true;
     platform::AlertSpec question{
         QStringLiteral("Save Preset"),
@@ -99,7 +98,7 @@ void SettingsPart::savePreset() {
     question.checkBox = QStringLiteral("Include rows and workspaces");
     QString typed;
     if (platform::DialogService::shared().runWithCheckBox(question, typed, includeRows) != first) {
-        c.show();
+        needs.showPanel();
         return;
     }
     const QString folder = presetFolder();
@@ -113,10 +112,10 @@ void SettingsPart::savePreset() {
         alert(QStringLiteral("Replace the preset “%1”?").arg(name),
               QStringLiteral("A preset with this name already exists."),
               {QStringLiteral("Replace"), QStringLiteral("Cancel")}) != first) {
-        c.show();
+        needs.showPanel();
         return;
     }
-    c.saveTabs();
+    needs.storeRows();
     const QDateTime now =
         QDateTime::fromMSecsSinceEpoch(qint64(platform::Scheduler::shared().wallClock() * 1000.0));
     const QVariantMap preset =
@@ -131,19 +130,19 @@ void SettingsPart::savePreset() {
     else
         alert(QStringLiteral("Couldn’t save the preset"), QStringLiteral("Nothing was changed."),
               {QStringLiteral("OK")});
-    c.show();
+    needs.showPanel();
 }
 
 void SettingsPart::applyPreset(const QString& path) {
-    QuillomarController& c = ctl();
-    c.dismiss();
-    c.bringToFront();
-    const QString app = QuillomarController::appName();
+    SettingsNeeds& needs = m_needs;
+    needs.putPanelAway();
+    needs.bringProgramForward();
+    const QString app = needs.appName();
     const auto file = settingsfile::readPlist(path);
     const auto refuse = [&] {
         alert(QStringLiteral("That isn’t a %1 preset").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
-        c.show();
+        needs.showPanel();
     };
     if (!file || !presets::isPreset(*file)) {
         refuse();
@@ -164,7 +163,7 @@ void SettingsPart::applyPreset(const QString& path) {
                                                 "with ⚙ → Backups → Restore from Backup…."));
     if (alert(QStringLiteral("Use the preset “%1”?").arg(name), what + backupNote,
               {QStringLiteral("Use Preset"), QStringLiteral("Cancel")}) != first) {
-        c.show();
+        needs.showPanel();
         return;
     }
     backUp(true);
@@ -174,26 +173,25 @@ void SettingsPart::applyPreset(const QString& path) {
         return;
     }
     if (withRows) {
-        c.loadTabs();
-        c.undoSnapshots.clear();
-        c.redoSnapshots.clear();
+        needs.readStoredRows();
+        needs.forgetRowUndo();
     }
-    c.reloadHotkeys();
-    c.updateMenuBarIcon();
-    if (QuillomarController::searchesWithoutSpotlight())
+    needs.reloadHotkeys();
+    needs.updateMenuBarItem();
+    if (needs.isOn(SettingsNeeds::Switch::searchWithoutLocator))
         FileNameIndex::shared().start();
-    c.saveTabs();
-    c.updateWorkspaceUI();
-    c.show();
+    needs.storeRows();
+    needs.showWorkspacesAgain();
+    needs.showPanel();
 }
 
 void SettingsPart::exportPreset(const QString& path) {
-    QuillomarController& c = ctl();
-    c.dismiss();
-    c.bringToFront();
+    SettingsNeeds& needs = m_needs;
+    needs.putPanelAway();
+    needs.bringProgramForward();
     auto file = settingsfile::readPlist(path);
     if (!file) {
-        c.show();
+        needs.showPanel();
         return;
     }
     const QString name = presets::presetName(*file, path);
@@ -206,7 +204,7 @@ void SettingsPart::exportPreset(const QString& path) {
             {QStringLiteral("Settings Only"), QStringLiteral("Settings and Rows"),
              QStringLiteral("Cancel")});
         if (answer != first && answer != first + 1) {
-            c.show();
+            needs.showPanel();
             return;
         }
         if (answer == first) {
@@ -220,35 +218,35 @@ void SettingsPart::exportPreset(const QString& path) {
     choice.startFolder = platform::Places::current().desktopFolder;
     const auto target = platform::FileChooser::shared().chooseSaveFile(choice);
     if (!target || target->isEmpty()) {
-        c.show();
+        needs.showPanel();
         return;
     }
     if (presets::writePreset(*file, *target))
         alert(QStringLiteral("Preset exported"),
               QStringLiteral("Saved “%1”. Anyone with %2 can double-click it, or choose ⚙ → "
                              "Presets → Import Preset….")
-                  .arg(QFileInfo(*target).fileName(), QuillomarController::appName()),
+                  .arg(QFileInfo(*target).fileName(), needs.appName()),
               {QStringLiteral("OK")});
     else
         alert(QStringLiteral("Couldn’t export the preset"), QStringLiteral("Nothing was saved."),
               {QStringLiteral("OK")});
-    c.show();
+    needs.showPanel();
 }
 
 void SettingsPart::importPreset() {
-    QuillomarController& c = ctl();
-    c.dismiss();
-    c.bringToFront();
+    SettingsNeeds& needs = m_needs;
+    needs.putPanelAway();
+    needs.bringProgramForward();
     platform::FileChoice choice;
     choice.title = QStringLiteral("Import Preset");
     choice.message = QStringLiteral("Choose a %1 preset file (.%2).")
-                         .arg(QuillomarController::appName(), presets::presetExtension);
+                         .arg(needs.appName(), presets::presetExtension);
     choice.folders = false;
     choice.multiple = true;
     choice.startFolder = platform::Places::current().desktopFolder;
     const auto chosen = platform::FileChooser::shared().choose(choice);
     if (!chosen || chosen->isEmpty()) {
-        c.show();
+        needs.showPanel();
         return;
     }
     QList<QUrl> files;
@@ -258,9 +256,9 @@ void SettingsPart::importPreset() {
 }
 
 void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
-    QuillomarController& c = ctl();
-    c.dismiss();
-    c.bringToFront();
+    SettingsNeeds& needs = m_needs;
+    needs.putPanelAway();
+    needs.bringProgramForward();
     const QString folder = presetFolder();
     platform::files::makePrivateFolders(folder);
     QStringList added;
@@ -276,11 +274,11 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
         if (samePath(target) == samePath(source) || presets::writePreset(*file, target))
             added << target;
     }
-    const QString app = QuillomarController::appName();
+    const QString app = needs.appName();
     if (added.isEmpty()) {
         alert(QStringLiteral("That isn’t a %1 preset").arg(app),
               QStringLiteral("Nothing was added."), {QStringLiteral("OK")});
-        c.show();
+        needs.showPanel();
         return;
     }
     const bool one = added.size() == 1;
@@ -292,38 +290,31 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
     if (alert(message, text, {QStringLiteral("Use Now"), QStringLiteral("Later")}) == first)
         applyPreset(added.first());
     else
-        c.show();
+        needs.showPanel();
 }
 
 void SettingsPart::deletePreset(const QString& path) {
-    QuillomarController& c = ctl();
-    c.dismiss();
-    c.bringToFront();
+    SettingsNeeds& needs = m_needs;
+    needs.putPanelAway();
+    needs.bringProgramForward();
     if (alert(QStringLiteral("Delete the preset “%1”?").arg(presets::presetName(path)),
               QStringLiteral("It goes to the Trash. Your current setup isn’t changed."),
               {QStringLiteral("Delete"), QStringLiteral("Cancel")}) == first)
         QFile::moveToTrash(path);
-    c.show();
+    needs.showPanel();
 }
 
 void SettingsPart::fillPresetsMenu(QMenu* menu) {
-    QuillomarController& c = ctl();
-    QPointer<QuillomarController> weak(&c);
+    QObject* owner = m_needs.owner();
     const auto icon = [](const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); };
-    const auto later = [weak](void (SettingsPart::*action)(const QString&), const QString& path) {
-        return [weak, action, path] {
-            if (weak)
-                platform::mainQueue(weak.data(), [weak, action, path] {
-                    if (weak)
-                        (weak.data()->*action)(path);
-                });
+    const auto later = [this, owner](void (SettingsPart::*action)(const QString&),
+                                     const QString& path) {
+        return [this, owner, action, path] {
+            platform::mainQueue(owner, [this, action, path] { (this->*action)(path); });
         };
     };
     QObject::connect(menu->addAction(icon("document-save"), L(QStringLiteral("Save Preset…"))),
-                     &QAction::triggered, &c, [weak] {
-                         if (weak)
-                             weak->savePresetChosen();
-                     });
+                     &QAction::triggered, owner, [this] { savePresetChosen(); });
     menu->addSeparator();
 
     struct Entry {
@@ -338,7 +329,7 @@ void SettingsPart::fillPresetsMenu(QMenu* menu) {
         if (shown.withRows)
             title += QStringLiteral("  (with rows)");
         QAction* item = menu->addAction(icon("preferences-desktop-theme"), L(title));
-        QObject::connect(item, &QAction::triggered, &c, later(&SettingsPart::applyPreset, path));
+        QObject::connect(item, &QAction::triggered, owner, later(&SettingsPart::applyPreset, path));
         entries.push_back({path, name});
     }
     if (entries.empty())
@@ -349,21 +340,15 @@ void SettingsPart::fillPresetsMenu(QMenu* menu) {
                                void (SettingsPart::*action)(const QString&)) {
         QMenu* sub = menu->addMenu(icon(symbol), L(title));
         for (const Entry& entry : entries)
-            QObject::connect(sub->addAction(L(entry.name)), &QAction::triggered, &c,
+            QObject::connect(sub->addAction(L(entry.name)), &QAction::triggered, owner,
                              later(action, entry.path));
         sub->menuAction()->setEnabled(!entries.empty());
     };
     perPreset(QStringLiteral("Export Preset"), "document-send", &SettingsPart::exportPreset);
     QObject::connect(menu->addAction(icon("document-import"), L(QStringLiteral("Import Preset…"))),
-                     &QAction::triggered, &c, [weak] {
-                         if (weak)
-                             weak->importPresetChosen();
-                     });
+                     &QAction::triggered, owner, [this] { importPresetChosen(); });
     perPreset(QStringLiteral("Delete Preset"), "user-trash", &SettingsPart::deletePreset);
     menu->addSeparator();
     QObject::connect(menu->addAction(icon("folder"), L(QStringLiteral("Show Presets in Finder"))),
-                     &QAction::triggered, &c, [weak] {
-                         if (weak)
-                             weak->showPresetsChosen();
-                     });
+                     &QAction::triggered, owner, [this] { showPresetsChosen(); });
 }

@@ -1,5 +1,4 @@
 // Settings files and backups: export, import, restore, and the daily copy.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
@@ -7,6 +6,7 @@
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
 #include "settings/Backups.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
@@ -31,20 +31,18 @@ int alert(const QString& message, const QString& text, const QStringList& button
 // ---- Settings files ---------------------------------------------------------
 
 void SettingsPart::exportSettingsChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->exportSettings(); });
+    platform::mainQueue(m_needs.owner(), [this] { exportSettings(); });
 }
 
 void SettingsPart::importSettingsChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->importSettings(false); });
+    platform::mainQueue(m_needs.owner(), [this] { importSettings(false); });
 }
 
 void SettingsPart::exportSettings() {
-    QuillomarController& c = ctl();
-    c.dismiss();
-    c.bringToFront();
-    const QString app = QuillomarController::appName();
+    SettingsNeeds& needs = m_needs;
+    needs.putPanelAway();
+    needs.bringProgramForward();
+    const QString app = needs.appName();
     const platform::Places& places = platform::Places::current();
     platform::SaveChoice choice;
     choice.title = QStringLiteral("Export ") + app + QStringLiteral(" Settings");
@@ -54,7 +52,7 @@ void SettingsPart::exportSettings() {
     choice.startFolder = places.desktopFolder;
     const auto path = platform::FileChooser::shared().chooseSaveFile(choice);
     if (!path || path->isEmpty()) {
-        c.show();
+        needs.showPanel();
         return;
     }
     QString error;
@@ -71,14 +69,14 @@ void SettingsPart::exportSettings() {
     } else {
         alert(QStringLiteral("Couldn’t export settings"), error, {QStringLiteral("OK")});
     }
-    c.show();
+    needs.showPanel();
 }
 
 void SettingsPart::importSettings(bool restoringBackup) {
-    QuillomarController& c = ctl();
-    c.dismiss();
-    c.bringToFront();
-    const QString app = QuillomarController::appName();
+    SettingsNeeds& needs = m_needs;
+    needs.putPanelAway();
+    needs.bringProgramForward();
+    const QString app = needs.appName();
     platform::FileChoice choice;
     choice.title = restoringBackup ? QStringLiteral("Restore from Backup")
                                    : QStringLiteral("Import ") + app + QStringLiteral(" Settings");
@@ -95,7 +93,7 @@ void SettingsPart::importSettings(bool restoringBackup) {
         platform::files::makePrivateFolders(choice.startFolder);
     const auto chosen = platform::FileChooser::shared().choose(choice);
     if (!chosen || chosen->isEmpty()) {
-        c.show();
+        needs.showPanel();
         return;
     }
     const QString path = chosen->first();
@@ -105,7 +103,7 @@ void SettingsPart::importSettings(bool restoringBackup) {
     if (!settings || !settingsfile::rowsReadable(*settings)) {
         alert(QStringLiteral("That isn’t a %1 settings file").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
-        c.show();
+        needs.showPanel();
         return;
     }
     const QString name = QFileInfo(path).fileName();
@@ -115,7 +113,7 @@ void SettingsPart::importSettings(bool restoringBackup) {
                   .arg(name),
               {QStringLiteral("Replace"), QStringLiteral("Cancel")}) !=
         platform::DialogService::firstButton) {
-        c.show();
+        needs.showPanel();
         return;
     }
     platform::SettingsStore& store = platform::SettingsStore::standard();
@@ -125,7 +123,7 @@ void SettingsPart::importSettings(bool restoringBackup) {
     if (!applied) {
         alert(QStringLiteral("That isn’t a %1 settings file").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
-        c.show();
+        needs.showPanel();
         return;
     }
     settingsReplaced();
@@ -150,15 +148,14 @@ void SettingsPart::importSettings(bool restoringBackup) {
     if (!error.isEmpty())
         report += QStringLiteral("\n\n") + error;
     alert(QStringLiteral("Settings imported"), report, {QStringLiteral("Show ") + app});
-    c.show();
+    needs.showPanel();
 }
 
 void SettingsPart::settingsReplaced() {
     // The store's replacement already refreshed the hotkeys and the menu-bar
     // item; the rows and workspaces are read again here.
-    QuillomarController& c = ctl();
-    c.loadTabs();
-    c.updateWorkspaceUI();
+    m_needs.readStoredRows();
+    m_needs.showWorkspacesAgain();
 }
 
 // ---- Backups ---------------------------------------------------------------
@@ -170,7 +167,7 @@ QString SettingsPart::backupFolder() const {
 std::optional<QString> SettingsPart::backUp(bool force) {
     backups::Request request;
     request.folder = backupFolder();
-    request.appName = QuillomarController::appName();
+    request.appName = m_needs.appName();
     request.home = platform::Places::current().home;
     request.now = wallNow();
     request.force = force;
@@ -182,16 +179,15 @@ void SettingsPart::backUpIfDue() {
 }
 
 void SettingsPart::backUpNowChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] {
-        self->dismiss();
-        self->bringToFront();
-        const auto made = self->backUp(true);
+    platform::mainQueue(m_needs.owner(), [this] {
+        m_needs.putPanelAway();
+        m_needs.bringProgramForward();
+        const auto made = backUp(true);
         if (!made) {
             alert(QStringLiteral("Couldn’t back up"),
                   QStringLiteral("Quillomar couldn’t save to its Backups folder."),
                   {QStringLiteral("OK")});
-            self->show();
+            m_needs.showPanel();
             return;
         }
         const int answer = alert(QStringLiteral("Backed up"),
@@ -202,18 +198,17 @@ void SettingsPart::backUpNowChosen() {
         if (answer == platform::DialogService::firstButton + 1)
             platform::revealFile(*made);
         else
-            self->show();
+            m_needs.showPanel();
     });
 }
 
 void SettingsPart::restoreBackupChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->importSettings(true); });
+    platform::mainQueue(m_needs.owner(), [this] { importSettings(true); });
 }
 
 void SettingsPart::showBackupsChosen() {
     backUpIfDue();
     platform::files::makePrivateFolders(backupFolder());
-    ctl().dismiss();
+    m_needs.putPanelAway();
     platform::revealFile(backupFolder());
 }

@@ -1,6 +1,6 @@
-#include "controller/QuillomarController.h"
-#include "language/KeyNames.h"
 #include "language/Languages.h"
+#include "model/RowColor.h"
+#include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "search/Locator.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
+#include <functional>
 
 namespace {
 
@@ -39,7 +40,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     if (!menu)
         return;
     menu->clear();
-    QuillomarController& c = ctl();
+    SettingsNeeds& needs = m_needs;
     const auto add = [&](QMenu* to, const QString& title, auto action, const char* icon = nullptr,
                          std::optional<bool> on = std::nullopt) {
         QAction* made = to->addAction(title);
@@ -49,56 +50,50 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
             made->setCheckable(true);
             made->setChecked(*on);
         }
-        QObject::connect(made, &QAction::triggered, &c, [&c, action] { action(c); });
+        QObject::connect(made, &QAction::triggered, needs.owner(), action);
         return made;
     };
-    const QString app = QuillomarController::appName();
+    const auto flip = [&needs](SettingsNeeds::Switch which) {
+        return [&needs, which] { needs.flip(which); };
+    };
+    using Switch = SettingsNeeds::Switch;
+    const QString app = needs.appName();
 
     // The tray's own items.
     if (fromMenuBar) {
         add(
-            menu, L(QStringLiteral("About ") + app),
-            [](QuillomarController& q) { q.aboutChosen(); }, "help-about");
+            menu, L(QStringLiteral("About ") + app), [&needs] { needs.showAbout(); }, "help-about");
         menu->addSeparator();
         add(
-            menu, L(QStringLiteral("Open ") + app),
-            [](QuillomarController& q) { q.openSwitcherChosen(); }, "view-grid");
+            menu, L(QStringLiteral("Open ") + app), [this] { openSwitcherChosen(); }, "view-grid");
         menu->addSeparator();
     }
 
     // Undo and Redo of the row edits, named by what they would undo.
-    if (!c.undoSnapshots.empty())
+    const std::optional<QString> undoName = needs.undoName();
+    const std::optional<QString> redoName = needs.redoName();
+    if (undoName)
         add(
-            menu, L(QStringLiteral("Undo ") + c.undoSnapshots.back().what),
-            [](QuillomarController& q) { q.undoChosen(); }, "edit-undo");
-    if (!c.redoSnapshots.empty())
+            menu, L(QStringLiteral("Undo ") + *undoName), [&needs] { needs.undoRowEdit(); },
+            "edit-undo");
+    if (redoName)
         add(
-            menu, L(QStringLiteral("Redo ") + c.redoSnapshots.back().what),
-            [](QuillomarController& q) { q.redoChosen(); }, "edit-redo");
-    if (!c.undoSnapshots.empty() || !c.redoSnapshots.empty())
+            menu, L(QStringLiteral("Redo ") + *redoName), [&needs] { needs.redoRowEdit(); },
+            "edit-redo");
+    if (undoName || redoName)
         menu->addSeparator();
 
     // The workspaces.
-    QMenu* workspaceMenu = c.makeWorkspaceMenu(menu);
-    workspaceMenu->setTitle(c.workspaceItemTitle());
+    QMenu* workspaceMenu = needs.makeWorkspacesMenu(menu);
     workspaceMenu->setIcon(symbolIcon(QStringLiteral("square.stack.3d.up")));
     menu->addMenu(workspaceMenu);
 
     // The hotkeys: the main choices, then the sidebar's.
-    QMenu* hotkeyMenu = menu->addMenu(symbol("input-keyboard"), L(QStringLiteral("Hotkey")));
-    for (const hotkeys::Choice& choice : QuillomarController::hotkeyChoices()) {
-        QAction* item = hotkeyMenu->addAction(shownKeys(L(choice.name)));
-        item->setData(choice.id);
-        item->setCheckable(true);
-        item->setChecked(choice.id == c.hotkey);
-        QObject::connect(item, &QAction::triggered, &c, [&c, item] { c.hotkeyChosen(item); });
-    }
-    hotkeyMenu->addSeparator();
-    hotkeyMenu->addAction(c.makeSidebarHotkeyItem(hotkeyMenu));
+    needs.fillHotkeyMenu(menu->addMenu(symbol("input-keyboard"), L(QStringLiteral("Hotkey"))));
 
     // New rows of every kind; each queues its operation so the menu closes first.
-    c.addNewRowItems(*menu->addMenu(symbol("list-add"), L(QStringLiteral("New Row"))), false);
-    menu->addMenu(c.makeShowRowMenu(menu));
+    needs.fillNewRowMenu(menu->addMenu(symbol("list-add"), L(QStringLiteral("New Row"))));
+    menu->addMenu(needs.makeShowRowMenu(menu));
 
     menu->addSeparator();
     fillAppearanceMenu(
@@ -107,57 +102,33 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     // Options.
     QMenu* options = menu->addMenu(symbol("configure"), L(QStringLiteral("Options")));
     add(
-        options, L(QStringLiteral("Running Apps Row")),
-        [](QuillomarController& q) { q.toggleRunningRow(); }, "view-list-icons",
-        c.showsRunningRow());
+        options, L(QStringLiteral("Running Apps Row")), [this] { toggleRunningRow(); },
+        "view-list-icons", needs.panelMetrics().showsRunningRow());
+    add(options, L(QStringLiteral("Frequently Used Row")), flip(Switch::frequentRow),
+        "view-statistics", needs.isOn(Switch::frequentRow));
     add(
-        options, L(QStringLiteral("Frequently Used Row")),
-        [](QuillomarController& q) { q.toggleFrequentRow(); }, "view-statistics",
-        RecentPart::showsFrequentRow());
-    add(
-        options, L(QStringLiteral("Running Indicators")),
-        [](QuillomarController& q) { q.toggleRunningDots(); }, "media-record",
-        c.showsRunningDots());
-    add(
-        options, L(QStringLiteral("App Badges")), [](QuillomarController& q) { q.toggleBadges(); },
-        "emblem-important", TilesPart::showsBadges());
-    add(
-        options, L(QStringLiteral("Video & Music Previews")),
-        [](QuillomarController& q) { q.toggleMediaPreview(); }, "media-playback-start",
-        SearchPart::previewsMedia());
-    add(
-        options, L(QStringLiteral("Open on Mouse's Screen")),
-        [](QuillomarController& q) { q.toggleMouseScreen(); }, "video-display",
-        QuillomarController::opensOnMouseScreen());
-    add(
-        options, L(QStringLiteral("Double-Click Menu Bar to Open")),
-        [](QuillomarController& q) { q.toggleMenuBarDoubleClick(); }, "go-top",
-        QuillomarController::opensOnMenuBarDoubleClick());
+        options, L(QStringLiteral("Running Indicators")), [this] { toggleRunningDots(); },
+        "media-record", needs.panelMetrics().showsRunningDots());
+    add(options, L(QStringLiteral("App Badges")), flip(Switch::badges), "emblem-important",
+        needs.isOn(Switch::badges));
+    add(options, L(QStringLiteral("Video & Music Previews")), flip(Switch::mediaPreviews),
+        "media-playback-start", needs.isOn(Switch::mediaPreviews));
+    add(options, L(QStringLiteral("Open on Mouse's Screen")), flip(Switch::mouseScreen),
+        "video-display", needs.isOn(Switch::mouseScreen));
+    add(options, L(QStringLiteral("Double-Click Menu Bar to Open")),
+        flip(Switch::menuBarDoubleClick), "go-top", needs.isOn(Switch::menuBarDoubleClick));
     add(
         options, L(QStringLiteral("Stay Open for These Apps…")),
-        [](QuillomarController& q) { q.stayOpenAppsChosen(); }, "view-pin");
+        [&needs] { needs.chooseStayOpenApps(); }, "view-pin");
 
-    menu->addMenu(c.makeLanguageMenuItem(menu));
+    menu->addMenu(needs.makeLanguageMenu(menu));
 
-    // Smart features: the switch, then what it gates.
-    const bool smart = RecentPart::smartFeaturesOn();
-    QMenu* smartMenu = menu->addMenu(symbol("starred"), L(QStringLiteral("Smart Features")));
-    add(
-        smartMenu, L(QStringLiteral("Smart Features")),
-        [](QuillomarController& q) { q.toggleSmartFeatures(); }, "starred", smart);
-    smartMenu->addSeparator();
-    QAction* voice = add(
-        smartMenu, L(QStringLiteral("Voice Commands")),
-        [](QuillomarController& q) { q.toggleVoice(); }, "audio-input-microphone",
-        smart && c.usesVoice());
-    voice->setEnabled(smart);
-    c.addAssistantItems(*smartMenu);
-    smartMenu->addSeparator();
-    smartMenu->addAction(L(QStringLiteral("Everything stays on this Mac")))->setEnabled(false);
+    needs.fillSmartFeaturesMenu(
+        menu->addMenu(symbol("starred"), L(QStringLiteral("Smart Features"))));
     menu->addSeparator();
 
     // Sync, backups, presets and the documents.
-    cloudsync::SyncEngine& sync = c.syncEngine();
+    cloudsync::SyncEngine& sync = syncEngine();
     const bool waiting =
         sync.syncsWithICloud() && sync.updateFromMainWaiting && sync.followsMainMac();
     fillSyncMenu(menu->addMenu(
@@ -171,22 +142,20 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     const QString exportTitle = QStringLiteral("Export ") + app + QStringLiteral(" Settings…");
     const QString importTitle = QStringLiteral("Import ") + app + QStringLiteral(" Settings…");
     add(
-        transfer, L(exportTitle), [](QuillomarController& q) { q.exportSettingsChosen(); },
-        "document-export");
+        transfer, L(exportTitle), [this] { exportSettingsChosen(); }, "document-export");
     add(
-        transfer, L(importTitle), [](QuillomarController& q) { q.importSettingsChosen(); },
-        "document-import");
+        transfer, L(importTitle), [this] { importSettingsChosen(); }, "document-import");
     transfer->addSeparator();
     add(
         transfer, L(QStringLiteral("Import from SuperTab 5…")),
-        [](QuillomarController& q) { q.importFromSuperTabChosen(); }, "document-import");
+        [this] { importFromSuperTabChosen(); }, "document-import");
     transfer->addSeparator();
     add(
-        transfer, L(QStringLiteral("Share Rows…")),
-        [](QuillomarController& q) { q.shareRowsChosen(); }, "document-send");
+        transfer, L(QStringLiteral("Share Rows…")), [&needs] { needs.shareRows(); },
+        "document-send");
     add(
-        transfer, L(QStringLiteral("Add Shared Rows…")),
-        [](QuillomarController& q) { q.addSharedRowsChosen(); }, "system-users");
+        transfer, L(QStringLiteral("Add Shared Rows…")), [&needs] { needs.addSharedRows(); },
+        "system-users");
     menu->addSeparator();
 
     // Folder colours: each opens a window of its own once the menu has closed.
@@ -194,71 +163,66 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     // chooser would open beneath it.
     add(
         menu, L(QStringLiteral("Color Folders…")),
-        [](QuillomarController& q) {
-            platform::mainQueue(&q, [&q] {
-                q.dismiss();
-                FolderColorizer::shared().showColorPicker();
+        [&needs] {
+            platform::mainQueue(needs.owner(), [&needs] {
+                needs.putPanelAway();
+                needs.colorFolders();
             });
         },
         "color-management");
     add(
         menu, L(QStringLiteral("Reset Selected Folders to Normal Color")),
-        [](QuillomarController& q) {
-            platform::mainQueue(&q, [&q] {
-                q.dismiss();
-                FolderColorizer::shared().resetSelectedFolders();
+        [&needs] {
+            platform::mainQueue(needs.owner(), [&needs] {
+                needs.putPanelAway();
+                needs.resetFolderColors();
             });
         },
         "edit-undo");
     menu->addSeparator();
 
     add(
-        menu, L(QStringLiteral("Setup & Permissions…")),
-        [](QuillomarController& q) { q.setupChosen(); }, "checkbox");
+        menu, L(QStringLiteral("Setup & Permissions…")), [&needs] { needs.showSetup(); },
+        "checkbox");
     // Without a locator the own index is the only search: on, and no switch.
     add(
-        menu, L(QStringLiteral("Search Without Spotlight")),
-        [](QuillomarController& q) { q.toggleCatalogSearch(); }, nullptr,
-        SearchPart::searchesWithoutSpotlight())
+        menu, L(QStringLiteral("Search Without Spotlight")), [this] { toggleCatalogSearch(); },
+        nullptr, needs.isOn(Switch::searchWithoutLocator))
         ->setEnabled(!locator::program().isEmpty());
     add(
-        menu, L(QStringLiteral("Hide System Files in Search")),
-        [](QuillomarController& q) { q.toggleHideSystemFiles(); }, nullptr,
-        SearchPart::hidesSystemFiles());
+        menu, L(QStringLiteral("Hide System Files in Search")), [this] { toggleHideSystemFiles(); },
+        nullptr, needs.isOn(Switch::hideSystemFiles));
     add(
-        menu, L(QStringLiteral("Open at Login")), [](QuillomarController& q) { q.toggleLogin(); },
-        nullptr, opensAtLogin());
-    add(
-        menu, L(QStringLiteral("Show Settings Icon in Menu Bar")),
-        [](QuillomarController& q) { q.toggleMenuBarIcon(); }, nullptr,
-        QuillomarController::showsMenuBarIcon());
+        menu, L(QStringLiteral("Open at Login")), [this] { toggleLogin(); }, nullptr,
+        opensAtLogin());
+    add(menu, L(QStringLiteral("Show Settings Icon in Menu Bar")), flip(Switch::menuBarIcon),
+        nullptr, needs.isOn(Switch::menuBarIcon));
     // "Create Installer…" stays out: making installers is the build's work here.
-    if (!QuillomarController::isInstalledCopy())
+    if (!platform::Places::current().installedCopy)
         add(
-            menu, L(QStringLiteral("Install in Applications…")),
-            [](QuillomarController& q) { q.installClicked(); }, "document-save");
+            menu, L(QStringLiteral("Install in Applications…")), [&needs] { needs.install(); },
+            "document-save");
     menu->addSeparator();
 
     add(
-        menu, L(QStringLiteral("Quick Start")),
-        [](QuillomarController& q) { q.quickStartChosen(); }, "starred");
+        menu, L(QStringLiteral("Quick Start")), [&needs] { needs.showQuickStart(); }, "starred");
     add(
-        menu, L(QStringLiteral("License Agreement")),
-        [](QuillomarController& q) { q.licenseAgreementChosen(); }, "text-x-generic");
+        menu, L(QStringLiteral("License Agreement")), [&needs] { needs.showLicense(); },
+        "text-x-generic");
     add(
         menu, L(app + QStringLiteral(" User Manual")),
-        [](QuillomarController& q) { platform::mainQueue(&q, [&q] { q.manualChosen(); }); },
+        [&needs] { platform::mainQueue(needs.owner(), [&needs] { needs.showManual(); }); },
         "help-contents");
     add(
-        menu, L(QStringLiteral("Check for Updates…")),
-        [](QuillomarController& q) { q.checkForUpdatesChosen(); }, "system-software-update");
+        menu, L(QStringLiteral("Check for Updates…")), [&needs] { needs.checkForUpdates(); },
+        "system-software-update");
     // The version line names the build too, so that two builds of one version differ.
     menu->addAction(app + u' ' + versionText() + QStringLiteral(" (") +
-                    QString::number(QuillomarController::buildNumber()) + u')')
+                    QString::number(needs.buildNumber()) + u')')
         ->setEnabled(false);
     menu->addSeparator();
 
-    add(menu, L(QStringLiteral("Quit ") + app), [](QuillomarController& q) { q.quitClicked(); });
+    add(menu, L(QStringLiteral("Quit ") + app), [this] { quitClicked(); });
     keepAmpersands(menu);
 }
 
@@ -267,8 +231,7 @@ QString SettingsPart::versionText() {
 }
 
 void SettingsPart::fillSyncMenu(QMenu* menu) {
-    QuillomarController& c = ctl();
-    QPointer<QuillomarController> weak(&c);
+    QObject* owner = m_needs.owner();
     const auto add = [&](QMenu* to, const QString& title, const char* icon,
                          void (SettingsPart::*action)(), std::optional<bool> on = std::nullopt) {
         QAction* item = to->addAction(symbol(icon), L(title));
@@ -276,10 +239,7 @@ void SettingsPart::fillSyncMenu(QMenu* menu) {
             item->setCheckable(true);
             item->setChecked(*on);
         }
-        QObject::connect(item, &QAction::triggered, &c, [weak, action] {
-            if (weak)
-                (weak.data()->*action)();
-        });
+        QObject::connect(item, &QAction::triggered, owner, [this, action] { (this->*action)(); });
         return item;
     };
     cloudsync::SyncEngine& sync = syncEngine();
@@ -305,10 +265,8 @@ void SettingsPart::fillSyncMenu(QMenu* menu) {
         item->setCheckable(true);
         item->setChecked(choice.timing == timing);
         const cloudsync::SyncTiming chosen = choice.timing;
-        QObject::connect(item, &QAction::triggered, &c, [weak, chosen] {
-            if (weak)
-                weak->setSyncTiming(chosen);
-        });
+        QObject::connect(item, &QAction::triggered, owner,
+                         [this, chosen] { setSyncTiming(chosen); });
     }
     add(menu, QStringLiteral("Sync Now"), "view-refresh", &SettingsPart::syncNowChosen);
     const double last = platform::SettingsStore::standard().doubleValue(cloudsync::lastExchangeKey);
@@ -337,14 +295,9 @@ void SettingsPart::fillSyncMenu(QMenu* menu) {
 }
 
 void SettingsPart::fillBackupsMenu(QMenu* menu) {
-    QuillomarController& c = ctl();
-    QPointer<QuillomarController> weak(&c);
     const auto add = [&](const QString& title, const char* icon, void (SettingsPart::*action)()) {
-        QObject::connect(menu->addAction(symbol(icon), L(title)), &QAction::triggered, &c,
-                         [weak, action] {
-                             if (weak)
-                                 (weak.data()->*action)();
-                         });
+        QObject::connect(menu->addAction(symbol(icon), L(title)), &QAction::triggered,
+                         m_needs.owner(), [this, action] { (this->*action)(); });
     };
     add(QStringLiteral("Back Up Now"), "document-save", &SettingsPart::backUpNowChosen);
     add(QStringLiteral("Restore from Backup…"), "document-revert",
@@ -365,19 +318,18 @@ QAction* SettingsPart::menuHeading(const QString& title) {
 }
 
 void SettingsPart::fillAppearanceMenu(QMenu* menu) {
-    QuillomarController& c = ctl();
-    QPointer<QuillomarController> weak(&c);
+    SettingsNeeds& needs = m_needs;
+    using Switch = SettingsNeeds::Switch;
+    const PanelMetrics& metrics = needs.panelMetrics();
     const auto toggle = [&](QMenu* to, const QString& title, const char* icon, bool on,
-                            void (*action)(QuillomarController&)) {
+                            std::function<void()> action) {
         QAction* item = to->addAction(symbol(icon), L(title));
         item->setCheckable(true);
         item->setChecked(on);
-        QObject::connect(item, &QAction::triggered, &c, [weak, action] {
-            if (weak)
-                action(*weak);
-        });
+        QObject::connect(item, &QAction::triggered, needs.owner(), std::move(action));
         return item;
     };
+    const auto flip = [&needs](Switch which) { return [&needs, which] { needs.flip(which); }; };
     const auto heading = [&](const QString& title) {
         QAction* item = menuHeading(title);
         item->setParent(menu);
@@ -388,42 +340,40 @@ void SettingsPart::fillAppearanceMenu(QMenu* menu) {
     QMenu* glass =
         menu->addMenu(symbol("preferences-desktop-color"), L(QStringLiteral("Glass Style")));
     fillGlassStyleMenu(glass);
-    toggle(menu, QStringLiteral("Individual Row Cards"), "view-split-top-bottom", c.usesRowCards(),
-           [](QuillomarController& q) { q.toggleRowCards(); });
+    toggle(menu, QStringLiteral("Individual Row Cards"), "view-split-top-bottom",
+           metrics.usesRowCards(), [this] { toggleRowCards(); });
     toggle(menu, QStringLiteral("Solid Background"), "format-fill-color",
-           QuillomarController::usesSolidCards(),
-           [](QuillomarController& q) { q.toggleSolidCards(); });
-    menu->addAction(c.makeRowHeightItem(menu));
-    menu->addAction(c.makeRowSizeItem(menu));
-    toggle(menu, QStringLiteral("Juggler Animation"), "face-smile", c.showsJuggler(),
-           [](QuillomarController&) { QuillomarController::toggleJuggler(); });
+           needs.isOn(Switch::solidCards), flip(Switch::solidCards));
+    menu->addAction(needs.makeRowHeightItem(menu));
+    menu->addAction(needs.makeRowSizeItem(menu));
+    toggle(menu, QStringLiteral("Juggler Animation"), "face-smile", needs.isOn(Switch::juggler),
+           flip(Switch::juggler));
     menu->addSeparator();
 
     heading(QStringLiteral("Wide View"));
-    menu->addAction(c.makeIconSizeItem(menu));
+    menu->addAction(needs.makeIconSizeItem(menu));
     fillSpacingMenu(menu->addMenu(symbolIcon(QStringLiteral("arrow.left.and.right")),
                                   L(QStringLiteral("Icon Spacing"))));
     menu->addAction(makePointsSliderItem(menu, QStringLiteral("Name Label Size"),
-                                         c.widePillPoints(), PanelMetrics::widePillRange,
+                                         metrics.widePillPoints(), PanelMetrics::widePillRange,
                                          &SettingsPart::widePillSliderMoved));
     menu->addSeparator();
 
     heading(QStringLiteral("Sidebar View"));
-    menu->addAction(c.makeLayoutItem(menu));
-    menu->addAction(c.makeSidebarWidthItem(menu));
+    menu->addAction(needs.makeLayoutItem(menu));
+    menu->addAction(needs.makeSidebarWidthItem(menu));
     menu->addAction(makeSidebarIconSizeItem(menu));
     menu->addAction(makeSidebarSpacingItem(menu));
-    menu->addAction(makePointsSliderItem(menu, QStringLiteral("Name Label Size"),
-                                         c.sidebarPillPoints(), PanelMetrics::sidebarPillRange,
-                                         &SettingsPart::sidebarPillSliderMoved));
-    menu->addAction(c.makeSidebarHotkeyItem(menu));
-    toggle(menu, QStringLiteral("Stay Open"), "window-pin", c.sidebarStaysOpen(),
-           [](QuillomarController& q) { q.sidebarStaysOpenChosen(); });
+    menu->addAction(makePointsSliderItem(
+        menu, QStringLiteral("Name Label Size"), metrics.sidebarPillPoints(),
+        PanelMetrics::sidebarPillRange, &SettingsPart::sidebarPillSliderMoved));
+    menu->addAction(needs.makeSidebarHotkeyItem(menu));
+    toggle(menu, QStringLiteral("Stay Open"), "window-pin", needs.isOn(Switch::sidebarStaysOpen),
+           flip(Switch::sidebarStaysOpen));
 }
 
 void SettingsPart::fillGlassStyleMenu(QMenu* menu) {
-    QuillomarController& c = ctl();
-    QPointer<QuillomarController> weak(&c);
+    SettingsNeeds& needs = m_needs;
     const auto addStyle = [&](const QString& title, const QString& code, bool selected,
                               bool enabled, const std::vector<RowColor::Intensity>& intensities,
                               const QString& current) {
@@ -432,10 +382,8 @@ void SettingsPart::fillGlassStyleMenu(QMenu* menu) {
         style->setCheckable(true);
         style->setChecked(selected);
         style->setEnabled(enabled);
-        QObject::connect(style, &QAction::triggered, &c, [weak, style] {
-            if (weak)
-                weak->glassStyleChosen(style);
-        });
+        QObject::connect(style, &QAction::triggered, needs.owner(),
+                         [&needs, style] { needs.chooseGlassStyle(style); });
         if (!enabled)
             return;
         for (const RowColor::Intensity& intensity : intensities) {
@@ -447,13 +395,11 @@ void SettingsPart::fillGlassStyleMenu(QMenu* menu) {
             item->setCheckable(true);
             item->setChecked(intensity.first == current);
             item->setEnabled(selected);
-            QObject::connect(item, &QAction::triggered, &c, [weak, item] {
-                if (weak)
-                    weak->colorIntensityChosen(item);
-            });
+            QObject::connect(item, &QAction::triggered, needs.owner(),
+                             [&needs, item] { needs.chooseColorIntensity(item); });
         }
     };
-    const bool liquid = QuillomarController::usesLiquidGlass();
+    const bool liquid = RowColor::usesLiquidGlass();
     addStyle(QStringLiteral("Frosted Glass (Classic)"), QStringLiteral("frosted"), !liquid, true,
              RowColor::frostedIntensities(), RowColor::frostedIntensitySetting());
     menu->addSeparator();
@@ -462,7 +408,7 @@ void SettingsPart::fillGlassStyleMenu(QMenu* menu) {
                                             : QStringLiteral("Liquid Glass (not available here)"),
              QStringLiteral("liquid"), liquid, RowColor::liquidGlassAvailable,
              RowColor::liquidIntensities(), RowColor::liquidIntensitySetting());
-    if (QuillomarController::usesSolidCards()) {
+    if (needs.isOn(SettingsNeeds::Switch::solidCards)) {
         menu->addSeparator();
         menu->addAction(L(QStringLiteral("Turn off Solid Background to see the glass")))
             ->setEnabled(false);
@@ -470,8 +416,8 @@ void SettingsPart::fillGlassStyleMenu(QMenu* menu) {
 }
 
 void SettingsPart::openSwitcherChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->openFromUser(); });
+    SettingsNeeds& needs = m_needs;
+    platform::mainQueue(needs.owner(), [&needs] { needs.openPanel(); });
 }
 
 void SettingsPart::quitClicked() {

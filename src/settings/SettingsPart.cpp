@@ -3,5 +3,5 @@
 #include "platform/Computer.h"
 
 // The sync engine and the power watch are made when first needed.
-SettingsPart::SettingsPart() = default;
+SettingsPart::SettingsPart(SettingsNeeds& needs) : m_needs(needs) {}
 SettingsPart::~SettingsPart() = default;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "controller/PanelMetrics.h"
 #include "platform/Scheduler.h"
+#include "settings/SettingsNeeds.h"
 #include "settings/Sync.h"
 
 #include <QList>
@@ -17,11 +17,13 @@ class PowerWatch;
 }
 
 // The controller's part for settings, presets and sync: its stored properties
-// and operations.
-class SettingsPart : public ControllerPart<SettingsPart> {
+// and operations. It reaches the rest only through its needs. Main thread.
+class SettingsPart {
 public:
-    SettingsPart();
+    explicit SettingsPart(SettingsNeeds& needs);
     ~SettingsPart();
+    SettingsPart(const SettingsPart&) = delete;
+    SettingsPart& operator=(const SettingsPart&) = delete;
 
     // The extension of preset files.
     static inline const QString presetExtension = QStringLiteral("quillomarpreset");
@@ -149,6 +151,7 @@ private:
     void powerEvent(bool wake);
     bool chooseCloudFolder();
 
+    SettingsNeeds& m_needs;
     std::unique_ptr<cloudsync::SyncEngine> m_sync;
     platform::TimerHandle m_syncTimer;
     platform::TimerHandle m_syncWriteWork;

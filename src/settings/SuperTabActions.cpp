@@ -1,6 +1,5 @@
 // "Import from SuperTab 5…": finding SuperTab's files, asking what to do,
 // applying and reporting.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
@@ -28,8 +27,7 @@ QString plural(int n) {
 } // namespace
 
 void SettingsPart::importFromSuperTabChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->importFromSuperTab5(); });
+    platform::mainQueue(m_needs.owner(), [this] { importFromSuperTab5(); });
 }
 
 std::optional<QString> SettingsPart::findSuperTabStateFile() {
@@ -63,26 +61,26 @@ std::optional<QString> SettingsPart::askForSuperTabStateFile() {
 }
 
 void SettingsPart::importFromSuperTab5() {
-    QuillomarController& c = ctl();
+    SettingsNeeds& needs = m_needs;
     auto& dialogs = platform::DialogService::shared();
-    c.dismiss();
-    c.bringToFront();
+    needs.putPanelAway();
+    needs.bringProgramForward();
     auto statePath = findSuperTabStateFile();
     if (!statePath)
         statePath = askForSuperTabStateFile();
     if (!statePath) {
-        c.show();
+        needs.showPanel();
         return;
     }
     const auto found = supertab::readFiles(
-        *statePath, [] { return TilesPart::dockItemPaths(); }, &tiles::isSeparatorEntry,
+        *statePath, [&needs] { return needs.dockItemPaths(); }, &tiles::isSeparatorEntry,
         [] { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); });
     if (!found) {
         dialogs.runAlert({QStringLiteral("That doesn’t look like SuperTab 5’s settings"),
                           QStringLiteral("The file couldn’t be read as SuperTab rows. Nothing was "
                                          "changed."),
                           {QStringLiteral("OK")}});
-        c.show();
+        needs.showPanel();
         return;
     }
     const supertab::Import& import = *found;
@@ -94,12 +92,10 @@ void SettingsPart::importFromSuperTab5() {
         hotkeyNote = QStringLiteral("SuperTab used Command-Tab, which this app doesn’t offer yet, "
                                     "so your hotkey is unchanged.");
     } else if (import.hotkey) {
-        for (const hotkeys::Choice& choice : QuillomarController::hotkeyChoices())
-            if (choice.id == *import.hotkey) {
-                newHotkey = choice.id;
-                hotkeyNote =
-                    filled(QStringLiteral("Hotkey set to {0}, as in SuperTab."), {choice.name});
-            }
+        if (const std::optional<QString> name = needs.hotkeyName(*import.hotkey)) {
+            newHotkey = *import.hotkey;
+            hotkeyNote = filled(QStringLiteral("Hotkey set to {0}, as in SuperTab."), {*name});
+        }
     }
 
     QStringList names;
@@ -120,37 +116,36 @@ void SettingsPart::importFromSuperTab5() {
     bool matchLook = true;
     const int answer = dialogs.runAlertWithCheckBox(confirm, matchLook);
     if (answer != replaceRows && answer != addRows) {
-        c.show();
+        needs.showPanel();
         return;
     }
 
     // Replacing can be undone; adding only appends.
     const bool replacing = answer == replaceRows;
-    c.rememberForUndo(QStringLiteral("Import from SuperTab"));
+    needs.rememberRowEdit(QStringLiteral("Import from SuperTab"));
     auto& store = platform::SettingsStore::standard();
     {
         platform::SettingsStore::Batch batch(store);
+        std::vector<CustomTab>& rows = needs.rowsToChange();
         if (replacing) {
-            c.customTabs = import.rows;
-            c.runningPosition = std::min(import.runningPosition.value_or(rowCount), rowCount);
+            rows = import.rows;
+            needs.placeRunningRow(std::min(import.runningPosition.value_or(rowCount), rowCount));
         } else {
-            c.customTabs.insert(c.customTabs.end(), import.rows.begin(), import.rows.end());
+            rows.insert(rows.end(), import.rows.begin(), import.rows.end());
         }
         if (import.runningColor)
-            store.set(QuillomarController::runningColorKey, *import.runningColor);
-        if (newHotkey) {
-            store.set(QuillomarController::hotkeyKey, *newHotkey);
-            c.hotkey = *newHotkey;
-        }
+            needs.useRunningRowColor(*import.runningColor);
+        if (newHotkey)
+            needs.useHotkey(*newHotkey);
         if (matchLook) {
             store.set(PanelMetrics::rowCardsKey, true);
             store.set(solidCardsKey, true);
         }
-        c.saveTabs();
+        needs.storeRows();
     }
     if (newHotkey)
-        c.reloadHotkeys();
-    const QString fit = c.fitSpacingToScreen();
+        needs.reloadHotkeys();
+    const QString fit = needs.fitSpacingToScreen();
 
     QStringList lines;
     lines << L(filled(
@@ -178,5 +173,5 @@ void SettingsPart::importFromSuperTab5() {
     dialogs.runAlert({QStringLiteral("SuperTab 5 import complete"),
                       lines.join(QStringLiteral("\n\n")),
                       {QStringLiteral("Show Switcher")}});
-    c.show();
+    needs.showPanel();
 }

@@ -1,6 +1,5 @@
 // Sync between computers: the timing, its timer and watchers, the menu's
 // actions and the main computer's.
-#include "controller/QuillomarController.h"
 #include "language/HereWordings.h"
 #include "language/Languages.h"
 #include "platform/Computer.h"
@@ -9,6 +8,7 @@
 #include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
 #include "settings/Backups.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
@@ -38,7 +38,6 @@ int alert(const QString& message, const QString& text, const QStringList& button
 
 cloudsync::SyncEngine& SettingsPart::syncEngine() {
     if (!m_sync) {
-        QuillomarController* self = &ctl();
         cloudsync::SyncEngine::Needs needs;
         needs.store = &platform::SettingsStore::standard();
         needs.home = platform::Places::current().home;
@@ -53,14 +52,14 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
                 return name;
             return hereWordings::inUse() ? hereWordings::of(fallback) : fallback;
         };
-        needs.applied = [self](const std::vector<CustomTab>&) {
-            self->settingsReplaced();
-            if (self->isPanelVisible())
-                self->reload();
+        needs.applied = [this](const std::vector<CustomTab>&) {
+            settingsReplaced();
+            if (m_needs.panelShowing())
+                m_needs.rebuildPanel();
         };
-        needs.backUp = [self] { return self->backUp(true).has_value(); };
-        needs.keepCopy = [self](const QByteArray& bytes) {
-            backups::keepCopy(bytes, self->backupFolder(), QuillomarController::appName(),
+        needs.backUp = [this] { return backUp(true).has_value(); };
+        needs.keepCopy = [this](const QByteArray& bytes) {
+            backups::keepCopy(bytes, backupFolder(), m_needs.appName(),
                               QDateTime::fromMSecsSinceEpoch(qint64(wallNow() * 1000)));
         };
         m_sync = std::make_unique<cloudsync::SyncEngine>(std::move(needs));
@@ -95,43 +94,43 @@ void SettingsPart::startSync() {
     if (!engine.syncsWithICloud())
         return;
     stopSync();
-    QuillomarController* self = &ctl();
+    QObject* owner = m_needs.owner();
     m_syncWatchers = std::make_unique<QObject>();
     QObject::connect(&platform::Preferences::standard(), &platform::Preferences::changed,
                      m_syncWatchers.get(),
-                     [self](const QString& key) { self->settingChangedForSync(key); });
+                     [this](const QString& key) { settingChangedForSync(key); });
     const SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::standard());
     platform::Scheduler& clock = platform::Scheduler::shared();
     switch (timing) {
     case SyncTiming::rightAway:
-        m_syncTimer = clock.repeating(30, self, [self] { self->pullFromICloud(false); });
+        m_syncTimer = clock.repeating(30, owner, [this] { pullFromICloud(false); });
         engine.pullFromICloud(false);
         break;
     case SyncTiming::every12Hours:
         m_syncTimer =
-            clock.repeating(900, self, [self] { self->syncEngine().syncIfTwelveHoursPassed(); });
+            clock.repeating(900, owner, [this] { syncEngine().syncIfTwelveHoursPassed(); });
         engine.syncIfTwelveHoursPassed();
         break;
     case SyncTiming::idleSleepShutdown:
-        m_syncTimer = clock.repeating(60, self, [self] {
+        m_syncTimer = clock.repeating(60, owner, [this] {
             if (const auto idle = platform::idleSeconds())
-                self->syncEngine().syncIfIdle(*idle);
+                syncEngine().syncIfIdle(*idle);
         });
         break;
     case SyncTiming::manual:
-        m_syncTimer = clock.repeating(3600, self, [] {});
+        m_syncTimer = clock.repeating(3600, owner, [] {});
         break;
     }
     // Sleep and power-off are told only by a desktop session's system bus.
     if (!m_powerWatch && QGuiApplication::platformName() == QLatin1String("xcb"))
-        m_powerWatch = new platform::PowerWatch(self);
+        m_powerWatch = new platform::PowerWatch(owner);
     if (m_powerWatch) {
         QObject::connect(m_powerWatch, &platform::PowerWatch::willSleep, m_syncWatchers.get(),
-                         [self] { self->powerEvent(false); });
+                         [this] { powerEvent(false); });
         QObject::connect(m_powerWatch, &platform::PowerWatch::willPowerOff, m_syncWatchers.get(),
-                         [self] { self->powerEvent(false); });
+                         [this] { powerEvent(false); });
         QObject::connect(m_powerWatch, &platform::PowerWatch::didWake, m_syncWatchers.get(),
-                         [self] { self->powerEvent(true); });
+                         [this] { powerEvent(true); });
     }
 }
 
@@ -159,9 +158,8 @@ void SettingsPart::settingChangedForSync(const QString& key) {
         return;
     // A burst of changes ends in one push, two seconds after the last.
     m_syncWriteWork.cancel();
-    QuillomarController* self = &ctl();
     m_syncWriteWork =
-        platform::after(2.0, self, [self] { self->pushToICloud(false, MainMacChange::keep); });
+        platform::after(2.0, m_needs.owner(), [this] { pushToICloud(false, MainMacChange::keep); });
 }
 
 void SettingsPart::setSyncTiming(SyncTiming timing) {
@@ -196,18 +194,17 @@ bool SettingsPart::chooseCloudFolder() {
 }
 
 void SettingsPart::toggleICloudSync() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] {
+    platform::mainQueue(m_needs.owner(), [this] {
         platform::SettingsStore& store = platform::SettingsStore::standard();
-        cloudsync::SyncEngine& engine = self->syncEngine();
+        cloudsync::SyncEngine& engine = syncEngine();
         if (engine.syncsWithICloud()) {
             store.set(cloudsync::syncKey, false);
-            self->stopSync();
+            stopSync();
             return;
         }
         platform::DialogService& dialogs = platform::DialogService::shared();
-        self->adoptCloudFolder();
-        if (platform::Places::current().cloudFolder.isEmpty() && !self->chooseCloudFolder())
+        adoptCloudFolder();
+        if (platform::Places::current().cloudFolder.isEmpty() && !chooseCloudFolder())
             return;
         if (!QFileInfo(platform::Places::current().cloudFolder).isDir()) {
             dialogs.simpleAlert(QStringLiteral("iCloud Drive isn’t turned on"),
@@ -216,7 +213,7 @@ void SettingsPart::toggleICloudSync() {
             return;
         }
         // The file may replace everything here: a copy is kept first.
-        if (!self->backUp(true) &&
+        if (!backUp(true) &&
             alert(QStringLiteral("Couldn’t back up"),
                   QStringLiteral("Quillomar couldn’t save to its Backups folder. Turn on sync "
                                  "anyway? The settings in the sync folder may replace this "
@@ -226,7 +223,7 @@ void SettingsPart::toggleICloudSync() {
         store.set(cloudsync::syncKey, true);
         const auto main = engine.syncFileMainMac();
         if (main && *main != engine.machineID()) {
-            self->startSync();
+            startSync();
             dialogs.simpleAlert(
                 QStringLiteral("iCloud Sync is on"),
                 QStringLiteral("Your Main Mac is in charge of your rows, workspaces and settings. "
@@ -239,7 +236,7 @@ void SettingsPart::toggleICloudSync() {
             engine.pullFromICloud(true);
         else
             engine.pushToICloud(false, MainMacChange::keep);
-        self->startSync();
+        startSync();
         dialogs.simpleAlert(
             QStringLiteral("iCloud Sync is on"),
             QStringLiteral("Your rows, workspaces and settings now stay the same on every Mac "
@@ -250,29 +247,28 @@ void SettingsPart::toggleICloudSync() {
 }
 
 void SettingsPart::syncNowChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] {
-        self->syncNow();
-        if (self->isPanelVisible())
-            self->reload();
+    platform::mainQueue(m_needs.owner(), [this] {
+        syncNow();
+        if (m_needs.panelShowing())
+            m_needs.rebuildPanel();
     });
 }
 
 namespace {
 // The Main Mac actions ask in a dialog of their own: the panel goes first,
 // the program comes forward, and the action runs once the menu has closed.
-template <typename Action> void inFrontWithEngine(QuillomarController* self, Action action) {
-    platform::mainQueue(self, [self, action] {
-        self->dismiss();
-        self->bringToFront();
-        action(*self, self->syncEngine());
+template <typename Action> void inFront(SettingsNeeds& needs, Action action) {
+    platform::mainQueue(needs.owner(), [&needs, action] {
+        needs.putPanelAway();
+        needs.bringProgramForward();
+        action();
     });
 }
 } // namespace
 
 void SettingsPart::toggleMainMacChosen() {
-    inFrontWithEngine(&ctl(), [](QuillomarController& q, cloudsync::SyncEngine& engine) {
-        QuillomarController* self = &q;
+    inFront(m_needs, [this] {
+        cloudsync::SyncEngine& engine = syncEngine();
         if (engine.isMainMac()) {
             if (alert(QStringLiteral("Stop using this Mac as your Main Mac?"),
                       QStringLiteral("Your Macs will go back to sharing changes with each other: "
@@ -290,7 +286,7 @@ void SettingsPart::toggleMainMacChosen() {
             engine.pushToICloud(true, MainMacChange::thisMac);
             engine.updateFromMainWaiting = false;
         }
-        self->show();
+        m_needs.showPanel();
     });
 }
 
@@ -306,13 +302,13 @@ void cannotReachMain() {
 } // namespace
 
 void SettingsPart::updateFromMainMacChosen() {
-    inFrontWithEngine(&ctl(), [](QuillomarController& q, cloudsync::SyncEngine& engine) {
-        QuillomarController* self = &q;
+    inFront(m_needs, [this] {
+        cloudsync::SyncEngine& engine = syncEngine();
         const auto file = engine.readSyncFile();
         const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
         if (!settings || !settingsfile::rowsReadable(*settings)) {
             cannotReachMain();
-            self->show();
+            m_needs.showPanel();
             return;
         }
         const QString name = shownMainMacName(engine);
@@ -323,19 +319,19 @@ void SettingsPart::updateFromMainMacChosen() {
                                "first, so you can go back with ⚙ › Backups › Restore from Backup…")
                     .arg(name),
                 {QStringLiteral("Update"), QStringLiteral("Cancel")}) == first) {
-            self->backUp(true);
+            backUp(true);
             if (engine.applyFile(*file)) {
                 engine.updateFromMainWaiting = false;
-                self->reload();
+                m_needs.rebuildPanel();
             }
         }
-        self->show();
+        m_needs.showPanel();
     });
 }
 
 void SettingsPart::chooseFromMainMacChosen() {
-    inFrontWithEngine(&ctl(), [](QuillomarController& q, cloudsync::SyncEngine& engine) {
-        QuillomarController* self = &q;
+    inFront(m_needs, [this] {
+        cloudsync::SyncEngine& engine = syncEngine();
         const auto file = engine.readSyncFile();
         const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
         const QVariant tabs = settings ? settings->value(QStringLiteral("customTabs")) : QVariant();
@@ -344,10 +340,10 @@ void SettingsPart::chooseFromMainMacChosen() {
                               : std::nullopt;
         if (!rows) {
             cannotReachMain();
-            self->show();
+            m_needs.showPanel();
             return;
         }
-        self->pickAndAddRows(
+        m_needs.chooseRowsToAdd(
             *rows, settingsfile::usableHome(file->value(settingsfile::exportedHomeKey)),
             L(QStringLiteral("Choose from %1").arg(shownMainMacName(engine))),
             L(QStringLiteral("Tick the rows you want, or open a row and tick just some of its "

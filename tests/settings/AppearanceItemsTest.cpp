@@ -1,11 +1,10 @@
 // The settings menu's own actions: name-label sliders, the sidebar's choices,
 // the row and indicator switches and the file-search switches.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/SettingsStore.h"
-#include "search/FileNameIndex.h"
+#include "settings/FakeSettingsNeeds.h"
+#include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
-#include "widgets/KeyablePanel.h"
 
 #include <QAction>
 #include <QLabel>
@@ -35,14 +34,13 @@ Slider sliderOf(QAction* item) {
         return found;
     found.slider = holder->defaultWidget()->findChild<QSlider*>();
     for (QLabel* l : holder->defaultWidget()->findChildren<QLabel*>())
-        if (l->property(QuillomarController::tagProperty).toInt() == 78)
+        if (l->property("tag").toInt() == 78)
             found.label = l;
     return found;
 }
 
-// A row added without a rebuild shows only once the panel reloads.
-bool reloadedSince(QuillomarController& c, size_t rowsBefore) {
-    return c.rows.size() != rowsBefore;
+qsizetype rebuilds(const test::FakeSettingsNeeds& needs) {
+    return needs.calls.count(QStringLiteral("rebuildPanel"));
 }
 
 TEST(AppearanceItems, pointsTextShowsHalvesAndWholeNumbers) {
@@ -51,23 +49,24 @@ TEST(AppearanceItems, pointsTextShowsHalvesAndWholeNumbers) {
         const char* text;
     } cases[] = {{12, "12 points"}, {12.5, "12.5 points"}, {6, "6 points"}, {8.5, "8.5 points"}};
     for (const auto& c : cases)
-        EXPECT_EQ(QuillomarController::pointsText(c.points), c.text);
-    EXPECT_EQ(QuillomarController::halfPoints(12.25), 12.5);
-    EXPECT_EQ(QuillomarController::halfPoints(12.2), 12);
-    EXPECT_EQ(QuillomarController::halfPoints(-0.25), -0.5);
+        EXPECT_EQ(SettingsPart::pointsText(c.points), c.text);
+    EXPECT_EQ(SettingsPart::halfPoints(12.25), 12.5);
+    EXPECT_EQ(SettingsPart::halfPoints(12.2), 12);
+    EXPECT_EQ(SettingsPart::halfPoints(-0.25), -0.5);
 }
 
 TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayout) {
     // The wide layout.
-    QuillomarController::storeSidebarSide(std::nullopt);
-    QuillomarController c;
+    PanelMetrics::storeSidebarSide(std::nullopt);
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs);
     QWidget owner;
-    QAction* wide = c.makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,
-                                           PanelMetrics::widePillRange,
-                                           &QuillomarController::widePillSliderMoved);
-    QAction* side = c.makePointsSliderItem(
+    QAction* wide =
+        part.makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,
+                                  PanelMetrics::widePillRange, &SettingsPart::widePillSliderMoved);
+    QAction* side = part.makePointsSliderItem(
         &owner, QStringLiteral("Name Label Size"), PanelMetrics::current().sidebarPillPoints(),
-        PanelMetrics::sidebarPillRange, &QuillomarController::sidebarPillSliderMoved);
+        PanelMetrics::sidebarPillRange, &SettingsPart::sidebarPillSliderMoved);
     const Slider w = sliderOf(wide);
     const Slider s = sliderOf(side);
     ASSERT_TRUE(w.slider && w.label && s.slider && s.label);
@@ -77,37 +76,32 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
     EXPECT_EQ(w.label->text(), "12 points");
     EXPECT_EQ(s.label->text(), "6 points");
 
-    c.buildPanel();
-    c.panel->show();
-    ASSERT_TRUE(c.isPanelVisible());
+    needs.showing = true;
     // The wide layout is shown: the wide slider rebuilds at once.
-    c.customTabs.push_back(CustomTab{.name = QStringLiteral("New"), .paths = {"/Applications"}});
-    size_t before = c.rows.size();
-    w.slider->setFocus();
     QTest::keyClick(w.slider, Qt::Key_Right);
     EXPECT_EQ(w.label->text(), "12.5 points");
     EXPECT_EQ(store().doubleValue(PanelMetrics::widePillPointsKey), 12.5);
-    EXPECT_TRUE(reloadedSince(c, before));
+    EXPECT_EQ(rebuilds(needs), 1);
 
     // The sidebar slider stores and updates its label but rebuilds nothing.
-    c.customTabs.pop_back();
-    before = c.rows.size();
     QTest::keyClick(s.slider, Qt::Key_End);
     EXPECT_EQ(s.label->text(), "14 points");
     EXPECT_EQ(store().doubleValue(PanelMetrics::sidebarPillPointsKey), 14);
-    EXPECT_FALSE(reloadedSince(c, before));
+    EXPECT_EQ(rebuilds(needs), 1);
     EXPECT_EQ(PanelMetrics::current().sidebarPillPoints(), 14);
 
     // Hidden: only stored.
-    c.panel->hide();
+    needs.showing = false;
     QTest::keyClick(w.slider, Qt::Key_Home);
     EXPECT_EQ(store().doubleValue(PanelMetrics::widePillPointsKey), 8);
-    EXPECT_FALSE(reloadedSince(c, before));
+    EXPECT_EQ(rebuilds(needs), 1);
 }
 
 TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
-    QuillomarController c;
-    c.buildPanel();
+    PanelMetrics::storeSidebarSide(QStringLiteral("Left"));
+    test::FakeSettingsNeeds needs;
+    needs.showing = true;
+    SettingsPart c(needs);
     QAction spacing;
     spacing.setData(QStringLiteral("wide"));
     c.sidebarSpacingChosen(&spacing);
@@ -120,6 +114,7 @@ TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
     EXPECT_FALSE(store().contains(PanelMetrics::sidebarSpacingKey));
     EXPECT_FALSE(store().contains(PanelMetrics::sidebarIconSizeKey));
     EXPECT_FALSE(store().contains(PanelMetrics::spacingKey));
+    EXPECT_TRUE(needs.spacings.empty());
 
     spacing.setData(91.0);
     size.setData(QStringLiteral("Small"));
@@ -127,33 +122,33 @@ TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
     c.sidebarIconSizeChosen(&size);
     EXPECT_EQ(store().doubleValue(PanelMetrics::sidebarSpacingKey), 91);
     EXPECT_EQ(PanelMetrics::current().sidebarIconSizeSetting(), "Small");
-    // spacingChosen rebuilds even with the panel hidden.
-    c.customTabs.push_back(CustomTab{.name = QStringLiteral("New"), .paths = {"/Applications"}});
-    const size_t before = c.rows.size();
-    c.spacingChosen(&spacing);
-    EXPECT_FALSE(store().contains(PanelMetrics::spacingKey)) << "waits for the menu to close";
+    // The sidebar is the layout shown: each rebuilds it once the menu has closed.
+    EXPECT_EQ(rebuilds(needs), 0);
     test::env().scheduler->runPending();
-    EXPECT_EQ(PanelMetrics::current().spacingSetting(), 91);
-    EXPECT_TRUE(reloadedSince(c, before));
+    EXPECT_EQ(rebuilds(needs), 2);
+    // The wide spacing goes to the panel even while it is hidden, once the menu has closed.
+    needs.showing = false;
+    c.spacingChosen(&spacing);
+    EXPECT_TRUE(needs.spacings.empty()) << "waits for the menu to close";
+    test::env().scheduler->runPending();
+    EXPECT_EQ(needs.spacings, std::vector<double>{91});
 }
 
 TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
-    QuillomarController c;
-    c.buildPanel();
+    test::FakeSettingsNeeds needs;
+    SettingsPart c(needs);
     const struct {
         const char* key;
-        void (*toggle)(QuillomarController&);
+        void (*toggle)(SettingsPart&);
         bool (*reader)();
         bool initial;
     } cases[] = {
-        {"showRunningDots", [](QuillomarController& q) { q.toggleRunningDots(); },
+        {"showRunningDots", [](SettingsPart& q) { q.toggleRunningDots(); },
          [] { return PanelMetrics::current().showsRunningDots(); }, true},
-        {"showRunningAppsRow", [](QuillomarController& q) { q.toggleRunningRow(); },
+        {"showRunningAppsRow", [](SettingsPart& q) { q.toggleRunningRow(); },
          [] { return PanelMetrics::current().showsRunningRow(); }, true},
-        {"individualRowCards", [](QuillomarController& q) { q.toggleRowCards(); },
+        {"individualRowCards", [](SettingsPart& q) { q.toggleRowCards(); },
          [] { return PanelMetrics::current().usesRowCards(); }, false},
-        {"hideSystemFilesInSearch", [](QuillomarController& q) { q.toggleHideSystemFiles(); },
-         &SearchPart::hidesSystemFiles, true},
     };
     for (const auto& sw : cases) {
         SCOPED_TRACE(sw.key);
@@ -169,10 +164,12 @@ TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
 }
 
 TEST(AppearanceItems, hidingSystemFilesForgetsTheLastLookUp) {
-    QuillomarController c;
-    c.spotlightResults = SearchPart::SpotlightResults{};
+    using Switch = SettingsNeeds::Switch;
+    test::FakeSettingsNeeds needs;
+    SettingsPart c(needs);
     c.toggleHideSystemFiles();
-    EXPECT_FALSE(c.spotlightResults);
+    EXPECT_TRUE(needs.isOn(Switch::hideSystemFiles));
+    EXPECT_EQ(needs.calls, QStringList{"forgetFileLookUp"});
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Opening at login: the start-up registration and the menu's switch, on a
 // login item kept in memory.
-#include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
+#include "settings/FakeSettingsNeeds.h"
+#include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -65,26 +66,27 @@ TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto& store = platform::SettingsStore::standard();
-        store.remove(QuillomarController::loginSetUpKey);
-        store.remove(QuillomarController::loginPathKey);
+        store.remove(SettingsPart::loginSetUpKey);
+        store.remove(SettingsPart::loginPathKey);
         if (c.setUp)
-            store.set(QuillomarController::loginSetUpKey, *c.setUp);
+            store.set(SettingsPart::loginSetUpKey, *c.setUp);
         if (c.path)
-            store.set(QuillomarController::loginPathKey, *c.path);
+            store.set(SettingsPart::loginPathKey, *c.path);
         runAs(c.installed, here);
         test::FakeLoginItem& item = *test::env().loginItem;
         item.current = c.status;
         item.calls.clear();
-        QuillomarController controller;
-        controller.setUpLoginItemIfNeeded();
+        test::FakeSettingsNeeds needs;
+        SettingsPart part(needs);
+        part.setUpLoginItemIfNeeded();
         EXPECT_EQ(item.calls, c.calls);
         EXPECT_EQ(item.current, c.after);
         if (c.pathStored) {
-            EXPECT_EQ(store.boolIfBool(QuillomarController::loginSetUpKey), true);
-            EXPECT_EQ(store.string(QuillomarController::loginPathKey), here);
+            EXPECT_EQ(store.boolIfBool(SettingsPart::loginSetUpKey), true);
+            EXPECT_EQ(store.string(SettingsPart::loginPathKey), here);
         } else {
-            EXPECT_FALSE(store.contains(QuillomarController::loginSetUpKey));
-            EXPECT_FALSE(store.contains(QuillomarController::loginPathKey));
+            EXPECT_FALSE(store.contains(SettingsPart::loginSetUpKey));
+            EXPECT_FALSE(store.contains(SettingsPart::loginPathKey));
         }
     }
 }
@@ -92,31 +94,34 @@ TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
 TEST(LoginItem, aFailedFirstRegistrationIsNotRetried) {
     runAs(true, QStringLiteral("/Applications/Quillomar.app"));
     test::env().loginItem->refusing = true;
-    QuillomarController controller;
-    controller.setUpLoginItemIfNeeded();
-    controller.setUpLoginItemIfNeeded();
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs);
+    part.setUpLoginItemIfNeeded();
+    part.setUpLoginItemIfNeeded();
     EXPECT_EQ(test::env().loginItem->calls, QStringList{"register"});
-    EXPECT_FALSE(QuillomarController::opensAtLogin());
+    EXPECT_FALSE(SettingsPart::opensAtLogin());
 }
 
 TEST(LoginItem, theSwitchFlipsTheInstalledCopysRegistration) {
     runAs(true, QStringLiteral("/Applications/Quillomar.app"));
-    QuillomarController controller;
-    controller.toggleLogin();
-    EXPECT_TRUE(QuillomarController::opensAtLogin());
-    controller.toggleLogin();
-    EXPECT_FALSE(QuillomarController::opensAtLogin());
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs);
+    part.toggleLogin();
+    EXPECT_TRUE(SettingsPart::opensAtLogin());
+    part.toggleLogin();
+    EXPECT_FALSE(SettingsPart::opensAtLogin());
     // Neither machine setting is touched by the switch.
-    EXPECT_FALSE(platform::SettingsStore::standard().contains(QuillomarController::loginSetUpKey));
+    EXPECT_FALSE(platform::SettingsStore::standard().contains(SettingsPart::loginSetUpKey));
     EXPECT_TRUE(test::env().dialogs->shown().empty());
 }
 
 TEST(LoginItem, anotherCopyExplainsAndNeverAsksTheSystem) {
     runAs(false, QStringLiteral("/Users/me/build/Quillomar.app"));
     test::env().loginItem->current = enabled;
-    EXPECT_FALSE(QuillomarController::opensAtLogin());
-    QuillomarController controller;
-    controller.toggleLogin();
+    EXPECT_FALSE(SettingsPart::opensAtLogin());
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs);
+    part.toggleLogin();
     EXPECT_TRUE(test::env().dialogs->shown().empty()) << "the alert waits for the menu to close";
     test::env().scheduler->runPending();
     ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
@@ -124,6 +129,7 @@ TEST(LoginItem, anotherCopyExplainsAndNeverAsksTheSystem) {
     EXPECT_EQ(shown.title, "Open at Login works from the installed app");
     EXPECT_EQ(shown.buttons, QStringList{"OK"});
     EXPECT_TRUE(test::env().loginItem->calls.isEmpty());
+    EXPECT_EQ(needs.calls, (QStringList{"putPanelAway", "bringProgramForward", "showPanel"}));
 }
 
 } // namespace

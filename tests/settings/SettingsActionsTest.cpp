@@ -1,11 +1,12 @@
 // The settings menu's document actions as the user meets them: export and
 // import, backups, presets, and turning sync on.
-#include "controller/QuillomarController.h"
 #include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
 #include "settings/Backups.h"
+#include "settings/FakeSettingsNeeds.h"
 #include "settings/Presets.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsPart.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
@@ -54,17 +55,25 @@ protected:
     test::FakeDialogService& dialogs() { return *test::env().dialogs; }
     void run() { test::env().scheduler->runPending(); }
     const test::FakeDialogService::Shown& last() { return dialogs().shown().back(); }
+    void storeRows(const std::vector<CustomTab>& rows) {
+        store().set(QStringLiteral("customTabs"), CustomTab::encodeList(rows));
+    }
+    std::vector<CustomTab> storedRows() {
+        const auto bytes = store().data(QStringLiteral("customTabs"));
+        return CustomTab::decodeList(bytes.value_or(QByteArray()))
+            .value_or(std::vector<CustomTab>{});
+    }
 
-    QuillomarController c;
+    test::FakeSettingsNeeds needs;
+    SettingsPart c{needs};
     Chooser chooser;
-    const QString app = QuillomarController::appName();
+    const QString app = needs.appName();
     const QString home = test::env().home;
 };
 
 TEST_F(SettingsActions, exportThenImportBringsTheRowsBackWithTheirReport) {
     store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
-    c.customTabs = {CustomTab{"Work", {home + "/Documents", "/nowhere/gone.txt", "https://a.b"}}};
-    c.saveTabs();
+    storeRows({CustomTab{"Work", {home + "/Documents", "/nowhere/gone.txt", "https://a.b"}}});
     QDir().mkpath(home + QStringLiteral("/Desktop"));
     const QString file = home + QStringLiteral("/Desktop/Mine.plist");
     chooser.save.push_back(file);
@@ -76,15 +85,17 @@ TEST_F(SettingsActions, exportThenImportBringsTheRowsBackWithTheirReport) {
     ASSERT_TRUE(QFile::exists(file));
 
     store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
-    c.customTabs.clear();
-    c.saveTabs();
+    storeRows({});
     QDir().mkpath(home + "/Documents");
     chooser.open.push_back(QStringList{file});
     dialogs().answer(first); // Replace
     c.importSettingsChosen();
     run();
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("large"));
-    ASSERT_EQ(c.customTabs.size(), 1u);
+    EXPECT_EQ(storedRows().size(), 1u);
+    // The rows and workspaces are read again before the report.
+    EXPECT_EQ(needs.calls.mid(needs.calls.indexOf("readStoredRows")),
+              (QStringList{"readStoredRows", "showWorkspacesAgain", "showPanel"}));
     EXPECT_EQ(last().title, "Settings imported");
     EXPECT_EQ(last().text,
               "Imported 1 row with 2 items, plus your colors, hotkey and other settings.\n\n"
@@ -145,11 +156,14 @@ TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     EXPECT_FALSE(preset->contains("rows"));
 
     store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
-    c.undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
+    needs.calls.clear();
     dialogs().answer(first); // Use Preset
     c.applyPreset(path);
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("large"));
-    EXPECT_EQ(c.undoSnapshots.size(), 1u) << "rows not included: undo kept";
+    // Rows not included: neither read again nor is their undo forgotten.
+    EXPECT_EQ(needs.calls,
+              (QStringList{"putPanelAway", "bringProgramForward", "reloadHotkeys",
+                           "updateMenuBarItem", "storeRows", "showWorkspacesAgain", "showPanel"}));
     EXPECT_EQ(backups::existing(c.backupFolder(), app).size(), 1u) << "a backup first";
 }
 

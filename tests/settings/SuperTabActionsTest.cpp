@@ -1,8 +1,9 @@
 // "Import from SuperTab 5…" from the menu to the report: the dialogs, what
 // each answer changes, and the report's lines.
-#include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
+#include "settings/FakeSettingsNeeds.h"
+#include "settings/SettingsPart.h"
 #include "settings/SuperTabImport.h"
 #include "support/TestEnvironment.h"
 
@@ -33,23 +34,25 @@ void writeState(const QVariantList& rows, const QVariantMap& settings = {},
                     *platform::plist::encode(settings, platform::plist::Format::Xml));
 }
 
+QStringList namesOf(const std::vector<CustomTab>& rows) {
+    QStringList list;
+    for (const CustomTab& tab : rows)
+        list << tab.name;
+    return list;
+}
+
 struct Imported {
-    QuillomarController c;
+    test::FakeSettingsNeeds needs;
+    SettingsPart part{needs};
     Imported() {
-        c.customTabs = {
-            CustomTab{.name = QStringLiteral("Mine"), .paths = {"/Applications/A.app"}}};
-        c.runningPosition = 1;
+        needs.rows = {CustomTab{.name = QStringLiteral("Mine"), .paths = {"/Applications/A.app"}}};
+        needs.runningPosition = 1;
     }
     void run() {
-        c.importFromSuperTabChosen();
+        part.importFromSuperTabChosen();
         test::env().scheduler->runPending();
     }
-    QStringList names() const {
-        QStringList list;
-        for (const CustomTab& tab : c.customTabs)
-            list << tab.name;
-        return list;
-    }
+    QStringList names() const { return namesOf(needs.rows); }
 };
 
 TEST(SuperTabActions, replacingTakesTheRowsTheLookAndTheHotkeyAndCanBeUndone) {
@@ -73,13 +76,15 @@ TEST(SuperTabActions, replacingTakesTheRowsTheLookAndTheHotkeyAndCanBeUndone) {
     EXPECT_TRUE(shown[0].checked);
 
     EXPECT_EQ(i.names(), (QStringList{"Work", "Play"}));
-    EXPECT_EQ(i.c.runningPosition, 1);
+    EXPECT_EQ(i.needs.runningPosition, 1);
     auto& store = platform::SettingsStore::standard();
-    EXPECT_EQ(store.string(QuillomarController::hotkeyKey), "optionTab");
-    EXPECT_EQ(i.c.hotkey, "optionTab");
+    EXPECT_EQ(i.needs.hotkey, "optionTab");
     EXPECT_EQ(store.boolIfBool(QStringLiteral("individualRowCards")), true);
     EXPECT_EQ(store.boolIfBool(QStringLiteral("solidCards")), true);
-    EXPECT_EQ(store.string(QuillomarController::runningColorKey), "Black");
+    EXPECT_EQ(i.needs.runningColor, "Black");
+    // Stored, then the hotkeys read again, then the spacing fitted.
+    EXPECT_EQ(i.needs.calls.mid(2, 3),
+              (QStringList{"storeRows", "reloadHotkeys", "fitSpacingToScreen"}));
 
     EXPECT_EQ(shown[1].title, "SuperTab 5 import complete");
     const QStringList lines = shown[1].text.split(QStringLiteral("\n\n"));
@@ -87,15 +92,17 @@ TEST(SuperTabActions, replacingTakesTheRowsTheLookAndTheHotkeyAndCanBeUndone) {
     EXPECT_EQ(lines[0], "Imported 2 rows with 2 items.");
     EXPECT_EQ(lines[1],
               "Colors and row order carried over; Running Apps is in SuperTab’s position.");
-    EXPECT_TRUE(lines[2].startsWith("Icon spacing set to "));
+    EXPECT_EQ(lines[2], "Icon spacing set to Medium, so your rows fit on screen. Change it "
+                        "anytime in ⚙ → Appearance → Icon Spacing.");
     EXPECT_EQ(lines[3], "Hotkey set to Option-Tab (⌥ Tab), as in SuperTab.");
     EXPECT_EQ(lines[4], "1 item (such as web sites or clipboards) couldn’t be imported.");
     EXPECT_EQ(lines[5], "Not imported (no matching row type yet): ClipboardHistory.");
     EXPECT_EQ(shown[1].buttons, QStringList{"Show Switcher"});
 
-    // The rows before the import come back with Undo.
-    i.c.undo();
-    EXPECT_EQ(i.names(), QStringList{"Mine"});
+    // The rows before the import are remembered for Undo.
+    ASSERT_EQ(i.needs.remembered.size(), 1u);
+    EXPECT_EQ(i.needs.remembered[0].first, "Import from SuperTab");
+    EXPECT_EQ(namesOf(i.needs.remembered[0].second), QStringList{"Mine"});
 }
 
 TEST(SuperTabActions, addingAppendsAndLeavesTheRunningPlaceAndLook) {
@@ -109,9 +116,11 @@ TEST(SuperTabActions, addingAppendsAndLeavesTheRunningPlaceAndLook) {
     test::env().dialogs->answerChecked(addRows, std::nullopt, false);
     i.run();
     EXPECT_EQ(i.names(), (QStringList{"Mine", "Work"}));
-    EXPECT_EQ(i.c.runningPosition, 1);
+    EXPECT_EQ(i.needs.runningPosition, 1);
     auto& store = platform::SettingsStore::standard();
     EXPECT_FALSE(store.contains(QStringLiteral("solidCards")));
+    EXPECT_TRUE(i.needs.hotkey.isEmpty());
+    EXPECT_FALSE(i.needs.calls.contains("reloadHotkeys"));
     const auto& shown = test::env().dialogs->shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].title, "Import 1 row from SuperTab 5?");
@@ -129,7 +138,7 @@ TEST(SuperTabActions, cancelOrABadFileChangesNothing) {
         test::env().dialogs->answer(cancel);
         i.run();
         EXPECT_EQ(i.names(), QStringList{"Mine"});
-        EXPECT_TRUE(i.c.undoSnapshots.empty());
+        EXPECT_TRUE(i.needs.remembered.empty());
     }
     test::writeFile(QStringLiteral("Library/Preferences/") + supertab::stateName, "<plist>");
     {
