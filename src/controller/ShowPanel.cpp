@@ -114,8 +114,11 @@ void PanelPart::dismiss() {
                     [self, previous] { self->returnKeyboardIfOrphaned(previous); });
     // Once the window is away and its buffers freed, unless it came back.
     platform::after(memoryReturnDelay, self, [self] {
-        if (!self->isPanelVisible())
-            platform::returnFreedMemory();
+        if (self->isPanelVisible())
+            return;
+        if (self->panel)
+            self->panel->releaseDrawingBuffer();
+        platform::returnFreedMemory();
     });
 }
 
