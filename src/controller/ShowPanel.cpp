@@ -118,6 +118,12 @@ void PanelPart::dismiss() {
             return;
         if (self->panel)
             self->panel->releaseDrawingBuffer();
+        // Names cut for the tolerant test are many small pieces a tile; a
+        // later search that needs them cuts them again.
+        for (const SwitcherRow& row : self->rows)
+            for (const SwitcherItem& item : row.items)
+                if (item.folded)
+                    item.folded->cut.reset();
         platform::returnFreedMemory();
     });
 }
