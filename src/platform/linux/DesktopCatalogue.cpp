@@ -186,6 +186,8 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
             }
         }
     }
+    // Kept for the program's life: the room left by growing is given back.
+    entries.shrink_to_fit();
     return Catalogue(std::move(entries), defaultsIn(sources.defaultLists));
 }
 
