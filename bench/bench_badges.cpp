@@ -81,14 +81,12 @@ struct BadgedRows {
                     break;
                 case 2: {
                     const QString file = QStringLiteral("/home/user/file%1.txt").arg(t);
-                    items.push_back({.name = QStringLiteral("file"),
-                                     .url = QUrl::fromLocalFile(file),
-                                     .pinnedPath = file});
+                    items.push_back(
+                        {.name = QStringLiteral("file"), .filePath = file, .pinnedPath = file});
                     break;
                 }
                 default:
                     items.push_back({.name = QStringLiteral("site"),
-                                     .url = QUrl(QStringLiteral("https://example.com")),
                                      .pinnedPath = QStringLiteral("https://example.com")});
                 }
                 if (t % 5 == 0)

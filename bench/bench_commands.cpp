@@ -28,7 +28,7 @@ std::vector<SwitcherRow> tileRows(int count) {
         for (int i = 0; i < 50; ++i) {
             const QString path = QStringLiteral("/data/row%1/file %2.txt").arg(r).arg(i);
             items.push_back({.name = QStringLiteral("File %1 of row %2").arg(i).arg(r),
-                             .url = QUrl::fromLocalFile(path),
+                             .filePath = path,
                              .pinnedPath = path});
         }
         rows.emplace_back(QStringLiteral("Row %1").arg(r), std::move(items), r);
@@ -105,7 +105,7 @@ void BM_OpenSeveral20Targets(benchmark::State& state) {
                        .toUtf8());
         file.close();
         const QString name = QStringLiteral("Tool %1").arg(i, 2, 10, QChar(u'0'));
-        items.push_back({.name = name, .url = QUrl::fromLocalFile(entry), .pinnedPath = entry});
+        items.push_back({.name = name, .filePath = entry, .pinnedPath = entry});
         targets << name.toLower();
     }
     test::FakeLauncher launcher;

@@ -49,12 +49,11 @@ void BM_ClickToProcessStarted(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         c.rows.clear();
-        c.rows.emplace_back(
-            QStringLiteral("Apps"),
-            std::vector<SwitcherItem>{SwitcherItem{.name = QStringLiteral("True"),
-                                                   .url = QUrl::fromLocalFile(entry),
-                                                   .pinnedPath = entry}},
-            0);
+        c.rows.emplace_back(QStringLiteral("Apps"),
+                            std::vector<SwitcherItem>{SwitcherItem{.name = QStringLiteral("True"),
+                                                                   .filePath = entry,
+                                                                   .pinnedPath = entry}},
+                            0);
         c.selRow = 0;
         c.selCol = 0;
         const double before = threadSeconds();

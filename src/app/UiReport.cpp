@@ -109,8 +109,7 @@ void reportWindow(const QWidget* window) {
                 const SwitcherItem& item = items[size_t(col)];
                 if (!view->isShown(row, col) || item.isSeparator)
                     continue;
-                const QString file =
-                    item.url && item.url->isLocalFile() ? item.url->toLocalFile() : QString();
+                const QString& file = item.filePath;
                 const QPoint centre = view->screenRect(row, col).center();
                 const QString name =
                     QString(rows[size_t(row)].name + u'|' + item.name + u'|' + file)

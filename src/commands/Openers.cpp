@@ -65,9 +65,7 @@ QString entryOf(const SwitcherItem& tile) {
         return *tile.pinnedPath;
     if (tile.runningApp && tile.runningApp->bundlePath && !tile.runningApp->bundlePath->isEmpty())
         return *tile.runningApp->bundlePath;
-    if (tile.url)
-        return tile.url->toLocalFile();
-    return {};
+    return tile.filePath;
 }
 
 bool isOpenable(const SwitcherItem& tile) {
@@ -349,7 +347,7 @@ void CommandsPart::openSeveral(const QStringList& targets) {
             opened = true;
             continue;
         }
-        const QString path = tile->url ? tile->url->toLocalFile() : QString();
+        const QString path = tile->filePath;
         if (!path.isEmpty()) {
             if (launchOrOpen(path))
                 c.recordUse(path);

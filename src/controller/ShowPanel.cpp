@@ -114,8 +114,17 @@ void PanelPart::dismiss() {
                     [self, previous] { self->returnKeyboardIfOrphaned(previous); });
     // Once the window is away and its buffers freed, unless it came back.
     platform::after(memoryReturnDelay, self, [self] {
-        if (!self->isPanelVisible())
-            platform::returnFreedMemory();
+        if (self->isPanelVisible())
+            return;
+        if (self->panel)
+            self->panel->releaseDrawingBuffer();
+        // Names cut for the tolerant test are many small pieces a tile; a
+        // later search that needs them cuts them again.
+        for (const SwitcherRow& row : self->rows)
+            for (const SwitcherItem& item : row.items)
+                if (item.folded)
+                    item.folded->cut.reset();
+        platform::returnFreedMemory();
     });
 }
 

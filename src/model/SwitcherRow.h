@@ -10,14 +10,43 @@
 #include <optional>
 #include <vector>
 
+// An optional value fixed once made, kept apart and shared between copies:
+// most tiles have none, and then it costs one pointer.
+template <class T> class SharedOptional {
+public:
+    SharedOptional() = default;
+    SharedOptional(std::nullopt_t) {}
+    SharedOptional(T value) : m_value(std::make_shared<const T>(std::move(value))) {}
+    SharedOptional(const std::optional<T>& value) {
+        if (value)
+            m_value = std::make_shared<const T>(*value);
+    }
+    bool has_value() const { return m_value != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const T& operator*() const { return *m_value; }
+    const T* operator->() const { return m_value.get(); }
+    void reset() { m_value.reset(); }
+    operator std::optional<T>() const {
+        return m_value ? std::optional<T>(*m_value) : std::nullopt;
+    }
+
+private:
+    std::shared_ptr<const T> m_value;
+};
+
 // One tile of a displayed row; never stored. Built with designated
 // initialisers, naming only what differs from the defaults:
-//     SwitcherItem{.name = n, .icon = i, .url = u, .pinnedPath = path}
+//     SwitcherItem{.name = n, .icon = i, .filePath = f, .pinnedPath = path}
 struct SwitcherItem {
     QString name{};
     QIcon icon{};
-    std::optional<platform::RunningApplication> runningApp{}; // fixed once made
-    std::optional<QUrl> url{};                                // fixed once made
+    SharedOptional<platform::RunningApplication> runningApp{}; // fixed once made
+    // The local file the tile opens, empty when it opens none. Kept as the
+    // path (mostly shared with pinnedPath); its URL is made when asked.
+    QString filePath{}; // fixed once made
+    std::optional<QUrl> url() const {
+        return filePath.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(filePath));
+    }
     bool isThumbnail = false;
     std::optional<QString> pinnedPath{};
     bool isSeparator = false;

@@ -36,8 +36,11 @@ Catalogue::Catalogue(std::vector<InstalledApp> entries, QHash<QString, QStringLi
         // The first of a kind wins, as the first folder's entry does.
         if (!m_byId.contains(app.id))
             m_byId.insert(app.id, i);
-        if (!m_byPath.contains(QDir::cleanPath(app.path)))
-            m_byPath.insert(QDir::cleanPath(app.path), i);
+        // Entry paths are clean already; the key then shares the entry's text.
+        const QString cleaned = QDir::cleanPath(app.path);
+        const QString& pathKey = cleaned == app.path ? app.path : cleaned;
+        if (!m_byPath.contains(pathKey))
+            m_byPath.insert(pathKey, i);
         if (!app.id.isEmpty() && !m_byIdBase.contains(withoutExtension(app.id).toLower()))
             m_byIdBase.insert(withoutExtension(app.id).toLower(), i);
         if (!app.windowClass.isEmpty() && !m_byWindowClass.contains(app.windowClass.toLower()))
@@ -46,7 +49,7 @@ Catalogue::Catalogue(std::vector<InstalledApp> entries, QHash<QString, QStringLi
             if (!m_firstHandler.contains(type))
                 m_firstHandler.insert(type, i);
         if (app.shown) {
-            m_apps.push_back(app);
+            m_apps.push_back(quint32(i));
             if (!app.program.isEmpty() && !m_byProgram.contains(app.program))
                 m_byProgram.insert(app.program, i);
         }
@@ -54,11 +57,12 @@ Catalogue::Catalogue(std::vector<InstalledApp> entries, QHash<QString, QStringLi
     // The file manager plays the part of the system's own file browser: it is
     // offered last even when its entry is not shown in menus.
     if (const InstalledApp* files = defaultFor({QStringLiteral("inode/directory")})) {
-        const bool listed = std::any_of(m_apps.begin(), m_apps.end(), [&](const InstalledApp& a) {
+        const AppList offered = apps();
+        const bool listed = std::any_of(offered.begin(), offered.end(), [&](const InstalledApp& a) {
             return a.path == files->path;
         });
         if (!listed)
-            m_apps.push_back(*files);
+            m_apps.push_back(quint32(files - m_entries.data()));
     }
 }
 

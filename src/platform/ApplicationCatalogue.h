@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,55 @@ struct InstalledApp {
     bool shown = true;
 };
 
+// Some of a catalogue's applications in order, read in place: a view made by
+// the catalogue, valid while it lives.
+class AppList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = InstalledApp;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const InstalledApp*;
+        using reference = const InstalledApp&;
+        const_iterator() = default;
+        const InstalledApp& operator*() const { return (*m_entries)[*m_at]; }
+        const InstalledApp* operator->() const { return &**this; }
+        const_iterator& operator++() {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++m_at;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+
+    private:
+        friend class AppList;
+        const_iterator(const std::vector<InstalledApp>* entries, const quint32* at)
+            : m_entries(entries), m_at(at) {}
+        const std::vector<InstalledApp>* m_entries = nullptr;
+        const quint32* m_at = nullptr;
+    };
+
+    size_t size() const { return m_order->size(); }
+    bool empty() const { return m_order->empty(); }
+    const InstalledApp& operator[](size_t i) const { return (*m_entries)[(*m_order)[i]]; }
+    const InstalledApp& front() const { return (*this)[0]; }
+    const InstalledApp& back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {m_entries, m_order->data()}; }
+    const_iterator end() const { return {m_entries, m_order->data() + m_order->size()}; }
+
+private:
+    friend class Catalogue;
+    AppList(const std::vector<InstalledApp>& entries, const std::vector<quint32>& order)
+        : m_entries(&entries), m_order(&order) {}
+    const std::vector<InstalledApp>* m_entries;
+    const std::vector<quint32>* m_order;
+};
+
 // The installed applications at one moment. A value: built whole, never
 // changed afterwards, so any thread may read it.
 class Catalogue {
@@ -46,7 +96,7 @@ public:
     // Every application in force, offered or not, in order.
     const std::vector<InstalledApp>& entries() const { return m_entries; }
     // The applications offered by name, in order, the file manager last.
-    const std::vector<InstalledApp>& apps() const { return m_apps; }
+    AppList apps() const { return AppList(m_entries, m_apps); }
 
     // The application with this desktop id, exactly.
     const InstalledApp* withId(const QString& id) const;
@@ -68,7 +118,7 @@ private:
     const InstalledApp* at(qsizetype index) const;
 
     std::vector<InstalledApp> m_entries;
-    std::vector<InstalledApp> m_apps;
+    std::vector<quint32> m_apps; // indexes of m_entries: a large catalogue is kept once
     QHash<QString, QStringList> m_defaults;
     QHash<QString, qsizetype> m_byId;
     QHash<QString, qsizetype> m_byPath;

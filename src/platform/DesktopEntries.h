@@ -32,6 +32,8 @@ struct DesktopEntry {
     bool terminal = false;
     // The WM_CLASS its windows carry, when it differs from the entry's name.
     QString startupWMClass;
+
+    bool operator==(const DesktopEntry&) const = default;
 };
 
 // Reads an entry from its bytes. `locale` is a POSIX locale name

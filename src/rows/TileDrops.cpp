@@ -19,8 +19,8 @@ std::optional<int> acceptingRow(const QuillomarController& c, int row) {
 std::optional<QString> RowEditingPart::draggedEntry(const SwitcherItem& tile) {
     if (tile.pinnedPath)
         return tile.pinnedPath;
-    if (tile.url && tile.url->isLocalFile())
-        return tile.url->toLocalFile();
+    if (!tile.filePath.isEmpty())
+        return tile.filePath;
     if (tile.runningApp && tile.runningApp->bundlePath)
         return tile.runningApp->bundlePath;
     return std::nullopt;

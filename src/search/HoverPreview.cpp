@@ -196,8 +196,8 @@ void SearchPart::scheduleHoverPreview(int row, int col) {
     if (row >= 0 && row < int(rows.size()) && col >= 0 && view && view->isShown(row, col) &&
         col < int(rows[size_t(row)].items.size())) {
         const SwitcherItem& item = rows[size_t(row)].items[size_t(col)];
-        if (item.url && item.url->isLocalFile() && previewKind(item.url->toLocalFile()))
-            path = item.url->toLocalFile();
+        if (!item.filePath.isEmpty() && previewKind(item.filePath))
+            path = item.filePath;
     }
     if (!path) {
         closePreview();

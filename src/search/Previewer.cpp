@@ -32,8 +32,8 @@ std::optional<QString> SearchPart::quickLookPath() const {
     const SwitcherItem& item = items[size_t(col)];
     if (item.isSeparator || (item.pinnedPath && tiles::isGroupEntry(*item.pinnedPath)))
         return std::nullopt;
-    if (item.url)
-        return item.url->isLocalFile() ? std::optional(item.url->toLocalFile()) : std::nullopt;
+    if (!item.filePath.isEmpty())
+        return item.filePath;
     if (item.runningApp)
         return item.runningApp->bundlePath;
     return std::nullopt;

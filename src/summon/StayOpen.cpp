@@ -62,8 +62,8 @@ std::optional<QString> SummonPart::bundleIdentifierAt(const QString& path) {
 bool SummonPart::staysOpen(const SwitcherItem& tile) const {
     const QStringList list = stayOpenList();
     std::optional<QString> path;
-    if (tile.url)
-        path = tile.url->path();
+    if (const auto url = tile.url())
+        path = url->path();
     else if (tile.pinnedPath)
         path = tile.pinnedPath;
     if (path && tiles::isTrashFolder(*path))
@@ -72,8 +72,8 @@ bool SummonPart::staysOpen(const SwitcherItem& tile) const {
     if (tile.runningApp && tile.runningApp->bundleIdentifier &&
         !tile.runningApp->bundleIdentifier->isEmpty())
         id = tile.runningApp->bundleIdentifier;
-    else if (tile.url && tile.url->isLocalFile() && tiles::isAppBundle(tile.url->toLocalFile()))
-        id = bundleIdentifierAt(tile.url->toLocalFile());
+    else if (!tile.filePath.isEmpty() && tiles::isAppBundle(tile.filePath))
+        id = bundleIdentifierAt(tile.filePath);
     return id && list.contains(*id);
 }
 

@@ -19,8 +19,8 @@
 std::optional<QString> TilesPart::openedPath(const SwitcherItem& tile) {
     if (tile.runningApp && tile.runningApp->bundlePath)
         return *tile.runningApp->bundlePath;
-    if (tile.url)
-        return tile.url->toLocalFile();
+    if (!tile.filePath.isEmpty())
+        return tile.filePath;
     return std::nullopt;
 }
 
@@ -85,12 +85,12 @@ void TilesPart::activateSelected() {
     if (c.staysOpen(tile)) {
         c.lowerPanelBehindApps();
         std::optional<platform::RunningApplication> app = tile.runningApp;
-        if (!app && tile.url)
-            app = runningApp(tile.url->toLocalFile());
+        if (!app && !tile.filePath.isEmpty())
+            app = runningApp(tile.filePath);
         if (app) {
             counted();
             bringForward(*app);
-        } else if (tile.url && launchOrOpen(tile.url->toLocalFile())) {
+        } else if (!tile.filePath.isEmpty() && launchOrOpen(tile.filePath)) {
             counted();
         }
         return;
@@ -102,11 +102,11 @@ void TilesPart::activateSelected() {
         handOff(tile.runningApp->pid);
         return;
     }
-    if (!tile.url) {
+    if (tile.filePath.isEmpty()) {
         c.dismiss();
         return;
     }
-    const QString target = tile.url->toLocalFile();
+    const QString target = tile.filePath;
     if (tiles::isAppBundle(target)) {
         if (const auto app = runningApp(target)) {
             counted();

@@ -115,8 +115,7 @@ void TilesPart::applyBadges() {
     const bool shown = showsBadges();
     for (SwitcherRow& row : ctl().rows) {
         for (SwitcherItem& item : row.items) {
-            if (item.url && item.url->isLocalFile() &&
-                tiles::isICloudDrive(item.url->toLocalFile())) {
+            if (!item.filePath.isEmpty() && tiles::isICloudDrive(item.filePath)) {
                 item.badge = shown ? iCloudBadge : std::nullopt;
                 continue;
             }

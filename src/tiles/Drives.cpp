@@ -133,7 +133,7 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
         const QString name = platform::Places::current().cloudFolderName;
         extras.push_back(SwitcherItem{.name = name.isEmpty() ? shortName(cloud) : name,
                                       .icon = iCloudDriveIcon(),
-                                      .url = QUrl::fromLocalFile(cloud),
+                                      .filePath = cloud,
                                       .iconScale = scale});
     }
     return extras;

@@ -38,11 +38,10 @@ void TilesPart::thumbnailArrived(const QString& path, const QString& key, bool f
     }
     const QIcon icon(QPixmap::fromImage(image));
     keepThumbnail(folderIcon ? folderIconPrefix + path : path, key, icon);
-    const QUrl url = QUrl::fromLocalFile(path);
     bool patched = false;
     for (SwitcherRow& row : ctl().rows) {
         for (SwitcherItem& item : row.items) {
-            if (item.url != url)
+            if (item.filePath != path)
                 continue;
             item.icon = icon;
             item.isThumbnail = !folderIcon;

@@ -151,7 +151,7 @@ SwitcherItem TilesPart::remoteTile(const QString& path) {
     const QString bare = extension.isEmpty() ? last : last.left(last.size() - extension.size() - 1);
     return SwitcherItem{.name = bare.isEmpty() ? last : bare,
                         .icon = platform::Icons::shared().iconFor(path, platform::files::Look{}),
-                        .url = QUrl::fromLocalFile(path),
+                        .filePath = path,
                         .pinnedPath = path};
 }
 
@@ -173,7 +173,7 @@ SwitcherItem TilesPart::makeTile(const QString& path,
         const SiteOf& site = siteOf(*address);
         return SwitcherItem{.name = site.name,
                             .icon = siteIcon(site, *address),
-                            .url = QUrl::fromLocalFile(path),
+                            .filePath = path,
                             .pinnedPath = path};
     }
     if (tiles::isGroupEntry(path)) {
@@ -184,11 +184,10 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     }
     if (tiles::isSeparatorEntry(path))
         return SwitcherItem{.pinnedPath = path, .isSeparator = true};
-    const QUrl url = QUrl::fromLocalFile(path);
     if (tiles::isTrashFolder(path))
         return SwitcherItem{.name = L(QStringLiteral("Trash")),
                             .icon = trashIcon(trashHasItems),
-                            .url = url,
+                            .filePath = path,
                             .pinnedPath = path};
 
     const platform::files::Look facts = known ? *known : platform::files::look(path);
@@ -197,7 +196,7 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     SwitcherItem item{.name = cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
                       .icon = cloud ? iCloudDriveIcon()
                                     : platform::Icons::shared().iconFor(path, facts),
-                      .url = url,
+                      .filePath = path,
                       .pinnedPath = path};
     // Applications never take a thumbnail, also where they are plain files.
     const bool application = tiles::isAppBundle(path);

@@ -188,9 +188,9 @@ void addFullVariant(Menu& menu, const std::vector<SwitcherRow>& rows, int i, std
                     const SwitcherItem* tile, const ContextMenuQueries& q) {
     const SwitcherRow& row = rows[size_t(i)];
     const int custom = *row.customIndex;
-    if (tile && tile->url && tile->url->isLocalFile() && q.isEjectable(tile->url->toLocalFile())) {
+    if (tile && !tile->filePath.isEmpty() && q.isEjectable(tile->filePath)) {
         menu.push_back(item(QStringLiteral("Eject “%1”").arg(tile->name),
-                            QStringLiteral("ejectClicked"), tile->url->toLocalFile()));
+                            QStringLiteral("ejectClicked"), tile->filePath));
         menu.push_back(Entry::separator());
     }
     if (tile) {

@@ -24,7 +24,7 @@ std::optional<QUrl> ViewPart::finderURL(const SwitcherItem& item) {
         (*item.pinnedPath == showAllEntry || tiles::isGroupEntry(*item.pinnedPath) ||
          tiles::isWebLinkEntry(*item.pinnedPath)))
         return std::nullopt;
-    std::optional<QUrl> url = item.url;
+    std::optional<QUrl> url = item.url();
     if (!url && item.runningApp && item.runningApp->bundlePath)
         url = QUrl::fromLocalFile(*item.runningApp->bundlePath);
     if (!url && item.pinnedPath)

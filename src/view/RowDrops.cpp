@@ -40,8 +40,7 @@ std::optional<TileRef> dropTarget(const RowsGeometry& g, QPointF p,
     const SwitcherRow& row = g.rows()[*target];
     const SwitcherItem& item = g.rows()[from.row].items[from.col];
     if (row.isFolder && !item.isSeparator) {
-        if (!item.url || !item.url->isLocalFile() || !isPlainFolder ||
-            !isPlainFolder(item.url->toLocalFile()))
+        if (item.filePath.isEmpty() || !isPlainFolder || !isPlainFolder(item.filePath))
             return std::nullopt;
     }
     const int slot = insertionSlot(g, *target, p);

@@ -170,7 +170,7 @@ void SwitcherView::dragTile(QMouseEvent* event, QPointF p) {
     if (outside && g.isValid(dragged.row) && dragged.col >= 0 &&
         dragged.col < int(g.rows()[size_t(dragged.row)].items.size())) {
         const SwitcherItem& item = g.rows()[size_t(dragged.row)].items[size_t(dragged.col)];
-        std::optional<QUrl> url = item.url;
+        std::optional<QUrl> url = item.url();
         if (!url && item.runningApp && item.runningApp->bundlePath)
             url = QUrl::fromLocalFile(*item.runningApp->bundlePath);
         if (url && !item.isSeparator) {

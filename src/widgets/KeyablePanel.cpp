@@ -4,6 +4,7 @@
 #include "widgets/Anchors.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -79,7 +80,23 @@ void KeyablePanel::showEvent(QShowEvent* event) {
     // states into these, so it reads them when it maps the window right after.
     if (!event->spontaneous())
         writeFloatingHints();
+    // A released buffer holds nothing: the whole window is drawn before it
+    // is first put on screen, not just what changed.
+    if (m_bufferReleased) {
+        m_bufferReleased = false;
+        update();
+    }
     QWidget::showEvent(event);
+}
+
+void KeyablePanel::releaseDrawingBuffer() {
+    QBackingStore* store = backingStore();
+    if (isVisible() || !store || store->size().width() * store->size().height() <= 1)
+        return;
+    // The smallest buffer stands for none; the next paint makes it the
+    // window's size again.
+    store->resize(QSize(1, 1));
+    m_bufferReleased = true;
 }
 
 void KeyablePanel::keyPressEvent(QKeyEvent* event) {

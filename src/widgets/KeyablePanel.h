@@ -39,6 +39,10 @@ public:
     // platform has none.
     quint32 nativeId() const;
 
+    // While hidden, gives back the window's drawing buffer, a whole screen's
+    // worth of pixels for a large panel; the next show draws it all again.
+    void releaseDrawingBuffer();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -55,6 +59,7 @@ private:
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_keyTarget;
     Level m_level = Level::floating;
+    bool m_bufferReleased = false;
 };
 
 // The panel's content: its views follow its resizing by their anchors, and

@@ -99,7 +99,7 @@ struct Openers : ::testing::Test {
     void TearDown() override { platform::setRevealer({}); }
 
     SwitcherItem tile(const QString& name, const QString& path) {
-        return {.name = name, .url = QUrl::fromLocalFile(path), .pinnedPath = path};
+        return {.name = name, .filePath = path, .pinnedPath = path};
     }
     platform::RunningApplication runningTerminal() {
         return {.pid = 77, .bundleIdentifier = "term.desktop", .bundlePath = terminal};
@@ -111,7 +111,7 @@ struct Openers : ::testing::Test {
             SwitcherRow("Work",
                         {tile("Notes", notes),
                          {.pinnedPath = "separator:1", .isSeparator = true},
-                         {.name = "", .url = QUrl::fromLocalFile(budget)},
+                         {.name = "", .filePath = budget},
                          {.name = "Weather", .pinnedPath = "https://weather.example/today"},
                          tile("Runner", script),
                          tile("Clock", clock)},

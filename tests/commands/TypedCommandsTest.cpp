@@ -253,9 +253,8 @@ TEST_F(Opening, returnOpensTheNamedApplicationUnlessATileIsSelected) {
 
     c.show();
     const QString notes = test::writeFile("docs/clock notes.txt", "x");
-    c.rows = {SwitcherRow(
-        "Work", {{.name = "Clock notes", .url = QUrl::fromLocalFile(notes), .pinnedPath = notes}},
-        0)};
+    c.rows = {
+        SwitcherRow("Work", {{.name = "Clock notes", .filePath = notes, .pinnedPath = notes}}, 0)};
     type("open clo");
     ASSERT_EQ(c.selRow, 0);
     c.returnPressed();

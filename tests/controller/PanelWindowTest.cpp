@@ -370,6 +370,25 @@ TEST(PanelWindow, aShownPanelWhoseScreenWentAwayIsLaidOutAgainOnAScreenThereIs) 
     EXPECT_EQ(c.panel->pos(), QPoint(5000, 5000));
 }
 
+// A hidden panel gives back the names it cut for the tolerant test, a few
+// hundred bytes a tile, and cuts them again when a search needs them.
+TEST(PanelWindow, namesCutForTheTolerantTestAreGivenBackWhileHidden) {
+    Built b;
+    auto& c = b.c;
+    c.show();
+    c.rows = {
+        SwitcherRow(QStringLiteral("Row"), {SwitcherItem{.name = QStringLiteral("Cal endar")}}, 0)};
+    const SwitcherItem& tile = c.rows[0].items[0];
+    ASSERT_EQ(tile.foldedName().characters().characters.size(), 9u);
+    c.dismiss();
+    test::env().scheduler->advance(QuillomarController::memoryReturnDelay);
+    ASSERT_TRUE(tile.folded);
+    EXPECT_FALSE(tile.folded->cut) << "given back";
+    const text::CharacterKey& again = tile.foldedName().characters();
+    EXPECT_EQ(again.characters.size(), 9u);
+    EXPECT_EQ(again.words.size(), 2u);
+}
+
 TEST(PanelWindow, stepAsideAndClearSearch) {
     Built b;
     auto& c = b.c;

@@ -172,8 +172,7 @@ struct MediaPreviews : ::testing::Test {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static SwitcherItem tile(const QString& name, const QString& path, const QIcon& icon) {
-        return SwitcherItem{
-            .name = name, .icon = icon, .url = QUrl::fromLocalFile(path), .pinnedPath = path};
+        return SwitcherItem{.name = name, .icon = icon, .filePath = path, .pinnedPath = path};
     }
     void setSwitch(bool on) {
         platform::SettingsStore::standard().set(SearchPart::mediaPreviewKey, on);

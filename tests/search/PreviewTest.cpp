@@ -107,7 +107,7 @@ struct Previews : ::testing::Test {
         QApplication::sendPostedEvents();
     }
     static SwitcherItem tile(const QString& name, const QString& path) {
-        return SwitcherItem{.name = name, .url = QUrl::fromLocalFile(path), .pinnedPath = path};
+        return SwitcherItem{.name = name, .filePath = path, .pinnedPath = path};
     }
     void advance(double s) { test::env().scheduler->advance(s); }
     // Waits for the picture read on the thread pool.

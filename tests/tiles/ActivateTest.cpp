@@ -63,8 +63,7 @@ public:
         c.selCol = selCol;
     }
     static SwitcherItem fileTile(const QString& path) {
-        return SwitcherItem{
-            .name = QStringLiteral("T"), .url = QUrl::fromLocalFile(path), .pinnedPath = path};
+        return SwitcherItem{.name = QStringLiteral("T"), .filePath = path, .pinnedPath = path};
     }
     static platform::RunningApplication app(qint64 pid, const QString& entry) {
         return platform::RunningApplication{.pid = pid,

@@ -136,10 +136,10 @@ TEST_F(Badges, applyPutsTheDockBadgeOnEveryTileOfTheApplicationOnly) {
         {.name = "Mail", .runningApp = running},
         {.name = "Notes", .pinnedPath = QStringLiteral("/Applications/Notes.app")},
         {.name = "Gone", .pinnedPath = QStringLiteral("/Applications/Gone.app"), .badge = "9"},
-        {.name = "Mail", .url = QUrl::fromLocalFile(home()), .pinnedPath = home(), .badge = "x"},
-        {.name = "Mail", .url = QUrl("https://mail.example"), .pinnedPath = "https://mail.example"},
+        {.name = "Mail", .filePath = home(), .pinnedPath = home(), .badge = "x"},
+        {.name = "Mail", .pinnedPath = "https://mail.example"},
         {.name = "Helper", .runningApp = noBundle, .badge = "kept"},
-        {.name = "iCloud Drive", .url = QUrl::fromLocalFile(cloud), .pinnedPath = cloud},
+        {.name = "iCloud Drive", .filePath = cloud, .pinnedPath = cloud},
     });
     c.badges = {{mail, "3"}, {"title:Notes", ""}, {"title:Mail", "7"}};
     c.iCloudBadge = QStringLiteral("12");
@@ -325,7 +325,7 @@ TEST_F(CloudTree, newFilesCountFilesLinksAndPackagesToFourLevelsNotHiddenOrFolde
 TEST_F(CloudTree, theBadgeShowsNewFilesSinceTheFolderWasLastOpened) {
     auto& clock = *env().scheduler;
     const QString cloud = platform::Places::current().cloudFolder;
-    rowsOf({{.name = "iCloud Drive", .url = QUrl::fromLocalFile(cloud), .pinnedPath = cloud}});
+    rowsOf({{.name = "iCloud Drive", .filePath = cloud, .pinnedPath = cloud}});
 
     // The first count after installation finds nothing new.
     c.refreshICloudBadge();

@@ -108,8 +108,8 @@ TEST_F(DrivesRow, extrasAddMissingDrivesAndTheCloudFolderOnce) {
     ASSERT_TRUE(connected);
     EXPECT_EQ(connected->size(), 3u);
     ASSERT_EQ(extras.size(), 2u); // no cloud folder yet, no second Backup
-    EXPECT_EQ(extras[0].url, QUrl::fromLocalFile("/"));
-    EXPECT_EQ(extras[1].url, QUrl::fromLocalFile("/Volumes/disk 10"));
+    EXPECT_EQ(extras[0].url(), QUrl::fromLocalFile("/"));
+    EXPECT_EQ(extras[1].url(), QUrl::fromLocalFile("/Volumes/disk 10"));
     for (const auto& item : extras) {
         EXPECT_FALSE(item.pinnedPath);
         EXPECT_DOUBLE_EQ(item.iconScale, 0.6);
@@ -120,7 +120,7 @@ TEST_F(DrivesRow, extrasAddMissingDrivesAndTheCloudFolderOnce) {
     drives.volumes.reset();
     extras = c.drivesRowExtras(tab, connected);
     ASSERT_EQ(extras.size(), 3u);
-    EXPECT_EQ(extras[2].url, QUrl::fromLocalFile(cloud));
+    EXPECT_EQ(extras[2].url(), QUrl::fromLocalFile(cloud));
     EXPECT_EQ(extras[2].name, "iCloud Drive");
     EXPECT_FALSE(extras[2].pinnedPath);
 
@@ -138,7 +138,7 @@ TEST_F(DrivesRow, reloadMarksAndFillsDrivesRows) {
                                     [](const SwitcherRow& r) { return r.customIndex == 0; });
     ASSERT_NE(first, c.rows.end());
     ASSERT_EQ(first->items.size(), 4u); // "/", the separator, then the two other drives
-    EXPECT_EQ(first->items.back().url, QUrl::fromLocalFile("/Volumes/disk 10"));
+    EXPECT_EQ(first->items.back().url(), QUrl::fromLocalFile("/Volumes/disk 10"));
 }
 
 TEST_F(DrivesRow, iconSizeOfAStoredRow) {

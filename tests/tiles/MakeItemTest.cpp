@@ -29,6 +29,9 @@ TEST_F(MakeItem, eachKindGetsItsNameIconAndUrl) {
     const QString shortcut =
         test::writeFile("Links/site.url", "[InternetShortcut]\nURL=https://www.Site.example/x\n");
     const QString broken = test::writeFile("Links/broken.url", "no address");
+    // Characters a URL escapes, which its path must give back unchanged.
+    const QString odd = test::writeFile(QStringLiteral("Docs/a #1 %20 ?\u00e9.txt"), "x");
+    const QString folder = home + "/Docs";
     const QString trash = home + "/.Trash";
     const QString cloud = home + "/Library/Mobile Documents/com~apple~CloudDocs";
     QDir(home).mkpath(".Trash");
@@ -53,6 +56,8 @@ TEST_F(MakeItem, eachKindGetsItsNameIconAndUrl) {
         {trash, "Trash", Qt::darkGreen, QUrl::fromLocalFile(trash), false},
         {cloud + "/", "iCloud Drive", QColor(), QUrl::fromLocalFile(cloud + "/"), false},
         {file, "Report", Qt::red, QUrl::fromLocalFile(file), false},
+        {odd, QStringLiteral("a #1 %20 ?\u00e9"), QColor(), QUrl::fromLocalFile(odd), false},
+        {folder, "Docs", QColor(), QUrl::fromLocalFile(folder), false},
         {home + "/gone.txt", "gone", Qt::gray, QUrl::fromLocalFile(home + "/gone.txt"), false},
     };
     for (const Case& c : cases) {
@@ -60,7 +65,9 @@ TEST_F(MakeItem, eachKindGetsItsNameIconAndUrl) {
         const std::string what = c.entry.toStdString();
         EXPECT_EQ(item.name, c.name) << what;
         EXPECT_EQ(item.pinnedPath, c.entry) << what;
-        EXPECT_EQ(item.url, c.url) << what;
+        EXPECT_EQ(item.url(), c.url) << what;
+        // What reads the path in place of the URL reads the same file.
+        EXPECT_EQ(item.url() ? item.url()->toLocalFile() : QString(), item.filePath) << what;
         EXPECT_EQ(item.isSeparator, c.separator) << what;
         EXPECT_FALSE(item.isThumbnail) << what;
         EXPECT_FALSE(item.isRunning) << what;
@@ -92,7 +99,7 @@ TEST_F(MakeItem, aWebAddressIsNeverReadAsAShortcutFileWhateverItEnds) {
     for (const QString address : {"https://a.example/x.url", "https://a.example/z.URL"}) {
         const SwitcherItem item = controller.makeItem(address);
         EXPECT_EQ(item.name, "a.example") << address.toStdString();
-        EXPECT_EQ(item.url, std::nullopt) << address.toStdString();
+        EXPECT_EQ(item.url(), std::nullopt) << address.toStdString();
         EXPECT_EQ(item.pinnedPath, address) << address.toStdString();
     }
 }

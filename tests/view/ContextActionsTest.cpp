@@ -479,12 +479,9 @@ TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {
         SwitcherItem item;
         std::optional<QString> expected;
     } const cases[] = {
-        {"a file's url",
-         {.url = QUrl::fromLocalFile("/docs/a b.txt"), .pinnedPath = "/x"},
-         "/docs/a b.txt"},
+        {"a file's url", {.filePath = "/docs/a b.txt", .pinnedPath = "/x"}, "/docs/a b.txt"},
         {"a running app's bundle", {.runningApp = running}, "/apps/a.desktop"},
         {"an entry alone", {.pinnedPath = "/docs/c"}, "/docs/c"},
-        {"a web address in the url", {.url = QUrl("https://a.example")}, std::nullopt},
         {"a website entry", {.pinnedPath = "https://a.example"}, std::nullopt},
         {"a launch group", {.pinnedPath = tiles::groupPrefix + "x"}, std::nullopt},
         {"a separator", {.pinnedPath = "/docs/c", .isSeparator = true}, std::nullopt},
@@ -501,11 +498,10 @@ TEST_F(Chosen, theSelectedTilesFileIsRevealedOrCopiedAndNothingElse) {
     test::FakePasteboard board;
     test::BeepCounter beeps;
     const QString folder = QFileInfo(test::writeFile("docs/keep", "")).absolutePath();
-    c->rows = {
-        SwitcherRow("A",
-                    {SwitcherItem{.url = QUrl::fromLocalFile(folder + "/"), .pinnedPath = folder},
-                     SwitcherItem{.pinnedPath = "https://a.example"}},
-                    0)};
+    c->rows = {SwitcherRow("A",
+                           {SwitcherItem{.filePath = folder + "/", .pinnedPath = folder},
+                            SwitcherItem{.pinnedPath = "https://a.example"}},
+                           0)};
     c->selRow = 0;
     c->selCol = 0;
     c->copySelectedPath();

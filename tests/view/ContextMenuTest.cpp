@@ -272,7 +272,7 @@ TEST(ContextMenu, aStoredRowsTilesGetTheirOwnItems) {
     q.driveSize = "Large";
     SwitcherItem separator{.isSeparator = true};
     SwitcherItem usb = tile("USB", "/media/usb");
-    usb.url = QUrl::fromLocalFile("/media/usb");
+    usb.filePath = "/media/usb";
     SwitcherRow folder = stored(2, {tile("Notes", "/docs/notes")});
     folder.isFolder = true;
     const std::vector<SwitcherRow> rows{

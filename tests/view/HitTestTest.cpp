@@ -263,13 +263,13 @@ TEST(TileDrop, aFoldersOnlyRowTakesPlainFoldersAndSeparators) {
     const QString file = test::writeFile(QStringLiteral("notes.txt"), "x");
     DropFixture f;
     auto item = [](const QString& path) {
-        return SwitcherItem{.name = QStringLiteral("x"), .url = QUrl::fromLocalFile(path)};
+        return SwitcherItem{.name = QStringLiteral("x"), .filePath = path};
     };
     f.host.rows[0].items = {item(folder),
                             item(app),
                             item(file),
                             SwitcherItem{.name = QStringLiteral("web"),
-                                         .url = QUrl(QStringLiteral("https://example.org/"))},
+                                         .pinnedPath = QStringLiteral("https://example.org/")},
                             SwitcherItem{.name = QString()},
                             SwitcherItem{.isSeparator = true}};
     f.host.rows[1].isFolder = true;

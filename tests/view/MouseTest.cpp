@@ -120,8 +120,7 @@ TEST_F(Mouse, theAddTileActsAtThePressAndItsReleaseDoesNothing) {
 
 TEST_F(Mouse, onlyATileWithAnAddressLeavesThePanelAndATakenDropDismisses) {
     SwitcherRow& row = host.rows[0];
-    row.items[0].url = QUrl::fromLocalFile(QStringLiteral("/tmp/report.pdf"));
-    row.items[1].url = QUrl(QStringLiteral("separator:1"));
+    row.items[0].filePath = QStringLiteral("/tmp/report.pdf");
     row.items[1].isSeparator = true;
     platform::RunningApplication xterm;
     xterm.pid = 7;

@@ -1,5 +1,8 @@
 #include "widgets/KeyablePanel.h"
 
+#include <QBackingStore>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -26,4 +29,50 @@ TEST(KeyablePanel, aClickAnywhereLeavesTheKeysWithItsTarget) {
         QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(20, 20));
         EXPECT_EQ(panel.focusWidget(), rows) << clicked->geometry().y();
     }
+}
+
+namespace {
+
+// A content that records what it was last asked to draw.
+class Recorded : public QWidget {
+public:
+    int paints = 0;
+    QRect drawn;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        drawn = event->rect();
+        QPainter(this).fillRect(event->rect(), Qt::blue);
+    }
+};
+
+} // namespace
+
+// A hidden panel gives back its drawing buffer; the next show must draw the
+// whole window again, since the buffer no longer holds what was drawn.
+TEST(KeyablePanel, aReleasedBufferIsDrawnWholeOnTheNextShow) {
+    KeyablePanel panel;
+    panel.resize(400, 300);
+    auto* content = new Recorded;
+    panel.setContentView(content);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QBackingStore* store = panel.backingStore();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->paints > 0; }));
+
+    panel.releaseDrawingBuffer();
+    EXPECT_EQ(store->size(), QSize(400, 300)) << "kept while shown";
+
+    panel.hide();
+    panel.releaseDrawingBuffer();
+    EXPECT_EQ(store->size(), QSize(1, 1));
+
+    const int before = content->paints;
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->paints > before; }));
+    EXPECT_EQ(store->size(), QSize(400, 300));
+    EXPECT_EQ(content->drawn, content->rect());
 }

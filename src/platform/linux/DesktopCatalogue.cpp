@@ -136,6 +136,13 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
     std::vector<InstalledApp> entries;
     QSet<QString> claimed;
     Programs programs(sources.searchPath);
+    // Many entries start the same program; its name is kept once.
+    QSet<QString> programNames;
+    const auto programName = [&](const QString& exec) {
+        const QString name = programOf(exec);
+        const auto known = programNames.constFind(name);
+        return known != programNames.constEnd() ? *known : *programNames.insert(name);
+    };
     const auto consider = [&](QString path, const QString& id) {
         if (claimed.contains(id))
             return;
@@ -155,7 +162,7 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
                            .path = path,
                            .id = id,
                            .windowClass = entry->startupWMClass,
-                           .program = programOf(entry->exec),
+                           .program = programName(entry->exec),
                            .mimeTypes = entry->mimeTypes,
                            .categories = entry->categories,
                            .shown = !entry->noDisplay && meantFor(*entry, sources.desktops)});
@@ -179,6 +186,8 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
             }
         }
     }
+    // Kept for the program's life: the room left by growing is given back.
+    entries.shrink_to_fit();
     return Catalogue(std::move(entries), defaultsIn(sources.defaultLists));
 }
 

@@ -166,6 +166,10 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& bytes, const QSt
         if (!word.trimmed().isEmpty())
             entry.keywords << word.trimmed();
     entry.type = keys.value(QStringLiteral("Type"));
+    // Nearly every entry is an application: they share one text.
+    static const QString application = QStringLiteral("Application");
+    if (entry.type == application)
+        entry.type = application;
     entry.icon = keys.value(QStringLiteral("Icon"));
     entry.noDisplay = isTrue(keys.value(QStringLiteral("NoDisplay")));
     entry.hidden = isTrue(keys.value(QStringLiteral("Hidden")));

@@ -7,9 +7,93 @@ namespace platform::xdg {
 
 namespace {
 
+// An entry as kept: most of an entry's keys are absent, and a large
+// catalogue keeps thousands, so only the values present are stored.
+class KeptEntry {
+public:
+    explicit KeptEntry(const DesktopEntry& entry)
+        : m_noDisplay(entry.noDisplay), m_hidden(entry.hidden), m_terminal(entry.terminal) {
+        int bit = 0;
+        const auto keepText = [&](const QString& text) {
+            if (!text.isEmpty()) {
+                m_texts << text;
+                m_present |= 1u << bit;
+            }
+            ++bit;
+        };
+        const auto keepList = [&](const QStringList& list) {
+            if (!list.isEmpty()) {
+                m_lists << list;
+                m_present |= 1u << bit;
+            }
+            ++bit;
+        };
+        keepText(entry.type);
+        keepText(entry.name);
+        keepText(entry.genericName);
+        keepList(entry.keywords);
+        keepText(entry.icon);
+        keepList(entry.mimeTypes);
+        keepList(entry.onlyShowIn);
+        keepList(entry.notShowIn);
+        keepList(entry.categories);
+        keepText(entry.exec);
+        keepText(entry.tryExec);
+        keepText(entry.path);
+        keepText(entry.startupWMClass);
+        m_texts.squeeze();
+        m_lists.squeeze();
+    }
+
+    DesktopEntry entry() const {
+        DesktopEntry entry;
+        entry.noDisplay = m_noDisplay;
+        entry.hidden = m_hidden;
+        entry.terminal = m_terminal;
+        int bit = 0;
+        qsizetype text = 0;
+        qsizetype list = 0;
+        const auto takeText = [&](QString& into) {
+            if (m_present & (1u << bit++))
+                into = m_texts[text++];
+        };
+        const auto takeList = [&](QStringList& into) {
+            if (m_present & (1u << bit++))
+                into = m_lists[list++];
+        };
+        // The order in which the constructor kept them.
+        takeText(entry.type);
+        takeText(entry.name);
+        takeText(entry.genericName);
+        takeList(entry.keywords);
+        takeText(entry.icon);
+        takeList(entry.mimeTypes);
+        takeList(entry.onlyShowIn);
+        takeList(entry.notShowIn);
+        takeList(entry.categories);
+        takeText(entry.exec);
+        takeText(entry.tryExec);
+        takeText(entry.path);
+        takeText(entry.startupWMClass);
+        return entry;
+    }
+
+private:
+    QList<QString> m_texts;
+    QList<QStringList> m_lists;
+    quint16 m_present = 0;
+    bool m_noDisplay;
+    bool m_hidden;
+    bool m_terminal;
+};
+
 struct Cached {
     files::Status status;
-    std::optional<DesktopEntry> entry;
+    std::optional<KeptEntry> kept;
+
+    std::optional<DesktopEntry> entry() const {
+        return kept ? std::optional(kept->entry()) : std::nullopt;
+    }
 };
 
 // Bounded so that a long session browsing many files cannot grow it forever,
@@ -40,14 +124,15 @@ std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
         const auto it = cache().constFind(path);
         if (it != cache().constEnd() && it->status.modifiedMs == status->modifiedMs &&
             it->status.size == status->size)
-            return it->entry;
+            return it->entry();
     }
-    Cached fresh{*status, readDesktopEntry(path)};
+    std::optional<DesktopEntry> entry = readDesktopEntry(path);
+    Cached fresh{*status, entry ? std::optional(KeptEntry(*entry)) : std::nullopt};
     QMutexLocker locker(&lock());
     if (cache().size() >= maxCached)
         cache().clear();
-    cache().insert(path, fresh);
-    return fresh.entry;
+    cache().insert(path, std::move(fresh));
+    return entry;
 }
 
 void clearDesktopEntryCache() {

@@ -47,7 +47,7 @@ struct Folders : ::testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    static QStringList names(const std::vector<InstalledApp>& apps) {
+    template <class Apps> static QStringList names(const Apps& apps) {
         QStringList out;
         for (const InstalledApp& a : apps)
             out << a.name;

@@ -1,6 +1,7 @@
 #include "platform/DesktopEntries.h"
 
 #include "platform/Places.h"
+#include "platform/linux/DesktopEntryCache.h"
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
@@ -47,6 +48,35 @@ TEST(DesktopEntries, readsOnlyTheMainGroupAndItsEscapes) {
     EXPECT_TRUE(parsed->icon.isEmpty());
     EXPECT_TRUE(parsed->noDisplay);
     EXPECT_FALSE(parsed->hidden);
+}
+
+TEST(DesktopEntries, theCacheGivesBackEveryKeyItRead) {
+    // Each key its own value, so a value given back in another key's place shows.
+    const QByteArray full = "[Desktop Entry]\nType=Application\nName=Editor\n"
+                            "GenericName=Text Editor\nKeywords=text;notes;\nIcon=/i/editor.png\n"
+                            "NoDisplay=true\nHidden=true\nMimeType=text/plain;text/x-c;\n"
+                            "OnlyShowIn=GNOME;\nNotShowIn=KDE;Xfce;\nCategories=Utility;\n"
+                            "Exec=editor %F\nTryExec=editor\nPath=/work\nTerminal=true\n"
+                            "StartupWMClass=EditorWin\n";
+    const QByteArray sparse = "[Desktop Entry]\nName=Notes\nExec=true\n";
+    const QByteArray listsOnly = "[Desktop Entry]\nName=Viewer\nCategories=Graphics;\n"
+                                 "NotShowIn=GNOME;\n";
+    for (const QByteArray& bytes : {full, sparse, listsOnly}) {
+        const QString path = test::writeFile(QStringLiteral("entries/a.desktop"), bytes);
+        platform::xdg::clearDesktopEntryCache();
+        const auto read = platform::readDesktopEntry(path);
+        ASSERT_TRUE(read) << bytes.constData();
+        EXPECT_EQ(platform::xdg::cachedDesktopEntry(path), read) << "first read";
+        EXPECT_EQ(platform::xdg::cachedDesktopEntry(path), read) << "kept";
+    }
+    // The file changed size: read again, though it may carry the same time.
+    const QString path =
+        test::writeFile(QStringLiteral("entries/a.desktop"), "[Desktop Entry]\nName=Renamed\n");
+    ASSERT_TRUE(platform::xdg::cachedDesktopEntry(path));
+    EXPECT_EQ(platform::xdg::cachedDesktopEntry(path)->name, QStringLiteral("Renamed"));
+    test::writeFile(QStringLiteral("entries/a.desktop"), "no entry at all");
+    EXPECT_EQ(platform::xdg::cachedDesktopEntry(path), std::nullopt);
+    platform::xdg::clearDesktopEntryCache();
 }
 
 TEST(DesktopEntries, refusesWhatIsNoEntry) {
