@@ -1,5 +1,6 @@
 #include "install/SelfInstall.h"
 
+#include "platform/Modules.h"
 #include "platform/Process.h"
 
 #include <QDir>
@@ -190,7 +191,11 @@ std::optional<QString> installDesktopFiles(const QString& data, const QString& e
 std::optional<QString> install(const Source& source, const Target& target) {
     // Everything is copied beside its place first; only when every copy is
     // whole are the old ones swapped out, so a failed copy changes nothing.
-    const bool withTree = !source.imageTree.isEmpty() && QFileInfo(source.imageTree).isDir();
+    const bool withImage = !source.imageTree.isEmpty() && QFileInfo(source.imageTree).isDir();
+    // The program's modules go along into the installed tree, where the
+    // installed executable looks for them.
+    const QString modules = platform::modules::foundFolder(source.executable);
+    const bool withTree = withImage || !modules.isEmpty();
     const QString freshTree = besideName(target.lib, "new");
     const QString freshExecutable = besideName(target.executable(), "new");
     const auto dropStaged = [&] {
@@ -199,7 +204,13 @@ std::optional<QString> install(const Source& source, const Target& target) {
     };
     if (withTree) {
         removeAny(freshTree);
-        if (auto error = copyTree(source.imageTree, freshTree)) {
+        std::optional<QString> error;
+        if (withImage)
+            error = copyTree(source.imageTree, freshTree);
+        if (!error && !modules.isEmpty())
+            error = copyTree(modules,
+                             freshTree + u'/' + QLatin1String(platform::modules::installedName));
+        if (error) {
             dropStaged();
             return error;
         }

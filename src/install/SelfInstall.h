@@ -5,10 +5,10 @@
 #include <optional>
 
 // Installing the program into the user's home: the executable into
-// ~/.local/bin, the rest of its image's tree into ~/.local/lib/quillomar, the
-// desktop entry, its file types and the icon into ~/.local/share. Every piece
-// is copied beside its place and swapped in by renames, so a failure at any
-// point keeps the copy that was there.
+// ~/.local/bin, the rest of its image's tree into ~/.local/lib/quillomar and
+// its modules into ~/.local/lib/quillomar/modules, the desktop entry, its file types and the icon
+// into ~/.local/share. Every piece is copied beside its place and swapped in by renames, so a
+// failure at any point keeps the copy that was there.
 namespace selfinstall {
 
 struct Source {

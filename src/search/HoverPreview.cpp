@@ -17,12 +17,10 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QMimeDatabase>
 #include <QPixmap>
 #include <QScreen>
 #include <QThreadPool>
-#include <QVideoWidget>
 #include <QWindow>
 #include <climits>
 #include <cmath>
@@ -31,7 +29,7 @@ namespace {
 
 // The window of a hover preview: its content (a picture, a playing video or
 // the icon of a sound) in a card with the name below.
-QWidget* makePreviewWindow(SearchNeeds& needs, QWidget* content, QMediaPlayer* player,
+QWidget* makePreviewWindow(SearchNeeds& needs, QWidget* content, QObject* player,
                            const QString& title, const QRect& frame) {
     auto* window =
         new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
@@ -99,8 +97,8 @@ std::optional<QRect> visibleFrame(const SearchNeeds& needs) {
     return screen->availableGeometry();
 }
 
-QWidget* placePreviewWindow(SearchNeeds& needs, SearchPart& part, QWidget* content,
-                            QMediaPlayer* player, const QString& title, int row, int col) {
+QWidget* placePreviewWindow(SearchNeeds& needs, SearchPart& part, QWidget* content, QObject* player,
+                            const QString& title, int row, int col) {
     const QSize size(std::max(180, content->width() + 20), content->height() + 40);
     const QRect tile = needs.rowsView()->screenRect(row, col);
     const QRect visible = visibleFrame(needs).value_or(QRect(QPoint(0, 0), size));
@@ -121,7 +119,7 @@ void openMediaPreview(SearchNeeds& needs, SearchPart& part, const QString& path,
     // The file goes to the player unchecked: one it cannot play shows an
     // empty view, or the icon without sound. Without any player here the
     // icon stands in for the video too.
-    QMediaPlayer* player = media::makePlayer(path, nullptr);
+    QObject* player = media::makePlayer(path, nullptr);
     QWidget* content = nullptr;
     QString title;
     if (kind == SearchPart::PreviewKind::video) {
@@ -129,11 +127,10 @@ void openMediaPreview(SearchNeeds& needs, SearchPart& part, const QString& path,
         const QSize size =
             SearchPart::fitted(thumbnail.isEmpty() ? QSizeF(16, 9) : QSizeF(thumbnail), 420, true);
         if (player) {
-            auto* video = new QVideoWidget;
+            QWidget* video = media::playback()->makeVideoView();
             video->setObjectName(QStringLiteral("previewVideo"));
-            video->setAspectRatioMode(Qt::KeepAspectRatio);
             video->resize(size);
-            player->setVideoOutput(video);
+            media::playback()->setVideoView(player, video);
             content = video;
         } else {
             content = pictureView(item.icon.pixmap(size), size);
@@ -147,7 +144,7 @@ void openMediaPreview(SearchNeeds& needs, SearchPart& part, const QString& path,
     part.previewPath = path;
     placePreviewWindow(needs, part, content, player, title, row, col);
     if (player)
-        player->play();
+        media::playback()->play(player);
 }
 
 } // namespace
@@ -268,8 +265,8 @@ void SearchPart::closePreview() {
     ++m_previewGeneration;
     if (previewWindow) {
         // Paused at once; the player goes with its window.
-        if (auto* player = previewWindow->findChild<QMediaPlayer*>())
-            player->pause();
+        if (auto* player = previewWindow->findChild<QObject*>(QLatin1String(media::playerName)))
+            media::playback()->pause(player);
         previewWindow->hide();
         previewWindow->deleteLater();
     }

@@ -1,14 +1,13 @@
 #include "search/MediaPlayback.h"
 
-#include <QAudioOutput>
+#include "platform/Modules.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMediaPlayer>
 #include <QPluginLoader>
 #include <QSet>
-#include <QUrl>
 
 namespace {
 
@@ -45,12 +44,21 @@ bool playbackAvailable() {
     return chosen.isEmpty() ? !backends.isEmpty() : backends.contains(chosen);
 }
 
-QMediaPlayer* makePlayer(const QString& path, QObject* parent) {
+Playback* playback() {
+    using Entry = Playback* (*)();
+    const auto entry =
+        reinterpret_cast<Entry>(platform::modules::entry(QLatin1String(moduleName), moduleEntry));
+    return entry ? entry() : nullptr;
+}
+
+QObject* makePlayer(const QString& path, QObject* parent) {
     if (!playbackAvailable())
         return nullptr;
-    auto* player = new QMediaPlayer(parent);
-    player->setAudioOutput(new QAudioOutput(player));
-    player->setSource(QUrl::fromLocalFile(path));
+    Playback* module = playback();
+    if (!module)
+        return nullptr;
+    QObject* player = module->makePlayer(path, parent);
+    player->setObjectName(QLatin1String(playerName));
     return player;
 }
 

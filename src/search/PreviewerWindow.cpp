@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMediaPlayer>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -29,7 +28,6 @@
 #include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 #include <climits>
 
 namespace {
@@ -191,14 +189,14 @@ PreviewerWindow::PreviewerWindow()
     connect(m_playPause, &QToolButton::clicked, this, [this] {
         if (!m_player)
             return;
-        if (m_player->playbackState() == QMediaPlayer::PlayingState)
-            m_player->pause();
+        if (media::playback()->isPlaying(m_player))
+            media::playback()->pause(m_player);
         else
-            m_player->play();
+            media::playback()->play(m_player);
     });
     connect(m_position, &QSlider::sliderMoved, this, [this](int ms) {
         if (m_player)
-            m_player->setPosition(ms);
+            media::playback()->setPosition(m_player, ms);
     });
 
     auto* pages = new QWidget;
@@ -279,45 +277,45 @@ void PreviewerWindow::play(const QString& path, bool video) {
     stopPlayer();
     // Until it plays, and for good when it cannot: the icon and the facts.
     m_stack->setCurrentIndex(factsPage);
-    QMediaPlayer* player = media::makePlayer(path, this);
+    QObject* player = media::makePlayer(path, this);
     if (!player)
         return;
     m_player = player;
+    media::Playback& playback = *media::playback();
     if (video) {
         // Made at the first film: a video view needs a backend to exist.
         if (!m_video) {
-            m_video = new QVideoWidget;
+            m_video = playback.makeVideoView();
             m_video->setObjectName(QStringLiteral("previewerVideo"));
-            m_video->setAspectRatioMode(Qt::KeepAspectRatio);
             m_video->installEventFilter(this);
             m_stack->insertWidget(videoPage, m_video);
         }
-        player->setVideoOutput(m_video);
+        playback.setVideoView(player, m_video);
         m_stack->setCurrentIndex(videoPage);
     }
     m_position->setRange(0, 0);
     m_position->setValue(0);
-    connect(player, &QMediaPlayer::durationChanged, m_position,
-            [this](qint64 ms) { m_position->setRange(0, int(std::min<qint64>(ms, INT_MAX))); });
-    connect(player, &QMediaPlayer::positionChanged, m_position, [this](qint64 ms) {
+    media::PlayerEvents events;
+    events.durationChanged = [this](qint64 ms) {
+        m_position->setRange(0, int(std::min<qint64>(ms, INT_MAX)));
+    };
+    events.positionChanged = [this](qint64 ms) {
         if (!m_position->isSliderDown())
             m_position->setValue(int(std::min<qint64>(ms, INT_MAX)));
-    });
-    connect(player, &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) {
-                showPlaying(state == QMediaPlayer::PlayingState);
-            });
-    connect(player, &QMediaPlayer::errorOccurred, this, [this, player] {
+    };
+    events.playingChanged = [this](bool playing) { showPlaying(playing); };
+    events.failed = [this, player] {
         if (m_player != player)
             return;
         stopPlayer();
         m_stack->setCurrentIndex(factsPage);
-    });
+    };
+    playback.watch(player, this, std::move(events));
     m_controls->show();
-    player->play();
+    playback.play(player);
 }
 
-QMediaPlayer* PreviewerWindow::player() const {
+QObject* PreviewerWindow::player() const {
     return m_player;
 }
 
@@ -326,11 +324,11 @@ void PreviewerWindow::stopPlayer() {
     showPlaying(false);
     if (!m_player)
         return;
-    QMediaPlayer* player = m_player;
+    QObject* player = m_player;
     m_player = nullptr;
     player->disconnect(this);
-    player->stop();
-    player->setVideoOutput(nullptr);
+    media::playback()->stop(player);
+    media::playback()->setVideoView(player, nullptr);
     player->deleteLater();
 }
 

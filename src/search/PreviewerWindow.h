@@ -8,12 +8,10 @@
 #include <optional>
 
 class QLabel;
-class QMediaPlayer;
 class QPlainTextEdit;
 class QSlider;
 class QStackedLayout;
 class QToolButton;
-class QVideoWidget;
 
 // What the previewer shows of a file, read off the main thread.
 struct PreviewContent {
@@ -57,7 +55,7 @@ public:
     const PreviewContent& content() const { return m_content; }
     // The player of the video or sound shown; nothing for other files, or
     // when it could not play.
-    QMediaPlayer* player() const;
+    QObject* player() const;
     // Waits for what was read (tests, benchmarks).
     void applyContent(const QString& path, PreviewContent content);
 
@@ -83,9 +81,9 @@ private:
     QPlainTextEdit* m_text;
     QLabel* m_icon;
     QLabel* m_facts;
-    QVideoWidget* m_video;
+    QWidget* m_video;
     QWidget* m_controls;
     QToolButton* m_playPause;
     QSlider* m_position;
-    QPointer<QMediaPlayer> m_player;
+    QPointer<QObject> m_player;
 };

@@ -30,6 +30,9 @@ step "starting from an image"
 image=$E2E_TMP/image
 mkdir -p "$image/usr/bin"
 cp "$E2E_PROGRAM" "$image/usr/bin/quillomar"
+# The modules where a packaged copy keeps them.
+mkdir -p "$image/usr/lib/quillomar"
+cp -r "$(dirname "$E2E_PROGRAM")/quillomar-modules" "$image/usr/lib/quillomar/modules"
 printf 'x' >"$image/usr/bin/extra.txt"
 APPIMAGE=$E2E_TMP/Quillomar.AppImage APPDIR=$image start_program
 first=$PROGRAM_PID
@@ -41,6 +44,10 @@ step "installing"
 wait_for_exit "$first" 30 || fail "the first copy did not end"
 [[ -x $INSTALLED ]] || fail "nothing installed in ~/.local/bin"
 [[ -f $HOME/.local/lib/quillomar/usr/bin/extra.txt ]] || fail "the image's tree was not installed"
+for module in speech pdf; do
+    [[ -f $HOME/.local/lib/quillomar/modules/quillomar-$module.so ]] ||
+        fail "the $module module was not installed"
+done
 grep -q "^Exec=$INSTALLED %F" "$HOME/.local/share/applications/com.corvanelabs.quillomar.desktop" ||
     fail "the desktop entry does not start the installed copy"
 wait_until 30 installed_pid || fail "the installed copy did not start"

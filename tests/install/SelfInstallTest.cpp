@@ -75,6 +75,31 @@ TEST_F(Install, putsTheProgramItsTreeAndItsDesktopFilesUnderTheHome) {
     }
 }
 
+// The modules a build keeps beside its program, and those an image keeps under
+// its lib/quillomar, end up where the installed executable looks for them.
+TEST_F(Install, carriesTheProgramsModulesWhereTheInstalledCopyFindsThem) {
+    const QString build = home + QStringLiteral("/build");
+    const struct {
+        const char* what;
+        selfinstall::Source source;
+        QString modules;
+    } cases[] = {
+        {"a build, no tree",
+         {build + QStringLiteral("/quillomar"), {}},
+         build + QStringLiteral("/quillomar-modules")},
+        {"an image", source, image + QStringLiteral("/usr/lib/quillomar/modules")},
+    };
+    for (const auto& c : cases) {
+        write(c.source.executable, "new program");
+        write(c.modules + QStringLiteral("/quillomar-speech.so"), c.what);
+        ASSERT_EQ(selfinstall::install(c.source, target), std::nullopt) << c.what;
+        const QString installed = QFileInfo(target.executable()).absolutePath() +
+                                  QStringLiteral("/../lib/quillomar/modules/quillomar-speech.so");
+        EXPECT_EQ(readAll(installed), c.what);
+        EXPECT_TRUE(leftovers().isEmpty()) << c.what;
+    }
+}
+
 // The desktop reads a rows file's type from the database the install updated.
 TEST_F(Install, theDesktopKnowsTheTypesOfOurFilesAfterwards) {
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));

@@ -2,6 +2,7 @@
 // menu item, which files count as media, the players made and stopped, and
 // what shows when nothing can play.
 #include "controller/QuillomarController.h"
+#include "platform/Modules.h"
 #include "platform/SettingsStore.h"
 #include "search/PreviewerWindow.h"
 #include "support/TestEnvironment.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
@@ -141,6 +143,8 @@ struct MediaPreviews : ::testing::Test {
     std::vector<SwitcherItem> files;
 
     void SetUp() override {
+        // The players come from the build's media module.
+        platform::modules::setFolders({QStringLiteral(QUILLOMAR_MODULE_DIR)});
         QImage image(64, 64, QImage::Format_RGB32);
         image.fill(Qt::green);
         picture = test::writeFile("Media/green.png", {});
@@ -281,31 +285,49 @@ TEST_F(MediaPreviews, everyWayOutStopsTheSound) {
 
 TEST_F(MediaPreviews, withNoPlayerTheIconStandsInAndNothingBreaks) {
     setSwitch(true);
-    ScopedEnv none("QT_MEDIA_BACKEND", "none-installed");
-    rest(1);
-    ASSERT_TRUE(c.previewWindow);
-    EXPECT_FALSE(hoverPlayer());
-    EXPECT_TRUE(c.previewWindow->findChild<QLabel*>("previewPicture"));
+    // No media backend installed, or no media module to play through.
+    const struct {
+        const char* cause;
+        QByteArray backend;
+        bool module;
+    } cases[] = {{"no backend", "none-installed", true},
+                 {"no module", qgetenv("QT_MEDIA_BACKEND"), false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cause);
+        ScopedEnv backend("QT_MEDIA_BACKEND", k.backend);
+        QTemporaryDir noModules;
+        platform::modules::setFolders(
+            {k.module ? QStringLiteral(QUILLOMAR_MODULE_DIR) : noModules.path()});
+        rest(1);
+        ASSERT_TRUE(c.previewWindow);
+        EXPECT_FALSE(hoverPlayer());
+        EXPECT_TRUE(c.previewWindow->findChild<QLabel*>("previewPicture"));
 
-    rest(2);
-    ASSERT_TRUE(c.previewWindow);
-    EXPECT_EQ(c.previewPath, film);
-    EXPECT_FALSE(hoverPlayer());
-    EXPECT_FALSE(c.previewWindow->findChild<QVideoWidget*>());
-    const auto* stand = c.previewWindow->findChild<QLabel*>("previewPicture");
-    ASSERT_TRUE(stand);
-    EXPECT_EQ(stand->size(), QSize(420, 236));
+        rest(2);
+        ASSERT_TRUE(c.previewWindow);
+        EXPECT_EQ(c.previewPath, film);
+        EXPECT_FALSE(hoverPlayer());
+        EXPECT_FALSE(c.previewWindow->findChild<QVideoWidget*>());
+        const auto* stand = c.previewWindow->findChild<QLabel*>("previewPicture");
+        ASSERT_TRUE(stand);
+        EXPECT_EQ(stand->size(), QSize(420, 236));
 
-    // The previewer shows the icon and the facts.
-    c.selRow = 0;
-    c.selCol = 1;
-    c.toggleQuickLook();
-    PreviewerWindow* w = c.quickLookWindow;
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(test::waitFor([&] { return w->content().kind == PreviewContent::Kind::audio; }));
-    EXPECT_FALSE(w->player());
-    EXPECT_FALSE(w->findChild<QWidget*>("playerControls")->isVisible());
-    EXPECT_EQ(w->content().facts.value(0), "tone.wav");
+        // The previewer shows the icon and the facts.
+        c.selRow = 0;
+        c.selCol = 1;
+        c.toggleQuickLook();
+        PreviewerWindow* w = c.quickLookWindow;
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(
+            test::waitFor([&] { return w->content().kind == PreviewContent::Kind::audio; }));
+        EXPECT_FALSE(w->player());
+        EXPECT_FALSE(w->findChild<QWidget*>("playerControls")->isVisible());
+        EXPECT_EQ(w->content().facts.value(0), "tone.wav");
+
+        c.closeQuickLook();
+        c.closePreview();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The previewer plays with controls, and stops what played when it moves on
@@ -317,7 +339,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     PreviewerWindow* w = c.quickLookWindow;
     ASSERT_TRUE(w);
     ASSERT_TRUE(test::waitFor([&] { return w->player() != nullptr; }));
-    QPointer<QMediaPlayer> player = w->player();
+    QPointer<QMediaPlayer> player = qobject_cast<QMediaPlayer*>(w->player());
     EXPECT_EQ(player->source(), QUrl::fromLocalFile(sound));
     EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
     auto* controls = w->findChild<QWidget*>("playerControls");
@@ -350,7 +372,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     ASSERT_EQ(w->content().kind, PreviewContent::Kind::video);
     w->applyContent(film, readPreviewContent(film, 400));
     ASSERT_TRUE(w->player());
-    EXPECT_EQ(w->player()->source(), QUrl::fromLocalFile(film));
+    EXPECT_EQ(qobject_cast<QMediaPlayer*>(w->player())->source(), QUrl::fromLocalFile(film));
     EXPECT_TRUE(videoShown());
     EXPECT_TRUE(controls->isVisible());
 
@@ -363,7 +385,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     // Back to the sound, then the previewer ends: it stops.
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_TRUE(test::waitFor([&] { return w->player() != nullptr; }));
-    player = w->player();
+    player = qobject_cast<QMediaPlayer*>(w->player());
     ASSERT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(c.quickLookOpen);

@@ -11,7 +11,6 @@
 #include "platform/linux/DesktopCatalogue.h"
 #include "platform/linux/DesktopIcons.h"
 #include "platform/linux/DesktopRecentDocuments.h"
-#include "platform/linux/DesktopSpeech.h"
 #include "platform/linux/DialogColorPicker.h"
 #include "platform/linux/FileThumbnails.h"
 #include "platform/linux/GioFolderIcons.h"
@@ -21,6 +20,7 @@
 #include "platform/linux/NetworkHttpClient.h"
 #include "platform/linux/QtFileChooser.h"
 #include "platform/linux/SessionApplications.h"
+#include "platform/linux/SpeechOnDemand.h"
 
 #include <memory>
 
@@ -65,8 +65,9 @@ struct DesktopFillings {
     GioFolderIcons folderIcons;
     // Opening at login: an autostart entry of the program's own name.
     AutostartLoginItem loginItem;
-    // Spoken commands: PocketSphinx's English model and the default microphone.
-    DesktopSpeech speech;
+    // Spoken commands: PocketSphinx's English model and the default microphone,
+    // from the speech module once voice is first used.
+    SpeechOnDemand speech;
 };
 
 } // namespace platform::xdg

@@ -3,6 +3,8 @@
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
 #include "platform/ImageLimits.h"
+#include "platform/Modules.h"
+#include "platform/linux/PdfPages.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -11,7 +13,6 @@
 #include <QMutex>
 #include <QVariant>
 #include <cmath>
-#include <poppler-qt6.h>
 
 namespace platform::xdg {
 
@@ -20,8 +21,6 @@ namespace {
 // The cache's pictures are 128 or 256 pixels; anything much larger is not one.
 constexpr qint64 maxCachedBytes = 8 * 1024 * 1024;
 constexpr int maxCachedSide = 1024;
-// A page is given up after this long.
-constexpr qint64 pdfPageMs = 2000;
 
 // Characters GLib leaves as they are in a file's address.
 bool keptInUri(unsigned char c) {
@@ -144,36 +143,12 @@ QImage pdfThumbnail(const QString& path, int pixelSize) {
     if (!file.open(QIODevice::ReadOnly) || file.peek(5) != "%PDF-")
         return QImage();
     file.close();
-    // The library's state is shared by its documents; one page at a time.
-    static QMutex oneAtATime;
-    const QMutexLocker lock(&oneAtATime);
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked() || document->numPages() < 1)
+    using Render = bool (*)(const QString*, int, QImage*);
+    const auto render =
+        reinterpret_cast<Render>(modules::entry(QLatin1String(pdfModuleName), pdfModuleEntry));
+    QImage image;
+    if (!render || !render(&path, pixelSize, &image))
         return QImage();
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
-        return QImage();
-    const QSizeF points = page->pageSizeF();
-    const double longest = std::max(points.width(), points.height());
-    if (!std::isfinite(longest) || points.width() <= 0 || points.height() <= 0)
-        return QImage();
-    // Drawn so that the longer side is the asked size; a page of absurd
-    // proportions would give a picture of no height.
-    const double dpi = 72.0 * pixelSize / longest;
-    if (std::min(points.width(), points.height()) * dpi / 72.0 < 1.0)
-        return QImage();
-    const QDeadlineTimer deadline(pdfPageMs);
-    const auto abort = [](const QVariant& payload) {
-        return QDeadlineTimer(payload.toLongLong()).hasExpired();
-    };
-    QImage image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr,
-                                       nullptr, abort, QVariant(deadline.deadline()));
-    if (image.isNull() || deadline.hasExpired())
-        return QImage();
-    if (image.width() > pixelSize || image.height() > pixelSize)
-        image = image.scaled(pixelSize, pixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -22,7 +22,8 @@ QByteArray fileUri(const QString& path);
 QImage cachedThumbnail(const QString& path, int pixelSize, const QString& cacheHome);
 // A picture file read at most `pixelSize` on a side (never enlarged).
 QImage imageThumbnail(const QString& path, int pixelSize);
-// The first page of a PDF; a page that takes over two seconds is given up.
+// The first page of a PDF, drawn by the PDF module (renderFirstPdfPage);
+// null when the file is no PDF or the module cannot be loaded.
 QImage pdfThumbnail(const QString& path, int pixelSize);
 // The above in order, for a plain file only; `cacheHome` as above. Any thread.
 QImage contentThumbnail(const QString& path, int pixelSize, const QString& cacheHome);

@@ -1,6 +1,7 @@
 #include "platform/linux/FileThumbnails.h"
 
 #include "platform/FileFacts.h"
+#include "platform/Modules.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -91,6 +92,9 @@ QByteArray pngWithTexts(const QImage& image,
 struct FileThumbnailsTest : ::testing::Test {
     QString home = env().home;
     QString cache = env().home + "/.cache";
+
+    // PDF pages come from the build's PDF module.
+    void SetUp() override { platform::modules::setFolders({QUILLOMAR_MODULE_DIR}); }
 
     // Writes the cache's thumbnail of `path` into `folder` with the given
     // address and time.
