@@ -196,7 +196,8 @@ std::optional<QString> CommandsPart::voiceTarget(const QString& said) {
                       QStringLiteral("a ")},
                      {QStringLiteral(" please"), QStringLiteral(" folder"), QStringLiteral(" file"),
                       QStringLiteral(" app"), QStringLiteral(" application")});
-    target = trimmedOfBlanks(target);
+    // Chopping the closing words can bare a line break the blanks left.
+    target = target.trimmed();
     if (target.isEmpty())
         return std::nullopt;
     return target;

@@ -52,6 +52,7 @@ TEST(VoiceTarget, takesTheWordsAfterTheLatestVerb) {
     const std::vector<Case> cases{
         {"open safari", "safari"},
         {"switch to the mail app please", "mail"},
+        {"switch to the mail\n app please", "mail"}, // a line break bared by the chop
         {"start music then open mail", "mail"},
         {"Open the Documents folder.", "documents"},
         {"go to my downloads", "downloads"},
