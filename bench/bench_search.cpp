@@ -199,36 +199,27 @@ void BM_firstKey(benchmark::State& state) {
 }
 BENCHMARK(BM_firstKey)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Each keystroke bench: 1,000 and 10,000 tiles, timed by hand, long enough
+// for a steady median.
+void keystrokeSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+}
+
 void BM_keystrokeMatchingSome(benchmark::State& state) {
     keystrokes(state, QStringLiteral("rep"));
 }
-BENCHMARK(BM_keystrokeMatchingSome)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+BENCHMARK(BM_keystrokeMatchingSome)->Apply(keystrokeSizes);
 
 // Digits that match fewer names with each key, the last only the last tile:
 // the first match comes late in the pass.
 void BM_keystrokeMatchingFew(benchmark::State& state) {
     keystrokes(state, QStringLiteral("9999"));
 }
-BENCHMARK(BM_keystrokeMatchingFew)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+BENCHMARK(BM_keystrokeMatchingFew)->Apply(keystrokeSizes);
 
 void BM_keystrokeMatchingNone(benchmark::State& state) {
     keystrokes(state, QStringLiteral("zqxjv"));
 }
-BENCHMARK(BM_keystrokeMatchingNone)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+BENCHMARK(BM_keystrokeMatchingNone)->Apply(keystrokeSizes);
 
 } // namespace

@@ -72,7 +72,7 @@ void PanelPart::show() {
     // A window manager stricter than openbox may refuse the activation Qt
     // asks for on behalf of a program summoned by a global key; a pager's
     // request it grants.
-    platform::after(keyboardCheckDelay, self, [self] { self->insistOnKeyboard(); });
+    keepInsistingOnKeyboard(keyboardInsistTries);
     platform::after(0.15, self, [self] {
         if (self->usesVoice() && self->voicePermissionUnasked())
             self->askForVoicePermission(false);
@@ -81,14 +81,27 @@ void PanelPart::show() {
     });
 }
 
-void PanelPart::insistOnKeyboard() {
+bool PanelPart::insistOnKeyboard() {
     if (!isPanelVisible())
-        return;
+        return true;
     const auto id = static_cast<platform::WindowId>(panelWindowId());
     auto& windows = platform::WindowService::shared();
     if (id == platform::noWindow || windows.activeWindow() == id)
-        return;
+        return true;
     windows.activate(id);
+    return false;
+}
+
+void PanelPart::keepInsistingOnKeyboard(int triesLeft) {
+    // A window manager that manages the window late (a loaded machine)
+    // ignores a request made before; so the request is made again until the
+    // panel has the keyboard once, for a second at most. After that a window
+    // the user chose keeps it.
+    QuillomarController* self = &ctl();
+    platform::after(keyboardCheckDelay, self, [self, triesLeft] {
+        if (!self->insistOnKeyboard() && triesLeft > 1)
+            self->keepInsistingOnKeyboard(triesLeft - 1);
+    });
 }
 
 void PanelPart::dismiss() {

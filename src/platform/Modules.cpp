@@ -6,6 +6,7 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QSet>
 
 namespace platform::modules {
 
@@ -16,7 +17,7 @@ QMutex lock;
 QStringList chosenFolders;
 // A module's entry points once looked up, and the modules that failed.
 QHash<QString, QFunctionPointer> entries;
-QHash<QString, bool> failed;
+QSet<QString> failed;
 
 QString fileName(const QString& name) {
     return QStringLiteral("quillomar-%1.so").arg(name);
@@ -80,7 +81,7 @@ QFunctionPointer entry(const QString& name, const char* symbol) {
     qCWarning(moduleLog).noquote()
         << "The module" << fileName(name)
         << "could not be loaded, so what it does is unavailable:" << error;
-    failed.insert(key, true);
+    failed.insert(key);
     return nullptr;
 }
 

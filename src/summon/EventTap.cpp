@@ -104,6 +104,11 @@ bool SummonPart::handle(const platform::TapKeyEvent& event) {
     if (m_combinationGrabbed)
         snapshot.combination = hotkeyCombination();
     const HotkeyTap::Result result = tap.handle(event, snapshot);
+    // Modifiers only: what else is typed is nobody's business, even in a log.
+    if (event.type == platform::TapKeyEvent::Type::flagsChanged || !result.actions.empty())
+        qCDebug(hotkeysLog, "modifiers %x at %.3f, panel %s: %d action(s)",
+                unsigned(event.flags & platform::modifierFlags::watched), event.time,
+                snapshot.panelVisible ? "shown" : "hidden", int(result.actions.size()));
     for (const Action action : result.actions) {
         if (opensPanel(action, snapshot.panelVisible) && eventTap && eventTap->isInstalled() &&
             !eventTap->isHoldingKeyboard())

@@ -367,7 +367,12 @@ void SwitcherView::wheelEvent(QWheelEvent* event) {
 
 void SwitcherView::keyPressEvent(QKeyEvent* event) {
     // Every key ends here: one step, at most one operation, never passed on.
-    dispatchKey(KeyPress::from(*event), host());
+    // Keys already queued when the panel went away (a Return repeating
+    // while the opened program starts) still reach the hidden view: they do
+    // nothing. (A view never shown, as a test's, takes keys.)
+    const QWidget* panel = window();
+    if (panel->isVisible() || !panel->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        dispatchKey(KeyPress::from(*event), host());
     event->accept();
 }
 

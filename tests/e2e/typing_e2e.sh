@@ -233,7 +233,7 @@ press Escape
 wait_until 10 eval '! is_mapped $PANEL' || fail "the second Escape did not put the panel away"
 screenshot dismissed >/dev/null
 [[ $(cat "$MARKS/zebranotes") == ran && $(cat "$MARKS/otter") == ran && ! -e $MARKS/zebrapad ]] ||
-    fail "not exactly Zebra Notes and Otter Mail opened once each: $(ls "$MARKS")"
+    fail "not exactly Zebra Notes and Otter Mail opened once each: $(grep -c . "$MARKS"/* | tr '\n' ' ')"
 
 is_running "$PROGRAM_PID" || fail "the program ended"
 stop_program "$PROGRAM_PID"

@@ -64,6 +64,7 @@ TEST(SwitcherView, paintsEachRowsIconsInTheirPlaces) {
 TEST(SwitcherView, keysGoToTheSearchFieldOrMoveTheSelection) {
     RecordingHost host;
     SwitcherView view(&host, &host);
+    view.show();
     auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                      const QString& text = QString()) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
@@ -96,6 +97,14 @@ TEST(SwitcherView, keysGoToTheSearchFieldOrMoveTheSelection) {
               (QStringList{"recall up", "type a", "type \u20ac", "back", "forward", "return",
                            "return", "web", "caret -1", "caret 1 edge extend", "caret -1 word",
                            "recall down", "recall down"}));
+
+    // A key that was on its way as the panel went away acts on nothing.
+    view.hide();
+    host.searchKeys.clear();
+    EXPECT_TRUE(press(Qt::Key_Return));
+    EXPECT_TRUE(press(Qt::Key_Right));
+    EXPECT_TRUE(host.searchKeys.isEmpty());
+    EXPECT_EQ(host.moves.size(), expected.size());
 }
 
 TEST(SwitcherView, screenRectGivesTheIconPlateOnScreen) {
