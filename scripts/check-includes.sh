@@ -20,7 +20,6 @@ composition=(
 controller_users=(
     src/app/
     src/commands/
-    src/install/
     src/rows/
     src/tiles/
     src/view/ContextActions.cpp
@@ -30,7 +29,6 @@ controller_users=(
     src/view/ViewPart.cpp
     tests/app/
     tests/commands/
-    tests/install/
     tests/language/LanguagesMenuTest.cpp
     tests/model/UndoTest.cpp
     tests/platform/linux/ProcessTest.cpp

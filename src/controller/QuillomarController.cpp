@@ -12,7 +12,7 @@ QuillomarController::QuillomarController()
     : SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
       RecentPart(static_cast<RecentNeeds&>(*this)),
       WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), SettingsPart(m_settingsNeeds),
-      AssistantPart(m_assistantNeeds) {
+      AssistantPart(m_assistantNeeds), InstallPart(m_installNeeds) {
     watchSearch([this](const SearchReading&) { followSearch(); });
     followPreferences();
 }

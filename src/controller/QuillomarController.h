@@ -6,6 +6,7 @@
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/AssistantNeedsMet.h"
+#include "controller/InstallNeedsMet.h"
 #include "controller/PanelPart.h"
 #include "controller/SearchNeedsMet.h"
 #include "controller/SettingsNeedsMet.h"
@@ -233,6 +234,7 @@ private:
     SummonNeedsMet m_summonNeeds{*this};
     SearchNeedsMet m_searchNeeds{*this};
     SettingsNeedsMet m_settingsNeeds{*this};
+    InstallNeedsMet m_installNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;

@@ -1,5 +1,4 @@
 // The help items of the settings menu and the footer's web site link.
-#include "controller/QuillomarController.h"
 #include "install/HelpWindows.h"
 #include "install/InstallPart.h"
 #include "install/LicenseAgreementWindow.h"
@@ -12,7 +11,7 @@ void InstallPart::openWebsiteAddress() {
 }
 
 void InstallPart::openWebsite() {
-    ctl().dismiss();
+    m_needs.putPanelAway();
     openWebsiteAddress();
 }
 
@@ -28,46 +27,44 @@ QUrl InstallPart::manualAddress() {
 namespace {
 // A menu's command runs once the menu has closed, after the panel went away
 // (and, for a window of ours, with the program in front).
-template <typename Command>
-void fromMenu(QuillomarController* controller, bool toFront, Command command) {
-    QPointer<QuillomarController> self(controller);
-    platform::mainQueue(self, [self, toFront, command] {
-        if (!self)
+template <typename Command> void fromMenu(InstallNeeds& needs, bool toFront, Command command) {
+    const QPointer<QObject> alive(needs.owner());
+    platform::mainQueue(alive, [&needs, alive, toFront, command] {
+        if (!alive)
             return;
-        self->dismiss();
+        needs.putPanelAway();
         if (toFront)
-            self->bringToFront();
-        command(*self);
+            needs.bringProgramForward();
+        command();
     });
 }
 } // namespace
 
 void InstallPart::manualChosen() {
-    ctl().dismiss();
+    m_needs.putPanelAway();
     // No manual ships with the program: its page on the web site.
     platform::Launcher::shared().open(manualAddress());
 }
 
 void InstallPart::aboutChosen() {
-    fromMenu(&ctl(), true, [](QuillomarController&) { AboutWindow::show(); });
+    fromMenu(m_needs, true, [] { AboutWindow::show(); });
 }
 
 void InstallPart::licenseAgreementChosen() {
-    fromMenu(&ctl(), false, [](QuillomarController&) { LicenseAgreementWindow::showToRead(); });
+    fromMenu(m_needs, false, [] { LicenseAgreementWindow::showToRead(); });
 }
 
 void InstallPart::quickStartChosen() {
-    fromMenu(&ctl(), false, [](QuillomarController& q) {
-        QPointer<QuillomarController> self(&q);
-        QuickStartWindow::show([self] {
-            if (self)
-                self->manualChosen();
+    fromMenu(m_needs, false, [this] {
+        const QPointer<QObject> alive(m_needs.owner());
+        QuickStartWindow::show([this, alive] {
+            if (alive)
+                manualChosen();
         });
     });
 }
 
 void InstallPart::setupChosen() {
-    fromMenu(&ctl(), true, [](QuillomarController& q) {
-        SetupAssistant::show(&q, SetupAssistant::Reason::manual);
-    });
+    fromMenu(m_needs, true,
+             [this] { SetupAssistant::show(*this, SetupAssistant::Reason::manual); });
 }

@@ -1,7 +1,6 @@
 // Installing the program into the user's home: the offer of a copy that runs
 // from its image, the menu's install, the other copies, stray installers and
 // stepping aside for a new version.
-#include "controller/QuillomarController.h"
 #include "install/InstallPart.h"
 #include "install/SelfInstall.h"
 #include "language/Languages.h"
@@ -54,8 +53,8 @@ std::vector<qint64> InstallPart::otherCopiesRunning() {
 }
 
 bool InstallPart::offerMoveFromDiskImage() {
-    ctl().bringToFront();
-    const QString app = QuillomarController::appName();
+    m_needs.bringProgramForward();
+    const QString app = m_needs.appName();
     const int answer = platform::DialogService::shared().runAlert(
         {QStringLiteral("Move ") + app + QStringLiteral(" to your Applications folder?"),
          app + QStringLiteral(" is running from the installer. Move it to Applications so it keeps "
@@ -78,7 +77,7 @@ void InstallPart::quitInstalledCopyIfTesting() {
         ::kill(static_cast<pid_t>(pid), SIGTERM);
     // A copy that has not quit when its time is up is ended; only one that
     // is still one of ours, should its number have been given out again.
-    platform::after(quitWait, &ctl(), [asked] {
+    platform::after(quitWait, m_needs.owner(), [asked] {
         const std::vector<qint64> still = otherCopiesRunning();
         for (const qint64 pid : asked)
             if (std::find(still.begin(), still.end(), pid) != still.end())
@@ -97,10 +96,9 @@ void InstallPart::installerStarted(const QString& imageTree) {
         return;
     // The image's copy announced itself: its tree is looked at a moment
     // later, as a volume is once mounted.
-    QPointer<QuillomarController> self(&ctl());
-    platform::after(installerLookDelay, &ctl(), [self, imageTree] {
-        if (self && quillomarInstallerApp(imageTree))
-            self->stepAsideForUpdate(imageTree);
+    platform::after(installerLookDelay, m_needs.owner(), [this, imageTree] {
+        if (quillomarInstallerApp(imageTree))
+            stepAsideForUpdate(imageTree);
     });
 }
 
@@ -131,9 +129,9 @@ void InstallPart::stepAsideForUpdate(const QString& imageTree) {
     if (m_steppingAsideForUpdate)
         return;
     m_steppingAsideForUpdate = true;
-    ctl().dismiss();
-    ctl().bringToFront();
-    const QString app = QuillomarController::appName();
+    m_needs.putPanelAway();
+    m_needs.bringProgramForward();
+    const QString app = m_needs.appName();
     const QString then =
         L(QStringLiteral("Then drag {0} to Applications. It starts again by itself."))
             .replace(QStringLiteral("{0}"), app);
@@ -145,7 +143,7 @@ void InstallPart::stepAsideForUpdate(const QString& imageTree) {
              then,
          {L(QStringLiteral("OK"))}});
     // Whatever ended the alert, the hand-over goes on.
-    ctl().backUp(true);
+    m_needs.saveBackupNow();
     startAgainAfterUpdate(imageTree);
     platform::LanguageSystem::shared().quit();
 }
@@ -170,23 +168,18 @@ void InstallPart::startAgainAfterUpdate(const QString& imageTree) {
 void InstallPart::removeStrayInstallersFromApplications() {
     const QString folder = platform::Places::current().home + QStringLiteral("/Applications");
     // Never the image this copy runs from.
-    for (const QString& path :
-         selfinstall::strayInstallers(folder, QuillomarController::appName(), appImage()))
+    for (const QString& path : selfinstall::strayInstallers(folder, m_needs.appName(), appImage()))
         QFile::moveToTrash(path);
 }
 
 void InstallPart::installClicked() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue(self, [self] {
-        if (self)
-            self->installIntoApplications();
-    });
+    platform::mainQueue(m_needs.owner(), [this] { installIntoApplications(); });
 }
 
 void InstallPart::installIntoApplications() {
-    ctl().dismiss();
-    ctl().bringToFront();
-    const QString app = QuillomarController::appName();
+    m_needs.putPanelAway();
+    m_needs.bringProgramForward();
+    const QString app = m_needs.appName();
     const int answer = platform::DialogService::shared().runAlert(
         {QStringLiteral("Install ") + app + QStringLiteral(" in Applications?"),
          QStringLiteral("This copies the current build into your Applications folder and "
@@ -196,7 +189,7 @@ void InstallPart::installIntoApplications() {
     if (answer == platform::DialogService::firstButton)
         performInstall();
     else
-        ctl().show();
+        m_needs.showPanel();
 }
 
 void InstallPart::performInstall() {
@@ -204,7 +197,7 @@ void InstallPart::performInstall() {
     if (m_installing)
         return;
     m_installing = true;
-    ctl().backUp(true);
+    m_needs.saveBackupNow();
     const std::vector<qint64> others = otherCopiesRunning();
     for (const qint64 pid : others)
         ::kill(static_cast<pid_t>(pid), SIGTERM);
@@ -252,8 +245,8 @@ void InstallPart::performInstall() {
 }
 
 void InstallPart::installFailed(const QString& message) {
-    ctl().bringToFront();
-    const QString app = QuillomarController::appName();
+    m_needs.bringProgramForward();
+    const QString app = m_needs.appName();
     const int answer = platform::DialogService::shared().runAlert(
         {QStringLiteral("Couldn’t install automatically"),
          message + QStringLiteral("\n\nClick “Show in Finder”, then drag ") + app +
@@ -263,5 +256,5 @@ void InstallPart::installFailed(const QString& message) {
         const QString image = appImage();
         platform::revealFile(image.isEmpty() ? platform::Places::current().executablePath : image);
     }
-    ctl().show();
+    m_needs.showPanel();
 }

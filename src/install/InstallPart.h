@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ControllerPart.h"
+#include "install/InstallNeeds.h"
 #include "install/LicenseAgreementWindow.h"
 #include "install/SetupAssistant.h"
 #include "install/UpdateInfo.h"
@@ -14,8 +14,11 @@
 #include <vector>
 
 // The controller's part for installation, updates and help: its stored properties and operations.
-class InstallPart : public ControllerPart<InstallPart> {
+class InstallPart {
 public:
+    explicit InstallPart(InstallNeeds& needs) : m_needs(needs) {}
+    InstallNeeds& installNeeds() { return m_needs; }
+
     // The maker's web site, opened by the footer's name button.
     static inline const QString websiteAddress =
         QStringLiteral("https://corvanelabs.com/quillomar");
@@ -103,6 +106,7 @@ public:
     static constexpr double quitWait = 5;
 
 private:
+    InstallNeeds& m_needs;
     bool m_installing = false;
     bool m_installerWatch = false;
     bool m_steppingAsideForUpdate = false;
@@ -111,5 +115,3 @@ private:
     platform::TimerHandle m_firstUpdateCheck;
     platform::TimerHandle m_updateTimer;
 };
-
-class QuillomarController;

@@ -1,7 +1,7 @@
 #include "install/SetupAssistant.h"
 
-#include "controller/QuillomarController.h"
 #include "install/HelpWindows.h"
+#include "install/InstallPart.h"
 #include "language/Languages.h"
 #include "platform/Drives.h"
 #include "platform/KeyTap.h"
@@ -270,7 +270,7 @@ SetupAssistant::Summary SetupAssistant::summary(const Probed& p) {
 
 // ---- Opening -------------------------------------------------------------------
 
-void SetupAssistant::showIfNeeded(QuillomarController& controller) {
+void SetupAssistant::showIfNeeded(InstallPart& part) {
     const bool trusted = accessibilityStatus() == Status::allowed;
     if (trusted)
         settings().set(accessibilityBeforeKey, true);
@@ -283,26 +283,26 @@ void SetupAssistant::showIfNeeded(QuillomarController& controller) {
                                      stamp, accessibilityStatus() == Status::allowed);
     settings().set(buildKey, stamp);
     if (reason)
-        show(&controller, *reason);
+        show(part, *reason);
 }
 
-void SetupAssistant::show(QuillomarController* controller, Reason reason) {
+void SetupAssistant::show(InstallPart& part, Reason reason) {
     if (s_current) {
         s_current->raise();
         s_current->activateWindow();
         return;
     }
-    s_current = new SetupAssistant(controller, reason);
+    s_current = new SetupAssistant(part, reason);
 }
 
 SetupAssistant* SetupAssistant::current() {
     return s_current.data();
 }
 
-SetupAssistant::SetupAssistant(QuillomarController* controller, Reason reason)
+SetupAssistant::SetupAssistant(InstallPart& part, Reason reason)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
-      m_controller(controller) {
+      m_part(part), m_owner(part.installNeeds().owner()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("setupAssistant"));
     setWindowTitle(L(QStringLiteral("Quillomar Setup")));
@@ -390,7 +390,7 @@ SetupAssistant::Actions SetupAssistant::actions() {
 }
 
 void SetupAssistant::refresh() {
-    const bool voice = m_controller && m_controller->usesVoice();
+    const bool voice = m_owner && m_part.installNeeds().voiceInUse();
     const Probed probed = probe(voice);
     const auto all = steps(probed, m_askingFiles, actions());
     for (size_t i = 0; i < all.size(); ++i)
@@ -432,11 +432,14 @@ void SetupAssistant::closeEvent(QCloseEvent* event) {
     if (s_current == this)
         s_current.clear();
     if (!settings().boolValue(QuickStartWindow::shownKey)) {
-        QPointer<QuillomarController> controller(QuillomarController::shared());
-        platform::after(0.5, [controller] {
-            QuickStartWindow::show([controller] {
-                if (controller)
-                    controller->manualChosen();
+        InstallPart* part = &m_part;
+        const QPointer<QObject> owner = m_owner;
+        platform::after(0.5, [part, owner] {
+            if (!owner)
+                return;
+            QuickStartWindow::show([part, owner] {
+                if (owner)
+                    part->manualChosen();
             });
         });
     }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class QuillomarController;
+class InstallPart;
 class QLabel;
 class QPushButton;
 class SetupStepRow;
@@ -88,12 +88,12 @@ public:
     static Summary summary(const Probed& probed);
 
     // At start (installed copy, agreement accepted): opens when due.
-    static void showIfNeeded(QuillomarController& controller);
+    static void showIfNeeded(InstallPart& part);
     // Opens the assistant, or brings the open one forward unchanged.
-    static void show(QuillomarController* controller, Reason reason);
+    static void show(InstallPart& part, Reason reason);
     static SetupAssistant* current();
 
-    SetupAssistant(QuillomarController* controller, Reason reason);
+    SetupAssistant(InstallPart& part, Reason reason);
     ~SetupAssistant() override;
     // Reads every permission again and fills the rows and the summary.
     void refresh();
@@ -108,7 +108,9 @@ private:
     void allowFiles();
     Actions actions();
 
-    QPointer<QuillomarController> m_controller;
+    // The part, valid while its owner lives.
+    InstallPart& m_part;
+    QPointer<QObject> m_owner;
     std::array<SetupStepRow*, 6> m_rows{};
     QLabel* m_summary = nullptr;
     QPushButton* m_done = nullptr;

@@ -1,14 +1,12 @@
 // Checking for a newer version: once a day in the installed copy, and on
 // demand from the settings menu. The program never downloads or runs what it
 // is offered; the download address opens in the browser.
-#include "controller/QuillomarController.h"
 #include "install/InstallPart.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
-#include "summon/SummonPart.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -53,12 +51,12 @@ bool InstallPart::isNewer(const UpdateInfo& info) {
 void InstallPart::startUpdateChecks() {
     if (m_updateTimer.isActive())
         return;
-    QuillomarController* c = &ctl();
     auto& scheduler = platform::Scheduler::shared();
-    // Both hold the controller through its lifetime as a context.
+    // Both end with the owner, which holds this part.
     m_firstUpdateCheck =
-        scheduler.after(firstUpdateCheckDelay, c, [c] { c->checkForUpdatesIfDue(); });
-    m_updateTimer = scheduler.repeating(updateCheckInterval, c, [c] { c->checkForUpdatesIfDue(); });
+        scheduler.after(firstUpdateCheckDelay, m_needs.owner(), [this] { checkForUpdatesIfDue(); });
+    m_updateTimer = scheduler.repeating(updateCheckInterval, m_needs.owner(),
+                                        [this] { checkForUpdatesIfDue(); });
 }
 
 void InstallPart::checkForUpdatesIfDue() {
@@ -74,15 +72,15 @@ void InstallPart::checkForUpdatesIfDue() {
     }
     if (!(now - last > updateCheckAge))
         return;
-    if (ctl().isPanelVisible() || SummonPart::hasModalWindow() || isInstalledCopyTesting())
+    if (m_needs.panelShowing() || m_needs.modalWindowOpen() || isInstalledCopyTesting())
         return;
-    QPointer<QuillomarController> self(&ctl());
-    fetchUpdateInfo([self](std::optional<UpdateInfo> info) {
-        if (!self || !info)
+    const QPointer<QObject> alive(m_needs.owner());
+    fetchUpdateInfo([this, alive](std::optional<UpdateInfo> info) {
+        if (!alive || !info)
             return;
         noteUpdateFetched();
         if (isNewer(*info))
-            self->offerUpdate(*info);
+            offerUpdate(*info);
     });
 }
 
@@ -108,8 +106,8 @@ void InstallPart::fetchUpdateInfo(UpdateDone done, const platform::HttpLimits& l
 }
 
 void InstallPart::offerUpdate(const UpdateInfo& info) {
-    ctl().bringToFront();
-    const QString app = QuillomarController::appName();
+    m_needs.bringProgramForward();
+    const QString app = m_needs.appName();
     // Its own sentence, translated alone (the table holds "You have version {0}.").
     const QString first = QStringLiteral("You have version ") + versionNumber() + u'.';
     QString text = L(first);
@@ -127,15 +125,15 @@ void InstallPart::offerUpdate(const UpdateInfo& info) {
 }
 
 void InstallPart::checkForUpdatesChosen() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue(self, [self] {
-        if (!self)
+    const QPointer<QObject> alive(m_needs.owner());
+    platform::mainQueue(alive, [this, alive] {
+        if (!alive)
             return;
-        self->dismiss();
-        fetchUpdateInfo([self](std::optional<UpdateInfo> info) {
-            if (!self)
+        m_needs.putPanelAway();
+        fetchUpdateInfo([this, alive](std::optional<UpdateInfo> info) {
+            if (!alive)
                 return;
-            self->bringToFront();
+            m_needs.bringProgramForward();
             auto& dialogs = platform::DialogService::shared();
             const QStringList ok{QStringLiteral("OK")};
             if (!info) {
@@ -148,12 +146,11 @@ void InstallPart::checkForUpdatesChosen() {
             }
             noteUpdateFetched();
             if (isNewer(*info)) {
-                self->offerUpdate(*info);
+                offerUpdate(*info);
                 return;
             }
             dialogs.runJugglerAlert(L(QStringLiteral("You’re up to date")),
-                                    L(QuillomarController::appName() + u' ' +
-                                      QuillomarController::versionText() +
+                                    L(m_needs.appName() + u' ' + m_needs.versionText() +
                                       QStringLiteral(" is the newest version.")),
                                     ok);
         });

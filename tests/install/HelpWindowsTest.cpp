@@ -1,12 +1,13 @@
 // The About and quick start windows, the manual and the web site.
 #include "install/HelpWindows.h"
 
-#include "controller/QuillomarController.h"
+#include "install/FakeInstallNeeds.h"
 #include "platform/SettingsStore.h"
 #include "summon/Hotkeys.h"
 #include "support/TestEnvironment.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ TEST(AboutWindow, oneWindowOfFixedSizeNamedForTheProgram) {
     EXPECT_EQ(first->pos(), QPoint(7, 9)); // brought forward, not centred again
     EXPECT_EQ(first->size(), QSize(320, 426));
     EXPECT_EQ(first->minimumSize(), first->maximumSize());
-    EXPECT_EQ(first->windowTitle(), QStringLiteral("About ") + QuillomarController::appName());
+    EXPECT_EQ(first->windowTitle(),
+              QStringLiteral("About ") + QGuiApplication::applicationDisplayName());
     EXPECT_EQ(first->findChild<QPushButton*>(QStringLiteral("websiteLink"))->text(),
               InstallPart::websiteHost());
     first->findChild<QPushButton*>(QStringLiteral("websiteLink"))->click();
@@ -100,9 +102,10 @@ TEST(QuickStart, oneWindowWhoseTipsNeverOverlapAndWhoseManualButtonCloses) {
 }
 
 TEST(HelpActions, theManualAndTheWebSiteOpenInTheBrowser) {
-    QuillomarController controller;
-    controller.manualChosen();
-    controller.openWebsite();
+    test::InstallOnFakes install;
+    InstallPart& part = install.part;
+    part.manualChosen();
+    part.openWebsite();
     const auto& opened = test::env().launcher->opened;
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], QUrl(InstallPart::websiteAddress + QStringLiteral("/manual")));

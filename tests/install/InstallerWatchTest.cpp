@@ -1,7 +1,7 @@
 // The installed copy stepping aside for a new version started from its image,
 // on virtual time: the look at the image, the alert, the backup, the watcher
 // and the quit, once.
-#include "controller/QuillomarController.h"
+#include "install/FakeInstallNeeds.h"
 #include "install/SelfInstall.h"
 #include "platform/Places.h"
 #include "support/TestEnvironment.h"
@@ -55,24 +55,25 @@ TEST_F(InstallerWatch, onlyTheInstalledCopyOutsideAnImageWatches) {
     for (const auto& c : cases) {
         const size_t before = shown().size();
         run(c.installed, c.fromImage);
-        QuillomarController controller;
-        controller.watchForInstallers();
-        controller.watchForInstallers();
-        EXPECT_EQ(controller.isWatchingForInstallers(), c.watches)
-            << c.installed << ' ' << c.fromImage;
+        test::InstallOnFakes install;
+        InstallPart& part = install.part;
+        part.watchForInstallers();
+        part.watchForInstallers();
+        EXPECT_EQ(part.isWatchingForInstallers(), c.watches) << c.installed << ' ' << c.fromImage;
         // A copy that does not watch lets a new version's launch pass by.
-        controller.installerStarted(image(QStringLiteral(".mount_a"), true));
+        part.installerStarted(image(QStringLiteral(".mount_a"), true));
         test::env().scheduler->advance(1);
         EXPECT_EQ(shown().size() - before, c.watches ? 1U : 0U);
     }
 }
 
 TEST_F(InstallerWatch, halfASecondLaterItTellsBacksUpStartsTheWatcherAndQuitsOnce) {
-    QuillomarController controller;
-    controller.watchForInstallers();
+    test::InstallOnFakes install;
+    InstallPart& part = install.part;
+    part.watchForInstallers();
     const QString tree = image(QStringLiteral(".mount_new"), true);
-    controller.installerStarted(tree);
-    controller.installerStarted(tree); // announced twice: one alert, one watcher
+    part.installerStarted(tree);
+    part.installerStarted(tree); // announced twice: one alert, one watcher
     auto& clock = *test::env().scheduler;
     clock.advance(0.49);
     EXPECT_TRUE(shown().empty());
@@ -81,7 +82,7 @@ TEST_F(InstallerWatch, halfASecondLaterItTellsBacksUpStartsTheWatcherAndQuitsOnc
     EXPECT_EQ(shown()[0].title, QStringLiteral("Getting ready for the update"));
     EXPECT_EQ(shown()[0].buttons, QStringList{QStringLiteral("OK")});
     EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("will save a backup and quit")));
-    EXPECT_FALSE(QDir(controller.backupFolder()).isEmpty());
+    EXPECT_EQ(install.needs.calls.count(QStringLiteral("saveBackupNow")), 1);
     ASSERT_EQ(started().size(), 1U);
     const platform::LaunchRequest& watcher = started()[0];
     EXPECT_EQ(watcher.program, QStringLiteral("/bin/sh"));
@@ -90,7 +91,7 @@ TEST_F(InstallerWatch, halfASecondLaterItTellsBacksUpStartsTheWatcherAndQuitsOnc
     EXPECT_EQ(watcher.arguments, selfinstall::watcherArguments(lib, tree, exe));
     EXPECT_EQ(quits, 1);
     // Another image later changes nothing: the copy is already on its way out.
-    controller.installerStarted(image(QStringLiteral(".mount_other"), true));
+    part.installerStarted(image(QStringLiteral(".mount_other"), true));
     clock.advance(1);
     EXPECT_EQ(shown().size(), 1U);
     EXPECT_EQ(started().size(), 1U);
@@ -104,10 +105,11 @@ TEST_F(InstallerWatch, anImageWithoutOurEntryAtItsTopOrGoneBeforeTheLookIsLeftAl
     const QString notAnEntry = image(QStringLiteral(".mount_odd"), false);
     test::writeFile(QStringLiteral("mnt/.mount_odd/") + entryName, "#!/bin/sh\n");
     const QString gone = image(QStringLiteral(".mount_gone"), true);
-    QuillomarController controller;
-    controller.watchForInstallers();
+    test::InstallOnFakes install;
+    InstallPart& part = install.part;
+    part.watchForInstallers();
     for (const QString& tree : {bare, notAnEntry, gone, QStringLiteral("relative/tree")})
-        controller.installerStarted(tree);
+        part.installerStarted(tree);
     QDir(gone).removeRecursively();
     test::env().scheduler->advance(1);
     EXPECT_TRUE(shown().empty());

@@ -2,7 +2,7 @@
 // probes on fake services, and the window.
 #include "install/SetupAssistant.h"
 
-#include "controller/QuillomarController.h"
+#include "install/FakeInstallNeeds.h"
 #include "install/HelpWindows.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
@@ -170,8 +170,9 @@ TEST(SetupProbes, readTheKeyTapTheLoginItemAndTheFolders) {
 TEST(SetupWindow, opensOnceAtFirstStartThenTheQuickStartFollowsItsClosing) {
     runInstalled(true);
     auto& store = platform::SettingsStore::standard();
-    QuillomarController controller;
-    SetupAssistant::showIfNeeded(controller);
+    test::InstallOnFakes install;
+    InstallPart& part = install.part;
+    SetupAssistant::showIfNeeded(part);
     SetupAssistant* window = SetupAssistant::current();
     ASSERT_TRUE(window);
     EXPECT_EQ(store.string(SetupAssistant::buildKey), SetupAssistant::buildStamp());
@@ -179,7 +180,7 @@ TEST(SetupWindow, opensOnceAtFirstStartThenTheQuickStartFollowsItsClosing) {
               QStringLiteral("Welcome to Quillomar!"));
     EXPECT_EQ(window->width(), 640);
     // A manual opening while it is open changes nothing.
-    SetupAssistant::show(&controller, Reason::manual);
+    SetupAssistant::show(part, Reason::manual);
     EXPECT_EQ(SetupAssistant::current(), window);
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("heading"))->text(),
               QStringLiteral("Welcome to Quillomar!"));
@@ -196,7 +197,7 @@ TEST(SetupWindow, opensOnceAtFirstStartThenTheQuickStartFollowsItsClosing) {
     QuickStartWindow::current()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The same build again with the hotkeys working: it stays closed.
-    SetupAssistant::showIfNeeded(controller);
+    SetupAssistant::showIfNeeded(part);
     EXPECT_EQ(SetupAssistant::current(), nullptr);
 }
 

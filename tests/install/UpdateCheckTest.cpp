@@ -1,6 +1,6 @@
 // Checking for updates: reading the maker's file, deciding what is newer,
 // the daily check on virtual time and real fetches from a local https server.
-#include "controller/QuillomarController.h"
+#include "install/FakeInstallNeeds.h"
 #include "install/UpdateInfo.h"
 #include "language/Languages.h"
 #include "platform/HttpClient.h"
@@ -223,8 +223,9 @@ TEST_F(AutomaticCheck, fetchesOnlyWhenADayHasPassedInTheInstalledCopy) {
         runInstalled(c.installed);
         http.asked.clear();
         http.body.reset();
-        QuillomarController controller;
-        controller.checkForUpdatesIfDue();
+        test::InstallOnFakes install;
+        InstallPart& part = install.part;
+        part.checkForUpdatesIfDue();
         test::env().scheduler->runPending();
         EXPECT_EQ(http.asked.size(), c.fetches ? 1 : 0) << c.what;
         if (c.fetches) {
@@ -236,9 +237,10 @@ TEST_F(AutomaticCheck, fetchesOnlyWhenADayHasPassedInTheInstalledCopy) {
 }
 
 TEST_F(AutomaticCheck, firstCheckAMinuteAfterStartThenHourlyUntilAFetchSucceeds) {
-    QuillomarController controller;
-    controller.startUpdateChecks();
-    controller.startUpdateChecks(); // a second call adds no second timer
+    test::InstallOnFakes install;
+    InstallPart& part = install.part;
+    part.startUpdateChecks();
+    part.startUpdateChecks(); // a second call adds no second timer
     auto& clock = *test::env().scheduler;
     clock.advance(59);
     EXPECT_TRUE(http.asked.isEmpty());
@@ -255,7 +257,7 @@ TEST_F(AutomaticCheck, firstCheckAMinuteAfterStartThenHourlyUntilAFetchSucceeds)
     EXPECT_EQ(storedCheck(), std::floor(clock.wallClock()));
     ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
     EXPECT_EQ(test::env().dialogs->shown()[0].title,
-              QuillomarController::appName() + QStringLiteral(" 99.0 is available"));
+              QStringLiteral("Quillomar") + QStringLiteral(" 99.0 is available"));
     EXPECT_TRUE(test::env().launcher->opened.empty());
     // A day must pass before the next fetch.
     clock.advance(23 * 3600);
@@ -266,8 +268,9 @@ TEST_F(AutomaticCheck, firstCheckAMinuteAfterStartThenHourlyUntilAFetchSucceeds)
 
 TEST_F(AutomaticCheck, aSuccessfulFetchWithNothingNewerMovesTheDateAndShowsNothing) {
     http.body = R"({"version":"0.0.1","download":"https://a.test/"})";
-    QuillomarController controller;
-    controller.checkForUpdatesIfDue();
+    test::InstallOnFakes install;
+    InstallPart& part = install.part;
+    part.checkForUpdatesIfDue();
     test::env().scheduler->runPending();
     EXPECT_EQ(storedCheck(), std::floor(test::env().scheduler->wallClock()));
     EXPECT_TRUE(test::env().dialogs->shown().empty());
@@ -276,8 +279,9 @@ TEST_F(AutomaticCheck, aSuccessfulFetchWithNothingNewerMovesTheDateAndShowsNothi
 TEST_F(AutomaticCheck, theOfferNamesVersionNotesAndOpensOnlyTheHttpsDownload) {
     http.body = newer;
     test::env().dialogs->answer(platform::DialogService::firstButton);
-    QuillomarController controller;
-    controller.checkForUpdatesIfDue();
+    test::InstallOnFakes install;
+    InstallPart& part = install.part;
+    part.checkForUpdatesIfDue();
     test::env().scheduler->runPending();
     ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
     const auto& offer = test::env().dialogs->shown()[0];
@@ -285,7 +289,7 @@ TEST_F(AutomaticCheck, theOfferNamesVersionNotesAndOpensOnlyTheHttpsDownload) {
     EXPECT_EQ(offer.text, QStringLiteral("You have version ") + InstallPart::versionNumber() +
                               QStringLiteral(".\n\nWhat’s new:\nFaster\n\nClick Download, then "
                                              "double-click the new installer. ") +
-                              QuillomarController::appName() +
+                              QStringLiteral("Quillomar") +
                               QStringLiteral(" saves a backup of your rows and settings and "
                                              "updates itself."));
     EXPECT_EQ(offer.buttons, QStringList({"Download", "Later"}));
@@ -306,20 +310,20 @@ TEST_F(AutomaticCheck, theManualCheckReportsEveryOutcomeInAnyCopy) {
          QByteArray(R"({"version":")" + InstallPart::versionNumber().toUtf8() +
                     R"(","download":"https://a.test/"})"),
          QStringLiteral("You’re up to date")},
-        {"newer", newer, QuillomarController::appName() + QStringLiteral(" 99.0 is available")},
+        {"newer", newer, QStringLiteral("Quillomar") + QStringLiteral(" 99.0 is available")},
     };
     for (const auto& c : cases) {
         http.body = c.body;
         const auto before = test::env().dialogs->shown().size();
-        QuillomarController controller;
-        controller.checkForUpdatesChosen();
+        test::InstallOnFakes install;
+        InstallPart& part = install.part;
+        part.checkForUpdatesChosen();
         test::env().scheduler->runPending();
         ASSERT_EQ(test::env().dialogs->shown().size(), before + 1) << c.what;
         EXPECT_EQ(test::env().dialogs->shown().back().title, c.title) << c.what;
     }
     const auto& upToDate = test::env().dialogs->shown()[2];
-    EXPECT_EQ(upToDate.text, QuillomarController::appName() + u' ' +
-                                 QuillomarController::versionText() +
+    EXPECT_EQ(upToDate.text, QStringLiteral("Quillomar") + u' ' + QStringLiteral("1.0 (42)") +
                                  QStringLiteral(" is the newest version."));
     EXPECT_TRUE(test::env().launcher->opened.empty()); // the offer was answered "Later"
 }

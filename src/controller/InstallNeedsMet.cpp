@@ -1,0 +1,34 @@
+#include "controller/InstallNeedsMet.h"
+
+#include "controller/QuillomarController.h"
+
+QObject* InstallNeedsMet::owner() {
+    return &m_c;
+}
+QString InstallNeedsMet::appName() const {
+    return QuillomarController::appName();
+}
+QString InstallNeedsMet::versionText() const {
+    return QuillomarController::versionText();
+}
+bool InstallNeedsMet::panelShowing() const {
+    return m_c.isPanelVisible();
+}
+void InstallNeedsMet::showPanel() {
+    m_c.show();
+}
+void InstallNeedsMet::putPanelAway() {
+    m_c.dismiss();
+}
+void InstallNeedsMet::bringProgramForward() {
+    m_c.bringToFront();
+}
+bool InstallNeedsMet::modalWindowOpen() const {
+    return SummonPart::hasModalWindow();
+}
+void InstallNeedsMet::saveBackupNow() {
+    m_c.backUp(true);
+}
+bool InstallNeedsMet::voiceInUse() const {
+    return m_c.usesVoice();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// What the installation, update and help part needs of the rest of the program.
+class InstallNeeds {
+public:
+    // What the part's timers and queued calls hold: once it is gone, they do
+    // nothing.
+    virtual QObject* owner() = 0;
+    // The program's name and version as the user sees them.
+    virtual QString appName() const = 0;
+    virtual QString versionText() const = 0;
+
+    virtual bool panelShowing() const = 0;
+    virtual void showPanel() = 0;
+    virtual void putPanelAway() = 0;
+    // Brings the program in front of the others, for a window of its own.
+    virtual void bringProgramForward() = 0;
+    // A window of the program waits for an answer: nothing else is offered.
+    virtual bool modalWindowOpen() const = 0;
+    // Saves a backup of the rows and settings now, before the program is replaced.
+    virtual void saveBackupNow() = 0;
+    // Voice commands are switched on: the setup asks for the microphone.
+    virtual bool voiceInUse() const = 0;
+
+protected:
+    ~InstallNeeds() = default;
+};

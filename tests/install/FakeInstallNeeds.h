@@ -1,0 +1,39 @@
+#pragma once
+
+#include "install/InstallNeeds.h"
+#include "install/InstallPart.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace test {
+
+// The rest of the program as the installation part sees it, without a
+// controller: each need is written down in `calls` by its name and the
+// panel never comes up.
+struct FakeInstallNeeds final : InstallNeeds {
+    QObject context;
+    QStringList calls;
+    bool showing = false;
+    bool modal = false;
+    bool voice = false;
+
+    QObject* owner() override { return &context; }
+    QString appName() const override { return QStringLiteral("Quillomar"); }
+    QString versionText() const override { return QStringLiteral("1.0 (42)"); }
+    bool panelShowing() const override { return showing; }
+    void showPanel() override { calls << QStringLiteral("showPanel"); }
+    void putPanelAway() override { calls << QStringLiteral("putPanelAway"); }
+    void bringProgramForward() override { calls << QStringLiteral("bringProgramForward"); }
+    bool modalWindowOpen() const override { return modal; }
+    void saveBackupNow() override { calls << QStringLiteral("saveBackupNow"); }
+    bool voiceInUse() const override { return voice; }
+};
+
+// The part on fake needs, as one value a test makes and drops.
+struct InstallOnFakes {
+    FakeInstallNeeds needs;
+    InstallPart part{needs};
+};
+
+} // namespace test
