@@ -23,11 +23,6 @@ controller_users=(
     src/install/
     src/rows/
     src/tiles/
-    src/view/ContextActions.cpp
-    src/view/ContextMenuView.cpp
-    src/view/FinderAddress.cpp
-    src/view/RowColorPanel.cpp
-    src/view/ViewPart.cpp
     tests/app/
     tests/commands/
     tests/install/
@@ -54,12 +49,7 @@ controller_users=(
 )
 # The view's files that still include a part.
 view_part_users=(
-    src/view/ContextActions.cpp
-    src/view/ContextMenuView.cpp
-    src/view/FinderAddress.cpp
-    src/view/RowColorPanel.cpp
     src/view/ViewMetrics.cpp
-    src/view/ViewPart.cpp
 )
 # Platform interfaces that still pick their Linux filling themselves; the
 # filling belongs in the one place that chooses the Linux services.

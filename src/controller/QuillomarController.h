@@ -10,6 +10,7 @@
 #include "controller/SearchNeedsMet.h"
 #include "controller/SettingsNeedsMet.h"
 #include "controller/SummonNeedsMet.h"
+#include "controller/ViewNeedsMet.h"
 #include "foldercolors/FolderColorsPart.h"
 #include "install/InstallPart.h"
 #include "platform/Process.h"
@@ -233,6 +234,7 @@ private:
     SummonNeedsMet m_summonNeeds{*this};
     SearchNeedsMet m_searchNeeds{*this};
     SettingsNeedsMet m_settingsNeeds{*this};
+    ViewNeedsMet m_viewNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;
