@@ -44,7 +44,11 @@ controller_users=(
     tests/summon/PointerWorldTest.cpp
     tests/summon/StayOpenTest.cpp
     tests/tiles/
-    tests/view/
+    tests/view/ContextActionsTest.cpp
+    tests/view/ControllerGesturesTest.cpp
+    tests/view/ExternalDropsTest.cpp
+    tests/view/SwitcherViewTest.cpp
+    tests/view/TextInputTest.cpp
     tests/workspaces/
 )
 # The view's files that still include a part.
