@@ -22,11 +22,6 @@ controller_users=(
     src/commands/
     src/rows/
     src/tiles/
-    src/view/ContextActions.cpp
-    src/view/ContextMenuView.cpp
-    src/view/FinderAddress.cpp
-    src/view/RowColorPanel.cpp
-    src/view/ViewPart.cpp
     tests/app/
     tests/commands/
     tests/language/LanguagesMenuTest.cpp
@@ -47,17 +42,16 @@ controller_users=(
     tests/summon/PointerWorldTest.cpp
     tests/summon/StayOpenTest.cpp
     tests/tiles/
-    tests/view/
+    tests/view/ContextActionsTest.cpp
+    tests/view/ControllerGesturesTest.cpp
+    tests/view/ExternalDropsTest.cpp
+    tests/view/SwitcherViewTest.cpp
+    tests/view/TextInputTest.cpp
     tests/workspaces/
 )
 # The view's files that still include a part.
 view_part_users=(
-    src/view/ContextActions.cpp
-    src/view/ContextMenuView.cpp
-    src/view/FinderAddress.cpp
-    src/view/RowColorPanel.cpp
     src/view/ViewMetrics.cpp
-    src/view/ViewPart.cpp
 )
 # Platform interfaces that still pick their Linux filling themselves; the
 # filling belongs in the one place that chooses the Linux services.

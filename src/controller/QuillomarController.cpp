@@ -9,7 +9,7 @@
 QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController()
-    : SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
+    : ViewPart(m_viewNeeds), SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
       RecentPart(static_cast<RecentNeeds&>(*this)),
       WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), SettingsPart(m_settingsNeeds),
       AssistantPart(m_assistantNeeds), InstallPart(m_installNeeds) {

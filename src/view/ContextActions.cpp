@@ -1,8 +1,8 @@
 #include "view/ContextActions.h"
 
-#include "controller/QuillomarController.h"
 #include "platform/RunningApplication.h"
 #include "platform/Scheduler.h"
+#include "view/ViewPart.h"
 
 #include <QPointer>
 #include <QSet>
@@ -13,7 +13,7 @@ namespace contextActions {
 
 namespace {
 
-using C = QuillomarController;
+using V = ViewPart;
 using Args = const QVariantList&;
 
 std::optional<int> orNone(int v) {
@@ -30,121 +30,135 @@ struct Action {
     Kind kind;
     // The one call; none while its operation is not built (the item is then
     // shown disabled and the choice does nothing).
-    void (*run)(C&, Args);
+    void (*run)(V&, Args);
     int rowArg = -1; // which part of the value is a displayed row index
     int colArg = -1; // which part is that row's tile column
     // The state a toggle reads when the item is chosen, passed as last part.
-    bool (*stateAtChoice)(C*, Args) = nullptr;
+    bool (*stateAtChoice)(V*, Args) = nullptr;
 };
 
 // Every action of the rows view's menus. The issues that build an operation
 // fill in its call.
 const std::array<Action, 53> table{{
     // Rows: order and side-by-side lines.
-    {"moveUpClicked", Kind::integer, [](C& c, Args a) { c.moveRowBy(a[0].toInt(), -1); }, 0},
-    {"moveDownClicked", Kind::integer, [](C& c, Args a) { c.moveRowBy(a[0].toInt(), 1); }, 0},
-    {"splitClicked", Kind::integer, [](C& c, Args a) { c.splitRow(a[0].toInt()); }, 0},
-    {"joinClicked", Kind::integer, [](C& c, Args a) { c.joinSplitRow(a[0].toInt()); }, 0},
-    {"joinNeighborClicked", Kind::integer, [](C& c, Args a) { c.joinWithNeighbor(a[0].toInt()); },
+    {"moveUpClicked", Kind::integer, [](V& v, Args a) { v.needs().moveRowBy(a[0].toInt(), -1); },
      0},
-    {"stackClicked", Kind::integer, [](C& c, Args a) { c.stackSplitRow(a[0].toInt()); }, 0},
+    {"moveDownClicked", Kind::integer, [](V& v, Args a) { v.needs().moveRowBy(a[0].toInt(), 1); },
+     0},
+    {"splitClicked", Kind::integer, [](V& v, Args a) { v.needs().splitRow(a[0].toInt()); }, 0},
+    {"joinClicked", Kind::integer, [](V& v, Args a) { v.needs().joinSplitRow(a[0].toInt()); }, 0},
+    {"joinNeighborClicked", Kind::integer,
+     [](V& v, Args a) { v.needs().joinWithNeighbor(a[0].toInt()); }, 0},
+    {"stackClicked", Kind::integer, [](V& v, Args a) { v.needs().stackSplitRow(a[0].toInt()); }, 0},
     // Rows: commands on a stored row.
-    {"duplicateRowClicked", Kind::integer, [](C& c, Args a) { c.duplicateRow(a[0].toInt()); }},
+    {"duplicateRowClicked", Kind::integer,
+     [](V& v, Args a) { v.needs().duplicateRow(a[0].toInt()); }},
     {"copyRowToWorkspaceClicked", Kind::intText,
-     [](C& c, Args a) { c.copyRow(a[0].toInt(), a[1].toString()); }},
-    {"renameClicked", Kind::integer, [](C& c, Args a) { c.renameRow(a[0].toInt()); }},
-    {"deleteClicked", Kind::integer, [](C& c, Args a) { c.deleteRow(a[0].toInt()); }},
-    {"hideRowClicked", Kind::integer, [](C& c, Args a) { c.hideRow(a[0].toInt()); }},
-    {"shrinkRowClicked", Kind::integer, [](C& c, Args a) { c.setRowShrunk(true, a[0].toInt()); }},
-    {"expandRowClicked", Kind::integer, [](C& c, Args a) { c.setRowShrunk(false, a[0].toInt()); }},
+     [](V& v, Args a) { v.needs().copyRow(a[0].toInt(), a[1].toString()); }},
+    {"renameClicked", Kind::integer, [](V& v, Args a) { v.needs().renameRow(a[0].toInt()); }},
+    {"deleteClicked", Kind::integer, [](V& v, Args a) { v.needs().deleteRow(a[0].toInt()); }},
+    {"hideRowClicked", Kind::integer, [](V& v, Args a) { v.needs().hideRow(a[0].toInt()); }},
+    {"shrinkRowClicked", Kind::integer,
+     [](V& v, Args a) { v.needs().setRowShrunk(true, a[0].toInt()); }},
+    {"expandRowClicked", Kind::integer,
+     [](V& v, Args a) { v.needs().setRowShrunk(false, a[0].toInt()); }},
     // Rows: new rows.
-    {"newRowClicked", Kind::none, [](C& c, Args) { c.newRow(); }},
-    {"newFolderRowClicked", Kind::none, [](C& c, Args) { c.newFolderRow(); }},
-    {"newWebsitesRowClicked", Kind::none, [](C& c, Args) { c.newWebsitesRow(); }},
-    {"newRecentFilesRowClicked", Kind::none, [](C& c, Args) { c.newRecentFilesRow(); }},
-    {"newDrivesRowClicked", Kind::none, [](C& c, Args) { c.newDrivesRow(); }},
-    {"newRunningAndDrivesRowClicked", Kind::none, [](C& c, Args) { c.newRunningAndDrivesRow(); }},
-    {"newDockRowClicked", Kind::none, [](C& c, Args) { c.newDockRow(); }},
+    {"newRowClicked", Kind::none, [](V& v, Args) { v.needs().newRow(); }},
+    {"newFolderRowClicked", Kind::none, [](V& v, Args) { v.needs().newFolderRow(); }},
+    {"newWebsitesRowClicked", Kind::none, [](V& v, Args) { v.needs().newWebsitesRow(); }},
+    {"newRecentFilesRowClicked", Kind::none, [](V& v, Args) { v.needs().newRecentFilesRow(); }},
+    {"newDrivesRowClicked", Kind::none, [](V& v, Args) { v.needs().newDrivesRow(); }},
+    {"newRunningAndDrivesRowClicked", Kind::none,
+     [](V& v, Args) { v.needs().newRunningAndDrivesRow(); }},
+    {"newDockRowClicked", Kind::none, [](V& v, Args) { v.needs().newDockRow(); }},
     {"newRowNextToClicked", Kind::textIntBool,
-     [](C& c, Args a) {
+     [](V& v, Args a) {
          const QString kind = a[0].toString();
-         c.newRow(kind, slotOf(a[1].toInt()), a[2].toBool());
+         v.needs().newRow(kind, slotOf(a[1].toInt()), a[2].toBool());
      }},
     // Tiles.
-    {"removeClicked", Kind::ints2, [](C& c, Args a) { c.removeItem(a[0].toInt(), a[1].toInt()); },
-     0, 1},
+    {"removeClicked", Kind::ints2,
+     [](V& v, Args a) { v.needs().removeItem(a[0].toInt(), a[1].toInt()); }, 0, 1},
     {"addSeparatorClicked", Kind::ints2,
-     [](C& c, Args a) { c.addSeparator(a[0].toInt(), orNone(a[1].toInt())); }, 0, 1},
+     [](V& v, Args a) { v.needs().addSeparator(a[0].toInt(), orNone(a[1].toInt())); }, 0, 1},
     {"newGroupClicked", Kind::ints2,
-     [](C& c, Args a) { c.newLaunchGroup(a[0].toInt(), orNone(a[1].toInt())); }, 0, 1},
+     [](V& v, Args a) { v.needs().newLaunchGroup(a[0].toInt(), orNone(a[1].toInt())); }, 0, 1},
     {"renameGroupClicked", Kind::ints2,
-     [](C& c, Args a) { c.renameLaunchGroup(a[0].toInt(), a[1].toInt()); }, 0, 1},
+     [](V& v, Args a) { v.needs().renameLaunchGroup(a[0].toInt(), a[1].toInt()); }, 0, 1},
     {"addToGroupClicked", Kind::ints2,
-     [](C& c, Args a) { c.addToLaunchGroup(a[0].toInt(), a[1].toInt()); }, 0, 1},
+     [](V& v, Args a) { v.needs().addToLaunchGroup(a[0].toInt(), a[1].toInt()); }, 0, 1},
     {"removeFromGroupClicked", Kind::ints3,
-     [](C& c, Args a) { c.removeFromLaunchGroup(a[0].toInt(), a[1].toInt(), a[2].toInt()); }, 0, 1},
+     [](V& v, Args a) {
+         v.needs().removeFromLaunchGroup(a[0].toInt(), a[1].toInt(), a[2].toInt());
+     },
+     0, 1},
     {"renameWebsiteClicked", Kind::ints2,
-     [](C& c, Args a) { c.renameWebsite(a[0].toInt(), a[1].toInt()); }, 0, 1},
-    {"showInFinderClicked", Kind::fileURL, [](C& c, Args a) { c.showInFinder(a[0].toUrl()); }},
-    {"ejectClicked", Kind::text, [](C& c, Args a) { c.ejectDrive(a[0].toString()); }},
-    {"addDockItemsClicked", Kind::integer, [](C& c, Args a) { c.addDockItems(a[0].toInt()); }, 0},
+     [](V& v, Args a) { v.needs().renameWebsite(a[0].toInt(), a[1].toInt()); }, 0, 1},
+    {"showInFinderClicked", Kind::fileURL, [](V& v, Args a) { v.showInFinder(a[0].toUrl()); }},
+    {"ejectClicked", Kind::text, [](V& v, Args a) { v.needs().ejectDrive(a[0].toString()); }},
+    {"addDockItemsClicked", Kind::integer,
+     [](V& v, Args a) { v.needs().addDockItems(a[0].toInt()); }, 0},
     // The running-apps row.
     {"hideRunningClicked", Kind::runningApp,
-     [](C& c, Args a) { c.hideFromRunningApps(a[0].value<platform::RunningApplication>()); }},
+     [](V& v, Args a) {
+         v.needs().hideFromRunningApps(a[0].value<platform::RunningApplication>());
+     }},
     {"showRunningClicked", Kind::textOrNothing,
-     [](C& c, Args a) {
-         c.showInRunningApps(a[0].isValid() ? std::optional(a[0].toString()) : std::nullopt);
+     [](V& v, Args a) {
+         v.needs().showInRunningApps(a[0].isValid() ? std::optional(a[0].toString())
+                                                    : std::nullopt);
      }},
-    {"renameRunningClicked", Kind::none, [](C& c, Args) { c.renameRunningRow(); }},
-    {"runningShrinkClicked", Kind::none, [](C& c, Args a) { c.setRunningShrunk(!a[0].toBool()); },
-     -1, -1,
-     [](C* c, Args) {
-         return c ? c->runningRowShrunk() : PanelMetrics::current().runningRowShrunk();
-     }},
+    {"renameRunningClicked", Kind::none, [](V& v, Args) { v.needs().renameRunningRow(); }},
+    {"runningShrinkClicked", Kind::none,
+     [](V& v, Args a) { v.needs().setRunningShrunk(!a[0].toBool()); }, -1, -1,
+     [](V* v, Args) { return v && v->needs().runningRowShrunk(); }},
     // Recent-files rows.
     {"hideRecentClicked", Kind::firstLastText,
-     [](C& c, Args a) { c.hideRecentFile(a[1].toString(), a[0].toInt()); }},
+     [](V& v, Args a) { v.needs().hideRecentFile(a[1].toString(), a[0].toInt()); }},
     {"recentOnlyAppClicked", Kind::firstLastText,
-     [](C& c, Args a) {
+     [](V& v, Args a) {
          const QString app = a[1].toString();
-         c.setRecentOnlyApp(app.isEmpty() ? std::nullopt : std::optional(app), a[0].toInt());
+         v.needs().setRecentOnlyApp(app.isEmpty() ? std::nullopt : std::optional(app),
+                                    a[0].toInt());
      }},
     {"recentSizeClicked", Kind::firstLastText,
-     [](C& c, Args a) { c.setRecentIconSize(a[1].toString(), a[0].toInt()); }},
+     [](V& v, Args a) { v.needs().setRecentIconSize(a[1].toString(), a[0].toInt()); }},
     {"recentScopeClicked", Kind::firstLastBool,
-     [](C& c, Args a) { c.setRecentRowAppsOnly(a[1].toBool(), a[0].toInt()); }},
+     [](V& v, Args a) { v.needs().setRecentRowAppsOnly(a[1].toBool(), a[0].toInt()); }},
     {"recentGroupClicked", Kind::integer,
-     [](C& c, Args a) { c.setRecentGrouped(!a[1].toBool(), a[0].toInt()); }, -1, -1,
-     [](C* c, Args a) { return c && c->isRecentGrouped(a[0].toInt()); }},
-    {"clearRecentClicked", Kind::integer, [](C& c, Args a) { c.clearRecentFiles(a[0].toInt()); }},
+     [](V& v, Args a) { v.needs().setRecentGrouped(!a[1].toBool(), a[0].toInt()); }, -1, -1,
+     [](V* v, Args a) { return v && v->needs().isRecentGrouped(a[0].toInt()); }},
+    {"clearRecentClicked", Kind::integer,
+     [](V& v, Args a) { v.needs().clearRecentFiles(a[0].toInt()); }},
     {"openRecentClicked", Kind::texts2,
-     [](C& c, Args a) { c.openRecent(a[0].toString(), a[1].toString()); }},
+     [](V& v, Args a) { v.needs().openRecent(a[0].toString(), a[1].toString()); }},
     // The frequently-used row.
-    {"forgetFrequentClicked", Kind::text, [](C& c, Args a) { c.forgetFrequent(a[0].toString()); }},
-    {"clearFrequentClicked", Kind::none, [](C& c, Args) { c.clearFrequent(); }},
+    {"forgetFrequentClicked", Kind::text,
+     [](V& v, Args a) { v.needs().forgetFrequent(a[0].toString()); }},
+    {"clearFrequentClicked", Kind::none, [](V& v, Args) { v.needs().clearFrequent(); }},
     // Drives.
     {"driveSizeClicked", Kind::firstLastText,
-     [](C& c, Args a) { c.setDriveIconSize(a[1].toString(), a[0].toInt()); }},
+     [](V& v, Args a) { v.needs().setDriveIconSize(a[1].toString(), a[0].toInt()); }},
     // Spacing and layout.
-    {"spacingClicked", Kind::number, [](C& c, Args a) { c.setSpacing(a[0].toDouble()); }},
-    {"fitSpacingClicked", Kind::none, [](C& c, Args) { c.fitToScreenNow(); }},
-    {"switchToSidebarClicked", Kind::none, [](C& c, Args) { c.switchToSidebar(); }},
+    {"spacingClicked", Kind::number, [](V& v, Args a) { v.needs().setSpacing(a[0].toDouble()); }},
+    {"fitSpacingClicked", Kind::none, [](V& v, Args) { v.needs().fitToScreenNow(); }},
+    {"switchToSidebarClicked", Kind::none, [](V& v, Args) { v.needs().switchToSidebar(); }},
     {"moveSidebarClicked", Kind::text,
-     [](C& c, Args a) {
+     [](V& v, Args a) {
          const QString side = a[0].toString();
          if (side == QLatin1String("Left") || side == QLatin1String("Right"))
-             c.setSidebarSide(side);
+             v.needs().setSidebarSide(side);
      }},
-    {"stayOpenClicked", Kind::none, [](C& c, Args) { c.toggleSidebarStaysOpen(); }},
-    {"switchToWideClicked", Kind::none, [](C& c, Args) { c.setSidebarSide(std::nullopt); }},
+    {"stayOpenClicked", Kind::none, [](V& v, Args) { v.needs().toggleSidebarStaysOpen(); }},
+    {"switchToWideClicked", Kind::none, [](V& v, Args) { v.needs().setSidebarSide(std::nullopt); }},
     // Colours.
     {"colorChosen", Kind::intText,
-     [](C& c, Args a) {
+     [](V& v, Args a) {
          const QString name = a[1].toString();
-         c.setRowColor(a[0].toInt(), name.isEmpty() ? std::nullopt : std::optional(name));
+         v.setRowColor(a[0].toInt(), name.isEmpty() ? std::nullopt : std::optional(name));
      },
      0},
-    {"customColorChosen", Kind::integer, [](C& c, Args a) { c.pickCustomColor(a[0].toInt()); }, 0},
+    {"customColorChosen", Kind::integer, [](V& v, Args a) { v.pickCustomColor(a[0].toInt()); }, 0},
 }};
 
 // Actions that carry a stored row index (the new-row items beside a row as
@@ -269,7 +283,7 @@ QStringList names() {
     return out;
 }
 
-void choose(QuillomarController* controller, const QString& action, const QVariant& value,
+void choose(ViewPart* part, const QString& action, const QVariant& value,
             const std::optional<Target>& target) {
     const Action* a = find(action);
     if (!a || !a->run)
@@ -278,24 +292,27 @@ void choose(QuillomarController* controller, const QString& action, const QVaria
     if (!args)
         return;
     if (a->stateAtChoice)
-        args->append(a->stateAtChoice(controller, *args));
-    QPointer<QuillomarController> weak(controller);
+        args->append(a->stateAtChoice(part, *args));
+    // The part lives as long as its owner: the owner's pointer tells both.
+    QObject* owner = part ? part->needs().owner() : nullptr;
+    QPointer<QObject> alive(owner);
     const int rowArg = a->rowArg, colArg = a->colArg;
     const bool onRow = rowArg >= 0 || carriesStoredRow(*a);
     auto run = a->run;
     platform::mainQueue(
-        controller, [weak, run, args = *args, target, rowArg, colArg, onRow]() mutable {
-            if (!weak)
+        owner, [part, alive, run, args = *args, target, rowArg, colArg, onRow]() mutable {
+            if (!alive)
                 return;
             if (target && onRow) {
                 // The row the menu was opened for, wherever it stands now; a
                 // stored row is found only under the same index and name.
-                const std::vector<SwitcherRow>& rows = weak->currentRows();
-                const std::optional<int> row = target->row.resolve(rows, weak->activeWorkspace());
+                const std::vector<SwitcherRow>& rows = part->needs().shownRows();
+                const std::optional<int> row =
+                    target->row.resolve(rows, part->needs().activeWorkspace());
                 if (!row)
                     return;
                 if (rowArg < 0) {
-                    run(*weak, args);
+                    run(*part, args);
                     return;
                 }
                 args[rowArg] = *row;
@@ -307,7 +324,7 @@ void choose(QuillomarController* controller, const QString& action, const QVaria
                         return; // the tile is no longer where it was
                 }
             }
-            run(*weak, args);
+            run(*part, args);
         });
 }
 

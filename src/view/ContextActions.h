@@ -7,11 +7,11 @@
 #include <QVariantList>
 #include <optional>
 
-class QuillomarController;
+class ViewPart;
 
 // The actions the rows view's menus name. Each reads the one value its item
 // carries, checks it strictly against the kind its row of the table gives,
-// and queues one controller call on the main queue.
+// and queues one call of the rows-view part on the main queue.
 namespace contextActions {
 
 // The kinds of value an action reads.
@@ -52,9 +52,9 @@ struct Target {
 };
 
 // Checks `value` and queues the action's one call. Nothing is queued for a
-// value of the wrong kind; when the call runs, it does nothing once
-// `controller` is gone or `target` no longer names a displayed row.
-void choose(QuillomarController* controller, const QString& action, const QVariant& value,
+// value of the wrong kind; when the call runs, it does nothing once the
+// part's owner is gone or `target` no longer names a displayed row.
+void choose(ViewPart* part, const QString& action, const QVariant& value,
             const std::optional<Target>& target);
 
 // A value as tests and logs show it: 3, 1.5, "a", [1, "b", true], file:///x.

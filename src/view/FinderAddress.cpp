@@ -1,12 +1,11 @@
 // Which file a tile stands for in the file manager, and the actions that
 // show it there or copy its path.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Pasteboard.h"
 #include "platform/Reveal.h"
-
-#include <QLabel>
+#include "tiles/TileKinds.h"
+#include "view/ViewPart.h"
 
 namespace {
 
@@ -35,8 +34,8 @@ std::optional<QUrl> ViewPart::finderURL(const SwitcherItem& item) {
 }
 
 std::optional<QUrl> ViewPart::selectedItemURL() const {
-    const TileRef sel = ctl().selection();
-    const std::vector<SwitcherRow>& rows = ctl().currentRows();
+    const TileRef sel = m_needs.selection();
+    const std::vector<SwitcherRow>& rows = m_needs.shownRows();
     if (sel.row < 0 || sel.row >= int(rows.size()))
         return std::nullopt;
     const std::vector<SwitcherItem>& items = rows[size_t(sel.row)].items;
@@ -46,7 +45,7 @@ std::optional<QUrl> ViewPart::selectedItemURL() const {
 }
 
 void ViewPart::showInFinder(const QUrl& url) {
-    ctl().stepAside();
+    m_needs.stepPanelAside();
     platform::revealFile(localPath(url));
 }
 
@@ -56,7 +55,7 @@ void ViewPart::revealSelectedInFinder() {
         platform::beep();
         return;
     }
-    ctl().dismiss();
+    m_needs.putPanelAway();
     platform::revealFile(localPath(*url));
 }
 
@@ -68,6 +67,5 @@ void ViewPart::copySelectedPath() {
     }
     const QString path = localPath(*url);
     platform::Pasteboard::shared().setPlainText(path);
-    if (ctl().showsSearchBar() && ctl().searchCountLabel)
-        ctl().searchCountLabel->setText(L(QStringLiteral("Copied:")) + u' ' + path);
+    m_needs.noteInSearchBar(L(QStringLiteral("Copied:")) + u' ' + path);
 }

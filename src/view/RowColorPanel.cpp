@@ -1,38 +1,36 @@
 // Row colours: the one setter, and the colour picker linked to one row.
-#include "controller/QuillomarController.h"
 #include "model/RowColor.h"
 #include "platform/ColorPicker.h"
-#include "platform/SettingsStore.h"
 #include "view/ViewPart.h"
-#include "widgets/KeyablePanel.h"
+
+#include <QObject>
 
 std::optional<int> ViewPart::colorPanelRow() const {
     if (!colorPanelLink)
         return std::nullopt;
-    const auto& c = ctl();
-    return colorPanelLink->resolve(c.rows, c.activeWorkspaceID);
+    return colorPanelLink->resolve(m_needs.shownRows(), m_needs.activeWorkspace());
 }
 
 void ViewPart::pickCustomColor(int row) {
-    auto& c = ctl();
-    if (row < 0 || row >= int(c.rows.size()))
+    const std::vector<SwitcherRow>& rows = m_needs.shownRows();
+    if (row < 0 || row >= int(rows.size()))
         return;
-    colorPanelLink = RowIdentity::of(c.rows, row, c.activeWorkspaceID);
-    c.colorPanelWorkspace.reset();
+    colorPanelLink = RowIdentity::of(rows, row, m_needs.activeWorkspace());
+    m_needs.endWorkspaceColorLink();
     // One link at a time: linking again replaces the previous one, so a
     // change is stored once.
-    QPointer<QuillomarController> self(&c);
+    QPointer<QObject> alive(m_needs.owner());
     platform::ColorPicker::shared().link(
-        RowColor::color(c.rows[size_t(row)].color),
-        [self](const QColor& color) {
-            if (self)
-                self->colorPickerChanged(color);
+        RowColor::color(rows[size_t(row)].color),
+        [this, alive](const QColor& color) {
+            if (alive)
+                colorPickerChanged(color);
         },
-        [self] {
-            if (self)
-                self->colorPickerClosed();
+        [this, alive] {
+            if (alive)
+                colorPickerClosed();
         });
-    c.bringToFront();
+    m_needs.bringProgramForward();
 }
 
 void ViewPart::colorPickerChanged(const QColor& color) {
@@ -51,40 +49,36 @@ void ViewPart::colorPickerChanged(const QColor& color) {
 }
 
 void ViewPart::setRowColor(int row, const std::optional<QString>& color) {
-    auto& c = ctl();
-    if (row < 0 || row >= int(c.rows.size()))
+    std::vector<SwitcherRow>& rows = m_needs.shownRowsToChange();
+    if (row < 0 || row >= int(rows.size()))
         return;
-    const SwitcherRow& shown = c.rows[size_t(row)];
+    const SwitcherRow& shown = rows[size_t(row)];
     if (shown.isFound)
         return;
     if (!shown.customIndex) {
-        platform::SettingsStore& store = platform::SettingsStore::standard();
-        const QString& key =
-            shown.isFrequent ? RecentPart::frequentColorKey : StartupPart::runningColorKey;
-        if (color)
-            store.set(key, *color);
+        if (shown.isFrequent)
+            m_needs.storeFrequentRowColor(color);
         else
-            store.remove(key);
+            m_needs.storeRunningRowColor(color);
     } else {
         const int i = *shown.customIndex;
-        if (i < 0 || i >= int(c.customTabs.size()))
+        std::vector<CustomTab>& tabs = m_needs.rowsToChange();
+        if (i < 0 || i >= int(tabs.size()))
             return;
-        c.customTabs[size_t(i)].color = color;
-        c.saveTabs();
+        tabs[size_t(i)].color = color;
+        m_needs.storeRows();
     }
     // Saving rebuilds nothing, but the row is looked up again all the same.
-    if (row < int(c.rows.size()))
-        c.rows[size_t(row)].color = color;
+    if (row < int(rows.size()))
+        rows[size_t(row)].color = color;
     switcherViewNeedsDisplay();
 }
 
 void ViewPart::colorPickerClosed() {
-    auto& c = ctl();
     platform::ColorPicker::shared().unlink();
     colorPanelLink.reset();
-    if (c.isPanelVisible() && c.panel) {
-        c.panel->raise();
-        c.panel->activateWindow();
+    if (m_needs.panelShowing()) {
+        m_needs.raiseShowingPanel();
         switcherViewNeedsDisplay();
     }
 }

@@ -1,6 +1,5 @@
 #include "view/ViewPart.h"
 
-#include "controller/QuillomarController.h"
 #include "view/SwitcherView.h"
 
 void ViewPart::switcherViewNeedsDisplay() {
@@ -36,44 +35,44 @@ bool ViewPart::canPerformViewCommand(ViewCommand::Op op) {
 }
 
 void ViewPart::performViewCommand(const ViewCommand& c) {
-    auto& ctl = this->ctl();
+    ViewNeeds& n = m_needs;
     using Op = ViewCommand::Op;
     switch (c.op) {
     case Op::setHovered:
-        ctl.setHovered(c.row, c.col);
+        n.hoverTile(c.row, c.col);
         break;
     case Op::raisePanelToFront:
-        ctl.raisePanelToFront();
+        n.raisePanelToFront();
         break;
     case Op::closePreview:
-        ctl.closePreview();
+        n.closePreview();
         break;
     case Op::activate:
-        ctl.activate(c.row, c.col);
+        n.activateTile(c.row, c.col);
         break;
     case Op::clickTile:
-        ctl.clickTile(c.row, c.col, c.count);
+        n.clickTile(c.row, c.col, c.count);
         break;
     case Op::dropItem:
-        ctl.dropItem(c.row, c.col, c.toRow, c.toCol);
+        n.dropTile(c.row, c.col, c.toRow, c.toCol);
         break;
     case Op::moveRow:
-        ctl.moveRow(c.row, c.toRow);
+        n.moveRow(c.row, c.toRow);
         break;
     case Op::combineRow:
-        ctl.combineRow(c.row, c.toRow);
+        n.combineRow(c.row, c.toRow);
         break;
     case Op::placeRowBeside:
-        ctl.placeRowBeside(c.row, c.toRow, c.flag);
+        n.placeRowBeside(c.row, c.toRow, c.flag);
         break;
     case Op::setRowShrunk:
-        ctl.setRowShrunk(c.flag, c.custom);
+        n.setRowShrunk(c.flag, c.custom);
         break;
     case Op::setRunningShrunk:
-        ctl.setRunningShrunk(c.flag);
+        n.setRunningShrunk(c.flag);
         break;
     case Op::dismiss:
-        ctl.dismiss();
+        n.putPanelAway();
         break;
     }
 }

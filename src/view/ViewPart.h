@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "model/SwitcherRow.h"
 #include "view/RowIdentity.h"
 #include "view/TileRef.h"
 #include "view/ViewCommand.h"
+#include "view/ViewNeeds.h"
 
 #include <QColor>
 #include <QPointF>
@@ -17,9 +17,16 @@
 class QMenu;
 class SwitcherView;
 
-// The controller's part for the rows view: its stored properties and operations.
-class ViewPart : public ControllerPart<ViewPart> {
+// The controller's part for the rows view: its stored properties and
+// operations. It reaches the rest only through its needs. Main thread.
+class ViewPart {
 public:
+    explicit ViewPart(ViewNeeds& needs) : m_needs(needs) {}
+    ViewPart(const ViewPart&) = delete;
+    ViewPart& operator=(const ViewPart&) = delete;
+
+    ViewNeeds& needs() { return m_needs; }
+
     // The one rows view, made by the panel build.
     QPointer<SwitcherView> switcherView;
 
@@ -78,4 +85,7 @@ public:
     void revealSelectedInFinder();
     // Ctrl+Alt+C: puts the selected tile's path on the clipboard.
     void copySelectedPath();
+
+private:
+    ViewNeeds& m_needs;
 };

@@ -1,53 +1,48 @@
-#include "controller/QuillomarController.h"
-#include "model/CustomTab.h"
 #include "support/TestEnvironment.h"
+#include "view/FakeViewNeeds.h"
 #include "view/ViewFakes.h"
+#include "view/ViewPart.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
 
-platform::SettingsStore& store() {
-    return *test::env().settings;
-}
 test::FakeColorPicker& picker() {
     return *test::env().colorPicker;
-}
-
-// The stored rows' colours as the settings file has them.
-QStringList storedColors() {
-    QStringList out;
-    const auto tabs = CustomTab::decodeList(store().data("customTabs").value_or(QByteArray()));
-    for (const CustomTab& t : tabs.value_or(std::vector<CustomTab>{}))
-        out << t.color.value_or("-");
-    return out;
 }
 
 // Two stored rows, the running-apps row, the frequent row and the found row,
 // shown as a rebuild would show them.
 struct RowColors : ::testing::Test {
-    QuillomarController c;
+    test::FakeViewNeeds needs;
+    ViewPart part{needs};
     void SetUp() override {
-        c.customTabs.resize(2);
-        c.customTabs[0].name = "Apps";
-        c.customTabs[1].name = "Work";
-        c.customTabs[1].color = "Blue";
+        needs.stored.resize(2);
+        needs.stored[0].name = "Apps";
+        needs.stored[1].name = "Work";
+        needs.stored[1].color = "Blue";
         show();
     }
     void show() {
-        c.rows.clear();
-        for (int i = 0; i < int(c.customTabs.size()); ++i) {
-            c.rows.push_back(test::makeRow(1, i, c.customTabs[size_t(i)].name));
-            c.rows.back().color = c.customTabs[size_t(i)].color;
+        needs.rows.clear();
+        for (int i = 0; i < int(needs.stored.size()); ++i) {
+            needs.rows.push_back(test::makeRow(1, i, needs.stored[size_t(i)].name));
+            needs.rows.back().color = needs.stored[size_t(i)].color;
         }
-        c.rows.push_back(test::makeRow(1, std::nullopt, "Running Apps"));
-        c.rows.push_back(test::makeRow(1, std::nullopt, "Frequent"));
-        c.rows.back().isFrequent = true;
-        c.rows.push_back(test::makeRow(1, std::nullopt, "Found"));
-        c.rows.back().isFound = true;
+        needs.rows.push_back(test::makeRow(1, std::nullopt, "Running Apps"));
+        needs.rows.push_back(test::makeRow(1, std::nullopt, "Frequent"));
+        needs.rows.back().isFrequent = true;
+        needs.rows.push_back(test::makeRow(1, std::nullopt, "Found"));
+        needs.rows.back().isFound = true;
+    }
+    // The stored rows' colours ("-": none), once the rows were stored.
+    QStringList storedColors() const {
+        if (!needs.calls.contains("storeRows"))
+            return {};
+        QStringList out;
+        for (const CustomTab& t : needs.stored)
+            out << t.color.value_or("-");
+        return out;
     }
 };
 
@@ -57,37 +52,41 @@ TEST_F(RowColors, eachKindOfRowKeepsItsColourInItsOwnPlace) {
         std::optional<QString> color;
         QStringList stored;        // the stored rows' colours afterwards
         QString running, frequent; // the two settings afterwards ("-": none)
+        bool stores;               // whether the stored rows were written
     };
     const Case cases[] = {
-        {0, "Red", {"Red", "Blue"}, "-", "-"},
-        {1, std::nullopt, {"Red", "-"}, "-", "-"},
-        {2, "#1A2B3C", {"Red", "-"}, "#1A2B3C", "-"},
-        {3, "Grey", {"Red", "-"}, "#1A2B3C", "Grey"},
-        {4, "Green", {"Red", "-"}, "#1A2B3C", "Grey"}, // the found row: never
-        {2, std::nullopt, {"Red", "-"}, "-", "Grey"},
-        {3, std::nullopt, {"Red", "-"}, "-", "-"},
-        {9, "Red", {"Red", "-"}, "-", "-"},
+        {0, "Red", {"Red", "Blue"}, "-", "-", true},
+        {1, std::nullopt, {"Red", "-"}, "-", "-", true},
+        {2, "#1A2B3C", {"Red", "-"}, "#1A2B3C", "-", false},
+        {3, "Grey", {"Red", "-"}, "#1A2B3C", "Grey", false},
+        {4, "Green", {"Red", "-"}, "#1A2B3C", "Grey", false}, // the found row: never
+        {2, std::nullopt, {"Red", "-"}, "-", "Grey", false},
+        {3, std::nullopt, {"Red", "-"}, "-", "-", false},
+        {9, "Red", {"Red", "-"}, "-", "-", false},
     };
     for (const Case& k : cases) {
-        c.setRowColor(k.row, k.color);
-        EXPECT_EQ(storedColors(), k.stored) << k.row;
-        EXPECT_EQ(store().string("runningAppsColor").value_or("-"), k.running) << k.row;
-        EXPECT_EQ(store().string("frequentRowColor").value_or("-"), k.frequent) << k.row;
-        if (k.row < int(c.rows.size()) && !c.rows[size_t(k.row)].isFound) {
-            EXPECT_EQ(c.rows[size_t(k.row)].color, k.color) << "drawn at once, no rebuild";
+        needs.calls.clear();
+        part.setRowColor(k.row, k.color);
+        EXPECT_EQ(needs.calls.contains("storeRows"), k.stores) << k.row;
+        QStringList colors;
+        for (const CustomTab& t : needs.stored)
+            colors << t.color.value_or("-");
+        EXPECT_EQ(colors, k.stored) << k.row;
+        EXPECT_EQ(needs.runningColor.value_or("-"), k.running) << k.row;
+        EXPECT_EQ(needs.frequentColor.value_or("-"), k.frequent) << k.row;
+        if (k.row < int(needs.rows.size()) && !needs.rows[size_t(k.row)].isFound) {
+            EXPECT_EQ(needs.rows[size_t(k.row)].color, k.color) << "drawn at once, no rebuild";
         }
     }
-    const QJsonArray json = QJsonDocument::fromJson(*store().data("customTabs")).array();
-    EXPECT_FALSE(json.at(1).toObject().contains("color")) << "no colour: no key";
-    EXPECT_TRUE(c.undoSnapshots.empty()) << "colours are not undone";
 }
 
 TEST_F(RowColors, thePickerStoresUpperCaseValuesForTheOneRowItIsLinkedTo) {
-    c.pickCustomColor(0);
+    part.pickCustomColor(0);
     EXPECT_EQ(picker().links, 1);
     EXPECT_FALSE(picker().shownInitial) << "a row without colour keeps the picker's colour";
     EXPECT_EQ(storedColors(), QStringList()) << "nothing written before a change";
-    EXPECT_EQ(c.colorPanelRow(), 0);
+    EXPECT_EQ(part.colorPanelRow(), 0);
+    EXPECT_EQ(needs.calls, (QStringList{"endWorkspaceColorLink", "bringProgramForward"}));
 
     picker().choose(QColor(0x1a, 0x2b, 0x3c));
     EXPECT_EQ(storedColors(), (QStringList{"#1A2B3C", "Blue"}));
@@ -95,39 +94,47 @@ TEST_F(RowColors, thePickerStoresUpperCaseValuesForTheOneRowItIsLinkedTo) {
     EXPECT_EQ(storedColors(), (QStringList{"#FF0000", "Blue"})) << "never a colour name";
 
     // Linked again to another row: one link, so one row changes.
-    c.pickCustomColor(1);
+    part.pickCustomColor(1);
     EXPECT_TRUE(picker().shownInitial.has_value());
     picker().choose(QColor(0, 0, 255));
     EXPECT_EQ(storedColors(), (QStringList{"#FF0000", "#0000FF"}));
 
+    needs.calls.clear();
     picker().close();
-    EXPECT_FALSE(c.colorPanelRow());
-    EXPECT_FALSE(c.isPanelVisible()) << "a hidden panel stays hidden";
+    EXPECT_FALSE(part.colorPanelRow());
+    EXPECT_EQ(needs.calls, QStringList()) << "a hidden panel stays hidden";
+
+    // A showing panel gets the keyboard back.
+    part.pickCustomColor(1);
+    needs.showing = true;
+    needs.calls.clear();
+    picker().close();
+    EXPECT_EQ(needs.calls, QStringList{"raiseShowingPanel"});
 }
 
 TEST_F(RowColors, aRebuildThatMovesTheLinkedRowAwayEndsTheLink) {
-    c.pickCustomColor(1);
+    part.pickCustomColor(1);
     // A sync puts another row first: row 1 is now "Apps".
-    std::swap(c.customTabs[0], c.customTabs[1]);
+    std::swap(needs.stored[0], needs.stored[1]);
     show();
-    EXPECT_FALSE(c.colorPanelRow());
+    EXPECT_FALSE(part.colorPanelRow());
     picker().choose(QColor(Qt::green));
     EXPECT_EQ(storedColors(), QStringList()) << "nothing written to any row";
-    EXPECT_FALSE(c.colorPanelLink);
+    EXPECT_FALSE(part.colorPanelLink);
 
     // A row that merely moved down is followed.
-    c.pickCustomColor(1); // "Apps"
+    part.pickCustomColor(1); // "Apps"
     CustomTab fresh;
     fresh.name = "New";
-    c.customTabs.insert(c.customTabs.begin(), fresh);
+    needs.stored.insert(needs.stored.begin(), fresh);
     show();
-    EXPECT_FALSE(c.colorPanelRow()) << "its stored index changed: not the same row";
+    EXPECT_FALSE(part.colorPanelRow()) << "its stored index changed: not the same row";
 
-    c.pickCustomColor(3); // the running-apps row is found by its kind
-    c.rows.erase(c.rows.begin());
-    EXPECT_EQ(c.colorPanelRow(), 2);
-    c.activeWorkspaceID = "other";
-    EXPECT_FALSE(c.colorPanelRow()) << "another workspace's rows";
+    part.pickCustomColor(3); // the running-apps row is found by its kind
+    needs.rows.erase(needs.rows.begin());
+    EXPECT_EQ(part.colorPanelRow(), 2);
+    needs.workspace = "other";
+    EXPECT_FALSE(part.colorPanelRow()) << "another workspace's rows";
 }
 
 } // namespace

@@ -1,0 +1,348 @@
+#include "controller/ViewNeedsMet.h"
+
+#include "controller/QuillomarController.h"
+#include "platform/RunningApplications.h"
+#include "platform/SettingsStore.h"
+#include "view/ContextActions.h"
+#include "view/ContextMenu.h"
+
+#include <QHash>
+#include <QLabel>
+
+namespace {
+
+// The other parts' answers to the right-click menu's questions.
+class MenuQueries final : public ContextMenuQueries {
+public:
+    explicit MenuQueries(QuillomarController& c) : c(c) {}
+
+    bool built(const QString& action) const override { return contextActions::built(action); }
+    std::optional<QUrl> finderURL(const SwitcherItem& item) const override {
+        return QuillomarController::finderURL(item);
+    }
+    bool isAppBundle(const QString& path) const override { return tiles::isAppBundle(path); }
+    std::optional<QStringList> recentFiles(const QString& app) const override {
+        return c.recentFiles(app);
+    }
+    std::vector<HiddenApp> hiddenRunningApps() const override {
+        // An application is found by its identifier among those running; a
+        // hidden one that is not running shows no icon.
+        QHash<QString, QString> entries;
+        for (const auto& app : platform::RunningApplications::shared().list())
+            if (app.bundlePath)
+                entries.insert(QuillomarController::runningAppID(app), *app.bundlePath);
+        std::vector<HiddenApp> out;
+        for (const auto& app : QuillomarController::hiddenRunningApps())
+            out.push_back({app.id, app.name, entries.value(app.id)});
+        return out;
+    }
+    bool hasIconSizeItem() const override { return true; }
+    std::vector<Spacing> spacingChoices() const override {
+        std::vector<Spacing> out;
+        for (const auto& s : PanelMetrics::spacingChoices)
+            out.push_back({s.name, s.width});
+        return out;
+    }
+    double spacingSetting() const override { return c.spacingSetting(); }
+    std::optional<QString> recentOnlyApp(int row) const override { return c.recentOnlyApp(row); }
+    bool isRecentRowAppsOnly(int row) const override { return c.isRecentRowAppsOnly(row); }
+    QString recentIconSize(int row) const override { return c.recentIconSize(row); }
+    bool isRecentGrouped(int row) const override { return c.isRecentGrouped(row); }
+    QString appName(const QString& path) const override {
+        return QuillomarController::appName(path);
+    }
+    bool lineHasRunningApps(int row) const override { return c.lineHasRunningApps(row); }
+    std::vector<Workspace> otherWorkspaces() const override {
+        std::vector<Workspace> out;
+        for (const auto& w : c.otherWorkspaces())
+            out.push_back({w.id, w.name});
+        return out;
+    }
+    bool isEjectable(const QString& path) const override {
+        return QuillomarController::isEjectable(path);
+    }
+    bool isDrive(const QString& path) const override {
+        // A path on a network file system is never looked at here: a server
+        // that is gone would hold the menu (and the panel) for minutes.
+        return !c.networkEntries.isRemote(path) && tiles::isDrive(path);
+    }
+    QString driveIconSize(int row) const override { return c.driveIconSize(row); }
+    bool isWebLinkEntry(const QString& entry) const override {
+        return tiles::isWebLinkEntry(entry);
+    }
+    bool isGroupEntry(const QString& entry) const override { return tiles::isGroupEntry(entry); }
+    std::optional<QStringList> groupMembers(const QString& entry) const override {
+        const auto group = QuillomarController::decodeGroup(entry);
+        return group ? std::optional(group->paths) : std::nullopt;
+    }
+    QString shortName(const QString& path) const override {
+        return QuillomarController::shortName(path);
+    }
+
+private:
+    QuillomarController& c;
+};
+
+// A built-in row's colour setting: none removes it.
+void storeOrRemove(const QString& key, const std::optional<QString>& color) {
+    platform::SettingsStore& store = platform::SettingsStore::standard();
+    if (color)
+        store.set(key, *color);
+    else
+        store.remove(key);
+}
+
+} // namespace
+
+ViewNeedsMet::ViewNeedsMet(QuillomarController& c)
+    : m_c(c), m_queries(std::make_unique<MenuQueries>(c)) {}
+
+ViewNeedsMet::~ViewNeedsMet() = default;
+
+QObject* ViewNeedsMet::owner() {
+    return &m_c;
+}
+
+// ---- The panel and its rows -----------------------------------------------------
+
+const std::vector<SwitcherRow>& ViewNeedsMet::shownRows() const {
+    return m_c.currentRows();
+}
+std::vector<SwitcherRow>& ViewNeedsMet::shownRowsToChange() {
+    return m_c.rows;
+}
+QString ViewNeedsMet::activeWorkspace() const {
+    return m_c.activeWorkspaceID;
+}
+TileRef ViewNeedsMet::selection() const {
+    return m_c.selection();
+}
+bool ViewNeedsMet::panelShowing() const {
+    return m_c.isPanelVisible();
+}
+void ViewNeedsMet::putPanelAway() {
+    m_c.dismiss();
+}
+void ViewNeedsMet::stepPanelAside() {
+    m_c.stepAside();
+}
+void ViewNeedsMet::bringProgramForward() {
+    m_c.bringToFront();
+}
+void ViewNeedsMet::raiseShowingPanel() {
+    m_c.raiseShowingPanel();
+}
+void ViewNeedsMet::noteInSearchBar(const QString& text) {
+    if (m_c.showsSearchBar() && m_c.searchCountLabel)
+        m_c.searchCountLabel->setText(text);
+}
+
+// ---- Gestures on the rows -------------------------------------------------------
+
+void ViewNeedsMet::hoverTile(int row, int col) {
+    m_c.setHovered(row, col);
+}
+void ViewNeedsMet::raisePanelToFront() {
+    m_c.raisePanelToFront();
+}
+void ViewNeedsMet::closePreview() {
+    m_c.closePreview();
+}
+void ViewNeedsMet::activateTile(int row, int col) {
+    m_c.activate(row, col);
+}
+void ViewNeedsMet::clickTile(int row, int col, int clickCount) {
+    m_c.clickTile(row, col, clickCount);
+}
+void ViewNeedsMet::dropTile(int fromRow, int fromCol, int toRow, int toCol) {
+    m_c.dropItem(fromRow, fromCol, toRow, toCol);
+}
+void ViewNeedsMet::moveRow(int from, int to) {
+    m_c.moveRow(from, to);
+}
+void ViewNeedsMet::combineRow(int from, int into) {
+    m_c.combineRow(from, into);
+}
+void ViewNeedsMet::placeRowBeside(int from, int target, bool onLeft) {
+    m_c.placeRowBeside(from, target, onLeft);
+}
+
+// ---- Stored rows and row colours ------------------------------------------------
+
+std::vector<CustomTab>& ViewNeedsMet::rowsToChange() {
+    return m_c.customTabs;
+}
+void ViewNeedsMet::storeRows() {
+    m_c.saveTabs();
+}
+void ViewNeedsMet::storeRunningRowColor(const std::optional<QString>& color) {
+    storeOrRemove(StartupPart::runningColorKey, color);
+}
+void ViewNeedsMet::storeFrequentRowColor(const std::optional<QString>& color) {
+    storeOrRemove(RecentPart::frequentColorKey, color);
+}
+void ViewNeedsMet::endWorkspaceColorLink() {
+    m_c.colorPanelWorkspace.reset();
+}
+
+// ---- The right-click menu -------------------------------------------------------
+
+const ContextMenuQueries& ViewNeedsMet::menuQueries() const {
+    return *m_queries;
+}
+QAction* ViewNeedsMet::makeIconSizeItem(QWidget* parent) {
+    return m_c.makeIconSizeItem(parent);
+}
+bool ViewNeedsMet::isOnNetworkMount(const QString& path) const {
+    return m_c.networkEntries.isRemote(path);
+}
+
+// ---- The menu's operations ------------------------------------------------------
+
+void ViewNeedsMet::moveRowBy(int row, int by) {
+    m_c.moveRowBy(row, by);
+}
+void ViewNeedsMet::splitRow(int row) {
+    m_c.splitRow(row);
+}
+void ViewNeedsMet::joinSplitRow(int row) {
+    m_c.joinSplitRow(row);
+}
+void ViewNeedsMet::joinWithNeighbor(int row) {
+    m_c.joinWithNeighbor(row);
+}
+void ViewNeedsMet::stackSplitRow(int row) {
+    m_c.stackSplitRow(row);
+}
+void ViewNeedsMet::duplicateRow(int customIndex) {
+    m_c.duplicateRow(customIndex);
+}
+void ViewNeedsMet::copyRow(int customIndex, const QString& workspaceID) {
+    m_c.copyRow(customIndex, workspaceID);
+}
+void ViewNeedsMet::renameRow(int customIndex) {
+    m_c.renameRow(customIndex);
+}
+void ViewNeedsMet::deleteRow(int customIndex) {
+    m_c.deleteRow(customIndex);
+}
+void ViewNeedsMet::hideRow(int customIndex) {
+    m_c.hideRow(customIndex);
+}
+void ViewNeedsMet::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
+    m_c.setRowShrunk(shrunk, customIndex);
+}
+void ViewNeedsMet::newRow() {
+    m_c.newRow();
+}
+void ViewNeedsMet::newFolderRow() {
+    m_c.newFolderRow();
+}
+void ViewNeedsMet::newWebsitesRow() {
+    m_c.newWebsitesRow();
+}
+void ViewNeedsMet::newRecentFilesRow() {
+    m_c.newRecentFilesRow();
+}
+void ViewNeedsMet::newDrivesRow() {
+    m_c.newDrivesRow();
+}
+void ViewNeedsMet::newRunningAndDrivesRow() {
+    m_c.newRunningAndDrivesRow();
+}
+void ViewNeedsMet::newDockRow() {
+    m_c.newDockRow();
+}
+void ViewNeedsMet::newRow(const QString& kind, std::optional<int> nextTo, bool below) {
+    m_c.newRow(kind, nextTo, below);
+}
+void ViewNeedsMet::removeItem(int row, int col) {
+    m_c.removeItem(row, col);
+}
+void ViewNeedsMet::addSeparator(int row, std::optional<int> beforeCol) {
+    m_c.addSeparator(row, beforeCol);
+}
+void ViewNeedsMet::newLaunchGroup(int row, std::optional<int> beforeCol) {
+    m_c.newLaunchGroup(row, beforeCol);
+}
+void ViewNeedsMet::renameLaunchGroup(int row, int col) {
+    m_c.renameLaunchGroup(row, col);
+}
+void ViewNeedsMet::addToLaunchGroup(int row, int col) {
+    m_c.addToLaunchGroup(row, col);
+}
+void ViewNeedsMet::removeFromLaunchGroup(int row, int col, int index) {
+    m_c.removeFromLaunchGroup(row, col, index);
+}
+void ViewNeedsMet::renameWebsite(int row, int col) {
+    m_c.renameWebsite(row, col);
+}
+void ViewNeedsMet::ejectDrive(const QString& path) {
+    m_c.ejectDrive(path);
+}
+void ViewNeedsMet::addDockItems(int row) {
+    m_c.addDockItems(row);
+}
+void ViewNeedsMet::hideFromRunningApps(const platform::RunningApplication& app) {
+    m_c.hideFromRunningApps(app);
+}
+void ViewNeedsMet::showInRunningApps(const std::optional<QString>& id) {
+    m_c.showInRunningApps(id);
+}
+void ViewNeedsMet::renameRunningRow() {
+    m_c.renameRunningRow();
+}
+bool ViewNeedsMet::runningRowShrunk() const {
+    return m_c.runningRowShrunk();
+}
+void ViewNeedsMet::setRunningShrunk(bool shrunk) {
+    m_c.setRunningShrunk(shrunk);
+}
+void ViewNeedsMet::hideRecentFile(const QString& path, int row) {
+    m_c.hideRecentFile(path, row);
+}
+void ViewNeedsMet::setRecentOnlyApp(const std::optional<QString>& app, int row) {
+    m_c.setRecentOnlyApp(app, row);
+}
+void ViewNeedsMet::setRecentIconSize(const QString& size, int row) {
+    m_c.setRecentIconSize(size, row);
+}
+void ViewNeedsMet::setRecentRowAppsOnly(bool on, int row) {
+    m_c.setRecentRowAppsOnly(on, row);
+}
+bool ViewNeedsMet::isRecentGrouped(int row) const {
+    return m_c.isRecentGrouped(row);
+}
+void ViewNeedsMet::setRecentGrouped(bool grouped, int row) {
+    m_c.setRecentGrouped(grouped, row);
+}
+void ViewNeedsMet::clearRecentFiles(int row) {
+    m_c.clearRecentFiles(row);
+}
+void ViewNeedsMet::openRecent(const QString& path, const QString& app) {
+    m_c.openRecent(path, app);
+}
+void ViewNeedsMet::forgetFrequent(const std::optional<QString>& path) {
+    m_c.forgetFrequent(path);
+}
+void ViewNeedsMet::clearFrequent() {
+    m_c.clearFrequent();
+}
+void ViewNeedsMet::setDriveIconSize(const QString& size, int row) {
+    m_c.setDriveIconSize(size, row);
+}
+void ViewNeedsMet::setSpacing(double spacing) {
+    m_c.setSpacing(spacing);
+}
+void ViewNeedsMet::fitToScreenNow() {
+    m_c.fitToScreenNow();
+}
+void ViewNeedsMet::switchToSidebar() {
+    m_c.switchToSidebar();
+}
+void ViewNeedsMet::setSidebarSide(const std::optional<QString>& side) {
+    m_c.setSidebarSide(side);
+}
+void ViewNeedsMet::toggleSidebarStaysOpen() {
+    m_c.toggleSidebarStaysOpen();
+}
