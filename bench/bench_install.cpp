@@ -61,7 +61,7 @@ void setupRefresh(benchmark::State& state) {
     TwoDrives drives(home.path() + QStringLiteral("/media"));
     platform::Drives::setShared(&drives);
     QuillomarController controller;
-    SetupAssistant window(&controller, SetupAssistant::Reason::manual);
+    SetupAssistant window(controller, SetupAssistant::Reason::manual);
     for (auto _ : state)
         window.refresh();
     window.close();
@@ -119,7 +119,7 @@ void setupWindow(benchmark::State& state) {
     platform::SettingsStore::standard().set(QuickStartWindow::shownKey, true);
     QuillomarController controller;
     showWindow(
-        state, [&] { SetupAssistant::show(&controller, SetupAssistant::Reason::manual); },
+        state, [&] { SetupAssistant::show(controller, SetupAssistant::Reason::manual); },
         [] { SetupAssistant::current()->close(); });
 }
 BENCHMARK(setupWindow)->Unit(benchmark::kMillisecond);
