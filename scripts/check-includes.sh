@@ -18,14 +18,10 @@ composition=(
 )
 # Folders whose code still reaches the others through the whole controller.
 controller_users=(
-    src/app/
     src/commands/
     src/rows/
     src/tiles/
-    tests/app/
     tests/commands/
-    tests/language/LanguagesMenuTest.cpp
-    tests/model/UndoTest.cpp
     tests/platform/linux/ProcessTest.cpp
     tests/rows/
     tests/search/FoundListTest.cpp

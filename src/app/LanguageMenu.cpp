@@ -1,5 +1,4 @@
 #include "app/StartupPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/Scheduler.h"
@@ -34,7 +33,8 @@ QMenu* StartupPart::makeLanguageMenuItem(QWidget* parent) {
         item->setData(code);
         item->setCheckable(true);
         item->setChecked(setting == code);
-        QObject::connect(item, &QAction::triggered, &ctl(), [this, item] { languageChosen(item); });
+        QObject::connect(item, &QAction::triggered, m_needs.owner(),
+                         [this, item] { languageChosen(item); });
     };
     addItem(L(QStringLiteral("Same as My Mac")), AppLanguage::systemChoice);
     menu->addSeparator();
@@ -58,5 +58,5 @@ void StartupPart::languageChosen(QAction* item) {
     const QString next =
         AppLanguage::nextStartLanguage(code, LanguageSystem::shared().preferredLanguages());
     if (next != AppLanguage::current())
-        platform::mainQueue(&ctl(), [next] { offerRestart(next); });
+        platform::mainQueue(m_needs.owner(), [next] { offerRestart(next); });
 }

@@ -1,12 +1,9 @@
 #include "app/StartupPart.h"
 
-#include "controller/QuillomarController.h"
 #include "platform/Beep.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
-#include "workspaces/WorkspaceStore.h"
 
-#include <QPointer>
 #include <algorithm>
 
 bool StartupPart::keepUnreadable(const QString& keptKey, const QVariant& value) {
@@ -37,8 +34,7 @@ bool StartupPart::keepUnreadable(const QString& keptKey, const QVariant& value) 
 }
 
 void StartupPart::queueAlert(const QString& title, const QString& text) {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self, title, text] { self->simpleAlert(title, text); });
+    platform::mainQueue(m_needs.owner(), [this, title, text] { m_needs.showAlert(title, text); });
 }
 
 int StartupPart::validRunningPosition(qint64 position, size_t rowCount) {
@@ -73,16 +69,7 @@ void StartupPart::saveTabs() {
     if (store.object(runningPositionKey) != position)
         written = store.set(runningPositionKey, position) && written;
 
-    auto& c = ctl();
-    const auto active =
-        std::find_if(c.workspaces.begin(), c.workspaces.end(),
-                     [&](const Workspace& w) { return w.id == c.activeWorkspaceID; });
-    if (active != c.workspaces.end()) {
-        active->tabs = customTabs;
-        active->runningPosition = runningPosition;
-        active->runningApps = RunningAppsLook::current();
-        written = WorkspaceStore::save(c.workspaces) && written;
-    }
+    written = m_needs.copyRowsToActiveWorkspace(customTabs, runningPosition) && written;
     noteSaved(batch.finish() && written);
 }
 
@@ -133,24 +120,22 @@ void StartupPart::undo() {
     if (!restore(*this, undoSnapshots, redoSnapshots))
         return;
     saveTabs();
-    ctl().reloadEdited();
+    m_needs.rebuildEditedRows();
 }
 
 void StartupPart::redo() {
     if (!restore(*this, redoSnapshots, undoSnapshots))
         return;
     saveTabs();
-    ctl().reloadEdited();
+    m_needs.rebuildEditedRows();
 }
 
 // The hop lets the menu close before the rows change. Showing a hidden panel
 // first comes with the panel window.
 void StartupPart::undoChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->undo(); });
+    platform::mainQueue(m_needs.owner(), [this] { undo(); });
 }
 
 void StartupPart::redoChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->redo(); });
+    platform::mainQueue(m_needs.owner(), [this] { redo(); });
 }

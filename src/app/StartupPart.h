@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ControllerPart.h"
+#include "app/StartupNeeds.h"
 #include "model/CustomTab.h"
 #include "model/RowColor.h"
 
@@ -11,8 +11,10 @@
 
 // The controller's part for the row model: the stored row list, its storage,
 // and undo and redo.
-class StartupPart : public ControllerPart<StartupPart> {
+class StartupPart {
 public:
+    explicit StartupPart(StartupNeeds& needs) : m_needs(needs) {}
+
     struct UndoSnapshot {
         std::vector<CustomTab> tabs;
         int running = 0;
@@ -84,4 +86,7 @@ public:
     // The action of every item of the Language submenu: stores the chosen
     // language and offers to restart when the next start would change it.
     void languageChosen(class QAction* item);
+
+private:
+    StartupNeeds& m_needs;
 };

@@ -9,7 +9,8 @@
 QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController()
-    : ViewPart(m_viewNeeds), SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
+    : StartupPart(m_startupNeeds), DialogsPart(m_dialogsNeeds), ViewPart(m_viewNeeds),
+      SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
       RecentPart(static_cast<RecentNeeds&>(*this)),
       WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), SettingsPart(m_settingsNeeds),
       AssistantPart(m_assistantNeeds), InstallPart(m_installNeeds) {

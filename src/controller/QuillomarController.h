@@ -5,6 +5,7 @@
 #include "app/dialogs/DialogsPart.h"
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
+#include "controller/AppNeedsMet.h"
 #include "controller/AssistantNeedsMet.h"
 #include "controller/InstallNeedsMet.h"
 #include "controller/PanelPart.h"
@@ -231,6 +232,8 @@ public:
 
 private:
     // Handed to the parts when they are built, used only later.
+    StartupNeedsMet m_startupNeeds{*this};
+    DialogsNeedsMet m_dialogsNeeds{*this};
     AssistantNeedsMet m_assistantNeeds{*this};
     SummonNeedsMet m_summonNeeds{*this};
     SearchNeedsMet m_searchNeeds{*this};

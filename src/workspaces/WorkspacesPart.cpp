@@ -51,6 +51,18 @@ void WorkspacesPart::loadWorkspaces() {
         m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
 }
 
+bool WorkspacesPart::keepRowsInActiveWorkspace(const std::vector<CustomTab>& tabs,
+                                               int runningPosition) {
+    const auto active = std::find_if(workspaces.begin(), workspaces.end(),
+                                     [&](const Workspace& w) { return w.id == activeWorkspaceID; });
+    if (active == workspaces.end())
+        return true;
+    active->tabs = tabs;
+    active->runningPosition = runningPosition;
+    active->runningApps = RunningAppsLook::current();
+    return WorkspaceStore::save(workspaces);
+}
+
 std::vector<WorkspacesPart::WorkspaceName> WorkspacesPart::otherWorkspaces() const {
     std::vector<WorkspaceName> out;
     for (const Workspace& w : workspaces)

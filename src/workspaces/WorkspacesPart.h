@@ -43,6 +43,11 @@ public:
     // The workspaces other than the active one, in list order.
     std::vector<WorkspaceName> otherWorkspaces() const;
 
+    // Copies the live rows and the running-apps row's position into the
+    // active record, with the running-apps look now in force, and stores the
+    // list; false only when that store failed (true with no active record).
+    bool keepRowsInActiveWorkspace(const std::vector<CustomTab>& tabs, int runningPosition);
+
     // The active record: the first with the active id.
     const Workspace* activeWorkspaceRecord() const;
     // The first record with this id.

@@ -1,5 +1,5 @@
 #include "LanguagesFakes.h"
-#include "controller/QuillomarController.h"
+#include "app/FakeStartupNeeds.h"
 #include "language/Languages.h"
 #include "language/Translator.h"
 #include "platform/SettingsStore.h"
@@ -14,11 +14,10 @@ namespace {
 
 struct LanguageMenuFixture : ::testing::Test {
     test::FakeLanguageSystem system;
-    QuillomarController controller;
+    test::StartupOnFakes fakes;
+    StartupPart& part = fakes.part;
 
-    std::unique_ptr<QMenu> menu() {
-        return std::unique_ptr<QMenu>(controller.makeLanguageMenuItem());
-    }
+    std::unique_ptr<QMenu> menu() { return std::unique_ptr<QMenu>(part.makeLanguageMenuItem()); }
     // Chooses the item with this title from a freshly built menu, as the user
     // would, and lets the main queue run.
     void choose(const QString& title) {
@@ -168,15 +167,14 @@ TEST_F(LanguageMenuFixture, aChoiceThatCannotBeSavedIsToldAndOffersNoRestart) {
     EXPECT_FALSE(failing.contains(AppLanguage::settingKey));
     EXPECT_FALSE(failing.contains(AppLanguage::systemLanguagesKey));
     EXPECT_EQ(checkedTitles(), QStringList{QStringLiteral("Same as My Mac")});
-    ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
-    EXPECT_EQ(test::env().dialogs->shown()[0].title, "Couldn’t change the language");
+    EXPECT_EQ(fakes.needs.alerts, QStringList{"Couldn’t change the language"});
 }
 
 TEST_F(LanguageMenuFixture, anItemWithoutACodeDoesNothing) {
     QAction item(QStringLiteral("Odd"));
     item.setData(42);
-    controller.languageChosen(&item);
-    controller.languageChosen(nullptr);
+    part.languageChosen(&item);
+    part.languageChosen(nullptr);
     test::env().scheduler->runPending();
     EXPECT_FALSE(test::env().settings->contains(AppLanguage::settingKey));
     EXPECT_TRUE(system.asked.empty());

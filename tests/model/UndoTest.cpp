@@ -1,8 +1,8 @@
-#include "controller/QuillomarController.h"
+#include "app/FakeStartupNeeds.h"
 #include "model/CustomTab.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
-#include "workspaces/WorkspaceStore.h"
+#include "workspaces/Workspace.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ std::optional<std::vector<CustomTab>> storedRows() {
 }
 
 struct RowsFixture : ::testing::Test {
-    QuillomarController c;
+    test::StartupOnFakes fakes;
+    StartupPart& c = fakes.part;
 
     // One edit in the usual pattern: remember, change, save.
     void edit(const QString& label, const std::vector<CustomTab>& tabs, int position) {
@@ -55,6 +56,7 @@ TEST_F(RowsFixture, onlyTheLastTwentyEditsCanBeUndone) {
     }
     EXPECT_EQ(names(*storedRows()), QStringList{"1"});
     EXPECT_EQ(c.redoSnapshots.size(), 20u);
+    EXPECT_EQ(fakes.needs.rebuilt, 20);
 
     // The 21st undo finds nothing: a beep, nothing saved.
     test::env().settings->remove(StartupPart::tabsKey);
@@ -63,6 +65,7 @@ TEST_F(RowsFixture, onlyTheLastTwentyEditsCanBeUndone) {
     EXPECT_EQ(beeps.count, 1);
     EXPECT_EQ(names(c.customTabs), QStringList{"1"});
     EXPECT_FALSE(test::env().settings->contains(StartupPart::tabsKey));
+    EXPECT_EQ(fakes.needs.rebuilt, 20);
 }
 
 TEST_F(RowsFixture, undoThenRedoGivesBackTheSameRowsPositionAndLabel) {
@@ -117,16 +120,8 @@ TEST_F(RowsFixture, menuActionsWaitForTheMenuToClose) {
     EXPECT_EQ(c.customTabs.size(), 2u);
 }
 
-TEST_F(RowsFixture, saveStoresDataAndIntegerAndUpdatesOnlyTheActiveWorkspace) {
+TEST_F(RowsFixture, saveStoresDataAndIntegerAndCopiesIntoTheWorkspace) {
     auto& store = *test::env().settings;
-    c.workspaces = {
-        Workspace{"W1", "Home", rowsNamed({"old"}), 0, QStringLiteral("Red"), std::nullopt},
-        Workspace{"default", "Default", rowsNamed({"x"}), 1, QStringLiteral("Blue"),
-                  RunningAppsLook{}},
-        Workspace{"default", "Shadow", rowsNamed({"y"}), 0, std::nullopt, std::nullopt},
-    };
-    store.set(RunningAppsLook::nameKey, QStringLiteral("Apps"));
-    store.set(RunningAppsLook::shrunkKey, true);
     c.customTabs = rowsNamed({"A", "B"});
     c.runningPosition = 2;
     c.saveTabs();
@@ -134,26 +129,16 @@ TEST_F(RowsFixture, saveStoresDataAndIntegerAndUpdatesOnlyTheActiveWorkspace) {
     EXPECT_EQ(store.object(StartupPart::tabsKey)->typeId(), QMetaType::QByteArray);
     EXPECT_EQ(names(*storedRows()), (QStringList{"A", "B"}));
     EXPECT_EQ(store.object(StartupPart::runningPositionKey)->typeId(), QMetaType::LongLong);
-
-    const auto saved = WorkspaceStore::load();
-    ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(names(saved[0].tabs), QStringList{"old"});
-    EXPECT_EQ(names(saved[1].tabs), (QStringList{"A", "B"}));
-    EXPECT_EQ(saved[1].runningPosition, 2);
-    EXPECT_EQ(saved[1].name, "Default");
-    EXPECT_EQ(saved[1].color, QStringLiteral("Blue"));
-    ASSERT_TRUE(saved[1].runningApps);
-    EXPECT_EQ(saved[1].runningApps->name, QStringLiteral("Apps"));
-    EXPECT_EQ(saved[1].runningApps->shrunk, std::optional<bool>(true));
-    EXPECT_EQ(names(saved[2].tabs), QStringList{"y"}); // only the first match
+    ASSERT_EQ(fakes.needs.copies.size(), 1u);
+    EXPECT_EQ(names(fakes.needs.copies[0].tabs), (QStringList{"A", "B"}));
+    EXPECT_EQ(fakes.needs.copies[0].position, 2);
 }
 
 // A position past the rows (rows removed since) is stored at the end, where
 // the running-apps row is drawn, in the settings and in the workspace alike.
 TEST_F(RowsFixture, aSavedRunningPositionIsWithinTheRows) {
     for (const int position : {-3, 7}) {
-        c.workspaces = {Workspace{"W", "Home", {}, 0, std::nullopt, std::nullopt}};
-        c.activeWorkspaceID = QStringLiteral("W");
+        fakes.needs.copies.clear();
         c.customTabs = rowsNamed({"A", "B"});
         c.runningPosition = position;
         c.saveTabs();
@@ -161,48 +146,51 @@ TEST_F(RowsFixture, aSavedRunningPositionIsWithinTheRows) {
         EXPECT_EQ(c.runningPosition, expected);
         EXPECT_EQ(test::env().settings->object(StartupPart::runningPositionKey),
                   QVariant(expected));
-        const auto saved = WorkspaceStore::load();
-        ASSERT_EQ(saved.size(), 1u);
-        EXPECT_EQ(saved[0].runningPosition, expected);
+        ASSERT_EQ(fakes.needs.copies.size(), 1u);
+        EXPECT_EQ(fakes.needs.copies[0].position, expected);
     }
 }
 
-TEST_F(RowsFixture, withoutAnActiveWorkspaceTheListIsLeftAlone) {
-    c.workspaces = {Workspace{"W1", "Home", {}, 0, std::nullopt, std::nullopt}};
-    test::env().settings->set(WorkspaceStore::key, QByteArray("untouched"));
-    c.customTabs = rowsNamed({"A"});
-    c.saveTabs();
-    EXPECT_EQ(names(*storedRows()), QStringList{"A"});
-    EXPECT_EQ(test::env().settings->data(WorkspaceStore::key), QByteArray("untouched"));
-    EXPECT_TRUE(c.workspaces[0].tabs.empty());
-}
-
 TEST_F(RowsFixture, undoRestoresRowsButNotTheRunningAppsLook) {
-    c.workspaces = {Workspace{"default", "Default", {}, 0, std::nullopt, std::nullopt}};
     edit(QStringLiteral("Add Row"), rowsNamed({"A"}), 0);
     test::env().settings->set(RunningAppsLook::nameKey, QStringLiteral("Now"));
     c.undo();
     EXPECT_TRUE(c.customTabs.empty());
     EXPECT_EQ(test::env().settings->string(RunningAppsLook::nameKey), QStringLiteral("Now"));
-    EXPECT_EQ(WorkspaceStore::load().at(0).runningApps->name, QStringLiteral("Now"));
+    EXPECT_TRUE(fakes.needs.copies.back().tabs.empty());
 }
 
+// Either write failing (the settings file, or the workspace list) is told
+// once, and the rows stay in memory; a later good save lets the next failure
+// be told again.
 TEST(RowsSaveFailure, isToldOnceAndTheRowsStayInMemory) {
     // A store whose file cannot be written: its folder is a plain file.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
     ASSERT_FALSE(failing.set(QStringLiteral("probe"), true));
-    platform::SettingsStore::setStandard(&failing);
 
-    QuillomarController c;
-    c.customTabs = rowsNamed({"A", "B"});
-    c.saveTabs();
-    c.saveTabs();
-    test::env().scheduler->runPending();
-    EXPECT_EQ(names(c.customTabs), (QStringList{"A", "B"}));
-    ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
-    EXPECT_EQ(test::env().dialogs->shown()[0].title, "Your rows could not be saved.");
-    platform::SettingsStore::setStandard(test::env().settings.get());
+    for (const bool settingsFail : {true, false}) {
+        SCOPED_TRACE(settingsFail ? "settings file" : "workspace list");
+        if (settingsFail)
+            platform::SettingsStore::setStandard(&failing);
+        test::StartupOnFakes fakes;
+        fakes.needs.copyWritten = settingsFail;
+        StartupPart& c = fakes.part;
+        c.customTabs = rowsNamed({"A", "B"});
+        c.saveTabs();
+        c.saveTabs();
+        test::env().scheduler->runPending();
+        EXPECT_EQ(names(c.customTabs), (QStringList{"A", "B"}));
+        EXPECT_EQ(fakes.needs.alerts, QStringList{"Your rows could not be saved."});
+
+        platform::SettingsStore::setStandard(test::env().settings.get());
+        fakes.needs.copyWritten = true;
+        c.saveTabs();
+        fakes.needs.copyWritten = false;
+        c.saveTabs();
+        test::env().scheduler->runPending();
+        EXPECT_EQ(fakes.needs.alerts.size(), 2);
+    }
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "app/dialogs/DialogsPart.h"
 
-#include "controller/QuillomarController.h"
-
 void DialogsPart::simpleAlert(const QString& title, const QString& text) {
     platform::DialogService::shared().simpleAlert(title, text);
 }
@@ -9,9 +7,8 @@ void DialogsPart::simpleAlert(const QString& title, const QString& text) {
 std::optional<QString> DialogsPart::askForName(const QString& title, const QString& initial) {
     // The prompt stands alone: the panel goes first and is not shown again
     // here; each caller decides whether it comes back.
-    auto& c = ctl();
-    c.dismiss();
-    c.bringToFront();
+    m_needs.putPanelAway();
+    m_needs.bringProgramForward();
     return platform::DialogService::shared().askForName(title, initial);
 }
 

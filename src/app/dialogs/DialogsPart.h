@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ControllerPart.h"
+#include "app/dialogs/DialogsNeeds.h"
 #include "platform/DialogService.h"
 
 #include <QString>
@@ -9,11 +9,16 @@
 
 // The controller's shared modal dialogs. Callers pass English texts; a
 // button's answer is 1000 plus its index.
-class DialogsPart : public ControllerPart<DialogsPart> {
+class DialogsPart {
 public:
+    explicit DialogsPart(DialogsNeeds& needs) : m_needs(needs) {}
+
     void simpleAlert(const QString& title, const QString& text);
     std::optional<QString> askForName(const QString& title, const QString& initial);
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText);
     int runAlert(const platform::AlertSpec& alert);
     int runJugglerAlert(const QString& title, const QString& text, const QStringList& buttons);
+
+private:
+    DialogsNeeds& m_needs;
 };

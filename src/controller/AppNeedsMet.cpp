@@ -1,0 +1,24 @@
+#include "controller/AppNeedsMet.h"
+
+#include "controller/QuillomarController.h"
+
+QObject* StartupNeedsMet::owner() {
+    return &m_c;
+}
+void StartupNeedsMet::showAlert(const QString& title, const QString& text) {
+    m_c.simpleAlert(title, text);
+}
+void StartupNeedsMet::rebuildEditedRows() {
+    m_c.reloadEdited();
+}
+bool StartupNeedsMet::copyRowsToActiveWorkspace(const std::vector<CustomTab>& tabs,
+                                                int runningPosition) {
+    return m_c.keepRowsInActiveWorkspace(tabs, runningPosition);
+}
+
+void DialogsNeedsMet::putPanelAway() {
+    m_c.dismiss();
+}
+void DialogsNeedsMet::bringProgramForward() {
+    m_c.bringToFront();
+}

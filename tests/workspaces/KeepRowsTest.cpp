@@ -1,0 +1,75 @@
+#include "FakeWorkspacesNeeds.h"
+#include "support/TestEnvironment.h"
+#include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<CustomTab> rowsNamed(std::initializer_list<const char*> names) {
+    std::vector<CustomTab> tabs;
+    for (const char* n : names)
+        tabs.push_back(CustomTab{QString::fromUtf8(n), {}});
+    return tabs;
+}
+
+QStringList names(const std::vector<CustomTab>& tabs) {
+    QStringList l;
+    for (const CustomTab& t : tabs)
+        l.append(t.name);
+    return l;
+}
+
+struct KeepRowsFixture : ::testing::Test {
+    test::FakeWorkspacesNeeds live;
+    WorkspacesPart part{live};
+};
+
+// The live rows go into the first record with the active id, with the
+// running-apps look in force; its name and colour and the other records stay.
+TEST_F(KeepRowsFixture, onlyTheActiveRecordTakesTheRowsAndTheLookNow) {
+    part.workspaces = {
+        Workspace{"W1", "Home", rowsNamed({"old"}), 0, QStringLiteral("Red"), std::nullopt},
+        Workspace{"default", "Default", rowsNamed({"x"}), 1, QStringLiteral("Blue"),
+                  RunningAppsLook{}},
+        Workspace{"default", "Shadow", rowsNamed({"y"}), 0, std::nullopt, std::nullopt},
+    };
+    auto& store = *test::env().settings;
+    store.set(RunningAppsLook::nameKey, QStringLiteral("Apps"));
+    store.set(RunningAppsLook::shrunkKey, true);
+
+    EXPECT_TRUE(part.keepRowsInActiveWorkspace(rowsNamed({"A", "B"}), 2));
+
+    const auto saved = WorkspaceStore::load();
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(names(saved[0].tabs), QStringList{"old"});
+    EXPECT_EQ(names(saved[1].tabs), (QStringList{"A", "B"}));
+    EXPECT_EQ(saved[1].runningPosition, 2);
+    EXPECT_EQ(saved[1].name, "Default");
+    EXPECT_EQ(saved[1].color, QStringLiteral("Blue"));
+    ASSERT_TRUE(saved[1].runningApps);
+    EXPECT_EQ(saved[1].runningApps->name, QStringLiteral("Apps"));
+    EXPECT_EQ(saved[1].runningApps->shrunk, std::optional<bool>(true));
+    EXPECT_EQ(names(saved[2].tabs), QStringList{"y"});
+}
+
+TEST_F(KeepRowsFixture, withoutAnActiveRecordTheListIsLeftAlone) {
+    part.workspaces = {Workspace{"W1", "Home", {}, 0, std::nullopt, std::nullopt}};
+    test::env().settings->set(WorkspaceStore::key, QByteArray("untouched"));
+    EXPECT_TRUE(part.keepRowsInActiveWorkspace(rowsNamed({"A"}), 0));
+    EXPECT_EQ(test::env().settings->data(WorkspaceStore::key), QByteArray("untouched"));
+    EXPECT_TRUE(part.workspaces[0].tabs.empty());
+}
+
+TEST_F(KeepRowsFixture, aFailedWriteIsReported) {
+    part.workspaces = {Workspace{"default", "Default", {}, 0, std::nullopt, std::nullopt}};
+    const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
+    platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
+    platform::SettingsStore::setStandard(&failing);
+    EXPECT_FALSE(part.keepRowsInActiveWorkspace(rowsNamed({"A"}), 0));
+    EXPECT_EQ(names(part.workspaces[0].tabs), QStringList{"A"}); // kept in memory
+    platform::SettingsStore::setStandard(test::env().settings.get());
+}
+
+} // namespace
