@@ -13,7 +13,6 @@
 #include "controller/SettingsNeedsMet.h"
 #include "controller/SummonNeedsMet.h"
 #include "controller/ViewNeedsMet.h"
-#include "foldercolors/FolderColorsPart.h"
 #include "install/InstallPart.h"
 #include "platform/Process.h"
 #include "recent/RecentPart.h"
@@ -52,7 +51,6 @@ class QuillomarController : public QObject,
                             public SettingsPart,
                             public AssistantPart,
                             public InstallPart,
-                            public FolderColorsPart,
                             public SwitcherHost,
                             public PanelDelegate,
                             public RecentNeeds,

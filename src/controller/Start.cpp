@@ -2,6 +2,7 @@
 // keys and the program's icon.
 #include "app/dialogs/AppIcon.h"
 #include "controller/QuillomarController.h"
+#include "foldercolors/FolderColorizer.h"
 #include "language/Languages.h"
 #include "platform/Accessibility.h"
 #include "platform/Badges.h"

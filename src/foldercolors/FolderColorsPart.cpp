@@ -1,1 +1,0 @@
-#include "foldercolors/FolderColorsPart.h"
