@@ -5,19 +5,12 @@
 #include "platform/TextRules.h"
 
 #include <algorithm>
-#include <span>
 #include <vector>
 
 namespace {
 
 QString withoutSpaces(QString s) {
     return s.remove(u' ');
-}
-
-using Characters = std::span<const QStringView>;
-
-Characters prefix(Characters chars, size_t count) {
-    return chars.first(std::min(count, chars.size()));
 }
 
 bool isQuote(QStringView c) {
@@ -64,23 +57,24 @@ namespace {
 bool foldedFuzzyMatches(const text::CharacterKey& name, const text::CharacterKey& query) {
     if (query.text.contains(u' '))
         return false;
-    const auto& typed = query.characters;
+    const text::Characters typed = query.characters();
     if (typed.size() < 4)
         return false;
     const int tolerance = typed.size() <= 6 ? 1 : 2;
     // Each typed character found nowhere in the name costs an edit against
     // any part of it: past the tolerance no distance needs working out.
     int absent = 0;
-    for (const QStringView c : typed)
-        if (!name.text.contains(c) && ++absent > tolerance)
+    for (size_t i = 0; i < typed.size(); ++i)
+        if (!name.text.contains(typed[i]) && ++absent > tolerance)
             return false;
-    if (text::editDistance(prefix(name.characters, typed.size() + 1), typed, tolerance) <=
+    if (text::editDistance(name.characters().first(typed.size() + 1), typed, tolerance) <=
         tolerance)
         return true;
-    for (const auto& word : name.words) {
+    for (size_t w = 0; w < name.wordCount(); ++w) {
+        const text::Characters word = name.word(w);
         if (word.size() < 3)
             continue;
-        if (text::editDistance(prefix(word, typed.size() + 1), typed, tolerance) <= tolerance ||
+        if (text::editDistance(word.first(typed.size() + 1), typed, tolerance) <= tolerance ||
             text::editDistance(word, typed, tolerance) <= tolerance)
             return true;
     }

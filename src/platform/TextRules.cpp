@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
@@ -180,17 +181,36 @@ QStringView trimmedBlanks(QStringView s) {
     return s.mid(begin, end - begin);
 }
 
-CharacterKey::CharacterKey(QString t) : text(std::move(t)), characters(graphemes(text)) {
-    for (QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts))
-        words.push_back(graphemes(word));
+CharacterKey::CharacterKey(QString t) : text(std::move(t)) {
+    const std::vector<QStringView> all = graphemes(text);
+    m_count = all.size();
+    if (std::any_of(all.begin(), all.end(), [](QStringView c) { return c.size() != 1; })) {
+        m_ends.reserve(all.size());
+        for (QStringView c : all)
+            m_ends.push_back(uint32_t(c.data() + c.size() - text.constData()));
+    }
+    // Words end at characters that are a lone space (folding leaves no mark
+    // riding on a space).
+    std::optional<uint32_t> wordStart;
+    for (size_t i = 0; i <= all.size(); ++i) {
+        const bool space = i == all.size() || all[i] == u" ";
+        if (space && wordStart) {
+            m_words.emplace_back(*wordStart, uint32_t(i));
+            wordStart.reset();
+        } else if (!space && !wordStart) {
+            wordStart = uint32_t(i);
+        }
+    }
 }
 
-int editDistance(std::span<const QStringView> a, std::span<const QStringView> b, int limit) {
+namespace {
+
+// Two rows of the table, on the stack for the texts people type.
+template <class Text> int boundedDistance(const Text& a, const Text& b, int limit) {
     const int n = int(a.size());
     const int m = int(b.size());
     if (std::abs(n - m) > limit)
         return limit + 1;
-    // Two rows of the table; on the stack for the texts people type.
     constexpr int onStack = 64;
     std::array<int, 2 * (onStack + 1)> small;
     std::vector<int> large;
@@ -206,8 +226,9 @@ int editDistance(std::span<const QStringView> a, std::span<const QStringView> b,
     for (int i = 1; i <= n; ++i) {
         current[0] = i;
         int rowBest = current[0];
+        const QStringView ai = a[size_t(i - 1)];
         for (int j = 1; j <= m; ++j) {
-            const int substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            const int substitution = previous[j - 1] + (ai == b[size_t(j - 1)] ? 0 : 1);
             current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
             rowBest = std::min(rowBest, current[j]);
         }
@@ -218,10 +239,16 @@ int editDistance(std::span<const QStringView> a, std::span<const QStringView> b,
     return previous[m];
 }
 
+} // namespace
+
+int editDistance(Characters a, Characters b, int limit) {
+    return boundedDistance(a, b, limit);
+}
+
 int editDistance(QStringView a, QStringView b) {
     const std::vector<QStringView> first = graphemes(a);
     const std::vector<QStringView> second = graphemes(b);
-    return editDistance(first, second, int(std::max(first.size(), second.size())));
+    return boundedDistance(first, second, int(std::max(first.size(), second.size())));
 }
 
 } // namespace text

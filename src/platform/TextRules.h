@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringView>
-#include <span>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 // The program's one set of text rules. Characters are user-perceived
@@ -35,17 +37,59 @@ qsizetype previousGraphemeBoundary(QStringView s, qsizetype pos);
 // The text's characters, each one grapheme cluster.
 std::vector<QStringView> graphemes(QStringView s);
 
+// A run of a key's characters, as views into its text made when asked.
+class Characters {
+public:
+    Characters() = default;
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    QStringView operator[](size_t i) const {
+        const size_t at = m_begin + i;
+        if (!m_ends)
+            return QStringView(m_text + at, 1);
+        const uint32_t start = at == 0 ? 0 : m_ends[at - 1];
+        return QStringView(m_text + start, qsizetype(m_ends[at] - start));
+    }
+    // The first `count` characters, or all when there are fewer.
+    Characters first(size_t count) const {
+        Characters out = *this;
+        out.m_count = std::min(count, m_count);
+        return out;
+    }
+
+private:
+    friend struct CharacterKey;
+    Characters(const QChar* text, const uint32_t* ends, size_t begin, size_t count)
+        : m_text(text), m_ends(ends), m_begin(begin), m_count(count) {}
+    const QChar* m_text = nullptr;
+    const uint32_t* m_ends = nullptr; // none: one code unit each
+    size_t m_begin = 0;
+    size_t m_count = 0;
+};
+
 // A text cut into characters once, whole and word by word (words are
-// separated by spaces), for comparisons that go character by character. The
-// views point into its own text, so it is neither copied nor moved.
+// separated by spaces), for comparisons that go character by character. It
+// keeps where characters end only when one is longer than a code unit, and
+// each word as a range of characters: a few bytes a name, since every tile's
+// name is cut while the panel shows. The runs point into its own text, so it
+// is neither copied nor moved.
 struct CharacterKey {
     explicit CharacterKey(QString text);
     CharacterKey(const CharacterKey&) = delete;
     CharacterKey& operator=(const CharacterKey&) = delete;
 
     const QString text;
-    std::vector<QStringView> characters;
-    std::vector<std::vector<QStringView>> words;
+    Characters characters() const { return {text.constData(), ends(), 0, m_count}; }
+    size_t wordCount() const { return m_words.size(); }
+    Characters word(size_t i) const {
+        return {text.constData(), ends(), m_words[i].first, m_words[i].second - m_words[i].first};
+    }
+
+private:
+    const uint32_t* ends() const { return m_ends.empty() ? nullptr : m_ends.data(); }
+    size_t m_count = 0;
+    std::vector<uint32_t> m_ends;                       // of each character, when kept
+    std::vector<std::pair<uint32_t, uint32_t>> m_words; // [first, end) characters
 };
 
 // The Levenshtein distance of two texts, character by character, compared
@@ -53,7 +97,7 @@ struct CharacterKey {
 int editDistance(QStringView a, QStringView b);
 // The same on texts already cut into characters; gives up with limit + 1 as
 // soon as the answer must exceed `limit`.
-int editDistance(std::span<const QStringView> a, std::span<const QStringView> b, int limit);
+int editDistance(Characters a, Characters b, int limit);
 
 // Blanks are the tab and the Unicode space separators; line breaks are not.
 bool isBlank(char32_t c);

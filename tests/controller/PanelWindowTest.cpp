@@ -379,14 +379,14 @@ TEST(PanelWindow, namesCutForTheTolerantTestAreGivenBackWhileHidden) {
     c.rows = {
         SwitcherRow(QStringLiteral("Row"), {SwitcherItem{.name = QStringLiteral("Cal endar")}}, 0)};
     const SwitcherItem& tile = c.rows[0].items[0];
-    ASSERT_EQ(tile.foldedName().characters().characters.size(), 9u);
+    ASSERT_EQ(tile.foldedName().characters().characters().size(), 9u);
     c.dismiss();
     test::env().scheduler->advance(QuillomarController::memoryReturnDelay);
     ASSERT_TRUE(tile.folded);
     EXPECT_FALSE(tile.folded->cut) << "given back";
     const text::CharacterKey& again = tile.foldedName().characters();
-    EXPECT_EQ(again.characters.size(), 9u);
-    EXPECT_EQ(again.words.size(), 2u);
+    EXPECT_EQ(again.characters().size(), 9u);
+    EXPECT_EQ(again.wordCount(), 2u);
 }
 
 TEST(PanelWindow, stepAsideAndClearSearch) {

@@ -78,22 +78,57 @@ TEST(TextRules, charactersAreGraphemeClusters) {
 // Cut once, whole and word by word; the pieces stay valid while the key lives,
 // whoever else holds its text.
 TEST(TextRules, aCharacterKeyCutsTheWholeAndEachWord) {
+    const auto joined = [](text::Characters pieces) {
+        QStringList out;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            out << pieces[i].toString();
+        return out.join(u'|');
+    };
+    const auto words = [&](const text::CharacterKey& key) {
+        QStringList out;
+        for (size_t i = 0; i < key.wordCount(); ++i)
+            out << joined(key.word(i));
+        return out;
+    };
+    // Characters of several code units, and of one only (kept without ends).
     QString text = QString::fromUtf16(u"  cafe\u0301  👍🏽x ab ");
     const auto key = std::make_unique<text::CharacterKey>(text);
     text.clear();
-    const auto joined = [](const std::vector<QStringView>& pieces) {
-        QStringList out;
-        for (QStringView p : pieces)
-            out << p.toString();
-        return out.join(u'|');
-    };
-    EXPECT_EQ(joined(key->characters),
+    EXPECT_EQ(joined(key->characters()),
               QString::fromUtf16(u" | |c|a|f|e\u0301| | |👍🏽|x| |a|b| "));
-    ASSERT_EQ(key->words.size(), 3u);
-    EXPECT_EQ(joined(key->words[0]), QString::fromUtf16(u"c|a|f|e\u0301"));
-    EXPECT_EQ(joined(key->words[1]), QString::fromUtf16(u"👍🏽|x"));
-    EXPECT_EQ(joined(key->words[2]), QStringLiteral("a|b"));
-    EXPECT_TRUE(text::CharacterKey(QString()).words.empty());
+    EXPECT_EQ(words(*key), (QStringList{QString::fromUtf16(u"c|a|f|e\u0301"),
+                                        QString::fromUtf16(u"👍🏽|x"), QStringLiteral("a|b")}));
+    EXPECT_EQ(joined(key->word(0).first(2)), QStringLiteral("c|a"));
+    EXPECT_EQ(joined(key->word(2).first(9)), QStringLiteral("a|b"));
+
+    const text::CharacterKey plain(QStringLiteral("open  the door"));
+    EXPECT_EQ(joined(plain.characters().first(6)), QStringLiteral("o|p|e|n| | "));
+    EXPECT_EQ(words(plain), (QStringList{"o|p|e|n", "t|h|e", "d|o|o|r"}));
+    EXPECT_EQ(text::CharacterKey(QString()).wordCount(), 0u);
+    EXPECT_EQ(text::CharacterKey(QStringLiteral("   ")).wordCount(), 0u);
+}
+
+// Distances on cut keys agree with the plain texts', and a limit stops early.
+TEST(TextRules, editDistanceOnCutKeys) {
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        int limit;
+        int expected;
+    };
+    const Case cases[] = {
+        {u"kitten", u"sitting", 5, 3}, {u"kitten", u"sitting", 2, 3}, {u"👍🏽ab", u"👍ab", 3, 1},
+        {u"café", u"cafe", 3, 1},      {u"", u"abc", 3, 3},           {u"abc", u"abc", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const text::CharacterKey a{QString::fromUtf16(c.a)};
+        const text::CharacterKey b{QString::fromUtf16(c.b)};
+        EXPECT_EQ(text::editDistance(a.characters(), b.characters(), c.limit), c.expected)
+            << QString::fromUtf16(c.a).toStdString() << " / "
+            << QString::fromUtf16(c.b).toStdString();
+        if (c.expected <= c.limit)
+            EXPECT_EQ(text::editDistance(a.text, b.text), c.expected);
+    }
 }
 
 TEST(TextRules, blanksAreTabsAndSpaceSeparatorsNotLineBreaks) {
