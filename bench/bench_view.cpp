@@ -113,7 +113,7 @@ BENCHMARK(BM_TileAtFreshGeometry);
 void BM_ViewMetricsFromPanelMetrics(benchmark::State& state) {
     const PanelMetrics metrics = PanelMetrics::current();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ViewMetrics::of(metrics));
+        benchmark::DoNotOptimize(metrics.forView());
 }
 BENCHMARK(BM_ViewMetricsFromPanelMetrics);
 

@@ -45,19 +45,6 @@ controller_users=(
     tests/view/TextInputTest.cpp
     tests/workspaces/
 )
-# The view's files that still include a part.
-view_part_users=(
-    src/view/ViewMetrics.cpp
-)
-# Platform interfaces that still pick their Linux filling themselves; the
-# filling belongs in the one place that chooses the Linux services.
-platform_linux_users=(
-    src/platform/ColorPicker.cpp
-    src/platform/Dock.cpp
-    src/platform/Drives.cpp
-    src/platform/Icons.cpp
-    src/platform/SingleInstance.cpp
-)
 
 # ---- The rules -------------------------------------------------------------
 
@@ -93,6 +80,12 @@ while read -r file included; do
     listed "$file" "${composition[@]}" "${controller_users[@]}" ||
         fail "$file includes the whole controller; give it a narrow interface"
 done < <(includes $(sources src tests bench fuzz))
+# An exception no file needs any more leaves the list, so that it only shrinks.
+for entry in "${controller_users[@]}"; do
+    files=$(sources "$entry")
+    [[ -n $files ]] && includes $files | grep -q ' controller/QuillomarController\.h$' ||
+        fail "$entry no longer includes the whole controller; take it off controller_users"
+done
 
 # The platform includes nothing of the program, and its interfaces nothing of
 # one platform's filling.
@@ -100,8 +93,7 @@ while read -r file included; do
     [[ $included == platform/* ]] || fail "$file (platform) includes $included"
     if [[ $file == src/platform/*.cpp && $file != src/platform/*/* &&
         $included == platform/linux/* ]]; then
-        listed "$file" "${platform_linux_users[@]}" ||
-            fail "$file includes the Linux filling $included"
+        fail "$file includes the Linux filling $included"
     fi
 done < <(includes $(sources src/platform))
 
@@ -111,7 +103,7 @@ while read -r file included; do
     [[ $included == tiles/TileKinds.h ]] && continue
     case ${included%%/*} in
     view | widgets | model | language | base | platform) ;;
-    *) listed "$file" "${view_part_users[@]}" || fail "$file (view) includes $included" ;;
+    *) fail "$file (view) includes $included" ;;
     esac
 done < <(includes $(sources src/view))
 

@@ -146,7 +146,7 @@ public:
     const std::vector<SwitcherRow>& currentRows() const override {
         return PanelPart::currentRows();
     }
-    ViewMetrics viewMetrics() const override { return ViewMetrics::of(metrics()); }
+    ViewMetrics viewMetrics() const override { return metrics().forView(); }
     TileRef selection() const override { return PanelPart::selection(); }
     bool isSearching() const override { return PanelPart::isSearching(); }
     void move(int dx, int dy) override { PanelPart::move(dx, dy); }

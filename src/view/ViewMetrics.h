@@ -1,7 +1,5 @@
 #pragma once
 
-class PanelMetrics;
-
 // The panel's sizes that the rows view lays out with, read once per paint or
 // event so that one pass never mixes two settings. All values are points
 // (Qt's device-independent pixels).
@@ -27,8 +25,6 @@ struct ViewMetrics {
     // No size the view lays out is larger (points).
     static constexpr double maxSize = 1e7;
 
-    // The view's share of the panel's metrics.
-    static ViewMetrics of(const PanelMetrics& metrics);
     // Replaces sizes that could not lay anything out (zero, negative, not a
     // number) with the defaults, so that no division or cast goes wrong.
     ViewMetrics sanitized() const;
