@@ -19,7 +19,6 @@ composition=(
 # Folders whose code still reaches the others through the whole controller.
 controller_users=(
     src/app/
-    src/commands/
     src/rows/
     src/tiles/
     tests/app/

@@ -6,6 +6,7 @@
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/AssistantNeedsMet.h"
+#include "controller/CommandsNeedsMet.h"
 #include "controller/InstallNeedsMet.h"
 #include "controller/PanelPart.h"
 #include "controller/SearchNeedsMet.h"
@@ -237,6 +238,7 @@ private:
     SettingsNeedsMet m_settingsNeeds{*this};
     InstallNeedsMet m_installNeeds{*this};
     ViewNeedsMet m_viewNeeds{*this};
+    CommandsNeedsMet m_commandsNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;
