@@ -22,7 +22,14 @@ controller_users=(
     src/rows/
     src/tiles/
     tests/app/
-    tests/commands/
+    tests/commands/ApplySearchTest.cpp
+    tests/commands/OpenersTest.cpp
+    tests/commands/PlansTest.cpp
+    tests/commands/ReturnTest.cpp
+    tests/commands/RowsFromRequestTest.cpp
+    tests/commands/SearchDrawingTest.cpp
+    tests/commands/VoiceMeasuredTest.cpp
+    tests/commands/VoiceSupport.h
     tests/language/LanguagesMenuTest.cpp
     tests/model/UndoTest.cpp
     tests/platform/linux/ProcessTest.cpp
