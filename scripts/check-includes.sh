@@ -18,10 +18,16 @@ composition=(
 )
 # Folders whose code still reaches the others through the whole controller.
 controller_users=(
-    src/commands/
     src/rows/
     src/tiles/
-    tests/commands/
+    tests/commands/ApplySearchTest.cpp
+    tests/commands/OpenersTest.cpp
+    tests/commands/PlansTest.cpp
+    tests/commands/ReturnTest.cpp
+    tests/commands/RowsFromRequestTest.cpp
+    tests/commands/SearchDrawingTest.cpp
+    tests/commands/VoiceMeasuredTest.cpp
+    tests/commands/VoiceSupport.h
     tests/platform/linux/ProcessTest.cpp
     tests/rows/
     tests/search/FoundListTest.cpp

@@ -2,9 +2,9 @@
 // what the text means, then the pass works out the matching tiles, the
 // selection, the status line and the file look-up, and publishes them as one
 // value. And the two keys that act on the text: Return and Alt+Return.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/readings/ReadingList.h"
-#include "controller/QuillomarController.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
@@ -28,13 +28,13 @@ Q_LOGGING_CATEGORY(statusLog, "quillomar.status", QtInfoMsg)
 } // namespace
 
 void CommandsPart::setStatus(const QString& text) {
-    if (QLabel* label = ctl().searchCountLabel)
+    if (QLabel* label = m_needs.searchCountLabel())
         label->setText(text);
     qCDebug(statusLog).noquote() << QStringLiteral("status ") + text;
 }
 
 bool CommandsPart::someTileMatches(bool tolerantly) const {
-    for (const SwitcherRow& row : ctl().currentRows()) {
+    for (const SwitcherRow& row : m_needs.shownRows()) {
         if (row.isFound)
             continue;
         for (const SwitcherItem& item : row.items) {
@@ -46,9 +46,9 @@ bool CommandsPart::someTileMatches(bool tolerantly) const {
 }
 
 void CommandsPart::applySearch(bool layoutChanged) {
-    auto& c = ctl();
+    AssistantState& assistant = m_needs.assistantState();
     if (layoutChanged)
-        c.reload();
+        m_needs.rebuildRows();
     SearchReading& r = searchReading;
     r = SearchReading{};
 
@@ -58,7 +58,7 @@ void CommandsPart::applySearch(bool layoutChanged) {
     std::optional<std::vector<std::pair<int, int>>> byName;
     const auto matchByName = [this, &byName] {
         std::vector<std::pair<int, int>> out;
-        const auto& rows = ctl().currentRows();
+        const auto& rows = m_needs.shownRows();
         for (int row = 0; row < int(rows.size()); ++row) {
             if (rows[size_t(row)].isFound)
                 continue;
@@ -113,16 +113,16 @@ void CommandsPart::applySearch(bool layoutChanged) {
             },
             k.meaning);
     }
-    c.aiWanted = r.aiWanted;
+    assistant.aiWanted = r.aiWanted;
     if (r.plan)
-        c.aiPending = r.plan;
+        assistant.aiPending = r.plan;
 
     // The found row comes and goes with the command and its results.
-    const auto& shown = c.currentRows();
+    const auto& shown = m_needs.shownRows();
     const bool hasFoundRow =
         std::any_of(shown.begin(), shown.end(), [](const SwitcherRow& row) { return row.isFound; });
-    if (hasFoundRow != c.showsFoundRow()) {
-        c.reload();
+    if (hasFoundRow != m_needs.showsFoundRow()) {
+        m_needs.rebuildRows();
         byName.reset();
     }
 
@@ -134,7 +134,7 @@ void CommandsPart::applySearch(bool layoutChanged) {
     const auto& found = r.matches;
     if (!found.empty()) {
         const QString lowered = target.toLower();
-        const auto& rows = c.currentRows();
+        const auto& rows = m_needs.shownRows();
         const auto best = std::find_if(found.begin(), found.end(), [&](const auto& at) {
             const QString& name = rows[size_t(at.first)].items[size_t(at.second)].name;
             return text::beginsWith(name.toLower(), lowered);
@@ -167,17 +167,17 @@ void CommandsPart::applySearch(bool layoutChanged) {
             status = std::move(lookUp.status);
     }
     if (search)
-        c.lookUpWithSpotlight(search->name, search->kind);
+        m_needs.lookUp(search->name, search->kind);
     else
-        c.stopSpotlight();
+        m_needs.stopLookUp();
     // The look-up's own word (searching, found, keep typing) replaces the count.
-    if (c.lookUpStatus)
-        status = *c.lookUpStatus;
+    if (const auto said = m_needs.lookUpStatus())
+        status = *said;
 
     // What the readings say outranks the count; the assistant's hint, also
     // while it works on a request or a plan waits, says least.
     if (!m_searchText.isEmpty()) {
-        if (c.aiWanted || c.aiThinking || c.aiPending)
+        if (assistant.aiWanted || assistant.aiThinking || assistant.aiPending)
             status = L(aiLabel());
         for (const ReadingList::Kept& k : kept) {
             QString said = k.place->reader->status(k.meaning);
@@ -193,9 +193,9 @@ void CommandsPart::applySearch(bool layoutChanged) {
     // assistant included.
     for (const ReadingList::Kept& k : kept)
         r.onReturn = std::min(r.onReturn, k.place->reader->onReturn(k.meaning));
-    if (!m_searchText.isEmpty() && c.aiPending)
+    if (!m_searchText.isEmpty() && assistant.aiPending)
         r.onReturn = std::min(r.onReturn, ReturnAction::carryOutPlan);
-    if (!m_searchText.isEmpty() && c.aiThinking)
+    if (!m_searchText.isEmpty() && assistant.aiThinking)
         r.onReturn = std::min(r.onReturn, ReturnAction::waitForAssistant);
 
     // The selection, the status line and the view follow the published value.
@@ -204,13 +204,13 @@ void CommandsPart::applySearch(bool layoutChanged) {
 }
 
 void CommandsPart::returnPressed() {
-    auto& c = ctl();
-    const bool searching = c.isSearching();
+    AssistantState& assistant = m_needs.assistantState();
+    const bool typed = searching();
     // 1. Remembered first, so that a Return then ignored is remembered too.
-    if (searching)
+    if (typed)
         rememberSearch(m_searchText);
-    if (!searching) {
-        c.activateSelected();
+    if (!typed) {
+        m_needs.openSelected();
         return;
     }
     // 2. A quick answer is copied; the panel and the text stay.
@@ -224,35 +224,36 @@ void CommandsPart::returnPressed() {
     // 3. A settings pane opens once the panel is out of the way.
     if (searchReading.settingsSuggestion) {
         const QUrl address = searchReading.settingsSuggestion->url;
-        c.stepAside();
+        m_needs.stepPanelAside();
         platform::openSettingsPane(address);
         return;
     }
     // 4. A waiting plan runs once: cleared first, so a plan that changes
     // nothing lets the next Return go on to the later steps.
-    if (c.aiPending) {
-        const AIPlan plan = *std::exchange(c.aiPending, std::nullopt);
-        c.carryOut(plan);
+    if (assistant.aiPending) {
+        const AIPlan plan = *std::exchange(assistant.aiPending, std::nullopt);
+        carryOut(plan);
         return;
     }
     // 5. and 6. The assistant: busy, Return waits; a request goes to it.
-    if (c.aiThinking)
+    if (assistant.aiThinking)
         return;
-    if (c.aiWanted) {
-        c.askAI(m_searchText);
+    if (assistant.aiWanted) {
+        m_needs.askAssistant(m_searchText);
         return;
     }
     // 7. A typed command; a selected tile comes first.
     if (searchReading.typedCommand) {
         const TypedCommand command = *searchReading.typedCommand;
-        const bool tileSelected = c.selRow >= 0 && size_t(c.selRow) < c.rows.size();
+        const int selRow = m_needs.selection().first;
+        const bool tileSelected = selRow >= 0 && size_t(selRow) < m_needs.shownRows().size();
         if (tileSelected) {
-            c.activateSelected();
+            m_needs.openSelected();
             return;
         }
         if (command.isFind()) {
             // A running look-up brings its results into the found row.
-            if (!c.spotlightLooking)
+            if (!m_needs.lookingUp())
                 platform::beep();
             return;
         }
@@ -262,36 +263,34 @@ void CommandsPart::returnPressed() {
                 return;
             }
         }
-        const auto& results = c.spotlightResults;
-        if (results && results->target == command.name && results->kind == command.kind) {
-            if (results->paths.isEmpty())
+        if (const auto paths = m_needs.foundFor(command.name, command.kind)) {
+            if (paths->isEmpty())
                 platform::beep();
             else
-                openFound(QUrl::fromLocalFile(results->paths.front()));
+                openFound(QUrl::fromLocalFile(paths->front()));
             return;
         }
-        c.openWhenFound = true;
-        c.lookUpWithSpotlight(command.name, command.kind);
+        m_needs.lookUpAndOpen(command.name, command.kind);
         return;
     }
     // 8. Nothing else applied.
-    c.activateSelected();
+    m_needs.openSelected();
 }
 
 void CommandsPart::commandReturnPressed() {
-    auto& c = ctl();
-    if (!c.isSearching() || !usesAI()) {
+    AssistantState& assistant = m_needs.assistantState();
+    if (!searching() || !usesAI()) {
         returnPressed();
         return;
     }
-    if (c.aiPending) {
-        const AIPlan plan = *std::exchange(c.aiPending, std::nullopt);
-        c.carryOut(plan);
+    if (assistant.aiPending) {
+        const AIPlan plan = *std::exchange(assistant.aiPending, std::nullopt);
+        carryOut(plan);
         return;
     }
     // The raw text, whatever it reads as; nothing while a request runs.
-    if (!c.aiThinking)
-        c.askAI(m_searchText);
+    if (!assistant.aiThinking)
+        m_needs.askAssistant(m_searchText);
 }
 
 std::optional<QUrl> CommandsPart::webSearchAddress(const QString& query) {
@@ -311,7 +310,6 @@ std::optional<QUrl> CommandsPart::webSearchAddress(const QString& query) {
 }
 
 void CommandsPart::searchWebForTyped() {
-    auto& c = ctl();
     const QString query = searchQuery();
     if (query.isEmpty()) {
         platform::beep();
@@ -321,6 +319,6 @@ void CommandsPart::searchWebForTyped() {
     const auto address = webSearchAddress(query);
     if (!address)
         return;
-    c.dismiss();
+    m_needs.putPanelAway();
     platform::Launcher::shared().open(*address);
 }

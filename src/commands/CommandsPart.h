@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "commands/AIPlan.h"
 #include "commands/TypedCommand.h"
@@ -28,16 +27,19 @@ class Catalogue;
 class SerialQueue;
 } // namespace platform
 
+class CommandsNeeds;
 struct CustomTab;
 struct SwitcherItem;
 struct Workspace;
 class ReadingList;
 class SearchToken;
 
-// The controller's part for the search field and commands: its stored properties and operations.
-class CommandsPart : public ControllerPart<CommandsPart> {
+// The controller's part for the search field and commands: its stored
+// properties and operations. It reaches the rest only through its needs.
+// Main thread.
+class CommandsPart {
 public:
-    CommandsPart();
+    explicit CommandsPart(CommandsNeeds& needs);
     ~CommandsPart();
     CommandsPart(const CommandsPart&) = delete;
     CommandsPart& operator=(const CommandsPart&) = delete;
@@ -268,7 +270,7 @@ public:
     // application whose name begins with it.
     std::optional<TypedApp> appForTyped(const QString& name) const;
     // The application that opens an address, by the desktop's defaults.
-    static std::optional<TypedApp> defaultApp(const QString& address);
+    std::optional<TypedApp> defaultApp(const QString& address) const;
     // Opens what a typed command found: brings a running application
     // forward, launches one that is not, opens anything else; then the panel
     // steps aside.
@@ -442,7 +444,13 @@ public:
     QStringList voiceParts(const QString& target) const;
 
 private:
+    CommandsNeeds& m_needs;
     QString m_searchText;
+    // The text is typed (not empty); the bar shows, also kept while empty.
+    bool searching() const { return !m_searchText.isEmpty(); }
+    bool searchBarShown() const { return searching() || searchBarKept; }
+    // The text is typed and its label is in the panel, where a pointer can reach it.
+    bool searchLabelShown() const;
     // Which recognition task is the current one: results of any other are dropped.
     quint64 m_voiceTaskSerial = 0;
     // The search refresh of a spoken reading.

@@ -1,6 +1,6 @@
 // Matching tiles by name while the user types.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "model/SwitcherRow.h"
 #include "platform/TextRules.h"
 
@@ -113,8 +113,7 @@ const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {
 }
 
 bool CommandsPart::matches(const SwitcherItem& item) const {
-    const auto& c = ctl();
-    if (!c.isSearching() || item.isSeparator)
+    if (!searching() || item.isSeparator)
         return false;
     const auto& typedCommand = searchReading.typedCommand;
     if (!typedCommand) {
@@ -144,7 +143,7 @@ bool CommandsPart::matchesByName(const SwitcherItem& item) const {
 
 std::vector<std::pair<int, int>> CommandsPart::searchMatches() const {
     std::vector<std::pair<int, int>> out;
-    const auto& rows = ctl().currentRows();
+    const auto& rows = m_needs.shownRows();
     for (int r = 0; r < int(rows.size()); ++r) {
         const auto& items = rows[size_t(r)].items;
         for (int col = 0; col < int(items.size()); ++col) {
@@ -161,10 +160,7 @@ QString CommandsPart::searchQuery() const {
 }
 
 QSet<QString> CommandsPart::foundRowPaths() const {
-    const auto& c = ctl();
-    if (!c.showsFoundRow() || !c.spotlightResults)
-        return {};
-    return c.foundShownSet(*c.spotlightResults, c.foundShown);
+    return m_needs.foundRowPaths();
 }
 
 std::optional<QString> CommandsPart::unquoted(const QString& text) {

@@ -1,6 +1,6 @@
 // Rows, workspaces and row colours named the way people say them.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "model/CustomTab.h"
 #include "model/RowColor.h"
 #include "platform/TextRules.h"
@@ -105,11 +105,11 @@ std::optional<QString> CommandsPart::workspaceID(const QString& words,
 }
 
 std::optional<int> CommandsPart::customIndexForRowNamed(const QString& words) const {
-    return customIndex(words, ctl().customTabs);
+    return customIndex(words, m_needs.storedRows());
 }
 
 std::optional<QString> CommandsPart::workspaceIDNamed(const QString& words) const {
-    return workspaceID(words, ctl().workspaces);
+    return workspaceID(words, m_needs.workspaces());
 }
 
 std::optional<std::optional<QString>> CommandsPart::rowColorName(const QString& word) {

@@ -1,6 +1,6 @@
 // Opening items named in words: by plans, spoken commands and typed commands.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "model/SwitcherRow.h"
 #include "platform/ApplicationCatalogue.h"
@@ -85,13 +85,13 @@ std::vector<CommandsPart::VoiceCandidate> CommandsPart::voiceRowCandidates() con
     // Room for all at once: growing a list of a thousand names step by step
     // costs more than the names themselves.
     size_t room = catalogue ? catalogue->apps().size() : 0;
-    for (const SwitcherRow& row : ctl().currentRows())
+    for (const SwitcherRow& row : m_needs.shownRows())
         room += row.items.size();
     std::vector<VoiceCandidate> candidates;
     candidates.reserve(room);
     QSet<QString> seen;
     seen.reserve(qsizetype(room));
-    for (const SwitcherRow& row : ctl().currentRows()) {
+    for (const SwitcherRow& row : m_needs.shownRows()) {
         if (row.isFound)
             continue;
         for (const SwitcherItem& tile : row.items) {
@@ -151,7 +151,7 @@ std::optional<SwitcherItem> CommandsPart::bestVoiceMatch(const QString& query) c
     const Query q(query);
     const SwitcherItem* best = nullptr;
     int bestScore = 0;
-    for (const SwitcherRow& row : ctl().currentRows()) {
+    for (const SwitcherRow& row : m_needs.shownRows()) {
         if (row.isFound)
             continue;
         for (const SwitcherItem& tile : row.items) {
@@ -174,7 +174,7 @@ std::optional<SwitcherItem> CommandsPart::bestVoiceMatch(const QString& query) c
 }
 
 void CommandsPart::openEntry(const QString& entry) {
-    auto& c = ctl();
+    CommandsNeeds& c = m_needs;
     if (tiles::isGroupEntry(entry)) {
         c.openLaunchGroup(entry);
         return;
@@ -191,7 +191,7 @@ void CommandsPart::openEntry(const QString& entry) {
     if (!QDir::isAbsolutePath(entry))
         return;
     if (tiles::isAppBundle(entry)) {
-        if (const auto app = TilesPart::runningApp(entry)) {
+        if (const auto app = c.runningApplication(entry)) {
             c.recordUse(entry);
             c.bringForward(*app);
             return;
@@ -204,7 +204,6 @@ void CommandsPart::openEntry(const QString& entry) {
 }
 
 void CommandsPart::openAnywhere(const QStringList& items) {
-    auto& c = ctl();
     // A new request ends the search of the one before.
     stopOpenSearch();
     const std::vector<VoiceCandidate> candidates = voiceRowCandidates();
@@ -228,23 +227,18 @@ void CommandsPart::openAnywhere(const QStringList& items) {
     }
     if (missing.isEmpty()) {
         if (opened)
-            c.stepAside();
+            m_needs.stepPanelAside();
         return;
     }
-    c.setStatus(L(QStringLiteral("✨ Looking on your Mac…")));
+    setStatus(L(QStringLiteral("✨ Looking on your Mac…")));
 
-    OpenSearch find = findOnComputer;
-    if (!find) {
-        // The settings are read here, on the main thread.
-        const CandidateSources sources = SearchPart::candidateSources();
-        find = [sources](const QString& name, const std::shared_ptr<SearchToken>& token) {
-            return SearchPart::spotlightPaths(name, FindKind::any, token, {}, sources);
-        };
-    }
+    // The default search reads its settings here, on the main thread.
+    OpenSearch find = findOnComputer ? findOnComputer : m_needs.fileFinder();
     const auto token = SearchToken::make();
     m_openSearch = token;
-    const QPointer<QuillomarController> controller(&c);
-    auto search = [controller, token, find = std::move(find), missing, opened,
+    const QPointer<QObject> owner(m_needs.owner());
+    CommandsPart* self = this;
+    auto search = [owner, self, token, find = std::move(find), missing, opened,
                    openedEntries = std::move(openedEntries)]() mutable {
         QStringList found;
         for (const QString& name : missing) {
@@ -255,11 +249,11 @@ void CommandsPart::openAnywhere(const QStringList& items) {
                 found.append(paths.first());
         }
         // The scheduler's main queue takes calls from any thread.
-        platform::mainQueue([controller, token, missing = std::move(missing),
+        platform::mainQueue([owner, self, token, missing = std::move(missing),
                              found = std::move(found), opened,
                              openedEntries = std::move(openedEntries)] {
-            if (controller)
-                controller->finishOpenSearch(token, missing, found, opened, openedEntries);
+            if (owner)
+                self->finishOpenSearch(token, missing, found, opened, openedEntries);
         });
     };
     if (runOpenSearch)
@@ -275,7 +269,6 @@ void CommandsPart::finishOpenSearch(const std::shared_ptr<SearchToken>& token,
     if (token->cancelled() || m_openSearch != token)
         return;
     m_openSearch.reset();
-    auto& c = ctl();
     for (const QString& path : found) {
         if (openedEntries.contains(path))
             continue;
@@ -284,12 +277,11 @@ void CommandsPart::finishOpenSearch(const std::shared_ptr<SearchToken>& token,
         opened = true;
     }
     if (!opened) {
-        c.setStatus(L(QStringLiteral("Couldn’t find:")) + u' ' +
-                    missing.join(QStringLiteral(", ")));
+        setStatus(L(QStringLiteral("Couldn’t find:")) + u' ' + missing.join(QStringLiteral(", ")));
         platform::beep();
         return;
     }
-    c.dismiss();
+    m_needs.putPanelAway();
 }
 
 void CommandsPart::stopOpenSearch() {
@@ -299,7 +291,7 @@ void CommandsPart::stopOpenSearch() {
 }
 
 void CommandsPart::openSeveral(const QStringList& targets) {
-    auto& c = ctl();
+    CommandsNeeds& c = m_needs;
     bool opened = false;
     QSet<QString> asked;
     // Tiles by what they open, so that two targets naming one tile open it once.
@@ -321,9 +313,9 @@ void CommandsPart::openSeveral(const QStringList& targets) {
         openedTiles.insert(key);
         const QString pinned = tile->pinnedPath.value_or(QString());
         if (tiles::isGroupEntry(pinned)) {
-            if (const auto group = TilesPart::decodeGroup(pinned)) {
+            if (const auto members = c.groupMembers(pinned)) {
                 // Members that are gone are skipped without a word.
-                for (const QString& member : group->paths) {
+                for (const QString& member : *members) {
                     if (QDir::isAbsolutePath(member) && QFileInfo::exists(member) &&
                         launchOrOpen(member))
                         c.recordUse(member);
@@ -355,5 +347,5 @@ void CommandsPart::openSeveral(const QStringList& targets) {
         }
     }
     if (opened)
-        c.stepAside();
+        c.stepPanelAside();
 }

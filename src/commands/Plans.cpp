@@ -1,11 +1,10 @@
 // The one executor of plans, typed, spoken or from the assistant: each
 // action over the row operations, each change one undo step.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "model/CustomTab.h"
 #include "platform/TextRules.h"
-#include "rows/RowEditingPart.h"
 #include "tiles/TileKinds.h"
 
 #include <QSet>
@@ -48,35 +47,35 @@ namespace {
 // The stored row a plan's words name. "*" names every row only for the
 // visibility commands; here it names no row, so that no row is renamed,
 // coloured or removed for a star that happens to be in its name.
-std::optional<int> namedRow(const QuillomarController& c, const QString& target) {
+std::optional<int> namedRow(const CommandsPart& part, const QString& target) {
     if (target == CommandsPart::allRowsTarget)
         return std::nullopt;
-    return c.customIndexForRowNamed(target);
+    return part.customIndexForRowNamed(target);
 }
 
 } // namespace
 
 void CommandsPart::carryOut(const AIPlan& plan) {
     using A = AIPlan::Action;
-    auto& c = ctl();
+    CommandsNeeds& c = m_needs;
     const auto finish = [&c] {
-        c.saveTabs();
+        c.storeRows();
         c.clearSearch(false);
-        c.reload();
+        c.rebuildRows();
     };
 
     switch (plan.action) {
     case A::createRows: {
         const bool split = plan.splitParts >= 2;
         const int count = split ? std::min(plan.splitParts, 4) : std::clamp(plan.rowCount, 1, 20);
-        const std::optional<QString> pairID =
-            split ? std::optional(RowEditingPart::newPairID()) : std::nullopt;
-        c.rememberForUndo(split        ? QStringLiteral("Create Split Row")
+        const std::optional<QString> pairID = split ? std::optional(c.newPairID()) : std::nullopt;
+        c.rememberRowEdit(split        ? QStringLiteral("Create Split Row")
                           : count == 1 ? QStringLiteral("Create Row")
                                        : QStringLiteral("Create Rows"));
         QSet<QString> taken;
-        taken.reserve(qsizetype(c.customTabs.size()) + count);
-        for (const CustomTab& tab : c.customTabs)
+        std::vector<CustomTab>& tabs = c.rowsToChange();
+        taken.reserve(qsizetype(tabs.size()) + count);
+        for (const CustomTab& tab : tabs)
             taken.insert(tab.name.toLower());
         // Names only ever become taken, so the numbers below the last one
         // tried stay taken: the next row goes on counting from there.
@@ -92,7 +91,7 @@ void CommandsPart::carryOut(const AIPlan& plan) {
                 }
             }
             taken.insert(name.toLower());
-            c.customTabs.push_back(CustomTab{.name = name, .paths = {}, .pairID = pairID});
+            tabs.push_back(CustomTab{.name = name, .paths = {}, .pairID = pairID});
         }
         finish();
         return;
@@ -106,11 +105,11 @@ void CommandsPart::carryOut(const AIPlan& plan) {
         openAnywhere(plan.items);
         return;
     case A::addToRow: {
-        const std::optional<int> row = namedRow(c, plan.targetRow);
+        const std::optional<int> row = namedRow(*this, plan.targetRow);
         if (!row)
             return;
         const std::vector<VoiceCandidate> candidates = voiceRowCandidates();
-        const CustomTab& tab = c.customTabs[size_t(*row)];
+        const CustomTab& tab = c.storedRows()[size_t(*row)];
         const bool foldersOnly = tab.foldersOnly.value_or(false);
         QSet<QString> present(tab.paths.begin(), tab.paths.end());
         QStringList added;
@@ -129,48 +128,50 @@ void CommandsPart::carryOut(const AIPlan& plan) {
             }
         }
         if (!added.isEmpty()) {
-            c.rememberForUndo(QStringLiteral("Add to Row"));
-            c.customTabs[size_t(*row)].paths.append(added);
-            c.saveTabs();
+            c.rememberRowEdit(QStringLiteral("Add to Row"));
+            c.rowsToChange()[size_t(*row)].paths.append(added);
+            c.storeRows();
         }
         c.clearSearch(false);
-        c.reload();
+        c.rebuildRows();
         if (!missing.isEmpty())
             setStatus(L(QStringLiteral("Couldn’t find: ")) + missing.join(QStringLiteral(", ")));
         return;
     }
     case A::renameRow: {
-        const std::optional<int> row = namedRow(c, plan.targetRow);
+        const std::optional<int> row = namedRow(*this, plan.targetRow);
         const QString name = rowNameFrom(plan.newName);
         // An empty name would leave a row that no command can name.
         if (!row || name.isEmpty())
             return;
-        c.rememberForUndo(QStringLiteral("Rename Row"));
-        c.customTabs[size_t(*row)].name = name;
+        c.rememberRowEdit(QStringLiteral("Rename Row"));
+        c.rowsToChange()[size_t(*row)].name = name;
         finish();
         return;
     }
     case A::deleteRow: {
-        const std::optional<int> row = namedRow(c, plan.targetRow);
+        const std::optional<int> row = namedRow(*this, plan.targetRow);
         if (!row)
             return;
-        c.rememberForUndo(QStringLiteral("Remove Row"));
-        c.customTabs.erase(c.customTabs.begin() + *row);
-        if (*row < c.runningPosition)
-            --c.runningPosition;
-        c.runningPosition = std::min(c.runningPosition, int(c.customTabs.size()));
+        c.rememberRowEdit(QStringLiteral("Remove Row"));
+        std::vector<CustomTab>& tabs = c.rowsToChange();
+        tabs.erase(tabs.begin() + *row);
+        int running = c.runningRowPosition();
+        if (*row < running)
+            --running;
+        c.setRunningRowPosition(std::min(running, int(tabs.size())));
         finish();
         return;
     }
     case A::colorRow: {
-        const std::optional<int> row = namedRow(c, plan.targetRow);
+        const std::optional<int> row = namedRow(*this, plan.targetRow);
         if (!row)
             return;
         const auto color = rowColorName(plan.color);
         if (!color)
             return;
-        c.rememberForUndo(QStringLiteral("Row Color"));
-        c.customTabs[size_t(*row)].color = *color;
+        c.rememberRowEdit(QStringLiteral("Row Color"));
+        c.rowsToChange()[size_t(*row)].color = *color;
         finish();
         return;
     }
@@ -197,12 +198,12 @@ void CommandsPart::carryOut(const AIPlan& plan) {
     const bool allRows = plan.targetRow == allRowsTarget;
     std::optional<int> row;
     if (!allRows) {
-        const auto& tabs = c.customTabs;
+        const auto& tabs = c.storedRows();
         const auto exact = std::find_if(tabs.begin(), tabs.end(), [&](const CustomTab& tab) {
             return tab.name == plan.targetRow;
         });
         row = exact != tabs.end() ? std::optional(int(exact - tabs.begin()))
-                                  : c.customIndexForRowNamed(plan.targetRow);
+                                  : customIndexForRowNamed(plan.targetRow);
         if (!row)
             return;
     }

@@ -1,8 +1,8 @@
 // Typed and spoken commands that hide, show, shrink or expand rows, read as
 // a plan that waits for Return.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/FrenchCommands.h"
-#include "controller/QuillomarController.h"
 #include "model/CustomTab.h"
 #include "platform/TextRules.h"
 
@@ -154,7 +154,7 @@ std::optional<AIPlan> CommandsPart::rowVisibilityPlan(const QString& text) const
     // The first row whose lower-cased name is the target, else the first
     // that begins with it. Plain ASCII is compared in place, without making
     // a lower-cased copy of every name.
-    const std::vector<CustomTab>& rows = ctl().customTabs;
+    const std::vector<CustomTab>& rows = m_needs.storedRows();
     const bool asciiTarget = QtPrivate::isAscii(target);
     const CustomTab* row = nullptr;
     const CustomTab* beginning = nullptr;

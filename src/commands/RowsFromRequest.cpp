@@ -1,14 +1,13 @@
 // A new row of named items, asked for in words: matched against the panel's
 // candidates, confirmed with its name in the program's prompt, then added
 // with undo and shown selected.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "language/HereWordings.h"
 #include "language/Languages.h"
 #include "model/CustomTab.h"
 #include "platform/DialogService.h"
 #include "platform/TextRules.h"
-#include "view/SwitcherView.h"
 
 #include <QHash>
 #include <QSet>
@@ -36,7 +35,7 @@ QString capitalised(const QString& name) {
 } // namespace
 
 void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QStringList& parts) {
-    auto& c = ctl();
+    CommandsNeeds& c = m_needs;
     // 1. Each part against the candidates, taken once; a part said twice is
     // matched once.
     const std::vector<VoiceCandidate> candidates = voiceRowCandidates();
@@ -68,8 +67,8 @@ void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QS
     if (suggested == suggested.toLower())
         suggested = capitalised(suggested);
 
-    c.dismiss();
-    c.bringToFront();
+    c.putPanelAway();
+    c.bringProgramForward();
 
     if (entries.isEmpty()) {
         // The Mac's wording names the Applications folders; here the
@@ -79,11 +78,11 @@ void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QS
         if (hereWordings::inUse())
             sentence = hereWordings::of(sentence);
         sentence.replace(QStringLiteral("{0}"), unmatched.join(QStringLiteral("”, “")));
-        c.simpleAlert(QStringLiteral("Couldn’t find those apps"),
-                      L(sentence) + u' ' +
-                          L(QStringLiteral(
-                              "Try saying the name the way it’s written under the app’s icon.")));
-        c.show();
+        c.alert(QStringLiteral("Couldn’t find those apps"),
+                L(sentence) + u' ' +
+                    L(QStringLiteral(
+                        "Try saying the name the way it’s written under the app’s icon.")));
+        c.showPanel();
         return;
     }
 
@@ -100,28 +99,25 @@ void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QS
         .buttons = {QStringLiteral("Make Row"), QStringLiteral("Cancel")},
     };
     QString field = suggested;
-    const int answer = c.runWithCursor(prompt, field); // a field of 240 × 24
+    const int answer = c.askForText(prompt, field); // a field of 240 × 24
     if (answer != platform::DialogService::firstButton) {
-        c.show();
+        c.showPanel();
         return;
     }
 
-    c.rememberForUndo(QStringLiteral("New Row"));
+    c.rememberRowEdit(QStringLiteral("New Row"));
     QString rowName = rowNameFrom(field);
     if (rowName.isEmpty())
         rowName = suggested;
-    c.customTabs.push_back(CustomTab{.name = rowName, .paths = entries});
-    const int index = int(c.customTabs.size()) - 1;
-    c.saveTabs();
-    c.show();
-    for (size_t i = 0; i < c.rows.size(); ++i) {
-        if (c.rows[i].customIndex == index) {
-            c.selRow = int(i);
-            c.selCol = 0;
-            if (c.switcherView) {
-                c.switcherView->revealRow(int(i));
-                c.switcherViewNeedsDisplay();
-            }
+    std::vector<CustomTab>& tabs = c.rowsToChange();
+    tabs.push_back(CustomTab{.name = rowName, .paths = entries});
+    const int index = int(tabs.size()) - 1;
+    c.storeRows();
+    c.showPanel();
+    const std::vector<SwitcherRow>& rows = c.shownRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].customIndex == index) {
+            c.selectFirstTile(int(i));
             break;
         }
     }

@@ -1,7 +1,7 @@
 // Drawing the search text, placing its caret bar, and turning a pointer's x
 // into a caret position or a word: every x comes from one text layout.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/TextRules.h"
 #include "view/SearchTextLabel.h"
@@ -63,7 +63,6 @@ void CommandsPart::drawSearchText() {
         return;
     // Where the text and the caret bar are in the panel window, so that a
     // test driving the program from outside can find them on the screen.
-    const auto& c = ctl();
     const auto inWindow = [](const QWidget* w) {
         if (!w || !w->isVisibleTo(w->window()) || w->size().isEmpty())
             return QStringLiteral("none");
@@ -76,13 +75,12 @@ void CommandsPart::drawSearchText() {
     };
     qCDebug(searchLog).noquote() << QStringLiteral("search caret=%1 label=%2 caretbar=%3 text=%4")
                                         .arg(caretPosition())
-                                        .arg(inWindow(c.searchLabel), inWindow(c.searchCaretView),
-                                             m_searchText);
+                                        .arg(inWindow(m_needs.searchLabel()),
+                                             inWindow(m_needs.searchCaretView()), m_searchText);
 }
 
 void CommandsPart::layOutSearchText() {
-    auto& c = ctl();
-    auto* label = qobject_cast<SearchTextLabel*>(c.searchLabel);
+    auto* label = qobject_cast<SearchTextLabel*>(m_needs.searchLabel());
     if (!label)
         return;
     using Span = SearchTextLabel::Span;
@@ -113,7 +111,7 @@ void CommandsPart::layOutSearchText() {
     }
     label->setContent(drawn, spans);
 
-    QWidget* caret = c.searchCaretView;
+    QWidget* caret = m_needs.searchCaretView();
     if (!caret)
         return;
     if (searchAllSelected || selection) {
@@ -130,10 +128,11 @@ void CommandsPart::layOutSearchText() {
 }
 
 void CommandsPart::placeSearchCaret(double prefixWidth, double textWidth) {
-    auto& c = ctl();
-    if (!c.searchLabel || !c.searchCaretView)
+    const QLabel* label = m_needs.searchLabel();
+    QWidget* caret = m_needs.searchCaretView();
+    if (!label || !caret)
         return;
-    const QRect frame = c.searchLabel->geometry();
+    const QRect frame = label->geometry();
     const double left = frame.x() + SearchTextLabel::inset;
     const double span = frame.width() - 2 * SearchTextLabel::inset;
     double x = left + prefixWidth;
@@ -141,19 +140,19 @@ void CommandsPart::placeSearchCaret(double prefixWidth, double textWidth) {
         x = left + span - (textWidth - prefixWidth);
     x = std::round(std::clamp(x, left, std::max(left, frame.x() + frame.width() - 2.0)));
     const double midY = frame.y() + frame.height() / 2.0;
-    c.searchCaretView->setGeometry(int(x), int(std::lround(midY - 10)), 2, 20);
-    c.searchCaretView->show();
+    caret->setGeometry(int(x), int(std::lround(midY - 10)), 2, 20);
+    caret->show();
 }
 
 int CommandsPart::searchIndex(double x) const {
-    const auto& c = ctl();
+    const QLabel* label = m_needs.searchLabel();
     const auto& bounds = searchBoundaries();
     const int count = int(bounds.size()) - 1;
-    if (!c.searchLabel || count == 0)
+    if (!label || count == 0)
         return count;
-    const QRect frame = c.searchLabel->geometry();
+    const QRect frame = label->geometry();
     const double span = frame.width() - 2 * SearchTextLabel::inset;
-    const CaretXs xs = caretXs(m_searchText, bounds, searchFont(c.searchLabel));
+    const CaretXs xs = caretXs(m_searchText, bounds, searchFont(label));
     if (xs.x.empty())
         return count;
     const double origin =
@@ -171,14 +170,14 @@ int CommandsPart::searchIndex(double x) const {
 }
 
 std::optional<std::pair<int, int>> CommandsPart::searchWordRange(double x) const {
-    const auto& c = ctl();
-    if (!c.searchLabel)
+    const QLabel* label = m_needs.searchLabel();
+    if (!label)
         return std::nullopt;
     const auto& bounds = searchBoundaries();
     const int count = int(bounds.size()) - 1;
-    const QRect frame = c.searchLabel->geometry();
+    const QRect frame = label->geometry();
     const double span = frame.width() - 2 * SearchTextLabel::inset;
-    const CaretXs xs = caretXs(m_searchText, bounds, searchFont(c.searchLabel));
+    const CaretXs xs = caretXs(m_searchText, bounds, searchFont(label));
     if (xs.x.size() != bounds.size())
         return std::nullopt;
     const double origin =
@@ -203,17 +202,21 @@ std::optional<std::pair<int, int>> CommandsPart::searchWordRange(double x) const
     return std::nullopt;
 }
 
+bool CommandsPart::searchLabelShown() const {
+    const QLabel* label = m_needs.searchLabel();
+    return searching() && label && label->parentWidget();
+}
+
 QRect CommandsPart::searchCaretScreenRect() const {
-    const QWidget* caret = ctl().searchCaretView;
+    const QWidget* caret = m_needs.searchCaretView();
     if (!caret || !caret->parentWidget() || !caret->window()->isVisible())
         return {};
     return QRect(caret->mapToGlobal(QPoint(0, 0)), caret->size());
 }
 
 void CommandsPart::searchBarClicked(QPointF at) {
-    auto& c = ctl();
     const bool wasAllSelected = std::exchange(searchAllSelected, false);
-    if (c.isSearching() && c.searchLabel && c.searchLabel->parentWidget()) {
+    if (searchLabelShown()) {
         const int index = searchIndex(at.x());
         searchAnchor.reset();
         storeCaret(index);
@@ -221,12 +224,11 @@ void CommandsPart::searchBarClicked(QPointF at) {
         return;
     }
     if (wasAllSelected)
-        c.applySearch(false);
+        applySearch(false);
 }
 
 void CommandsPart::searchBarDoubleClicked(QPointF at) {
-    auto& c = ctl();
-    if (c.isSearching() && c.searchLabel && c.searchLabel->parentWidget()) {
+    if (searchLabelShown()) {
         if (const auto word = searchWordRange(at.x())) {
             searchAllSelected = false;
             searchAnchor = word->first;
@@ -239,8 +241,7 @@ void CommandsPart::searchBarDoubleClicked(QPointF at) {
 }
 
 void CommandsPart::searchBarDragged(PanPhase phase, QPointF at, QPointF translation) {
-    auto& c = ctl();
-    if (!c.isSearching() || !c.searchLabel || !c.searchLabel->parentWidget())
+    if (!searchLabelShown())
         return;
     if (phase == PanPhase::began) {
         searchAllSelected = false;

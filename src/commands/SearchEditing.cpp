@@ -1,12 +1,11 @@
 // The search field's editing model: the text, the caret, the selection and
 // the composing text, and the edit commands that reach it from the keys.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/SearchText.h"
-#include "controller/QuillomarController.h"
 #include "platform/Beep.h"
 #include "platform/Pasteboard.h"
 #include "platform/TextRules.h"
-#include "view/SwitcherView.h"
 
 #include <algorithm>
 
@@ -21,7 +20,6 @@ bool isBlankOrTabOnly(const QString& s) {
 // ---- The text and its change hook -------------------------------------------
 
 void CommandsPart::setSearchText(const QString& text) {
-    auto& c = ctl();
     QString next = searchtext::cleaned(text);
     const QString fitting = searchtext::cutToFit(next, searchTextLimit, searchTextUnitLimit);
     if (fitting.size() != next.size())
@@ -29,10 +27,11 @@ void CommandsPart::setSearchText(const QString& text) {
     const QString previous = std::exchange(m_searchText, fitting);
     searchCaret.reset();
     if (previous != m_searchText) {
-        c.aiPending.reset();
-        c.aiThinking = false;
-        if (c.aiTask)
-            c.aiTask->cancel();
+        AssistantState& assistant = m_needs.assistantState();
+        assistant.aiPending.reset();
+        assistant.aiThinking = false;
+        if (assistant.aiTask)
+            assistant.aiTask->cancel();
     }
     searchAnchor.reset();
     if (!recallingSearch)
@@ -86,7 +85,6 @@ QString fitting(const QString& typed, qsizetype keptCharacters, qsizetype keptUn
 } // namespace
 
 void CommandsPart::typeSearch(const QString& typed) {
-    auto& c = ctl();
     const QString t = searchtext::cleaned(typed);
     if (t.isEmpty())
         return;
@@ -95,16 +93,16 @@ void CommandsPart::typeSearch(const QString& typed) {
         voiceRowRequest.reset();
         if (!isBlankOrTabOnly(t))
             setSearchText(fitting(t, 0, 0));
-        c.applySearch(false);
+        applySearch(false);
         return;
     }
     if (replacePartialSelection(t)) {
         voiceRowRequest.reset();
         return;
     }
-    if (!c.isSearching() && isBlankOrTabOnly(t))
+    if (!searching() && isBlankOrTabOnly(t))
         return;
-    const bool layoutChanged = !c.showsSearchBar();
+    const bool layoutChanged = !searchBarShown();
     voiceRowRequest.reset();
     const bool hadCaret = searchCaret.has_value();
     const auto& bounds = searchBoundaries();
@@ -119,8 +117,8 @@ void CommandsPart::typeSearch(const QString& typed) {
     // The bar appearing changes the frame, not the rows: rebuilding every
     // tile here would hold up the first key for as long as a summons.
     if (layoutChanged)
-        c.relayout();
-    c.applySearch(false);
+        m_needs.relayoutPanel();
+    applySearch(false);
 }
 
 bool CommandsPart::replacePartialSelection(const QString& with) {
@@ -137,13 +135,13 @@ bool CommandsPart::replacePartialSelection(const QString& with) {
     storeCaret(searchtext::positionAtOrAfter(searchBoundaries(), start + t.size()));
     if (m_searchText.isEmpty())
         searchBarKept = true;
-    ctl().applySearch(false);
+    applySearch(false);
     return true;
 }
 
 bool CommandsPart::deleteSearchSelection() {
     if (searchAllSelected) {
-        ctl().clearSearch(true);
+        m_needs.clearSearch(true);
         return true;
     }
     if (partialSelection()) {
@@ -154,8 +152,7 @@ bool CommandsPart::deleteSearchSelection() {
 }
 
 void CommandsPart::deleteSearchCharacter() {
-    auto& c = ctl();
-    if (!c.isSearching() || deleteSearchSelection())
+    if (!searching() || deleteSearchSelection())
         return;
     const int position = caretPosition();
     if (position == 0) {
@@ -172,12 +169,11 @@ void CommandsPart::deleteSearchCharacter() {
         storeCaret(searchtext::positionAtOrAfter(searchBoundaries(), from));
     if (m_searchText.isEmpty())
         searchBarKept = true;
-    c.applySearch(false);
+    applySearch(false);
 }
 
 void CommandsPart::deleteSearchCharacterForward() {
-    auto& c = ctl();
-    if (!c.isSearching() || deleteSearchSelection())
+    if (!searching() || deleteSearchSelection())
         return;
     const auto& bounds = searchBoundaries();
     const int position = caretPosition();
@@ -192,11 +188,11 @@ void CommandsPart::deleteSearchCharacterForward() {
     storeCaret(searchtext::positionAtOrAfter(searchBoundaries(), from));
     if (m_searchText.isEmpty())
         searchBarKept = true;
-    c.applySearch(false);
+    applySearch(false);
 }
 
 void CommandsPart::moveSearchCaret(int direction, bool word, bool toEdge, bool extend) {
-    if (!ctl().isSearching())
+    if (!searching())
         return;
     const int n = int(searchBoundaries().size()) - 1;
     const int p = caretPosition();
@@ -252,7 +248,7 @@ void CommandsPart::setMarkedSearchText(const QString& marked) {
 // ---- Edit commands ------------------------------------------------------------
 
 void CommandsPart::copySearch() {
-    if (!ctl().isSearching()) {
+    if (!searching()) {
         platform::beep();
         return;
     }
@@ -266,17 +262,16 @@ void CommandsPart::copySearch() {
 }
 
 void CommandsPart::cutSearch() {
-    if (!ctl().isSearching()) {
+    if (!searching()) {
         platform::beep();
         return;
     }
     copySearch();
     if (!replacePartialSelection(QString()))
-        ctl().clearSearch(true);
+        m_needs.clearSearch(true);
 }
 
 void CommandsPart::pasteIntoSearch() {
-    auto& c = ctl();
     const std::optional<QString> text = platform::Pasteboard::shared().plainText();
     if (!text) {
         platform::beep();
@@ -285,7 +280,7 @@ void CommandsPart::pasteIntoSearch() {
     const QString trimmed = text->trimmed();
     if (usesAI() && (text::graphemeCount(trimmed) > 200 || trimmed.contains(u'\n')) &&
         trimmed.split(u' ', Qt::SkipEmptyParts).size() > 7) {
-        c.openWriter(trimmed);
+        m_needs.openWriter(trimmed);
         return;
     }
     QString line = searchtext::pastedLine(trimmed);
@@ -298,34 +293,26 @@ void CommandsPart::pasteIntoSearch() {
 }
 
 void CommandsPart::selectAllSearch() {
-    if (!ctl().isSearching())
+    if (!searching())
         return;
     searchAllSelected = true;
-    ctl().applySearch(false);
+    applySearch(false);
 }
 
 void CommandsPart::findCommand() {
-    if (ctl().showsSearchBar())
+    if (searchBarShown())
         selectAllSearch();
     else
-        ctl().openSearchBar();
+        m_needs.openSearchBar();
 }
 
 void CommandsPart::moveBetweenMatches(int step) {
-    auto& c = ctl();
     const auto found = searchMatches();
     if (found.empty())
         return;
     const int count = int(found.size());
-    const auto it = std::find(found.begin(), found.end(), std::pair{c.selRow, c.selCol});
+    const auto it = std::find(found.begin(), found.end(), m_needs.selection());
     const int index =
         it == found.end() ? 0 : (int(it - found.begin()) + step % count + count) % count;
-    c.selRow = found[size_t(index)].first;
-    c.selCol = found[size_t(index)].second;
-    if (SwitcherView* view = c.switcherView) {
-        view->ensureVisible(c.selRow, c.selCol);
-        view->update();
-        view->refreshPill();
-        view->revealRow(c.selRow);
-    }
+    m_needs.selectMatch(found[size_t(index)].first, found[size_t(index)].second);
 }

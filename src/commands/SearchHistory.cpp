@@ -1,7 +1,6 @@
 // The texts the user acted on, newest first, walked with Up and Down.
 #include "commands/CommandsPart.h"
 #include "commands/SearchText.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
@@ -56,10 +55,9 @@ void CommandsPart::rememberSearch(const QString& text) {
 }
 
 bool CommandsPart::recallSearch(bool older) {
-    auto& c = ctl();
-    if (!c.showsSearchBar())
+    if (!searchBarShown())
         return false;
-    if (c.isSearching() && !historyIndex)
+    if (searching() && !historyIndex)
         return false;
     const QStringList history = recentSearches();
     if (history.isEmpty())
@@ -83,7 +81,7 @@ bool CommandsPart::recallSearch(bool older) {
         setSearchText(history[*next]);
     }
     searchCaret.reset();
-    c.applySearch(false);
+    applySearch(false);
     if (historyIndex)
         setStatus(L(QStringLiteral("Recent search %1 of %2 · ↑↓ for more")
                         .arg(*historyIndex + 1)

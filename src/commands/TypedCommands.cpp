@@ -1,11 +1,12 @@
 // Typed open and find commands: reading them from the text, the installed
 // application an open command names, and opening what a command found.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/FrenchCommands.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/TextRules.h"
+#include "search/SearchPart.h"
 #include "tiles/Opening.h"
 #include "tiles/TileKinds.h"
 
@@ -141,7 +142,7 @@ std::optional<TypedCommand> CommandsPart::typedCommandIn(const QString& typed) {
     // it are read, and given back to the name.
     QString place;
     if (!unquoted(w.name)) {
-        if (const auto clause = QuillomarController::placeClause(w.name)) {
+        if (const auto clause = SearchPart::placeClause(w.name)) {
             w.name = clause->name;
             place = clause->words;
         }
@@ -179,7 +180,7 @@ const CommandsPart::FoldedApps& CommandsPart::foldedApps() const {
     return m_foldedApps;
 }
 
-std::optional<CommandsPart::TypedApp> CommandsPart::defaultApp(const QString& address) {
+std::optional<CommandsPart::TypedApp> CommandsPart::defaultApp(const QString& address) const {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return std::nullopt;
@@ -189,7 +190,7 @@ std::optional<CommandsPart::TypedApp> CommandsPart::defaultApp(const QString& ad
     const platform::InstalledApp* app = installedApps()->defaultFor(types);
     if (!app)
         return std::nullopt;
-    return TypedApp{TilesPart::shortName(app->path), QUrl::fromLocalFile(app->path)};
+    return TypedApp{m_needs.shortName(app->path), QUrl::fromLocalFile(app->path)};
 }
 
 std::optional<CommandsPart::TypedApp> CommandsPart::appForTyped(const QString& typed) const {
@@ -243,12 +244,12 @@ std::optional<CommandsPart::TypedApp> CommandsPart::appForTyped(const QString& t
 }
 
 void CommandsPart::openFound(const QUrl& url) {
-    auto& c = ctl();
+    CommandsNeeds& c = m_needs;
     const QString path = url.toLocalFile();
     if (path.isEmpty())
         return;
     if (tiles::isAppBundle(path)) {
-        if (const auto app = TilesPart::runningApp(path)) {
+        if (const auto app = c.runningApplication(path)) {
             c.recordUse(path);
             c.bringForward(*app);
             // The hand-off steps aside once the application is in front.
@@ -261,7 +262,7 @@ void CommandsPart::openFound(const QUrl& url) {
     } else if (opening::openItem(path)) {
         c.recordUse(path);
     }
-    c.stepAside();
+    c.stepPanelAside();
 }
 
 int CommandsPart::editDistance(const QString& a, const QString& b) {
@@ -269,10 +270,9 @@ int CommandsPart::editDistance(const QString& a, const QString& b) {
 }
 
 void CommandsPart::watchInstalledApps() {
-    auto& c = ctl();
     QObject::connect(&platform::ApplicationCatalogue::shared(),
-                     &platform::ApplicationCatalogue::changed, &c, [&c] {
-                         if (c.isPanelVisible() && c.isSearching())
-                             c.applySearch(false);
+                     &platform::ApplicationCatalogue::changed, m_needs.owner(), [this] {
+                         if (m_needs.panelShowing() && searching())
+                             applySearch(false);
                      });
 }

@@ -1,12 +1,13 @@
 // Listening for spoken commands: the switch, the permissions, and starting and
 // stopping the recogniser and the microphone while the panel is up.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/SerialQueue.h"
 #include "platform/SettingsStore.h"
 #include "platform/Speech.h"
+#include "recent/RecentPart.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -16,14 +17,14 @@
 
 namespace {
 
-// Runs `fn` on the main thread, from any thread, unless the controller is
+// Runs `fn` on the main thread, from any thread, unless the part's owner is
 // gone by then. The hop goes through the application object, which outlives
-// the controller, so the pointer is only looked at on the main thread.
-void onMain(const QPointer<QuillomarController>& controller, std::function<void()> fn) {
+// the owner, so the pointer is only looked at on the main thread.
+void onMain(const QPointer<QObject>& owner, std::function<void()> fn) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [controller, fn = std::move(fn)] {
-            if (controller)
+        [owner, fn = std::move(fn)] {
+            if (owner)
                 fn();
         },
         Qt::QueuedConnection);
@@ -67,28 +68,29 @@ bool CommandsPart::voicePermissionUnasked() const {
 
 void CommandsPart::askForVoicePermission(bool tellIfMissing) {
     // Made here, on the main thread; the answers may come on any.
-    const QPointer<QuillomarController> controller(&ctl());
+    const QPointer<QObject> owner(m_needs.owner());
+    CommandsPart* self = this;
     platform::Speech& speech = platform::Speech::shared();
     // The microphone step; it may run on the thread of the speech answer.
-    auto microphone = [controller, tellIfMissing, &speech] {
+    auto microphone = [owner, self, tellIfMissing, &speech] {
         switch (speech.microphoneAuthorization()) {
         case platform::Authorization::notDetermined:
-            speech.requestMicrophoneAccess([controller, tellIfMissing](bool granted) {
-                onMain(controller, [controller, tellIfMissing, granted] {
+            speech.requestMicrophoneAccess([owner, self, tellIfMissing](bool granted) {
+                onMain(owner, [self, tellIfMissing, granted] {
                     if (granted)
-                        controller->startListening();
+                        self->startListening();
                     else if (tellIfMissing)
-                        controller->voicePermissionMissing();
+                        self->voicePermissionMissing();
                 });
             });
             break;
         case platform::Authorization::authorized:
-            onMain(controller, [controller] { controller->startListening(); });
+            onMain(owner, [self] { self->startListening(); });
             break;
         case platform::Authorization::denied:
         case platform::Authorization::restricted:
             if (tellIfMissing)
-                onMain(controller, [controller] { controller->voicePermissionMissing(); });
+                onMain(owner, [self] { self->voicePermissionMissing(); });
             break;
         }
     };
@@ -101,11 +103,11 @@ void CommandsPart::askForVoicePermission(bool tellIfMissing) {
     switch (speechAllowed) {
     case platform::Authorization::notDetermined:
         speech.requestSpeechAuthorization(
-            [controller, tellIfMissing, microphone](platform::Authorization answer) {
+            [owner, self, tellIfMissing, microphone](platform::Authorization answer) {
                 if (answer == platform::Authorization::authorized)
                     microphone();
                 else if (tellIfMissing)
-                    onMain(controller, [controller] { controller->voicePermissionMissing(); });
+                    onMain(owner, [self] { self->voicePermissionMissing(); });
             });
         break;
     case platform::Authorization::authorized:
@@ -128,10 +130,9 @@ void CommandsPart::toggleVoice() {
     // Switched off, the microphone goes off now rather than at the next stop.
     if (!usesVoice())
         stopListening();
-    QuillomarController* controller = &ctl();
-    platform::mainQueue(controller, [controller] {
+    platform::mainQueue(m_needs.owner(), [this] {
         if (usesVoice())
-            controller->askForVoicePermission(true);
+            askForVoicePermission(true);
     });
 }
 
@@ -144,23 +145,22 @@ void CommandsPart::voicePermissionMissing() {
         const QString language = AppLanguage::isFrench()
                                      ? QLocale(QLocale::French).nativeLanguageName()
                                      : QLocale(speech.currentLocaleId()).nativeLanguageName();
-        ctl().simpleAlert(
+        m_needs.alert(
             L(filled(QStringLiteral("Voice Commands aren’t available in {0}"), {language})),
             L(filled(QStringLiteral("There is no speech model for {0} on this computer."),
                      {language})));
         return;
     }
-    ctl().simpleAlert(L(QStringLiteral("Voice Commands need a microphone")),
-                      L(QStringLiteral("Quillomar couldn’t open a microphone. Connect or choose "
-                                       "one in your sound settings, then turn Voice Commands on "
-                                       "again.")));
+    m_needs.alert(L(QStringLiteral("Voice Commands need a microphone")),
+                  L(QStringLiteral("Quillomar couldn’t open a microphone. Connect or choose "
+                                   "one in your sound settings, then turn Voice Commands on "
+                                   "again.")));
 }
 
 QStringList CommandsPart::voiceContextualStrings() const {
-    const auto& c = ctl();
     QStringList strings;
     QSet<QString> seen;
-    for (const SwitcherRow& row : c.rows) {
+    for (const SwitcherRow& row : m_needs.shownRows()) {
         for (const SwitcherItem& item : row.items) {
             if (strings.size() >= maxVoiceTileNames)
                 break;
@@ -195,8 +195,7 @@ QStringList CommandsPart::voiceContextualStrings() const {
 }
 
 void CommandsPart::startListening() {
-    auto& c = ctl();
-    if (!usesVoice() || voiceListening || !c.isPanelVisible() || c.handingOff)
+    if (!usesVoice() || voiceListening || !m_needs.panelShowing() || m_needs.handingOff())
         return;
     platform::Speech& speech = platform::Speech::shared();
     if (speech.speechAuthorization() != platform::Authorization::authorized ||
@@ -217,12 +216,12 @@ void CommandsPart::startListening() {
     request->shouldReportPartialResults = true;
     request->requiresOnDeviceRecognition = speechRecognizer->supportsOnDeviceRecognition();
     request->contextualStrings = voiceContextualStrings();
-    for (const CustomTab& row : c.customTabs)
+    for (const CustomTab& row : m_needs.storedRows())
         request->rowNames.append(row.name);
 
-    QuillomarController* controller = &c;
-    const QPointer<QuillomarController> weak(controller);
-    audioQueue->async([engine = audioEngine, request, weak] {
+    const QPointer<QObject> owner(m_needs.owner());
+    CommandsPart* self = this;
+    audioQueue->async([engine = audioEngine, request, owner, self] {
         const platform::AudioFormat format = engine->inputFormat();
         bool started = false;
         if (format.sampleRate > 0 && format.channels >= 1) {
@@ -237,7 +236,7 @@ void CommandsPart::startListening() {
                 engine->removeTap();
         }
         if (!started)
-            onMain(weak, [weak] { weak->stopListening(); });
+            onMain(owner, [self] { self->stopListening(); });
     });
 
     speechRequest = request;
@@ -246,16 +245,16 @@ void CommandsPart::startListening() {
     voiceListening = true;
     const quint64 serial = ++m_voiceTaskSerial;
     speechTask = speechRecognizer->recognitionTask(
-        request,
-        [weak, serial](std::optional<platform::SpeechResult> result, std::optional<QString> error) {
-            onMain(weak, [weak, serial, result = std::move(result), error = std::move(error)] {
+        request, [owner, self, serial](std::optional<platform::SpeechResult> result,
+                                       std::optional<QString> error) {
+            onMain(owner, [self, serial, result = std::move(result), error = std::move(error)] {
                 // A result of a task that has since been replaced is not
                 // about what the user says now.
-                if (weak->m_voiceTaskSerial == serial)
-                    weak->heard(result, error);
+                if (self->m_voiceTaskSerial == serial)
+                    self->heard(result, error);
             });
         });
-    c.layoutFooter();
+    m_needs.layoutFooter();
 }
 
 void CommandsPart::stopListening() {
@@ -277,5 +276,5 @@ void CommandsPart::stopListening() {
             engine->stop();
             engine->removeTap();
         });
-    ctl().layoutFooter();
+    m_needs.layoutFooter();
 }

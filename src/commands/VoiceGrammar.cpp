@@ -1,8 +1,8 @@
 // The spoken grammars: a new row of named items, and opening named items.
 // French arrives rewritten into English first.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/FrenchCommands.h"
-#include "controller/QuillomarController.h"
 
 #include <QRegularExpression>
 
@@ -206,7 +206,7 @@ std::optional<QString> CommandsPart::voiceTarget(const QString& said) {
 QStringList CommandsPart::voiceParts(const QString& target) const {
     // A tile whose name holds a separator word ("Salt and Pepper") keeps the
     // target whole.
-    for (const SwitcherRow& row : ctl().rows)
+    for (const SwitcherRow& row : m_needs.shownRows())
         for (const SwitcherItem& tile : row.items)
             if (!tile.isSeparator && name(tile.name, target))
                 return {target};

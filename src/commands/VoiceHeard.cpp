@@ -1,9 +1,9 @@
 // Reading what the recogniser heard: each transcript is read as a
 // row-visibility, new-row or open command, shown in the search bar, and
 // carried out once the reading has settled or the utterance has ended.
+#include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/SearchText.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "view/SearchTextLabel.h"
 #include "widgets/NamePill.h"
@@ -28,17 +28,14 @@ double CommandsPart::listenAgainAfter() const {
 }
 
 void CommandsPart::showSpokenText(const QString& text) {
-    auto& c = ctl();
-    const bool wasSearching = c.isSearching();
+    const bool wasSearching = searching();
     setSearchText(text);
-    c.applySearch(c.isSearching() != wasSearching);
+    applySearch(searching() != wasSearching);
 }
 
 void CommandsPart::restartVoiceTimer(double seconds) {
     voiceTimer.cancel();
-    QuillomarController* controller = &ctl();
-    voiceTimer =
-        platform::after(seconds, controller, [controller] { controller->voiceCommandFinished(); });
+    voiceTimer = platform::after(seconds, m_needs.owner(), [this] { voiceCommandFinished(); });
 }
 
 void CommandsPart::heard(const std::optional<platform::SpeechResult>& result,
@@ -58,7 +55,7 @@ void CommandsPart::heard(const std::optional<platform::SpeechResult>& result,
     else if (error)
         qCDebug(voiceLog).noquote() << QStringLiteral("error ") + *error;
 
-    if (ctl().rowVisibilityPlan(text)) {
+    if (rowVisibilityPlan(text)) {
         const QString key = QStringLiteral("visibility|") + text.toLower();
         if (key != lastVoiceTarget) {
             lastVoiceTarget = key;
@@ -103,24 +100,24 @@ void CommandsPart::heard(const std::optional<platform::SpeechResult>& result,
     stopListening();
     if (waiting)
         voiceCommandFinished();
-    QuillomarController* controller = &ctl();
-    platform::after(listenAgainAfter(), controller, [controller] { controller->startListening(); });
+    platform::after(listenAgainAfter(), m_needs.owner(), [this] { startListening(); });
 }
 
 void CommandsPart::voiceCommandFinished() {
-    auto& c = ctl();
+    CommandsNeeds& c = m_needs;
     if (voiceRowRequest) {
         const VoiceRowRequest request = *voiceRowRequest;
         voiceRowRequest.reset();
-        if (c.isPanelVisible() && !c.handingOff && !request.parts.isEmpty())
+        if (c.panelShowing() && !c.handingOff() && !request.parts.isEmpty())
             makeRowFromVoice(request.name, request.parts);
         return;
     }
-    if (!c.isPanelVisible() || c.handingOff || !c.isSearching())
+    if (!c.panelShowing() || c.handingOff() || !searching())
         return;
-    if (c.aiPending && isRowVisibility(c.aiPending->action)) {
-        const AIPlan plan = *c.aiPending;
-        c.aiPending.reset();
+    std::optional<AIPlan>& pending = c.assistantState().aiPending;
+    if (pending && isRowVisibility(pending->action)) {
+        const AIPlan plan = *pending;
+        pending.reset();
         carryOut(plan);
         return;
     }
@@ -128,16 +125,17 @@ void CommandsPart::voiceCommandFinished() {
         openSeveral(voiceTargets);
         return;
     }
-    if (c.selRow >= 0 && c.selRow < int(c.rows.size()) && c.selCol >= 0 &&
-        c.selCol < int(c.rows[size_t(c.selRow)].items.size()))
-        c.activateSelected();
+    const auto [selRow, selCol] = c.selection();
+    const std::vector<SwitcherRow>& rows = c.shownRows();
+    if (selRow >= 0 && selRow < int(rows.size()) && selCol >= 0 &&
+        selCol < int(rows[size_t(selRow)].items.size()))
+        c.openSelected();
 }
 
 void CommandsPart::showRowCommandInSearchBar(const QStringList& parts) {
     if (parts.isEmpty())
         return;
-    auto& c = ctl();
-    if (auto* label = qobject_cast<SearchTextLabel*>(c.searchLabel)) {
+    if (auto* label = qobject_cast<SearchTextLabel*>(m_needs.searchLabel())) {
         const QString prefix = L(QStringLiteral("New row: "));
         const QString drawn = prefix + L(parts.join(QStringLiteral(", ")));
         const std::vector<SearchTextLabel::Span> spans{
@@ -155,10 +153,9 @@ void CommandsPart::showRowCommandInSearchBar(const QStringList& parts) {
     for (const QString& part : parts)
         if (bestVoiceRowMatch(part, candidates))
             ++found;
-    if (c.searchCountLabel) {
-        c.searchCountLabel->setText(
-            L(filled(QStringLiteral("{0} of {1} found · Pause when done"),
-                     {QString::number(found), QString::number(parts.size())})));
-        qCDebug(voiceLog).noquote() << QStringLiteral("count ") + c.searchCountLabel->text();
+    if (QLabel* count = m_needs.searchCountLabel()) {
+        count->setText(L(filled(QStringLiteral("{0} of {1} found · Pause when done"),
+                                {QString::number(found), QString::number(parts.size())})));
+        qCDebug(voiceLog).noquote() << QStringLiteral("count ") + count->text();
     }
 }

@@ -10,7 +10,7 @@ QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController()
     : StartupPart(m_startupNeeds), DialogsPart(m_dialogsNeeds), ViewPart(m_viewNeeds),
-      SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
+      CommandsPart(m_commandsNeeds), SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
       RecentPart(static_cast<RecentNeeds&>(*this)),
       WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), SettingsPart(m_settingsNeeds),
       AssistantPart(m_assistantNeeds), InstallPart(m_installNeeds) {

@@ -7,6 +7,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/AppNeedsMet.h"
 #include "controller/AssistantNeedsMet.h"
+#include "controller/CommandsNeedsMet.h"
 #include "controller/InstallNeedsMet.h"
 #include "controller/PanelPart.h"
 #include "controller/SearchNeedsMet.h"
@@ -238,6 +239,7 @@ private:
     SettingsNeedsMet m_settingsNeeds{*this};
     InstallNeedsMet m_installNeeds{*this};
     ViewNeedsMet m_viewNeeds{*this};
+    CommandsNeedsMet m_commandsNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;

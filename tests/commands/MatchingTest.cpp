@@ -1,4 +1,4 @@
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ TEST(Matching, unquotedTakesTheTextInsideQuotes) {
 }
 
 struct Tiles : ::testing::Test {
-    QuillomarController c;
+    test::FakeCommands c;
     void lay(std::initializer_list<std::vector<const char*>> rows) {
         c.rows.clear();
         for (const auto& names : rows) {

@@ -1,10 +1,9 @@
 // Rows, workspaces and row colours named in words, over rows and workspaces
 // the test makes.
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "language/Languages.h"
 #include "model/CustomTab.h"
-#include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/Workspace.h"
 
@@ -160,16 +159,15 @@ TEST(RowColorNames, readsEnglishAndFrenchColourWords) {
     EXPECT_EQ(CommandsPart::rowColorName(QStringLiteral("Blue")), named("Blue"));
 }
 
-TEST(Names, readTheControllersRowsAndWorkspacesAndChangeNothing) {
-    QuillomarController c;
-    c.customTabs = rowsNamed({"Notes", "Mail"});
-    c.workspaces = workspacesNamed({"Work", "Home"});
-    const auto storedBefore = platform::SettingsStore::standard().object(c.tabsKey);
+TEST(Names, readTheStoredRowsAndWorkspacesAndChangeNothing) {
+    test::FakeCommands c;
+    c.stored = rowsNamed({"Notes", "Mail"});
+    c.spaces = workspacesNamed({"Work", "Home"});
     EXPECT_EQ(c.customIndexForRowNamed(QStringLiteral("the mail row")), 1);
     EXPECT_EQ(c.workspaceIDNamed(QStringLiteral("home workspace")), QStringLiteral("id-Home"));
-    EXPECT_EQ(c.customTabs.size(), 2u);
-    EXPECT_EQ(c.customTabs[1].name, QStringLiteral("Mail"));
-    EXPECT_EQ(platform::SettingsStore::standard().object(c.tabsKey), storedBefore);
+    EXPECT_EQ(c.stored.size(), 2u);
+    EXPECT_EQ(c.stored[1].name, QStringLiteral("Mail"));
+    EXPECT_EQ(c.calls, QStringList()) << "nothing stored, no undo step";
 }
 
 TEST(Names, hostileNamesAndWords) {

@@ -1,8 +1,8 @@
 // The quick answer and the settings pane read from the search text, in
 // English and French, and what Return does with them.
 #include "commands/Calculator.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "commands/FrenchCommands.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/SettingsPanes.h"
 #include "support/FakePasteboard.h"
@@ -205,20 +205,24 @@ TEST(Panes, aRowWithoutAPanelHereSuggestsNothing) {
 
 // Return with what the pass read, on made-up rows that the texts do not match.
 struct ReturnKey : ::testing::Test {
-    QuillomarController c;
+    test::FakeCommands c;
+    QLabel count;
     test::FakePasteboard pasteboard;
     NumberLocaleOverride locale{QStringLiteral("en_US")};
 
     void SetUp() override {
-        c.buildPanel();
+        c.count = &count;
+        // The status line follows each pass, as the panel has it follow.
+        c.watchSearch([this](const CommandsPart::SearchReading& r) { c.setStatus(r.status); });
         c.rows = {SwitcherRow("Work", {{.name = "Notes"}}, 0)};
-        c.show();
+        c.showing = true;
     }
     void type(const QString& text) {
         c.setSearchText(text);
         c.applySearch(false);
     }
-    QString status() const { return c.searchCountLabel->text(); }
+    QString status() const { return count.text(); }
+    bool steppedAside() const { return c.calls.contains(QStringLiteral("stepPanelAside")); }
 };
 
 TEST_F(ReturnKey, copiesTheQuickAnswerAndKeepsThePanel) {
@@ -227,7 +231,7 @@ TEST_F(ReturnKey, copiesTheQuickAnswerAndKeepsThePanel) {
     c.returnPressed();
     EXPECT_EQ(pasteboard.text, QStringLiteral("3600"));
     EXPECT_EQ(status(), QStringLiteral("Copied 3600 ✓"));
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_FALSE(steppedAside());
     EXPECT_EQ(c.searchText(), QStringLiteral("1200*3"));
     EXPECT_TRUE(test::env().launcher->started.empty());
     EXPECT_EQ(CommandsPart::recentSearches().value(0), QStringLiteral("1200*3"));
@@ -250,7 +254,7 @@ TEST_F(ReturnKey, opensTheSuggestedPaneAfterSteppingAside) {
     type(QStringLiteral("open keyboard settings"));
     EXPECT_EQ(status(), QStringLiteral("Return opens Keyboard settings"));
     c.returnPressed();
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_TRUE(steppedAside());
     ASSERT_EQ(test::env().launcher->opened.size(), 1u);
     EXPECT_EQ(
         test::env().launcher->opened[0],
@@ -267,7 +271,7 @@ TEST_F(ReturnKey, startsTheDesktopsSettingsProgramWithThePanel) {
     platform::Places::setCurrent(places);
     type(QStringLiteral("ouvre clavier"));
     c.returnPressed();
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_TRUE(steppedAside());
     EXPECT_TRUE(test::env().launcher->opened.empty());
     ASSERT_EQ(test::env().launcher->started.size(), 1u);
     EXPECT_EQ(test::env().launcher->started[0].program, QStringLiteral("gnome-control-center"));

@@ -1,7 +1,7 @@
 // Commands that hide, show, shrink or expand rows, read into plans over rows
 // the test stores, in English and in French.
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "language/Languages.h"
 #include "model/CustomTab.h"
 #include "support/TestEnvironment.h"
@@ -84,8 +84,8 @@ TEST(RowVisibility, readsCommandsIntoPlans) {
     };
     for (const Case& k : cases) {
         LanguageOverride language{QString::fromLatin1(k.language)};
-        QuillomarController c;
-        c.customTabs = k.rows;
+        test::FakeCommands c;
+        c.stored = k.rows;
         const std::optional<AIPlan> plan = c.rowVisibilityPlan(k.text);
         SCOPED_TRACE(k.text.toStdString());
         ASSERT_EQ(plan.has_value(), k.plan.has_value());
@@ -108,8 +108,8 @@ TEST(RowVisibility, theActionsOfRows) {
 
 // Hostile texts: long, marks piled up, lone surrogates, right-to-left.
 TEST(RowVisibility, oddTextsReadNothingAndEnd) {
-    QuillomarController c;
-    c.customTabs = {row(QStringLiteral("بريد")), row(QString(1000, u'x'))};
+    test::FakeCommands c;
+    c.stored = {row(QStringLiteral("بريد")), row(QString(1000, u'x'))};
     const QString lone = QString(QChar(0xD800));
     const std::vector<QString> texts{
         QStringLiteral("hide ") + QString(1 << 20, u'x'),

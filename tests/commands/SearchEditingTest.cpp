@@ -1,7 +1,7 @@
 // The search field's editing model: typing, deleting, caret moves, the
-// composing text and the edit commands, on the controller without a window.
+// composing text and the edit commands, on the part alone without a window.
+#include "commands/FakeCommandsNeeds.h"
 #include "commands/SearchFieldState.h"
-#include "controller/QuillomarController.h"
 #include "platform/TextRules.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
@@ -13,7 +13,7 @@ namespace {
 
 using test::field;
 using test::setField;
-using Op = std::function<void(QuillomarController&)>;
+using Op = std::function<void(test::FakeCommands&)>;
 
 struct Edit {
     const char* what;
@@ -21,22 +21,24 @@ struct Edit {
     Op op;
     QString after;
     int beeps = 0;
+    // The panel is asked to clear the field and keep the bar.
+    bool clears = false;
 };
 
 Op type(const QString& t) {
-    return [t](QuillomarController& c) { c.typeSearch(t); };
+    return [t](test::FakeCommands& c) { c.typeSearch(t); };
 }
 Op backspace() {
-    return [](QuillomarController& c) { c.deleteSearchCharacter(); };
+    return [](test::FakeCommands& c) { c.deleteSearchCharacter(); };
 }
 Op forwardDelete() {
-    return [](QuillomarController& c) { c.deleteSearchCharacterForward(); };
+    return [](test::FakeCommands& c) { c.deleteSearchCharacterForward(); };
 }
 Op caret(int d, bool word = false, bool edge = false, bool extend = false) {
-    return [=](QuillomarController& c) { c.moveSearchCaret(d, word, edge, extend); };
+    return [=](test::FakeCommands& c) { c.moveSearchCaret(d, word, edge, extend); };
 }
 Op then(Op a, Op b) {
-    return [a, b](QuillomarController& c) {
+    return [a, b](test::FakeCommands& c) {
         a(c);
         b(c);
     };
@@ -45,12 +47,13 @@ Op then(Op a, Op b) {
 void runEdits(const std::vector<Edit>& edits) {
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.what);
-        QuillomarController c;
+        test::FakeCommands c;
         test::BeepCounter beeps;
         setField(c, e.before);
         e.op(c);
         EXPECT_EQ(field(c), e.after);
         EXPECT_EQ(beeps.count, e.beeps);
+        EXPECT_EQ(c.calls.contains("clearSearch true"), e.clears);
         // A caret at the end is kept as none, so later appends move it along.
         if (c.searchCaret) {
             EXPECT_LT(*c.searchCaret, text::graphemeCount(c.searchText()));
@@ -88,11 +91,12 @@ TEST(SearchEditing, deletingRemovesWholeCharacters) {
          u"a\U0001F468\u200D\U0001F469\u200D\U0001F467|"_qs, backspace(), "a|"},
         {"Backspace removes a flag", u"\U0001F1EB\U0001F1F7|"_qs, backspace(), "|"},
         {"Backspace over a selection", "a^bc|d", backspace(), "a|d"},
-        {"Backspace over select-all empties", "*abc|", backspace(), "|"},
+        {"Backspace over select-all has the field cleared", "*abc|", backspace(), "*abc|", 0, true},
         {"Delete in the middle", "a|bc", forwardDelete(), "a|c"},
         {"Delete before the last character", "ab|c", forwardDelete(), "ab|"},
         {"Delete at the end beeps", "abc|", forwardDelete(), "abc|", 1},
-        {"Delete over select-all empties", "*abc|", forwardDelete(), "|"},
+        {"Delete over select-all has the field cleared", "*abc|", forwardDelete(), "*abc|", 0,
+         true},
         {"Delete over a selection", "a|bc^d", forwardDelete(), "a|d"},
         {"nothing while not searching", "|", then(backspace(), forwardDelete()), "|"},
     });
@@ -130,37 +134,38 @@ TEST(SearchEditing, caretMovesByCharacterWordEdgeAndSelection) {
 }
 
 TEST(SearchEditing, assigningTheTextRunsTheChangeHook) {
-    QuillomarController c;
+    test::FakeCommands c;
     c.setSearchText("report");
     c.searchCaret = 2;
     c.searchAnchor = 4;
     c.historyIndex = 1;
-    c.aiPending = AIPlan{.action = AIPlan::Action::hideRow, .targetRow = "Work"};
-    c.aiThinking = true;
-    c.aiTask = AssistantPart::AITask{};
+    AssistantState& ai = c.assistant;
+    ai.aiPending = AIPlan{.action = AIPlan::Action::hideRow, .targetRow = "Work"};
+    ai.aiThinking = true;
+    ai.aiTask = AssistantState::AITask{};
 
     // The same text again: caret and anchor go, the assistant's state stays.
     c.setSearchText("report");
     EXPECT_FALSE(c.searchCaret);
     EXPECT_FALSE(c.searchAnchor);
     EXPECT_FALSE(c.historyIndex);
-    EXPECT_TRUE(c.aiPending);
-    EXPECT_TRUE(c.aiThinking);
-    EXPECT_FALSE(c.aiTask->isCancelled());
+    EXPECT_TRUE(ai.aiPending);
+    EXPECT_TRUE(ai.aiThinking);
+    EXPECT_FALSE(ai.aiTask->isCancelled());
 
     // Another text: the plan goes, thinking stops, the task is cancelled but kept.
     c.recallingSearch = true;
     c.historyIndex = 2;
     c.setSearchText("reports");
-    EXPECT_FALSE(c.aiPending);
-    EXPECT_FALSE(c.aiThinking);
-    ASSERT_TRUE(c.aiTask);
-    EXPECT_TRUE(c.aiTask->isCancelled());
+    EXPECT_FALSE(ai.aiPending);
+    EXPECT_FALSE(ai.aiThinking);
+    ASSERT_TRUE(ai.aiTask);
+    EXPECT_TRUE(ai.aiTask->isCancelled());
     EXPECT_EQ(c.historyIndex, 2); // a recall keeps its place
 }
 
 TEST(SearchEditing, theTextKeepsAtMostAThousandCharacters) {
-    QuillomarController c;
+    test::FakeCommands c;
     test::BeepCounter beeps;
     const QString nineNinetyNine(999, u'a');
     c.setSearchText(nineNinetyNine);
@@ -201,7 +206,7 @@ TEST(SearchEditing, theTextKeepsAtMostAThousandCharacters) {
 }
 
 TEST(SearchEditing, composingTextIsShownButNeverTyped) {
-    QuillomarController c;
+    test::FakeCommands c;
     setField(c, "ab|");
     c.setMarkedSearchText(u"\u304b\u0007"_qs);
     EXPECT_EQ(c.searchMarked, u"\u304b"_qs);
@@ -225,6 +230,8 @@ TEST(SearchEditing, copyCutAndPasteGoThroughThePasteboard) {
         QString after;
         std::optional<QString> boardAfter;
         int beeps = 0;
+        // The panel is asked to clear the field and keep the bar.
+        bool clears = false;
     };
     const Case cases[] = {
         {"copy with a caret copies all", "ab|c", &CommandsPart::copySearch, {}, "ab|c", "abc"},
@@ -237,7 +244,14 @@ TEST(SearchEditing, copyCutAndPasteGoThroughThePasteboard) {
          "b\u0301c"},
         {"copy without a search beeps", "|", &CommandsPart::copySearch, "old", "|", "old", 1},
         {"cut a partial selection", "a^bc|d", &CommandsPart::cutSearch, {}, "a|d", "bc"},
-        {"cut with a caret clears all", "ab|c", &CommandsPart::cutSearch, {}, "|", "abc"},
+        {"cut with a caret copies all and has the field cleared",
+         "ab|c",
+         &CommandsPart::cutSearch,
+         {},
+         "ab|c",
+         "abc",
+         0,
+         true},
         {"cut without a search beeps", "|", &CommandsPart::cutSearch, {}, "|", {}, 1},
         {"paste at the caret", "a|d", &CommandsPart::pasteIntoSearch, "bc", "abc|d", "bc"},
         {"paste over a selection", "a^bc|d", &CommandsPart::pasteIntoSearch, "X", "aX|d", "X"},
@@ -257,7 +271,7 @@ TEST(SearchEditing, copyCutAndPasteGoThroughThePasteboard) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        QuillomarController c;
+        test::FakeCommands c;
         test::FakePasteboard board;
         test::BeepCounter beeps;
         board.text = k.board;
@@ -266,24 +280,24 @@ TEST(SearchEditing, copyCutAndPasteGoThroughThePasteboard) {
         EXPECT_EQ(field(c), k.after);
         EXPECT_EQ(board.text, k.boardAfter);
         EXPECT_EQ(beeps.count, k.beeps);
+        EXPECT_EQ(c.calls.contains("clearSearch true"), k.clears);
     }
 
     // A long paste types its first 200 characters, in one pass.
-    QuillomarController c;
+    test::FakeCommands c;
     test::FakePasteboard board;
     board.text = QString(10000, u'w');
     c.pasteIntoSearch();
     EXPECT_EQ(c.searchText(), QString(200, u'w'));
-    EXPECT_TRUE(c.searchBarKept || c.isSearching());
 }
 
 TEST(SearchEditing, selectAllAndFind) {
-    QuillomarController c;
+    test::FakeCommands c;
     c.selectAllSearch(); // nothing to select
     EXPECT_FALSE(c.searchAllSelected);
-    c.findCommand(); // opens the empty bar
-    EXPECT_TRUE(c.showsSearchBar());
-    EXPECT_FALSE(c.isSearching());
+    c.findCommand(); // has the panel open the empty bar
+    EXPECT_EQ(c.calls.count("openSearchBar"), 1);
+    EXPECT_TRUE(c.searchText().isEmpty());
     c.typeSearch("ab");
     c.findCommand(); // in a shown bar it selects all
     EXPECT_TRUE(c.searchAllSelected);

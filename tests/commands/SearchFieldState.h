@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/QuillomarController.h"
+#include "commands/CommandsPart.h"
 #include "platform/TextRules.h"
 
 #include <QString>
@@ -10,7 +10,7 @@
 // the caret after "c" and the anchor after "b".
 namespace test {
 
-inline void setField(QuillomarController& c, const QString& state) {
+inline void setField(CommandsPart& c, const QString& state) {
     QString plain;
     std::optional<int> caret;
     std::optional<int> anchor;
@@ -33,7 +33,7 @@ inline void setField(QuillomarController& c, const QString& state) {
     c.searchAllSelected = all;
 }
 
-inline QString field(const QuillomarController& c) {
+inline QString field(const CommandsPart& c) {
     const auto chars = text::graphemes(c.searchText());
     const int caret = c.caretPosition();
     QString out = c.searchAllSelected ? QStringLiteral("*") : QString();

@@ -1,6 +1,6 @@
 // The search history: remembering, reading the stored list defensively and
 // walking it with Up and Down.
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -18,7 +18,7 @@ QVariantList stored() {
 }
 
 TEST(SearchHistory, remembersTrimmedTextsNewestFirstWithoutCaseDuplicates) {
-    QuillomarController c;
+    test::FakeCommands c;
     c.rememberSearch("  Mail  ");
     c.rememberSearch("x");                // one character: not remembered
     c.rememberSearch(QString(201, u'a')); // too long
@@ -67,7 +67,7 @@ TEST(SearchHistory, aBadStoredEntryCostsOnlyItself) {
         EXPECT_EQ(CommandsPart::recentSearches(), k.read);
 
         // Reading and walking change nothing stored.
-        QuillomarController c;
+        test::FakeCommands c;
         c.searchBarKept = true;
         c.recallSearch(true);
         c.recallSearch(false);
@@ -85,11 +85,14 @@ TEST(SearchHistory, aBadStoredEntryCostsOnlyItself) {
 }
 
 TEST(SearchHistory, upAndDownWalkTheHistoryWhileTheBarIsOpen) {
-    QuillomarController c;
-    c.buildPanel();
+    test::FakeCommands c;
+    QLabel count;
+    c.count = &count;
+    // The status line follows each pass, as the panel has it follow.
+    c.watchSearch([&c](const CommandsPart::SearchReading& r) { c.setStatus(r.status); });
     for (const char* text : {"oldest", "middle", "newest"})
         c.rememberSearch(text);
-    const auto status = [&] { return c.searchCountLabel->text(); };
+    const auto status = [&] { return count.text(); };
 
     // Hidden bar: the selection moves instead.
     EXPECT_FALSE(c.recallSearch(true));
@@ -111,7 +114,7 @@ TEST(SearchHistory, upAndDownWalkTheHistoryWhileTheBarIsOpen) {
     EXPECT_EQ(c.searchText(), "newest");
     EXPECT_TRUE(c.recallSearch(false)); // past the newest: empty, bar open
     EXPECT_TRUE(c.searchText().isEmpty());
-    EXPECT_TRUE(c.showsSearchBar());
+    EXPECT_TRUE(c.searchBarKept);
     EXPECT_EQ(status(), "PRESS ESC KEY TO CLOSE SEARCH BAR");
     EXPECT_TRUE(c.recallSearch(false)); // Down never moves the tiles here
 
@@ -125,7 +128,7 @@ TEST(SearchHistory, upAndDownWalkTheHistoryWhileTheBarIsOpen) {
 
     // An empty history never takes the keys.
     store().remove(CommandsPart::recentSearchesKey);
-    c.clearSearch(true);
+    c.setSearchText(QString());
     EXPECT_FALSE(c.recallSearch(true));
     EXPECT_FALSE(c.recallSearch(false));
 }

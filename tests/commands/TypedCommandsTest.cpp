@@ -1,16 +1,12 @@
-// Typed open and find commands, their French forms, the application an open
-// command names, and opening it; over a catalogue the test sets and the fake
-// launcher, running applications and clock.
+// Typed open and find commands, their French forms and the application an
+// open command names, over a catalogue the test sets.
 #include "commands/CommandsPart.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "commands/FrenchCommands.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/ApplicationCatalogue.h"
-#include "platform/Places.h"
 #include "support/TestEnvironment.h"
 
-#include <QDir>
-#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,7 +133,7 @@ platform::InstalledApp installed(const QString& name, const QStringList& types =
 }
 
 struct Typed : ::testing::Test {
-    QuillomarController c;
+    test::FakeCommands c;
     test::FakeApplicationCatalogue& catalogue = *test::env().applications;
     void SetUp() override {
         catalogue.set(platform::Catalogue({installed("Safari"), installed("FaceTime"),
@@ -187,89 +183,13 @@ TEST_F(Typed, namesResolveToTheBestApplicationBeginningWithThem) {
 }
 
 TEST_F(Typed, theHintForTheAssistantInEitherLanguage) {
-    c.aiThinking = true;
+    c.assistant.aiThinking = true;
     EXPECT_EQ(c.aiLabel(), "✨ Thinking…");
-    c.aiThinking = false;
+    c.assistant.aiThinking = false;
     EXPECT_EQ(c.aiLabel(), "✨ Return asks Quillomar AI");
     const LanguageOverride french(QStringLiteral("fr"));
-    c.aiThinking = true;
+    c.assistant.aiThinking = true;
     EXPECT_EQ(L(c.aiLabel()), "✨ Réflexion…");
-}
-
-// Opening what a command names, on this desktop's places.
-struct Opening : ::testing::Test {
-    QuillomarController c;
-    test::FakeLauncher& launcher = *test::env().launcher;
-    QString clock;
-    void SetUp() override {
-        platform::Places::setCurrent(platform::Places::linuxDesktop());
-        clock = test::writeFile(".local/share/applications/clock.desktop",
-                                "[Desktop Entry]\nType=Application\nName=Clock\nExec=xclock\n");
-        c.runWindowWork = [](QuillomarController::WindowWork work) {
-            work.then(work.look(*test::env().windows));
-        };
-        c.buildPanel();
-        c.show();
-    }
-    void type(const QString& text) {
-        c.setSearchText(text);
-        c.applySearch(false);
-    }
-};
-
-TEST_F(Opening, launchesOpensOrBringsForward) {
-    c.openFound(QUrl::fromLocalFile(clock));
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_FALSE(c.isPanelVisible());
-
-    c.show();
-    const QString folder = test::env().home + "/Projects";
-    QDir().mkpath(folder);
-    c.openFound(QUrl::fromLocalFile(folder));
-    EXPECT_EQ(launcher.opened, std::vector<QUrl>{QUrl::fromLocalFile(folder)});
-    EXPECT_FALSE(c.isPanelVisible());
-
-    // Running: brought forward; the hand-off steps aside once it is in front.
-    c.show();
-    test::env().runningApplications->apps = {
-        {.pid = 77, .bundleIdentifier = "clock.desktop", .bundlePath = clock}};
-    test::FakeWindowService::Window w;
-    w.pid = 77;
-    test::env().windows->addWindow(1, w);
-    c.openFound(QUrl::fromLocalFile(clock));
-    EXPECT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(test::env().windows->activations, std::vector<platform::WindowId>{1});
-    EXPECT_TRUE(c.handingOff);
-    EXPECT_TRUE(c.isPanelVisible());
-    c.handOffTimer.cancel();
-}
-
-TEST_F(Opening, returnOpensTheNamedApplicationUnlessATileIsSelected) {
-    type("open clo");
-    EXPECT_EQ(c.searchCountLabel->text(), "Return opens Clock");
-    c.returnPressed();
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_FALSE(c.isPanelVisible());
-
-    c.show();
-    const QString notes = test::writeFile("docs/clock notes.txt", "x");
-    c.rows = {
-        SwitcherRow("Work", {{.name = "Clock notes", .filePath = notes, .pinnedPath = notes}}, 0)};
-    type("open clo");
-    ASSERT_EQ(c.selRow, 0);
-    c.returnPressed();
-    EXPECT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.opened, std::vector<QUrl>{QUrl::fromLocalFile(notes)});
-}
-
-TEST_F(Opening, aNewCatalogueReadsARunningSearchAgain) {
-    c.watchInstalledApps();
-    auto& catalogue = *test::env().applications;
-    catalogue.set(platform::Catalogue());
-    type("open clo");
-    EXPECT_NE(c.searchCountLabel->text(), "Return opens Clock");
-    catalogue.set(std::nullopt); // the folders again, with the clock
-    EXPECT_EQ(c.searchCountLabel->text(), "Return opens Clock");
 }
 
 } // namespace

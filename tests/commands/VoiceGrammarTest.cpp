@@ -1,5 +1,5 @@
 // The spoken grammars: new rows of named items, and open commands.
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "language/Languages.h"
 #include "support/TestEnvironment.h"
 
@@ -71,7 +71,7 @@ TEST(VoiceTarget, takesTheWordsAfterTheLatestVerb) {
 }
 
 struct VoiceParts : ::testing::Test {
-    QuillomarController c;
+    test::FakeCommands c;
     void SetUp() override {
         c.rows = {SwitcherRow("Apps",
                               {{.name = "Salt and Pepper", .pinnedPath = "/apps/salt"},

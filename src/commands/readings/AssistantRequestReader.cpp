@@ -4,7 +4,7 @@
 
 #include "assistant/AssistantPart.h"
 #include "assistant/AssistantWords.h"
-#include "controller/QuillomarController.h"
+#include "commands/CommandsNeeds.h"
 #include "language/Languages.h"
 #include "platform/LanguageModel.h"
 
@@ -17,12 +17,12 @@ bool CommandsPart::looksLikeAIRequest(const QString& text) {
 }
 
 QString CommandsPart::aiLabel() const {
-    const auto& c = ctl();
-    if (c.aiThinking)
+    const AssistantState& assistant = m_needs.assistantState();
+    if (assistant.aiThinking)
         return QStringLiteral("✨ Thinking…");
-    if (!c.aiPending)
+    if (!assistant.aiPending)
         return L(QStringLiteral("✨ Return asks Quillomar AI"));
-    return QStringLiteral("✨ ") + assistantWords::aiQuestion(*c.aiPending) + u' ' +
+    return QStringLiteral("✨ ") + assistantWords::aiQuestion(*assistant.aiPending) + u' ' +
            L(QStringLiteral("· Return does it"));
 }
 
