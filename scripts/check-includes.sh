@@ -20,14 +20,20 @@ composition=(
 controller_users=(
     src/app/
     src/commands/
-    src/rows/
     src/tiles/
     tests/app/
     tests/commands/
     tests/language/LanguagesMenuTest.cpp
     tests/model/UndoTest.cpp
     tests/platform/linux/ProcessTest.cpp
-    tests/rows/
+    tests/rows/AddItemsTest.cpp
+    tests/rows/AddRowsTest.cpp
+    tests/rows/DuplicateRowsTest.cpp
+    tests/rows/NewRowsTest.cpp
+    tests/rows/RowCommandsTest.cpp
+    tests/rows/RowEditingSupport.h
+    tests/rows/RowLinesTest.cpp
+    tests/rows/RowMovesTest.cpp
     tests/search/FoundListTest.cpp
     tests/search/FoundReadingTest.cpp
     tests/search/LookUpTest.cpp

@@ -8,6 +8,7 @@
 #include "controller/AssistantNeedsMet.h"
 #include "controller/InstallNeedsMet.h"
 #include "controller/PanelPart.h"
+#include "controller/RowsNeedsMet.h"
 #include "controller/SearchNeedsMet.h"
 #include "controller/SettingsNeedsMet.h"
 #include "controller/SummonNeedsMet.h"
@@ -237,6 +238,7 @@ private:
     SettingsNeedsMet m_settingsNeeds{*this};
     InstallNeedsMet m_installNeeds{*this};
     ViewNeedsMet m_viewNeeds{*this};
+    RowsNeedsMet m_rowsNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;
