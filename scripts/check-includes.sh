@@ -18,7 +18,6 @@ composition=(
 )
 # Folders whose code still reaches the others through the whole controller.
 controller_users=(
-    src/rows/
     src/tiles/
     tests/commands/ApplySearchTest.cpp
     tests/commands/OpenersTest.cpp
@@ -29,7 +28,11 @@ controller_users=(
     tests/commands/VoiceMeasuredTest.cpp
     tests/commands/VoiceSupport.h
     tests/platform/linux/ProcessTest.cpp
-    tests/rows/
+    tests/rows/AddItemsTest.cpp
+    tests/rows/AddRowsTest.cpp
+    tests/rows/DuplicateRowsTest.cpp
+    tests/rows/NewRowsTest.cpp
+    tests/rows/RowEditingSupport.h
     tests/search/FoundListTest.cpp
     tests/search/FoundReadingTest.cpp
     tests/search/LookUpTest.cpp

@@ -10,8 +10,8 @@ QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController()
     : StartupPart(m_startupNeeds), DialogsPart(m_dialogsNeeds), ViewPart(m_viewNeeds),
-      CommandsPart(m_commandsNeeds), SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
-      RecentPart(static_cast<RecentNeeds&>(*this)),
+      SummonPart(m_summonNeeds), RowEditingPart(m_rowsNeeds), CommandsPart(m_commandsNeeds),
+      SearchPart(m_searchNeeds), RecentPart(static_cast<RecentNeeds&>(*this)),
       WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), SettingsPart(m_settingsNeeds),
       AssistantPart(m_assistantNeeds), InstallPart(m_installNeeds) {
     watchSearch([this](const SearchReading&) { followSearch(); });

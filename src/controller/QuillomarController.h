@@ -10,6 +10,7 @@
 #include "controller/CommandsNeedsMet.h"
 #include "controller/InstallNeedsMet.h"
 #include "controller/PanelPart.h"
+#include "controller/RowsNeedsMet.h"
 #include "controller/SearchNeedsMet.h"
 #include "controller/SettingsNeedsMet.h"
 #include "controller/SummonNeedsMet.h"
@@ -240,6 +241,7 @@ private:
     InstallNeedsMet m_installNeeds{*this};
     ViewNeedsMet m_viewNeeds{*this};
     CommandsNeedsMet m_commandsNeeds{*this};
+    RowsNeedsMet m_rowsNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;

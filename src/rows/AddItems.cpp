@@ -1,9 +1,11 @@
 // Adding items to a row: the open panel for the add tile, and the website
 // dialog that asks for one web address at a time.
-#include "controller/QuillomarController.h"
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"
+#include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
+#include "tiles/TilesPart.h"
 
 #include <QDir>
 #include <QSet>
@@ -63,17 +65,16 @@ std::optional<QString> RowEditingPart::webLinkEntry(const QString& typed) {
 }
 
 void RowEditingPart::addItems(int custom) {
-    auto& c = ctl();
     const std::optional<StoredRowRef> ref = storedRowRef(custom);
     if (!ref)
         return;
-    const CustomTab& tab = c.customTabs[size_t(custom)];
+    const CustomTab& tab = m_needs.storedRows()[size_t(custom)];
     if (tab.websitesOnly.value_or(false)) {
         addWebsite(custom, false);
         return;
     }
-    c.dismiss();
-    c.bringToFront();
+    m_needs.putPanelAway();
+    m_needs.bringProgramForward();
     const bool folders = tab.foldersOnly.value_or(false);
     platform::FileChoice choice;
     choice.prompt = QStringLiteral("Add");
@@ -90,7 +91,7 @@ void RowEditingPart::addItems(int custom) {
     // nothing is added when it has gone.
     const std::optional<int> row = chosen ? resolve(*ref) : std::nullopt;
     if (row) {
-        QStringList& paths = c.customTabs[size_t(*row)].paths;
+        QStringList& paths = m_needs.rowsToChange()[size_t(*row)].paths;
         QSet<QString> present(paths.begin(), paths.end());
         for (const QString& path : *chosen) {
             if (path.isEmpty() || present.contains(path))
@@ -98,18 +99,17 @@ void RowEditingPart::addItems(int custom) {
             present.insert(path);
             paths.append(path);
         }
-        c.saveTabs();
+        m_needs.storeRows();
     }
-    c.show();
+    m_needs.showPanel();
 }
 
 void RowEditingPart::addWebsite(int custom, bool isNewRow) {
-    auto& c = ctl();
     std::optional<StoredRowRef> ref = storedRowRef(custom);
     if (!ref)
         return;
-    c.dismiss();
-    c.bringToFront();
+    m_needs.putPanelAway();
+    m_needs.bringProgramForward();
     QString note;
     QStringList buttons{QStringLiteral("Add"), QStringLiteral("Add Another"),
                         QStringLiteral("From Favorites…")};
@@ -135,16 +135,17 @@ void RowEditingPart::addWebsite(int custom, bool isNewRow) {
             break;
         ref->index = *row;
         if (isNewRow && answer == cancelNew) {
-            if (c.customTabs[size_t(*row)].paths.isEmpty()) {
-                c.customTabs.erase(c.customTabs.begin() + *row);
-                if (*row < c.runningPosition)
-                    --c.runningPosition;
-                c.saveTabs();
+            auto& tabs = m_needs.rowsToChange();
+            if (tabs[size_t(*row)].paths.isEmpty()) {
+                tabs.erase(tabs.begin() + *row);
+                if (*row < m_needs.runningRowPosition())
+                    m_needs.setRunningRowPosition(m_needs.runningRowPosition() - 1);
+                m_needs.storeRows();
             }
             break;
         }
         if (answer == fromFavorites) {
-            if (c.addFromFavorites(*row))
+            if (addFromFavorites(*row))
                 break;
             continue;
         }
@@ -160,15 +161,15 @@ void RowEditingPart::addWebsite(int custom, bool isNewRow) {
                    exampleHost + QStringLiteral(".");
             continue;
         }
-        c.rememberForUndo(QStringLiteral("Add Website"));
-        QStringList& paths = c.customTabs[size_t(*row)].paths;
+        m_needs.rememberRowEdit(QStringLiteral("Add Website"));
+        QStringList& paths = m_needs.rowsToChange()[size_t(*row)].paths;
         paths.removeAll(*entry);
         paths.append(*entry);
-        c.saveTabs();
+        m_needs.storeRows();
         if (answer == add)
             break;
-        note = QStringLiteral("Added ") + QuillomarController::webLinkName(*entry) +
+        note = QStringLiteral("Added ") + TilesPart::webLinkName(*entry) +
                QStringLiteral(". Type the next address.");
     }
-    c.show();
+    m_needs.showPanel();
 }

@@ -1,10 +1,12 @@
-#include "controller/QuillomarController.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
+#include "platform/DialogService.h"
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
 #include "tiles/TileKinds.h"
+#include "tiles/TilesPart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -199,7 +201,6 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
                                                const std::optional<QString>& fromHome,
                                                std::optional<int> into,
                                                const QHash<QString, RowPicker::Found>& examined) {
-    auto& c = ctl();
     QStringList leftOut;
     int itemCount = 0;
     const auto usable = [&](const QString& entry) -> std::optional<QString> {
@@ -215,10 +216,12 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
         return std::nullopt;
     };
 
-    c.rememberForUndo(rows.size() == 1 ? QStringLiteral("Add Row") : QStringLiteral("Add Rows"));
-    const bool intoRow = into && *into >= 0 && *into < static_cast<int>(c.customTabs.size());
+    m_needs.rememberRowEdit(rows.size() == 1 ? QStringLiteral("Add Row")
+                                             : QStringLiteral("Add Rows"));
+    auto& tabs = m_needs.rowsToChange();
+    const bool intoRow = into && *into >= 0 && *into < static_cast<int>(tabs.size());
     if (intoRow) {
-        CustomTab& target = c.customTabs[size_t(*into)];
+        CustomTab& target = tabs[size_t(*into)];
         for (const CustomTab& row : rows) {
             for (const QString& entry : row.paths) {
                 if (tiles::isSeparatorEntry(entry))
@@ -252,14 +255,14 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
             itemCount += static_cast<int>(
                 std::count_if(copy.paths.begin(), copy.paths.end(),
                               [](const QString& p) { return !tiles::isSeparatorEntry(p); }));
-            c.customTabs.push_back(std::move(copy));
+            tabs.push_back(std::move(copy));
         }
     }
-    c.saveTabs();
-    c.reloadEdited();
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 
     const QString undoHint =
-        QStringLiteral(". Changed your mind? Press ⌘Z in ") + QuillomarController::appName() + u'.';
+        QStringLiteral(". Changed your mind? Press ⌘Z in ") + m_needs.appName() + u'.';
     const QString sentence =
         intoRow ? QStringLiteral("Added %1 item%2").arg(itemCount).arg(plural(itemCount)) + undoHint
                 : QStringLiteral("Added %1 row%2 with %3 item%4")
@@ -286,9 +289,8 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
 void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
                                     const std::optional<QString>& fromHome, const QString& title,
                                     const QString& message) {
-    auto& c = ctl();
     QStringList destinations{L(QStringLiteral("As New Rows"))};
-    for (const CustomTab& tab : c.customTabs) {
+    for (const CustomTab& tab : m_needs.storedRows()) {
         const QString title = QStringLiteral("Into “") + tab.name + QStringLiteral("”");
         destinations << L(title);
     }
@@ -298,12 +300,13 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
     const auto picked = RowPicker::run(title, message, rows, examine, &pickerLabelOf, destinations,
                                        QStringLiteral("Add"));
     if (!picked || picked->rows.empty()) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
     const std::optional<int> into =
         picked->destination > 0 ? std::optional(picked->destination - 1) : std::nullopt;
     const Report report = addRows(picked->rows, fromHome, into, picked->examined);
-    c.runJugglerAlert(report.title, report.text, {QStringLiteral("OK")});
-    c.show();
+    platform::DialogService::shared().runJugglerAlert(report.title, report.text,
+                                                      {QStringLiteral("OK")});
+    m_needs.showPanel();
 }

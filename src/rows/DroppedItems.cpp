@@ -1,7 +1,8 @@
 // Entries dropped onto rows from other programs.
-#include "controller/QuillomarController.h"
 #include "rows/DragData.h"
 #include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
+#include "tiles/TileKinds.h"
 #include "tiles/TilesPart.h"
 
 #include <QDir>
@@ -49,12 +50,13 @@ QStringList RowEditingPart::droppedEntries(const QMimeData& data) {
 }
 
 int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
-    QuillomarController& c = ctl();
-    if (row < 0 || row >= int(c.rows.size()))
+    const auto& rows = m_needs.shownRows();
+    if (row < 0 || row >= int(rows.size()))
         return 0;
-    const SwitcherRow& target = c.rows[size_t(row)];
+    const SwitcherRow& target = rows[size_t(row)];
     const std::optional<int> custom = target.customIndex;
-    if (!target.hasAddTile() || !custom || *custom < 0 || *custom >= int(c.customTabs.size()))
+    if (!target.hasAddTile() || !custom || *custom < 0 ||
+        *custom >= int(m_needs.storedRows().size()))
         return 0;
 
     QStringList adding;
@@ -79,9 +81,9 @@ int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
     if (col >= 0 && col < int(target.items.size()))
         before = target.items[size_t(col)].pinnedPath;
 
-    c.rememberForUndo(adding.size() == 1 ? QStringLiteral("Add Item")
-                                         : QStringLiteral("Add Items"));
-    QStringList& paths = c.customTabs[size_t(*custom)].paths;
+    m_needs.rememberRowEdit(adding.size() == 1 ? QStringLiteral("Add Item")
+                                               : QStringLiteral("Add Items"));
+    QStringList& paths = m_needs.rowsToChange()[size_t(*custom)].paths;
     // Entries the row held already move to the drop place.
     paths.removeIf([&](const QString& p) { return seen.contains(p); });
     qsizetype at = before ? paths.indexOf(*before) : -1;
@@ -89,7 +91,7 @@ int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
         at = paths.size();
     paths = paths.first(at) + adding + paths.sliced(at);
     const int added = int(adding.size());
-    c.saveTabs();
-    c.reloadEdited();
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
     return added;
 }

@@ -1,5 +1,7 @@
 // Duplicating a row in place and copying it into another workspace.
-#include "controller/QuillomarController.h"
+#include "platform/DialogService.h"
+#include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
 #include "workspaces/WorkspaceStore.h"
 
 #include <QSet>
@@ -28,46 +30,46 @@ QString RowEditingPart::duplicateName(const QString& name, const std::vector<Cus
 }
 
 void RowEditingPart::duplicateRow(int customIndex) {
-    auto& c = ctl();
-    if (customIndex < 0 || customIndex >= int(c.customTabs.size()))
+    if (customIndex < 0 || customIndex >= int(m_needs.storedRows().size()))
         return;
-    c.rememberForUndo(QStringLiteral("Duplicate Row"));
-    CustomTab copy = standalone(c.customTabs[size_t(customIndex)]);
-    copy.name = duplicateName(copy.name, c.customTabs);
+    m_needs.rememberRowEdit(QStringLiteral("Duplicate Row"));
+    CustomTab copy = standalone(m_needs.storedRows()[size_t(customIndex)]);
+    copy.name = duplicateName(copy.name, m_needs.storedRows());
     pendingSlotRequest.reset();
     pendingRowSlot = rowSlot(customIndex, true);
-    c.addNewTab(std::move(copy));
-    c.saveTabs();
-    c.reloadEdited();
+    addNewTab(std::move(copy));
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }
 
 void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {
-    auto& c = ctl();
-    if (customIndex < 0 || customIndex >= int(c.customTabs.size()))
+    if (customIndex < 0 || customIndex >= int(m_needs.storedRows().size()))
         return;
     // The active workspace's stored rows are written over by the next save
     // of the live rows: a copy there would be lost while the alert said it
     // had worked.
-    if (workspaceID == c.activeWorkspaceID)
+    if (workspaceID == m_needs.activeWorkspace())
         return;
-    const auto found = std::find_if(c.workspaces.begin(), c.workspaces.end(),
+    std::vector<Workspace>& workspaces = m_needs.workspacesToChange();
+    const auto found = std::find_if(workspaces.begin(), workspaces.end(),
                                     [&](const Workspace& w) { return w.id == workspaceID; });
-    if (found == c.workspaces.end())
+    if (found == workspaces.end())
         return;
-    const size_t at = size_t(found - c.workspaces.begin());
-    c.saveTabs();
-    const CustomTab copy = standalone(c.customTabs[size_t(customIndex)]);
-    Workspace& into = c.workspaces[at];
+    const size_t at = size_t(found - workspaces.begin());
+    m_needs.storeRows();
+    const CustomTab copy = standalone(m_needs.storedRows()[size_t(customIndex)]);
+    Workspace& into = workspaces[at];
     into.tabs.push_back(copy);
     // A copy that could not be written waits in memory for the next save;
     // the user hears what any unsaved change tells, not "Row copied".
-    const bool written = WorkspaceStore::save(c.workspaces);
-    c.noteSaved(written);
+    const bool written = WorkspaceStore::save(workspaces);
+    m_needs.tellIfUnsaved(written);
     if (!written)
         return;
-    c.dismiss();
-    c.simpleAlert(QStringLiteral("Row copied"), QStringLiteral("“") + copy.name +
-                                                    QStringLiteral("” is now also in the “") +
-                                                    into.name + QStringLiteral("” workspace."));
-    c.show();
+    m_needs.putPanelAway();
+    platform::DialogService::shared().simpleAlert(QStringLiteral("Row copied"),
+                                                  QStringLiteral("“") + copy.name +
+                                                      QStringLiteral("” is now also in the “") +
+                                                      into.name + QStringLiteral("” workspace."));
+    m_needs.showPanel();
 }

@@ -1,11 +1,12 @@
 #include "rows/FavoritesPicker.h"
 
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Preferences.h"
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
 #include "rows/PickerWindow.h"
+#include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
 #include "widgets/FastScrollView.h"
 #include "widgets/NamePill.h"
 
@@ -354,7 +355,6 @@ void FavoritesPicker::updateButtons() {
 // ---- The controller's part -------------------------------------------------
 
 bool RowEditingPart::addFromFavorites(int row) {
-    auto& c = ctl();
     const std::optional<StoredRowRef> ref = storedRowRef(row);
     if (!ref)
         return false;
@@ -372,15 +372,15 @@ bool RowEditingPart::addFromFavorites(int row) {
     for (const auto& folder : *folders)
         joined << folder.links;
     QStringList kept;
-    const QStringList& present = c.customTabs[size_t(row)].paths;
+    const QStringList& present = m_needs.storedRows()[size_t(row)].paths;
     for (const QString& link : joined)
         if (!present.contains(link) && !kept.contains(link))
             kept << link;
     if (kept.isEmpty())
         return !joined.isEmpty();
-    c.rememberForUndo(QStringLiteral("Add Websites"));
-    c.customTabs[size_t(row)].paths << kept;
-    c.saveTabs();
+    m_needs.rememberRowEdit(QStringLiteral("Add Websites"));
+    m_needs.rowsToChange()[size_t(row)].paths << kept;
+    m_needs.storeRows();
     return true;
 }
 

@@ -1,10 +1,12 @@
 // New rows: the new-row menu, the name prompts, and where a new row lands.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Scheduler.h"
+#include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
 #include "widgets/Symbols.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -42,22 +44,21 @@ RowEditingPart::RowSlot RowEditingPart::rowSlot(const std::vector<CustomTab>& ta
 }
 
 RowEditingPart::RowSlot RowEditingPart::rowSlot(std::optional<int> nextTo, bool below) const {
-    const auto& c = ctl();
-    return rowSlot(c.customTabs, c.runningPosition, runningPairID(), nextTo, below);
+    return rowSlot(m_needs.storedRows(), m_needs.runningRowPosition(), runningPairID(), nextTo,
+                   below);
 }
 
 std::optional<RowEditingPart::StoredRowRef> RowEditingPart::storedRowRef(int customIndex) const {
-    const auto& c = ctl();
-    if (customIndex < 0 || customIndex >= int(c.customTabs.size()))
+    const auto& tabs = m_needs.storedRows();
+    if (customIndex < 0 || customIndex >= int(tabs.size()))
         return std::nullopt;
-    return StoredRowRef{customIndex, c.customTabs[size_t(customIndex)].name, c.activeWorkspaceID};
+    return StoredRowRef{customIndex, tabs[size_t(customIndex)].name, m_needs.activeWorkspace()};
 }
 
 std::optional<int> RowEditingPart::resolve(const StoredRowRef& ref) const {
-    const auto& c = ctl();
-    if (ref.workspace != c.activeWorkspaceID)
+    if (ref.workspace != m_needs.activeWorkspace())
         return std::nullopt;
-    const auto& tabs = c.customTabs;
+    const auto& tabs = m_needs.storedRows();
     if (ref.index >= 0 && ref.index < int(tabs.size()) && tabs[size_t(ref.index)].name == ref.name)
         return ref.index;
     std::optional<int> found;
@@ -88,50 +89,52 @@ bool RowEditingPart::settlePendingSlot() {
 }
 
 std::optional<int> RowEditingPart::addNewTab(CustomTab tab) {
-    auto& c = ctl();
     if (!settlePendingSlot())
         return std::nullopt;
     const std::optional<RowSlot> slot = std::exchange(pendingRowSlot, {});
-    const int n = int(c.customTabs.size());
+    auto& tabs = m_needs.rowsToChange();
+    const int n = int(tabs.size());
     if (!slot) {
-        c.customTabs.push_back(std::move(tab));
+        tabs.push_back(std::move(tab));
         return n;
     }
     const int k = std::clamp(slot->index, 0, n);
-    c.customTabs.insert(c.customTabs.begin() + k, std::move(tab));
-    if (k < c.runningPosition || (k == c.runningPosition && slot->beforeRunning))
-        ++c.runningPosition;
+    tabs.insert(tabs.begin() + k, std::move(tab));
+    const int running = m_needs.runningRowPosition();
+    if (k < running || (k == running && slot->beforeRunning))
+        m_needs.setRunningRowPosition(running + 1);
     return k;
 }
 
 // ---- The new-row menu ------------------------------------------------------
 
 std::vector<RowEditingPart::NewRowItem> RowEditingPart::newRowItems(bool prefixed) {
-    using C = QuillomarController;
+    using P = RowEditingPart;
     const auto title = [prefixed](const char* footer, const char* settings) {
         return QString::fromUtf8(prefixed ? footer : settings);
     };
     return {
         {title("New Row for Apps & Files…", "Row for Apps & Files…"), QStringLiteral("plus"),
-         [](C& c) { c.newPlainRowChosen(); }},
+         [](P& p) { p.newPlainRowChosen(); }},
         {title("New Folder Row…", "Folder Row…"), QStringLiteral("folder.badge.plus"),
-         [](C& c) { c.newFolderRowChosen(); }},
+         [](P& p) { p.newFolderRowChosen(); }},
         {title("New Row for Websites…", "Row for Websites…"), QStringLiteral("globe"),
-         [](C& c) { c.newWebsitesRowChosen(); }},
+         [](P& p) { p.newWebsitesRowChosen(); }},
         {title("New Row from Dock", "Row from Dock"), QStringLiteral("dock.rectangle"),
-         [](C& c) { c.newDockRowChosen(); }},
+         [](P& p) { p.newDockRowChosen(); }},
         {title("New Row for Hard Drives…", "Row for Hard Drives…"), QStringLiteral("externaldrive"),
-         [](C& c) { c.newDrivesRowChosen(); }},
+         [](P& p) { p.m_needs.newDrivesRowChosen(); }},
         {title("New Row for Running Apps and Hard Drives…",
                "Row for Running Apps and Hard Drives…"),
-         QStringLiteral("rectangle.split.2x1"), [](C& c) { c.newRunningAndDrivesRowChosen(); }},
+         QStringLiteral("rectangle.split.2x1"),
+         [](P& p) { p.m_needs.newRunningAndDrivesRowChosen(); }},
         {title("New Row for Recent Files…", "Row for Recent Files…"), QStringLiteral("clock"),
-         [](C& c) { c.newRecentFilesRowChosen(); }},
+         [](P& p) { p.newRecentFilesRowChosen(); }},
     };
 }
 
 void RowEditingPart::addNewRowItems(QMenu& menu, bool prefixed) {
-    QPointer<QuillomarController> weak(&ctl());
+    QPointer<QObject> owner(m_needs.owner());
     for (const NewRowItem& item : newRowItems(prefixed)) {
         QAction* action = menu.addAction(L(item.title));
         if (!prefixed)
@@ -140,9 +143,9 @@ void RowEditingPart::addNewRowItems(QMenu& menu, bool prefixed) {
         action->setEnabled(item.choose != nullptr);
         if (!item.choose)
             continue;
-        QObject::connect(action, &QAction::triggered, &menu, [weak, choose = item.choose] {
-            if (weak)
-                choose(*weak);
+        QObject::connect(action, &QAction::triggered, &menu, [this, owner, choose = item.choose] {
+            if (owner)
+                choose(*this);
         });
     }
 }
@@ -150,7 +153,6 @@ void RowEditingPart::addNewRowItems(QMenu& menu, bool prefixed) {
 void RowEditingPart::newRowClicked(QWidget* button) {
     if (!button)
         return;
-    auto& c = ctl();
     // Owned here, not by the button: a panel closed while the menu is open
     // must not delete it under exec.
     auto menu = std::make_unique<QMenu>();
@@ -158,133 +160,127 @@ void RowEditingPart::newRowClicked(QWidget* button) {
     // "&" stays a character, never a keyboard mark.
     for (QAction* action : menu->actions())
         action->setText(action->text().replace(u'&', QStringLiteral("&&")));
-    c.isShowingMenu = true;
+    m_needs.setShowingMenu(true);
     // Just below the button's bottom edge, as the menu's top-left corner.
     menu->exec(button->mapToGlobal(QPoint(0, button->height() + 4)));
-    QuillomarController* self = &c;
-    platform::mainQueue(self, [self] { self->isShowingMenu = false; });
+    platform::mainQueue(m_needs.owner(), [this] { m_needs.setShowingMenu(false); });
 }
 
 namespace {
 
-// Runs `op` on the controller once the menu that chose it has closed. A plain
-// function, not a pointer to a member: the operations live in base parts, and
-// the sanitizer's type check misreads calls through such pointers.
-void queued(QuillomarController& c, void (*op)(QuillomarController&)) {
-    QPointer<QuillomarController> weak(&c);
-    platform::mainQueue(&c, [weak, op] {
+// Runs `op` on the part once the menu that chose it has closed, unless its
+// owner has gone meanwhile. A plain function, not a pointer to a member: the
+// part is a base of the controller, and the sanitizer's type check misreads
+// calls through such pointers.
+void queued(QObject* owner, RowEditingPart& part, void (*op)(RowEditingPart&)) {
+    QPointer<QObject> weak(owner);
+    platform::mainQueue(owner, [weak, &part, op] {
         if (weak)
-            op(*weak);
+            op(part);
     });
 }
 
 } // namespace
 
 void RowEditingPart::newPlainRowChosen() {
-    queued(ctl(), [](QuillomarController& q) { q.newRow(); });
+    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.newRow(); });
 }
 
 void RowEditingPart::newFolderRowChosen() {
-    queued(ctl(), [](QuillomarController& q) { q.newFolderRow(); });
+    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.newFolderRow(); });
 }
 
 void RowEditingPart::newWebsitesRowChosen() {
-    queued(ctl(), [](QuillomarController& q) { q.newWebsitesRow(); });
+    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.newWebsitesRow(); });
 }
 
 void RowEditingPart::newDockRowChosen() {
-    queued(ctl(), [](QuillomarController& q) { q.newDockRow(); });
+    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.m_needs.newDockRow(); });
 }
 
 void RowEditingPart::newRecentFilesRowChosen() {
-    queued(ctl(), [](QuillomarController& q) { q.newRecentFilesRow(); });
+    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.newRecentFilesRow(); });
 }
 
 // ---- Making the rows -----------------------------------------------------------
 
 void RowEditingPart::newRow() {
-    auto& c = ctl();
     const auto name =
-        c.askForName(QStringLiteral("Name for the new row"), L(QStringLiteral("New Row")));
+        m_needs.askName(QStringLiteral("Name for the new row"), L(QStringLiteral("New Row")));
     if (!name) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
-    if (c.addNewTab(CustomTab{.name = *name, .paths = {}}))
-        c.saveTabs();
-    c.show();
+    if (addNewTab(CustomTab{.name = *name, .paths = {}}))
+        m_needs.storeRows();
+    m_needs.showPanel();
 }
 
 void RowEditingPart::newFolderRow() {
-    auto& c = ctl();
     // "Folders" and "Websites" stay English: they name the row, not the program.
     const auto name =
-        c.askForName(QStringLiteral("Name for the new folder row"), QStringLiteral("Folders"));
+        m_needs.askName(QStringLiteral("Name for the new folder row"), QStringLiteral("Folders"));
     const std::optional<int> row =
-        name ? c.addNewTab(CustomTab{.name = *name, .paths = {}, .foldersOnly = true})
-             : std::nullopt;
+        name ? addNewTab(CustomTab{.name = *name, .paths = {}, .foldersOnly = true}) : std::nullopt;
     if (!row) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
-    c.saveTabs();
-    c.addItems(*row);
+    m_needs.storeRows();
+    addItems(*row);
 }
 
 void RowEditingPart::newWebsitesRow() {
-    auto& c = ctl();
-    const auto name =
-        c.askForName(QStringLiteral("Name for the new websites row"), QStringLiteral("Websites"));
+    const auto name = m_needs.askName(QStringLiteral("Name for the new websites row"),
+                                      QStringLiteral("Websites"));
     const std::optional<int> row =
-        name ? c.addNewTab(CustomTab{.name = *name, .paths = {}, .websitesOnly = true})
+        name ? addNewTab(CustomTab{.name = *name, .paths = {}, .websitesOnly = true})
              : std::nullopt;
     if (!row) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
-    c.saveTabs();
-    c.addWebsite(*row, true);
+    m_needs.storeRows();
+    addWebsite(*row, true);
 }
 
 void RowEditingPart::newRecentFilesRow() {
-    auto& c = ctl();
-    const auto name = c.askForName(QStringLiteral("Name for the new recent files row"),
-                                   L(QStringLiteral("Recent Files")));
+    const auto name = m_needs.askName(QStringLiteral("Name for the new recent files row"),
+                                      L(QStringLiteral("Recent Files")));
     if (!name) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
     if (!settlePendingSlot()) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
-    c.rememberForUndo(QStringLiteral("New Row"));
-    c.addNewTab(CustomTab{.name = *name, .paths = {}, .recentFiles = true});
-    c.saveTabs();
-    c.refreshRecentFiles(true);
-    c.reloadEdited();
-    c.show();
+    m_needs.rememberRowEdit(QStringLiteral("New Row"));
+    addNewTab(CustomTab{.name = *name, .paths = {}, .recentFiles = true});
+    m_needs.storeRows();
+    m_needs.refreshRecentFiles();
+    m_needs.rebuildEdited();
+    m_needs.showPanel();
 }
 
 void RowEditingPart::newRow(const QString& kind, std::optional<int> nextTo, bool below) {
-    auto& c = ctl();
     // A stored index that names no row stands for the running-apps row.
     pendingSlotRequest = SlotRequest{nextTo ? storedRowRef(*nextTo) : std::nullopt, below};
     pendingRowSlot.reset();
     if (kind == QLatin1String("folder"))
-        c.newFolderRow();
+        newFolderRow();
     else if (kind == QLatin1String("websites"))
-        c.newWebsitesRow();
+        newWebsitesRow();
     else if (kind == QLatin1String("dock"))
-        c.newDockRow();
+        m_needs.newDockRow();
     else if (kind == QLatin1String("drives"))
-        c.newDrivesRow();
+        m_needs.newDrivesRow();
     else if (kind == QLatin1String("recent"))
-        c.newRecentFilesRow();
+        newRecentFilesRow();
     else
-        c.newRow();
+        newRow();
     pendingSlotRequest.reset();
     pendingRowSlot.reset();
-    if (c.isPanelVisible())
-        c.reloadEdited();
+    if (m_needs.panelShowing())
+        m_needs.rebuildEdited();
 }

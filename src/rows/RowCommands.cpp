@@ -1,9 +1,13 @@
-#include "controller/QuillomarController.h"
+#include "controller/PanelMetrics.h"
 #include "language/Languages.h"
+#include "model/RowColor.h"
+#include "platform/DialogService.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditHelpers.h"
 #include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
+#include "tiles/TilesPart.h"
 #include "widgets/Symbols.h"
 
 #include <QAction>
@@ -13,103 +17,104 @@
 
 namespace {
 
-bool isStored(const QuillomarController& c, int i) {
-    return i >= 0 && i < int(c.customTabs.size());
+bool isStored(const RowsNeeds& needs, int i) {
+    return i >= 0 && i < int(needs.storedRows().size());
 }
 
 } // namespace
 
 void RowEditingPart::renameRunningRow() {
-    auto& c = ctl();
     if (const auto name =
-            c.askForName(QStringLiteral("Rename row"), QuillomarController::runningRowName()))
+            m_needs.askName(QStringLiteral("Rename row"), TilesPart::runningRowName()))
         platform::SettingsStore::standard().set(runningNameKey, *name);
-    c.show();
+    m_needs.showPanel();
 }
 
 void RowEditingPart::renameRow(int customIndex) {
-    auto& c = ctl();
-    if (!isStored(c, customIndex))
+    if (!isStored(m_needs, customIndex))
         return;
-    const QString old = c.customTabs[size_t(customIndex)].name;
-    if (const auto name = c.askForName(QStringLiteral("Rename row"), old)) {
+    auto& tabs = m_needs.rowsToChange();
+    const QString old = tabs[size_t(customIndex)].name;
+    if (const auto name = m_needs.askName(QStringLiteral("Rename row"), old)) {
         // The rows may have changed while the question was up.
-        if (const auto row = rowedits::findAgain(c.customTabs, customIndex, old)) {
-            c.customTabs[size_t(*row)].name = *name;
-            c.saveTabs();
+        if (const auto row = rowedits::findAgain(tabs, customIndex, old)) {
+            tabs[size_t(*row)].name = *name;
+            m_needs.storeRows();
         }
     }
-    c.show();
+    m_needs.showPanel();
 }
 
 void RowEditingPart::deleteRow(int customIndex) {
-    auto& c = ctl();
-    if (!isStored(c, customIndex))
+    if (!isStored(m_needs, customIndex))
         return;
-    const QString name = c.customTabs[size_t(customIndex)].name;
-    c.dismiss();
-    c.bringToFront();
-    const int answer =
-        c.runAlert({filled(QStringLiteral("Remove the row “{0}”?"), {name}),
-                    QStringLiteral("This only removes the row from the switcher. Your apps, "
-                                   "folders and files on your Mac are not touched."),
-                    {QStringLiteral("Remove"), QStringLiteral("Cancel")}});
+    auto& tabs = m_needs.rowsToChange();
+    const QString name = tabs[size_t(customIndex)].name;
+    m_needs.putPanelAway();
+    m_needs.bringProgramForward();
+    const int answer = platform::DialogService::shared().runAlert(
+        {filled(QStringLiteral("Remove the row “{0}”?"), {name}),
+         QStringLiteral("This only removes the row from the switcher. Your apps, "
+                        "folders and files on your Mac are not touched."),
+         {QStringLiteral("Remove"), QStringLiteral("Cancel")}});
     if (answer == platform::DialogService::firstButton) {
-        if (const auto row = rowedits::findAgain(c.customTabs, customIndex, name)) {
-            c.rememberForUndo(QStringLiteral("Remove Row"));
-            c.customTabs.erase(c.customTabs.begin() + *row);
-            if (*row < c.runningPosition)
-                --c.runningPosition;
-            c.runningPosition = std::min(c.runningPosition, int(c.customTabs.size()));
-            c.saveTabs();
+        if (const auto row = rowedits::findAgain(tabs, customIndex, name)) {
+            m_needs.rememberRowEdit(QStringLiteral("Remove Row"));
+            tabs.erase(tabs.begin() + *row);
+            int running = m_needs.runningRowPosition();
+            if (*row < running)
+                --running;
+            m_needs.setRunningRowPosition(std::min(running, int(tabs.size())));
+            m_needs.storeRows();
         }
     }
-    c.show();
+    m_needs.showPanel();
 }
 
 void RowEditingPart::hideRow(int customIndex) {
-    auto& c = ctl();
-    if (!isStored(c, customIndex) || c.customTabs[size_t(customIndex)].hidden.value_or(false))
+    if (!isStored(m_needs, customIndex) ||
+        m_needs.storedRows()[size_t(customIndex)].hidden.value_or(false))
         return;
-    c.rememberForUndo(QStringLiteral("Hide Row"));
-    c.customTabs[size_t(customIndex)].hidden = true;
-    c.saveTabs();
-    c.reloadEdited();
+    m_needs.rememberRowEdit(QStringLiteral("Hide Row"));
+    m_needs.rowsToChange()[size_t(customIndex)].hidden = true;
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }
 
 void RowEditingPart::showRow(std::optional<int> customIndex) {
-    auto& c = ctl();
     std::vector<size_t> targets;
-    for (size_t i = 0; i < c.customTabs.size(); ++i) {
-        if (c.customTabs[i].hidden.value_or(false) && (!customIndex || *customIndex == int(i)))
+    const auto& stored = m_needs.storedRows();
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i].hidden.value_or(false) && (!customIndex || *customIndex == int(i)))
             targets.push_back(i);
     }
     if (targets.empty())
         return;
-    c.rememberForUndo(targets.size() == 1 ? QStringLiteral("Show Row")
-                                          : QStringLiteral("Show All Rows"));
+    m_needs.rememberRowEdit(targets.size() == 1 ? QStringLiteral("Show Row")
+                                                : QStringLiteral("Show All Rows"));
+    auto& tabs = m_needs.rowsToChange();
     for (size_t i : targets)
-        c.customTabs[i].hidden.reset();
-    c.saveTabs();
-    c.reloadEdited();
+        tabs[i].hidden.reset();
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }
 
 void RowEditingPart::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
-    auto& c = ctl();
+    const auto& stored = m_needs.storedRows();
     std::vector<size_t> candidates;
     if (!customIndex) {
-        for (size_t i = 0; i < c.customTabs.size(); ++i) {
-            if (c.customTabs[i].shrunk.value_or(false))
+        for (size_t i = 0; i < stored.size(); ++i) {
+            if (stored[i].shrunk.value_or(false))
                 candidates.push_back(i);
         }
     } else {
-        if (!isStored(c, *customIndex))
+        if (!isStored(m_needs, *customIndex))
             return;
-        const auto& pid = c.customTabs[size_t(*customIndex)].pairID;
+        const auto& pid = stored[size_t(*customIndex)].pairID;
         if (pid) {
             // The whole line, hidden parts included.
-            for (size_t i = 0; i < c.customTabs.size(); ++i) {
-                if (c.customTabs[i].pairID == pid)
+            for (size_t i = 0; i < stored.size(); ++i) {
+                if (stored[i].pairID == pid)
                     candidates.push_back(i);
             }
         } else {
@@ -118,34 +123,35 @@ void RowEditingPart::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
     }
     std::vector<size_t> targets;
     for (size_t i : candidates) {
-        if (c.customTabs[i].shrunk.value_or(false) != shrunk)
+        if (stored[i].shrunk.value_or(false) != shrunk)
             targets.push_back(i);
     }
     if (targets.empty())
         return;
-    c.rememberForUndo(shrunk        ? QStringLiteral("Shrink Row")
-                      : customIndex ? QStringLiteral("Expand Row")
-                                    : QStringLiteral("Expand All Rows"));
+    m_needs.rememberRowEdit(shrunk        ? QStringLiteral("Shrink Row")
+                            : customIndex ? QStringLiteral("Expand Row")
+                                          : QStringLiteral("Expand All Rows"));
+    auto& tabs = m_needs.rowsToChange();
     for (size_t i : targets) {
         if (shrunk)
-            c.customTabs[i].shrunk = true;
+            tabs[i].shrunk = true;
         else
-            c.customTabs[i].shrunk.reset();
+            tabs[i].shrunk.reset();
     }
-    c.saveTabs();
-    c.reloadEdited();
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }
 
 void RowEditingPart::setRunningShrunk(bool shrunk) {
-    if (ctl().runningRowShrunk() == shrunk)
+    if (m_needs.runningRowShrunk() == shrunk)
         return;
-    platform::SettingsStore::standard().set(QuillomarController::runningShrunkKey, shrunk);
-    ctl().reloadEdited();
+    platform::SettingsStore::standard().set(PanelMetrics::runningShrunkKey, shrunk);
+    m_needs.rebuildEdited();
 }
 
 std::vector<RowEditingPart::HiddenRow> RowEditingPart::hiddenRows() const {
     std::vector<HiddenRow> out;
-    const auto& tabs = ctl().customTabs;
+    const auto& tabs = m_needs.storedRows();
     for (size_t i = 0; i < tabs.size(); ++i) {
         if (tabs[i].hidden.value_or(false))
             out.push_back({int(i), tabs[i].name, tabs[i].color});
@@ -154,7 +160,7 @@ std::vector<RowEditingPart::HiddenRow> RowEditingPart::hiddenRows() const {
 }
 
 void RowEditingPart::showRowChosen(const QVariant& data) {
-    auto& c = ctl();
+    const auto& tabs = m_needs.storedRows();
     // Which row, by its index and name: showing the panel first may replace
     // the rows, and then the index alone could name another row. An index
     // that names no row shows nothing.
@@ -165,40 +171,41 @@ void RowEditingPart::showRowChosen(const QVariant& data) {
         bool fits = false;
         const qlonglong index = data.toLongLong(&fits);
         chosen = std::pair(-1, QString());
-        if (fits && index >= 0 && index < qlonglong(c.customTabs.size()))
-            chosen = std::pair(int(index), c.customTabs[size_t(index)].name);
+        if (fits && index >= 0 && index < qlonglong(tabs.size()))
+            chosen = std::pair(int(index), tabs[size_t(index)].name);
     }
-    QPointer<QuillomarController> self(&c);
-    platform::mainQueue(&c, [self, chosen] {
-        if (!self)
+    QPointer<QObject> owner(m_needs.owner());
+    platform::mainQueue(m_needs.owner(), [this, owner, chosen] {
+        if (!owner)
             return;
-        if (!self->isPanelVisible())
-            self->show();
+        if (!m_needs.panelShowing())
+            m_needs.showPanel();
         if (!chosen) {
-            self->showRow(std::nullopt);
+            showRow(std::nullopt);
             return;
         }
         if (chosen->first < 0)
             return;
-        if (const auto row = rowedits::findAgain(self->customTabs, chosen->first, chosen->second))
-            self->showRow(*row);
+        if (const auto row =
+                rowedits::findAgain(m_needs.storedRows(), chosen->first, chosen->second))
+            showRow(*row);
     });
 }
 
 void RowEditingPart::expandAllRowsChosen() {
-    QPointer<QuillomarController> self(&ctl());
-    platform::mainQueue(&ctl(), [self] {
-        if (!self)
+    QPointer<QObject> owner(m_needs.owner());
+    platform::mainQueue(m_needs.owner(), [this, owner] {
+        if (!owner)
             return;
-        if (!self->isPanelVisible())
-            self->show();
-        self->setRowShrunk(false, std::nullopt);
-        self->setRunningShrunk(false);
+        if (!m_needs.panelShowing())
+            m_needs.showPanel();
+        setRowShrunk(false, std::nullopt);
+        setRunningShrunk(false);
     });
 }
 
 QMenu* RowEditingPart::makeShowRowMenu(QWidget* parent) {
-    QuillomarController& c = ctl();
+    QObject* owner = m_needs.owner();
     auto* menu = new QMenu(L(QStringLiteral("Show Row")), parent);
     menu->setIcon(symbolIcon(QStringLiteral("eye")));
     const auto hidden = hiddenRows();
@@ -210,23 +217,24 @@ QMenu* RowEditingPart::makeShowRowMenu(QWidget* parent) {
             QAction* item =
                 menu->addAction(QIcon(RowColor::swatch(row.color, ratio)), LN(row.name));
             item->setData(row.index);
-            QObject::connect(item, &QAction::triggered, &c,
-                             [&c, item] { c.showRowChosen(item->data()); });
+            QObject::connect(item, &QAction::triggered, owner,
+                             [this, item] { showRowChosen(item->data()); });
         }
         menu->addSeparator();
         QAction* all =
             menu->addAction(symbolIcon(QStringLiteral("eye")), L(QStringLiteral("Show All Rows")));
-        QObject::connect(all, &QAction::triggered, &c, [&c] { c.showRowChosen(QVariant()); });
+        QObject::connect(all, &QAction::triggered, owner, [this] { showRowChosen(QVariant()); });
     }
+    const auto& tabs = m_needs.storedRows();
     const bool anyShrunk =
-        std::any_of(c.customTabs.begin(), c.customTabs.end(),
+        std::any_of(tabs.begin(), tabs.end(),
                     [](const CustomTab& t) { return t.shrunk.value_or(false); }) ||
-        c.runningRowShrunk();
+        m_needs.runningRowShrunk();
     if (anyShrunk) {
         menu->addSeparator();
         QAction* expand = menu->addAction(symbolIcon(QStringLiteral("rectangle.expand.vertical")),
                                           L(QStringLiteral("Expand All Shrunk Rows")));
-        QObject::connect(expand, &QAction::triggered, &c, [&c] { c.expandAllRowsChosen(); });
+        QObject::connect(expand, &QAction::triggered, owner, [this] { expandAllRowsChosen(); });
     }
     return menu;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
@@ -18,12 +17,17 @@
 
 class QMenu;
 class QWidget;
-class QuillomarController;
 class QMimeData;
+class RowsNeeds;
 
-// The controller's part for row editing: its stored properties and operations.
-class RowEditingPart : public ControllerPart<RowEditingPart>, public FavoritesReading {
+// The controller's part for row editing: its stored properties and
+// operations. It reaches the rest only through its needs. Main thread.
+class RowEditingPart : public FavoritesReading {
 public:
+    explicit RowEditingPart(RowsNeeds& needs) : m_needs(needs) {}
+    RowEditingPart(const RowEditingPart&) = delete;
+    RowEditingPart& operator=(const RowEditingPart&) = delete;
+
     // The extension of shared-rows files.
     static inline const QString sharedRowsExtension = QStringLiteral("quillomar");
 
@@ -221,7 +225,7 @@ public:
     struct NewRowItem {
         QString title;
         QString symbol;
-        void (*choose)(QuillomarController&);
+        void (*choose)(RowEditingPart&);
     };
     static std::vector<NewRowItem> newRowItems(bool prefixed);
     // Fills `menu` with the new-row items (an "&" in a title is left as it is).
@@ -270,4 +274,7 @@ public:
     // The name of a duplicate of a row named `name` that no stored row has,
     // ignoring case.
     static QString duplicateName(const QString& name, const std::vector<CustomTab>& tabs);
+
+private:
+    RowsNeeds& m_needs;
 };

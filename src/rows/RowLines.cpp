@@ -1,6 +1,7 @@
-#include "controller/QuillomarController.h"
+#include "controller/PanelMetrics.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -27,9 +28,9 @@ std::optional<QString> RowEditingPart::runningPairID() {
 void RowEditingPart::setRunningPairID(const std::optional<QString>& pid) {
     auto& store = platform::SettingsStore::standard();
     if (pid)
-        store.set(QuillomarController::runningPairKey, *pid);
-    else if (store.contains(QuillomarController::runningPairKey))
-        store.remove(QuillomarController::runningPairKey);
+        store.set(PanelMetrics::runningPairKey, *pid);
+    else if (store.contains(PanelMetrics::runningPairKey))
+        store.remove(PanelMetrics::runningPairKey);
 }
 
 QString RowEditingPart::newPairID() {
@@ -43,22 +44,23 @@ void RowEditingPart::setPairIDSource(std::function<QString()> source) {
 }
 
 std::vector<RowEditingPart::LineEntry> RowEditingPart::lineEntries() const {
-    const auto& c = ctl();
-    const size_t p = size_t(std::clamp<qint64>(c.runningPosition, 0, qint64(c.customTabs.size())));
+    const auto& tabs = m_needs.storedRows();
+    const size_t p =
+        size_t(std::clamp<qint64>(m_needs.runningRowPosition(), 0, qint64(tabs.size())));
     std::vector<LineEntry> list;
-    list.reserve(c.customTabs.size() + 1);
-    for (size_t i = 0; i < c.customTabs.size(); ++i) {
+    list.reserve(tabs.size() + 1);
+    for (size_t i = 0; i < tabs.size(); ++i) {
         if (i == p)
             list.push_back({});
-        list.push_back({c.customTabs[i]});
+        list.push_back({tabs[i]});
     }
-    if (p == c.customTabs.size())
+    if (p == tabs.size())
         list.push_back({});
     return list;
 }
 
 std::optional<std::vector<int>> RowEditingPart::splitParts(int row) const {
-    const auto& rows = ctl().rows;
+    const auto& rows = m_needs.shownRows();
     if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].half == 0)
         return std::nullopt;
     const int line = rows[size_t(row)].line;
@@ -73,7 +75,7 @@ std::optional<std::vector<int>> RowEditingPart::splitParts(int row) const {
 }
 
 bool RowEditingPart::lineHasRunningApps(int row) const {
-    const auto& rows = ctl().rows;
+    const auto& rows = m_needs.shownRows();
     if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].half == 0)
         return false;
     const int line = rows[size_t(row)].line;
@@ -83,12 +85,12 @@ bool RowEditingPart::lineHasRunningApps(int row) const {
 }
 
 std::optional<int> RowEditingPart::lineEntryIndex(int row) const {
-    const auto& c = ctl();
-    if (row < 0 || row >= int(c.rows.size()) || c.rows[size_t(row)].isAutomatic())
+    const auto& rows = m_needs.shownRows();
+    if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].isAutomatic())
         return std::nullopt;
-    const int count = int(c.customTabs.size());
-    const int p = int(std::clamp<qint64>(c.runningPosition, 0, count));
-    const auto custom = c.rows[size_t(row)].customIndex;
+    const int count = int(m_needs.storedRows().size());
+    const int p = int(std::clamp<qint64>(m_needs.runningRowPosition(), 0, count));
+    const auto custom = rows[size_t(row)].customIndex;
     if (!custom)
         return p;
     const int i = *custom;
@@ -98,16 +100,17 @@ std::optional<int> RowEditingPart::lineEntryIndex(int row) const {
 }
 
 void RowEditingPart::splitRow(int row) {
-    auto& c = ctl();
-    if (row < 0 || row >= int(c.rows.size()))
+    const auto& rows = m_needs.shownRows();
+    auto& tabs = m_needs.rowsToChange();
+    if (row < 0 || row >= int(rows.size()))
         return;
-    const SwitcherRow& shown = c.rows[size_t(row)];
+    const SwitcherRow& shown = rows[size_t(row)];
     const auto custom = shown.customIndex;
-    if (!custom || *custom < 0 || *custom >= int(c.customTabs.size()) ||
-        shown.parts >= QuillomarController::maxSplitParts)
+    if (!custom || *custom < 0 || *custom >= int(tabs.size()) ||
+        shown.parts >= PanelMetrics::maxSplitParts)
         return;
     const int i = *custom;
-    const CustomTab& split = c.customTabs[size_t(i)];
+    const CustomTab& split = tabs[size_t(i)];
     const QString pid = split.pairID ? *split.pairID : newPairID();
 
     std::vector<int> members{i};
@@ -118,89 +121,90 @@ void RowEditingPart::splitRow(int row) {
     const int last = members.back();
 
     CustomTab added;
-    added.name = c.customTabs[size_t(members.front())].name + u' ' +
-                 QString::number(qsizetype(members.size()) + 1);
+    added.name =
+        tabs[size_t(members.front())].name + u' ' + QString::number(qsizetype(members.size()) + 1);
     added.foldersOnly = split.foldersOnly;
     added.color = split.color;
     added.websitesOnly = split.websitesOnly;
     added.pairID = pid;
 
     for (int m : members)
-        c.customTabs[size_t(m)].pairID = pid;
-    c.customTabs.insert(c.customTabs.begin() + (last + 1), std::move(added));
-    if (c.runningPosition >= last + 1)
-        ++c.runningPosition;
-    c.saveTabs();
-    c.reloadEdited();
+        tabs[size_t(m)].pairID = pid;
+    tabs.insert(tabs.begin() + (last + 1), std::move(added));
+    if (m_needs.runningRowPosition() >= last + 1)
+        m_needs.setRunningRowPosition(m_needs.runningRowPosition() + 1);
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }
 
 void RowEditingPart::joinSplitRow(int row) {
-    auto& c = ctl();
     const auto members = splitParts(row);
     if (!members)
         return;
-    c.rememberForUndo(QStringLiteral("Join Into One Row"));
+    m_needs.rememberRowEdit(QStringLiteral("Join Into One Row"));
+    auto& tabs = m_needs.rowsToChange();
     const int first = members->front();
     for (size_t m = 1; m < members->size(); ++m)
-        c.customTabs[size_t(first)].paths.append(c.customTabs[size_t((*members)[m])].paths);
-    c.customTabs[size_t(first)].pairID.reset();
+        tabs[size_t(first)].paths.append(tabs[size_t((*members)[m])].paths);
+    tabs[size_t(first)].pairID.reset();
     // From the back, so that the indices still to remove stay valid.
     std::vector<int> gone(members->begin() + 1, members->end());
     std::sort(gone.begin(), gone.end(), std::greater<>());
     for (int g : gone) {
-        c.customTabs.erase(c.customTabs.begin() + g);
-        if (g < c.runningPosition)
-            --c.runningPosition;
+        tabs.erase(tabs.begin() + g);
+        if (g < m_needs.runningRowPosition())
+            m_needs.setRunningRowPosition(m_needs.runningRowPosition() - 1);
     }
-    c.saveTabs();
-    c.reloadEdited();
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }
 
 void RowEditingPart::joinWithNeighbor(int row) {
-    auto& c = ctl();
     const auto members = splitParts(row);
     if (!members)
         return;
-    const auto custom = c.rows[size_t(row)].customIndex;
+    const auto custom = m_needs.shownRows()[size_t(row)].customIndex;
     if (!custom)
         return;
     const auto at = std::find(members->begin(), members->end(), *custom);
     if (at == members->end())
         return;
     const size_t k = size_t(at - members->begin());
-    c.rememberForUndo(QStringLiteral("Join Parts"));
+    m_needs.rememberRowEdit(QStringLiteral("Join Parts"));
+    auto& tabs = m_needs.rowsToChange();
     const int keep = k > 0 ? (*members)[k - 1] : (*members)[0];
     const int gone = k > 0 ? (*members)[k] : (*members)[1];
-    c.customTabs[size_t(keep)].paths.append(c.customTabs[size_t(gone)].paths);
+    tabs[size_t(keep)].paths.append(tabs[size_t(gone)].paths);
     const bool pairLeft = members->size() == 2;
-    c.customTabs.erase(c.customTabs.begin() + gone);
-    if (gone < c.runningPosition)
-        --c.runningPosition;
+    tabs.erase(tabs.begin() + gone);
+    if (gone < m_needs.runningRowPosition())
+        m_needs.setRunningRowPosition(m_needs.runningRowPosition() - 1);
     if (pairLeft)
-        c.customTabs[size_t(keep > gone ? keep - 1 : keep)].pairID.reset();
-    c.saveTabs();
-    c.reloadEdited();
+        tabs[size_t(keep > gone ? keep - 1 : keep)].pairID.reset();
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }
 
 void RowEditingPart::stackSplitRow(int row) {
-    auto& c = ctl();
-    if (row < 0 || row >= int(c.rows.size()))
+    const auto& rows = m_needs.shownRows();
+    auto& tabs = m_needs.rowsToChange();
+    if (row < 0 || row >= int(rows.size()))
         return;
-    const int line = c.rows[size_t(row)].line;
-    for (const SwitcherRow& r : c.rows) {
+    const int line = rows[size_t(row)].line;
+    for (const SwitcherRow& r : rows) {
         if (r.line != line || r.isAutomatic())
             continue;
         if (!r.customIndex)
             setRunningPairID(std::nullopt);
-        else if (*r.customIndex >= 0 && *r.customIndex < int(c.customTabs.size()))
-            c.customTabs[size_t(*r.customIndex)].pairID.reset();
+        else if (*r.customIndex >= 0 && *r.customIndex < int(tabs.size()))
+            tabs[size_t(*r.customIndex)].pairID.reset();
     }
-    c.saveTabs();
-    c.reloadEdited();
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }
 
 void RowEditingPart::tidySplitGroups() {
-    auto& tabs = ctl().customTabs;
+    auto& tabs = m_needs.rowsToChange();
     const auto running = runningPairID();
     // Parts of a line stand next to each other, so a row whose neighbour
     // shares its identifier is not alone. Only when some row stands apart are

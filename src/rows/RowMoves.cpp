@@ -1,8 +1,11 @@
-#include "controller/QuillomarController.h"
+#include "controller/PanelMetrics.h"
 #include "language/Languages.h"
+#include "platform/DialogService.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditHelpers.h"
 #include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
+#include "tiles/TileKinds.h"
 
 #include <algorithm>
 
@@ -18,7 +21,7 @@ enum class Step { none, automatic, moved };
 
 // One step of displayed row r by d over `places`, changing the stored rows
 // and the running-apps position as a rebuild would then show them.
-Step stepRow(QuillomarController& c, std::vector<Slot>& places, int r, int d) {
+Step stepRow(RowsNeeds& needs, std::vector<Slot>& places, int r, int d) {
     const int t = r + d;
     const int count = int(places.size());
     if (r < 0 || r >= count || t < 0 || t >= count)
@@ -27,19 +30,20 @@ Step stepRow(QuillomarController& c, std::vector<Slot>& places, int r, int d) {
     Slot& b = places[size_t(t)];
     if (a.automatic || b.automatic)
         return Step::automatic;
-    const int stored = int(c.customTabs.size());
+    auto& tabs = needs.rowsToChange();
+    const int stored = int(tabs.size());
     const auto valid = [stored](const std::optional<int>& i) {
         return i && *i >= 0 && *i < stored;
     };
     if (!a.custom && valid(b.custom)) {
-        c.runningPosition = d <= 0 ? *b.custom : *b.custom + 1;
+        needs.setRunningRowPosition(d <= 0 ? *b.custom : *b.custom + 1);
         std::swap(a, b);
     } else if (!b.custom && valid(a.custom)) {
-        c.runningPosition = d <= 0 ? *a.custom + 1 : *a.custom;
+        needs.setRunningRowPosition(d <= 0 ? *a.custom + 1 : *a.custom);
         std::swap(a, b);
     } else if (valid(a.custom) && valid(b.custom)) {
         // The displayed places keep their stored indices; their rows swap.
-        std::swap(c.customTabs[size_t(*a.custom)], c.customTabs[size_t(*b.custom)]);
+        std::swap(tabs[size_t(*a.custom)], tabs[size_t(*b.custom)]);
     } else {
         return Step::automatic;
     }
@@ -57,31 +61,29 @@ std::vector<Slot> placesOf(const std::vector<SwitcherRow>& rows) {
 } // namespace
 
 void RowEditingPart::moveRowBy(int row, int by) {
-    auto& c = ctl();
-    std::vector<Slot> places = placesOf(c.rows);
-    switch (stepRow(c, places, row, by)) {
+    std::vector<Slot> places = placesOf(m_needs.shownRows());
+    switch (stepRow(m_needs, places, row, by)) {
     case Step::none:
         return;
     case Step::moved:
-        c.saveTabs();
+        m_needs.storeRows();
         [[fallthrough]];
     case Step::automatic:
-        c.reloadEdited();
+        m_needs.rebuildEdited();
     }
 }
 
 void RowEditingPart::moveRow(int from, int to) {
-    auto& c = ctl();
     if (from == to)
         return;
     // Between steps only the order matters, so the walk runs on the rows'
     // stored indices and the list is stored and rebuilt once at the end.
-    std::vector<Slot> places = placesOf(c.rows);
+    std::vector<Slot> places = placesOf(m_needs.shownRows());
     const int s = from < to ? 1 : -1;
     bool moved = false;
     bool rebuild = false;
     for (int f = from; f != to; f += s) {
-        const Step step = stepRow(c, places, f, s);
+        const Step step = stepRow(m_needs, places, f, s);
         if (step == Step::none)
             break;
         rebuild = true;
@@ -92,21 +94,21 @@ void RowEditingPart::moveRow(int from, int to) {
         moved = true;
     }
     if (moved)
-        c.saveTabs();
+        m_needs.storeRows();
     if (rebuild)
-        c.reloadEdited();
+        m_needs.rebuildEdited();
 }
 
 bool RowEditingPart::canCombineRows(int from, int into) const {
-    const auto& c = ctl();
-    const int count = int(c.rows.size());
+    const auto& rows = m_needs.shownRows();
+    const int count = int(rows.size());
     if (from < 0 || from >= count || into < 0 || into >= count || from == into)
         return false;
-    const SwitcherRow& a = c.rows[size_t(from)];
-    const SwitcherRow& b = c.rows[size_t(into)];
+    const SwitcherRow& a = rows[size_t(from)];
+    const SwitcherRow& b = rows[size_t(into)];
     if (!a.customIndex || !b.customIndex || *a.customIndex == *b.customIndex)
         return false;
-    const int stored = int(c.customTabs.size());
+    const int stored = int(m_needs.storedRows().size());
     if (*a.customIndex < 0 || *a.customIndex >= stored || *b.customIndex < 0 ||
         *b.customIndex >= stored)
         return false;
@@ -114,22 +116,22 @@ bool RowEditingPart::canCombineRows(int from, int into) const {
 }
 
 void RowEditingPart::combineRow(int from, int into) {
-    auto& c = ctl();
     if (!canCombineRows(from, into)) {
-        c.reloadEdited();
+        m_needs.rebuildEdited();
         return;
     }
-    int ai = *c.rows[size_t(from)].customIndex;
-    int bi = *c.rows[size_t(into)].customIndex;
+    auto& tabs = m_needs.rowsToChange();
+    int ai = *m_needs.shownRows()[size_t(from)].customIndex;
+    int bi = *m_needs.shownRows()[size_t(into)].customIndex;
     const bool ask =
-        std::any_of(c.customTabs[size_t(bi)].paths.cbegin(), c.customTabs[size_t(bi)].paths.cend(),
+        std::any_of(tabs[size_t(bi)].paths.cbegin(), tabs[size_t(bi)].paths.cend(),
                     [](const QString& entry) { return !tiles::isSeparatorEntry(entry); });
     if (ask) {
-        const QString srcName = c.customTabs[size_t(ai)].name;
-        const QString dstName = c.customTabs[size_t(bi)].name;
-        c.dismiss();
-        c.bringToFront();
-        const int answer = c.runJugglerAlert(
+        const QString srcName = tabs[size_t(ai)].name;
+        const QString dstName = tabs[size_t(bi)].name;
+        m_needs.putPanelAway();
+        m_needs.bringProgramForward();
+        const int answer = platform::DialogService::shared().runJugglerAlert(
             QStringLiteral("Add row to existing row?"),
             filled(QStringLiteral("Everything in “{0}” goes to the end of “{1}”, and "
                                   "the “{2}” row is removed.\n\nChanged your mind "
@@ -137,19 +139,19 @@ void RowEditingPart::combineRow(int from, int into) {
                    {srcName, dstName, srcName}),
             {QStringLiteral("Add to Row"), QStringLiteral("Cancel")});
         // The rows may have changed while the question was up.
-        const auto src = rowedits::findAgain(c.customTabs, ai, srcName);
-        const auto dst = rowedits::findAgain(c.customTabs, bi, dstName);
+        const auto src = rowedits::findAgain(tabs, ai, srcName);
+        const auto dst = rowedits::findAgain(tabs, bi, dstName);
         if (answer != platform::DialogService::firstButton || !src || !dst || *src == *dst) {
-            c.show();
+            m_needs.showPanel();
             return;
         }
         ai = *src;
         bi = *dst;
     }
 
-    c.rememberForUndo(QStringLiteral("Add Row to Row"));
-    const CustomTab source = c.customTabs[size_t(ai)];
-    CustomTab& target = c.customTabs[size_t(bi)];
+    m_needs.rememberRowEdit(QStringLiteral("Add Row to Row"));
+    const CustomTab source = tabs[size_t(ai)];
+    CustomTab& target = tabs[size_t(bi)];
     const QStringList held = target.paths;
     for (const QString& entry : source.paths) {
         if (tiles::isSeparatorEntry(entry) || !held.contains(entry))
@@ -157,42 +159,42 @@ void RowEditingPart::combineRow(int from, int into) {
     }
     if (source.drivesRow.value_or(false))
         target.drivesRow = true;
-    c.customTabs.erase(c.customTabs.begin() + ai);
-    if (ai < c.runningPosition)
-        --c.runningPosition;
-    c.runningPosition = std::min(c.runningPosition, int(c.customTabs.size()));
+    tabs.erase(tabs.begin() + ai);
+    int running = m_needs.runningRowPosition();
+    if (ai < running)
+        --running;
+    m_needs.setRunningRowPosition(std::min(running, int(tabs.size())));
     tidySplitGroups();
-    c.saveTabs();
+    m_needs.storeRows();
     if (ask)
-        c.show();
+        m_needs.showPanel();
     else
-        c.reloadEdited();
+        m_needs.rebuildEdited();
 }
 
 bool RowEditingPart::canPlaceRowBeside(int from, int target) const {
-    if (ctl().wrapsRows())
+    if (m_needs.panelWrapsRows())
         return false;
-    const auto& rows = ctl().rows;
+    const auto& rows = m_needs.shownRows();
     const int count = int(rows.size());
     if (from < 0 || from >= count || target < 0 || target >= count || from == target)
         return false;
     const SwitcherRow& a = rows[size_t(from)];
     const SwitcherRow& b = rows[size_t(target)];
     if (a.isAutomatic() || b.isAutomatic() || a.line == b.line ||
-        b.parts >= QuillomarController::maxSplitParts)
+        b.parts >= PanelMetrics::maxSplitParts)
         return false;
     return lineEntryIndex(from) && lineEntryIndex(target);
 }
 
 void RowEditingPart::placeRowBeside(int from, int target, bool onLeft) {
-    auto& c = ctl();
     if (!canPlaceRowBeside(from, target)) {
-        c.reloadEdited();
+        m_needs.rebuildEdited();
         return;
     }
     const int f = *lineEntryIndex(from);
     const int g = *lineEntryIndex(target);
-    c.rememberForUndo(QStringLiteral("Place Side by Side"));
+    m_needs.rememberRowEdit(QStringLiteral("Place Side by Side"));
 
     std::vector<LineEntry> list = lineEntries();
     // The running-apps row's identifier while the list is rearranged.
@@ -225,12 +227,12 @@ void RowEditingPart::placeRowBeside(int from, int target, bool onLeft) {
         else
             tabs.push_back(std::move(*list[i].tab));
     }
-    c.setRows(std::move(tabs), running);
+    m_needs.showRows(std::move(tabs), running);
     auto& store = platform::SettingsStore::standard();
     platform::SettingsStore::Batch batch(store);
     setRunningPairID(holder);
     tidySplitGroups();
-    c.saveTabs();
+    m_needs.storeRows();
     batch.finish();
-    c.reloadEdited();
+    m_needs.rebuildEdited();
 }

@@ -1,43 +1,44 @@
-#include "controller/QuillomarController.h"
 #include "platform/Beep.h"
+#include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
 #include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
 #include "rows/SharedRowsFile.h"
 
 namespace {
 
-// Menu actions wait for the menu to close first.
-template <typename Action> void afterMenu(QuillomarController& c, Action action) {
-    QuillomarController* self = &c;
-    platform::mainQueue(self, [self, action] { action(*self); });
+// Menu actions wait for the menu to close first; nothing runs once the
+// part's owner has gone.
+template <typename Action> void afterMenu(QObject* owner, Action action) {
+    platform::mainQueue(owner, std::move(action));
 }
 
 } // namespace
 
 void RowEditingPart::shareRowsChosen() {
-    afterMenu(ctl(), [](QuillomarController& c) {
-        c.dismiss();
-        c.bringToFront();
-        if (c.customTabs.empty()) {
+    afterMenu(m_needs.owner(), [this] {
+        m_needs.putPanelAway();
+        m_needs.bringProgramForward();
+        if (m_needs.storedRows().empty()) {
             platform::beep();
-            c.show();
+            m_needs.showPanel();
             return;
         }
-        const QString app = QuillomarController::appName();
+        const QString app = m_needs.appName();
         const auto picked = RowPicker::run(
             QStringLiteral("Share Rows"),
             QStringLiteral("Tick the rows (or items) to share. You’ll get a small file to send by "
                            "AirDrop, email or Messages. The other person double-clicks it to add "
                            "the rows to their ") +
                 app + u'.',
-            c.customTabs, &RowEditingPart::examineOwn, &RowEditingPart::pickerLabelOf, std::nullopt,
-            QStringLiteral("Share…"));
+            m_needs.storedRows(), &RowEditingPart::examineOwn, &RowEditingPart::pickerLabelOf,
+            std::nullopt, QStringLiteral("Share…"));
         if (!picked || picked->rows.empty()) {
-            c.show();
+            m_needs.showPanel();
             return;
         }
         const platform::Places& places = platform::Places::current();
@@ -47,7 +48,7 @@ void RowEditingPart::shareRowsChosen() {
              sharedrows::proposedFileName(picked->rows, app, sharedRowsExtension),
              places.desktopFolder});
         if (!path || path->isEmpty()) {
-            c.show();
+            m_needs.showPanel();
             return;
         }
         QString error;
@@ -58,48 +59,48 @@ void RowEditingPart::shareRowsChosen() {
         if (written)
             platform::revealFile(*path);
         else
-            c.simpleAlert(QStringLiteral("Couldn’t save the file"), error);
-        c.show();
+            platform::DialogService::shared().simpleAlert(QStringLiteral("Couldn’t save the file"),
+                                                          error);
+        m_needs.showPanel();
     });
 }
 
 void RowEditingPart::addSharedRowsChosen() {
-    afterMenu(ctl(), [](QuillomarController& c) {
-        c.dismiss();
-        c.bringToFront();
+    afterMenu(m_needs.owner(), [this] {
+        m_needs.putPanelAway();
+        m_needs.bringProgramForward();
         platform::FileChoice choice;
         choice.title = QStringLiteral("Add Shared Rows");
-        choice.message = QStringLiteral("Choose a ") + QuillomarController::appName() +
+        choice.message = QStringLiteral("Choose a ") + m_needs.appName() +
                          QStringLiteral(" rows file someone sent you.");
         choice.startFolder = platform::Places::current().downloadsFolder;
         choice.folders = false;
         choice.multiple = false;
         const auto chosen = platform::FileChooser::shared().choose(choice);
         if (chosen && !chosen->isEmpty())
-            c.openSharedRows({QUrl::fromLocalFile(chosen->constFirst())});
+            openSharedRows({QUrl::fromLocalFile(chosen->constFirst())});
         else
-            c.show();
+            m_needs.showPanel();
     });
 }
 
 void RowEditingPart::openSharedRows(const QList<QUrl>& files) {
-    auto& c = ctl();
     for (const QUrl& url : files) {
-        c.dismiss();
-        c.bringToFront();
+        m_needs.putPanelAway();
+        m_needs.bringProgramForward();
         const auto file =
             url.isLocalFile() ? sharedrows::readFile(url.toLocalFile()) : std::nullopt;
         if (!file) {
-            c.simpleAlert(QStringLiteral("That isn’t a ") + QuillomarController::appName() +
-                              QStringLiteral(" rows file"),
-                          QStringLiteral("Nothing was changed."));
+            platform::DialogService::shared().simpleAlert(
+                QStringLiteral("That isn’t a ") + m_needs.appName() + QStringLiteral(" rows file"),
+                QStringLiteral("Nothing was changed."));
             continue;
         }
         const QString from =
             file->sharedBy ? QStringLiteral(" from ") + *file->sharedBy : QString();
-        c.pickAndAddRows(file->rows, file->exportedHome, QStringLiteral("Add Rows") + from,
-                         QStringLiteral("Tick the rows you want, or open a row and tick just some "
-                                        "of its items. They’re added to your rows; nothing is "
-                                        "replaced."));
+        pickAndAddRows(file->rows, file->exportedHome, QStringLiteral("Add Rows") + from,
+                       QStringLiteral("Tick the rows you want, or open a row and tick just some "
+                                      "of its items. They’re added to your rows; nothing is "
+                                      "replaced."));
     }
 }

@@ -1,15 +1,18 @@
 // Moving a tile by dragging it inside the panel, and removing a tile.
-#include "controller/QuillomarController.h"
+#include "rows/RowEditingPart.h"
+#include "rows/RowsNeeds.h"
+#include "tiles/TileKinds.h"
 
 namespace {
 
 // The stored row behind displayed row `row` when it takes items.
-std::optional<int> acceptingRow(const QuillomarController& c, int row) {
-    if (row < 0 || row >= int(c.rows.size()))
+std::optional<int> acceptingRow(const RowsNeeds& needs, int row) {
+    const auto& rows = needs.shownRows();
+    if (row < 0 || row >= int(rows.size()))
         return std::nullopt;
-    const SwitcherRow& shown = c.rows[size_t(row)];
+    const SwitcherRow& shown = rows[size_t(row)];
     if (!shown.hasAddTile() || *shown.customIndex < 0 ||
-        *shown.customIndex >= int(c.customTabs.size()))
+        *shown.customIndex >= int(needs.storedRows().size()))
         return std::nullopt;
     return shown.customIndex;
 }
@@ -27,17 +30,17 @@ std::optional<QString> RowEditingPart::draggedEntry(const SwitcherItem& tile) {
 }
 
 void RowEditingPart::dropItem(int fromRow, int fromCol, int toRow, int toCol) {
-    auto& c = ctl();
-    const std::optional<int> target = acceptingRow(c, toRow);
-    if (!target || fromRow < 0 || fromRow >= int(c.rows.size()))
+    const auto& rows = m_needs.shownRows();
+    const std::optional<int> target = acceptingRow(m_needs, toRow);
+    if (!target || fromRow < 0 || fromRow >= int(rows.size()))
         return;
-    const SwitcherRow& source = c.rows[size_t(fromRow)];
+    const SwitcherRow& source = rows[size_t(fromRow)];
     if (fromCol < 0 || fromCol >= int(source.items.size()))
         return;
     const std::optional<QString> entry = draggedEntry(source.items[size_t(fromCol)]);
     if (!entry || entry->isEmpty())
         return;
-    const SwitcherRow& into = c.rows[size_t(toRow)];
+    const SwitcherRow& into = rows[size_t(toRow)];
     if (into.isFolder && !tiles::isPlainFolder(*entry))
         return;
     if (into.isWebsites && !tiles::isWebLinkEntry(*entry))
@@ -48,27 +51,27 @@ void RowEditingPart::dropItem(int fromRow, int fromCol, int toRow, int toCol) {
     if (before == entry)
         return; // dropped onto itself
 
-    if (const std::optional<int> from = acceptingRow(c, fromRow))
-        c.customTabs[size_t(*from)].paths.removeAll(*entry);
-    QStringList& paths = c.customTabs[size_t(*target)].paths;
+    auto& tabs = m_needs.rowsToChange();
+    if (const std::optional<int> from = acceptingRow(m_needs, fromRow))
+        tabs[size_t(*from)].paths.removeAll(*entry);
+    QStringList& paths = tabs[size_t(*target)].paths;
     paths.removeAll(*entry);
     const qsizetype at = before ? paths.indexOf(*before) : -1;
     paths.insert(at < 0 ? paths.size() : at, *entry);
-    c.saveTabs();
-    c.reloadEdited();
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }
 
 void RowEditingPart::removeItem(int row, int col) {
-    auto& c = ctl();
-    const std::optional<int> custom = acceptingRow(c, row);
+    const std::optional<int> custom = acceptingRow(m_needs, row);
     if (!custom)
         return;
-    const std::vector<SwitcherItem>& items = c.rows[size_t(row)].items;
+    const std::vector<SwitcherItem>& items = m_needs.shownRows()[size_t(row)].items;
     if (col < 0 || col >= int(items.size()) || !items[size_t(col)].pinnedPath)
         return;
     const QString entry = *items[size_t(col)].pinnedPath;
-    c.rememberForUndo(QStringLiteral("Remove Item"));
-    c.customTabs[size_t(*custom)].paths.removeAll(entry);
-    c.saveTabs();
-    c.reloadEdited();
+    m_needs.rememberRowEdit(QStringLiteral("Remove Item"));
+    m_needs.rowsToChange()[size_t(*custom)].paths.removeAll(entry);
+    m_needs.storeRows();
+    m_needs.rebuildEdited();
 }

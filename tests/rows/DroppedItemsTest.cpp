@@ -1,5 +1,6 @@
-#include "controller/QuillomarController.h"
 #include "rows/DragData.h"
+#include "rows/FakeRowsNeeds.h"
+#include "rows/RowEditingPart.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -181,7 +182,8 @@ TEST_F(Dropped, aListWithinTheBoundsIsReadWholeAndALargerOneRefused) {
 }
 
 struct AddDropped : ::testing::Test {
-    QuillomarController c;
+    rows_test::FakeRowsNeeds needs;
+    RowEditingPart part{needs};
     QString home = test::env().home;
     QString a = test::writeFile("a.txt", "a");
     QString b = test::writeFile("b.txt", "b");
@@ -190,49 +192,56 @@ struct AddDropped : ::testing::Test {
     void SetUp() override {
         QDir().mkpath(folder);
         QDir().mkpath(app);
-        c.customTabs = {{.name = "Stuff", .paths = {a, b}},
+        needs.stored = {{.name = "Stuff", .paths = {a, b}},
                         {.name = "Folders", .paths = {}, .foldersOnly = true},
                         {.name = "Sites", .paths = {"https://a.org/"}, .websitesOnly = true}};
-        c.reload();
+        // The running-apps row first, as a rebuild shows it.
+        needs.rebuild = [](rows_test::FakeRowsNeeds& n) {
+            n.rows = rows_test::plainRows(n.stored);
+            n.rows.insert(n.rows.begin(), SwitcherRow(QStringLiteral("Running"), {}));
+        };
+        needs.rebuild(needs);
     }
     int row(int custom) const {
-        for (size_t i = 0; i < c.rows.size(); ++i)
-            if (c.rows[i].customIndex == custom)
+        for (size_t i = 0; i < needs.rows.size(); ++i)
+            if (needs.rows[i].customIndex == custom)
                 return int(i);
         return -1;
     }
-    QStringList paths(int custom) const { return c.customTabs[size_t(custom)].paths; }
+    QStringList paths(int custom) const { return needs.stored[size_t(custom)].paths; }
 };
 
 TEST_F(AddDropped, entriesLandBeforeTheTileTheyWereDroppedOnAndMoveWhenHeld) {
     const QString x = test::writeFile("x.txt", "x");
-    EXPECT_EQ(c.addDropped({x, x, b}, row(0), 0), 2);
+    EXPECT_EQ(part.addDropped({x, x, b}, row(0), 0), 2);
     EXPECT_EQ(paths(0), (QStringList{x, b, a})) << "b moved, x not doubled";
-    EXPECT_EQ(c.undoSnapshots.back().what, "Add Items");
-    EXPECT_EQ(c.addDropped({a}, row(0), 99), 1) << "past the last tile: appended";
+    ASSERT_EQ(needs.undoPoints.size(), 1u);
+    EXPECT_EQ(needs.undoPoints.back().what, "Add Items");
+    EXPECT_EQ(needs.undoPoints.back().rows[0].paths, (QStringList{a, b})) << "taken before";
+    EXPECT_EQ(part.addDropped({a}, row(0), 99), 1) << "past the last tile: appended";
     EXPECT_EQ(paths(0), (QStringList{x, b, a}));
-    EXPECT_EQ(c.undoSnapshots.back().what, "Add Item");
-    EXPECT_EQ(c.addDropped({x}, row(0), 3), 1) << "on the add tile: appended";
+    EXPECT_EQ(needs.undoPoints.back().what, "Add Item");
+    EXPECT_EQ(part.addDropped({x}, row(0), 3), 1) << "on the add tile: appended";
     EXPECT_EQ(paths(0), (QStringList{b, a, x}));
+    EXPECT_EQ(needs.calls.count(QStringLiteral("storeRows")), 3);
+    EXPECT_EQ(needs.calls.count(QStringLiteral("rebuildEdited")), 3);
 }
 
 TEST_F(AddDropped, rowsKeepOnlyWhatTheyTakeAndARefusalRecordsNothing) {
-    const size_t snapshots = c.undoSnapshots.size();
-    EXPECT_EQ(c.addDropped({a, app, home + "/missing"}, row(1), 0), 0);
-    EXPECT_EQ(c.addDropped({a}, row(2), 0), 0);
-    EXPECT_EQ(c.undoSnapshots.size(), snapshots) << "no undo step for nothing";
-    EXPECT_EQ(c.addDropped({a, folder, app}, row(1), 0), 1);
+    EXPECT_EQ(part.addDropped({a, app, home + "/missing"}, row(1), 0), 0);
+    EXPECT_EQ(part.addDropped({a}, row(2), 0), 0);
+    EXPECT_TRUE(needs.calls.isEmpty()) << "no undo step, store or rebuild for nothing";
+    EXPECT_EQ(part.addDropped({a, folder, app}, row(1), 0), 1);
     EXPECT_EQ(paths(1), QStringList{folder});
     const QString shortcut =
         test::writeFile("Site.url", "[InternetShortcut]\nURL=https://b.org/\n");
-    EXPECT_EQ(c.addDropped({"https://c.org/", shortcut, a}, row(2), 0), 2);
+    EXPECT_EQ(part.addDropped({"https://c.org/", shortcut, a}, row(2), 0), 2);
     EXPECT_EQ(paths(2), (QStringList{"https://c.org/", shortcut, "https://a.org/"}))
         << "entries are added as they came";
     // Rows that are no stored row, and indices out of range.
-    c.rows.push_back(SwitcherRow(QStringLiteral("Running"), {}, std::nullopt));
-    EXPECT_EQ(c.addDropped({a}, int(c.rows.size()) - 1, 0), 0);
-    EXPECT_EQ(c.addDropped({a}, -1, 0), 0);
-    EXPECT_EQ(c.addDropped({a}, 99, 0), 0);
+    EXPECT_EQ(part.addDropped({a}, 0, 0), 0);
+    EXPECT_EQ(part.addDropped({a}, -1, 0), 0);
+    EXPECT_EQ(part.addDropped({a}, 99, 0), 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "rows/FavoritesPicker.h"
 
 #include "FavoritesTestSupport.h"
-#include "controller/QuillomarController.h"
+#include "rows/FakeRowsNeeds.h"
+#include "rows/RowEditingPart.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,8 +129,9 @@ TEST_F(FavoritesPickerTest, safariUnreadableShowsTheNoteAndItsPlaceholder) {
 }
 
 TEST_F(FavoritesPickerTest, addFromFavoritesAppendsNewLinksAsOneUndoStep) {
-    QuillomarController c;
-    c.customTabs = {
+    rows_test::FakeRowsNeeds needs;
+    RowEditingPart part(needs);
+    needs.stored = {
         CustomTab{.name = "Sites", .paths = {"https://s.example/"}, .websitesOnly = true}};
     remember({"com.google.Chrome", "com.brave.Browser"});
 
@@ -151,24 +153,26 @@ TEST_F(FavoritesPickerTest, addFromFavoritesAppendsNewLinksAsOneUndoStep) {
         p.selectAllClicked();
         return 1;
     });
-    EXPECT_TRUE(c.addFromFavorites(0));
+    EXPECT_TRUE(part.addFromFavorites(0));
     EXPECT_EQ(heading, "2. Tick the Favorites folders to add to “Sites”:");
-    EXPECT_EQ(c.customTabs[0].paths,
+    EXPECT_EQ(needs.stored[0].paths,
               (QStringList{"https://s.example/", "https://1.example/", "https://2.example/"}));
-    EXPECT_EQ(c.undoSnapshots.size(), 1u);
-    EXPECT_EQ(c.undoSnapshots.back().what, "Add Websites");
+    ASSERT_EQ(needs.undoPoints.size(), 1u);
+    EXPECT_EQ(needs.undoPoints.back().what, "Add Websites");
+    EXPECT_EQ(needs.undoPoints.back().rows[0].paths, QStringList{"https://s.example/"});
+    EXPECT_EQ(needs.calls, (QStringList{"rememberRowEdit Add Websites", "storeRows"}));
     EXPECT_EQ(test::env().settings->array(FavoritesPicker::browsersKey),
               (QVariantList{"com.google.Chrome", "com.brave.Browser"}));
 
     // Everything there already: true, nothing recorded. Cancel: false, and
     // the stored choice stays.
-    EXPECT_TRUE(c.addFromFavorites(0));
-    EXPECT_EQ(c.undoSnapshots.size(), 1u);
+    EXPECT_TRUE(part.addFromFavorites(0));
+    EXPECT_EQ(needs.undoPoints.size(), 1u);
     FavoritesPicker::setScript([](FavoritesPicker& p) {
         p.browserBoxes()[0]->setChecked(false);
         return 0;
     });
-    EXPECT_FALSE(c.addFromFavorites(0));
+    EXPECT_FALSE(part.addFromFavorites(0));
     EXPECT_EQ(test::env().settings->array(FavoritesPicker::browsersKey)->size(), 2);
 }
 

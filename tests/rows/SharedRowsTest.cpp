@@ -1,13 +1,15 @@
 #include "FavoritesTestSupport.h"
-#include "controller/QuillomarController.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/plist/Plist.h"
+#include "rows/FakeRowsNeeds.h"
+#include "rows/RowEditingPart.h"
 #include "rows/SharedRowsFile.h"
 #include "support/FakePasteboard.h"
 #include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
+#include "tiles/TilesPart.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -52,7 +54,8 @@ public:
 };
 
 struct SharedRows : ::testing::Test {
-    QuillomarController c;
+    rows_test::FakeRowsNeeds needs;
+    RowEditingPart part{needs};
     ScriptedChooser chooser;
     QStringList revealed;
     std::vector<QString> pickerTitles;
@@ -203,24 +206,24 @@ TEST_F(SharedRows, openedFilesAreReadOneAfterAnotherAndRefusalsTold) {
         "good.quillomar",
         fileWith(sharedMap(CustomTab::encodeList(
             {CustomTab{"Team", {"/Users/ann/Documents/Plan.pdf", "/Users/ann/Gone.txt"}}}))));
-    c.customTabs = {CustomTab{"Mine", {}}};
-    c.openSharedRows({QUrl::fromLocalFile(bad), QUrl::fromLocalFile(good)});
+    needs.stored = {CustomTab{"Mine", {}}};
+    part.openSharedRows({QUrl::fromLocalFile(bad), QUrl::fromLocalFile(good)});
 
     ASSERT_EQ(shown().size(), 2u);
-    const QString app = QuillomarController::appName();
+    const QString app = needs.appName();
     EXPECT_EQ(shown()[0].title, "That isn’t a " + app + " rows file");
     EXPECT_EQ(shown()[0].text, "Nothing was changed.");
     ASSERT_EQ(pickerTitles.size(), 1u);
     EXPECT_EQ(pickerTitles[0], "Add Rows from Ann Example");
     EXPECT_EQ(pickerDestinations[0], (QStringList{"As New Rows", "Into “Mine”"}));
-    ASSERT_EQ(c.customTabs.size(), 2u);
-    EXPECT_EQ(c.customTabs[1].paths, QStringList{home + "/Documents/Plan.pdf"});
+    ASSERT_EQ(needs.stored.size(), 2u);
+    EXPECT_EQ(needs.stored[1].paths, QStringList{home + "/Documents/Plan.pdf"});
     EXPECT_EQ(shown()[1].title, "Rows added");
     EXPECT_EQ(shown()[1].text,
               "Added 1 row with 1 item. Changed your mind? Press Ctrl+Z in " + app +
                   ".\n\nLeft out because they aren’t on this computer (or don’t fit that row): " +
                   TilesPart::shortName("/Users/ann/Gone.txt") + ".");
-    EXPECT_EQ(c.undoSnapshots.back().what, "Add Row");
+    EXPECT_EQ(needs.undoPoints.back().what, "Add Row");
 }
 
 TEST_F(SharedRows, cancelledOrEmptyPicksChangeNothing) {
@@ -229,22 +232,22 @@ TEST_F(SharedRows, cancelledOrEmptyPicksChangeNothing) {
     const QString empty =
         test::writeFile("e.quillomar", fileWith(sharedMap(CustomTab::encodeList({}))));
     user = [](RowPicker&) { return 0; };
-    c.openSharedRows({QUrl::fromLocalFile(file)});
+    part.openSharedRows({QUrl::fromLocalFile(file)});
     user = [](RowPicker& p) {
         p.setAll(false);
         return 1;
     };
-    c.openSharedRows({QUrl::fromLocalFile(file)});
+    part.openSharedRows({QUrl::fromLocalFile(file)});
     user = [](RowPicker&) { return 1; };
-    c.openSharedRows({QUrl::fromLocalFile(empty)});
+    part.openSharedRows({QUrl::fromLocalFile(empty)});
     EXPECT_EQ(pickerTitles.size(), 3u);
-    EXPECT_TRUE(c.customTabs.empty());
-    EXPECT_TRUE(c.undoSnapshots.empty());
+    EXPECT_TRUE(needs.stored.empty());
+    EXPECT_TRUE(needs.undoPoints.empty());
     EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(SharedRows, sharingWritesAFileThatReadsBackAndRevealsIt) {
-    c.customTabs = {CustomTab{"Work", {"/bin", "separator:1", "/usr"}}, CustomTab{"Other", {}}};
+    needs.stored = {CustomTab{"Work", {"/bin", "separator:1", "/usr"}}, CustomTab{"Other", {}}};
     const QString target = test::env().home + "/Desktop/out.quillomar";
     QDir().mkpath(test::env().home + "/Desktop");
     chooser.saveAnswer = target;
@@ -252,12 +255,11 @@ TEST_F(SharedRows, sharingWritesAFileThatReadsBackAndRevealsIt) {
         p.boxClicked(1, std::nullopt); // only the first row
         return 1;
     };
-    c.shareRowsChosen();
+    part.shareRowsChosen();
     test::env().scheduler->runPending();
 
     ASSERT_EQ(chooser.saved.size(), 1u);
-    EXPECT_EQ(chooser.saved[0].proposedName,
-              "Work (" + QuillomarController::appName() + ").quillomar");
+    EXPECT_EQ(chooser.saved[0].proposedName, "Work (" + needs.appName() + ").quillomar");
     EXPECT_EQ(chooser.saved[0].startFolder, test::env().home + "/Desktop");
     EXPECT_EQ(revealed, QStringList{target});
     const auto read = sharedrows::readFile(target);
@@ -270,16 +272,16 @@ TEST_F(SharedRows, sharingWritesAFileThatReadsBackAndRevealsIt) {
     // A folder that does not exist: told, nothing revealed.
     chooser.saveAnswer = test::env().home + "/no/such/folder/x.quillomar";
     user = [](RowPicker&) { return 1; };
-    c.shareRowsChosen();
+    part.shareRowsChosen();
     test::env().scheduler->runPending();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, "Couldn’t save the file");
     EXPECT_EQ(revealed.size(), 1);
 
     // No rows: a beep, no picker, no panel.
-    c.customTabs.clear();
+    needs.stored.clear();
     test::BeepCounter beeps;
-    c.shareRowsChosen();
+    part.shareRowsChosen();
     test::env().scheduler->runPending();
     EXPECT_EQ(chooser.saved.size(), 2u);
     EXPECT_EQ(beeps.count, 1);
@@ -288,11 +290,11 @@ TEST_F(SharedRows, sharingWritesAFileThatReadsBackAndRevealsIt) {
 // A disk that fills up while the file is written: told, nothing revealed,
 // and the file that stood there before is still whole.
 TEST_F(SharedRows, aFullDiskIsToldAndKeepsTheOldFile) {
-    c.customTabs = {CustomTab{"Work", {"/bin", "/usr"}}};
+    needs.stored = {CustomTab{"Work", {"/bin", "/usr"}}};
     const QString target = test::writeFile("Desktop/out.quillomar", "the file sent last week");
     chooser.saveAnswer = target;
     const int answer = test::withFileSizeLimit(64, [this] {
-        c.shareRowsChosen();
+        part.shareRowsChosen();
         test::env().scheduler->runPending();
         if (!revealed.isEmpty())
             return 1;
@@ -311,10 +313,10 @@ TEST_F(SharedRows, addingSharedRowsStartsInDownloads) {
     const QString file = test::writeFile(
         "Downloads/x.quillomar", fileWith(sharedMap(CustomTab::encodeList({CustomTab{"A", {}}}))));
     chooser.openAnswer = QStringList{file};
-    c.addSharedRowsChosen();
+    part.addSharedRowsChosen();
     test::env().scheduler->runPending();
     ASSERT_EQ(chooser.opened.size(), 1u);
     EXPECT_EQ(chooser.opened[0].startFolder, test::env().home + "/Downloads");
     EXPECT_FALSE(chooser.opened[0].multiple);
-    EXPECT_EQ(c.customTabs.size(), 1u);
+    EXPECT_EQ(needs.stored.size(), 1u);
 }

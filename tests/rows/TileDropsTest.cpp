@@ -1,14 +1,15 @@
 // Moving tiles by dragging them inside the panel, and removing tiles.
-#include "controller/QuillomarController.h"
-#include "platform/SettingsStore.h"
+#include "rows/FakeRowsNeeds.h"
+#include "rows/RowEditingPart.h"
 #include "support/TestEnvironment.h"
+#include "tiles/TileKinds.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-using Q = QuillomarController;
+using rows_test::FakeRowsNeeds;
 
 class TileDrops : public ::testing::Test {
 protected:
@@ -16,7 +17,7 @@ protected:
     void reset() {
         folder = QFileInfo(test::writeFile("Trips/Rome/keep", "")).absolutePath();
         appDir = QFileInfo(test::writeFile("Apps/Tool.APP/keep", "")).absolutePath();
-        c.customTabs = {
+        needs.stored = {
             CustomTab{.name = "A", .paths = {"/a1", "/a2", "/a3"}},
             CustomTab{.name = "B", .paths = {"/b1", "/a2", "https://w.example"}},
             CustomTab{.name = "F", .paths = {}, .foldersOnly = true},
@@ -24,29 +25,16 @@ protected:
             CustomTab{.name = "R", .paths = {"/r1"}, .recentFiles = true},
             CustomTab{.name = "S", .paths = {"/s1"}, .shrunk = true},
         };
-        c.runningPosition = 2;
-        c.undoSnapshots.clear();
-        c.redoSnapshots.clear();
-        c.rememberForUndo(QStringLiteral("Rename Row"));
+        needs.running = 2;
+        needs.calls.clear();
+        needs.undoPoints.clear();
         display();
     }
     // The displayed rows as a rebuild would make them, the running-apps row
     // third, and shortcut and web tiles exactly as stored.
     void display() {
-        c.rows.clear();
-        for (int i = 0; i < int(c.customTabs.size()); ++i) {
-            if (i == 2)
-                c.rows.push_back(runningRow());
-            const CustomTab& tab = c.customTabs[size_t(i)];
-            std::vector<SwitcherItem> items;
-            for (const QString& p : tab.paths)
-                items.push_back(SwitcherItem{.name = p, .pinnedPath = p});
-            SwitcherRow row(tab.name, items, i, tab.foldersOnly.value_or(false),
-                            tab.websitesOnly.value_or(false));
-            row.isRecent = tab.recentFiles.value_or(false);
-            row.isShrunk = tab.shrunk.value_or(false);
-            c.rows.push_back(row);
-        }
+        needs.rows = rows_test::plainRows(needs.stored);
+        needs.rows.insert(needs.rows.begin() + 2, runningRow());
     }
     static SwitcherRow runningRow() {
         platform::RunningApplication withEntry{.pid = 5, .bundlePath = "/apps/mail.desktop"};
@@ -56,12 +44,13 @@ protected:
     }
     QStringList stored() const {
         QStringList out;
-        for (const CustomTab& tab : c.customTabs)
+        for (const CustomTab& tab : needs.stored)
             out << tab.name + ":" + tab.paths.join(",");
         return out;
     }
     QString folder, appDir;
-    Q c;
+    FakeRowsNeeds needs;
+    RowEditingPart part{needs};
 };
 
 TEST_F(TileDrops, aDroppedTileMovesOrIsCopiedWhereItsTargetRowTakesIt) {
@@ -115,58 +104,58 @@ TEST_F(TileDrops, aDroppedTileMovesOrIsCopiedWhereItsTargetRowTakesIt) {
     for (const Case& k : cases) {
         reset();
         const QStringList before = stored();
-        c.dropItem(k.fromRow, k.fromCol, k.toRow, k.toCol);
+        part.dropItem(k.fromRow, k.fromCol, k.toRow, k.toCol);
         QStringList changed;
         for (const QString& row : stored())
             if (!before.contains(row))
                 changed << row;
         EXPECT_EQ(changed, k.changed) << k.what;
-        // A tile drop records no undo step.
-        EXPECT_EQ(c.undoSnapshots.size(), 1u) << k.what;
+        // A tile drop records no undo step; a change is stored and shown.
+        const QStringList expected =
+            k.changed.isEmpty()
+                ? QStringList{}
+                : QStringList{QStringLiteral("storeRows"), QStringLiteral("rebuildEdited")};
+        EXPECT_EQ(needs.calls, expected) << k.what;
     }
 }
 
 TEST_F(TileDrops, aFolderRowTakesPlainFoldersOnly) {
-    c.customTabs[0].paths = {folder, appDir, folder + "/missing"};
+    needs.stored[0].paths = {folder, appDir, folder + "/missing"};
     display();
     for (int col = 0; col < 3; ++col)
-        c.dropItem(0, col, 3, 0);
-    EXPECT_EQ(c.customTabs[2].paths, QStringList{folder});
-    EXPECT_EQ(c.customTabs[0].paths, (QStringList{appDir, folder + "/missing"}));
-    // What a drop stores is on disk.
-    const auto tabs = CustomTab::decodeList(
-        platform::SettingsStore::standard().object(Q::tabsKey)->toByteArray());
-    EXPECT_EQ(tabs->at(2).paths, QStringList{folder});
+        part.dropItem(0, col, 3, 0);
+    EXPECT_EQ(needs.stored[2].paths, QStringList{folder});
+    EXPECT_EQ(needs.stored[0].paths, (QStringList{appDir, folder + "/missing"}));
+    EXPECT_EQ(needs.calls, (QStringList{"storeRows", "rebuildEdited"}));
 }
 
 TEST_F(TileDrops, removingATileTakesEveryCopyOfItsEntryAsOneUndoStep) {
-    c.customTabs[0].paths = {"/a1", "/a2", "/a1", tiles::separatorPrefix + "X"};
+    const QStringList held{"/a1", "/a2", "/a1", tiles::separatorPrefix + "X"};
+    needs.stored[0].paths = held;
     display();
-    c.removeItem(0, 2);
-    EXPECT_EQ(c.customTabs[0].paths, (QStringList{"/a2", tiles::separatorPrefix + "X"}));
-    ASSERT_EQ(c.undoSnapshots.size(), 2u);
-    EXPECT_EQ(c.undoSnapshots.back().what, "Remove Item");
+    part.removeItem(0, 2);
+    EXPECT_EQ(needs.stored[0].paths, (QStringList{"/a2", tiles::separatorPrefix + "X"}));
+    // The undo point is taken before the change, so undoing gives back all.
+    ASSERT_EQ(needs.undoPoints.size(), 1u);
+    EXPECT_EQ(needs.undoPoints.back().what, "Remove Item");
+    EXPECT_EQ(needs.undoPoints.back().rows[0].paths, held);
+    EXPECT_EQ(needs.calls,
+              (QStringList{"rememberRowEdit Remove Item", "storeRows", "rebuildEdited"}));
     display();
-    c.removeItem(0, 1); // the separator
-    EXPECT_EQ(c.customTabs[0].paths, QStringList{"/a2"});
-    c.undo();
-    c.undo();
-    EXPECT_EQ(c.customTabs[0].paths,
-              (QStringList{"/a1", "/a2", "/a1", tiles::separatorPrefix + "X"}));
-    c.redo();
-    EXPECT_EQ(c.customTabs[0].paths, (QStringList{"/a2", tiles::separatorPrefix + "X"}));
-    c.undo();
+    part.removeItem(0, 1); // the separator
+    EXPECT_EQ(needs.stored[0].paths, QStringList{"/a2"});
+    EXPECT_EQ(needs.undoPoints.size(), 2u);
 
     // Nothing for tiles that are not a stored row's entries, or no tiles at all.
-    display();
+    reset();
     const QStringList before = stored();
     for (const auto& [row, col] : std::vector<std::pair<int, int>>{
              {2, 0}, {5, 0}, {6, 0}, {0, 4}, {0, -1}, {-1, 0}, {40, 0}})
-        c.removeItem(row, col);
-    c.rows[0].items[0].pinnedPath.reset();
-    c.removeItem(0, 0);
+        part.removeItem(row, col);
+    needs.rows[0].items[0].pinnedPath.reset();
+    part.removeItem(0, 0);
     EXPECT_EQ(stored(), before);
-    EXPECT_EQ(c.undoSnapshots.size(), 1u);
+    EXPECT_TRUE(needs.calls.isEmpty()) << needs.calls.join(", ").toStdString();
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+#include "controller/RowsNeedsMet.h"
+
+#include "controller/QuillomarController.h"
+
+QObject* RowsNeedsMet::owner() {
+    return &m_c;
+}
+QString RowsNeedsMet::appName() const {
+    return QuillomarController::appName();
+}
+
+// ---- The stored rows -----------------------------------------------------------
+
+const std::vector<CustomTab>& RowsNeedsMet::storedRows() const {
+    return m_c.customTabs;
+}
+std::vector<CustomTab>& RowsNeedsMet::rowsToChange() {
+    return m_c.customTabs;
+}
+int RowsNeedsMet::runningRowPosition() const {
+    return m_c.runningPosition;
+}
+void RowsNeedsMet::setRunningRowPosition(int position) {
+    m_c.runningPosition = position;
+}
+void RowsNeedsMet::showRows(std::vector<CustomTab> tabs, int position) {
+    m_c.setRows(std::move(tabs), position);
+}
+void RowsNeedsMet::rememberRowEdit(const QString& what) {
+    m_c.rememberForUndo(what);
+}
+void RowsNeedsMet::storeRows() {
+    m_c.saveTabs();
+}
+
+// ---- Workspaces ----------------------------------------------------------------
+
+QString RowsNeedsMet::activeWorkspace() const {
+    return m_c.activeWorkspaceID;
+}
+std::vector<Workspace>& RowsNeedsMet::workspacesToChange() {
+    return m_c.workspaces;
+}
+void RowsNeedsMet::tellIfUnsaved(bool written) {
+    m_c.noteSaved(written);
+}
+
+// ---- The displayed rows --------------------------------------------------------
+
+const std::vector<SwitcherRow>& RowsNeedsMet::shownRows() const {
+    return m_c.rows;
+}
+void RowsNeedsMet::rebuildEdited() {
+    m_c.reloadEdited();
+}
+bool RowsNeedsMet::panelWrapsRows() const {
+    return m_c.wrapsRows();
+}
+bool RowsNeedsMet::runningRowShrunk() const {
+    return m_c.runningRowShrunk();
+}
+
+// ---- The panel -----------------------------------------------------------------
+
+bool RowsNeedsMet::panelShowing() const {
+    return m_c.isPanelVisible();
+}
+void RowsNeedsMet::showPanel() {
+    m_c.show();
+}
+void RowsNeedsMet::putPanelAway() {
+    m_c.dismiss();
+}
+void RowsNeedsMet::bringProgramForward() {
+    m_c.bringToFront();
+}
+void RowsNeedsMet::setShowingMenu(bool showing) {
+    m_c.isShowingMenu = showing;
+}
+std::optional<QString> RowsNeedsMet::askName(const QString& title, const QString& initial) {
+    return m_c.askForName(title, initial);
+}
+
+// ---- The other parts' operations -----------------------------------------------
+
+void RowsNeedsMet::refreshRecentFiles() {
+    m_c.refreshRecentFiles(true);
+}
+void RowsNeedsMet::newDockRow() {
+    m_c.newDockRow();
+}
+void RowsNeedsMet::newDrivesRow() {
+    m_c.newDrivesRow();
+}
+void RowsNeedsMet::newDrivesRowChosen() {
+    m_c.newDrivesRowChosen();
+}
+void RowsNeedsMet::newRunningAndDrivesRowChosen() {
+    m_c.newRunningAndDrivesRowChosen();
+}
