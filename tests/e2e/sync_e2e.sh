@@ -99,6 +99,10 @@ menu_path() { # item...: from the panel's cog through the settings menu's items
 }
 # A setting as the computer stores it.
 stored() { plist_value "$(settings_of "$HOME_NOW")" "$1"; }
+# Keys typed before the window manager hands a new window the keyboard are lost.
+has_keyboard() { # title (an extended regular expression matching the whole title)
+    [[ $(xdotool getactivewindow getwindowname 2>/dev/null) =~ ^($1)$ ]]
+}
 wait_stored() { # key value what
     WANT_KEY=$1 WANT=$2
     wait_until 15 eval '[[ $(stored "$WANT_KEY") == "$WANT" ]]' ||
@@ -200,6 +204,7 @@ EXPORTED=$TRANSFER/from-a.plist
 menu_path "Import & Export" "Export .* Settings…"
 wait_until 10 eval 'ui_report $PID $LOG; [[ -n $(ui_point button Save) ]]' ||
     fail "the export opened no save panel"
+wait_until 10 has_keyboard "Export .* Settings" || fail "the save panel never had the keyboard"
 shot export-panel
 # The file name field has the focus, the proposed name selected.
 xdotool key --clearmodifiers ctrl+a
@@ -232,6 +237,7 @@ step "B imports A's export"
 menu_path "Import & Export" "Import .* Settings…"
 wait_until 10 eval 'ui_report $PID $LOG; [[ -n $(ui_point button Open) ]]' ||
     fail "the import opened no open panel"
+wait_until 10 has_keyboard "Import .* Settings" || fail "the open panel never had the keyboard"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$EXPORTED"
 xdotool key Return
