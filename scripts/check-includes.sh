@@ -21,7 +21,6 @@ controller_users=(
     src/app/
     src/commands/
     src/rows/
-    src/tiles/
     tests/app/
     tests/commands/
     tests/language/LanguagesMenuTest.cpp
@@ -41,7 +40,6 @@ controller_users=(
     tests/summon/OpeningTest.cpp
     tests/summon/PointerWorldTest.cpp
     tests/summon/StayOpenTest.cpp
-    tests/tiles/
     tests/view/ContextActionsTest.cpp
     tests/view/ControllerGesturesTest.cpp
     tests/view/ExternalDropsTest.cpp

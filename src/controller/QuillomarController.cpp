@@ -9,8 +9,8 @@
 QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController()
-    : ViewPart(m_viewNeeds), SummonPart(m_summonNeeds), SearchPart(m_searchNeeds),
-      RecentPart(static_cast<RecentNeeds&>(*this)),
+    : ViewPart(m_viewNeeds), TilesPart(m_tilesNeeds), SummonPart(m_summonNeeds),
+      SearchPart(m_searchNeeds), RecentPart(static_cast<RecentNeeds&>(*this)),
       WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), SettingsPart(m_settingsNeeds),
       AssistantPart(m_assistantNeeds), InstallPart(m_installNeeds) {
     watchSearch([this](const SearchReading&) { followSearch(); });

@@ -11,6 +11,7 @@
 #include "controller/SearchNeedsMet.h"
 #include "controller/SettingsNeedsMet.h"
 #include "controller/SummonNeedsMet.h"
+#include "controller/TilesNeedsMet.h"
 #include "controller/ViewNeedsMet.h"
 #include "foldercolors/FolderColorsPart.h"
 #include "install/InstallPart.h"
@@ -237,6 +238,7 @@ private:
     SettingsNeedsMet m_settingsNeeds{*this};
     InstallNeedsMet m_installNeeds{*this};
     ViewNeedsMet m_viewNeeds{*this};
+    TilesNeedsMet m_tilesNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;
