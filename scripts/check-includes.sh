@@ -18,7 +18,6 @@ composition=(
 )
 # Folders whose code still reaches the others through the whole controller.
 controller_users=(
-    src/tiles/
     tests/commands/ApplySearchTest.cpp
     tests/commands/OpenersTest.cpp
     tests/commands/PlansTest.cpp
@@ -46,7 +45,6 @@ controller_users=(
     tests/summon/OpeningTest.cpp
     tests/summon/PointerWorldTest.cpp
     tests/summon/StayOpenTest.cpp
-    tests/tiles/
     tests/view/ContextActionsTest.cpp
     tests/view/ControllerGesturesTest.cpp
     tests/view/ExternalDropsTest.cpp

@@ -10,8 +10,9 @@ QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController()
     : StartupPart(m_startupNeeds), DialogsPart(m_dialogsNeeds), ViewPart(m_viewNeeds),
-      SummonPart(m_summonNeeds), RowEditingPart(m_rowsNeeds), CommandsPart(m_commandsNeeds),
-      SearchPart(m_searchNeeds), RecentPart(static_cast<RecentNeeds&>(*this)),
+      TilesPart(m_tilesNeeds), SummonPart(m_summonNeeds), RowEditingPart(m_rowsNeeds),
+      CommandsPart(m_commandsNeeds), SearchPart(m_searchNeeds),
+      RecentPart(static_cast<RecentNeeds&>(*this)),
       WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), SettingsPart(m_settingsNeeds),
       AssistantPart(m_assistantNeeds), InstallPart(m_installNeeds) {
     watchSearch([this](const SearchReading&) { followSearch(); });

@@ -14,6 +14,7 @@
 #include "controller/SearchNeedsMet.h"
 #include "controller/SettingsNeedsMet.h"
 #include "controller/SummonNeedsMet.h"
+#include "controller/TilesNeedsMet.h"
 #include "controller/ViewNeedsMet.h"
 #include "install/InstallPart.h"
 #include "platform/Process.h"
@@ -242,6 +243,7 @@ private:
     ViewNeedsMet m_viewNeeds{*this};
     CommandsNeedsMet m_commandsNeeds{*this};
     RowsNeedsMet m_rowsNeeds{*this};
+    TilesNeedsMet m_tilesNeeds{*this};
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;

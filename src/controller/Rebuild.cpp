@@ -6,6 +6,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "view/SwitcherView.h"
+#include "workspaces/WorkspaceStore.h"
 
 #include <QSet>
 #include <algorithm>
@@ -14,6 +15,20 @@ namespace {
 // Absent: the row has no colour.
 const platform::Preference<QString> runningColor{StartupPart::runningColorKey, QString()};
 const platform::Preference<QString> frequentColor{RecentPart::frequentColorKey, QString()};
+
+// Stores the running-apps row's look into the active workspace when it changed.
+void rememberRunningApps(QuillomarController& c) {
+    const auto workspace =
+        std::find_if(c.workspaces.begin(), c.workspaces.end(),
+                     [&c](const Workspace& w) { return w.id == c.activeWorkspaceID; });
+    if (workspace == c.workspaces.end())
+        return;
+    const RunningAppsLook look = RunningAppsLook::current();
+    if (workspace->runningApps == look)
+        return;
+    workspace->runningApps = look;
+    WorkspaceStore::save(c.workspaces);
+}
 } // namespace
 
 // The rebuild's results are rows and lineCount, and the layout the panel
@@ -107,7 +122,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     settingsRebuilt = settingsChanges;
     c.newTilePass();
 
-    c.rememberRunningApps();
+    rememberRunningApps(c);
     c.networkEntries.refreshMounts();
 
     QSet<QString> hiddenIDs;

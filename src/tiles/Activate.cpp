@@ -1,5 +1,4 @@
 // Opening the selected tile, and the small companions of opening.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/DesktopEntries.h"
@@ -9,12 +8,11 @@
 #include "platform/Scheduler.h"
 #include "tiles/JugglerShow.h"
 #include "tiles/Opening.h"
+#include "tiles/TilesPart.h"
 #include "tiles/UseCounts.h"
-#include "widgets/KeyablePanel.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
 std::optional<QString> TilesPart::openedPath(const SwitcherItem& tile) {
     if (tile.runningApp && tile.runningApp->bundlePath)
@@ -29,29 +27,30 @@ bool TilesPart::launchOrOpen(const QString& path) {
 }
 
 void TilesPart::activateSelected() {
-    auto& c = ctl();
-    const bool rowInRange = c.selRow >= 0 && size_t(c.selRow) < c.rows.size();
+    const TileRef sel = m_needs.selection();
+    const auto& rows = m_needs.shownRows();
+    const bool rowInRange = sel.row >= 0 && size_t(sel.row) < rows.size();
     if (!rowInRange) {
         // While typing, the selection may point nowhere for a moment: Return
         // then does nothing rather than closing the panel under the user.
-        if (!c.isSearching())
-            c.dismiss();
+        if (!m_needs.searchTyped())
+            m_needs.putPanelAway();
         return;
     }
-    const SwitcherRow& row = c.rows[size_t(c.selRow)];
-    if (row.hasAddTile() && c.selCol == int(row.items.size())) {
-        c.addItems(*row.customIndex);
+    const SwitcherRow& row = rows[size_t(sel.row)];
+    if (row.hasAddTile() && sel.col == int(row.items.size())) {
+        m_needs.addItemsToRow(*row.customIndex);
         return;
     }
-    if (c.selCol < 0 || size_t(c.selCol) >= row.items.size()) {
-        c.dismiss();
+    if (sel.col < 0 || size_t(sel.col) >= row.items.size()) {
+        m_needs.putPanelAway();
         return;
     }
     // A copy: opening may rebuild the rows (an alert, a reload) under it.
-    const SwitcherItem tile = row.items[size_t(c.selCol)];
+    const SwitcherItem tile = row.items[size_t(sel.col)];
     if (tile.isSeparator)
         return;
-    c.closeQuickLook();
+    m_needs.closeQuickLook();
     if (tile.pinnedPath == showAllEntry) {
         showAllFound();
         return;
@@ -67,7 +66,7 @@ void TilesPart::activateSelected() {
         if (address.isValid()) {
             // Web addresses are not counted.
             opening::openWebAddress(address);
-            c.stepAside();
+            m_needs.stepPanelAside();
             return;
         }
     }
@@ -82,8 +81,8 @@ void TilesPart::activateSelected() {
             markICloudSeen();
     };
 
-    if (c.staysOpen(tile)) {
-        c.lowerPanelBehindApps();
+    if (m_needs.staysOpen(tile)) {
+        m_needs.lowerPanelBehindApps();
         std::optional<platform::RunningApplication> app = tile.runningApp;
         if (!app && !tile.filePath.isEmpty())
             app = runningApp(tile.filePath);
@@ -103,7 +102,7 @@ void TilesPart::activateSelected() {
         return;
     }
     if (tile.filePath.isEmpty()) {
-        c.dismiss();
+        m_needs.putPanelAway();
         return;
     }
     const QString target = tile.filePath;
@@ -117,14 +116,13 @@ void TilesPart::activateSelected() {
     }
     if (launchOrOpen(target))
         counted();
-    c.stepAside();
+    m_needs.stepPanelAside();
 }
 
 void TilesPart::openLaunchGroup(const QString& entry) {
-    auto& c = ctl();
     const auto group = decodeGroup(entry);
     if (!group) {
-        c.dismiss();
+        m_needs.putPanelAway();
         return;
     }
     QStringList missing;
@@ -138,7 +136,7 @@ void TilesPart::openLaunchGroup(const QString& entry) {
             missing.append(shortName(member));
         }
     }
-    c.stepAside();
+    m_needs.stepPanelAside();
     if (missing.isEmpty())
         return;
     const QString title =
@@ -147,7 +145,7 @@ void TilesPart::openLaunchGroup(const QString& entry) {
         missing.join(QStringLiteral(", ")) +
         L(QStringLiteral("\n\nThey may have moved, or be on a drive that isn’t connected."));
     // Shown even when the panel was summoned again meanwhile.
-    platform::after(missingMembersDelay, &ctl(),
+    platform::after(missingMembersDelay, m_needs.owner(),
                     [title, text] { platform::DialogService::shared().simpleAlert(title, text); });
 }
 
@@ -162,38 +160,34 @@ void TilesPart::recordUse(const QString& path) {
 }
 
 void TilesPart::showAllFound() {
-    auto& c = ctl();
-    if (!c.spotlightResults || c.spotlightResults->paths.isEmpty()) {
+    const auto results = m_needs.foundFiles();
+    if (!results || results->paths.isEmpty()) {
         platform::beep();
         return;
     }
-    const SearchPart::SpotlightResults results = *c.spotlightResults;
-    c.dismiss();
-    c.bringToFront();
-    c.showFoundList(L(QStringLiteral("Found on your Mac: “%1”").arg(results.target)),
-                    results.paths);
+    m_needs.putPanelAway();
+    m_needs.bringProgramForward();
+    m_needs.showFoundList(L(QStringLiteral("Found on your Mac: “%1”").arg(results->target)),
+                          results->paths);
 }
 
 void TilesPart::escapePressed() {
-    auto& c = ctl();
-    if (c.previewWindow) {
-        c.closePreview();
+    if (m_needs.previewShowing()) {
+        m_needs.closePreview();
         return;
     }
-    if (c.showsSearchBar()) {
-        c.clearSearch(false);
+    if (m_needs.searchBarShowing()) {
+        m_needs.clearSearch();
         return;
     }
-    c.closeAndReturn();
+    m_needs.putPanelAwayAndReturn();
 }
 
 void TilesPart::rowsScrolled() {
-    ctl().closePreview();
+    m_needs.closePreview();
 }
 
 void TilesPart::playJuggler(const QIcon& icon) {
-    auto& c = ctl();
-    if (!c.showsJuggler() || !c.isPanelVisible())
-        return;
-    JugglerShow::play(icon, QRectF(c.panel->frameGeometry()).center(), c.panel->level());
+    if (const auto spot = m_needs.launchAnimationSpot())
+        JugglerShow::play(icon, spot->center, spot->level);
 }

@@ -1,4 +1,3 @@
-#include "controller/QuillomarController.h"
 #include "platform/FolderEntries.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
@@ -73,13 +72,11 @@ bool TilesPart::showsBadges() {
 void TilesPart::startBadgeUpdates() {
     if (!showsBadges())
         return;
-    auto& c = ctl();
     refreshBadges();
     badgeTimer.cancel();
-    QuillomarController* self = &c;
-    badgeTimer = platform::Scheduler::shared().repeating(c.pinnedOpen() ? pinnedBadgeInterval
-                                                                        : badgeInterval,
-                                                         self, [self] { self->refreshBadges(); });
+    badgeTimer = platform::Scheduler::shared().repeating(
+        m_needs.panelPinnedOpen() ? pinnedBadgeInterval : badgeInterval, m_needs.owner(),
+        [this] { refreshBadges(); });
 }
 
 void TilesPart::stopBadgeUpdates() {
@@ -91,29 +88,29 @@ void TilesPart::refreshBadges() {
     refreshTrashState();
     refreshICloudBadge(false);
     const quint64 read = ++dockReadsStarted;
-    QPointer<QuillomarController> self = &ctl();
+    QPointer<QObject> alive(m_needs.owner());
     // The source is taken here: the services record is the main thread's.
     platform::BadgeSource* source = &platform::BadgeSource::shared();
-    runBadgeWork([self, read, source] {
+    runBadgeWork([alive, self = this, read, source] {
         QHash<QString, QString> map = DockBadges::read(*source);
-        onMainThread([self, read, map = std::move(map)] {
+        onMainThread([alive, self, read, map = std::move(map)] {
             // Reads overlap when the dock is slow; only a newer answer than
             // the one taken may replace it.
-            if (!self || read <= self->dockReadTaken)
+            if (!alive || read <= self->dockReadTaken)
                 return;
             self->dockReadTaken = read;
             if (map == self->badges)
                 return;
             self->badges = map;
             self->applyBadges();
-            self->switcherViewNeedsDisplay();
+            self->m_needs.redrawRows();
         });
     });
 }
 
 void TilesPart::applyBadges() {
     const bool shown = showsBadges();
-    for (SwitcherRow& row : ctl().rows) {
+    for (SwitcherRow& row : m_needs.shownRowsToChange()) {
         for (SwitcherItem& item : row.items) {
             if (!item.filePath.isEmpty() && tiles::isICloudDrive(item.filePath)) {
                 item.badge = shown ? iCloudBadge : std::nullopt;
@@ -147,29 +144,29 @@ void TilesPart::refreshTrashState() {
     const double now = platform::Scheduler::shared().now();
     if (lastTrashCheck && now - *lastTrashCheck <= trashCheckInterval)
         return;
-    if (!holdsTrash(ctl().customTabs))
+    if (!holdsTrash(m_needs.storedRows()))
         return;
     checkingTrash = true;
     lastTrashCheck = now;
     // The Trash is looked at directly: no other program is asked, so
     // nothing can keep the answer from coming.
     const QString trash = platform::Places::current().trashFolder;
-    QPointer<QuillomarController> self = &ctl();
-    runBadgeWork([self, trash] {
+    QPointer<QObject> alive(m_needs.owner());
+    runBadgeWork([alive, self = this, trash] {
         const std::optional<bool> full = platform::files::holdsEntries(trash);
-        onMainThread([self, full] {
-            if (!self)
+        onMainThread([alive, self, full] {
+            if (!alive)
                 return;
             self->checkingTrash = false;
             if (!full || *full == self->trashHasItems)
                 return;
             self->trashHasItems = *full;
             const QIcon icon = trashIcon(*full);
-            for (SwitcherRow& row : self->rows)
+            for (SwitcherRow& row : self->m_needs.shownRowsToChange())
                 for (SwitcherItem& item : row.items)
                     if (item.pinnedPath && tiles::isTrashFolder(*item.pinnedPath))
                         item.icon = icon;
-            self->switcherViewNeedsDisplay();
+            self->m_needs.redrawRows();
         });
     });
 }
@@ -190,11 +187,11 @@ void TilesPart::refreshICloudBadge(bool force) {
         platform::SettingsStore::standard().set(iCloudSeenKey, *since);
     }
     iCloudCounting = true;
-    QPointer<QuillomarController> self = &ctl();
-    runBadgeWork([self, since = *since] {
+    QPointer<QObject> alive(m_needs.owner());
+    runBadgeWork([alive, self = this, since = *since] {
         const int count = newICloudFiles(since);
-        onMainThread([self, count] {
-            if (!self)
+        onMainThread([alive, self, count] {
+            if (!alive)
                 return;
             self->iCloudCounting = false;
             const std::optional<QString> text = countText(count);
@@ -202,7 +199,7 @@ void TilesPart::refreshICloudBadge(bool force) {
                 return;
             self->iCloudBadge = text;
             self->applyBadges();
-            self->switcherViewNeedsDisplay();
+            self->m_needs.redrawRows();
         });
     });
 }
@@ -245,17 +242,16 @@ void TilesPart::markICloudSeen() {
     platform::SettingsStore::standard().set(iCloudSeenKey, wallClock());
     iCloudBadge.reset();
     applyBadges();
-    ctl().switcherViewNeedsDisplay();
+    m_needs.redrawRows();
 }
 
 void TilesPart::toggleBadges() {
-    auto& c = ctl();
     platform::SettingsStore::standard().set(showBadgesKey, !showsBadges());
     // The timer runs only while the panel shows: one started for a hidden
     // panel would tick until the next dismiss.
-    if (showsBadges() && c.isPanelVisible())
+    if (showsBadges() && m_needs.panelShowing())
         startBadgeUpdates();
     else
         stopBadgeUpdates();
-    c.switcherViewNeedsDisplay();
+    m_needs.redrawRows();
 }

@@ -1,9 +1,8 @@
 // Bringing a running application forward, and the panel's wait for it.
-#include "controller/QuillomarController.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "tiles/Opening.h"
-#include "widgets/KeyablePanel.h"
+#include "tiles/TilesPart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,15 +20,6 @@ bool isRealWindow(const platform::WindowFacts& w) {
                         w.types.front() == platform::WindowType::Dialog;
     return normal && w.geometry && w.geometry->width() > realWindowMinimum &&
            w.geometry->height() > realWindowMinimum && !w.transparent;
-}
-
-void setIgnoresMouse(QuillomarController& c, bool ignores) {
-    // A widget attribute, not a window flag: changing flags makes the
-    // window anew, which would unmap the panel under the user.
-    if (c.panel)
-        c.panel->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
-    if (c.contentView)
-        c.contentView->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
 }
 
 } // namespace
@@ -86,7 +76,7 @@ void TilesPart::bringForward(const platform::RunningApplication& app) {
         }
         return state;
     };
-    QPointer<QuillomarController> weak(&ctl());
+    QPointer<QObject> weak(m_needs.owner());
     work.then = [weak, entry](const WindowState& state) {
         // No window at all: starting the entry again asks for a new one.
         if (weak && state.kind == WindowState::Kind::noWindows && entry)
@@ -117,23 +107,21 @@ void TilesPart::runInBackground(WindowWork work) {
 }
 
 void TilesPart::handOff(std::optional<qint64> target) {
-    auto& c = ctl();
     handOffTimer.cancel();
     handingOff = true;
-    setIgnoresMouse(c, true);
-    c.closePreview();
+    m_needs.setPanelIgnoresMouse(true);
+    m_needs.closePreview();
     const qint64 own = platform::RunningApplications::shared().ownPid();
     auto& clock = platform::Scheduler::shared();
     const double start = clock.now();
-    handOffTimer = clock.repeating(handOffInterval, &c, [this, target, own, start] {
-        auto& c = ctl();
+    handOffTimer = clock.repeating(handOffInterval, m_needs.owner(), [this, target, own, start] {
         const std::optional<qint64> front = platform::RunningApplications::shared().frontmostPid();
         const bool arrived = front && *front != own && (!target || *front == *target);
         if (!arrived && platform::Scheduler::shared().now() - start <= handOffMaxWait)
             return;
         handOffTimer.cancel();
         handingOff = false;
-        setIgnoresMouse(c, false);
-        c.stepAside();
+        m_needs.setPanelIgnoresMouse(false);
+        m_needs.stepPanelAside();
     });
 }

@@ -1,4 +1,4 @@
-#include "controller/QuillomarController.h"
+#include "platform/DialogService.h"
 #include "platform/Dock.h"
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
@@ -47,15 +47,14 @@ QStringList TilesPart::dockItemPaths(ExistsTest exists) {
 }
 
 void TilesPart::newDockRow() {
-    auto& c = ctl();
     const QStringList list = dockItemPaths();
     if (list.isEmpty()) {
         dockUnreadable();
         return;
     }
-    c.addNewTab(CustomTab{.name = QStringLiteral("Dock"), .paths = list});
-    c.saveTabs();
-    c.show();
+    m_needs.addNewRow(CustomTab{.name = QStringLiteral("Dock"), .paths = list});
+    m_needs.storeRows();
+    m_needs.showPanel();
 }
 
 void TilesPart::addDockItems(int row) {
@@ -67,10 +66,9 @@ void TilesPart::addDockItems(int row) {
         dockUnreadable();
         return;
     }
-    auto& c = ctl();
     // The row may have moved while the Dock was read; reading never ends an
     // event loop, so the index still names it.
-    CustomTab& tab = c.customTabs[size_t(*custom)];
+    CustomTab& tab = m_needs.rowsToChange()[size_t(*custom)];
     const bool foldersOnly = tab.foldersOnly.value_or(false);
     const bool wasEmpty = tab.paths.isEmpty();
     for (const QString& entry : list) {
@@ -85,14 +83,13 @@ void TilesPart::addDockItems(int row) {
             continue;
         tab.paths << entry;
     }
-    c.saveTabs();
-    c.reload();
+    m_needs.storeRows();
+    m_needs.rebuildRows();
 }
 
 void TilesPart::dockUnreadable() {
-    auto& c = ctl();
-    c.dismiss();
-    c.simpleAlert(QStringLiteral("Couldn’t read your Dock"),
-                  platform::DockSource::shared().unreadableText());
-    c.show();
+    m_needs.putPanelAway();
+    platform::DialogService::shared().simpleAlert(QStringLiteral("Couldn’t read your Dock"),
+                                                  platform::DockSource::shared().unreadableText());
+    m_needs.showPanel();
 }

@@ -1,11 +1,10 @@
 #include "platform/Drives.h"
 
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "platform/DialogService.h"
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
-#include "platform/SettingsStore.h"
 #include "tiles/TilesPart.h"
 
 #include <QCollator>
@@ -140,19 +139,19 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
 }
 
 QString TilesPart::driveIconSize(int row) const {
-    const auto& tabs = ctl().customTabs;
+    const auto& tabs = m_needs.storedRows();
     if (row < 0 || row >= int(tabs.size()))
         return QStringLiteral("Medium");
     return tabs[size_t(row)].driveIconSize.value_or(QStringLiteral("Medium"));
 }
 
 void TilesPart::setDriveIconSize(const QString& size, int row) {
-    auto& tabs = ctl().customTabs;
+    auto& tabs = m_needs.rowsToChange();
     if (row < 0 || row >= int(tabs.size()))
         return;
     tabs[size_t(row)].driveIconSize = size;
-    ctl().saveTabs();
-    ctl().reload();
+    m_needs.storeRows();
+    m_needs.rebuildRows();
 }
 
 bool TilesPart::isEjectable(const QString& path) {
@@ -166,25 +165,25 @@ bool TilesPart::isEjectable(const QString& path) {
 
 void TilesPart::ejectDrive(const QString& path) {
     const QString name = platform::files::displayName(path);
-    QPointer<QuillomarController> self = &ctl();
+    QPointer<QObject> alive(m_needs.owner());
     // Only a drive mounted now, under a volume root, is handed to the tools.
     const bool current = isEjectable(path);
-    const auto finish = [self, name](bool ejected) {
-        if (!self)
+    const auto finish = [alive, this, name](bool ejected) {
+        if (!alive)
             return;
         if (ejected) {
-            if (self->isPanelVisible())
-                self->reload();
+            if (m_needs.panelShowing())
+                m_needs.rebuildRows();
             return;
         }
-        self->dismiss();
-        self->runJugglerAlert(
+        m_needs.putPanelAway();
+        platform::DialogService::shared().runJugglerAlert(
             filled(QStringLiteral("Couldn’t eject “{0}”"), {name}),
             filled(QStringLiteral("Something is still using it. Close any files or apps that use "
                                   "“{0}”, then try again."),
                    {name}),
             {QStringLiteral("OK")});
-        self->show();
+        m_needs.showPanel();
     };
     if (!current) {
         finish(false);
@@ -199,64 +198,59 @@ void TilesPart::ejectDrive(const QString& path) {
 }
 
 void TilesPart::newDrivesRow() {
-    auto& c = ctl();
-    const auto name = c.askForName(QStringLiteral("Name for the new hard drives row"),
-                                   L(QStringLiteral("Hard Drives")));
+    const auto name = m_needs.askName(QStringLiteral("Name for the new hard drives row"),
+                                      L(QStringLiteral("Hard Drives")));
     if (!name) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
-    // A row placed beside another goes only while that row is still there.
-    if (!c.settlePendingSlot()) {
-        c.show();
+    if (!m_needs.settleNewRowPlace()) {
+        m_needs.showPanel();
         return;
     }
     const std::vector<ConnectedDrive> drives = connectedDrives();
-    c.rememberForUndo(QStringLiteral("New Row"));
+    m_needs.rememberRowEdit(QStringLiteral("New Row"));
     CustomTab tab{.name = *name, .paths = {}, .drivesRow = true};
     for (const ConnectedDrive& d : drives)
         tab.paths.append(d.path);
-    c.addNewTab(std::move(tab));
-    c.saveTabs();
-    c.reload();
+    m_needs.addNewRow(std::move(tab));
+    m_needs.storeRows();
+    m_needs.rebuildRows();
     offerToHideExternalDisks(drives, *name);
-    c.show();
+    m_needs.showPanel();
 }
 
 void TilesPart::newRunningAndDrivesRow() {
-    auto& c = ctl();
-    const auto name = c.askForName(
+    const auto name = m_needs.askName(
         QStringLiteral("Name for the hard drives half (Running Apps is the other half)"),
         L(QStringLiteral("Hard Drives")));
     if (!name) {
-        c.show();
+        m_needs.showPanel();
         return;
     }
     const std::vector<ConnectedDrive> drives = connectedDrives();
-    c.rememberForUndo(QStringLiteral("New Row"));
-    auto& store = platform::SettingsStore::standard();
-    store.set(QuillomarController::showRunningKey, true);
+    m_needs.rememberRowEdit(QStringLiteral("New Row"));
+    m_needs.showRunningRow();
     const QString pair = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const int slot = std::min(c.runningPosition, int(c.customTabs.size()));
+    auto& tabs = m_needs.rowsToChange();
+    const int slot = std::min(m_needs.runningRowPosition(), int(tabs.size()));
     CustomTab tab{.name = *name, .paths = {}, .pairID = pair, .drivesRow = true};
     for (const ConnectedDrive& d : drives)
         tab.paths.append(d.path);
-    c.customTabs.insert(c.customTabs.begin() + std::max(slot, 0), std::move(tab));
-    store.set(QuillomarController::runningPairKey, pair);
-    c.saveTabs();
-    c.reload();
+    tabs.insert(tabs.begin() + std::max(slot, 0), std::move(tab));
+    m_needs.pairRunningRow(pair);
+    m_needs.storeRows();
+    m_needs.rebuildRows();
     offerToHideExternalDisks(drives, *name);
-    c.show();
+    m_needs.showPanel();
 }
 
 void TilesPart::newDrivesRowChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->newDrivesRow(); });
+    platform::mainQueue(m_needs.owner(), [this] { newDrivesRow(); });
 }
 
 void TilesPart::newRunningAndDrivesRowChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->newRunningAndDrivesRow(); });
+    platform::mainQueue(m_needs.owner(), [this] { newRunningAndDrivesRow(); });
 }
 
 void TilesPart::offerToHideExternalDisks(const std::vector<ConnectedDrive>& drives,
@@ -267,9 +261,8 @@ void TilesPart::offerToHideExternalDisks(const std::vector<ConnectedDrive>& driv
         return;
     if (std::none_of(drives.begin(), drives.end(), [](const auto& d) { return d.external; }))
         return;
-    auto& c = ctl();
-    c.dismiss();
-    const int answer = c.runJugglerAlert(
+    m_needs.putPanelAway();
+    const int answer = platform::DialogService::shared().runJugglerAlert(
         QStringLiteral("Hide external disks from the desktop?"),
         filled(QStringLiteral("Your drives are now in the “{0}” row, one click away. You can take "
                               "your external disks off the desktop so it stays tidy. They still "
@@ -287,16 +280,15 @@ void TilesPart::setFinderDesktopPreference(const QString& key, bool value) {
 }
 
 void TilesPart::watchDrives() {
-    QuillomarController* self = &ctl();
     knownDrives = connectedDrives();
-    platform::Drives::shared().watch(self, [self] {
+    platform::Drives::shared().watch(m_needs.owner(), [this] {
         // Other mounts come and go too (containers, snaps): only a change of
         // drives rebuilds.
         auto drives = connectedDrives();
-        if (self->knownDrives == drives)
+        if (knownDrives == drives)
             return;
-        self->knownDrives = std::move(drives);
-        if (self->isPanelVisible())
-            self->reload();
+        knownDrives = std::move(drives);
+        if (m_needs.panelShowing())
+            m_needs.rebuildRows();
     });
 }

@@ -1,8 +1,8 @@
 // Launch groups: their entry form, and the edits that make and change them.
 
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "model/JsonText.h"
+#include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"
 #include "tiles/TilesPart.h"
@@ -102,9 +102,10 @@ std::optional<QStringList> TilesPart::chooseItemsForGroup(const QString& name) {
 }
 
 void TilesPart::tellGroupNotSaved() {
-    ctl().simpleAlert(QStringLiteral("The launch group couldn’t be saved"),
-                      QStringLiteral("Its name or one of its items holds text that can’t be "
-                                     "stored. The row was left as it was."));
+    platform::DialogService::shared().simpleAlert(
+        QStringLiteral("The launch group couldn’t be saved"),
+        QStringLiteral("Its name or one of its items holds text that can’t be stored. The row was "
+                       "left as it was."));
 }
 
 void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {
@@ -112,10 +113,10 @@ void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {
     if (!custom)
         return;
     // What the edit aims at, by value, to find it again after the dialogs.
-    const QString rowName = ctl().customTabs[size_t(*custom)].name;
+    const QString rowName = m_needs.storedRows()[size_t(*custom)].name;
     const QString before = entryAt(row, beforeCol).value_or(QString());
-    const auto name = ctl().askForName(QStringLiteral("Name for the new Launch Group"),
-                                       L(QStringLiteral("Launch Group")));
+    const auto name = m_needs.askName(QStringLiteral("Name for the new Launch Group"),
+                                      L(QStringLiteral("Launch Group")));
     if (!name) {
         showAgain();
         return;
@@ -136,10 +137,10 @@ void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {
     // The row is found again by value; when it is gone nothing is written,
     // and when the tile it went before is gone it goes at the end.
     if (const auto target = findRowAgain(*custom, rowName, QString())) {
-        QStringList& paths = ctl().customTabs[size_t(*target)].paths;
+        QStringList& paths = m_needs.rowsToChange()[size_t(*target)].paths;
         const qsizetype at = before.isEmpty() ? -1 : paths.indexOf(before);
         paths.insert(at < 0 ? paths.size() : at, *entry);
-        ctl().saveTabs();
+        m_needs.storeRows();
     }
     showAgain();
 }
@@ -148,20 +149,21 @@ std::optional<TilesPart::GroupPlace> TilesPart::groupAt(int row, int col) const 
     const auto custom = storedRow(row);
     if (!custom)
         return std::nullopt;
-    const auto& items = ctl().rows[size_t(row)].items;
+    const auto& items = m_needs.shownRows()[size_t(row)].items;
     if (col < 0 || col >= int(items.size()) || !items[size_t(col)].pinnedPath)
         return std::nullopt;
     const QString entry = *items[size_t(col)].pinnedPath;
     const auto group = decodeGroup(entry);
     if (!group)
         return std::nullopt;
-    return GroupPlace{*custom, entry, *group, ctl().customTabs[size_t(*custom)].name};
+    return GroupPlace{*custom, entry, *group, m_needs.storedRows()[size_t(*custom)].name};
 }
 
 bool TilesPart::replaceGroup(int custom, const QString& old, const LaunchGroup& group) {
-    if (custom < 0 || custom >= int(ctl().customTabs.size()))
+    auto& tabs = m_needs.rowsToChange();
+    if (custom < 0 || custom >= int(tabs.size()))
         return false;
-    QStringList& paths = ctl().customTabs[size_t(custom)].paths;
+    QStringList& paths = tabs[size_t(custom)].paths;
     const auto at = paths.indexOf(old);
     if (at < 0)
         return false;
@@ -171,7 +173,7 @@ bool TilesPart::replaceGroup(int custom, const QString& old, const LaunchGroup& 
         return false;
     }
     paths[at] = *entry;
-    ctl().saveTabs();
+    m_needs.storeRows();
     return true;
 }
 
@@ -180,7 +182,7 @@ void TilesPart::renameLaunchGroup(int row, int col) {
     if (!place)
         return;
     if (const auto name =
-            ctl().askForName(QStringLiteral("Rename Launch Group"), place->group.name)) {
+            m_needs.askName(QStringLiteral("Rename Launch Group"), place->group.name)) {
         place->group.name = *name;
         if (const auto custom = findRowAgain(place->custom, place->rowName, place->entry))
             replaceGroup(*custom, place->entry, place->group);
@@ -211,7 +213,7 @@ void TilesPart::removeFromLaunchGroup(int row, int col, int index) {
         tellGroupNotSaved();
         return;
     }
-    ctl().rememberForUndo(QStringLiteral("Remove from Launch Group"));
+    m_needs.rememberRowEdit(QStringLiteral("Remove from Launch Group"));
     replaceGroup(place->custom, place->entry, place->group);
-    ctl().reload();
+    m_needs.rebuildRows();
 }

@@ -1,11 +1,10 @@
 // The running-apps row: which applications it lists, hiding and showing
 // them, and the running dots while the panel shows.
-#include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/RunningApplications.h"
 #include "platform/SettingsStore.h"
-#include "view/SwitcherView.h"
-#include "workspaces/WorkspaceStore.h"
+#include "tiles/TilesPart.h"
+#include "workspaces/Workspace.h"
 
 #include <QDir>
 #include <QPointer>
@@ -69,7 +68,7 @@ void TilesPart::hideFromRunningApps(const platform::RunningApplication& app) {
     std::erase_if(hidden, [&id](const HiddenRunningApp& h) { return h.id == id; });
     hidden.push_back({id, app.localizedName.value_or(id)});
     storeHidden(hidden);
-    ctl().reload();
+    m_needs.rebuildRows();
 }
 
 void TilesPart::showInRunningApps(const std::optional<QString>& id) {
@@ -79,38 +78,23 @@ void TilesPart::showInRunningApps(const std::optional<QString>& id) {
         std::erase_if(hidden, [&id](const HiddenRunningApp& h) { return h.id == *id; });
     }
     storeHidden(hidden);
-    ctl().reload();
-}
-
-void TilesPart::rememberRunningApps() {
-    auto& c = ctl();
-    const auto workspace =
-        std::find_if(c.workspaces.begin(), c.workspaces.end(),
-                     [&c](const Workspace& w) { return w.id == c.activeWorkspaceID; });
-    if (workspace == c.workspaces.end())
-        return;
-    const RunningAppsLook look = RunningAppsLook::current();
-    if (workspace->runningApps == look)
-        return;
-    workspace->runningApps = look;
-    WorkspaceStore::save(c.workspaces);
+    m_needs.rebuildRows();
 }
 
 void TilesPart::watchRunningApps() {
-    QPointer<QuillomarController> weak(&ctl());
-    platform::RunningApplications::shared().watch([weak] {
-        if (weak)
-            weak->runningAppsChanged();
+    QPointer<QObject> alive(m_needs.owner());
+    platform::RunningApplications::shared().watch([alive, this] {
+        if (alive)
+            runningAppsChanged();
     });
 }
 
 void TilesPart::runningAppsChanged() {
-    auto& c = ctl();
     // Hidden: the next show rebuilds everything.
-    if (!c.isPanelVisible())
+    if (!m_needs.panelShowing())
         return;
     const QSet<QString> running = runningBundlePaths();
-    for (SwitcherRow& row : c.rows) {
+    for (SwitcherRow& row : m_needs.shownRowsToChange()) {
         if (!row.isCustom() && !row.isAutomatic())
             continue;
         if (row.isRecent)
@@ -120,6 +104,5 @@ void TilesPart::runningAppsChanged() {
                 tile.isRunning = running.contains(QDir::cleanPath(*tile.pinnedPath));
         }
     }
-    if (c.switcherView)
-        c.switcherView->update();
+    m_needs.redrawRows();
 }

@@ -3,7 +3,6 @@
 
 #include "platform/Thumbnails.h"
 
-#include "controller/QuillomarController.h"
 #include "tiles/TilesPart.h"
 
 #include <QPixmap>
@@ -19,13 +18,13 @@ void TilesPart::requestThumbnail(const QString& path, const QString& key, bool f
     if (thumbnailsInProgress.contains(key) || thumbnailsUnavailable.contains(key))
         return;
     thumbnailsInProgress.insert(key);
-    QPointer<QuillomarController> controller(&ctl());
+    QPointer<QObject> alive(m_needs.owner());
     platform::ThumbnailGenerator::shared().request(
         path, platform::thumbnailPixelSize(),
         folderIcon ? platform::ThumbnailKind::Icon : platform::ThumbnailKind::Thumbnail,
-        [controller, path, key, folderIcon](const QImage& image) {
-            if (controller)
-                controller->thumbnailArrived(path, key, folderIcon, image);
+        [alive, this, path, key, folderIcon](const QImage& image) {
+            if (alive)
+                thumbnailArrived(path, key, folderIcon, image);
         });
 }
 
@@ -39,7 +38,7 @@ void TilesPart::thumbnailArrived(const QString& path, const QString& key, bool f
     const QIcon icon(QPixmap::fromImage(image));
     keepThumbnail(folderIcon ? folderIconPrefix + path : path, key, icon);
     bool patched = false;
-    for (SwitcherRow& row : ctl().rows) {
+    for (SwitcherRow& row : m_needs.shownRowsToChange()) {
         for (SwitcherItem& item : row.items) {
             if (item.filePath != path)
                 continue;
@@ -49,7 +48,7 @@ void TilesPart::thumbnailArrived(const QString& path, const QString& key, bool f
         }
     }
     if (patched)
-        ctl().switcherViewNeedsDisplay();
+        m_needs.redrawRows();
 }
 
 void TilesPart::keepThumbnail(const QString& slot, const QString& key, const QIcon& icon) {

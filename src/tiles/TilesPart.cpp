@@ -1,6 +1,5 @@
 #include "tiles/TilesPart.h"
 
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
@@ -75,18 +74,18 @@ QString TilesPart::iCloudDrivePath() {
 // ---- Editing ----------------------------------------------------------------
 
 std::optional<int> TilesPart::storedRow(int row) const {
-    const auto& rows = ctl().rows;
+    const auto& rows = m_needs.shownRows();
     if (row < 0 || row >= int(rows.size()))
         return std::nullopt;
     const auto custom = rows[size_t(row)].customIndex;
-    if (!custom || *custom < 0 || *custom >= int(ctl().customTabs.size()))
+    if (!custom || *custom < 0 || *custom >= int(m_needs.storedRows().size()))
         return std::nullopt;
     return custom;
 }
 
 void TilesPart::insertEntry(int row, int custom, std::optional<int> beforeCol,
                             const QString& entry) {
-    QStringList& paths = ctl().customTabs[size_t(custom)].paths;
+    QStringList& paths = m_needs.rowsToChange()[size_t(custom)].paths;
     if (const auto before = entryAt(row, beforeCol)) {
         if (const auto at = paths.indexOf(*before); at >= 0) {
             paths.insert(at, entry);
@@ -97,7 +96,7 @@ void TilesPart::insertEntry(int row, int custom, std::optional<int> beforeCol,
 }
 
 std::optional<QString> TilesPart::entryAt(int row, std::optional<int> col) const {
-    const auto& rows = ctl().rows;
+    const auto& rows = m_needs.shownRows();
     if (!col || row < 0 || row >= int(rows.size()))
         return std::nullopt;
     const auto& items = rows[size_t(row)].items;
@@ -108,7 +107,7 @@ std::optional<QString> TilesPart::entryAt(int row, std::optional<int> col) const
 
 std::optional<int> TilesPart::findRowAgain(int custom, const QString& name,
                                            const QString& entry) const {
-    const auto& tabs = ctl().customTabs;
+    const auto& tabs = m_needs.storedRows();
     const auto matches = [&](int i) {
         const CustomTab& tab = tabs[size_t(i)];
         return tab.name == name && (entry.isEmpty() || tab.paths.contains(entry));
@@ -131,12 +130,12 @@ void TilesPart::addSeparator(int row, std::optional<int> beforeCol) {
     if (!custom)
         return;
     insertEntry(row, *custom, beforeCol, tiles::newSeparatorEntry());
-    ctl().saveTabs();
-    ctl().reload();
+    m_needs.storeRows();
+    m_needs.rebuildRows();
 }
 
 void TilesPart::showAgain() {
-    ctl().reload();
+    m_needs.rebuildRows();
 }
 
 // ---- Tiles ------------------------------------------------------------------
@@ -234,7 +233,7 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
             if (networkEntries.isRemote(entry)) {
                 // Present until a look elsewhere says otherwise; no file of a
                 // network mount is read here.
-                networkEntries.check(entry, &ctl(), [this] { ctl().reload(); });
+                networkEntries.check(entry, m_needs.owner(), [this] { m_needs.rebuildRows(); });
                 if (networkEntries.presumedPresent(entry))
                     items.push_back(remoteTile(entry));
                 continue;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "base/Placeholders.h"
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
@@ -10,6 +9,7 @@
 #include "tiles/NetworkEntries.h"
 #include "tiles/SiteIcons.h"
 #include "tiles/TileKinds.h"
+#include "tiles/TilesNeeds.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -28,9 +28,14 @@
 
 // The controller's part for tiles and launching: the kinds of row entries and
 // their tests, launch groups, website names and shortcut files, and the
-// making of tiles from entries.
-class TilesPart : public ControllerPart<TilesPart> {
+// making of tiles from entries. It reaches the rest only through its needs.
+// Main thread.
+class TilesPart {
 public:
+    explicit TilesPart(TilesNeeds& needs) : m_needs(needs) {}
+    TilesPart(const TilesPart&) = delete;
+    TilesPart& operator=(const TilesPart&) = delete;
+
     // ---- Row entries -------------------------------------------------------
 
     static QIcon trashIcon(bool full);
@@ -166,8 +171,6 @@ public:
     // ---- The running-apps row (RunningApps.cpp) ------------------------------
 
     static inline const QString hiddenRunningKey = QStringLiteral("runningAppsHidden");
-    // Stores the running-apps row's look into the active workspace when it changed.
-    void rememberRunningApps();
     struct HiddenRunningApp {
         QString id;
         QString name;
@@ -303,6 +306,8 @@ public:
     static void runOnPool(std::function<void()> work);
 
 private:
+    TilesNeeds& m_needs;
+
     // `known`: what the rebuild has just looked up of a path entry.
     SwitcherItem makeTile(const QString& path, const std::optional<platform::files::Look>& known);
     // The tile of an entry on a network mount, made without reading it.

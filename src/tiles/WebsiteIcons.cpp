@@ -2,7 +2,6 @@
 // from the Link Icons folder, or searched for once in the background while
 // the tile shows the browser's icon.
 
-#include "controller/QuillomarController.h"
 #include "platform/FileFacts.h"
 #include "platform/ImageLimits.h"
 #include "platform/Places.h"
@@ -274,15 +273,15 @@ void TilesPart::startSearches() {
         const WaitingSearch next = m_waitingSearches.front();
         m_waitingSearches.pop_front();
         ++m_runningSearches;
-        QPointer<QuillomarController> controller(&ctl());
+        QPointer<QObject> alive(m_needs.owner());
         const QString key = next.key;
         auto* search =
             new SiteIconSearch(next.host, next.page, key, faviconService,
-                               [controller, key](std::optional<siteicons::SiteIcon> icon) {
-                                   if (controller)
-                                       controller->siteIconFound(key, std::move(icon));
+                               [alive, this, key](std::optional<siteicons::SiteIcon> icon) {
+                                   if (alive)
+                                       siteIconFound(key, std::move(icon));
                                });
-        search->setParent(&ctl());
+        search->setParent(m_needs.owner());
         search->start();
     }
 }
@@ -295,8 +294,8 @@ void TilesPart::siteIconFound(const QString& key, std::optional<siteicons::SiteI
         return;
     }
     // Drawn, stored and read back off the main thread.
-    QPointer<QuillomarController> controller(&ctl());
-    QThreadPool::globalInstance()->start([controller, key, icon = std::move(*icon)] {
+    QPointer<QObject> alive(m_needs.owner());
+    QThreadPool::globalInstance()->start([alive, self = this, key, icon = std::move(*icon)] {
         std::optional<QImage> picture;
         if (const auto png = linkTileData(icon.image, icon.pixelSize)) {
             QImage decoded = QImage::fromData(*png, "png");
@@ -307,13 +306,13 @@ void TilesPart::siteIconFound(const QString& key, std::optional<siteicons::SiteI
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [controller, key, picture = std::move(picture)] {
-                if (!controller)
+            [alive, self, key, picture = std::move(picture)] {
+                if (!alive)
                     return;
                 if (picture)
-                    controller->linkIconArrived(key, *picture);
+                    self->linkIconArrived(key, *picture);
                 else
-                    controller->linkIconFailed(key);
+                    self->linkIconFailed(key);
             },
             Qt::QueuedConnection);
     });
@@ -321,10 +320,9 @@ void TilesPart::siteIconFound(const QString& key, std::optional<siteicons::SiteI
 
 void TilesPart::linkIconFailed(const QString& key) {
     // Searchable again after a while, when a rebuild meets the site.
-    QuillomarController* self = &ctl();
-    platform::after(linkIconRetrySeconds, self, [self, key] {
-        self->linkIconsAsked.remove(key);
-        self->m_lastSiteIcon.reset();
+    platform::after(linkIconRetrySeconds, m_needs.owner(), [this, key] {
+        linkIconsAsked.remove(key);
+        m_lastSiteIcon.reset();
     });
 }
 
@@ -333,7 +331,7 @@ void TilesPart::linkIconArrived(const QString& key, const QImage& picture) {
     linkIcons.insert(key, icon);
     m_lastSiteIcon.reset();
     bool patched = false;
-    for (SwitcherRow& row : ctl().rows) {
+    for (SwitcherRow& row : m_needs.shownRowsToChange()) {
         for (SwitcherItem& item : row.items) {
             if (!item.pinnedPath)
                 continue;
@@ -349,5 +347,5 @@ void TilesPart::linkIconArrived(const QString& key, const QImage& picture) {
         }
     }
     if (patched)
-        ctl().switcherViewNeedsDisplay();
+        m_needs.redrawRows();
 }

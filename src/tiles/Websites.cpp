@@ -1,7 +1,7 @@
 // Website tiles: their names, web shortcut files and the "Rename website" edit.
 
-#include "controller/QuillomarController.h"
 #include "platform/DesktopEntries.h"
+#include "platform/DialogService.h"
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
 #include "platform/plist/Plist.h"
@@ -142,7 +142,7 @@ void TilesPart::renameWebsite(int row, int col) {
     const auto custom = storedRow(row);
     if (!custom)
         return;
-    const auto& items = ctl().rows[size_t(row)].items;
+    const auto& items = m_needs.shownRows()[size_t(row)].items;
     if (col < 0 || col >= int(items.size()))
         return;
     const auto& pinned = items[size_t(col)].pinnedPath;
@@ -150,8 +150,8 @@ void TilesPart::renameWebsite(int row, int col) {
         return;
     const QString entry = *pinned;
     const QString defaultName = webLinkName(entry);
-    const QString rowName = ctl().customTabs[size_t(*custom)].name;
-    const auto& names = ctl().customTabs[size_t(*custom)].linkNames;
+    const QString rowName = m_needs.storedRows()[size_t(*custom)].name;
+    const auto& names = m_needs.storedRows()[size_t(*custom)].linkNames;
     const QString current = names && names->contains(entry) ? names->value(entry) : defaultName;
 
     platform::AlertSpec alert{
@@ -160,22 +160,22 @@ void TilesPart::renameWebsite(int row, int col) {
             QStringLiteral(". Leave the name empty to show the address again."),
         {QStringLiteral("OK"), QStringLiteral("Cancel")}};
     QString typed = current;
-    const int answer = ctl().runWithCursor(alert, typed);
+    const int answer = platform::DialogService::shared().runWithCursor(alert, typed);
     if (answer == platform::DialogService::firstButton) {
         const QString trimmed = typed.trimmed();
         // The rows may have changed while the dialog was up: the link is
         // found again by value, and left alone when it is gone.
         const auto target = findRowAgain(*custom, rowName, entry);
         if (trimmed != current && target) {
-            ctl().rememberForUndo(QStringLiteral("Rename Website"));
-            CustomTab& tab = ctl().customTabs[size_t(*target)];
+            m_needs.rememberRowEdit(QStringLiteral("Rename Website"));
+            CustomTab& tab = m_needs.rowsToChange()[size_t(*target)];
             QMap<QString, QString> map = tab.linkNames.value_or(QMap<QString, QString>());
             if (trimmed.isEmpty() || trimmed == defaultName)
                 map.remove(entry);
             else
                 map.insert(entry, trimmed);
             tab.linkNames = map.isEmpty() ? std::nullopt : std::optional(map);
-            ctl().saveTabs();
+            m_needs.storeRows();
         }
     }
     showAgain();

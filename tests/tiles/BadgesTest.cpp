@@ -2,11 +2,11 @@
 // rates, the Trash's icon and the cloud folder's count of new files.
 #include "platform/Badges.h"
 
-#include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "tiles/DockBadges.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
-using Q = QuillomarController;
+using Q = TilesPart;
 using test::env;
 
 namespace {
@@ -54,7 +54,8 @@ void touch(const QString& path) {
 }
 
 struct Badges : ::testing::Test {
-    QuillomarController c;
+    test::FakeTilesNeeds needs;
+    TilesPart part{needs};
     FakeBadgeSource dock;
     tiles_test::FakeIcons icons;
     platform::SettingsStore& store = platform::SettingsStore::standard();
@@ -62,7 +63,7 @@ struct Badges : ::testing::Test {
     std::vector<std::function<void()>> work;
 
     Badges() {
-        c.runBadgeWork = [this](std::function<void()> job) { work.push_back(std::move(job)); };
+        part.runBadgeWork = [this](std::function<void()> job) { work.push_back(std::move(job)); };
     }
     // Runs the waiting work, oldest first, and delivers each answer to the
     // main thread.
@@ -77,12 +78,12 @@ struct Badges : ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
     void rowsOf(std::vector<SwitcherItem> items) {
-        c.rows.clear();
-        c.rows.emplace_back(QStringLiteral("Row"), std::move(items), 0);
+        needs.rows.clear();
+        needs.rows.emplace_back(QStringLiteral("Row"), std::move(items), 0);
     }
     std::vector<std::optional<QString>> shownBadges() const {
         std::vector<std::optional<QString>> out;
-        for (const SwitcherRow& row : c.rows)
+        for (const SwitcherRow& row : needs.rows)
             for (const SwitcherItem& item : row.items)
                 out.push_back(item.badge);
         return out;
@@ -141,9 +142,9 @@ TEST_F(Badges, applyPutsTheDockBadgeOnEveryTileOfTheApplicationOnly) {
         {.name = "Helper", .runningApp = noBundle, .badge = "kept"},
         {.name = "iCloud Drive", .filePath = cloud, .pinnedPath = cloud},
     });
-    c.badges = {{mail, "3"}, {"title:Notes", ""}, {"title:Mail", "7"}};
-    c.iCloudBadge = QStringLiteral("12");
-    c.applyBadges();
+    part.badges = {{mail, "3"}, {"title:Notes", ""}, {"title:Mail", "7"}};
+    part.iCloudBadge = QStringLiteral("12");
+    part.applyBadges();
     using B = std::vector<std::optional<QString>>;
     EXPECT_EQ(shownBadges(),
               (B{"3", "3", "", std::nullopt, "x", std::nullopt, "kept", QStringLiteral("12")}));
@@ -151,8 +152,8 @@ TEST_F(Badges, applyPutsTheDockBadgeOnEveryTileOfTheApplicationOnly) {
     // With badges off the cloud count goes at once; application badges are
     // still put on (the view draws none).
     store.set(Q::showBadgesKey, false);
-    EXPECT_FALSE(c.showsBadges());
-    c.applyBadges();
+    EXPECT_FALSE(part.showsBadges());
+    part.applyBadges();
     EXPECT_EQ(shownBadges(), (B{"3", "3", "", std::nullopt, "x", std::nullopt, "kept", {}}));
 }
 
@@ -170,20 +171,20 @@ TEST_F(Badges, aTickAppliesOnlyAChangedMapAndOnlyTheNewestRead) {
     const QString mail = QStringLiteral("/Applications/Mail.app");
     rowsOf({{.name = "Mail", .pinnedPath = mail}});
     dock.set({labelled(mail, "1")});
-    c.refreshBadges();
+    part.refreshBadges();
     finish();
     EXPECT_EQ(shownBadges()[0], QStringLiteral("1"));
 
     // The same map again changes nothing on the tiles.
-    c.rows[0].items[0].badge = QStringLiteral("untouched");
-    c.refreshBadges();
+    needs.rows[0].items[0].badge = QStringLiteral("untouched");
+    part.refreshBadges();
     finish();
     EXPECT_EQ(shownBadges()[0], QStringLiteral("untouched"));
 
     // Two reads overlap and the older one answers last, with what the dock
     // said before: the newer answer stays.
-    c.refreshBadges();
-    c.refreshBadges();
+    part.refreshBadges();
+    part.refreshBadges();
     ASSERT_EQ(work.size(), 2u);
     const auto reads = std::move(work);
     work.clear();
@@ -192,27 +193,28 @@ TEST_F(Badges, aTickAppliesOnlyAChangedMapAndOnlyTheNewestRead) {
     dock.set({labelled(mail, "2")});
     run(reads[0]);
     EXPECT_EQ(shownBadges()[0], QStringLiteral("3"));
-    EXPECT_EQ(c.badges.value(mail), QStringLiteral("3"));
+    EXPECT_EQ(part.badges.value(mail), QStringLiteral("3"));
 
     // A badge the dock no longer shows goes at the next tick.
     dock.set({});
-    c.refreshBadges();
+    part.refreshBadges();
     finish();
     EXPECT_EQ(shownBadges()[0], std::nullopt);
 }
 
-TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) {
+TEST_F(Badges, theTimerRunsWhileThePanelShowsAtTheIntervalItsStateCallsFor) {
     auto& clock = *env().scheduler;
     // Hidden: turning badges on starts nothing.
     store.set(Q::showBadgesKey, false);
-    c.buildPanel();
-    c.toggleBadges();
+    part.toggleBadges();
     EXPECT_TRUE(TilesPart::showsBadges());
-    EXPECT_FALSE(c.badgeTimer.isActive());
+    EXPECT_FALSE(part.badgeTimer.isActive());
     EXPECT_TRUE(work.empty());
+    EXPECT_EQ(needs.count("redrawRows"), 1);
 
-    c.show();
-    ASSERT_TRUE(c.badgeTimer.isActive());
+    needs.showing = true;
+    part.startBadgeUpdates();
+    ASSERT_TRUE(part.badgeTimer.isActive());
     finish();
     clock.advance(1.9);
     EXPECT_TRUE(work.empty());
@@ -221,19 +223,17 @@ TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) 
     finish();
 
     // Badges off: the timer stops at once; on again while shown: it runs.
-    c.toggleBadges();
-    EXPECT_FALSE(c.badgeTimer.isActive());
+    part.toggleBadges();
+    EXPECT_FALSE(part.badgeTimer.isActive());
     clock.advance(10);
     EXPECT_TRUE(work.empty());
-    c.toggleBadges();
-    EXPECT_TRUE(c.badgeTimer.isActive());
+    part.toggleBadges();
+    EXPECT_TRUE(part.badgeTimer.isActive());
     finish();
 
-    // Pinned open: every 6 s, taken at once when Stay Open changes.
-    c.setSidebarSide(QStringLiteral("Right"));
-    finish();
-    c.toggleSidebarStaysOpen();
-    ASSERT_TRUE(c.pinnedOpen());
+    // Pinned open: every 6 s.
+    needs.pinned = true;
+    part.startBadgeUpdates();
     finish();
     clock.advance(5.9);
     EXPECT_TRUE(work.empty());
@@ -241,8 +241,8 @@ TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) 
     EXPECT_FALSE(work.empty());
     finish();
 
-    c.dismiss();
-    EXPECT_FALSE(c.badgeTimer.isActive());
+    part.stopBadgeUpdates();
+    EXPECT_FALSE(part.badgeTimer.isActive());
     clock.advance(30);
     EXPECT_TRUE(work.empty());
 }
@@ -252,53 +252,53 @@ TEST_F(Badges, theTrashIconFollowsWhatTheTrashHoldsAtMostEveryFourSeconds) {
     const QString trash = platform::Places::current().trashFolder;
     rowsOf({{.name = "Trash", .icon = Q::trashIcon(false), .pinnedPath = trash}});
     const auto shownFull = [&] {
-        return tiles_test::colorAt(c.rows[0].items[0].icon, 16, {8, 8}) == QColor(Qt::darkRed);
+        return tiles_test::colorAt(needs.rows[0].items[0].icon, 16, {8, 8}) == QColor(Qt::darkRed);
     };
 
     // No stored row holds the Trash: it is never looked at.
-    c.refreshTrashState();
+    part.refreshTrashState();
     EXPECT_TRUE(work.empty());
 
-    c.customTabs = {CustomTab{QStringLiteral("Bin"), {trash + QStringLiteral("/")}}};
-    c.refreshTrashState(); // no folder at all: empty
+    needs.stored = {CustomTab{QStringLiteral("Bin"), {trash + QStringLiteral("/")}}};
+    part.refreshTrashState(); // no folder at all: empty
     finish();
-    EXPECT_FALSE(c.trashHasItems);
+    EXPECT_FALSE(part.trashHasItems);
 
     touch(trash + QStringLiteral("/.hidden"));
-    c.refreshTrashState();
+    part.refreshTrashState();
     EXPECT_TRUE(work.empty()) << "within 4 s of the last look";
     clock.advance(4.0);
-    c.refreshTrashState();
+    part.refreshTrashState();
     EXPECT_TRUE(work.empty()) << "exactly 4 s is not enough";
     clock.advance(0.01);
-    c.refreshTrashState();
-    c.refreshTrashState(); // one look at a time
+    part.refreshTrashState();
+    part.refreshTrashState(); // one look at a time
     EXPECT_EQ(work.size(), 1u);
     finish();
-    EXPECT_TRUE(c.trashHasItems);
+    EXPECT_TRUE(part.trashHasItems);
     EXPECT_TRUE(shownFull());
 
     // A Trash that cannot be read leaves the icon as it is.
     QDir(trash).removeRecursively();
     touch(trash);
     clock.advance(5);
-    c.refreshTrashState();
+    part.refreshTrashState();
     finish();
-    EXPECT_TRUE(c.trashHasItems);
-    EXPECT_FALSE(c.checkingTrash);
+    EXPECT_TRUE(part.trashHasItems);
+    EXPECT_FALSE(part.checkingTrash);
 
     QFile::remove(trash);
     clock.advance(5);
-    c.refreshTrashState();
+    part.refreshTrashState();
     finish();
-    EXPECT_FALSE(c.trashHasItems);
+    EXPECT_FALSE(part.trashHasItems);
     EXPECT_FALSE(shownFull());
 }
 
 struct CloudTree : Badges {
     QString cloud = platform::Places::current().cloudFolder;
     void SetUp() override {
-        for (const char* file : {"a.txt", "one/b.txt", "one/two/three/c.txt",
+        for (const char* file : {"a.txt", "one/b.txt", "one/two/three/part.txt",
                                  "one/two/three/four/d.txt", "one/two/three/four/five/e.txt",
                                  ".hidden", ".secret/f.txt", "Tool.app/Contents/g.txt"})
             touch(cloud + u'/' + QString::fromLatin1(file));
@@ -314,7 +314,7 @@ struct CloudTree : Badges {
 
 TEST_F(CloudTree, newFilesCountFilesLinksAndPackagesToFourLevelsNotHiddenOrFolders) {
     const double past = double(QDateTime::currentSecsSinceEpoch() - 3600);
-    // a.txt, one/b.txt, c.txt (level 4), Tool.app, the link; d.txt lies on
+    // a.txt, one/b.txt, part.txt (level 4), Tool.app, the link; d.txt lies on
     // level 5.
     EXPECT_EQ(Q::newICloudFiles(past), 5);
     EXPECT_EQ(Q::newICloudFiles(past + 7200), 0);
@@ -328,10 +328,10 @@ TEST_F(CloudTree, theBadgeShowsNewFilesSinceTheFolderWasLastOpened) {
     rowsOf({{.name = "iCloud Drive", .filePath = cloud, .pinnedPath = cloud}});
 
     // The first count after installation finds nothing new.
-    c.refreshICloudBadge();
+    part.refreshICloudBadge();
     finish();
     ASSERT_TRUE(store.object(Q::iCloudSeenKey));
-    EXPECT_EQ(c.iCloudBadge, std::nullopt);
+    EXPECT_EQ(part.iCloudBadge, std::nullopt);
 
     const struct {
         double seenAgo; // seconds before now
@@ -339,30 +339,30 @@ TEST_F(CloudTree, theBadgeShowsNewFilesSinceTheFolderWasLastOpened) {
     } cases[] = {{-3600, std::nullopt}, {3600, QStringLiteral("5")}};
     for (const auto& test : cases) {
         store.set(Q::iCloudSeenKey, double(QDateTime::currentSecsSinceEpoch()) - test.seenAgo);
-        c.refreshICloudBadge();
+        part.refreshICloudBadge();
         EXPECT_TRUE(work.empty()) << "at most once a minute";
         clock.advance(60);
-        c.refreshICloudBadge();
+        part.refreshICloudBadge();
         finish();
-        EXPECT_EQ(c.iCloudBadge, test.badge);
+        EXPECT_EQ(part.iCloudBadge, test.badge);
         EXPECT_EQ(shownBadges()[0], test.badge);
     }
 
     for (int i = 0; i < 95; ++i)
         touch(cloud + QStringLiteral("/many/%1").arg(i));
-    c.refreshICloudBadge(true);
+    part.refreshICloudBadge(true);
     finish();
-    EXPECT_EQ(c.iCloudBadge, QStringLiteral("99+"));
+    EXPECT_EQ(part.iCloudBadge, QStringLiteral("99+"));
 
     // Opening the folder clears it at once; the next count still waits.
-    c.markICloudSeen();
+    part.markICloudSeen();
     EXPECT_EQ(shownBadges()[0], std::nullopt);
-    c.refreshICloudBadge();
+    part.refreshICloudBadge();
     EXPECT_TRUE(work.empty());
 
     // With badges off nothing is counted.
     store.set(Q::showBadgesKey, false);
-    c.refreshICloudBadge(true);
+    part.refreshICloudBadge(true);
     EXPECT_TRUE(work.empty());
 }
 

@@ -1,12 +1,12 @@
-#include "controller/QuillomarController.h"
 #include "platform/Dock.h"
 #include "support/TestEnvironment.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
-using Q = QuillomarController;
+using Q = TilesPart;
 using test::env;
 
 namespace {
@@ -39,7 +39,8 @@ QStringList shown(const QStringList& entries) {
 }
 
 struct DockRow : ::testing::Test {
-    QuillomarController c;
+    test::FakeTilesNeeds needs;
+    TilesPart part{needs};
     tiles_test::FakeIcons icons;
     FakeDock dock;
     QString home, trash, mail, notes, downloads;
@@ -81,23 +82,28 @@ TEST_F(DockRow, theDockListInTheDocksOrder) {
 }
 
 TEST_F(DockRow, aNewDockRowOrTheAlert) {
-    c.newDockRow();
-    ASSERT_EQ(c.customTabs.size(), 1u);
-    EXPECT_EQ(c.customTabs[0].name, "Dock");
-    EXPECT_EQ(c.customTabs[0].paths.size(), 7);
-    EXPECT_TRUE(c.undoSnapshots.empty());
-    c.newDockRow();
-    ASSERT_EQ(c.customTabs.size(), 2u);
+    needs.showing = true;
+    part.newDockRow();
+    ASSERT_EQ(needs.stored.size(), 1u);
+    EXPECT_EQ(needs.stored[0].name, "Dock");
+    EXPECT_EQ(needs.stored[0].paths.size(), 7);
+    // Placed as every new row is, stored, and no undo step.
+    EXPECT_EQ(needs.calls, (QStringList{"addNewRow Dock", "storeRows", "showPanel"}));
+    part.newDockRow();
+    ASSERT_EQ(needs.stored.size(), 2u);
     // Separators are new in every row.
-    EXPECT_NE(c.customTabs[0].paths[2], c.customTabs[1].paths[2]);
+    EXPECT_NE(needs.stored[0].paths[2], needs.stored[1].paths[2]);
     EXPECT_TRUE(env().dialogs->shown().empty());
 
     dock.lists.reset();
-    c.newDockRow();
-    EXPECT_EQ(c.customTabs.size(), 2u);
+    needs.calls.clear();
+    part.newDockRow();
+    EXPECT_EQ(needs.stored.size(), 2u);
     ASSERT_EQ(env().dialogs->shown().size(), 1u);
     EXPECT_EQ(env().dialogs->shown()[0].title, "Couldn’t read your Dock");
     EXPECT_EQ(env().dialogs->shown()[0].text, "Nothing shared.");
+    // The alert stands alone; the panel comes back after it.
+    EXPECT_EQ(needs.calls, (QStringList{"putPanelAway", "showPanel"}));
 }
 
 TEST_F(DockRow, addingTheDocksItemsToARow) {
@@ -118,19 +124,23 @@ TEST_F(DockRow, addingTheDocksItemsToARow) {
         {"folders only", {.name = "A", .paths = {"y"}, .foldersOnly = true}, {"y", downloads}},
     };
     for (const Case& k : cases) {
-        c.customTabs = {k.tab};
-        c.reload();
-        const auto row = std::find_if(c.rows.begin(), c.rows.end(),
-                                      [](const SwitcherRow& r) { return r.customIndex == 0; });
-        ASSERT_NE(row, c.rows.end());
-        c.addDockItems(int(row - c.rows.begin()));
-        EXPECT_EQ(shown(c.customTabs[0].paths), k.expected) << k.what;
+        needs.stored = {k.tab};
+        // The stored row shown second, after a row of the program's own.
+        needs.rows = {tiles_test::displayedRow(std::nullopt, {}),
+                      tiles_test::displayedRow(0, k.tab.paths)};
+        needs.calls.clear();
+        part.addDockItems(1);
+        EXPECT_EQ(shown(needs.stored[0].paths), k.expected) << k.what;
+        EXPECT_EQ(needs.calls, (QStringList{"storeRows", "rebuildRows"})) << k.what;
     }
     // A row that is not stored, or no row at all: nothing happens.
-    const auto before = c.customTabs;
-    c.addDockItems(99);
-    c.addDockItems(-1);
-    EXPECT_EQ(c.customTabs[0].paths, before[0].paths);
+    const auto before = needs.stored;
+    needs.calls.clear();
+    part.addDockItems(0);
+    part.addDockItems(99);
+    part.addDockItems(-1);
+    EXPECT_EQ(needs.stored[0].paths, before[0].paths);
+    EXPECT_TRUE(needs.calls.isEmpty());
     EXPECT_TRUE(env().dialogs->shown().empty());
 }
 

@@ -1,14 +1,14 @@
-#include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
-using Q = QuillomarController;
+using Q = TilesPart;
 using test::env;
 
 namespace {
@@ -25,7 +25,8 @@ platform::Volume volume(QString path, QString name, std::optional<bool> internal
 }
 
 struct DrivesRow : ::testing::Test {
-    QuillomarController c;
+    test::FakeTilesNeeds needs;
+    TilesPart part{needs};
     tiles_test::FakeIcons icons;
     test::FakeDrives drives;
     void SetUp() override {
@@ -104,7 +105,7 @@ TEST_F(DrivesRow, extrasAddMissingDrivesAndTheCloudFolderOnce) {
                   .driveIconSize = "Small",
                   .drivesRow = true};
     std::optional<std::vector<Drive>> connected;
-    auto extras = c.drivesRowExtras(tab, connected);
+    auto extras = part.drivesRowExtras(tab, connected);
     ASSERT_TRUE(connected);
     EXPECT_EQ(connected->size(), 3u);
     ASSERT_EQ(extras.size(), 2u); // no cloud folder yet, no second Backup
@@ -118,39 +119,27 @@ TEST_F(DrivesRow, extrasAddMissingDrivesAndTheCloudFolderOnce) {
     // A later row of the same rebuild uses the list handed back.
     QDir().mkpath(cloud);
     drives.volumes.reset();
-    extras = c.drivesRowExtras(tab, connected);
+    extras = part.drivesRowExtras(tab, connected);
     ASSERT_EQ(extras.size(), 3u);
     EXPECT_EQ(extras[2].url(), QUrl::fromLocalFile(cloud));
     EXPECT_EQ(extras[2].name, "iCloud Drive");
     EXPECT_FALSE(extras[2].pinnedPath);
 
     tab.paths << cloud + "/";
-    EXPECT_EQ(c.drivesRowExtras(tab, connected).size(), 2u);
-}
-
-TEST_F(DrivesRow, reloadMarksAndFillsDrivesRows) {
-    c.customTabs = {{.name = "Mine", .paths = {"/", tiles::newSeparatorEntry()}},
-                    {.name = "Apps", .paths = {"/", "/Applications/Mail.app"}}};
-    c.reload();
-    EXPECT_TRUE(c.customTabs[0].drivesRow.value_or(false));
-    EXPECT_FALSE(c.customTabs[1].drivesRow);
-    const auto first = std::find_if(c.rows.begin(), c.rows.end(),
-                                    [](const SwitcherRow& r) { return r.customIndex == 0; });
-    ASSERT_NE(first, c.rows.end());
-    ASSERT_EQ(first->items.size(), 4u); // "/", the separator, then the two other drives
-    EXPECT_EQ(first->items.back().url(), QUrl::fromLocalFile("/Volumes/disk 10"));
+    EXPECT_EQ(part.drivesRowExtras(tab, connected).size(), 2u);
 }
 
 TEST_F(DrivesRow, iconSizeOfAStoredRow) {
-    c.customTabs = {{.name = "D", .paths = {"/"}}};
-    EXPECT_EQ(c.driveIconSize(0), "Medium");
-    c.setDriveIconSize("Large", 0);
-    EXPECT_EQ(c.driveIconSize(0), "Large");
-    c.setDriveIconSize("Small", 3);
-    c.setDriveIconSize("Small", -1);
-    EXPECT_EQ(c.driveIconSize(3), "Medium");
-    EXPECT_EQ(c.driveIconSize(0), "Large");
-    EXPECT_TRUE(c.undoSnapshots.empty());
+    needs.stored = {{.name = "D", .paths = {"/"}}};
+    EXPECT_EQ(part.driveIconSize(0), "Medium");
+    part.setDriveIconSize("Large", 0);
+    EXPECT_EQ(part.driveIconSize(0), "Large");
+    part.setDriveIconSize("Small", 3);
+    part.setDriveIconSize("Small", -1);
+    EXPECT_EQ(part.driveIconSize(3), "Medium");
+    EXPECT_EQ(part.driveIconSize(0), "Large");
+    // Stored and shown once, and no undo step.
+    EXPECT_EQ(needs.calls, (QStringList{"storeRows", "rebuildRows"}));
 }
 
 TEST_F(DrivesRow, onlyMountedDrivesNotBuiltInAreEjectable) {
@@ -174,20 +163,20 @@ TEST_F(DrivesRow, onlyMountedDrivesNotBuiltInAreEjectable) {
 }
 
 TEST_F(DrivesRow, ejectingTellsAFailureByTheDrivesName) {
-    c.ejectDrive("/Volumes/disk 10");
+    part.ejectDrive("/Volumes/disk 10");
     ASSERT_TRUE(test::waitFor([&] { return drives.ejected().size() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(env().dialogs->shown().empty());
 
     drives.ejectSucceeds = false;
-    c.ejectDrive("/Volumes/disk 10");
+    part.ejectDrive("/Volumes/disk 10");
     ASSERT_TRUE(test::waitFor([&] { return !env().dialogs->shown().empty(); }));
     EXPECT_EQ(env().dialogs->shown()[0].title, "Couldn’t eject “disk 10”");
     EXPECT_TRUE(env().dialogs->shown()[0].text.contains("use “disk 10”, then"));
 
     // A drive that is no longer mounted, or the start-up disk, reaches no tool.
-    c.ejectDrive("/Volumes/Gone");
-    c.ejectDrive("/");
+    part.ejectDrive("/Volumes/Gone");
+    part.ejectDrive("/");
     EXPECT_EQ(env().dialogs->shown().size(), 3u);
     EXPECT_EQ(drives.ejected().size(), 2);
 }
@@ -195,19 +184,32 @@ TEST_F(DrivesRow, ejectingTellsAFailureByTheDrivesName) {
 TEST_F(DrivesRow, aNewDrivesRowHoldsTheDrivesAndIsOneUndoStep) {
     auto& dialogs = *env().dialogs;
     dialogs.answer(1001); // cancelled
-    c.newDrivesRow();
-    EXPECT_TRUE(c.customTabs.empty());
-    EXPECT_TRUE(c.undoSnapshots.empty());
+    part.newDrivesRow();
+    EXPECT_TRUE(needs.stored.empty());
+    EXPECT_EQ(needs.calls, (QStringList{"askName Name for the new hard drives row", "showPanel"}));
 
+    needs.calls.clear();
     dialogs.answer(1000, QStringLiteral("  Disks "));
-    c.newDrivesRow();
-    ASSERT_EQ(c.customTabs.size(), 1u);
-    EXPECT_EQ(c.customTabs[0].name, "Disks");
-    EXPECT_EQ(c.customTabs[0].paths, QStringList({"/", "/Volumes/Backup", "/Volumes/disk 10"}));
-    EXPECT_TRUE(c.customTabs[0].drivesRow.value_or(false));
-    EXPECT_EQ(c.undoSnapshots.size(), 1u);
+    part.newDrivesRow();
+    ASSERT_EQ(needs.stored.size(), 1u);
+    EXPECT_EQ(needs.stored[0].name, "Disks");
+    EXPECT_EQ(needs.stored[0].paths, QStringList({"/", "/Volumes/Backup", "/Volumes/disk 10"}));
+    EXPECT_TRUE(needs.stored[0].drivesRow.value_or(false));
+    // Placed as every new row is, after its place is settled; one undo step.
+    EXPECT_EQ(needs.calls,
+              (QStringList{"askName Name for the new hard drives row", "settleNewRowPlace",
+                           "rememberRowEdit New Row", "addNewRow Disks", "storeRows", "rebuildRows",
+                           "showPanel"}));
     EXPECT_EQ(dialogs.shown().size(), 2u); // no desktop setting here: nothing offered
     EXPECT_EQ(dialogs.shown()[1].fieldText, "Hard Drives");
+
+    // The row it was to stand beside went while the prompt was up: nothing.
+    needs.calls.clear();
+    needs.placeKept = false;
+    dialogs.answer(1000, QStringLiteral("Late"));
+    part.newDrivesRow();
+    EXPECT_EQ(needs.stored.size(), 1u);
+    EXPECT_EQ(needs.calls.mid(1), (QStringList{"settleNewRowPlace", "showPanel"}));
 }
 
 TEST_F(DrivesRow, theDesktopOfferComesOnlyWithExternalDrivesShown) {
@@ -229,7 +231,7 @@ TEST_F(DrivesRow, theDesktopOfferComesOnlyWithExternalDrivesShown) {
         drives.preferencesSet.clear();
         const size_t before = dialogs.shown().size();
         dialogs.answer(1000);
-        c.offerToHideExternalDisks({{"/", false}, {"/Volumes/X", k.external}}, "Disks");
+        part.offerToHideExternalDisks({{"/", false}, {"/Volumes/X", k.external}}, "Disks");
         EXPECT_EQ(dialogs.shown().size() - before, k.offered ? 1u : 0u) << k.what;
         EXPECT_EQ(drives.preferencesSet.size(), k.offered ? 1u : 0u) << k.what;
         if (k.offered) {
@@ -239,56 +241,49 @@ TEST_F(DrivesRow, theDesktopOfferComesOnlyWithExternalDrivesShown) {
         } else if (dialogs.scriptedLeft() > 0) {
             // not asked: drop the unused answer
             dialogs.answer(0);
-            c.askForName("x", "y");
-            c.askForName("x", "y");
+            platform::DialogService::shared().askForName("x", "y");
+            platform::DialogService::shared().askForName("x", "y");
         }
     }
 }
 
-TEST_F(DrivesRow, besideTheRunningAppsRowPairsAndUndoesWhole) {
-    auto& store = platform::SettingsStore::standard();
-    store.set(Q::showRunningKey, false);
-    c.customTabs = {{.name = "A", .paths = {}}, {.name = "B", .paths = {}}};
-    c.runningPosition = 1;
+TEST_F(DrivesRow, besideTheRunningAppsRowPairsIt) {
+    needs.stored = {{.name = "A", .paths = {}}, {.name = "B", .paths = {}}};
+    needs.runningPosition = 1;
     env().dialogs->answer(1000, QStringLiteral("Disks"));
-    c.newRunningAndDrivesRow();
-    ASSERT_EQ(c.customTabs.size(), 3u);
-    EXPECT_EQ(c.customTabs[1].name, "Disks");
-    EXPECT_EQ(c.runningPosition, 1);
-    EXPECT_TRUE(store.boolValue(Q::showRunningKey));
-    ASSERT_TRUE(c.customTabs[1].pairID);
-    EXPECT_EQ(store.string(Q::runningPairKey), c.customTabs[1].pairID);
-    EXPECT_EQ(c.customTabs[1].pairID->toUpper(), *c.customTabs[1].pairID);
+    part.newRunningAndDrivesRow();
+    ASSERT_EQ(needs.stored.size(), 3u);
+    EXPECT_EQ(needs.stored[1].name, "Disks");
+    EXPECT_EQ(needs.stored[1].paths, QStringList({"/", "/Volumes/Backup", "/Volumes/disk 10"}));
+    ASSERT_TRUE(needs.stored[1].pairID);
+    EXPECT_EQ(needs.stored[1].pairID->toUpper(), *needs.stored[1].pairID);
+    // One undo step, taken before the running-apps row is shown and paired.
+    EXPECT_EQ(needs.calls,
+              (QStringList{"askName Name for the hard drives half (Running Apps is the other half)",
+                           "rememberRowEdit New Row", "showRunningRow",
+                           "pairRunningRow " + *needs.stored[1].pairID, "storeRows", "rebuildRows",
+                           "showPanel"}));
 
-    c.undo();
-    EXPECT_EQ(c.customTabs.size(), 2u);
-    EXPECT_FALSE(store.boolValue(Q::showRunningKey));
-    EXPECT_FALSE(store.contains(Q::runningPairKey));
-    c.redo();
-    EXPECT_TRUE(store.boolValue(Q::showRunningKey));
-    EXPECT_EQ(store.string(Q::runningPairKey), c.customTabs[1].pairID);
+    // Cancelled: nothing changes, and the panel comes back.
+    needs.calls.clear();
+    env().dialogs->answer(1001);
+    part.newRunningAndDrivesRow();
+    EXPECT_EQ(needs.stored.size(), 3u);
+    EXPECT_EQ(needs.calls.mid(1), QStringList{"showPanel"});
 }
 
 TEST_F(DrivesRow, aChangeOfDrivesRebuildsTheShownPanelOnly) {
-    c.customTabs = {{.name = "D", .paths = {"/"}, .drivesRow = true}};
-    c.watchDrives();
-    c.buildPanel();
-    c.show();
-    ASSERT_TRUE(c.isPanelVisible());
-    const auto tiles = [&] {
-        for (const SwitcherRow& r : c.rows)
-            if (r.customIndex == 0)
-                return r.items.size();
-        return size_t(0);
-    };
-    EXPECT_EQ(tiles(), 3u);
+    part.watchDrives();
+    needs.showing = true;
+    drives.announceChange(); // the same drives: another mount
+    EXPECT_TRUE(needs.calls.isEmpty());
     drives.volumes->push_back(volume("/Volumes/New", "New", false));
     drives.announceChange();
-    EXPECT_EQ(tiles(), 4u);
-    c.dismiss();
+    EXPECT_EQ(needs.calls, QStringList{"rebuildRows"});
+    needs.showing = false;
     drives.volumes->pop_back();
     drives.announceChange();
-    EXPECT_EQ(tiles(), 4u); // hidden: the next show rebuilds
+    EXPECT_EQ(needs.calls, QStringList{"rebuildRows"}); // hidden: the next show rebuilds
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-#include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
 
 #include <gtest/gtest.h>
 
-using Q = QuillomarController;
-using Group = QuillomarController::LaunchGroup;
+using Q = TilesPart;
+using Group = TilesPart::LaunchGroup;
 using test::env;
 
 namespace {
@@ -104,7 +104,8 @@ TEST(LaunchGroupIcon, drawsOneMemberLargeAndAtMostFourInQuadrants) {
 }
 
 struct GroupEdits : ::testing::Test {
-    QuillomarController controller;
+    test::FakeTilesNeeds needs;
+    TilesPart part{needs};
     tiles_test::FakeIcons icons;
     tiles_test::FakeChooser chooser;
     QString group;
@@ -114,16 +115,16 @@ struct GroupEdits : ::testing::Test {
         CustomTab tab;
         tab.name = "Row";
         tab.paths = {"/x", group, "/y"};
-        controller.customTabs = {tab};
-        controller.rows.push_back(tiles_test::displayedRow(0, {"/x", group, "/y"}));
-        controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {group}));
+        needs.stored = {tab};
+        needs.rows.push_back(tiles_test::displayedRow(0, {"/x", group, "/y"}));
+        needs.rows.push_back(tiles_test::displayedRow(std::nullopt, {group}));
     }
-    QStringList paths() const { return controller.customTabs[0].paths; }
+    QStringList paths() const { return needs.stored[0].paths; }
     // The displayed rows as they stand for the stored row: a reload drops the
     // tiles of the made-up paths, which these edits click.
     void redisplay() {
-        controller.rows = {tiles_test::displayedRow(0, paths()),
-                           tiles_test::displayedRow(std::nullopt, {group})};
+        needs.rows = {tiles_test::displayedRow(0, paths()),
+                      tiles_test::displayedRow(std::nullopt, {group})};
     }
     Group storedGroup(int at) const { return *Q::decodeGroup(paths().at(at)); }
 };
@@ -131,7 +132,7 @@ struct GroupEdits : ::testing::Test {
 TEST_F(GroupEdits, newGroupAsksNameAndItemsAndInsertsBeforeTheTile) {
     env().dialogs->answer(1000, QStringLiteral("  Evening  "));
     chooser.answer(QStringList{"/Applications/Mail.app", "/Users/me"});
-    controller.newLaunchGroup(0, 2);
+    part.newLaunchGroup(0, 2);
 
     ASSERT_EQ(env().dialogs->shown().size(), 1u);
     EXPECT_EQ(env().dialogs->shown()[0].title, "Name for the new Launch Group");
@@ -152,92 +153,82 @@ TEST_F(GroupEdits, newGroupAsksNameAndItemsAndInsertsBeforeTheTile) {
 }
 
 TEST_F(GroupEdits, newGroupChangesNothingWhenCancelledOrOnAnOwnRow) {
-    controller.newLaunchGroup(1, std::nullopt); // no stored row: no dialog
+    part.newLaunchGroup(1, std::nullopt); // no stored row: no dialog
     EXPECT_TRUE(env().dialogs->shown().empty());
 
     env().dialogs->answer(1000, QStringLiteral("   ")); // blank counts as cancelled
-    controller.newLaunchGroup(0, std::nullopt);
+    part.newLaunchGroup(0, std::nullopt);
     EXPECT_TRUE(chooser.asked.empty());
 
     env().dialogs->answer(1000, QStringLiteral("Named"));
     chooser.answer(QStringList{}); // nothing chosen
-    controller.newLaunchGroup(0, std::nullopt);
+    part.newLaunchGroup(0, std::nullopt);
     EXPECT_EQ(paths(), (QStringList{"/x", group, "/y"}));
 }
 
 TEST_F(GroupEdits, renameKeepsIdAndMembersAndPlace) {
     env().dialogs->answer(1000, QStringLiteral("Later"));
-    controller.renameLaunchGroup(0, 1);
+    part.renameLaunchGroup(0, 1);
     EXPECT_EQ(env().dialogs->shown().at(0).title, "Rename Launch Group");
     EXPECT_EQ(env().dialogs->shown().at(0).fieldText, "Morning");
     EXPECT_EQ(storedGroup(1), (Group{"ID-1", "Later", {"/a", "/b"}}));
 
     const QString before = paths()[1];
     redisplay();
-    controller.renameLaunchGroup(0, 1); // cancelled
+    part.renameLaunchGroup(0, 1); // cancelled
     EXPECT_EQ(paths()[1], before);
 }
 
 TEST_F(GroupEdits, addSkipsMembersAlreadyThere) {
     chooser.answer(QStringList{"/b", "/c", "/a", "/d"});
-    controller.addToLaunchGroup(0, 1);
+    part.addToLaunchGroup(0, 1);
     EXPECT_EQ(chooser.asked.at(0).message,
               "Choose the apps, files and folders “Morning” should open.");
     EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/b", "/c", "/d"}));
 }
 
 TEST_F(GroupEdits, removeTakesOneMemberAndKeepsAnEmptyGroup) {
-    controller.removeFromLaunchGroup(0, 1, 0);
+    part.removeFromLaunchGroup(0, 1, 0);
     EXPECT_EQ(storedGroup(1).paths, QStringList{"/b"});
     redisplay();
-    controller.removeFromLaunchGroup(0, 1, 5); // no such member
-    controller.removeFromLaunchGroup(0, 1, 0);
+    part.removeFromLaunchGroup(0, 1, 5); // no such member
+    part.removeFromLaunchGroup(0, 1, 0);
     EXPECT_TRUE(storedGroup(1).paths.isEmpty());
     EXPECT_EQ(paths().size(), 3);
 }
 
-TEST_F(GroupEdits, onlyRemovingAMemberCanBeUndoneAndEveryEditIsStored) {
-    const QStringList original = paths();
+TEST_F(GroupEdits, onlyRemovingAMemberTakesAnUndoStepAndEveryEditIsStored) {
     env().dialogs->answer(1000, QStringLiteral("Later"));
-    controller.renameLaunchGroup(0, 1);
+    part.renameLaunchGroup(0, 1);
     redisplay();
     chooser.answer(QStringList{"/c"});
-    controller.addToLaunchGroup(0, 1);
+    part.addToLaunchGroup(0, 1);
     redisplay();
     env().dialogs->answer(1000, QStringLiteral("Made"));
     chooser.answer(QStringList{"/d"});
-    controller.newLaunchGroup(0, std::nullopt);
-    EXPECT_TRUE(controller.undoSnapshots.empty());
-    ASSERT_EQ(tiles_test::storedPaths().size(), 1u);
-    EXPECT_EQ(tiles_test::storedPaths()[0], paths());
+    part.newLaunchGroup(0, std::nullopt);
+    EXPECT_EQ(needs.count("storeRows"), 3);
+    EXPECT_TRUE(needs.calls.filter("rememberRowEdit").isEmpty());
 
-    const QStringList beforeRemoval = paths();
     redisplay();
-    EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/b", "/c"}));
-    controller.removeFromLaunchGroup(0, 1, 1);
-    ASSERT_EQ(controller.undoSnapshots.size(), 1u);
-    EXPECT_EQ(controller.undoSnapshots[0].what, "Remove from Launch Group");
+    needs.calls.clear();
+    part.removeFromLaunchGroup(0, 1, 1);
+    // The step is taken before the row changes, and the change is stored.
+    EXPECT_EQ(needs.calls, (QStringList{"rememberRowEdit Remove from Launch Group", "storeRows",
+                                        "rebuildRows"}));
     EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/c"}));
-    EXPECT_EQ(tiles_test::storedPaths()[0], paths());
-
-    controller.undo();
-    EXPECT_EQ(paths(), beforeRemoval);
-    EXPECT_EQ(tiles_test::storedPaths()[0], beforeRemoval);
-    controller.redo();
-    EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/c"}));
-    EXPECT_NE(paths(), original);
 }
 
 TEST_F(GroupEdits, editsOnTilesThatAreNoGroupDoNothing) {
-    controller.rows[0].items[1].pinnedPath = "launchgroup:broken";
-    controller.customTabs[0].paths[1] = "launchgroup:broken";
+    needs.rows[0].items[1].pinnedPath = "launchgroup:broken";
+    needs.stored[0].paths[1] = "launchgroup:broken";
     const QStringList before = paths();
     for (int col : {0, 1, 9}) {
-        controller.renameLaunchGroup(0, col);
-        controller.addToLaunchGroup(0, col);
-        controller.removeFromLaunchGroup(0, col, 0);
+        part.renameLaunchGroup(0, col);
+        part.addToLaunchGroup(0, col);
+        part.removeFromLaunchGroup(0, col, 0);
     }
-    controller.renameLaunchGroup(1, 0); // a row of the program's own
+    part.renameLaunchGroup(1, 0); // a row of the program's own
     EXPECT_TRUE(env().dialogs->shown().empty());
     EXPECT_TRUE(chooser.asked.empty());
     EXPECT_EQ(paths(), before);
@@ -245,22 +236,22 @@ TEST_F(GroupEdits, editsOnTilesThatAreNoGroupDoNothing) {
 
 TEST_F(GroupEdits, replaceWritesOnlyWhereTheOldEntryStillIs) {
     const Group g{"ID-1", "New", {}};
-    EXPECT_FALSE(controller.replaceGroup(0, "launchgroup:elsewhere", g));
-    EXPECT_FALSE(controller.replaceGroup(3, group, g));
+    EXPECT_FALSE(part.replaceGroup(0, "launchgroup:elsewhere", g));
+    EXPECT_FALSE(part.replaceGroup(3, group, g));
     EXPECT_EQ(paths()[1], group);
-    EXPECT_TRUE(controller.replaceGroup(0, group, g));
+    EXPECT_TRUE(part.replaceGroup(0, group, g));
     EXPECT_EQ(storedGroup(1), g);
 }
 
 TEST_F(GroupEdits, aGroupThatCannotBeWrittenLeavesTheEntryAndTellsTheUser) {
     env().dialogs->answer(1000, QString(QChar(0xDC00)));
-    controller.renameLaunchGroup(0, 1);
+    part.renameLaunchGroup(0, 1);
     EXPECT_EQ(paths()[1], group);
     ASSERT_EQ(env().dialogs->shown().size(), 2u);
     EXPECT_EQ(env().dialogs->shown()[1].kind, test::FakeDialogService::Kind::Simple);
 
     chooser.answer(QStringList{QString("/a") + QChar(0xD800)});
-    controller.addToLaunchGroup(0, 1);
+    part.addToLaunchGroup(0, 1);
     EXPECT_EQ(paths()[1], group);
     EXPECT_EQ(env().dialogs->shown().back().kind, test::FakeDialogService::Kind::Simple);
 }
@@ -270,15 +261,14 @@ TEST_F(GroupEdits, aGroupThatCannotBeWrittenLeavesTheEntryAndTellsTheUser) {
 // it is gone.
 TEST_F(GroupEdits, aNewGroupGoesToItsRowWhereverTheRowMovedDuringTheDialog) {
     env().dialogs->answer(1000, QStringLiteral("Evening"), [this] {
-        controller.customTabs.insert(controller.customTabs.begin(),
-                                     CustomTab{.name = "New", .paths = {}});
+        needs.stored.insert(needs.stored.begin(), CustomTab{.name = "New", .paths = {}});
     });
     chooser.answer(QStringList{"/c"});
-    controller.newLaunchGroup(0, 2);
-    ASSERT_GE(controller.customTabs.size(), 2u);
-    EXPECT_EQ(controller.customTabs[0].name, "New");
-    EXPECT_TRUE(controller.customTabs[0].paths.isEmpty());
-    const QStringList moved = controller.customTabs[1].paths;
+    part.newLaunchGroup(0, 2);
+    ASSERT_GE(needs.stored.size(), 2u);
+    EXPECT_EQ(needs.stored[0].name, "New");
+    EXPECT_TRUE(needs.stored[0].paths.isEmpty());
+    const QStringList moved = needs.stored[1].paths;
     ASSERT_EQ(moved.size(), 4);
     EXPECT_EQ(Q::decodeGroup(moved[2])->name, "Evening");
     EXPECT_EQ(moved[3], "/y");
@@ -286,18 +276,18 @@ TEST_F(GroupEdits, aNewGroupGoesToItsRowWhereverTheRowMovedDuringTheDialog) {
 
 TEST_F(GroupEdits, aRowGoneByTheAnswerGetsNothing) {
     // Removed by a call that falls due while the dialog is up.
-    platform::mainQueue([this] { controller.customTabs[0].name = "Elsewhere"; });
+    platform::mainQueue([this] { needs.stored[0].name = "Elsewhere"; });
     env().dialogs->answer(1000, QStringLiteral("Lost"));
     chooser.answer(QStringList{"/c"});
-    controller.newLaunchGroup(0, 2);
+    part.newLaunchGroup(0, 2);
     ASSERT_EQ(env().dialogs->shown().size(), 1u);
     EXPECT_EQ(paths(), (QStringList{"/x", group, "/y"}));
 }
 
 TEST_F(GroupEdits, aRenameOfAGroupGoneByTheAnswerChangesNothing) {
     env().dialogs->answer(1000, QStringLiteral("Lost"),
-                          [this] { controller.customTabs[0].paths.removeAt(1); });
-    controller.renameLaunchGroup(0, 1);
+                          [this] { needs.stored[0].paths.removeAt(1); });
+    part.renameLaunchGroup(0, 1);
     ASSERT_EQ(env().dialogs->shown().size(), 1u);
     EXPECT_EQ(paths(), (QStringList{"/x", "/y"}));
 }

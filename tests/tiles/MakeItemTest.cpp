@@ -1,6 +1,6 @@
-#include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "support/TestEnvironment.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
 
 #include <QDir>
@@ -11,14 +11,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using Q = QuillomarController;
+using Q = TilesPart;
 using test::env;
 using tiles_test::colorAt;
 
 namespace {
 
 struct MakeItem : ::testing::Test {
-    QuillomarController controller;
+    test::FakeTilesNeeds needs;
+    TilesPart part{needs};
     tiles_test::FakeIcons icons;
     QString home;
     void SetUp() override { home = env().home; }
@@ -61,7 +62,7 @@ TEST_F(MakeItem, eachKindGetsItsNameIconAndUrl) {
         {home + "/gone.txt", "gone", Qt::gray, QUrl::fromLocalFile(home + "/gone.txt"), false},
     };
     for (const Case& c : cases) {
-        const SwitcherItem item = controller.makeItem(c.entry);
+        const SwitcherItem item = part.makeItem(c.entry);
         const std::string what = c.entry.toStdString();
         EXPECT_EQ(item.name, c.name) << what;
         EXPECT_EQ(item.pinnedPath, c.entry) << what;
@@ -77,13 +78,13 @@ TEST_F(MakeItem, eachKindGetsItsNameIconAndUrl) {
         }
     }
     // A separator has no picture; a damaged group shows the bare plate.
-    EXPECT_TRUE(controller.makeItem("separator:").icon.isNull());
-    const QColor plate = colorAt(controller.makeItem("launchgroup:%%").icon, 128, {64, 64});
+    EXPECT_TRUE(part.makeItem("separator:").icon.isNull());
+    const QColor plate = colorAt(part.makeItem("launchgroup:%%").icon, 128, {64, 64});
     EXPECT_LT(plate.alpha(), 255);
-    EXPECT_EQ(colorAt(controller.makeItem(cloud).icon, 256, {2, 2}).alpha(), 0);
+    EXPECT_EQ(colorAt(part.makeItem(cloud).icon, 256, {2, 2}).alpha(), 0);
 
-    controller.trashHasItems = true;
-    EXPECT_EQ(colorAt(controller.makeItem(trash).icon, 16, {8, 8}), QColor(Qt::darkRed));
+    part.trashHasItems = true;
+    EXPECT_EQ(colorAt(part.makeItem(trash).icon, 16, {8, 8}), QColor(Qt::darkRed));
 }
 
 TEST_F(MakeItem, aWebAddressIsNeverReadAsAShortcutFileWhateverItEnds) {
@@ -97,7 +98,7 @@ TEST_F(MakeItem, aWebAddressIsNeverReadAsAShortcutFileWhateverItEnds) {
     ASSERT_EQ(Q::webShortcutAddress("https://a.example/z.URL"), "https://other.example/");
 
     for (const QString address : {"https://a.example/x.url", "https://a.example/z.URL"}) {
-        const SwitcherItem item = controller.makeItem(address);
+        const SwitcherItem item = part.makeItem(address);
         EXPECT_EQ(item.name, "a.example") << address.toStdString();
         EXPECT_EQ(item.url(), std::nullopt) << address.toStdString();
         EXPECT_EQ(item.pinnedPath, address) << address.toStdString();
@@ -108,13 +109,12 @@ TEST_F(MakeItem, cachedThumbnailsAndFolderIconsReplaceTheFileIcon) {
     const QString file = test::writeFile("photo.jpg", "x");
     QDir(home).mkpath("Folder");
     const QString folder = home + "/Folder";
-    controller.thumbnailCache.insert(Q::thumbnailKey(file), tiles_test::solid(Qt::blue));
-    controller.thumbnailCache.insert("icon|" + Q::thumbnailKey(folder),
-                                     tiles_test::solid(Qt::yellow));
-    const SwitcherItem photo = controller.makeItem(file);
+    part.thumbnailCache.insert(Q::thumbnailKey(file), tiles_test::solid(Qt::blue));
+    part.thumbnailCache.insert("icon|" + Q::thumbnailKey(folder), tiles_test::solid(Qt::yellow));
+    const SwitcherItem photo = part.makeItem(file);
     EXPECT_TRUE(photo.isThumbnail);
     EXPECT_EQ(colorAt(photo.icon, 16, {8, 8}), QColor(Qt::blue));
-    const SwitcherItem dir = controller.makeItem(folder);
+    const SwitcherItem dir = part.makeItem(folder);
     EXPECT_FALSE(dir.isThumbnail);
     EXPECT_EQ(colorAt(dir.icon, 16, {8, 8}), QColor(Qt::yellow));
 
@@ -131,12 +131,12 @@ TEST_F(MakeItem, cachedThumbnailsAndFolderIconsReplaceTheFileIcon) {
         ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
     };
     rewrite("y", when.addSecs(60));
-    EXPECT_FALSE(controller.makeItem(file).isThumbnail);
-    controller.thumbnailCache.insert(Q::thumbnailKey(file), tiles_test::solid(Qt::blue));
-    EXPECT_TRUE(controller.makeItem(file).isThumbnail);
+    EXPECT_FALSE(part.makeItem(file).isThumbnail);
+    part.thumbnailCache.insert(Q::thumbnailKey(file), tiles_test::solid(Qt::blue));
+    EXPECT_TRUE(part.makeItem(file).isThumbnail);
     rewrite("longer", when.addSecs(60));
     EXPECT_EQ(QFileInfo(file).lastModified(), when.addSecs(60));
-    EXPECT_FALSE(controller.makeItem(file).isThumbnail);
+    EXPECT_FALSE(part.makeItem(file).isThumbnail);
 }
 
 TEST_F(MakeItem, rowStepsDropGoneItemsAndApplyNamesRunningAndDriveSizes) {
@@ -164,7 +164,7 @@ TEST_F(MakeItem, rowStepsDropGoneItemsAndApplyNamesRunningAndDriveSizes) {
     tab.driveIconSize = "Small";
     const QSet<QString> running{app};
 
-    const auto items = controller.makeItems(tab, running);
+    const auto items = part.makeItems(tab, running);
     QStringList pinned, names;
     for (const auto& item : items) {
         pinned << *item.pinnedPath;
@@ -183,7 +183,7 @@ TEST_F(MakeItem, rowStepsDropGoneItemsAndApplyNamesRunningAndDriveSizes) {
     EXPECT_DOUBLE_EQ(items[4].iconScale, 1.0);
 
     tab.driveIconSize.reset();
-    EXPECT_DOUBLE_EQ(controller.makeItems(tab, {})[6].iconScale, 0.8);
+    EXPECT_DOUBLE_EQ(part.makeItems(tab, {})[6].iconScale, 0.8);
 }
 
 TEST_F(MakeItem, oddPathsGiveTilesOrNoneWithoutHarm) {
@@ -207,31 +207,32 @@ TEST_F(MakeItem, oddPathsGiveTilesOrNoneWithoutHarm) {
     CustomTab tab;
     tab.paths = {decoded, home + "/dangling", home + "/Locked", "", "relative/path"};
     QStringList pinned;
-    for (const auto& item : controller.makeItems(tab, {})) {
+    for (const auto& item : part.makeItems(tab, {})) {
         pinned << *item.pinnedPath;
         EXPECT_FALSE(item.name.isEmpty()) << item.pinnedPath->toStdString();
     }
     EXPECT_EQ(pinned, QStringList{home + "/Locked"});
     for (const QString& path : {decoded, home + "/dangling"}) {
-        const SwitcherItem item = controller.makeItem(path);
+        const SwitcherItem item = part.makeItem(path);
         EXPECT_FALSE(item.name.isEmpty());
         EXPECT_FALSE(item.icon.isNull());
     }
-    EXPECT_EQ(controller.makeItem(home + "/dangling").name, "dangling");
+    EXPECT_EQ(part.makeItem(home + "/dangling").name, "dangling");
 
     // A pipe under an application's name is never opened: reading it would
     // wait for a writer forever.
     const QString pipe = home + "/Pipe.app";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    EXPECT_EQ(controller.makeItem(pipe).name, "Pipe");
+    EXPECT_EQ(part.makeItem(pipe).name, "Pipe");
     tab.paths = {pipe};
-    EXPECT_EQ(controller.makeItems(tab, {}).size(), 1u);
+    EXPECT_EQ(part.makeItems(tab, {}).size(), 1u);
 }
 
 // The desktop's own filling: applications are desktop entries, and only those
 // in the applications folders count.
 struct LinuxTiles : ::testing::Test {
-    QuillomarController controller;
+    test::FakeTilesNeeds needs;
+    TilesPart part{needs};
     QString home;
     QString apps;
     void SetUp() override {
@@ -259,18 +260,18 @@ TEST_F(LinuxTiles, desktopEntriesInApplicationFoldersAreApplications) {
 
     // An application is a plain file here, yet like any application it
     // never shows a file thumbnail.
-    controller.thumbnailCache.insert(Q::thumbnailKey(inside), tiles_test::solid(Qt::blue));
-    const SwitcherItem app = controller.makeItem(inside);
+    part.thumbnailCache.insert(Q::thumbnailKey(inside), tiles_test::solid(Qt::blue));
+    const SwitcherItem app = part.makeItem(inside);
     EXPECT_EQ(app.name, "Text Editor");
     EXPECT_FALSE(app.isThumbnail);
     EXPECT_EQ(colorAt(app.icon, 32, {16, 16}), QColor(Qt::red));
     // Elsewhere it is only a file, named by its file name.
-    EXPECT_EQ(controller.makeItem(outside).name, "editor");
-    EXPECT_NE(colorAt(controller.makeItem(outside).icon, 32, {16, 16}), QColor(Qt::red));
+    EXPECT_EQ(part.makeItem(outside).name, "editor");
+    EXPECT_NE(colorAt(part.makeItem(outside).icon, 32, {16, 16}), QColor(Qt::red));
 
     CustomTab tab;
     tab.paths = {inside, outside};
-    const auto items = controller.makeItems(tab, {inside, outside});
+    const auto items = part.makeItems(tab, {inside, outside});
     ASSERT_EQ(items.size(), 2u);
     EXPECT_TRUE(items[0].isRunning);
     EXPECT_FALSE(items[1].isRunning);
@@ -279,12 +280,12 @@ TEST_F(LinuxTiles, desktopEntriesInApplicationFoldersAreApplications) {
 TEST_F(LinuxTiles, anEditedEntryIsReadAgain) {
     const QString path =
         test::writeFile(".local/share/applications/tool.desktop", "[Desktop Entry]\nName=Old\n");
-    EXPECT_EQ(controller.makeItem(path).name, "Old");
+    EXPECT_EQ(part.makeItem(path).name, "Old");
     test::writeFile(".local/share/applications/tool.desktop", "[Desktop Entry]\nName=Newer\n");
-    EXPECT_EQ(controller.makeItem(path).name, "Newer");
+    EXPECT_EQ(part.makeItem(path).name, "Newer");
     test::writeFile(".local/share/applications/tool.desktop",
                     "[Desktop Entry]\nName=Gone\nHidden=true\n");
-    EXPECT_EQ(controller.makeItem(path).name, "tool");
+    EXPECT_EQ(part.makeItem(path).name, "tool");
 }
 
 TEST_F(LinuxTiles, brokenEntriesFallBackToTheFileName) {
@@ -294,7 +295,7 @@ TEST_F(LinuxTiles, brokenEntriesFallBackToTheFileName) {
     const QString huge = test::writeFile(".local/share/applications/huge.desktop",
                                          "[Desktop Entry]\nName=Huge\n" + QByteArray(1 << 20, '#'));
     for (const QString& path : {empty, noName, huge}) {
-        const SwitcherItem item = controller.makeItem(path);
+        const SwitcherItem item = part.makeItem(path);
         EXPECT_EQ(item.name, QFileInfo(path).completeBaseName());
         EXPECT_FALSE(item.icon.isNull());
     }
@@ -311,8 +312,8 @@ TEST_F(LinuxTiles, trashAndMountRootsComeFromTheDesktopsPlaces) {
     EXPECT_FALSE(places.applicationsFolder.isEmpty());
     // A folder tile gets an icon even without a desktop theme.
     QDir(home).mkpath("Folder");
-    EXPECT_FALSE(controller.makeItem(home + "/Folder").icon.isNull());
-    EXPECT_FALSE(controller.makeItem(test::writeFile("a.txt", "x")).icon.isNull());
+    EXPECT_FALSE(part.makeItem(home + "/Folder").icon.isNull());
+    EXPECT_FALSE(part.makeItem(test::writeFile("a.txt", "x")).icon.isNull());
 }
 
 } // namespace

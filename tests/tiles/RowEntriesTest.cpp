@@ -1,12 +1,12 @@
-#include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-using Q = QuillomarController;
+using Q = TilesPart;
 
 namespace {
 
@@ -199,22 +199,21 @@ TEST(RowEntries, cloudIconIsAWhiteShapeOnAClearSquare) {
 }
 
 struct SeparatorFixture : ::testing::Test {
-    QuillomarController controller;
+    test::FakeTilesNeeds needs;
+    TilesPart part{needs};
     void SetUp() override {
         CustomTab tab;
         tab.name = "Apps";
         tab.paths = {"/a", "/b", "/c"};
-        controller.customTabs = {tab};
-        // Rebuilds keep the stored row first, the running-apps row after it.
-        controller.runningPosition = 1;
-        controller.rows.push_back(tiles_test::displayedRow(0, {"/a", "/b", "/gone"}));
-        controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {"/x"}));
+        needs.stored = {tab};
+        needs.rows.push_back(tiles_test::displayedRow(0, {"/a", "/b", "/gone"}));
+        needs.rows.push_back(tiles_test::displayedRow(std::nullopt, {"/x"}));
     }
-    QStringList paths() const { return controller.customTabs[0].paths; }
+    QStringList paths() const { return needs.stored[0].paths; }
 };
 
 TEST_F(SeparatorFixture, insertsBeforeTheClickedTileElseAppends) {
-    controller.addSeparator(0, 1);
+    part.addSeparator(0, 1);
     ASSERT_EQ(paths().size(), 4);
     EXPECT_TRUE(tiles::isSeparatorEntry(paths()[1]));
     EXPECT_EQ(paths()[2], "/b");
@@ -225,20 +224,21 @@ TEST_F(SeparatorFixture, insertsBeforeTheClickedTileElseAppends) {
     // No column, a column past the last tile, a tile whose entry is gone.
     for (const Case& c : {Case{std::nullopt}, Case{7}, Case{2}}) {
         const int before = int(paths().size());
-        controller.addSeparator(0, c.col);
+        part.addSeparator(0, c.col);
         ASSERT_EQ(paths().size(), before + 1);
         EXPECT_TRUE(tiles::isSeparatorEntry(paths().last()));
     }
-    // Stored at once, and no undo step.
-    ASSERT_EQ(tiles_test::storedPaths().size(), 1u);
-    EXPECT_EQ(tiles_test::storedPaths()[0], paths());
-    EXPECT_TRUE(controller.undoSnapshots.empty());
+    // Stored and shown at once each time, and no undo step.
+    EXPECT_EQ(needs.count("storeRows"), 4);
+    EXPECT_EQ(needs.count("rebuildRows"), 4);
+    EXPECT_TRUE(needs.calls.filter("rememberRowEdit").isEmpty());
 }
 
 TEST_F(SeparatorFixture, ignoresRowsWithoutStoredRowsAndBadIndices) {
     for (int row : {1, 2, -1})
-        controller.addSeparator(row, 0);
+        part.addSeparator(row, 0);
     EXPECT_EQ(paths(), (QStringList{"/a", "/b", "/c"}));
+    EXPECT_TRUE(needs.calls.isEmpty());
 }
 
 } // namespace

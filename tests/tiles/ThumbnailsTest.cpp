@@ -1,5 +1,5 @@
-#include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
 
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using Q = QuillomarController;
+using Q = TilesPart;
 using platform::ThumbnailKind;
 using test::env;
 using tiles_test::colorAt;
@@ -29,7 +29,7 @@ void touch(const QString& path, int seconds) {
 }
 
 struct Thumbnails : ::testing::Test {
-    std::unique_ptr<QuillomarController> controller = std::make_unique<QuillomarController>();
+    std::unique_ptr<test::TilesOnFakes> built = std::make_unique<test::TilesOnFakes>();
     tiles_test::FakeIcons icons;
     test::FakeThumbnails& generator = *env().thumbnails;
 
@@ -37,15 +37,15 @@ struct Thumbnails : ::testing::Test {
     void show(const QStringList& first, const QStringList& second) {
         std::vector<SwitcherItem> a, b;
         for (const QString& p : first)
-            a.push_back(controller->makeItem(p));
+            a.push_back(built->part.makeItem(p));
         for (const QString& p : second)
-            b.push_back(controller->makeItem(p));
-        controller->rows.clear();
-        controller->rows.emplace_back("One", std::move(a), 0);
-        controller->rows.emplace_back("Two", std::move(b), 1);
+            b.push_back(built->part.makeItem(p));
+        built->needs.rows.clear();
+        built->needs.rows.emplace_back("One", std::move(a), 0);
+        built->needs.rows.emplace_back("Two", std::move(b), 1);
     }
     const SwitcherItem& tile(int row, int col) const {
-        return controller->rows[size_t(row)].items[size_t(col)];
+        return built->needs.rows[size_t(row)].items[size_t(col)];
     }
 };
 
@@ -68,9 +68,10 @@ TEST_F(Thumbnails, oneRequestPerFileAndEveryTileOfThatPathIsPatched) {
     EXPECT_TRUE(tile(0, 0).isThumbnail);
     EXPECT_TRUE(tile(1, 0).isThumbnail);
     EXPECT_EQ(colorAt(tile(1, 0).icon, 16, {8, 8}), QColor(Qt::blue));
-    EXPECT_FALSE(tile(0, 1).isThumbnail); // another file keeps its icon
-    EXPECT_TRUE(controller->thumbnailsInProgress.contains(Q::thumbnailKey(other)));
-    EXPECT_FALSE(controller->thumbnailsInProgress.contains(Q::thumbnailKey(photo)));
+    EXPECT_FALSE(tile(0, 1).isThumbnail);           // another file keeps its icon
+    EXPECT_EQ(built->needs.count("redrawRows"), 1); // the rows show it without a rebuild
+    EXPECT_TRUE(built->part.thumbnailsInProgress.contains(Q::thumbnailKey(other)));
+    EXPECT_FALSE(built->part.thumbnailsInProgress.contains(Q::thumbnailKey(photo)));
 
     // The next rebuild takes it from the cache without asking.
     show({photo}, {});
@@ -87,14 +88,14 @@ TEST_F(Thumbnails, foldersGetTheirIconWithoutTheThumbnailFlag) {
     generator.answer(0, filled(Qt::yellow));
     EXPECT_FALSE(tile(0, 0).isThumbnail);
     EXPECT_EQ(colorAt(tile(0, 0).icon, 16, {8, 8}), QColor(Qt::yellow));
-    EXPECT_TRUE(controller->thumbnailCache.contains("icon|" + Q::thumbnailKey(folder)));
+    EXPECT_TRUE(built->part.thumbnailCache.contains("icon|" + Q::thumbnailKey(folder)));
 }
 
 TEST_F(Thumbnails, noPictureIsAskedForOnceAndAChangedFileAsksAgain) {
     const QString notes = test::writeFile("notes.xyz", "text");
     show({notes}, {});
     generator.answer(0, QImage());
-    EXPECT_TRUE(controller->thumbnailsUnavailable.contains(Q::thumbnailKey(notes)));
+    EXPECT_TRUE(built->part.thumbnailsUnavailable.contains(Q::thumbnailKey(notes)));
     EXPECT_FALSE(tile(0, 0).isThumbnail);
     show({notes}, {});
     EXPECT_EQ(generator.asked.size(), 1u);
@@ -115,30 +116,30 @@ TEST_F(Thumbnails, theCacheKeepsTheNewestPictureOfEachPathAndStaysBounded) {
     show({photo}, {});
     ASSERT_EQ(generator.asked.size(), 2u);
     generator.answer(1, filled(Qt::red));
-    EXPECT_FALSE(controller->thumbnailCache.contains(oldKey));
-    EXPECT_TRUE(controller->thumbnailCache.contains(Q::thumbnailKey(photo)));
-    EXPECT_EQ(controller->thumbnailCache.size(), 1);
+    EXPECT_FALSE(built->part.thumbnailCache.contains(oldKey));
+    EXPECT_TRUE(built->part.thumbnailCache.contains(Q::thumbnailKey(photo)));
+    EXPECT_EQ(built->part.thumbnailCache.size(), 1);
 
     // Many paths: the oldest pictures and failures go first.
     const int many = Q::maxThumbnails + 10;
     const size_t first = generator.asked.size();
     for (int i = 0; i < many; ++i)
-        controller->requestThumbnail(QString("/gone/%1").arg(i), QString("/gone/%1|0").arg(i),
+        built->part.requestThumbnail(QString("/gone/%1").arg(i), QString("/gone/%1|0").arg(i),
                                      false);
     for (int i = 0; i < many; ++i)
         generator.answer(first + size_t(i), filled(Qt::white));
-    EXPECT_EQ(controller->thumbnailCache.size(), Q::maxThumbnails);
-    EXPECT_FALSE(controller->thumbnailCache.contains("/gone/0|0"));
-    EXPECT_TRUE(controller->thumbnailCache.contains(QString("/gone/%1|0").arg(many - 1)));
+    EXPECT_EQ(built->part.thumbnailCache.size(), Q::maxThumbnails);
+    EXPECT_FALSE(built->part.thumbnailCache.contains("/gone/0|0"));
+    EXPECT_TRUE(built->part.thumbnailCache.contains(QString("/gone/%1|0").arg(many - 1)));
 
     const size_t next = generator.asked.size();
     for (int i = 0; i < many; ++i)
-        controller->requestThumbnail(QString("/none/%1").arg(i), QString("/none/%1|0").arg(i),
+        built->part.requestThumbnail(QString("/none/%1").arg(i), QString("/none/%1|0").arg(i),
                                      false);
     for (int i = 0; i < many; ++i)
         generator.answer(next + size_t(i), QImage());
-    EXPECT_EQ(controller->thumbnailsUnavailable.size(), Q::maxThumbnails);
-    EXPECT_FALSE(controller->thumbnailsUnavailable.contains("/none/0|0"));
+    EXPECT_EQ(built->part.thumbnailsUnavailable.size(), Q::maxThumbnails);
+    EXPECT_FALSE(built->part.thumbnailsUnavailable.contains("/none/0|0"));
 }
 
 TEST_F(Thumbnails, pipesAppsAndMissingItemsAskForNothingAndLateAnswersAreSafe) {
@@ -150,7 +151,7 @@ TEST_F(Thumbnails, pipesAppsAndMissingItemsAskForNothingAndLateAnswersAreSafe) {
 
     const QString photo = test::writeFile("photo.jpg", "x");
     show({photo}, {});
-    controller.reset(); // the answer comes after the controller has gone
+    built.reset(); // the answer comes after the part has gone
     generator.answer(0, filled(Qt::blue));
 }
 

@@ -1,9 +1,9 @@
-#include "controller/QuillomarController.h"
 #include "platform/HttpClient.h"
 #include "platform/Places.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/SiteIcons.h"
 #include "tiles/TileFakes.h"
 
@@ -14,7 +14,7 @@
 #include <QHostAddress>
 #include <gtest/gtest.h>
 
-using Q = QuillomarController;
+using Q = TilesPart;
 using test::env;
 using Response = test::LoopbackServer::Response;
 
@@ -168,7 +168,7 @@ public:
 };
 
 struct WebsiteIcons : ::testing::Test {
-    std::unique_ptr<QuillomarController> controller = std::make_unique<QuillomarController>();
+    std::unique_ptr<test::TilesOnFakes> built = std::make_unique<test::TilesOnFakes>();
     tiles_test::FakeIcons icons; // the browser's icon is cyan
     test::LoopbackServer server;
     std::unique_ptr<platform::xdg::NetworkHttpClient> client = server.client();
@@ -176,20 +176,20 @@ struct WebsiteIcons : ::testing::Test {
 
     void SetUp() override {
         platform::HttpClient::setShared(client.get());
-        controller->faviconService = "https://favicons.test/s2";
+        built->part.faviconService = "https://favicons.test/s2";
     }
     void TearDown() override { platform::HttpClient::setShared(env().http.get()); }
 
     // Asks for the address's icon and waits until the site's search is over.
     void search(const QString& address, const QString& key) {
-        controller->webLinkIcon(address);
+        built->part.webLinkIcon(address);
         ASSERT_TRUE(test::waitFor([&] {
-            return controller->linkIcons.contains(key) ||
+            return built->part.linkIcons.contains(key) ||
                    env().scheduler->pendingCount() > 0; // a failure waits to free its key
         }));
     }
     QColor centre(const QString& key) {
-        return pixel(controller->linkIcons.value(key), {128, 128});
+        return pixel(built->part.linkIcons.value(key), {128, 128});
     }
 };
 
@@ -212,10 +212,10 @@ TEST_F(WebsiteIcons, candidatesAreTriedInRankOrderAndTheBestUnder120Wins) {
               QStringList({"site.test/start", "site.test/touch.png?a=1&b=2", "site.test/a.svg",
                            "site.test/small.png", "site.test/tie.png", "site.test/huge.png",
                            "site.test/apple-touch-icon.png"}));
-    ASSERT_TRUE(controller->linkIcons.contains("site.test"));
+    ASSERT_TRUE(built->part.linkIcons.contains("site.test"));
     // 64 pixels: drawn in the middle square of the plate.
     EXPECT_EQ(centre("site.test"), QColor(Qt::red));
-    EXPECT_EQ(pixel(controller->linkIcons.value("site.test"), {60, 128}), QColor(Qt::white));
+    EXPECT_EQ(pixel(built->part.linkIcons.value("site.test"), {60, 128}), QColor(Qt::white));
     EXPECT_TRUE(QFile::exists(folder + "/site.test.png"));
     // The files name the user's sites: the user's alone.
     EXPECT_EQ(QFileInfo(folder).permissions() & 0x0777,
@@ -328,7 +328,7 @@ TEST_F(WebsiteIcons, theServiceHearsOnlyOfPublicSitesWithPublicNames) {
     for (const char* host : {"intranet.corp", "printer.local", "wiki.inside.test", "mixed.test"}) {
         server.requests.clear();
         const auto pending = env().scheduler->pendingCount();
-        controller->webLinkIcon(QString("https://%1/").arg(host));
+        built->part.webLinkIcon(QString("https://%1/").arg(host));
         ASSERT_TRUE(test::waitFor([&] { return env().scheduler->pendingCount() > pending; }))
             << host;
         for (const QString& target : server.targets())
@@ -343,24 +343,24 @@ TEST_F(WebsiteIcons, theServiceHearsOnlyOfPublicSitesWithPublicNames) {
 }
 
 TEST_F(WebsiteIcons, oneSearchPerSiteFreedAfterAFailureAndOnlyWhenAsked) {
-    const QIcon browser = controller->webLinkIcon("https://www.site.test/a");
+    const QIcon browser = built->part.webLinkIcon("https://www.site.test/a");
     EXPECT_EQ(pixel(browser, {128, 128}), QColor(Qt::cyan));
-    controller->webLinkIcon("https://SITE.test/b"); // the same site: no second search
-    controller->webLinkIcon("https://");            // no host: no search
+    built->part.webLinkIcon("https://SITE.test/b"); // the same site: no second search
+    built->part.webLinkIcon("https://");            // no host: no search
     ASSERT_TRUE(test::waitFor([&] { return env().scheduler->pendingCount() > 0; }));
     // The tile's page, the root, the other host, the two files; no service.
-    controller->faviconService.clear();
+    built->part.faviconService.clear();
     EXPECT_EQ(server.targets().first(), "www.site.test/a");
     EXPECT_FALSE(server.targets().contains("site.test/b"));
-    EXPECT_TRUE(controller->linkIconsAsked.contains("site.test"));
+    EXPECT_TRUE(built->part.linkIconsAsked.contains("site.test"));
 
     env().scheduler->advance(119);
-    EXPECT_TRUE(controller->linkIconsAsked.contains("site.test"));
+    EXPECT_TRUE(built->part.linkIconsAsked.contains("site.test"));
     env().scheduler->advance(1);
-    EXPECT_FALSE(controller->linkIconsAsked.contains("site.test"));
+    EXPECT_FALSE(built->part.linkIconsAsked.contains("site.test"));
     EXPECT_FALSE(QFile::exists(folder + "/site.test.png"));
     const auto before = server.requests.size();
-    controller->webLinkIcon("https://site.test/");
+    built->part.webLinkIcon("https://site.test/");
     EXPECT_TRUE(test::waitFor([&] { return server.requests.size() > before; }));
 }
 
@@ -373,41 +373,42 @@ TEST_F(WebsiteIcons, everyTileOfTheSitePatchedAndASecondRunReadsTheFile) {
     std::vector<SwitcherItem> one, two;
     for (const QString& entry :
          {QString("https://site.test/"), QString("https://other.test/"), file})
-        one.push_back(controller->makeItem(entry));
-    two.push_back(controller->makeItem(shortcut));
-    two.push_back(controller->makeItem("https://www.site.test/y"));
-    controller->rows.emplace_back("One", std::move(one), 0);
-    controller->rows.emplace_back("Two", std::move(two), 1);
-    ASSERT_TRUE(test::waitFor([&] { return controller->linkIcons.contains("site.test"); }));
+        one.push_back(built->part.makeItem(entry));
+    two.push_back(built->part.makeItem(shortcut));
+    two.push_back(built->part.makeItem("https://www.site.test/y"));
+    built->needs.rows.emplace_back("One", std::move(one), 0);
+    built->needs.rows.emplace_back("Two", std::move(two), 1);
+    ASSERT_TRUE(test::waitFor([&] { return built->part.linkIcons.contains("site.test"); }));
 
-    const auto& rows = controller->rows;
+    const auto& rows = built->needs.rows;
     EXPECT_EQ(pixel(rows[0].items[0].icon, {128, 128}), QColor(Qt::red));
     EXPECT_EQ(pixel(rows[1].items[0].icon, {128, 128}), QColor(Qt::red));
     EXPECT_EQ(pixel(rows[1].items[1].icon, {128, 128}), QColor(Qt::red));
     EXPECT_EQ(pixel(rows[0].items[1].icon, {128, 128}), QColor(Qt::cyan));
     EXPECT_EQ(pixel(rows[0].items[2].icon, {128, 128}), QColor(Qt::gray));
+    EXPECT_EQ(built->needs.count("redrawRows"), 1);
     // A tile of the site made after the arrival has its picture too.
-    EXPECT_EQ(pixel(controller->webLinkIcon("https://site.test/later"), {128, 128}),
+    EXPECT_EQ(pixel(built->part.webLinkIcon("https://site.test/later"), {128, 128}),
               QColor(Qt::red));
 
     // A later run finds the picture in the folder and asks nothing.
     const auto asked = server.requests.size();
-    controller = std::make_unique<QuillomarController>();
-    EXPECT_EQ(pixel(controller->webLinkIcon("https://www.site.test/z"), {128, 128}),
+    built = std::make_unique<test::TilesOnFakes>();
+    EXPECT_EQ(pixel(built->part.webLinkIcon("https://www.site.test/z"), {128, 128}),
               QColor(Qt::red));
-    EXPECT_TRUE(controller->linkIconsAsked.isEmpty());
+    EXPECT_TRUE(built->part.linkIconsAsked.isEmpty());
     EXPECT_EQ(server.requests.size(), asked);
 }
 
 TEST_F(WebsiteIcons, brokenStoredFilesCountAsMissingAndHostsWithoutAFileNameStayInMemory) {
     test::writeFile(folder.mid(env().home.size() + 1) + "/broken.test.png", "not a png");
     HoldingHttp held;
-    controller->webLinkIcon("https://broken.test/");
-    EXPECT_TRUE(controller->linkIconsAsked.contains("broken.test"));
+    built->part.webLinkIcon("https://broken.test/");
+    EXPECT_TRUE(built->part.linkIconsAsked.contains("broken.test"));
 
     // At most four sites are searched at once; the rest wait their turn.
     for (int i = 0; i < 5; ++i)
-        controller->webLinkIcon(QString("https://s%1.test/").arg(i));
+        built->part.webLinkIcon(QString("https://s%1.test/").arg(i));
     ASSERT_TRUE(test::waitFor([&] { return held.asked.size() == 4u; }));
     QCoreApplication::processEvents();
     ASSERT_EQ(held.asked.size(), 4u);
@@ -421,9 +422,9 @@ namespace {
 
 TEST_F(WebsiteIcons, eachRebuildLooksForStoredPicturesAgain) {
     HoldingHttp held; // the site's own search never ends
-    controller->newTilePass();
-    EXPECT_EQ(pixel(controller->webLinkIcon("https://held.test/a"), {128, 128}), QColor(Qt::cyan));
-    EXPECT_EQ(pixel(controller->webLinkIcon("https://held.test/b"), {128, 128}), QColor(Qt::cyan));
+    built->part.newTilePass();
+    EXPECT_EQ(pixel(built->part.webLinkIcon("https://held.test/a"), {128, 128}), QColor(Qt::cyan));
+    EXPECT_EQ(pixel(built->part.webLinkIcon("https://held.test/b"), {128, 128}), QColor(Qt::cyan));
     EXPECT_TRUE(test::waitFor([&] { return held.asked.size() == 1u; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(held.asked.size(), 1u) << "one search for the site";
@@ -433,8 +434,8 @@ TEST_F(WebsiteIcons, eachRebuildLooksForStoredPicturesAgain) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(png(256, Qt::red));
     file.close();
-    controller->newTilePass();
-    EXPECT_EQ(pixel(controller->webLinkIcon("https://held.test/c"), {128, 128}), QColor(Qt::red));
+    built->part.newTilePass();
+    EXPECT_EQ(pixel(built->part.webLinkIcon("https://held.test/c"), {128, 128}), QColor(Qt::red));
 }
 
 } // namespace

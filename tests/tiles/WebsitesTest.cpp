@@ -1,13 +1,13 @@
-#include "controller/QuillomarController.h"
 #include "platform/plist/Plist.h"
 #include "support/TestEnvironment.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using Q = QuillomarController;
+using Q = TilesPart;
 using test::env;
 
 namespace {
@@ -132,24 +132,24 @@ TEST(WebShortcuts, propertyListShortcutsThatAreNoPropertyListsGiveNothing) {
 }
 
 struct RenameWebsite : ::testing::Test {
-    QuillomarController controller;
+    test::FakeTilesNeeds needs;
+    TilesPart part{needs};
     const QString link = "https://www.Example.com/news";
     void SetUp() override {
         CustomTab tab;
         tab.name = "Sites";
         tab.paths = {link, "/file.url"};
-        controller.customTabs = {tab};
-        // Rebuilds keep the stored row first, the running-apps row after it.
-        controller.runningPosition = 1;
-        controller.rows.push_back(tiles_test::displayedRow(0, {link, "/file.url"}));
-        controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {link}));
+        needs.stored = {tab};
+        needs.rows.push_back(tiles_test::displayedRow(0, {link, "/file.url"}));
+        needs.rows.push_back(tiles_test::displayedRow(std::nullopt, {link}));
     }
-    std::optional<QMap<QString, QString>>& names() { return controller.customTabs[0].linkNames; }
+    std::optional<QMap<QString, QString>>& names() { return needs.stored[0].linkNames; }
+    QStringList edits() const { return needs.calls.filter("rememberRowEdit"); }
 };
 
 TEST_F(RenameWebsite, storesTheTrimmedNameAndShowsTheDefaultInTheText) {
     env().dialogs->answer(1000, "  Daily News \n");
-    controller.renameWebsite(0, 0);
+    part.renameWebsite(0, 0);
     ASSERT_EQ(env().dialogs->shown().size(), 1u);
     const auto& shown = env().dialogs->shown()[0];
     EXPECT_EQ(shown.title, "Rename website");
@@ -165,12 +165,12 @@ TEST_F(RenameWebsite, defaultOrBlankNameRemovesTheMapWhenItEmpties) {
     for (const char* typed : {"Example.com", "   ", ""}) {
         names() = QMap<QString, QString>{{link, "Mine"}};
         env().dialogs->answer(1000, QString::fromUtf8(typed));
-        controller.renameWebsite(0, 0);
+        part.renameWebsite(0, 0);
         EXPECT_FALSE(names()) << typed;
     }
     names() = QMap<QString, QString>{{link, "Mine"}, {"https://other.example", "Other"}};
     env().dialogs->answer(1000, "");
-    controller.renameWebsite(0, 0);
+    part.renameWebsite(0, 0);
     ASSERT_TRUE(names());
     EXPECT_EQ(names()->keys(), QStringList{"https://other.example"});
 }
@@ -178,66 +178,62 @@ TEST_F(RenameWebsite, defaultOrBlankNameRemovesTheMapWhenItEmpties) {
 TEST_F(RenameWebsite, cancelAndUnchangedOkLeaveTheRowAlone) {
     names() = QMap<QString, QString>{{link, "Mine"}};
     env().dialogs->answer(1001, "Other");
-    controller.renameWebsite(0, 0);
+    part.renameWebsite(0, 0);
     env().dialogs->answer(1000, "Mine");
-    controller.renameWebsite(0, 0);
+    part.renameWebsite(0, 0);
     EXPECT_EQ(env().dialogs->shown().at(1).fieldText, "Mine");
     EXPECT_EQ(names()->value(link), "Mine");
 }
 
 TEST_F(RenameWebsite, onlyAChangedNameIsAnUndoStepAndIsStored) {
     env().dialogs->answer(1001, "Other"); // Cancel
-    controller.renameWebsite(0, 0);
+    part.renameWebsite(0, 0);
     env().dialogs->answer(1000, "  Example.com "); // OK, the name it has
-    controller.renameWebsite(0, 0);
-    EXPECT_TRUE(controller.undoSnapshots.empty());
+    part.renameWebsite(0, 0);
+    EXPECT_TRUE(edits().isEmpty());
+    EXPECT_EQ(needs.count("storeRows"), 0);
     EXPECT_FALSE(names());
 
+    needs.calls.clear();
     env().dialogs->answer(1000, "Mine");
-    controller.renameWebsite(0, 0);
-    ASSERT_EQ(controller.undoSnapshots.size(), 1u);
-    EXPECT_EQ(controller.undoSnapshots[0].what, "Rename Website");
-    const auto stored = CustomTab::decodeList(*env().settings->data(Q::tabsKey));
-    ASSERT_TRUE(stored && stored->size() == 1);
-    EXPECT_EQ(stored->at(0).linkNames, names());
-
-    controller.undo();
-    EXPECT_FALSE(names());
-    controller.redo();
+    part.renameWebsite(0, 0);
+    // The step is taken before the row changes; the change is stored.
+    EXPECT_EQ(needs.calls,
+              (QStringList{"rememberRowEdit Rename Website", "storeRows", "rebuildRows"}));
     ASSERT_TRUE(names());
     EXPECT_EQ(names()->value(link), "Mine");
 }
 
 TEST_F(RenameWebsite, showsNoDialogForOtherTiles) {
-    controller.renameWebsite(0, 1); // a shortcut file's tile
-    controller.renameWebsite(0, 2); // past the tiles
-    controller.renameWebsite(1, 0); // a row of the program's own
-    controller.renameWebsite(5, 0);
-    controller.customTabs.clear(); // stale stored index
-    controller.renameWebsite(0, 0);
+    part.renameWebsite(0, 1); // a shortcut file's tile
+    part.renameWebsite(0, 2); // past the tiles
+    part.renameWebsite(1, 0); // a row of the program's own
+    part.renameWebsite(5, 0);
+    needs.stored.clear(); // stale stored index
+    part.renameWebsite(0, 0);
     EXPECT_TRUE(env().dialogs->shown().empty());
 }
 
 TEST_F(RenameWebsite, theNameGoesToTheLinksRowWhereverItIsAfterTheDialog) {
     // Another row arrives in front while the dialog is up.
     env().dialogs->answer(1000, QStringLiteral("News"), [this] {
-        controller.customTabs.insert(controller.customTabs.begin(),
-                                     CustomTab{.name = "Other", .paths = {link}});
+        needs.stored.insert(needs.stored.begin(), CustomTab{.name = "Other", .paths = {link}});
     });
-    controller.renameWebsite(0, 0);
-    ASSERT_EQ(controller.customTabs.size(), 2u);
-    EXPECT_FALSE(controller.customTabs[0].linkNames);
-    ASSERT_TRUE(controller.customTabs[1].linkNames);
-    EXPECT_EQ(controller.customTabs[1].linkNames->value(link), "News");
+    part.renameWebsite(0, 0);
+    ASSERT_EQ(needs.stored.size(), 2u);
+    EXPECT_FALSE(needs.stored[0].linkNames);
+    ASSERT_TRUE(needs.stored[1].linkNames);
+    EXPECT_EQ(needs.stored[1].linkNames->value(link), "News");
 
     // The link is gone by the answer: nothing is stored, nothing to undo.
-    controller.customTabs = {CustomTab{.name = "Sites", .paths = {link, "/file.url"}}};
-    controller.undoSnapshots.clear();
-    platform::mainQueue([this] { controller.customTabs[0].paths.removeFirst(); });
+    needs.stored = {CustomTab{.name = "Sites", .paths = {link, "/file.url"}}};
+    needs.calls.clear();
+    platform::mainQueue([this] { needs.stored[0].paths.removeFirst(); });
     env().dialogs->answer(1000, QStringLiteral("Lost"));
-    controller.renameWebsite(0, 0);
-    EXPECT_FALSE(controller.customTabs[0].linkNames);
-    EXPECT_TRUE(controller.undoSnapshots.empty());
+    part.renameWebsite(0, 0);
+    EXPECT_FALSE(needs.stored[0].linkNames);
+    EXPECT_TRUE(edits().isEmpty());
+    EXPECT_EQ(needs.count("storeRows"), 0);
 }
 
 } // namespace

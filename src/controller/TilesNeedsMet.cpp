@@ -1,0 +1,138 @@
+#include "controller/TilesNeedsMet.h"
+
+#include "controller/PanelMetrics.h"
+#include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
+
+QObject* TilesNeedsMet::owner() {
+    return &m_c;
+}
+
+// ---- The displayed rows -------------------------------------------------------------
+
+const std::vector<SwitcherRow>& TilesNeedsMet::shownRows() const {
+    return m_c.rows;
+}
+std::vector<SwitcherRow>& TilesNeedsMet::shownRowsToChange() {
+    return m_c.rows;
+}
+TileRef TilesNeedsMet::selection() const {
+    return m_c.PanelPart::selection();
+}
+void TilesNeedsMet::rebuildRows() {
+    m_c.reload();
+}
+void TilesNeedsMet::redrawRows() {
+    m_c.switcherViewNeedsDisplay();
+}
+
+// ---- The stored rows ----------------------------------------------------------------
+
+const std::vector<CustomTab>& TilesNeedsMet::storedRows() const {
+    return m_c.customTabs;
+}
+std::vector<CustomTab>& TilesNeedsMet::rowsToChange() {
+    return m_c.customTabs;
+}
+void TilesNeedsMet::storeRows() {
+    m_c.saveTabs();
+}
+void TilesNeedsMet::rememberRowEdit(const QString& what) {
+    m_c.rememberForUndo(what);
+}
+bool TilesNeedsMet::settleNewRowPlace() {
+    return m_c.settlePendingSlot();
+}
+void TilesNeedsMet::addNewRow(CustomTab row) {
+    m_c.addNewTab(std::move(row));
+}
+void TilesNeedsMet::addItemsToRow(int custom) {
+    m_c.addItems(custom);
+}
+int TilesNeedsMet::runningRowPosition() const {
+    return m_c.runningPosition;
+}
+void TilesNeedsMet::showRunningRow() {
+    platform::SettingsStore::standard().set(PanelMetrics::showRunningKey, true);
+}
+void TilesNeedsMet::pairRunningRow(const QString& pairID) {
+    platform::SettingsStore::standard().set(PanelMetrics::runningPairKey, pairID);
+}
+
+// ---- The panel ----------------------------------------------------------------------
+
+bool TilesNeedsMet::panelShowing() const {
+    return m_c.isPanelVisible();
+}
+bool TilesNeedsMet::panelPinnedOpen() const {
+    return m_c.pinnedOpen();
+}
+void TilesNeedsMet::showPanel() {
+    m_c.show();
+}
+void TilesNeedsMet::putPanelAway() {
+    m_c.dismiss();
+}
+void TilesNeedsMet::putPanelAwayAndReturn() {
+    m_c.closeAndReturn();
+}
+void TilesNeedsMet::stepPanelAside() {
+    m_c.stepAside();
+}
+void TilesNeedsMet::bringProgramForward() {
+    m_c.bringToFront();
+}
+bool TilesNeedsMet::staysOpen(const SwitcherItem& tile) const {
+    return m_c.staysOpen(tile);
+}
+void TilesNeedsMet::lowerPanelBehindApps() {
+    m_c.lowerPanelBehindApps();
+}
+void TilesNeedsMet::setPanelIgnoresMouse(bool ignores) {
+    // A widget attribute, not a window flag: changing flags makes the
+    // window anew, which would unmap the panel under the user.
+    if (m_c.panel)
+        m_c.panel->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+    if (m_c.contentView)
+        m_c.contentView->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+}
+std::optional<TilesNeeds::AnimationSpot> TilesNeedsMet::launchAnimationSpot() const {
+    if (!m_c.showsJuggler() || !m_c.isPanelVisible())
+        return std::nullopt;
+    return AnimationSpot{QRectF(m_c.panel->frameGeometry()).center(), m_c.panel->level()};
+}
+
+// ---- The search and its found files -------------------------------------------------
+
+bool TilesNeedsMet::searchTyped() const {
+    return m_c.PanelPart::isSearching();
+}
+bool TilesNeedsMet::searchBarShowing() const {
+    return m_c.showsSearchBar();
+}
+void TilesNeedsMet::clearSearch() {
+    m_c.PanelPart::clearSearch(false);
+}
+bool TilesNeedsMet::previewShowing() const {
+    return !m_c.previewWindow.isNull();
+}
+void TilesNeedsMet::closePreview() {
+    m_c.closePreview();
+}
+void TilesNeedsMet::closeQuickLook() {
+    m_c.closeQuickLook();
+}
+std::optional<TilesNeeds::FoundFiles> TilesNeedsMet::foundFiles() const {
+    if (!m_c.spotlightResults)
+        return std::nullopt;
+    return FoundFiles{m_c.spotlightResults->target, m_c.spotlightResults->paths};
+}
+void TilesNeedsMet::showFoundList(const QString& title, const QStringList& paths) {
+    m_c.showFoundList(title, paths);
+}
+
+// ---- Dialogs ------------------------------------------------------------------------
+
+std::optional<QString> TilesNeedsMet::askName(const QString& title, const QString& initial) {
+    return m_c.askForName(title, initial);
+}

@@ -1,0 +1,366 @@
+// The tiles part inside the whole controller: the undo steps its edits take,
+// the settings the running-apps row keeps, the rows the panel rebuilds, and
+// the badge timer that follows the panel.
+#include "controller/QuillomarController.h"
+#include "platform/Badges.h"
+#include "platform/SettingsStore.h"
+#include "support/FakeDrives.h"
+#include "support/TestEnvironment.h"
+#include "tiles/TileFakes.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using Q = QuillomarController;
+using Group = QuillomarController::LaunchGroup;
+using test::env;
+
+namespace {
+
+struct GroupEdits : ::testing::Test {
+    QuillomarController controller;
+    tiles_test::FakeIcons icons;
+    tiles_test::FakeChooser chooser;
+    QString group;
+
+    void SetUp() override {
+        group = *Q::encodeGroup({"ID-1", "Morning", {"/a", "/b"}});
+        CustomTab tab;
+        tab.name = "Row";
+        tab.paths = {"/x", group, "/y"};
+        controller.customTabs = {tab};
+        controller.rows.push_back(tiles_test::displayedRow(0, {"/x", group, "/y"}));
+        controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {group}));
+    }
+    QStringList paths() const { return controller.customTabs[0].paths; }
+    // The displayed rows as they stand for the stored row: a reload drops the
+    // tiles of the made-up paths, which these edits click.
+    void redisplay() {
+        controller.rows = {tiles_test::displayedRow(0, paths()),
+                           tiles_test::displayedRow(std::nullopt, {group})};
+    }
+    Group storedGroup(int at) const { return *Q::decodeGroup(paths().at(at)); }
+};
+
+TEST_F(GroupEdits, onlyRemovingAMemberCanBeUndoneAndEveryEditIsStored) {
+    const QStringList original = paths();
+    env().dialogs->answer(1000, QStringLiteral("Later"));
+    controller.renameLaunchGroup(0, 1);
+    redisplay();
+    chooser.answer(QStringList{"/c"});
+    controller.addToLaunchGroup(0, 1);
+    redisplay();
+    env().dialogs->answer(1000, QStringLiteral("Made"));
+    chooser.answer(QStringList{"/d"});
+    controller.newLaunchGroup(0, std::nullopt);
+    EXPECT_TRUE(controller.undoSnapshots.empty());
+    ASSERT_EQ(tiles_test::storedPaths().size(), 1u);
+    EXPECT_EQ(tiles_test::storedPaths()[0], paths());
+
+    const QStringList beforeRemoval = paths();
+    redisplay();
+    EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/b", "/c"}));
+    controller.removeFromLaunchGroup(0, 1, 1);
+    ASSERT_EQ(controller.undoSnapshots.size(), 1u);
+    EXPECT_EQ(controller.undoSnapshots[0].what, "Remove from Launch Group");
+    EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/c"}));
+    EXPECT_EQ(tiles_test::storedPaths()[0], paths());
+
+    controller.undo();
+    EXPECT_EQ(paths(), beforeRemoval);
+    EXPECT_EQ(tiles_test::storedPaths()[0], beforeRemoval);
+    controller.redo();
+    EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/c"}));
+    EXPECT_NE(paths(), original);
+}
+
+struct RenameWebsite : ::testing::Test {
+    QuillomarController controller;
+    const QString link = "https://www.Example.com/news";
+    void SetUp() override {
+        CustomTab tab;
+        tab.name = "Sites";
+        tab.paths = {link, "/file.url"};
+        controller.customTabs = {tab};
+        // Rebuilds keep the stored row first, the running-apps row after it.
+        controller.runningPosition = 1;
+        controller.rows.push_back(tiles_test::displayedRow(0, {link, "/file.url"}));
+        controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {link}));
+    }
+    std::optional<QMap<QString, QString>>& names() { return controller.customTabs[0].linkNames; }
+};
+
+TEST_F(RenameWebsite, onlyAChangedNameIsAnUndoStepAndIsStored) {
+    env().dialogs->answer(1001, "Other"); // Cancel
+    controller.renameWebsite(0, 0);
+    env().dialogs->answer(1000, "  Example.com "); // OK, the name it has
+    controller.renameWebsite(0, 0);
+    EXPECT_TRUE(controller.undoSnapshots.empty());
+    EXPECT_FALSE(names());
+
+    env().dialogs->answer(1000, "Mine");
+    controller.renameWebsite(0, 0);
+    ASSERT_EQ(controller.undoSnapshots.size(), 1u);
+    EXPECT_EQ(controller.undoSnapshots[0].what, "Rename Website");
+    const auto stored = CustomTab::decodeList(*env().settings->data(Q::tabsKey));
+    ASSERT_TRUE(stored && stored->size() == 1);
+    EXPECT_EQ(stored->at(0).linkNames, names());
+
+    controller.undo();
+    EXPECT_FALSE(names());
+    controller.redo();
+    ASSERT_TRUE(names());
+    EXPECT_EQ(names()->value(link), "Mine");
+}
+
+platform::Volume volume(QString path, QString name, std::optional<bool> internal,
+                        std::optional<bool> local = true) {
+    return {.path = std::move(path),
+            .name = std::move(name),
+            .isInternal = internal,
+            .isLocal = local,
+            .isRootFS = false};
+}
+
+struct DrivesRow : ::testing::Test {
+    QuillomarController c;
+    tiles_test::FakeIcons icons;
+    test::FakeDrives drives;
+    void SetUp() override {
+        drives.volumes = std::vector<platform::Volume>{
+            {.path = "/",
+             .name = "Macintosh HD",
+             .isInternal = true,
+             .isLocal = true,
+             .isRootFS = true},
+            volume("/Volumes/disk 10", "disk 10", false),
+            volume("/Volumes/Backup", "Backup", true),
+        };
+    }
+};
+
+TEST_F(DrivesRow, reloadMarksAndFillsDrivesRows) {
+    c.customTabs = {{.name = "Mine", .paths = {"/", tiles::newSeparatorEntry()}},
+                    {.name = "Apps", .paths = {"/", "/Applications/Mail.app"}}};
+    c.reload();
+    EXPECT_TRUE(c.customTabs[0].drivesRow.value_or(false));
+    EXPECT_FALSE(c.customTabs[1].drivesRow);
+    const auto first = std::find_if(c.rows.begin(), c.rows.end(),
+                                    [](const SwitcherRow& r) { return r.customIndex == 0; });
+    ASSERT_NE(first, c.rows.end());
+    ASSERT_EQ(first->items.size(), 4u); // "/", the separator, then the two other drives
+    EXPECT_EQ(first->items.back().url(), QUrl::fromLocalFile("/Volumes/disk 10"));
+}
+
+TEST_F(DrivesRow, besideTheRunningAppsRowPairsAndUndoesWhole) {
+    auto& store = platform::SettingsStore::standard();
+    store.set(Q::showRunningKey, false);
+    c.customTabs = {{.name = "A", .paths = {}}, {.name = "B", .paths = {}}};
+    c.runningPosition = 1;
+    env().dialogs->answer(1000, QStringLiteral("Disks"));
+    c.newRunningAndDrivesRow();
+    ASSERT_EQ(c.customTabs.size(), 3u);
+    EXPECT_EQ(c.customTabs[1].name, "Disks");
+    EXPECT_EQ(c.runningPosition, 1);
+    EXPECT_TRUE(store.boolValue(Q::showRunningKey));
+    ASSERT_TRUE(c.customTabs[1].pairID);
+    EXPECT_EQ(store.string(Q::runningPairKey), c.customTabs[1].pairID);
+    EXPECT_EQ(c.customTabs[1].pairID->toUpper(), *c.customTabs[1].pairID);
+
+    c.undo();
+    EXPECT_EQ(c.customTabs.size(), 2u);
+    EXPECT_FALSE(store.boolValue(Q::showRunningKey));
+    EXPECT_FALSE(store.contains(Q::runningPairKey));
+    c.redo();
+    EXPECT_TRUE(store.boolValue(Q::showRunningKey));
+    EXPECT_EQ(store.string(Q::runningPairKey), c.customTabs[1].pairID);
+}
+
+TEST_F(DrivesRow, aChangeOfDrivesRebuildsTheShownPanelOnly) {
+    c.customTabs = {{.name = "D", .paths = {"/"}, .drivesRow = true}};
+    c.watchDrives();
+    c.buildPanel();
+    c.show();
+    ASSERT_TRUE(c.isPanelVisible());
+    const auto tiles = [&] {
+        for (const SwitcherRow& r : c.rows)
+            if (r.customIndex == 0)
+                return r.items.size();
+        return size_t(0);
+    };
+    EXPECT_EQ(tiles(), 3u);
+    drives.volumes->push_back(volume("/Volumes/New", "New", false));
+    drives.announceChange();
+    EXPECT_EQ(tiles(), 4u);
+    c.dismiss();
+    drives.volumes->pop_back();
+    drives.announceChange();
+    EXPECT_EQ(tiles(), 4u); // hidden: the next show rebuilds
+}
+
+// The dock's items as a test sets them.
+class FakeBadgeSource final : public platform::BadgeSource {
+public:
+    FakeBadgeSource() { platform::BadgeSource::setShared(this); }
+    ~FakeBadgeSource() override { platform::BadgeSource::setShared(nullptr); }
+    std::vector<platform::BadgeItem> items() override {
+        std::lock_guard lock(mutex);
+        return next;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<platform::BadgeItem> next;
+};
+
+struct Badges : ::testing::Test {
+    QuillomarController c;
+    FakeBadgeSource dock;
+    tiles_test::FakeIcons icons;
+    platform::SettingsStore& store = platform::SettingsStore::standard();
+    // Background work waits here until the test runs it.
+    std::vector<std::function<void()>> work;
+
+    Badges() {
+        c.runBadgeWork = [this](std::function<void()> job) { work.push_back(std::move(job)); };
+    }
+    // Runs the waiting work, oldest first, and delivers each answer to the
+    // main thread.
+    void finish() {
+        auto jobs = std::move(work);
+        work.clear();
+        for (auto& job : jobs) {
+            job();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
+    }
+};
+
+TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) {
+    auto& clock = *env().scheduler;
+    // Hidden: turning badges on starts nothing.
+    store.set(Q::showBadgesKey, false);
+    c.buildPanel();
+    c.toggleBadges();
+    EXPECT_TRUE(TilesPart::showsBadges());
+    EXPECT_FALSE(c.badgeTimer.isActive());
+    EXPECT_TRUE(work.empty());
+
+    c.show();
+    ASSERT_TRUE(c.badgeTimer.isActive());
+    finish();
+    clock.advance(1.9);
+    EXPECT_TRUE(work.empty());
+    clock.advance(0.1);
+    EXPECT_FALSE(work.empty()) << "a tick reads the dock";
+    finish();
+
+    // Badges off: the timer stops at once; on again while shown: it runs.
+    c.toggleBadges();
+    EXPECT_FALSE(c.badgeTimer.isActive());
+    clock.advance(10);
+    EXPECT_TRUE(work.empty());
+    c.toggleBadges();
+    EXPECT_TRUE(c.badgeTimer.isActive());
+    finish();
+
+    // Pinned open: every 6 s, taken at once when Stay Open changes.
+    c.setSidebarSide(QStringLiteral("Right"));
+    finish();
+    c.toggleSidebarStaysOpen();
+    ASSERT_TRUE(c.pinnedOpen());
+    finish();
+    clock.advance(5.9);
+    EXPECT_TRUE(work.empty());
+    clock.advance(0.1);
+    EXPECT_FALSE(work.empty());
+    finish();
+
+    c.dismiss();
+    EXPECT_FALSE(c.badgeTimer.isActive());
+    clock.advance(30);
+    EXPECT_TRUE(work.empty());
+}
+
+platform::RunningApplication app(qint64 pid, std::optional<QString> name,
+                                 std::optional<QString> id = std::nullopt, bool regular = true) {
+    return platform::RunningApplication{.pid = pid,
+                                        .bundleIdentifier = std::move(id),
+                                        .localizedName = std::move(name),
+                                        .isRegular = regular};
+}
+
+QVariantList pairs(std::initializer_list<QVariantList> elements) {
+    QVariantList list;
+    for (const QVariantList& e : elements)
+        list.append(QVariant(e));
+    return list;
+}
+
+struct RunningApps : ::testing::Test {
+    QuillomarController c;
+    test::FakeRunningApplications& running = *test::env().runningApplications;
+    platform::SettingsStore& store = platform::SettingsStore::standard();
+
+    QStringList rowNames() {
+        c.reload();
+        QStringList names;
+        for (const SwitcherRow& row : c.rows)
+            if (!row.isCustom())
+                for (const SwitcherItem& tile : row.items)
+                    names << tile.name;
+        return names;
+    }
+};
+
+TEST_F(RunningApps, listsRegularApplicationsByPlainNameOrderWithoutHiddenOnesOrItself) {
+    running.pid = 4242;
+    running.apps = {app(10, QStringLiteral("alpha"), QStringLiteral("alpha.app")),
+                    app(11, QStringLiteral("Bravo"), QStringLiteral("bravo.app")),
+                    app(4242, QStringLiteral("Me")),
+                    app(12, QStringLiteral("Helper"), std::nullopt, false),
+                    app(13, QStringLiteral("Installed copy"), QStringLiteral("Quillomar.app")),
+                    app(14, QStringLiteral("Hidden"), QStringLiteral("hidden.app")),
+                    app(15, QStringLiteral("Nameless twin")),
+                    app(16, std::nullopt)};
+    store.set(QuillomarController::hiddenRunningKey,
+              pairs({{QStringLiteral("hidden.app"), QStringLiteral("Hidden")},
+                     {QStringLiteral("Nameless twin"), QStringLiteral("Nameless twin")}}));
+    // Upper case before lower case; no name sorts first and shows "Unknown".
+    EXPECT_EQ(rowNames(), (QStringList{"Unknown", "Bravo", "alpha"}));
+
+    // Running dots of stored application tiles come from every running
+    // application with an entry, this program's too.
+    running.apps[0].bundlePath = QStringLiteral("/Applications/./Alpha.app");
+    running.apps[2].bundlePath = QStringLiteral("/Applications/Quillomar.app");
+    EXPECT_EQ(QuillomarController::runningBundlePaths(),
+              (QSet<QString>{"/Applications/Alpha.app", "/Applications/Quillomar.app"}));
+}
+
+TEST_F(RunningApps, theActiveWorkspaceKeepsTheRowsLookAfterTheNextRebuild) {
+    Workspace home;
+    home.id = QStringLiteral("home");
+    home.name = QStringLiteral("Home");
+    Workspace other = home;
+    other.id = QStringLiteral("other");
+    c.workspaces = {home, other};
+    c.activeWorkspaceID = QStringLiteral("home");
+    c.hideFromRunningApps(app(1, QStringLiteral("Mail"), QStringLiteral("mail.desktop")));
+    ASSERT_TRUE(c.workspaces[0].runningApps);
+    ASSERT_TRUE(c.workspaces[0].runningApps->hidden);
+    EXPECT_EQ(*c.workspaces[0].runningApps->hidden,
+              (std::vector<QStringList>{{"mail.desktop", "Mail"}}));
+    EXPECT_FALSE(c.workspaces[1].runningApps);
+    const auto saved = WorkspaceStore::load();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].runningApps, c.workspaces[0].runningApps);
+
+    // Nothing changed: nothing written.
+    store.remove(WorkspaceStore::key);
+    c.reload();
+    EXPECT_FALSE(store.data(WorkspaceStore::key));
+}
+
+} // namespace
