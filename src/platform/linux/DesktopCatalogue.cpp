@@ -280,9 +280,11 @@ void DesktopCatalogue::watchFolders() {
         wanted << watched;
         if (watched != root)
             continue;
-        for (const QFileInfo& item : listed(root))
-            if (item.isDir() && !item.fileName().startsWith(u'.'))
-                wanted << root + u'/' + item.fileName();
+        // Only the folders, unsorted: a listing of every entry's facts would
+        // hold thousands of them at once in a folder of entries.
+        for (const QString& name :
+             QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+            wanted << root + u'/' + name;
     }
     for (const QString& list : m_sources.defaultLists) {
         const QString file = QDir::cleanPath(list);
