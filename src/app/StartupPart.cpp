@@ -1,5 +1,6 @@
 #include "app/StartupPart.h"
 
+#include "model/RunningAppsKeys.h"
 #include "platform/Beep.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -55,8 +56,8 @@ void StartupPart::rememberForUndo(const QString& what) {
 
 StartupPart::UndoSnapshot StartupPart::snapshot(const QString& what) const {
     const auto& store = platform::SettingsStore::standard();
-    return {customTabs, runningPosition, what, store.object(showRunningRowKey),
-            store.object(runningPairIDKey)};
+    return {customTabs, runningPosition, what, store.object(runningapps::shownKey),
+            store.object(runningapps::pairIDKey)};
 }
 
 void StartupPart::saveTabs() {
@@ -66,8 +67,8 @@ void StartupPart::saveTabs() {
     runningPosition = validRunningPosition(runningPosition, customTabs.size());
     bool written = store.set(tabsKey, CustomTab::encodeList(customTabs));
     const QVariant position = static_cast<qint64>(runningPosition);
-    if (store.object(runningPositionKey) != position)
-        written = store.set(runningPositionKey, position) && written;
+    if (store.object(runningapps::positionKey) != position)
+        written = store.set(runningapps::positionKey, position) && written;
 
     written = m_needs.copyRowsToActiveWorkspace(customTabs, runningPosition) && written;
     noteSaved(batch.finish() && written);
@@ -108,8 +109,8 @@ bool restore(StartupPart& part, std::vector<StartupPart::UndoSnapshot>& from,
         else
             store.remove(key);
     };
-    put(StartupPart::showRunningRowKey, snapshot.showRunningRow);
-    put(StartupPart::runningPairIDKey, snapshot.runningPairID);
+    put(runningapps::shownKey, snapshot.showRunningRow);
+    put(runningapps::pairIDKey, snapshot.runningPairID);
     part.setRows(std::move(snapshot.tabs), snapshot.running);
     return true;
 }

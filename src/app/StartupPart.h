@@ -28,8 +28,6 @@ public:
     std::vector<CustomTab> customTabs;
     static inline const QString tabsKey = QStringLiteral("customTabs");
     int runningPosition = 0;
-    static inline const QString runningPositionKey = QStringLiteral("runningAppsPosition");
-    static inline const QString runningColorKey = QStringLiteral("runningAppsColor");
     std::vector<UndoSnapshot> undoSnapshots;
     std::vector<UndoSnapshot> redoSnapshots;
 
@@ -73,8 +71,6 @@ public:
     void rememberForUndo(const QString& what);
     // The row list and what belongs with it, labelled `what`.
     UndoSnapshot snapshot(const QString& what) const;
-    static inline const QString showRunningRowKey = QStringLiteral("showRunningAppsRow");
-    static inline const QString runningPairIDKey = QStringLiteral("runningAppsPairID");
     // Stores the row list and the running-apps position (first brought within
     // the rows), and copies both into the active workspace.
     void saveTabs();

@@ -1,5 +1,6 @@
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "model/RunningAppsKeys.h"
 #include "platform/SettingsStore.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void PanelPart::loadTabs() {
         }
     }
 
-    c.setRows(std::move(*decoded), store.integer(StartupPart::runningPositionKey));
+    c.setRows(std::move(*decoded), store.integer(runningapps::positionKey));
 
     c.loadWorkspaces();
 }

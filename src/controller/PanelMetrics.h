@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RunningAppsKeys.h"
 #include "platform/Preferences.h"
 #include "view/ViewMetrics.h"
 
@@ -120,13 +121,12 @@ public:
         QStringLiteral("sidebarPillPoints"), 6, lenient, positive};
     static inline const Preference<bool> rowCardsPreference{QStringLiteral("individualRowCards"),
                                                             false, lenient};
-    static inline const Preference<bool> showRunningPreference{QStringLiteral("showRunningAppsRow"),
-                                                               true};
-    static inline const Preference<bool> runningShrunkPreference{
-        QStringLiteral("runningAppsShrunk"), false, lenient};
+    static inline const Preference<bool> showRunningPreference{runningapps::shownKey, true};
+    static inline const Preference<bool> runningShrunkPreference{runningapps::shrunkKey, false,
+                                                                 lenient};
     // Absent or empty: the running-apps row stands alone.
     static inline const Preference<QString> runningPairPreference{
-        QStringLiteral("runningAppsPairID"), QString(), {}, isNotEmpty};
+        runningapps::pairIDKey, QString(), {}, isNotEmpty};
     static inline const Preference<bool> showDotsPreference{QStringLiteral("showRunningDots"),
                                                             true};
     static inline const Preference<bool> jugglerPreference{QStringLiteral("jugglerAnimation"),

@@ -1,6 +1,7 @@
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "model/RunningAppsKeys.h"
 #include "platform/Preferences.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
@@ -13,7 +14,7 @@
 
 namespace {
 // Absent: the row has no colour.
-const platform::Preference<QString> runningColor{StartupPart::runningColorKey, QString()};
+const platform::Preference<QString> runningColor{runningapps::colorKey, QString()};
 const platform::Preference<QString> frequentColor{RecentPart::frequentColorKey, QString()};
 
 // Stores the running-apps row's look into the active workspace when it changed.

@@ -4,6 +4,7 @@
 #include "foldercolors/FolderColorizer.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
+#include "model/RunningAppsKeys.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -129,7 +130,7 @@ void SettingsNeedsMet::updateMenuBarItem() {
     m_c.updateMenuBarIcon();
 }
 void SettingsNeedsMet::useRunningRowColor(const QString& color) {
-    platform::SettingsStore::standard().set(QuillomarController::runningColorKey, color);
+    platform::SettingsStore::standard().set(runningapps::colorKey, color);
 }
 
 // ---- Other parts' items in the settings menu --------------------------------

@@ -1,6 +1,7 @@
 #include "controller/ViewNeedsMet.h"
 
 #include "controller/QuillomarController.h"
+#include "model/RunningAppsKeys.h"
 #include "platform/RunningApplications.h"
 #include "platform/SettingsStore.h"
 #include "view/ContextActions.h"
@@ -176,7 +177,7 @@ void ViewNeedsMet::storeRows() {
     m_c.saveTabs();
 }
 void ViewNeedsMet::storeRunningRowColor(const std::optional<QString>& color) {
-    storeOrRemove(StartupPart::runningColorKey, color);
+    storeOrRemove(runningapps::colorKey, color);
 }
 void ViewNeedsMet::storeFrequentRowColor(const std::optional<QString>& color) {
     storeOrRemove(RecentPart::frequentColorKey, color);

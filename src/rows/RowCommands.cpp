@@ -1,6 +1,7 @@
 #include "controller/PanelMetrics.h"
 #include "language/Languages.h"
 #include "model/RowColor.h"
+#include "model/RunningAppsKeys.h"
 #include "platform/DialogService.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -26,7 +27,7 @@ bool isStored(const RowsNeeds& needs, int i) {
 void RowEditingPart::renameRunningRow() {
     if (const auto name =
             m_needs.askName(QStringLiteral("Rename row"), TilesPart::runningRowName()))
-        platform::SettingsStore::standard().set(runningNameKey, *name);
+        platform::SettingsStore::standard().set(runningapps::nameKey, *name);
     m_needs.showPanel();
 }
 

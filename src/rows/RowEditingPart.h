@@ -139,7 +139,6 @@ public:
     void placeRowBeside(int from, int target, bool onLeft);
 
     // ---- Row commands (RowCommands.cpp) --------------------------------------
-    static inline const QString runningNameKey = QStringLiteral("runningAppsName");
     void renameRunningRow();
     void renameRow(int customIndex);
     void deleteRow(int customIndex);

@@ -55,7 +55,7 @@ void storeHidden(const std::vector<TilesPart::HiddenRunningApp>& hidden) {
     QVariantList list;
     for (const auto& app : hidden)
         list.append(QVariant(QVariantList{app.id, app.name}));
-    platform::SettingsStore::standard().set(TilesPart::hiddenRunningKey, list);
+    platform::SettingsStore::standard().set(runningapps::hiddenKey, list);
 }
 
 } // namespace

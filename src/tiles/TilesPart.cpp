@@ -1,6 +1,7 @@
 #include "tiles/TilesPart.h"
 
 #include "language/Languages.h"
+#include "model/RunningAppsKeys.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
@@ -272,9 +273,8 @@ SwitcherItem TilesPart::runningAppItem(const platform::RunningApplication& app) 
 
 QString TilesPart::runningRowName() {
     static const platform::Preference<QString> name{
-        QStringLiteral("runningAppsName"),
-        QStringLiteral("Running Apps"),
-        {},
-        [](const QString& text) { return !text.isEmpty(); }};
+        runningapps::nameKey, QStringLiteral("Running Apps"), {}, [](const QString& text) {
+            return !text.isEmpty();
+        }};
     return name.value();
 }

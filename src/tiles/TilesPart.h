@@ -170,7 +170,6 @@ public:
 
     // ---- The running-apps row (RunningApps.cpp) ------------------------------
 
-    static inline const QString hiddenRunningKey = QStringLiteral("runningAppsHidden");
     struct HiddenRunningApp {
         QString id;
         QString name;

@@ -63,12 +63,12 @@ std::optional<QStringList> stringList(const QVariant& value) {
 RunningAppsLook RunningAppsLook::current() {
     // The look keeps what is stored as it is stored: no defaults.
     using platform::Preference;
-    static const Preference<QString> name{nameKey, QString()};
-    static const Preference<QString> color{colorKey, QString()};
-    static const Preference<bool> shrunk{shrunkKey, false};
-    static const Preference<bool> shown{shownKey, true};
-    static const Preference<QString> pairID{pairIDKey, QString()};
-    static const Preference<QVariantList> hiddenApps{hiddenKey, {}};
+    static const Preference<QString> name{runningapps::nameKey, QString()};
+    static const Preference<QString> color{runningapps::colorKey, QString()};
+    static const Preference<bool> shrunk{runningapps::shrunkKey, false};
+    static const Preference<bool> shown{runningapps::shownKey, true};
+    static const Preference<QString> pairID{runningapps::pairIDKey, QString()};
+    static const Preference<QVariantList> hiddenApps{runningapps::hiddenKey, {}};
     RunningAppsLook look;
     look.name = name.stored();
     look.color = color.stored();
@@ -103,11 +103,11 @@ bool RunningAppsLook::apply() const {
             return std::nullopt;
         return QVariant(*v);
     };
-    write(nameKey, wrap(name));
-    write(colorKey, wrap(color));
-    write(shrunkKey, wrap(shrunk));
-    write(shownKey, wrap(shown));
-    write(pairIDKey, wrap(pairID));
+    write(runningapps::nameKey, wrap(name));
+    write(runningapps::colorKey, wrap(color));
+    write(runningapps::shrunkKey, wrap(shrunk));
+    write(runningapps::shownKey, wrap(shown));
+    write(runningapps::pairIDKey, wrap(pairID));
     std::optional<QVariant> list;
     if (hidden) {
         QVariantList outer;
@@ -119,7 +119,7 @@ bool RunningAppsLook::apply() const {
         }
         list = QVariant(outer);
     }
-    write(hiddenKey, list);
+    write(runningapps::hiddenKey, list);
     return ok;
 }
 

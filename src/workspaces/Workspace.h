@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CustomTab.h"
+#include "model/RunningAppsKeys.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -9,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-// The look of the running-apps row as its six settings hold it; an absent
-// field means the setting is not stored.
+// The look of the running-apps row as its six settings hold it (their keys in
+// model/RunningAppsKeys.h); an absent field means the setting is not stored.
 struct RunningAppsLook {
     std::optional<QString> name;
     std::optional<QString> color;
@@ -19,13 +20,6 @@ struct RunningAppsLook {
     std::optional<QString> pairID;
     // Hidden applications, each (identifier, name).
     std::optional<std::vector<QStringList>> hidden;
-
-    static inline const QString nameKey = QStringLiteral("runningAppsName");
-    static inline const QString colorKey = QStringLiteral("runningAppsColor");
-    static inline const QString shrunkKey = QStringLiteral("runningAppsShrunk");
-    static inline const QString shownKey = QStringLiteral("showRunningAppsRow");
-    static inline const QString pairIDKey = QStringLiteral("runningAppsPairID");
-    static inline const QString hiddenKey = QStringLiteral("runningAppsHidden");
 
     // The look read from the settings, no defaults filled in.
     static RunningAppsLook current();

@@ -1,4 +1,5 @@
 #include "controller/QuillomarController.h"
+#include "model/RunningAppsKeys.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
 
@@ -91,7 +92,7 @@ TEST(LoadTabs, storedValuesAndPositions) {
         if (c.stored)
             store.set(StartupPart::tabsKey, *c.stored);
         if (c.position)
-            store.set(StartupPart::runningPositionKey, *c.position);
+            store.set(runningapps::positionKey, *c.position);
         const size_t alertsBefore = test::env().dialogs->shown().size();
 
         QuillomarController controller;
@@ -167,7 +168,7 @@ TEST(LoadTabs, theKeptValueOutlivesTheFallbackAndIsToldOnce) {
 
 TEST(LoadTabs, startLoadsRowsAndMakesTheFirstWorkspace) {
     test::env().settings->set(StartupPart::tabsKey, threeRows);
-    test::env().settings->set(StartupPart::runningPositionKey, qint64(1));
+    test::env().settings->set(runningapps::positionKey, qint64(1));
     QuillomarController c;
     c.start();
     test::env().scheduler->runPending();
@@ -186,7 +187,7 @@ TEST(LoadTabs, aHundredThousandRowsLoadAndSaveWhole) {
         many.push_back(CustomTab{QString::number(i), {QStringLiteral("/p/%1").arg(i)}});
     const QByteArray stored = CustomTab::encodeList(many);
     test::env().settings->set(StartupPart::tabsKey, stored);
-    test::env().settings->set(StartupPart::runningPositionKey, qint64(200000));
+    test::env().settings->set(runningapps::positionKey, qint64(200000));
 
     QuillomarController c;
     c.start();

@@ -2,6 +2,7 @@
 // the settings the running-apps row keeps, the rows the panel rebuilds, and
 // the badge timer that follows the panel.
 #include "controller/QuillomarController.h"
+#include "model/RunningAppsKeys.h"
 #include "platform/Badges.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeDrives.h"
@@ -325,7 +326,7 @@ TEST_F(RunningApps, listsRegularApplicationsByPlainNameOrderWithoutHiddenOnesOrI
                     app(14, QStringLiteral("Hidden"), QStringLiteral("hidden.app")),
                     app(15, QStringLiteral("Nameless twin")),
                     app(16, std::nullopt)};
-    store.set(QuillomarController::hiddenRunningKey,
+    store.set(runningapps::hiddenKey,
               pairs({{QStringLiteral("hidden.app"), QStringLiteral("Hidden")},
                      {QStringLiteral("Nameless twin"), QStringLiteral("Nameless twin")}}));
     // Upper case before lower case; no name sorts first and shows "Unknown".

@@ -84,7 +84,7 @@ TEST_F(RowsFixture, undoThenRedoGivesBackTheSameRowsPositionAndLabel) {
     EXPECT_EQ(c.undoSnapshots.back().what, "Remove Item");
     EXPECT_TRUE(c.redoSnapshots.empty());
     EXPECT_EQ(names(*storedRows()), QStringList{"A"});
-    EXPECT_EQ(test::env().settings->object(StartupPart::runningPositionKey), QVariant(qint64(1)));
+    EXPECT_EQ(test::env().settings->object(runningapps::positionKey), QVariant(qint64(1)));
 }
 
 TEST_F(RowsFixture, aNewEditAfterUndoEmptiesRedo) {
@@ -128,7 +128,7 @@ TEST_F(RowsFixture, saveStoresDataAndIntegerAndCopiesIntoTheWorkspace) {
 
     EXPECT_EQ(store.object(StartupPart::tabsKey)->typeId(), QMetaType::QByteArray);
     EXPECT_EQ(names(*storedRows()), (QStringList{"A", "B"}));
-    EXPECT_EQ(store.object(StartupPart::runningPositionKey)->typeId(), QMetaType::LongLong);
+    EXPECT_EQ(store.object(runningapps::positionKey)->typeId(), QMetaType::LongLong);
     ASSERT_EQ(fakes.needs.copies.size(), 1u);
     EXPECT_EQ(names(fakes.needs.copies[0].tabs), (QStringList{"A", "B"}));
     EXPECT_EQ(fakes.needs.copies[0].position, 2);
@@ -144,8 +144,7 @@ TEST_F(RowsFixture, aSavedRunningPositionIsWithinTheRows) {
         c.saveTabs();
         const qint64 expected = position < 0 ? 0 : 2;
         EXPECT_EQ(c.runningPosition, expected);
-        EXPECT_EQ(test::env().settings->object(StartupPart::runningPositionKey),
-                  QVariant(expected));
+        EXPECT_EQ(test::env().settings->object(runningapps::positionKey), QVariant(expected));
         ASSERT_EQ(fakes.needs.copies.size(), 1u);
         EXPECT_EQ(fakes.needs.copies[0].position, expected);
     }
@@ -153,10 +152,10 @@ TEST_F(RowsFixture, aSavedRunningPositionIsWithinTheRows) {
 
 TEST_F(RowsFixture, undoRestoresRowsButNotTheRunningAppsLook) {
     edit(QStringLiteral("Add Row"), rowsNamed({"A"}), 0);
-    test::env().settings->set(RunningAppsLook::nameKey, QStringLiteral("Now"));
+    test::env().settings->set(runningapps::nameKey, QStringLiteral("Now"));
     c.undo();
     EXPECT_TRUE(c.customTabs.empty());
-    EXPECT_EQ(test::env().settings->string(RunningAppsLook::nameKey), QStringLiteral("Now"));
+    EXPECT_EQ(test::env().settings->string(runningapps::nameKey), QStringLiteral("Now"));
     EXPECT_TRUE(fakes.needs.copies.back().tabs.empty());
 }
 

@@ -1,6 +1,7 @@
 // Duplicating rows in place and copying them into other workspaces.
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "model/RunningAppsKeys.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingFakes.h"
 #include "support/TestEnvironment.h"
@@ -52,7 +53,7 @@ protected:
         c.customTabs[1].color = "#FF0000";
         c.customTabs[1].paths = {"/b"};
         c.runningPosition = 3;
-        platform::SettingsStore::standard().set(Q::runningPairIDKey, QStringLiteral("R"));
+        platform::SettingsStore::standard().set(runningapps::pairIDKey, QStringLiteral("R"));
         c.saveTabs();
     }
     QString shown() const {

@@ -1,5 +1,6 @@
 // The running-apps row: hiding and showing its applications, and the
 // running dots.
+#include "model/RunningAppsKeys.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
@@ -50,7 +51,7 @@ TEST_F(RunningApps, aMalformedHiddenListReadsAsNone) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        store.set(TilesPart::hiddenRunningKey, k.value);
+        store.set(runningapps::hiddenKey, k.value);
         EXPECT_EQ(TilesPart::hiddenRunningApps().size(), k.count);
     }
 }
@@ -73,7 +74,7 @@ TEST_F(RunningApps, hidingAndShowingKeepOneEntryAnApplicationInHidingOrder) {
     part.showInRunningApps(std::nullopt);
     EXPECT_TRUE(TilesPart::hiddenRunningApps().empty());
     // Written well-formed, as an array of pairs.
-    EXPECT_EQ(store.array(TilesPart::hiddenRunningKey), QVariantList());
+    EXPECT_EQ(store.array(runningapps::hiddenKey), QVariantList());
     // Each change shows at once; the one with nothing to hide it by changes nothing.
     EXPECT_EQ(needs.count("rebuildRows"), 6);
 }

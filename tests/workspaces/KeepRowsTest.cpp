@@ -1,4 +1,5 @@
 #include "FakeWorkspacesNeeds.h"
+#include "model/RunningAppsKeys.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"
@@ -36,8 +37,8 @@ TEST_F(KeepRowsFixture, onlyTheActiveRecordTakesTheRowsAndTheLookNow) {
         Workspace{"default", "Shadow", rowsNamed({"y"}), 0, std::nullopt, std::nullopt},
     };
     auto& store = *test::env().settings;
-    store.set(RunningAppsLook::nameKey, QStringLiteral("Apps"));
-    store.set(RunningAppsLook::shrunkKey, true);
+    store.set(runningapps::nameKey, QStringLiteral("Apps"));
+    store.set(runningapps::shrunkKey, true);
 
     EXPECT_TRUE(part.keepRowsInActiveWorkspace(rowsNamed({"A", "B"}), 2));
 

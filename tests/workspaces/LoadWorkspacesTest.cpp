@@ -1,5 +1,6 @@
 #include "FakeWorkspacesNeeds.h"
 #include "controller/QuillomarController.h"
+#include "model/RunningAppsKeys.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"
@@ -33,7 +34,7 @@ struct LoadWorkspacesFixture : ::testing::Test {
 };
 
 TEST_F(LoadWorkspacesFixture, noListMakesTheDefaultWorkspaceFromTheLiveRows) {
-    test::env().settings->set(RunningAppsLook::nameKey, QStringLiteral("Apps"));
+    test::env().settings->set(runningapps::nameKey, QStringLiteral("Apps"));
     c.loadWorkspaces();
     ASSERT_EQ(c.workspaces.size(), 1u);
     const Workspace& w = c.workspaces[0];
@@ -93,7 +94,7 @@ TEST_F(LoadWorkspacesFixture, looksAreFilledInAndTheActiveOneRefreshed) {
         Workspace{"C", "Three", {}, 0, std::nullopt, old},
     });
     test::env().settings->set(WorkspaceStore::activeKey, QStringLiteral("B"));
-    test::env().settings->set(RunningAppsLook::nameKey, QStringLiteral("Now"));
+    test::env().settings->set(runningapps::nameKey, QStringLiteral("Now"));
     workspaceWrites = 0;
     c.loadWorkspaces();
     const auto saved = WorkspaceStore::load();
@@ -194,10 +195,10 @@ TEST(LoadWorkspacesWhole, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
     // A store whose file cannot be written: its folder is a plain file.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
-    ASSERT_FALSE(failing.set(RunningAppsLook::nameKey, QStringLiteral("Apps")));
+    ASSERT_FALSE(failing.set(runningapps::nameKey, QStringLiteral("Apps")));
     platform::SettingsStore::setStandard(&failing);
     c.loadWorkspaces(); // makes the default workspace and fails to write it
-    failing.set(RunningAppsLook::nameKey, QStringLiteral("Other"));
+    failing.set(runningapps::nameKey, QStringLiteral("Other"));
     c.loadWorkspaces(); // refreshes the look and fails again
     test::env().scheduler->runPending();
     platform::SettingsStore::setStandard(test::env().settings.get());

@@ -5,9 +5,8 @@
 
 namespace {
 
-const QStringList allKeys = {RunningAppsLook::nameKey,   RunningAppsLook::colorKey,
-                             RunningAppsLook::shrunkKey, RunningAppsLook::shownKey,
-                             RunningAppsLook::pairIDKey, RunningAppsLook::hiddenKey};
+const QStringList allKeys = {runningapps::nameKey,  runningapps::colorKey,  runningapps::shrunkKey,
+                             runningapps::shownKey, runningapps::pairIDKey, runningapps::hiddenKey};
 
 TEST(RunningAppsLook, nothingStoredIsTheEmptyLook) {
     EXPECT_EQ(RunningAppsLook::current(), RunningAppsLook());
@@ -15,12 +14,12 @@ TEST(RunningAppsLook, nothingStoredIsTheEmptyLook) {
 
 TEST(RunningAppsLook, readsOnlyValuesOfTheRightType) {
     auto& store = *test::env().settings;
-    store.set(RunningAppsLook::nameKey, QStringLiteral("Open"));
-    store.set(RunningAppsLook::colorKey, QStringLiteral("Red"));
-    store.set(RunningAppsLook::shrunkKey, QStringLiteral("true"));
-    store.set(RunningAppsLook::shownKey, false);
-    store.set(RunningAppsLook::pairIDKey, qint64(4));
-    store.set(RunningAppsLook::hiddenKey,
+    store.set(runningapps::nameKey, QStringLiteral("Open"));
+    store.set(runningapps::colorKey, QStringLiteral("Red"));
+    store.set(runningapps::shrunkKey, QStringLiteral("true"));
+    store.set(runningapps::shownKey, false);
+    store.set(runningapps::pairIDKey, qint64(4));
+    store.set(runningapps::hiddenKey,
               QVariantList{QVariantList{"com.a", "A"}, QVariantList{"com.b", 2}});
     const RunningAppsLook look = RunningAppsLook::current();
     EXPECT_EQ(look.name, QStringLiteral("Open"));
@@ -32,10 +31,10 @@ TEST(RunningAppsLook, readsOnlyValuesOfTheRightType) {
 
     for (const QVariant& hidden :
          {QVariant(QVariantList{QStringLiteral("com.a")}), QVariant(QStringLiteral("x"))}) {
-        store.set(RunningAppsLook::hiddenKey, hidden);
+        store.set(runningapps::hiddenKey, hidden);
         EXPECT_FALSE(RunningAppsLook::current().hidden);
     }
-    store.set(RunningAppsLook::hiddenKey, QVariantList{QVariantList{"com.a", "A"}, QVariantList{}});
+    store.set(runningapps::hiddenKey, QVariantList{QVariantList{"com.a", "A"}, QVariantList{}});
     EXPECT_EQ(RunningAppsLook::current().hidden, (std::vector<QStringList>{{"com.a", "A"}, {}}));
 }
 
@@ -50,7 +49,7 @@ TEST(RunningAppsLook, applyWritesPresentFieldsAndRemovesAbsentOnes) {
     look.hidden = std::vector<QStringList>{{"com.a", "A"}};
     ASSERT_TRUE(look.apply());
     EXPECT_EQ(RunningAppsLook::current(), look);
-    EXPECT_EQ(store.object(RunningAppsLook::shrunkKey)->typeId(), QMetaType::Bool);
+    EXPECT_EQ(store.object(runningapps::shrunkKey)->typeId(), QMetaType::Bool);
 
     store.set(QStringLiteral("unrelated"), 1);
     ASSERT_TRUE(RunningAppsLook().apply());

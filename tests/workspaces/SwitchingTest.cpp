@@ -1,5 +1,6 @@
 // Switching workspaces: the live rows, the stored ids, the undo history, the
 // layouts' remembered workspaces, the number keys and the Focus notification.
+#include "model/RunningAppsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "support/FakePasteboard.h"
 #include "view/LinkButton.h"
@@ -58,17 +59,17 @@ TEST_F(Fixture, switchingToTheActiveOrAMissingWorkspaceChangesNothing) {
 }
 
 TEST_F(Fixture, theTargetsRunningAppsLookIsAppliedOrTheCurrentOneKept) {
-    settings().set(RunningAppsLook::nameKey, QStringLiteral("Mine"));
+    settings().set(runningapps::nameKey, QStringLiteral("Mine"));
     // B carries no look: the current settings stay and are copied into B.
     c.workspaces[1].runningApps.reset();
     c.switchWorkspace(QStringLiteral("B"));
-    EXPECT_EQ(settings().string(RunningAppsLook::nameKey), "Mine");
+    EXPECT_EQ(settings().string(runningapps::nameKey), "Mine");
     EXPECT_EQ(WorkspaceStore::load()[1].runningApps->name, QStringLiteral("Mine"));
     // C carries the empty look: the row's settings go back to their defaults.
     c.workspaces[2].runningApps = RunningAppsLook{};
-    settings().set(RunningAppsLook::shrunkKey, true);
+    settings().set(runningapps::shrunkKey, true);
     c.switchWorkspace(QStringLiteral("C"));
-    for (const QString& key : {RunningAppsLook::nameKey, RunningAppsLook::shrunkKey})
+    for (const QString& key : {runningapps::nameKey, runningapps::shrunkKey})
         EXPECT_FALSE(settings().contains(key)) << key.toStdString();
 }
 

@@ -1,4 +1,5 @@
 // The workspace menu and the new, rename and remove dialogs.
+#include "model/RunningAppsKeys.h"
 #include "platform/Places.h"
 #include "workspaces/WorkspaceFixture.h"
 
@@ -105,7 +106,7 @@ TEST_F(Fixture, aNewWorkspaceIsNumberedOrNamedAndBecomesActive) {
 }
 
 TEST_F(Fixture, theCheckBoxCopiesTheCurrentRowsAndLook) {
-    env().settings->set(RunningAppsLook::nameKey, QStringLiteral("Apps"));
+    env().settings->set(runningapps::nameKey, QStringLiteral("Apps"));
     env().dialogs->answerChecked(create, QStringLiteral("Copy"), true);
     c.newWorkspace();
     EXPECT_EQ(names(c.customTabs), (QStringList{"a1", "a2"}));
