@@ -25,6 +25,7 @@ struct CharacterKey;
 namespace platform {
 class Catalogue;
 class SerialQueue;
+struct RunningApplication;
 } // namespace platform
 
 class CommandsNeeds;
@@ -66,6 +67,9 @@ public:
     QString searchMarked;
     // Keeps the search bar shown while the search text is empty.
     bool searchBarKept = false;
+    // The text is typed (not empty); the bar shows, also kept while empty.
+    bool searching() const { return !m_searchText.isEmpty(); }
+    bool searchBarShown() const { return searching() || searchBarKept; }
 
     // The most characters the search text keeps; more is dropped with a beep.
     static constexpr int searchTextLimit = 1000;
@@ -321,6 +325,10 @@ public:
     // Opens a launch group, a web address, or a path: an application is
     // brought forward or launched, anything else handed to the desktop.
     void openEntry(const QString& entry);
+    // Brings the running application at `path` forward, or launches or
+    // opens the path, counting a use only when something happened; returns
+    // the application brought forward.
+    std::optional<platform::RunningApplication> openPath(const QString& path);
     // Opens each named item found among the candidates at once; the others
     // are looked for on the computer in the background, and what is found
     // opens unless the panel was dismissed or another request began.
@@ -446,9 +454,6 @@ public:
 private:
     CommandsNeeds& m_needs;
     QString m_searchText;
-    // The text is typed (not empty); the bar shows, also kept while empty.
-    bool searching() const { return !m_searchText.isEmpty(); }
-    bool searchBarShown() const { return searching() || searchBarKept; }
     // The text is typed and its label is in the panel, where a pointer can reach it.
     bool searchLabelShown() const;
     // Which recognition task is the current one: results of any other are dropped.

@@ -190,17 +190,23 @@ void CommandsPart::openEntry(const QString& entry) {
     // A relative path would depend on where the program happens to run.
     if (!QDir::isAbsolutePath(entry))
         return;
-    if (tiles::isAppBundle(entry)) {
-        if (const auto app = c.runningApplication(entry)) {
-            c.recordUse(entry);
+    openPath(entry);
+}
+
+std::optional<platform::RunningApplication> CommandsPart::openPath(const QString& path) {
+    CommandsNeeds& c = m_needs;
+    if (tiles::isAppBundle(path)) {
+        if (auto app = c.runningApplication(path)) {
+            c.recordUse(path);
             c.bringForward(*app);
-            return;
+            return app;
         }
     }
     // Programs that are not applications are shown, never run (openItem);
     // a failure is not a use.
-    if (launchOrOpen(entry))
-        c.recordUse(entry);
+    if (launchOrOpen(path))
+        c.recordUse(path);
+    return std::nullopt;
 }
 
 void CommandsPart::openAnywhere(const QStringList& items) {

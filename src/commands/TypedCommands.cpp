@@ -244,25 +244,15 @@ std::optional<CommandsPart::TypedApp> CommandsPart::appForTyped(const QString& t
 }
 
 void CommandsPart::openFound(const QUrl& url) {
-    CommandsNeeds& c = m_needs;
     const QString path = url.toLocalFile();
     if (path.isEmpty())
         return;
-    if (tiles::isAppBundle(path)) {
-        if (const auto app = c.runningApplication(path)) {
-            c.recordUse(path);
-            c.bringForward(*app);
-            // The hand-off steps aside once the application is in front.
-            c.handOff(app->pid);
-            return;
-        }
-        // Counted only once something started: a failure is not a use.
-        if (opening::launchEntry(path))
-            c.recordUse(path);
-    } else if (opening::openItem(path)) {
-        c.recordUse(path);
+    if (const auto app = openPath(path)) {
+        // The hand-off steps aside once the application is in front.
+        m_needs.handOff(app->pid);
+        return;
     }
-    c.stepPanelAside();
+    m_needs.stepPanelAside();
 }
 
 int CommandsPart::editDistance(const QString& a, const QString& b) {

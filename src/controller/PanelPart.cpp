@@ -42,11 +42,11 @@ std::optional<QRectF> PanelPart::targetScreenFrame() {
 // ---- Search state ---------------------------------------------------------------
 
 bool PanelPart::isSearching() const {
-    return !ctl().searchText().isEmpty();
+    return ctl().searching();
 }
 
 bool PanelPart::showsSearchBar() const {
-    return isSearching() || ctl().searchBarKept;
+    return ctl().searchBarShown();
 }
 
 bool PanelPart::showsPillBar() const {

@@ -166,40 +166,25 @@ void RowEditingPart::newRowClicked(QWidget* button) {
     platform::mainQueue(m_needs.owner(), [this] { m_needs.setShowingMenu(false); });
 }
 
-namespace {
-
-// Runs `op` on the part once the menu that chose it has closed, unless its
-// owner has gone meanwhile. A plain function, not a pointer to a member: the
-// part is a base of the controller, and the sanitizer's type check misreads
-// calls through such pointers.
-void queued(QObject* owner, RowEditingPart& part, void (*op)(RowEditingPart&)) {
-    QPointer<QObject> weak(owner);
-    platform::mainQueue(owner, [weak, &part, op] {
-        if (weak)
-            op(part);
-    });
-}
-
-} // namespace
-
+// A menu's choices run once the menu has closed; none runs once the owner has gone.
 void RowEditingPart::newPlainRowChosen() {
-    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.newRow(); });
+    platform::mainQueue(m_needs.owner(), [this] { newRow(); });
 }
 
 void RowEditingPart::newFolderRowChosen() {
-    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.newFolderRow(); });
+    platform::mainQueue(m_needs.owner(), [this] { newFolderRow(); });
 }
 
 void RowEditingPart::newWebsitesRowChosen() {
-    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.newWebsitesRow(); });
+    platform::mainQueue(m_needs.owner(), [this] { newWebsitesRow(); });
 }
 
 void RowEditingPart::newDockRowChosen() {
-    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.m_needs.newDockRow(); });
+    platform::mainQueue(m_needs.owner(), [this] { m_needs.newDockRow(); });
 }
 
 void RowEditingPart::newRecentFilesRowChosen() {
-    queued(m_needs.owner(), *this, [](RowEditingPart& p) { p.newRecentFilesRow(); });
+    platform::mainQueue(m_needs.owner(), [this] { newRecentFilesRow(); });
 }
 
 // ---- Making the rows -----------------------------------------------------------

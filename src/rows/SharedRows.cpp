@@ -9,18 +9,9 @@
 #include "rows/RowsNeeds.h"
 #include "rows/SharedRowsFile.h"
 
-namespace {
-
-// Menu actions wait for the menu to close first; nothing runs once the
-// part's owner has gone.
-template <typename Action> void afterMenu(QObject* owner, Action action) {
-    platform::mainQueue(owner, std::move(action));
-}
-
-} // namespace
-
 void RowEditingPart::shareRowsChosen() {
-    afterMenu(m_needs.owner(), [this] {
+    // Once the menu has closed.
+    platform::mainQueue(m_needs.owner(), [this] {
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
         if (m_needs.storedRows().empty()) {
@@ -66,7 +57,8 @@ void RowEditingPart::shareRowsChosen() {
 }
 
 void RowEditingPart::addSharedRowsChosen() {
-    afterMenu(m_needs.owner(), [this] {
+    // Once the menu has closed.
+    platform::mainQueue(m_needs.owner(), [this] {
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
         platform::FileChoice choice;
