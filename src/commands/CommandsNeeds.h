@@ -4,7 +4,6 @@
 #include "commands/TypedCommand.h"
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
-#include "platform/DialogService.h"
 #include "platform/RunningApplication.h"
 #include "workspaces/Workspace.h"
 
@@ -127,13 +126,6 @@ public:
     virtual const AssistantState& assistantState() const = 0;
     virtual void askAssistant(const QString& text) = 0;
     virtual void openWriter(const QString& text) = 0;
-
-    // ---- Dialogs --------------------------------------------------------------------
-
-    virtual void alert(const QString& title, const QString& text) = 0;
-    // A dialog with a text field: the button chosen; the field's text is left
-    // in `fieldText`.
-    virtual int askForText(const platform::AlertSpec& alert, QString& fieldText) = 0;
 
 protected:
     ~CommandsNeeds() = default;

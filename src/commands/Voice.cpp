@@ -4,6 +4,7 @@
 #include "commands/CommandsPart.h"
 #include "language/Languages.h"
 #include "platform/ApplicationCatalogue.h"
+#include "platform/DialogService.h"
 #include "platform/SerialQueue.h"
 #include "platform/SettingsStore.h"
 #include "platform/Speech.h"
@@ -145,16 +146,17 @@ void CommandsPart::voicePermissionMissing() {
         const QString language = AppLanguage::isFrench()
                                      ? QLocale(QLocale::French).nativeLanguageName()
                                      : QLocale(speech.currentLocaleId()).nativeLanguageName();
-        m_needs.alert(
+        platform::DialogService::shared().simpleAlert(
             L(filled(QStringLiteral("Voice Commands aren’t available in {0}"), {language})),
             L(filled(QStringLiteral("There is no speech model for {0} on this computer."),
                      {language})));
         return;
     }
-    m_needs.alert(L(QStringLiteral("Voice Commands need a microphone")),
-                  L(QStringLiteral("Quillomar couldn’t open a microphone. Connect or choose "
-                                   "one in your sound settings, then turn Voice Commands on "
-                                   "again.")));
+    platform::DialogService::shared().simpleAlert(
+        L(QStringLiteral("Voice Commands need a microphone")),
+        L(QStringLiteral("Quillomar couldn’t open a microphone. Connect or choose "
+                         "one in your sound settings, then turn Voice Commands on "
+                         "again.")));
 }
 
 QStringList CommandsPart::voiceContextualStrings() const {

@@ -189,10 +189,3 @@ void CommandsNeedsMet::askAssistant(const QString& text) {
 void CommandsNeedsMet::openWriter(const QString& text) {
     m_c.openWriter(text);
 }
-
-void CommandsNeedsMet::alert(const QString& title, const QString& text) {
-    m_c.simpleAlert(title, text);
-}
-int CommandsNeedsMet::askForText(const platform::AlertSpec& alert, QString& fieldText) {
-    return m_c.runWithCursor(alert, fieldText);
-}

@@ -74,9 +74,6 @@ public:
     void askAssistant(const QString& text) override;
     void openWriter(const QString& text) override;
 
-    void alert(const QString& title, const QString& text) override;
-    int askForText(const platform::AlertSpec& alert, QString& fieldText) override;
-
 private:
     QuillomarController& m_c;
 };

@@ -137,16 +137,6 @@ struct FakeCommandsNeeds : CommandsNeeds {
     void openWriter(const QString& text) override {
         note(QStringLiteral("openWriter"), {shown(text)});
     }
-
-    void alert(const QString& title, const QString&) override {
-        note(QStringLiteral("alert"), {shown(title)});
-    }
-    // The button the text dialogs answer with; none by default.
-    int answer = 0;
-    int askForText(const platform::AlertSpec& alert, QString&) override {
-        note(QStringLiteral("askForText"), {shown(alert.message)});
-        return answer;
-    }
 };
 
 // The part built alone on the fake, both on one object as the controller
