@@ -2,11 +2,13 @@
 // drives, putting the dock's badges on 50 rows of 20 tiles, and one badge
 // tick that changes nothing, as the main thread pays for it.
 
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Badges.h"
 #include "platform/Drives.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
+#include "tiles/TilesPart.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -90,7 +92,7 @@ struct BadgedRows {
                                      .pinnedPath = QStringLiteral("https://example.com")});
                 }
                 if (t % 5 == 0)
-                    c.badges.insert(app, QString::number(t));
+                    c.tiles().badges.insert(app, QString::number(t));
             }
             c.rows.emplace_back(QStringLiteral("Row"), std::move(items), r);
         }
@@ -100,7 +102,7 @@ struct BadgedRows {
 void BM_ApplyBadges_50x20(benchmark::State& state) {
     BadgedRows rows;
     for (auto _ : state) {
-        rows.c.applyBadges();
+        rows.c.tiles().applyBadges();
         benchmark::DoNotOptimize(rows.c.rows.data());
     }
 }
@@ -127,15 +129,15 @@ void BM_BadgeTickThatChangesNothing(benchmark::State& state) {
         QStringList paths;
         for (int t = 0; t < 20; ++t)
             paths << QStringLiteral("/home/user/file%1-%2.txt").arg(r).arg(t);
-        c.customTabs.push_back(CustomTab{QStringLiteral("Row"), paths});
+        c.startup().customTabs.push_back(CustomTab{QStringLiteral("Row"), paths});
     }
-    c.customTabs.back().paths << platform::Places::current().trashFolder;
+    c.startup().customTabs.back().paths << platform::Places::current().trashFolder;
     std::vector<std::function<void()>> work;
-    c.runBadgeWork = [&work](std::function<void()> job) { work.push_back(std::move(job)); };
+    c.tiles().runBadgeWork = [&work](std::function<void()> job) { work.push_back(std::move(job)); };
     // All posted events, as the event loop sends them: sending one type only
     // leaves holes in Qt's queue that every later call walks again.
     const auto deliver = [] { QCoreApplication::sendPostedEvents(); };
-    c.refreshBadges(); // the first answer is the one repeated
+    c.tiles().refreshBadges(); // the first answer is the one repeated
     for (auto& job : work)
         job();
     work.clear();
@@ -144,9 +146,9 @@ void BM_BadgeTickThatChangesNothing(benchmark::State& state) {
     QElapsedTimer clock;
     for (auto _ : state) {
         if (state.range(0))
-            c.lastTrashCheck.reset();
+            c.tiles().lastTrashCheck.reset();
         clock.start();
-        c.refreshBadges();
+        c.tiles().refreshBadges();
         qint64 main = clock.nsecsElapsed();
         for (auto& job : work)
             job();

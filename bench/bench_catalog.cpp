@@ -78,12 +78,12 @@ void BM_typedOpenCommand(benchmark::State& state) {
     QuillomarController c;
     const QStringList typed{"open application 1999", "launch the appl", "open saf",
                             "start application 42 please", "open the web browser"};
-    (void)c.appForTyped("warm");
+    (void)c.commands().appForTyped("warm");
     for (auto _ : state) {
         for (const QString& text : typed) {
             const auto command = CommandsPart::typedCommandIn(text);
             if (command)
-                benchmark::DoNotOptimize(c.appForTyped(command->name));
+                benchmark::DoNotOptimize(c.commands().appForTyped(command->name));
         }
     }
     state.SetItemsProcessed(state.iterations() * typed.size());

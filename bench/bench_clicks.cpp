@@ -2,8 +2,10 @@
 // of 50 windows kept in memory, for each kind of event; and a real left press
 // read from an X server holding 30 windows (a private Xvfb).
 #include "controller/QuillomarController.h"
+#include "platform/KeyTap.h"
 #include "platform/WindowService.h"
 #include "platform/linux/X11WindowService.h"
+#include "summon/SummonPart.h"
 #include "support/FakePointerWorld.h"
 #include "support/VirtualDisplay.h"
 #include "support/XClient.h"
@@ -34,19 +36,19 @@ std::unique_ptr<test::FakePointerWorld> desktopOf50() {
 void BM_PointerEvent(benchmark::State& state) {
     const auto kind = static_cast<Kind>(state.range(0));
     QuillomarController c;
-    c.pointerWorld = desktopOf50();
+    c.summon().pointerWorld = desktopOf50();
     c.buildPanel();
     c.show();
     // A menu is open: the close requests run their guard but the panel stays,
     // so every event meets a visible panel.
-    c.isShowingMenu = true;
+    c.summon().isShowingMenu = true;
     const platform::TapPointerEvent press{Kind::leftDown, 0, QPoint(200, 600)};
     const platform::TapPointerEvent event{kind, 0, QPoint(202, 600)};
     for (auto _ : state) {
         if (kind != Kind::leftDown && kind != Kind::rightDown)
-            c.clickElsewhere(press); // what the release or drag follows
-        c.clickElsewhere(event);
-        benchmark::DoNotOptimize(c.outsidePress);
+            c.summon().clickElsewhere(press); // what the release or drag follows
+        c.summon().clickElsewhere(event);
+        benchmark::DoNotOptimize(c.summon().outsidePress);
     }
     if (!c.isPanelVisible())
         state.SkipWithError("the panel closed");
@@ -105,13 +107,13 @@ void BM_RealLeftPress30Windows(benchmark::State& state) {
         QuillomarController c;
         c.buildPanel();
         c.show();
-        c.isShowingMenu = true;
+        c.summon().isShowingMenu = true;
         const platform::TapPointerEvent press{Kind::leftDown, 0, QPoint(300, 250)};
         for (auto _ : state) {
-            c.clickElsewhere(press);
-            benchmark::DoNotOptimize(c.outsidePress);
+            c.summon().clickElsewhere(press);
+            benchmark::DoNotOptimize(c.summon().outsidePress);
         }
-        if (!c.outsidePress)
+        if (!c.summon().outsidePress)
             state.SkipWithError("the press was not recorded as one in another program");
     }
     platform::WindowService::setShared(nullptr);

@@ -6,6 +6,9 @@
 // rows among 1,000 (settings kept in memory), a new row of 20 named items
 // matched among 1,000 tiles and 500 applications up to its prompt, and the
 // readings of a 200-character text as a command and as an assistant request.
+#include "app/StartupPart.h"
+#include "assistant/AssistantPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "model/CustomTab.h"
 #include "platform/DialogService.h"
@@ -13,6 +16,7 @@
 #include "support/FakeApplicationCatalogue.h"
 #include "support/FakeLauncher.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "workspaces/Workspace.h"
 
 #include <QDir>
@@ -67,7 +71,7 @@ void BM_BestVoiceMatchOver1000Tiles(benchmark::State& state) {
     QuillomarController c;
     c.rows = tileRows(1000);
     for (auto _ : state)
-        benchmark::DoNotOptimize(c.bestVoiceMatch(QStringLiteral("file 49 of row 19")));
+        benchmark::DoNotOptimize(c.commands().bestVoiceMatch(QStringLiteral("file 49 of row 19")));
 }
 BENCHMARK(BM_BestVoiceMatchOver1000Tiles)->Unit(benchmark::kMicrosecond);
 
@@ -85,7 +89,7 @@ void BM_VoiceRowCandidates1000Tiles500Apps(benchmark::State& state) {
     QuillomarController c;
     c.rows = tileRows(1000);
     for (auto _ : state)
-        benchmark::DoNotOptimize(c.voiceRowCandidates());
+        benchmark::DoNotOptimize(c.commands().voiceRowCandidates());
     platform::ApplicationCatalogue::setShared(nullptr);
 }
 BENCHMARK(BM_VoiceRowCandidates1000Tiles500Apps)->Unit(benchmark::kMicrosecond);
@@ -117,7 +121,7 @@ void BM_OpenSeveral20Targets(benchmark::State& state) {
         c.rows.emplace_back(QStringLiteral("Tools"), items, 0);
         launcher.started.clear();
         state.ResumeTiming();
-        c.openSeveral(targets);
+        c.commands().openSeveral(targets);
     }
     if (launcher.started.size() != 20)
         state.SkipWithError("not every target was launched");
@@ -139,20 +143,20 @@ std::vector<CustomTab> storedWebRows(int rows) {
 
 void BM_ReturnOnVisibilityPlan1000Tiles(benchmark::State& state) {
     QuillomarController c;
-    c.customTabs = storedWebRows(20);
+    c.startup().customTabs = storedWebRows(20);
     c.buildPanel();
     c.show();
     for (auto _ : state) {
         state.PauseTiming();
-        c.setSearchText(QStringLiteral("hide row 7"));
-        c.applySearch(false);
-        if (!c.aiPending)
+        c.commands().setSearchText(QStringLiteral("hide row 7"));
+        c.commands().applySearch(false);
+        if (!c.assistantPart().aiPending)
             state.SkipWithError("the text was not read as a plan");
         state.ResumeTiming();
         c.returnPressed();
-        c.switcherView->repaint();
+        c.view().switcherView->repaint();
         state.PauseTiming();
-        if (!c.customTabs[7].hidden.value_or(false))
+        if (!c.startup().customTabs[7].hidden.value_or(false))
             state.SkipWithError("the row was not hidden");
         c.undo();
         state.ResumeTiming();
@@ -163,15 +167,15 @@ BENCHMARK(BM_ReturnOnVisibilityPlan1000Tiles)->Unit(benchmark::kMillisecond);
 void BM_CreateRows20Among1000(benchmark::State& state) {
     QuillomarController c;
     for (int r = 0; r < 1000; ++r)
-        c.customTabs.push_back(CustomTab{QStringLiteral("New Row %1").arg(r + 1), {}});
+        c.startup().customTabs.push_back(CustomTab{QStringLiteral("New Row %1").arg(r + 1), {}});
     const AIPlan plan{.action = AIPlan::Action::createRows, .rowCount = 20};
     for (auto _ : state) {
-        c.carryOut(plan);
+        c.commands().carryOut(plan);
         state.PauseTiming();
-        if (c.customTabs.size() != 1020)
+        if (c.startup().customTabs.size() != 1020)
             state.SkipWithError("not 20 rows");
-        c.customTabs.resize(1000);
-        c.undoSnapshots.clear();
+        c.startup().customTabs.resize(1000);
+        c.startup().undoSnapshots.clear();
         state.ResumeTiming();
     }
 }
@@ -219,7 +223,7 @@ void BM_MakeRowFromVoice20Parts(benchmark::State& state) {
         state.PauseTiming();
         c.rows = tileRows(1000);
         state.ResumeTiming();
-        c.makeRowFromVoice(std::nullopt, parts); // the clock stops at the prompt
+        c.commands().makeRowFromVoice(std::nullopt, parts); // the clock stops at the prompt
         state.ResumeTiming();
     }
     if (prompt.prompts != int(state.iterations()))
@@ -237,10 +241,10 @@ QString longCommand() {
 void BM_RowVisibilityPlan200Chars(benchmark::State& state) {
     QuillomarController c;
     for (int r = 0; r < 20; ++r)
-        c.customTabs.push_back(CustomTab{QString(190, u'w') + QString::number(r), {}});
+        c.startup().customTabs.push_back(CustomTab{QString(190, u'w') + QString::number(r), {}});
     const QString text = longCommand();
     for (auto _ : state)
-        benchmark::DoNotOptimize(c.rowVisibilityPlan(text));
+        benchmark::DoNotOptimize(c.commands().rowVisibilityPlan(text));
 }
 BENCHMARK(BM_RowVisibilityPlan200Chars)
     ->Unit(benchmark::kMicrosecond)

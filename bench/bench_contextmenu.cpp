@@ -3,8 +3,11 @@
 // row also holds a drive. The first build of the process (cold icons and
 // translations) is measured once on its own, then the warm builds.
 
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/MixedTree.h"
+#include "tiles/TilesPart.h"
+#include "view/ViewPart.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,25 +25,25 @@ struct Scene {
             file.open(QIODevice::WriteOnly);
             members << file.fileName();
         }
-        const QString group = *QuillomarController::encodeGroup(
+        const QString group = *TilesPart::encodeGroup(
             {.id = QStringLiteral("G"), .name = QStringLiteral("Work"), .paths = members});
         for (int part = 1; part <= 3; ++part) {
             CustomTab tab{.name = QStringLiteral("Part %1").arg(part),
                           .paths = part == 2 ? QStringList{group, QStringLiteral("/")} + members
                                              : QStringList{}};
-            c.customTabs.push_back(tab);
+            c.startup().customTabs.push_back(tab);
             // Made in place: gcc 12 takes moving the row's empty optionals
             // for reading uninitialised text (its bug 80635).
             SwitcherRow& row = c.rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, part - 1);
             for (const QString& entry : tab.paths)
-                row.items.push_back(c.makeItem(entry));
+                row.items.push_back(c.tiles().makeItem(entry));
             row.half = part;
             row.parts = 3;
         }
     }
     void build() {
         QMenu menu;
-        c.ViewPart::buildContextMenu(menu, TileRef{1, 0}, 1);
+        c.view().buildContextMenu(menu, TileRef{1, 0}, 1);
         benchmark::DoNotOptimize(menu.actions().size());
     }
 };

@@ -3,10 +3,12 @@
 // beside it), a places.sqlite of 100,000 bookmarks read through its private
 // copy, addRows of 200 rows x 50 entries with its undo step and save, and the
 // row picker's model and window for 10,000 items.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "rows/Favorites.h"
+#include "rows/RowEditingPart.h"
 #include "rows/RowPicker.h"
 
 #include <QDir>
@@ -168,10 +170,10 @@ void BM_AddRows200x50WithUndoAndSave(benchmark::State& state) {
     const auto rows = received();
     for (auto _ : state) {
         state.PauseTiming();
-        c.customTabs.clear();
-        c.undoSnapshots.clear();
+        c.startup().customTabs.clear();
+        c.startup().undoSnapshots.clear();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(c.addRows(rows, std::nullopt, std::nullopt));
+        benchmark::DoNotOptimize(c.rowEditing().addRows(rows, std::nullopt, std::nullopt));
     }
     platform::SettingsStore::setStandard(nullptr);
 }
@@ -186,11 +188,11 @@ void BM_AddRows200x50OfNewSites(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        c.customTabs.clear();
-        c.undoSnapshots.clear();
+        c.startup().customTabs.clear();
+        c.startup().undoSnapshots.clear();
         const auto rows = received(++round);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(c.addRows(rows, std::nullopt, std::nullopt));
+        benchmark::DoNotOptimize(c.rowEditing().addRows(rows, std::nullopt, std::nullopt));
     }
     platform::SettingsStore::setStandard(nullptr);
 }

@@ -1,5 +1,6 @@
 // The footer's layout and the menu items made afresh at every opening of the
 // settings menu.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 
 #include <QMenu>
@@ -27,7 +28,7 @@ void BM_SizeLayoutWidthAndLanguageItems(benchmark::State& state) {
         owner.addAction(c.makeRowSizeItem(&owner));
         owner.addAction(c.makeLayoutItem(&owner));
         owner.addAction(c.makeSidebarWidthItem(&owner));
-        owner.addMenu(c.makeLanguageMenuItem(&owner));
+        owner.addMenu(c.startup().makeLanguageMenuItem(&owner));
         benchmark::DoNotOptimize(owner.actions().size());
     }
 }

@@ -3,6 +3,7 @@
 // install part, and showing each help window.
 #include "controller/QuillomarController.h"
 #include "install/HelpWindows.h"
+#include "install/InstallPart.h"
 #include "install/LicenseAgreementWindow.h"
 #include "install/SetupAssistant.h"
 #include "install/UpdateInfo.h"
@@ -61,7 +62,7 @@ void setupRefresh(benchmark::State& state) {
     TwoDrives drives(home.path() + QStringLiteral("/media"));
     platform::Drives::setShared(&drives);
     QuillomarController controller;
-    SetupAssistant window(controller, SetupAssistant::Reason::manual);
+    SetupAssistant window(controller.install(), SetupAssistant::Reason::manual);
     for (auto _ : state)
         window.refresh();
     window.close();
@@ -73,8 +74,8 @@ BENCHMARK(setupRefresh)->Unit(benchmark::kMillisecond);
 void startSteps(benchmark::State& state) {
     QuillomarController controller;
     for (auto _ : state) {
-        controller.quitInstalledCopyIfTesting();
-        controller.removeStrayInstallersFromApplications();
+        controller.install().quitInstalledCopyIfTesting();
+        controller.install().removeStrayInstallersFromApplications();
         benchmark::DoNotOptimize(LicenseAgreementWindow::isAccepted());
     }
 }
@@ -119,7 +120,7 @@ void setupWindow(benchmark::State& state) {
     platform::SettingsStore::standard().set(QuickStartWindow::shownKey, true);
     QuillomarController controller;
     showWindow(
-        state, [&] { SetupAssistant::show(controller, SetupAssistant::Reason::manual); },
+        state, [&] { SetupAssistant::show(controller.install(), SetupAssistant::Reason::manual); },
         [] { SetupAssistant::current()->close(); });
 }
 BENCHMARK(setupWindow)->Unit(benchmark::kMillisecond);

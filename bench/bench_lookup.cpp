@@ -2,9 +2,11 @@
 // keystroke, a final list of 300 paths applied (status line and rebuild), a
 // burst of interim lists, the found-list window with 300 rows, and the
 // previewer's reading of a picture and of a text.
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "search/FoundListWindow.h"
 #include "search/PreviewerWindow.h"
+#include "search/SearchPart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +21,7 @@ namespace {
 struct Quiet {
     QuillomarController c;
     Quiet() {
-        c.runSearchWork = [](std::function<void()>) {};
+        c.search().runSearchWork = [](std::function<void()>) {};
         c.buildPanel();
         c.show();
         QApplication::processEvents();
@@ -37,19 +39,20 @@ void BM_lookUpPerKeystroke(benchmark::State& state) {
     Quiet q;
     int i = 0;
     for (auto _ : state) {
-        q.c.lookUpWithSpotlight(QStringLiteral("quarterly %1").arg(i++ % 50), FindKind::any);
+        q.c.search().lookUpWithSpotlight(QStringLiteral("quarterly %1").arg(i++ % 50),
+                                         FindKind::any);
     }
 }
 BENCHMARK(BM_lookUpPerKeystroke)->Unit(benchmark::kMicrosecond);
 
 void BM_finalListApplied(benchmark::State& state) {
     Quiet q;
-    q.c.setSearchText(QStringLiteral("find quarterly"));
-    q.c.applySearch(false);
+    q.c.commands().setSearchText(QStringLiteral("find quarterly"));
+    q.c.commands().applySearch(false);
     const QStringList paths = foundPaths(300);
     for (auto _ : state) {
-        q.c.spotlightResults.reset();
-        q.c.finishSpotlight(QStringLiteral("quarterly"), FindKind::any, paths);
+        q.c.search().spotlightResults.reset();
+        q.c.search().finishSpotlight(QStringLiteral("quarterly"), FindKind::any, paths);
     }
 }
 BENCHMARK(BM_finalListApplied)->Unit(benchmark::kMillisecond);
@@ -58,12 +61,12 @@ BENCHMARK(BM_finalListApplied)->Unit(benchmark::kMillisecond);
 // wait for their turn, one rebuild a tenth.
 void BM_interimBurst(benchmark::State& state) {
     Quiet q;
-    q.c.setSearchText(QStringLiteral("find quarterly"));
-    q.c.applySearch(false);
+    q.c.commands().setSearchText(QStringLiteral("find quarterly"));
+    q.c.commands().applySearch(false);
     const QStringList paths = foundPaths(300);
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i)
-            q.c.showPartialFound(QStringLiteral("quarterly"), FindKind::any, paths);
+            q.c.search().showPartialFound(QStringLiteral("quarterly"), FindKind::any, paths);
     }
 }
 BENCHMARK(BM_interimBurst)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "support/VirtualDisplay.h"
 #include "support/XClient.h"
 #include "tiles/JugglerStage.h"
+#include "tiles/TilesPart.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ void BM_ClickToProcessStarted(benchmark::State& state) {
         c.selRow = 0;
         c.selCol = 0;
         const double before = threadSeconds();
-        c.activateSelected();
+        c.tiles().activateSelected();
         cpu += threadSeconds() - before;
     }
     state.counters["ui_cpu_ms"] = benchmark::Counter(cpu * 1e3 / double(state.iterations()));
@@ -74,10 +75,10 @@ void BM_BringForwardOnTheUiThread(benchmark::State& state) {
                                            .bundleIdentifier = QStringLiteral("t.desktop"),
                                            .bundlePath = QStringLiteral("/nowhere/t.desktop")};
     for (auto _ : state) {
-        c.bringForward(app);
-        c.handOff(app.pid);
+        c.tiles().bringForward(app);
+        c.tiles().handOff(app.pid);
     }
-    c.handOffTimer.cancel();
+    c.tiles().handOffTimer.cancel();
 }
 BENCHMARK(BM_BringForwardOnTheUiThread)->Unit(benchmark::kMicrosecond);
 
@@ -148,8 +149,8 @@ void BM_RunningAppsRebuildFromTheKeptList(benchmark::State& state) {
         // What the rebuild does with the list: the listed ones become tiles.
         std::vector<SwitcherItem> tiles;
         for (const auto& app : session.list())
-            if (QuillomarController::isListedRunningApp(app))
-                tiles.push_back(QuillomarController::runningAppItem(app));
+            if (TilesPart::isListedRunningApp(app))
+                tiles.push_back(TilesPart::runningAppItem(app));
         benchmark::DoNotOptimize(tiles);
     }
 }

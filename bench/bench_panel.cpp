@@ -4,6 +4,7 @@
 // on those rows; 1,000 tiles rebuilt end to end; one metric read; fitting
 // the icon spacing to the screen over 1,000 rows.
 
+#include "app/StartupPart.h"
 #include "bench/support/MixedTree.h"
 #include "controller/QuillomarController.h"
 
@@ -31,7 +32,7 @@ std::vector<CustomTab> rows(int count, int perRow) {
 
 void BM_Reload_200x50(benchmark::State& state) {
     QuillomarController c;
-    c.customTabs = rows(200, 50);
+    c.startup().customTabs = rows(200, 50);
     c.reload(); // warms the icon caches
     for (auto _ : state)
         c.reload();
@@ -47,23 +48,24 @@ void BM_EditRebuild_200x50(benchmark::State& state) {
     const std::vector<CustomTab> before = rows(200, 50);
     std::vector<CustomTab> moved = before;
     moved[150].paths.insert(3, moved[10].paths.takeFirst());
-    c.customTabs = before;
+    c.startup().customTabs = before;
     c.reload(); // the full look at the disk that edits build on
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
         switch (state.range(0)) {
         case 1:
-            c.customTabs[100].name = flip ? QStringLiteral("Renamed") : QStringLiteral("Row 100");
+            c.startup().customTabs[100].name =
+                flip ? QStringLiteral("Renamed") : QStringLiteral("Row 100");
             break;
         case 2: {
-            QStringList& from = c.customTabs[flip ? 10 : 150].paths;
-            QStringList& to = c.customTabs[flip ? 150 : 10].paths;
+            QStringList& from = c.startup().customTabs[flip ? 10 : 150].paths;
+            QStringList& to = c.startup().customTabs[flip ? 150 : 10].paths;
             to.insert(flip ? 3 : 0, from.takeAt(flip ? 0 : 3));
             break;
         }
         case 3:
-            c.customTabs = flip ? moved : before;
+            c.startup().customTabs = flip ? moved : before;
             break;
         default:
             break;
@@ -76,7 +78,7 @@ BENCHMARK(BM_EditRebuild_200x50)->DenseRange(0, 3)->Unit(benchmark::kMillisecond
 
 void BM_Reload_1000Tiles(benchmark::State& state) {
     QuillomarController c;
-    c.customTabs = rows(40, 25);
+    c.startup().customTabs = rows(40, 25);
     c.reload();
     for (auto _ : state)
         c.reload();
@@ -87,7 +89,7 @@ BENCHMARK(BM_Reload_1000Tiles)->Unit(benchmark::kMillisecond);
 // What the rebuild does besides making tiles, on the rows reload made.
 void BM_RebuildOwnWork_200x50(benchmark::State& state) {
     QuillomarController c;
-    c.customTabs = rows(200, 50);
+    c.startup().customTabs = rows(200, 50);
     c.reload();
     const std::vector<SwitcherRow> built = c.rows;
     for (auto _ : state) {
@@ -136,7 +138,7 @@ BENCHMARK(BM_MetricsFromPreferences);
 
 void BM_FitSpacingToScreen_1000Rows(benchmark::State& state) {
     QuillomarController c;
-    c.customTabs = rows(1000, 8);
+    c.startup().customTabs = rows(1000, 8);
     for (auto _ : state)
         benchmark::DoNotOptimize(c.fitSpacingToScreen());
     state.SetItemsProcessed(state.iterations() * 1000);

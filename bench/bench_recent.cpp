@@ -8,6 +8,7 @@
 #include "platform/linux/DesktopRecentDocuments.h"
 #include "platform/linux/RecentlyUsedXbel.h"
 #include "recent/RecentFiles.h"
+#include "recent/RecentPart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,13 +114,13 @@ void BM_RecentItems400(benchmark::State& state) {
     QuillomarController c;
     for (size_t i = 0; i < 400; ++i) {
         const auto& list = source.made[i % 2];
-        c.recentEntries.push_back(
+        c.recent().recentEntries.push_back(
             {list.documents[i / 2].path, *list.documents[i / 2].date, list.app, true});
     }
     const CustomTab tab{.name = QStringLiteral("Recent"), .paths = {}, .recentFiles = true};
-    c.recentItems(tab); // icons and thumbnails asked once, as a shown row has
+    c.recent().recentItems(tab); // icons and thumbnails asked once, as a shown row has
     for (auto _ : state)
-        benchmark::DoNotOptimize(c.recentItems(tab));
+        benchmark::DoNotOptimize(c.recent().recentItems(tab));
 }
 BENCHMARK(BM_RecentItems400)->Unit(benchmark::kMicrosecond);
 

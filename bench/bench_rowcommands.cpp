@@ -2,8 +2,10 @@
 // an edit with its undo step, save and rebuild, and its undo; the rebuild
 // alone, to take it out; the drop checks the rows view asks at every drag
 // event; a drag across 199 rows; tidying pair identifiers on 1,000 rows.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "rows/RowEditingPart.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -33,9 +35,9 @@ std::vector<CustomTab> storedRows(int count, int entries) {
 struct Fixture {
     Fixture() : store(scratch().filePath(QStringLiteral("settings.plist"))) {
         platform::SettingsStore::setStandard(&store);
-        c.customTabs = storedRows(200, 50);
-        c.runningPosition = 100;
-        c.saveTabs();
+        c.startup().customTabs = storedRows(200, 50);
+        c.startup().runningPosition = 100;
+        c.startup().saveTabs();
         c.reload();
     }
     ~Fixture() { platform::SettingsStore::setStandard(nullptr); }
@@ -61,22 +63,23 @@ template <typename Edit> void editAndUndo(benchmark::State& state, Edit edit) {
 }
 
 void BM_HideRowAndUndo(benchmark::State& state) {
-    editAndUndo(state, [](QuillomarController& c) { c.hideRow(50); });
+    editAndUndo(state, [](QuillomarController& c) { c.rowEditing().hideRow(50); });
 }
 BENCHMARK(BM_HideRowAndUndo)->Unit(benchmark::kMillisecond);
 
 void BM_PlaceSideBySideAndUndo(benchmark::State& state) {
-    editAndUndo(state, [](QuillomarController& c) { c.placeRowBeside(150, 20, true); });
+    editAndUndo(state,
+                [](QuillomarController& c) { c.rowEditing().placeRowBeside(150, 20, true); });
 }
 BENCHMARK(BM_PlaceSideBySideAndUndo)->Unit(benchmark::kMillisecond);
 
 void BM_CombineRowAndUndo(benchmark::State& state) {
     // Into an empty row, which asks nothing.
     Fixture f;
-    f.c.customTabs[10].paths.clear();
+    f.c.startup().customTabs[10].paths.clear();
     f.c.reload();
     for (auto _ : state) {
-        f.c.combineRow(30, 10);
+        f.c.rowEditing().combineRow(30, 10);
         f.c.undo();
     }
 }
@@ -107,7 +110,7 @@ void BM_MoveRowAcross199(benchmark::State& state) {
     Fixture f;
     bool down = true;
     for (auto _ : state) {
-        f.c.moveRow(down ? 0 : 200, down ? 200 : 0);
+        f.c.rowEditing().moveRow(down ? 0 : 200, down ? 200 : 0);
         down = !down;
     }
 }
@@ -117,9 +120,9 @@ void BM_TidySplitGroups1000(benchmark::State& state) {
     platform::SettingsStore store;
     platform::SettingsStore::setStandard(&store);
     QuillomarController c;
-    c.customTabs = storedRows(1000, 1);
+    c.startup().customTabs = storedRows(1000, 1);
     for (auto _ : state)
-        c.tidySplitGroups();
+        c.rowEditing().tidySplitGroups();
     platform::SettingsStore::setStandard(nullptr);
 }
 BENCHMARK(BM_TidySplitGroups1000)->Unit(benchmark::kMicrosecond);
@@ -133,9 +136,9 @@ void BM_TidySplitGroups1000Apart(benchmark::State& state) {
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].pairID = QStringLiteral("APART-%1").arg(i % 500);
     // Each identifier is held twice, so nothing changes between runs.
-    c.customTabs = rows;
+    c.startup().customTabs = rows;
     for (auto _ : state)
-        c.tidySplitGroups();
+        c.rowEditing().tidySplitGroups();
     platform::SettingsStore::setStandard(nullptr);
 }
 BENCHMARK(BM_TidySplitGroups1000Apart)->Unit(benchmark::kMicrosecond);
@@ -144,9 +147,9 @@ BENCHMARK(BM_TidySplitGroups1000Apart)->Unit(benchmark::kMicrosecond);
 void BM_UndoStepAndSave200x50(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
-        f.c.rememberForUndo(QStringLiteral("Hide Row"));
-        f.c.customTabs[50].hidden = !f.c.customTabs[50].hidden.value_or(false);
-        f.c.saveTabs();
+        f.c.startup().rememberForUndo(QStringLiteral("Hide Row"));
+        f.c.startup().customTabs[50].hidden = !f.c.startup().customTabs[50].hidden.value_or(false);
+        f.c.startup().saveTabs();
     }
 }
 BENCHMARK(BM_UndoStepAndSave200x50)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,13 @@
 // with its save and undo step and the rebuild that follows; the rebuild alone, so the edit's own
 // share shows; undo; the slot rule with the insertion; 10,000 chosen items
 // added to a row of 5,000.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
+#include "rows/RowEditingPart.h"
+#include "tiles/TileKinds.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,11 +58,12 @@ struct Fixture {
     QuillomarController c;
     explicit Fixture(bool files) {
         platform::SettingsStore::setStandard(&store);
-        c.customTabs = bigList(files);
-        c.runningPosition = 100;
-        c.workspaces = {Workspace{QStringLiteral("default"), QStringLiteral("Default"),
-                                  c.customTabs, 100, std::nullopt, std::nullopt}};
-        c.saveTabs();
+        c.startup().customTabs = bigList(files);
+        c.startup().runningPosition = 100;
+        c.workspacesPart().workspaces = {
+            Workspace{QStringLiteral("default"), QStringLiteral("Default"), c.startup().customTabs,
+                      100, std::nullopt, std::nullopt}};
+        c.startup().saveTabs();
         c.reload();
     }
     ~Fixture() { platform::SettingsStore::setStandard(nullptr); }
@@ -79,8 +84,8 @@ void BM_DropItemWithSaveAndRebuild(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        f.c.dropItem(from, 0, to, 3);
-        f.c.dropItem(to, 3, from, 0); // and back, so every round is alike
+        f.c.rowEditing().dropItem(from, 0, to, 3);
+        f.c.rowEditing().dropItem(to, 3, from, 0); // and back, so every round is alike
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -101,7 +106,7 @@ void BM_RemoveItemWithUndoSaveAndRebuild(benchmark::State& state) {
     Fixture f(state.range(0) != 0);
     const int row = f.shown(42);
     for (auto _ : state) {
-        f.c.removeItem(row, 0);
+        f.c.rowEditing().removeItem(row, 0);
         state.PauseTiming();
         f.c.undo(); // the tile back for the next round
         f.c.reload();
@@ -117,10 +122,10 @@ BENCHMARK(BM_RemoveItemWithUndoSaveAndRebuild)
 void BM_DuplicateRowWithUndoSaveAndRebuild(benchmark::State& state) {
     Fixture f(state.range(0) != 0);
     for (auto _ : state) {
-        f.c.duplicateRow(40);
+        f.c.rowEditing().duplicateRow(40);
         state.PauseTiming();
-        f.c.customTabs.erase(f.c.customTabs.begin() + 41);
-        f.c.undoSnapshots.clear();
+        f.c.startup().customTabs.erase(f.c.startup().customTabs.begin() + 41);
+        f.c.startup().undoSnapshots.clear();
         state.ResumeTiming();
     }
 }
@@ -135,7 +140,7 @@ void BM_UndoOfARemoval(benchmark::State& state) {
     const int row = f.shown(42);
     for (auto _ : state) {
         state.PauseTiming();
-        f.c.removeItem(row, 0);
+        f.c.rowEditing().removeItem(row, 0);
         state.ResumeTiming();
         f.c.undo();
         state.PauseTiming();
@@ -147,13 +152,13 @@ BENCHMARK(BM_UndoOfARemoval)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Use
 
 void BM_RowSlotAndAddNewTab(benchmark::State& state) {
     Fixture f(false);
-    const size_t count = f.c.customTabs.size();
+    const size_t count = f.c.startup().customTabs.size();
     for (auto _ : state) {
-        f.c.pendingRowSlot = f.c.rowSlot(121, true);
-        benchmark::DoNotOptimize(f.c.addNewTab(CustomTab{QStringLiteral("New"), {}}));
+        f.c.rowEditing().pendingRowSlot = f.c.rowEditing().rowSlot(121, true);
+        benchmark::DoNotOptimize(f.c.rowEditing().addNewTab(CustomTab{QStringLiteral("New"), {}}));
         state.PauseTiming();
-        f.c.customTabs.resize(count);
-        f.c.runningPosition = 100;
+        f.c.startup().customTabs.resize(count);
+        f.c.startup().runningPosition = 100;
         state.ResumeTiming();
     }
 }
@@ -170,17 +175,17 @@ void BM_AddItems10000IntoARowOf5000(benchmark::State& state) {
     CustomTab big{QStringLiteral("Big"), {}};
     for (int i = 0; i < 5000; ++i)
         big.paths << QStringLiteral("/data/held/%1").arg(i);
-    f.c.customTabs = {big};
-    f.c.saveTabs();
+    f.c.startup().customTabs = {big};
+    f.c.startup().saveTabs();
     Chooser chooser;
     for (int i = 0; i < 10000; ++i)
         chooser.paths << (i % 2 ? QStringLiteral("/data/held/%1").arg(i / 2)
                                 : QStringLiteral("/data/new/%1").arg(i));
     platform::FileChooser::setShared(&chooser);
     for (auto _ : state) {
-        f.c.addItems(0);
+        f.c.rowEditing().addItems(0);
         state.PauseTiming();
-        f.c.customTabs = {big};
+        f.c.startup().customTabs = {big};
         state.ResumeTiming();
     }
     platform::FileChooser::setShared(nullptr);

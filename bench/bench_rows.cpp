@@ -1,8 +1,10 @@
 // The row list's stored form and the save that follows every row edit, on a
 // large list: 200 rows of 50 entries each.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/CustomTab.h"
 #include "platform/SettingsStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -56,15 +58,17 @@ void BM_RememberAndSave(benchmark::State& state) {
             ? platform::SettingsStore()
             : platform::SettingsStore(dir.filePath(QStringLiteral("settings.plist")));
     QuillomarController controller;
-    controller.customTabs = bigList();
-    controller.workspaces = {Workspace{QStringLiteral("default"), QStringLiteral("Default"),
-                                       controller.customTabs, 0, std::nullopt, std::nullopt}};
+    controller.startup().customTabs = bigList();
+    controller.workspacesPart().workspaces = {
+        Workspace{QStringLiteral("default"), QStringLiteral("Default"),
+                  controller.startup().customTabs, 0, std::nullopt, std::nullopt}};
     platform::SettingsStore::setStandard(&store);
     int n = 0;
     for (auto _ : state) {
-        controller.rememberForUndo(QStringLiteral("Add Item"));
-        controller.customTabs[static_cast<size_t>(n++ % 200)].paths.append(QStringLiteral("/x"));
-        controller.saveTabs();
+        controller.startup().rememberForUndo(QStringLiteral("Add Item"));
+        controller.startup().customTabs[static_cast<size_t>(n++ % 200)].paths.append(
+            QStringLiteral("/x"));
+        controller.startup().saveTabs();
     }
     platform::SettingsStore::setStandard(nullptr);
 }

@@ -6,9 +6,12 @@
 // reported as counters (milliseconds). The first key after a showing, which
 // brings the search bar, is timed beside the key after it. And what matching one tile costs,
 // which the rows view asks for every tile on every redraw while the user types.
+#include "app/StartupPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "model/SwitcherRow.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 
 #include <QApplication>
@@ -25,7 +28,7 @@ namespace {
 
 void matchOne(benchmark::State& state, const QString& name, const QString& typed) {
     QuillomarController c;
-    c.setSearchText(typed);
+    c.commands().setSearchText(typed);
     const SwitcherItem tile{.name = name};
     for (auto _ : state)
         benchmark::DoNotOptimize(c.matches(tile));
@@ -70,16 +73,16 @@ void fillWordRow(QuillomarController& c) {
 void BM_tolerantPass(benchmark::State& state) {
     QuillomarController c;
     fillWordRow(c);
-    c.setSearchText(QStringLiteral("sumary"));
-    c.searchReading.fuzzyAllowed = true;
+    c.commands().setSearchText(QStringLiteral("sumary"));
+    c.commands().searchReading.fuzzyAllowed = true;
     const bool kept = state.range(0) == 1;
-    benchmark::DoNotOptimize(c.searchMatches());
+    benchmark::DoNotOptimize(c.commands().searchMatches());
     for (auto _ : state) {
         if (!kept) {
             for (const SwitcherItem& item : c.rows[0].items)
                 item.foldedName().cut.reset();
         }
-        benchmark::DoNotOptimize(c.searchMatches());
+        benchmark::DoNotOptimize(c.commands().searchMatches());
     }
 }
 BENCHMARK(BM_tolerantPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -89,11 +92,12 @@ BENCHMARK(BM_tolerantPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_searchPass(benchmark::State& state) {
     QuillomarController c;
     fillWordRow(c);
-    c.setSearchText(state.range(0) == 0 ? QStringLiteral("rep") : QStringLiteral("9999"));
-    c.applySearch(false);
+    c.commands().setSearchText(state.range(0) == 0 ? QStringLiteral("rep")
+                                                   : QStringLiteral("9999"));
+    c.commands().applySearch(false);
     for (auto _ : state)
-        c.applySearch(false);
-    state.counters["matches"] = double(c.searchReading.matches.size());
+        c.commands().applySearch(false);
+    state.counters["matches"] = double(c.commands().searchReading.matches.size());
 }
 BENCHMARK(BM_searchPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -124,12 +128,12 @@ void keystrokes(benchmark::State& state, const QString& typed) {
     const int perRow = tiles >= 10000 ? 50 : 25;
     QuillomarController c;
     for (int r = 0; r < tiles / perRow; ++r)
-        c.customTabs.push_back(
+        c.startup().customTabs.push_back(
             CustomTab{QStringLiteral("Row %1").arg(r), files().mid(r * perRow, perRow)});
     c.buildPanel();
     c.show();
     QApplication::processEvents();
-    SwitcherView* view = c.switcherView;
+    SwitcherView* view = c.view().switcherView;
 
     std::vector<double> ms;
     const auto press = [&](int key, const QString& text) {
@@ -163,14 +167,14 @@ void BM_firstKey(benchmark::State& state) {
     const int perRow = tiles >= 10000 ? 50 : 25;
     QuillomarController c;
     for (int r = 0; r < tiles / perRow; ++r)
-        c.customTabs.push_back(
+        c.startup().customTabs.push_back(
             CustomTab{QStringLiteral("Row %1").arg(r), files().mid(r * perRow, perRow)});
     c.buildPanel();
     std::vector<double> first, later;
     const auto press = [&](const QString& text, std::vector<double>& into) {
         const auto start = std::chrono::steady_clock::now();
         QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
-        QApplication::sendEvent(c.switcherView, &e);
+        QApplication::sendEvent(c.view().switcherView, &e);
         c.panel->repaint();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         into.push_back(took.count() * 1000);

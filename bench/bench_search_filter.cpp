@@ -3,6 +3,7 @@
 // first time), a paint's worth of tile matching with a find command holding
 // 300 results, the two path rules, the ranking of 20,000 candidates, the
 // filter's test of one path, and the search token's flag.
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "search/RootNames.h"
@@ -129,14 +130,14 @@ void BM_paintThousandTiles(benchmark::State& state) {
             SwitcherItem{.name = QStringLiteral("tile %1").arg(i), .pinnedPath = found[i % 300]});
     c.rows.emplace_back(QStringLiteral("R"), std::move(tiles));
     if (find) {
-        c.setSearchText(QStringLiteral("find ") + target);
-        c.searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
-        c.spotlightResults = SearchPart::SpotlightResults{target, FindKind::any, found};
+        c.commands().setSearchText(QStringLiteral("find ") + target);
+        c.commands().searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
+        c.search().spotlightResults = SearchPart::SpotlightResults{target, FindKind::any, found};
     } else {
-        c.setSearchText(QStringLiteral("report"));
+        c.commands().setSearchText(QStringLiteral("report"));
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(c.searchMatches());
+        benchmark::DoNotOptimize(c.commands().searchMatches());
 }
 BENCHMARK(BM_paintThousandTiles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -2,10 +2,12 @@
 // the tray with 20 hidden rows, one step of a name-label slider over 1,000
 // tiles, reading a SuperTab state file of 1,000 rows, and the start-up check
 // of the login item when there is nothing to do.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
+#include "settings/SettingsPart.h"
 #include "settings/SuperTabImport.h"
 #include "widgets/KeyablePanel.h"
 
@@ -32,25 +34,25 @@ std::vector<CustomTab> rows(int count, int tilesEach, bool hidden) {
 
 void fillMenu(benchmark::State& state) {
     QuillomarController c;
-    c.customTabs = rows(20, 5, true);
+    c.startup().customTabs = rows(20, 5, true);
     QMenu footer;
     QMenu tray;
     for (auto _ : state) {
-        c.fillSettingsMenu(&footer, false);
-        c.fillSettingsMenu(&tray, true);
+        c.settings().fillSettingsMenu(&footer, false);
+        c.settings().fillSettingsMenu(&tray, true);
     }
 }
 BENCHMARK(fillMenu)->Unit(benchmark::kMillisecond);
 
 void sliderStep(benchmark::State& state) {
     QuillomarController c;
-    c.customTabs = rows(20, 50, false);
+    c.startup().customTabs = rows(20, 50, false);
     c.buildPanel();
     c.panel->show();
     QWidget owner;
-    QAction* item = c.makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,
-                                           PanelMetrics::widePillRange,
-                                           &QuillomarController::widePillSliderMoved);
+    QAction* item = c.settings().makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,
+                                                      PanelMetrics::widePillRange,
+                                                      &SettingsPart::widePillSliderMoved);
     auto* holder = qobject_cast<QWidgetAction*>(item->menu()->actions().first());
     auto* slider = holder->defaultWidget()->findChild<QSlider*>();
     int step = 0;
@@ -97,11 +99,11 @@ void loginItemNothingToDo(benchmark::State& state) {
     places.installedCopy = true;
     platform::Places::setCurrent(places);
     auto& store = platform::SettingsStore::standard();
-    store.set(QuillomarController::loginSetUpKey, true);
-    store.set(QuillomarController::loginPathKey, places.executablePath);
+    store.set(SettingsPart::loginSetUpKey, true);
+    store.set(SettingsPart::loginPathKey, places.executablePath);
     QuillomarController c;
     for (auto _ : state)
-        c.setUpLoginItemIfNeeded();
+        c.settings().setUpLoginItemIfNeeded();
     platform::Places::setCurrent(before);
 }
 BENCHMARK(loginItemNothingToDo)->Unit(benchmark::kMicrosecond);

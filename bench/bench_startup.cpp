@@ -1,6 +1,7 @@
 // Start-up: from making the controller to an idle event loop, and a later
 // launch handing its file to the running instance.
 #include "app/AppDelegate.h"
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -60,14 +61,14 @@ void BM_StartWith200RowsToIdle(benchmark::State& state) {
         tabs.push_back(tab);
     }
     auto& store = platform::SettingsStore::standard();
-    store.set(QuillomarController::tabsKey, CustomTab::encodeList(tabs));
+    store.set(StartupPart::tabsKey, CustomTab::encodeList(tabs));
     for (auto _ : state) {
         auto controller = std::make_unique<QuillomarController>();
         controller->start();
         processUntilIdle();
         benchmark::DoNotOptimize(controller->panel.get());
         state.PauseTiming();
-        if (controller->customTabs.size() != tabs.size()) {
+        if (controller->startup().customTabs.size() != tabs.size()) {
             state.SkipWithError("the stored rows were not loaded");
             break;
         }
@@ -75,7 +76,7 @@ void BM_StartWith200RowsToIdle(benchmark::State& state) {
         processUntilIdle();
         state.ResumeTiming();
     }
-    store.remove(QuillomarController::tabsKey);
+    store.remove(StartupPart::tabsKey);
 }
 BENCHMARK(BM_StartWith200RowsToIdle)->Unit(benchmark::kMillisecond);
 

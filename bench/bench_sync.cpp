@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "settings/Presets.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsPart.h"
 #include "settings/Sync.h"
 #include "workspaces/WorkspaceStore.h"
 
@@ -95,7 +96,7 @@ BENCHMARK(pullOfAnUnchangedFile)->Unit(benchmark::kMicrosecond);
 
 void presetsMenu(benchmark::State& state) {
     QuillomarController c;
-    const QString folder = c.presetFolder();
+    const QString folder = c.settings().presetFolder();
     QDir().mkpath(folder);
     platform::SettingsStore store;
     fill(store, QStringLiteral("/home/a"));
@@ -111,10 +112,10 @@ void presetsMenu(benchmark::State& state) {
         presets::writePreset(big, folder + QStringLiteral("/Preset %1.quillomarpreset").arg(i));
     }
     QMenu menu;
-    c.fillPresetsMenu(&menu); // learns the names
+    c.settings().fillPresetsMenu(&menu); // learns the names
     for (auto _ : state) {
         menu.clear();
-        c.fillPresetsMenu(&menu);
+        c.settings().fillPresetsMenu(&menu);
     }
 }
 BENCHMARK(presetsMenu)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/Icons.h"
 #include "platform/linux/DesktopIcons.h"
+#include "tiles/TilesPart.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -23,7 +24,7 @@ void BM_MakeTiles_ColdIcons(benchmark::State& state) {
         state.PauseTiming();
         clearIconCaches();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(controller.makeItems(t.tab, t.running));
+        benchmark::DoNotOptimize(controller.tiles().makeItems(t.tab, t.running));
     }
     state.SetItemsProcessed(state.iterations() * t.tab.paths.size());
 }
@@ -32,9 +33,9 @@ BENCHMARK(BM_MakeTiles_ColdIcons)->Unit(benchmark::kMillisecond);
 void BM_MakeTiles_WarmIcons(benchmark::State& state) {
     bench::MixedTree& t = bench::mixedTree();
     QuillomarController controller;
-    controller.makeItems(t.tab, t.running);
+    controller.tiles().makeItems(t.tab, t.running);
     for (auto _ : state)
-        benchmark::DoNotOptimize(controller.makeItems(t.tab, t.running));
+        benchmark::DoNotOptimize(controller.tiles().makeItems(t.tab, t.running));
     state.SetItemsProcessed(state.iterations() * t.tab.paths.size());
 }
 BENCHMARK(BM_MakeTiles_WarmIcons)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 // its repaint, painting the visible area at pixel ratios 1 and 2, and a live
 // colour change from the colour picker with its save to a settings file.
 
+#include "app/StartupPart.h"
 #include "bench/support/StackedRows.h"
 #include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
@@ -14,6 +15,7 @@
 #include "view/RowsGeometry.h"
 #include "view/SwitcherHost.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 
 #include <QApplication>
 #include <QImage>
@@ -240,10 +242,10 @@ void BM_LiveColourChange(benchmark::State& state) {
             tab.name = QStringLiteral("Row %1").arg(r);
             for (int e = 0; e < 50; ++e)
                 tab.paths << QStringLiteral("/home/user/Documents/file-%1-%2.txt").arg(r).arg(e);
-            c.customTabs.push_back(tab);
+            c.startup().customTabs.push_back(tab);
             c.rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, r);
         }
-        c.pickCustomColor(100);
+        c.view().pickCustomColor(100);
         int hue = 0;
         for (auto _ : state) {
             picker.changed(QColor::fromHsv(hue, 200, 200));

@@ -3,6 +3,7 @@
 // and a task's first block after it, and decoding an utterance spoken by
 // espeak-ng (the end of speech to the final transcript, and the share of real
 // time decoding takes).
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/AudioConverter.h"
 #include "platform/SerialQueue.h"
@@ -85,9 +86,9 @@ struct Panel {
         }
     }
     ~Panel() {
-        c.stopListening();
-        if (c.audioQueue)
-            c.audioQueue->sync([] {});
+        c.commands().stopListening();
+        if (c.commands().audioQueue)
+            c.commands().audioQueue->sync([] {});
         Speech::setShared(nullptr);
     }
 };
@@ -95,8 +96,8 @@ struct Panel {
 void BM_StartAndStopListening(benchmark::State& state) {
     Panel panel(1000);
     for (auto _ : state) {
-        panel.c.startListening();
-        panel.c.stopListening();
+        panel.c.commands().startListening();
+        panel.c.commands().stopListening();
     }
 }
 BENCHMARK(BM_StartAndStopListening)->Unit(benchmark::kMicrosecond);
@@ -105,11 +106,11 @@ BENCHMARK(BM_StartAndStopListening)->Unit(benchmark::kMicrosecond);
 // same change of the search text without the reading is the baseline.
 void BM_HeardOver1000Tiles(benchmark::State& state) {
     Panel panel(1000);
-    panel.c.startListening();
+    panel.c.commands().startListening();
     int i = 0;
     for (auto _ : state) {
         const QString text = i++ % 2 ? "open tile 12" : "open tile 13";
-        panel.c.heard(SpeechResult{text, false}, std::nullopt);
+        panel.c.commands().heard(SpeechResult{text, false}, std::nullopt);
     }
 }
 BENCHMARK(BM_HeardOver1000Tiles)->Unit(benchmark::kMicrosecond);
@@ -118,8 +119,8 @@ void BM_SearchPassOver1000Tiles(benchmark::State& state) {
     Panel panel(1000);
     int i = 0;
     for (auto _ : state) {
-        panel.c.setSearchText(i++ % 2 ? "tile 12" : "tile 13");
-        panel.c.applySearch(false);
+        panel.c.commands().setSearchText(i++ % 2 ? "tile 12" : "tile 13");
+        panel.c.commands().applySearch(false);
     }
 }
 BENCHMARK(BM_SearchPassOver1000Tiles)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/linux/FileThumbnails.h"
 #include "tiles/SiteIcons.h"
+#include "tiles/TilesPart.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,10 +18,11 @@ void BM_WebLinkIconInMemory(benchmark::State& state) {
     QuillomarController controller;
     QImage picture(256, 256, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    controller.linkIcons.insert(QStringLiteral("site.example"), QIcon(QPixmap::fromImage(picture)));
+    controller.tiles().linkIcons.insert(QStringLiteral("site.example"),
+                                        QIcon(QPixmap::fromImage(picture)));
     const QString address = QStringLiteral("https://www.site.example/news/today?x=1");
     for (auto _ : state)
-        benchmark::DoNotOptimize(controller.webLinkIcon(address));
+        benchmark::DoNotOptimize(controller.tiles().webLinkIcon(address));
 }
 BENCHMARK(BM_WebLinkIconInMemory);
 
@@ -46,7 +48,7 @@ void BM_IconLinksOfAFullPage(benchmark::State& state) {
     const QString html = bigPage();
     const QUrl base(QStringLiteral("https://site.example/"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(QuillomarController::iconLinks(html, base));
+        benchmark::DoNotOptimize(TilesPart::iconLinks(html, base));
 }
 BENCHMARK(BM_IconLinksOfAFullPage)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // Showing and dismissing the panel on the offscreen platform with 1,000
 // hand-made tiles (40 rows of 25 files and folders): the rebuild, the layout
 // applied to the window and its views, the row cards and one full paint.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "widgets/KeyablePanel.h"
@@ -42,7 +43,7 @@ void showThenDismiss(benchmark::State& state, bool rowCards) {
     QTemporaryDir dir;
     platform::SettingsStore::standard().set(QStringLiteral("individualRowCards"), rowCards);
     QuillomarController c;
-    c.customTabs = handMadeRows(dir.path());
+    c.startup().customTabs = handMadeRows(dir.path());
     c.buildPanel();
     c.show(); // warms the icon caches
     c.dismiss();

@@ -3,11 +3,13 @@
 // the panel shown and its rebuild; the pill layout of 50 names; a drag event
 // of the pill bar to its repaint request; a live pill colour change with its
 // save.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "tiles/TileKinds.h"
 #include "workspaces/WorkspacePillBar.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -38,8 +40,8 @@ struct Fixture {
             list.push_back(Workspace{QStringLiteral("w%1").arg(i), QStringLiteral("W%1").arg(i),
                                      bigRows(i), 3, std::nullopt, RunningAppsLook{}});
         WorkspaceStore::save(list);
-        c.customTabs = list[0].tabs;
-        c.loadWorkspaces();
+        c.startup().customTabs = list[0].tabs;
+        c.workspacesPart().loadWorkspaces();
     }
     ~Fixture() { platform::SettingsStore::setStandard(nullptr); }
 };
@@ -102,8 +104,8 @@ void BM_LivePillColourWithSave(benchmark::State& state) {
     Fixture f(2);
     int step = 0;
     for (auto _ : state)
-        f.c.setWorkspaceColor(QStringLiteral("#%1").arg(step++ % 0xFFFFFF, 6, 16, QChar(u'0')),
-                              QStringLiteral("w1"));
+        f.c.workspacesPart().setWorkspaceColor(
+            QStringLiteral("#%1").arg(step++ % 0xFFFFFF, 6, 16, QChar(u'0')), QStringLiteral("w1"));
 }
 BENCHMARK(BM_LivePillColourWithSave)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,8 @@
 // non-empty, trimmed, without controls, line breaks or lone surrogates), no
 // more than 20 rows were added, and the running-apps row stays within the rows.
 #include "app/ProgramServices.h"
+#include "app/StartupPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
@@ -113,24 +115,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     FuzzedDataProvider in(data, size);
     QuillomarController& c = world().c;
-    c.customTabs = storedRows();
-    c.runningPosition = in.ConsumeIntegralInRange<int>(0, int(c.customTabs.size()));
-    c.undoSnapshots.clear();
+    c.startup().customTabs = storedRows();
+    c.startup().runningPosition =
+        in.ConsumeIntegralInRange<int>(0, int(c.startup().customTabs.size()));
+    c.startup().undoSnapshots.clear();
 
     if (in.ConsumeBool()) {
         const QString text = anyText(in, 300);
-        if (const auto plan = c.rowVisibilityPlan(text)) {
+        if (const auto plan = c.commands().rowVisibilityPlan(text)) {
             fuzz::check(CommandsPart::isRowVisibility(plan->action), "not a visibility plan");
             if (plan->targetRow == CommandsPart::allRowsTarget) {
                 fuzz::check(plan->action == A::showRow || plan->action == A::expandRow,
                             "every row hidden or shrunk at once");
             } else {
                 const bool stored =
-                    std::any_of(c.customTabs.begin(), c.customTabs.end(),
+                    std::any_of(c.startup().customTabs.begin(), c.startup().customTabs.end(),
                                 [&](const CustomTab& t) { return t.name == plan->targetRow; });
                 fuzz::check(stored, "a target that names no stored row");
             }
-            c.carryOut(*plan);
+            c.commands().carryOut(*plan);
         }
         return 0;
     }
@@ -152,15 +155,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plan.workspace = anyText(in, 12);
 
     QSet<QString> before;
-    for (const CustomTab& t : c.customTabs)
+    for (const CustomTab& t : c.startup().customTabs)
         before.insert(t.name);
-    const size_t count = c.customTabs.size();
-    c.carryOut(plan);
-    fuzz::check(c.customTabs.size() <= count + 20, "more than 20 rows added");
-    fuzz::check(c.customTabs.size() + 1 >= count, "more than one row removed");
-    fuzz::check(c.runningPosition >= 0 && size_t(c.runningPosition) <= c.customTabs.size(),
+    const size_t count = c.startup().customTabs.size();
+    c.commands().carryOut(plan);
+    fuzz::check(c.startup().customTabs.size() <= count + 20, "more than 20 rows added");
+    fuzz::check(c.startup().customTabs.size() + 1 >= count, "more than one row removed");
+    fuzz::check(c.startup().runningPosition >= 0 &&
+                    size_t(c.startup().runningPosition) <= c.startup().customTabs.size(),
                 "the running apps out of the rows");
-    for (const CustomTab& t : c.customTabs)
+    for (const CustomTab& t : c.startup().customTabs)
         fuzz::check(before.contains(t.name) || wellFormedName(t.name), "an ill-formed new name");
     return 0;
 }

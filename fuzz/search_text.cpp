@@ -9,6 +9,7 @@
 // end; a partial selection is a non-empty range inside the text and exists
 // only without select-all; searching means a non-empty text.
 #include "app/ProgramServices.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
@@ -96,22 +97,25 @@ bool clean(const QString& s) {
 }
 
 void checkField(const QuillomarController& c) {
-    const QString& t = c.searchText();
+    const QString& t = c.commands().searchText();
     const int count = int(text::graphemeCount(t));
     fuzz::check(clean(t), "the text holds a control character or a lone surrogate");
-    fuzz::check(clean(c.searchMarked), "the composing text is not clean");
+    fuzz::check(clean(c.commands().searchMarked), "the composing text is not clean");
     fuzz::check(count <= CommandsPart::searchTextLimit, "more than 1,000 characters");
     fuzz::check(t.size() <= CommandsPart::searchTextUnitLimit, "too many UTF-16 units");
-    fuzz::check(!c.searchCaret || (*c.searchCaret >= 0 && *c.searchCaret < count),
+    fuzz::check(!c.commands().searchCaret ||
+                    (*c.commands().searchCaret >= 0 && *c.commands().searchCaret < count),
                 "a stored caret outside the text or at its end");
-    fuzz::check(c.caretPosition() >= 0 && c.caretPosition() <= count, "caretPosition outside");
-    if (const auto sel = c.partialSelection()) {
-        fuzz::check(!c.searchAllSelected, "a partial selection beside select-all");
+    fuzz::check(c.commands().caretPosition() >= 0 && c.commands().caretPosition() <= count,
+                "caretPosition outside");
+    if (const auto sel = c.commands().partialSelection()) {
+        fuzz::check(!c.commands().searchAllSelected, "a partial selection beside select-all");
         fuzz::check(0 <= sel->first && sel->first < sel->second && sel->second <= count,
                     "a partial selection outside the text or empty");
     }
     fuzz::check(c.isSearching() == !t.isEmpty(), "searching without a text");
-    fuzz::check(!c.historyIndex || *c.historyIndex >= 0, "a negative history position");
+    fuzz::check(!c.commands().historyIndex || *c.commands().historyIndex >= 0,
+                "a negative history position");
 }
 
 } // namespace
@@ -125,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            SwitcherItem{.name = QString(), .isSeparator = true}},
                           0)};
     c.clearSearch(false);
-    c.searchMarked.clear();
+    c.commands().searchMarked.clear();
     FuzzedDataProvider in(data, size);
     using Phase = CommandsPart::PanPhase;
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
@@ -165,24 +169,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             c.cutSearch();
             break;
         case 11:
-            c.searchBarClicked(QPointF(x, 20));
+            c.commands().searchBarClicked(QPointF(x, 20));
             break;
         case 12:
-            c.searchBarDoubleClicked(QPointF(x, 20));
+            c.commands().searchBarDoubleClicked(QPointF(x, 20));
             break;
         case 13:
-            c.searchBarDragged(Phase(in.ConsumeIntegralInRange(0, 3)), QPointF(x, 20),
-                               QPointF(in.ConsumeFloatingPointInRange<double>(-500, 500), 0));
+            c.commands().searchBarDragged(
+                Phase(in.ConsumeIntegralInRange(0, 3)), QPointF(x, 20),
+                QPointF(in.ConsumeFloatingPointInRange<double>(-500, 500), 0));
             break;
         case 14:
             c.recallSearch(in.ConsumeBool());
             break;
         case 15:
-            c.rememberSearch(anyText(in, 30));
+            c.commands().rememberSearch(anyText(in, 30));
             break;
         case 16:
-            c.setSearchText(anyText(in, 40));
-            c.applySearch(false);
+            c.commands().setSearchText(anyText(in, 40));
+            c.commands().applySearch(false);
             break;
         case 17:
             c.findCommand();
@@ -191,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             c.clearSearch(in.ConsumeBool());
             break;
         case 19:
-            c.moveBetweenMatches(in.ConsumeBool() ? 1 : -1);
+            c.commands().moveBetweenMatches(in.ConsumeBool() ? 1 : -1);
             break;
         }
         checkField(c);

@@ -94,6 +94,15 @@ for entry in "${controller_users[@]}"; do
         fail "$entry no longer includes the whole controller; take it off controller_users"
 done
 
+# The controller holds its parts as members and only declares them, so its
+# header and the panel part it derives from include no part's header: a change
+# to one part then rebuilds only the code that uses that part.
+while read -r file included; do
+    [[ $included == */*Part.h && $included != base/ControllerPart.h &&
+        $included != controller/PanelPart.h ]] &&
+        fail "$file includes the part header $included; declare the part instead"
+done < <(includes src/controller/QuillomarController.h src/controller/PanelPart.h)
+
 # The platform includes nothing of the program, and its interfaces nothing of
 # one platform's filling.
 while read -r file included; do

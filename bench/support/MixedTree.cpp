@@ -2,6 +2,8 @@
 
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
+#include "tiles/TileKinds.h"
+#include "tiles/TilesPart.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +71,7 @@ MixedTree& mixedTree() {
             p << s;
         }
         for (int i = 0; i < 50; ++i)
-            p << *QuillomarController::encodeGroup(
+            p << *TilesPart::encodeGroup(
                 {QString::number(i), "Group", {p[i], p[300 + i], p[500 + i]}});
         for (int i = 0; i < 50; ++i)
             p << tiles::newSeparatorEntry();

@@ -1,16 +1,19 @@
 #include "controller/AssistantNeedsMet.h"
 
+#include "app/dialogs/DialogsPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "rows/RowEditingPart.h"
 #include "widgets/KeyablePanel.h"
 
 QObject* AssistantNeedsMet::owner() {
     return &m_c;
 }
 QString AssistantNeedsMet::searchText() const {
-    return m_c.searchText();
+    return m_c.commands().searchText();
 }
 void AssistantNeedsMet::setStatus(const QString& text) {
-    m_c.setStatus(text);
+    m_c.commands().setStatus(text);
 }
 void AssistantNeedsMet::layoutFooter() {
     m_c.layoutFooter();
@@ -33,23 +36,23 @@ void AssistantNeedsMet::showPanel() {
     m_c.show();
 }
 int AssistantNeedsMet::askForText(const platform::AlertSpec& alert, QString& fieldText) {
-    return m_c.runWithCursor(alert, fieldText);
+    return m_c.dialogs().runWithCursor(alert, fieldText);
 }
 void AssistantNeedsMet::alert(const QString& title, const QString& text) {
-    m_c.simpleAlert(title, text);
+    m_c.dialogs().simpleAlert(title, text);
 }
 void AssistantNeedsMet::deleteRow(int customIndex) {
-    m_c.deleteRow(customIndex);
+    m_c.rowEditing().deleteRow(customIndex);
 }
 std::optional<int> AssistantNeedsMet::customIndexForRowNamed(const QString& words) const {
-    return m_c.customIndexForRowNamed(words);
+    return m_c.commands().customIndexForRowNamed(words);
 }
 std::optional<QString> AssistantNeedsMet::workspaceIDNamed(const QString& words) const {
-    return m_c.workspaceIDNamed(words);
+    return m_c.commands().workspaceIDNamed(words);
 }
 std::optional<std::optional<QString>> AssistantNeedsMet::rowColorName(const QString& word) const {
-    return QuillomarController::rowColorName(word);
+    return CommandsPart::rowColorName(word);
 }
 void AssistantNeedsMet::carryOut(const AIPlan& plan) {
-    m_c.carryOut(plan);
+    m_c.commands().carryOut(plan);
 }

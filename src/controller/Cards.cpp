@@ -8,6 +8,7 @@
 #include "view/CardView.h"
 #include "view/FlippedView.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 
 #include <QAction>
@@ -59,7 +60,7 @@ void PanelPart::layoutCards() {
     // Row cards are never reused: every rebuild makes them afresh.
     for (QWidget* old : rowCardsView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete old;
-    auto* rowsView = ctl().switcherView.data();
+    auto* rowsView = ctl().view().switcherView.data();
     if (perRow && rowsView) {
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             CardView* card = makeCard(rowsView->rowBand(i).toAlignedRect(), 14);
@@ -99,8 +100,8 @@ void PanelPart::colorIntensityChosen(const QAction* item) {
         return;
     (pair[0] == QLatin1String("liquid") ? RowColor::liquidIntensity : RowColor::frostedIntensity)
         .set(pair[1]);
-    if (ctl().switcherView)
-        ctl().switcherView->update();
+    if (ctl().view().switcherView)
+        ctl().view().switcherView->update();
 }
 
 void PanelPart::toggleSolidCards() {

@@ -1,7 +1,16 @@
 #include "controller/CommandsNeedsMet.h"
 
+#include "app/StartupPart.h"
+#include "app/dialogs/DialogsPart.h"
+#include "assistant/AssistantPart.h"
 #include "controller/QuillomarController.h"
+#include "rows/RowEditingPart.h"
+#include "search/SearchPart.h"
+#include "summon/SummonPart.h"
+#include "tiles/TilesPart.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
+#include "workspaces/WorkspacesPart.h"
 
 QObject* CommandsNeedsMet::owner() {
     return &m_c;
@@ -32,7 +41,7 @@ void CommandsNeedsMet::layoutFooter() {
     m_c.layoutFooter();
 }
 void CommandsNeedsMet::openSearchBar() {
-    m_c.openSearchBar();
+    m_c.summon().openSearchBar();
 }
 void CommandsNeedsMet::clearSearch(bool keepOpen) {
     m_c.clearSearch(keepOpen);
@@ -55,9 +64,9 @@ bool CommandsNeedsMet::showsFoundRow() const {
     return m_c.showsFoundRow();
 }
 QSet<QString> CommandsNeedsMet::foundRowPaths() const {
-    if (!m_c.showsFoundRow() || !m_c.spotlightResults)
+    if (!m_c.showsFoundRow() || !m_c.search().spotlightResults)
         return {};
-    return m_c.foundShownSet(*m_c.spotlightResults, m_c.foundShown);
+    return m_c.search().foundShownSet(*m_c.search().spotlightResults, m_c.search().foundShown);
 }
 std::pair<int, int> CommandsNeedsMet::selection() const {
     return {m_c.selRow, m_c.selCol};
@@ -65,7 +74,7 @@ std::pair<int, int> CommandsNeedsMet::selection() const {
 void CommandsNeedsMet::selectMatch(int row, int col) {
     m_c.selRow = row;
     m_c.selCol = col;
-    if (SwitcherView* view = m_c.switcherView) {
+    if (SwitcherView* view = m_c.view().switcherView) {
         view->ensureVisible(row, col);
         view->update();
         view->refreshPill();
@@ -75,47 +84,47 @@ void CommandsNeedsMet::selectMatch(int row, int col) {
 void CommandsNeedsMet::selectFirstTile(int row) {
     m_c.selRow = row;
     m_c.selCol = 0;
-    if (m_c.switcherView) {
-        m_c.switcherView->revealRow(row);
-        m_c.switcherViewNeedsDisplay();
+    if (m_c.view().switcherView) {
+        m_c.view().switcherView->revealRow(row);
+        m_c.view().switcherViewNeedsDisplay();
     }
 }
 void CommandsNeedsMet::openSelected() {
-    m_c.activateSelected();
+    m_c.tiles().activateSelected();
 }
 
 const std::vector<CustomTab>& CommandsNeedsMet::storedRows() const {
-    return m_c.customTabs;
+    return m_c.startup().customTabs;
 }
 std::vector<CustomTab>& CommandsNeedsMet::rowsToChange() {
-    return m_c.customTabs;
+    return m_c.startup().customTabs;
 }
 int CommandsNeedsMet::runningRowPosition() const {
-    return m_c.runningPosition;
+    return m_c.startup().runningPosition;
 }
 void CommandsNeedsMet::setRunningRowPosition(int position) {
-    m_c.runningPosition = position;
+    m_c.startup().runningPosition = position;
 }
 void CommandsNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.rememberForUndo(what);
+    m_c.startup().rememberForUndo(what);
 }
 void CommandsNeedsMet::storeRows() {
-    m_c.saveTabs();
+    m_c.startup().saveTabs();
 }
 QString CommandsNeedsMet::newPairID() {
     return RowEditingPart::newPairID();
 }
 void CommandsNeedsMet::hideRow(int customIndex) {
-    m_c.hideRow(customIndex);
+    m_c.rowEditing().hideRow(customIndex);
 }
 void CommandsNeedsMet::showRow(std::optional<int> customIndex) {
-    m_c.showRow(customIndex);
+    m_c.rowEditing().showRow(customIndex);
 }
 void CommandsNeedsMet::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
-    m_c.setRowShrunk(shrunk, customIndex);
+    m_c.rowEditing().setRowShrunk(shrunk, customIndex);
 }
 const std::vector<Workspace>& CommandsNeedsMet::workspaces() const {
-    return m_c.workspaces;
+    return m_c.workspacesPart().workspaces;
 }
 void CommandsNeedsMet::switchWorkspace(const QString& id) {
     m_c.switchWorkspace(id);
@@ -126,19 +135,19 @@ CommandsNeedsMet::runningApplication(const QString& path) const {
     return TilesPart::runningApp(path);
 }
 void CommandsNeedsMet::bringForward(const platform::RunningApplication& app) {
-    m_c.bringForward(app);
+    m_c.tiles().bringForward(app);
 }
 void CommandsNeedsMet::handOff(qint64 pid) {
-    m_c.handOff(pid);
+    m_c.tiles().handOff(pid);
 }
 bool CommandsNeedsMet::handingOff() const {
-    return m_c.handingOff;
+    return m_c.tiles().handingOff;
 }
 void CommandsNeedsMet::recordUse(const QString& path) {
-    m_c.recordUse(path);
+    m_c.tiles().recordUse(path);
 }
 void CommandsNeedsMet::openLaunchGroup(const QString& entry) {
-    m_c.openLaunchGroup(entry);
+    m_c.tiles().openLaunchGroup(entry);
 }
 QString CommandsNeedsMet::shortName(const QString& path) const {
     return TilesPart::shortName(path);
@@ -149,23 +158,23 @@ std::optional<QStringList> CommandsNeedsMet::groupMembers(const QString& entry) 
 }
 
 void CommandsNeedsMet::lookUp(const QString& name, FindKind kind) {
-    m_c.lookUpWithSpotlight(name, kind);
+    m_c.search().lookUpWithSpotlight(name, kind);
 }
 void CommandsNeedsMet::lookUpAndOpen(const QString& name, FindKind kind) {
-    m_c.openWhenFound = true;
-    m_c.lookUpWithSpotlight(name, kind);
+    m_c.search().openWhenFound = true;
+    m_c.search().lookUpWithSpotlight(name, kind);
 }
 void CommandsNeedsMet::stopLookUp() {
-    m_c.stopSpotlight();
+    m_c.search().stopSpotlight();
 }
 std::optional<QString> CommandsNeedsMet::lookUpStatus() const {
-    return m_c.lookUpStatus;
+    return m_c.search().lookUpStatus;
 }
 bool CommandsNeedsMet::lookingUp() const {
-    return m_c.spotlightLooking.has_value();
+    return m_c.search().spotlightLooking.has_value();
 }
 std::optional<QStringList> CommandsNeedsMet::foundFor(const QString& name, FindKind kind) const {
-    const auto& results = m_c.spotlightResults;
+    const auto& results = m_c.search().spotlightResults;
     if (results && results->target == name && results->kind == kind)
         return results->paths;
     return std::nullopt;
@@ -178,14 +187,14 @@ CommandsNeeds::FileFinder CommandsNeedsMet::fileFinder() {
 }
 
 AssistantState& CommandsNeedsMet::assistantState() {
-    return m_c;
+    return m_c.assistantPart();
 }
 const AssistantState& CommandsNeedsMet::assistantState() const {
-    return m_c;
+    return m_c.assistantPart();
 }
 void CommandsNeedsMet::askAssistant(const QString& text) {
-    m_c.askAI(text);
+    m_c.assistantPart().askAI(text);
 }
 void CommandsNeedsMet::openWriter(const QString& text) {
-    m_c.openWriter(text);
+    m_c.assistantPart().openWriter(text);
 }

@@ -1,3 +1,4 @@
+#include "app/StartupPart.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
@@ -13,7 +14,7 @@ QString PanelPart::fitSpacingToScreen() {
 
     // Every stored row counts, hidden and shrunk ones too.
     std::vector<panel::SpacingLine> lines;
-    const auto& tabs = c.customTabs;
+    const auto& tabs = c.startup().customTabs;
     for (size_t i = 0; i < tabs.size();) {
         size_t k = 1;
         if (tabs[i].pairID) {

@@ -1,4 +1,6 @@
 // The footer: its controls on one centre line and the hint that fits.
+#include "assistant/AssistantPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/FooterLayout.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
@@ -37,8 +39,8 @@ void PanelPart::layoutFooter() {
     in.workspace = upward(workspaceButton, h);
     in.workspaceHidden = workspaceButton->isHidden();
     in.hint = upward(hintLabel, h);
-    in.doneNote = c.doneNote;
-    in.listening = c.voiceListening;
+    in.doneNote = c.assistantPart().doneNote;
+    in.listening = c.commands().voiceListening;
     in.hintSize = [this](const QString& shown) {
         hintLabel->setText(shown);
         return QSizeF(hintLabel->sizeHint());

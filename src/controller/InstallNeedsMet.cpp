@@ -1,6 +1,9 @@
 #include "controller/InstallNeedsMet.h"
 
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "settings/SettingsPart.h"
+#include "summon/SummonPart.h"
 
 QObject* InstallNeedsMet::owner() {
     return &m_c;
@@ -9,7 +12,7 @@ QString InstallNeedsMet::appName() const {
     return QuillomarController::appName();
 }
 QString InstallNeedsMet::versionText() const {
-    return QuillomarController::versionText();
+    return SettingsPart::versionText();
 }
 bool InstallNeedsMet::panelShowing() const {
     return m_c.isPanelVisible();
@@ -27,8 +30,8 @@ bool InstallNeedsMet::modalWindowOpen() const {
     return SummonPart::hasModalWindow();
 }
 void InstallNeedsMet::saveBackupNow() {
-    m_c.backUp(true);
+    m_c.settings().backUp(true);
 }
 bool InstallNeedsMet::voiceInUse() const {
-    return m_c.usesVoice();
+    return m_c.commands().usesVoice();
 }

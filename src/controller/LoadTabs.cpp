@@ -1,7 +1,9 @@
+#include "app/StartupPart.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "platform/SettingsStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <algorithm>
 
@@ -21,14 +23,15 @@ void PanelPart::loadTabs() {
         // The next save writes the fallback row over the stored value, so the
         // value is kept aside first, exactly as it was.
         if (stored && StartupPart::keepUnreadable(StartupPart::unreadableTabsKey, *stored)) {
-            c.queueAlert(QStringLiteral("Your rows could not be read."),
-                         QStringLiteral("Quillomar keeps them unchanged in its settings under "
-                                        "“customTabsUnreadable” and starts with the rows it "
-                                        "could load."));
+            c.startup().queueAlert(
+                QStringLiteral("Your rows could not be read."),
+                QStringLiteral("Quillomar keeps them unchanged in its settings under "
+                               "“customTabsUnreadable” and starts with the rows it "
+                               "could load."));
         }
     }
 
-    c.setRows(std::move(*decoded), store.integer(runningapps::positionKey));
+    c.startup().setRows(std::move(*decoded), store.integer(runningapps::positionKey));
 
-    c.loadWorkspaces();
+    c.workspacesPart().loadWorkspaces();
 }

@@ -1,8 +1,12 @@
 #include "controller/PanelPart.h"
 
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "summon/SummonPart.h"
+#include "tiles/TilesPart.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,7 +16,7 @@
 // ---- Screens ------------------------------------------------------------------
 
 QScreen* PanelPart::targetScreen() {
-    if (QuillomarController::opensOnMouseScreen()) {
+    if (SummonPart::opensOnMouseScreen()) {
         const QPoint pointer = QCursor::pos();
         for (QScreen* screen : QGuiApplication::screens()) {
             if (screen->geometry().contains(pointer))
@@ -42,15 +46,15 @@ std::optional<QRectF> PanelPart::targetScreenFrame() {
 // ---- Search state ---------------------------------------------------------------
 
 bool PanelPart::isSearching() const {
-    return ctl().searching();
+    return ctl().commands().searching();
 }
 
 bool PanelPart::showsSearchBar() const {
-    return ctl().searchBarShown();
+    return ctl().commands().searchBarShown();
 }
 
 bool PanelPart::showsPillBar() const {
-    return QuillomarController::showsWorkspacePills() && !ctl().workspaces.empty();
+    return WorkspacesPart::showsWorkspacePills() && !ctl().workspacesPart().workspaces.empty();
 }
 
 // ---- Sidebar sizing and state -----------------------------------------------------
@@ -80,7 +84,7 @@ void PanelPart::setSidebarSide(const std::optional<QString>& side) {
     const bool wasSidebar = wrapsRows();
     storeSidebarSide(side);
     if (wasSidebar != wrapsRows())
-        ctl().showWorkspaceForCurrentView();
+        ctl().workspacesPart().showWorkspaceForCurrentView();
     if (side)
         sidebarLastSidePreference.set(*side);
     if (isPanelVisible())
@@ -94,7 +98,7 @@ void PanelPart::switchToSidebar() {
 void PanelPart::toggleSidebarStaysOpen() {
     sidebarStaysOpenPreference.set(!sidebarStaysOpen());
     if (isPanelVisible())
-        ctl().startBadgeUpdates();
+        ctl().tiles().startBadgeUpdates();
 }
 
 bool PanelPart::pinnedOpen() const {

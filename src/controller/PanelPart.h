@@ -5,7 +5,7 @@
 #include "controller/PanelMetrics.h"
 #include "model/SwitcherRow.h"
 #include "platform/WindowService.h"
-#include "search/SearchPart.h"
+#include "search/SpotlightResults.h"
 #include "view/TileRef.h"
 
 #include <QHash>
@@ -229,7 +229,7 @@ public:
     // not empty, while searching.
     bool showsFoundRow() const;
     // The result's paths whose names match the typed target exactly.
-    QStringList exactFoundPaths(const SearchPart::SpotlightResults& result) const;
+    QStringList exactFoundPaths(const SpotlightResults& result) const;
     // Cut the found row and the recent-files rows to a panel `toWidth` wide;
     // the found row ends with a Show All tile while results are left out.
     void fitFoundRow(double toWidth);

@@ -1,9 +1,14 @@
 // The panel window: built once at start, then only laid out, shown and hidden.
+#include "commands/CommandsPart.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "install/InstallPart.h"
 #include "language/Languages.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
+#include "rows/RowEditingPart.h"
+#include "summon/SummonPart.h"
+#include "tiles/TilesPart.h"
 #include "view/CardView.h"
 #include "view/FlippedView.h"
 #include "view/LinkButton.h"
@@ -12,10 +17,13 @@
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 #include "view/TruncatingLabel.h"
+#include "view/ViewPart.h"
 #include "widgets/Anchors.h"
 #include "widgets/KeyablePanel.h"
 #include "widgets/NamePill.h"
 #include "widgets/Symbols.h"
+#include "workspaces/WorkspacePillBar.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -91,7 +99,7 @@ protected:
                 return false;
             const Phase phase = m_dragging ? Phase::changed : Phase::began;
             m_dragging = true;
-            c->searchBarDragged(phase, e->position(), moved);
+            c->commands().searchBarDragged(phase, e->position(), moved);
             return true;
         }
         case QEvent::MouseButtonRelease: {
@@ -100,9 +108,10 @@ protected:
                 return false;
             m_pressed = false;
             if (m_dragging)
-                c->searchBarDragged(Phase::ended, e->position(), e->position() - m_press);
+                c->commands().searchBarDragged(Phase::ended, e->position(),
+                                               e->position() - m_press);
             else
-                c->searchBarClicked(e->position());
+                c->commands().searchBarClicked(e->position());
             m_dragging = false;
             return false;
         }
@@ -110,7 +119,7 @@ protected:
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() != Qt::LeftButton)
                 return false;
-            c->searchBarDoubleClicked(e->position());
+            c->commands().searchBarDoubleClicked(e->position());
             return true;
         }
         default:
@@ -147,7 +156,7 @@ void PanelPart::buildPanel() {
     if (panel)
         return;
     auto& c = ctl();
-    const QColor accent = QuillomarController::menuBarQBlue;
+    const QColor accent = SummonPart::menuBarQBlue;
 
     // Every menu of the panel shows its ticks.
     MenuTicks::install();
@@ -201,7 +210,7 @@ void PanelPart::buildPanel() {
     QPointer<QuillomarController> weak(&c);
     const auto scrolled = [weak] {
         if (weak)
-            weak->rowsScrolled();
+            weak->tiles().rowsScrolled();
     };
     QObject::connect(scrollView->verticalScrollBar(), &QScrollBar::valueChanged, &c, scrolled);
     QObject::connect(scrollView->horizontalScrollBar(), &QScrollBar::valueChanged, &c, scrolled);
@@ -272,7 +281,7 @@ void PanelPart::buildPanel() {
     rowsView->setObjectName(QStringLiteral("switcherView"));
     rowsView->setGeometry(documentView->rect());
     rowsView->setFocusPolicy(Qt::StrongFocus);
-    c.switcherView = rowsView;
+    c.view().switcherView = rowsView;
     panel->setKeyTarget(rowsView);
 
     // 15. New Row.
@@ -290,7 +299,7 @@ void PanelPart::buildPanel() {
     setAnchor(footerNewRow, Anchor::leftBottom);
     QObject::connect(footerNewRow, &QPushButton::clicked, &c, [weak, this] {
         if (weak)
-            weak->newRowClicked(footerNewRow);
+            weak->rowEditing().newRowClicked(footerNewRow);
     });
 
     // 16. The settings button.
@@ -313,7 +322,7 @@ void PanelPart::buildPanel() {
     setAnchor(footerCog, Anchor::rightBottom);
     QObject::connect(footerCog, &QPushButton::clicked, &c, [weak, this] {
         if (weak)
-            weak->cogClicked(footerCog);
+            weak->summon().cogClicked(footerCog);
     });
     const double cogMidY = footerCog->geometry().center().y() + 0.5;
 
@@ -328,14 +337,14 @@ void PanelPart::buildPanel() {
         p.setColor(QPalette::ButtonText, accent);
         footerName->setPalette(p);
     }
-    footerName->setToolTip(QuillomarController::websiteHost());
+    footerName->setToolTip(InstallPart::websiteHost());
     footerName->adjustSize();
     footerName->move(static_cast<int>(footerCog->x() - footerName->width() - 10),
                      static_cast<int>(std::lround(cogMidY - footerName->height() / 2.0)));
     setAnchor(footerName, Anchor::rightBottom);
     QObject::connect(footerName, &QPushButton::clicked, &c, [weak] {
         if (weak)
-            weak->openWebsite();
+            weak->install().openWebsite();
     });
 
     // 18. The workspace button; its title, place and visibility come later.
@@ -346,7 +355,7 @@ void PanelPart::buildPanel() {
     workspaceButton->hide();
     QObject::connect(workspaceButton, &QPushButton::clicked, &c, [weak, this] {
         if (weak)
-            weak->workspaceButtonClicked(workspaceButton);
+            weak->workspacesPart().workspaceButtonClicked(workspaceButton);
     });
 
     // 19. The hint line.
@@ -440,8 +449,8 @@ void PanelPart::applyPanelLayout() {
                                                                        nullptr, scrollView)));
     documentView->setGeometry(QRect(documentView->pos(), doc.size()));
     rowCardsView->setGeometry(documentView->rect());
-    if (ctl().switcherView)
-        ctl().switcherView->setGeometry(documentView->rect());
+    if (ctl().view().switcherView)
+        ctl().view().switcherView->setGeometry(documentView->rect());
     // Sideways, the rows are never left scrolled.
     scrollView->horizontalScrollBar()->setValue(0);
 }

@@ -1,7 +1,20 @@
 #include "controller/QuillomarController.h"
 
+#include "app/StartupPart.h"
+#include "app/dialogs/DialogsPart.h"
+#include "assistant/AssistantPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/PanelMetrics.h"
+#include "install/InstallPart.h"
+#include "recent/RecentPart.h"
+#include "rows/RowEditingPart.h"
+#include "search/SearchPart.h"
+#include "settings/SettingsPart.h"
+#include "summon/SummonPart.h"
 #include "tiles/Opening.h"
+#include "tiles/TilesPart.h"
+#include "view/ViewPart.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -9,13 +22,20 @@
 QPointer<QuillomarController> QuillomarController::s_shared;
 
 QuillomarController::QuillomarController()
-    : StartupPart(m_startupNeeds), DialogsPart(m_dialogsNeeds), ViewPart(m_viewNeeds),
-      TilesPart(m_tilesNeeds), SummonPart(m_summonNeeds), RowEditingPart(m_rowsNeeds),
-      CommandsPart(m_commandsNeeds), SearchPart(m_searchNeeds),
-      RecentPart(static_cast<RecentNeeds&>(*this)),
-      WorkspacesPart(static_cast<WorkspacesNeeds&>(*this)), SettingsPart(m_settingsNeeds),
-      AssistantPart(m_assistantNeeds), InstallPart(m_installNeeds) {
-    watchSearch([this](const SearchReading&) { followSearch(); });
+    : m_startup(std::make_unique<StartupPart>(m_startupNeeds)),
+      m_dialogs(std::make_unique<DialogsPart>(m_dialogsNeeds)),
+      m_view(std::make_unique<ViewPart>(m_viewNeeds)),
+      m_tiles(std::make_unique<TilesPart>(m_tilesNeeds)),
+      m_summon(std::make_unique<SummonPart>(m_summonNeeds)),
+      m_rowEditing(std::make_unique<RowEditingPart>(m_rowsNeeds)),
+      m_commands(std::make_unique<CommandsPart>(m_commandsNeeds)),
+      m_search(std::make_unique<SearchPart>(m_searchNeeds)),
+      m_recent(std::make_unique<RecentPart>(static_cast<RecentNeeds&>(*this))),
+      m_workspaces(std::make_unique<WorkspacesPart>(static_cast<WorkspacesNeeds&>(*this))),
+      m_settings(std::make_unique<SettingsPart>(m_settingsNeeds)),
+      m_assistant(std::make_unique<AssistantPart>(m_assistantNeeds)),
+      m_install(std::make_unique<InstallPart>(m_installNeeds)) {
+    commands().watchSearch([this](const CommandsPart::SearchReading&) { followSearch(); });
     followPreferences();
 }
 
@@ -35,11 +55,11 @@ bool QuillomarController::launchWith(const QString& app, const QString& document
 }
 
 void QuillomarController::openSharedRows(const QList<QUrl>& files) {
-    RowEditingPart::openSharedRows(files);
+    rowEditing().openSharedRows(files);
 }
 
 void QuillomarController::openPresetFiles(const QList<QUrl>& files) {
-    SettingsPart::openPresetFiles(files);
+    settings().openPresetFiles(files);
 }
 
 platform::ToolResult QuillomarController::runTool(const QString& path, const QStringList& arguments,

@@ -1,10 +1,6 @@
 #pragma once
 
 #include "app/LaunchTarget.h"
-#include "app/StartupPart.h"
-#include "app/dialogs/DialogsPart.h"
-#include "assistant/AssistantPart.h"
-#include "commands/CommandsPart.h"
 #include "controller/AppNeedsMet.h"
 #include "controller/AssistantNeedsMet.h"
 #include "controller/CommandsNeedsMet.h"
@@ -16,44 +12,39 @@
 #include "controller/SummonNeedsMet.h"
 #include "controller/TilesNeedsMet.h"
 #include "controller/ViewNeedsMet.h"
-#include "install/InstallPart.h"
 #include "platform/Process.h"
-#include "recent/RecentPart.h"
-#include "rows/RowEditingPart.h"
-#include "search/SearchPart.h"
-#include "settings/SettingsPart.h"
-#include "summon/SummonPart.h"
-#include "tiles/TilesPart.h"
+#include "recent/RecentNeeds.h"
 #include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
-#include "view/ViewPart.h"
 #include "widgets/PanelDelegate.h"
 #include "workspaces/PillBarHost.h"
-#include "workspaces/WorkspacesPart.h"
+#include "workspaces/WorkspacesNeeds.h"
 
 #include <QObject>
 #include <QPointer>
 #include <memory>
 
+class AssistantPart;
+class CommandsPart;
+class DialogsPart;
+class InstallPart;
+class RecentPart;
+class RowEditingPart;
+class SearchPart;
+class SettingsPart;
+class StartupPart;
+class SummonPart;
+class TilesPart;
+class ViewPart;
+class WorkspacesPart;
+
 // The one controller of the running program. Each subsystem keeps its state
-// and operations in its own part, in its own folder; this class assembles them
-// so that outside code sees one controller. It lives on the main thread.
+// and operations in its own part, in its own folder; this class holds one of
+// each and hands them out, so that a change to one part's header rebuilds only
+// the code that uses that part. It lives on the main thread.
 class QuillomarController : public QObject,
                             public LaunchTarget,
-                            public StartupPart,
-                            public DialogsPart,
                             public PanelPart,
-                            public ViewPart,
-                            public TilesPart,
-                            public SummonPart,
-                            public RowEditingPart,
-                            public CommandsPart,
-                            public SearchPart,
-                            public RecentPart,
-                            public WorkspacesPart,
-                            public SettingsPart,
-                            public AssistantPart,
-                            public InstallPart,
                             public SwitcherHost,
                             public PanelDelegate,
                             public RecentNeeds,
@@ -68,6 +59,36 @@ public:
     // The running controller while it exists; empty until start() stores it.
     static QuillomarController* shared();
 
+    // The parts, built with the controller and gone with it.
+    StartupPart& startup() { return *m_startup; }
+    const StartupPart& startup() const { return *m_startup; }
+    DialogsPart& dialogs() { return *m_dialogs; }
+    const DialogsPart& dialogs() const { return *m_dialogs; }
+    ViewPart& view() { return *m_view; }
+    const ViewPart& view() const { return *m_view; }
+    TilesPart& tiles() { return *m_tiles; }
+    const TilesPart& tiles() const { return *m_tiles; }
+    SummonPart& summon() { return *m_summon; }
+    const SummonPart& summon() const { return *m_summon; }
+    RowEditingPart& rowEditing() { return *m_rowEditing; }
+    const RowEditingPart& rowEditing() const { return *m_rowEditing; }
+    CommandsPart& commands() { return *m_commands; }
+    const CommandsPart& commands() const { return *m_commands; }
+    SearchPart& search() { return *m_search; }
+    const SearchPart& search() const { return *m_search; }
+    RecentPart& recent() { return *m_recent; }
+    const RecentPart& recent() const { return *m_recent; }
+    // The workspaces and assistant parts have members named after their
+    // subsystem already (the workspace list, the request logic).
+    WorkspacesPart& workspacesPart() { return *m_workspaces; }
+    const WorkspacesPart& workspacesPart() const { return *m_workspaces; }
+    SettingsPart& settings() { return *m_settings; }
+    const SettingsPart& settings() const { return *m_settings; }
+    AssistantPart& assistantPart() { return *m_assistant; }
+    const AssistantPart& assistantPart() const { return *m_assistant; }
+    InstallPart& install() { return *m_install; }
+    const InstallPart& install() const { return *m_install; }
+
     // Brings the program up; see the steps in the implementation (Start.cpp).
     void start() override;
     // Makes the program's own icon the application's icon and, for the
@@ -76,46 +97,39 @@ public:
     static inline const QString iconRefreshKey = QStringLiteral("iconRefreshedForBuild");
     // The program's display name; with a path, that application's.
     static QString appName();
-    using RecentPart::appName;
-    // What the recent-files part needs.
-    SwitcherItem tileForPath(const QString& path) override { return makeItem(path); }
-    const std::vector<CustomTab>& storedRows() const override { return customTabs; }
-    std::vector<CustomTab>& rowsToChange() override { return customTabs; }
-    void rememberRowEdit(const QString& what) override { rememberForUndo(what); }
-    void storeRows() override { saveTabs(); }
-    void rebuildRows() override { reload(); }
-    bool panelShowing() const override { return isPanelVisible(); }
-    bool searchTyped() const override { return PanelPart::isSearching(); }
-    void stepPanelAside() override { stepAside(); }
+    // What the recent-files part needs (HostCalls.cpp).
+    SwitcherItem tileForPath(const QString& path) override;
+    const std::vector<CustomTab>& storedRows() const override;
+    std::vector<CustomTab>& rowsToChange() override;
+    void rememberRowEdit(const QString& what) override;
+    void storeRows() override;
+    void rebuildRows() override;
+    bool panelShowing() const override;
+    bool searchTyped() const override;
+    void stepPanelAside() override;
     bool launchWith(const QString& app, const QString& document) override;
-    bool isOnNetworkMount(const QString& path) override { return networkEntries.isRemote(path); }
-    bool voiceInUse() const override { return usesVoice(); }
-    void askVoicePermission(bool tellIfMissing) override { askForVoicePermission(tellIfMissing); }
-    // What the workspaces part needs (PartNeeds.cpp).
-    int runningRowPosition() const override { return runningPosition; }
-    void showRows(std::vector<CustomTab> tabs, qint64 position) override {
-        setRows(std::move(tabs), position);
-    }
+    bool isOnNetworkMount(const QString& path) override;
+    bool voiceInUse() const override;
+    void askVoicePermission(bool tellIfMissing) override;
+    // What the workspaces part needs (HostCalls.cpp, PartNeeds.cpp).
+    int runningRowPosition() const override;
+    void showRows(std::vector<CustomTab> tabs, qint64 position) override;
     void forgetRowUndo() override;
-    void tellIfUnsaved(bool written) override { noteSaved(written); }
-    bool keepUnreadableAside(const QString& keptKey, const QVariant& value) override {
-        return keepUnreadable(keptKey, value);
-    }
-    void alertLater(const QString& title, const QString& text) override { queueAlert(title, text); }
+    void tellIfUnsaved(bool written) override;
+    bool keepUnreadableAside(const QString& keptKey, const QVariant& value) override;
+    void alertLater(const QString& title, const QString& text) override;
     bool sidebarStored() const override;
     bool panelIsSidebar() const override;
-    void putPanelAway() override { dismiss(); }
-    void showPanel() override { show(); }
-    void bringPanelForward() override { bringToFront(); }
+    void putPanelAway() override;
+    void showPanel() override;
+    void bringPanelForward() override;
     void raiseShowingPanel() override;
-    LinkButton* footerWorkspaceButton() override { return workspaceButton; }
-    WorkspacePillBar* pillBar() override { return workspacePillBar; }
-    double footerHintAlpha() const override { return hintAlpha; }
-    void relayoutFooter() override { layoutFooter(); }
-    void endRowColorLink() override { colorPanelLink.reset(); }
-    std::optional<QString> askName(const QString& title, const QString& initial) override {
-        return askForName(title, initial);
-    }
+    LinkButton* footerWorkspaceButton() override;
+    WorkspacePillBar* pillBar() override;
+    double footerHintAlpha() const override;
+    void relayoutFooter() override;
+    void endRowColorLink() override;
+    std::optional<QString> askName(const QString& title, const QString& initial) override;
     // The program runs as the installed copy (see platform::Places).
     static bool isInstalledCopy();
     // Delays of start's later steps, in seconds.
@@ -136,7 +150,7 @@ public:
     // Handed over from the application delegate.
     void openSharedRows(const QList<QUrl>& files) override;
     void openPresetFiles(const QList<QUrl>& files) override;
-    void imageCopyStarted(const QString& imageTree) override { installerStarted(imageTree); }
+    void imageCopyStarted(const QString& imageTree) override;
 
     // Runs a short command-line tool (such as one that writes another
     // program's preferences) and waits for it, giving up after a time-out.
@@ -146,90 +160,66 @@ public:
                                         double timeoutSeconds = toolTimeout);
 
     // What the rows view calls.
-    const std::vector<SwitcherRow>& currentRows() const override {
-        return PanelPart::currentRows();
-    }
-    ViewMetrics viewMetrics() const override { return metrics().forView(); }
-    TileRef selection() const override { return PanelPart::selection(); }
-    bool isSearching() const override { return PanelPart::isSearching(); }
-    void move(int dx, int dy) override { PanelPart::move(dx, dy); }
-    bool canCombineRows(int from, int into) const override {
-        return RowEditingPart::canCombineRows(from, into);
-    }
-    bool canPlaceRowBeside(int from, int target) const override {
-        return RowEditingPart::canPlaceRowBeside(from, target);
-    }
-    bool matches(const SwitcherItem& item) const override { return CommandsPart::matches(item); }
+    const std::vector<SwitcherRow>& currentRows() const override;
+    ViewMetrics viewMetrics() const override;
+    TileRef selection() const override;
+    bool isSearching() const override;
+    void move(int dx, int dy) override;
+    bool canCombineRows(int from, int into) const override;
+    bool canPlaceRowBeside(int from, int target) const override;
+    bool matches(const SwitcherItem& item) const override;
     bool drawsRunningDots() const override;
-    bool showsBadges() const override { return TilesPart::showsBadges(); }
-    std::optional<int> colorPanelRow() const override { return ViewPart::colorPanelRow(); }
-    void perform(const ViewCommand& command) override { performViewCommand(command); }
-    bool canPerform(ViewCommand::Op op) const override { return canPerformViewCommand(op); }
+    bool showsBadges() const override;
+    std::optional<int> colorPanelRow() const override;
+    void perform(const ViewCommand& command) override;
+    bool canPerform(ViewCommand::Op op) const override;
     void chooseAction(const QString& action, const QVariant& value,
-                      const std::optional<RowIdentity>& row) override {
-        ViewPart::chooseAction(action, value, row);
-    }
-    bool canChoose(const QString& action) const override { return ViewPart::canChoose(action); }
-    void setShowingMenu(bool showing) override { isShowingMenu = showing; }
-    QString activeWorkspace() const override { return activeWorkspaceID; }
-    std::optional<QString> sidebarSide() const override { return side(); }
-    bool sidebarStaysOpen() const override { return metrics().sidebarStaysOpen(); }
-    bool lineHasRunningApps(int row) const override {
-        return RowEditingPart::lineHasRunningApps(row);
-    }
-    void buildContextMenu(QMenu& menu, QPointF p) override { ViewPart::buildContextMenu(menu, p); }
-    void addDriveSizeMenu(QMenu& menu, int row) override { ViewPart::addDriveSizeMenu(menu, row); }
-    void typeSearch(const QString& typed) override { CommandsPart::typeSearch(typed); }
-    void deleteSearchCharacter() override { CommandsPart::deleteSearchCharacter(); }
-    void deleteSearchCharacterForward() override { CommandsPart::deleteSearchCharacterForward(); }
-    void moveSearchCaret(int direction, bool word, bool toEdge, bool extend) override {
-        CommandsPart::moveSearchCaret(direction, word, toEdge, extend);
-    }
-    bool recallSearch(bool older) override { return CommandsPart::recallSearch(older); }
-    void returnPressed() override { CommandsPart::returnPressed(); }
-    void searchWebForTyped() override { CommandsPart::searchWebForTyped(); }
-    void revealSelectedInFinder() override { ViewPart::revealSelectedInFinder(); }
-    void toggleQuickLook() override { SearchPart::toggleQuickLook(); }
-    void copySelectedPath() override { ViewPart::copySelectedPath(); }
-    void undo() override { StartupPart::undo(); }
-    void redo() override { StartupPart::redo(); }
-    void findCommand() override { CommandsPart::findCommand(); }
-    void selectAllSearch() override { CommandsPart::selectAllSearch(); }
-    void clearSearch(bool keepOpen = false) override { PanelPart::clearSearch(keepOpen); }
-    void switchToWorkspace(int number) override { WorkspacesPart::switchToWorkspace(number); }
+                      const std::optional<RowIdentity>& row) override;
+    bool canChoose(const QString& action) const override;
+    void setShowingMenu(bool showing) override;
+    QString activeWorkspace() const override;
+    std::optional<QString> sidebarSide() const override;
+    bool sidebarStaysOpen() const override;
+    bool lineHasRunningApps(int row) const override;
+    void buildContextMenu(QMenu& menu, QPointF p) override;
+    void addDriveSizeMenu(QMenu& menu, int row) override;
+    void typeSearch(const QString& typed) override;
+    void deleteSearchCharacter() override;
+    void deleteSearchCharacterForward() override;
+    void moveSearchCaret(int direction, bool word, bool toEdge, bool extend) override;
+    bool recallSearch(bool older) override;
+    void returnPressed() override;
+    void searchWebForTyped() override;
+    void revealSelectedInFinder() override;
+    void toggleQuickLook() override;
+    void copySelectedPath() override;
+    void undo() override;
+    void redo() override;
+    void findCommand() override;
+    void selectAllSearch() override;
+    void clearSearch(bool keepOpen = false) override;
+    void switchToWorkspace(int number) override;
     // What the pill bar asks.
-    void switchWorkspace(const QString& id) override { WorkspacesPart::switchWorkspace(id); }
-    void moveWorkspace(int from, int to) override { WorkspacesPart::moveWorkspace(from, to); }
-    void renameWorkspace(const QString& id) override { WorkspacesPart::renameWorkspace(id); }
-    void removeWorkspace(const QString& id) override { WorkspacesPart::removeWorkspace(id); }
-    void newWorkspace() override { WorkspacesPart::newWorkspace(); }
-    void setShowsWorkspacePills(bool shown) override {
-        WorkspacesPart::setShowsWorkspacePills(shown);
-    }
-    QMenu* makePillColorMenu(const QString& id, QWidget* parent) override {
-        return WorkspacesPart::makePillColorMenu(id, parent);
-    }
-    QMenu* makePillPositionMenu(QWidget* parent) override {
-        return WorkspacesPart::makePillPositionMenu(parent);
-    }
-    void escapePressed() override { TilesPart::escapePressed(); }
-    void commandReturnPressed() override { CommandsPart::commandReturnPressed(); }
-    void copySearch() override { CommandsPart::copySearch(); }
-    void cutSearch() override { CommandsPart::cutSearch(); }
-    void pasteIntoSearch() override { CommandsPart::pasteIntoSearch(); }
-    QString markedSearchText() const override { return searchMarked; }
-    void commitTyped(const QString& typed) override { CommandsPart::commitTyped(typed); }
-    void setMarkedSearchText(const QString& marked) override {
-        CommandsPart::setMarkedSearchText(marked);
-    }
-    QRect searchCaretScreenRect() const override { return CommandsPart::searchCaretScreenRect(); }
-    QStringList droppedEntries(const QMimeData& data) const override {
-        return RowEditingPart::droppedEntries(data);
-    }
+    void switchWorkspace(const QString& id) override;
+    void moveWorkspace(int from, int to) override;
+    void renameWorkspace(const QString& id) override;
+    void removeWorkspace(const QString& id) override;
+    void newWorkspace() override;
+    void setShowsWorkspacePills(bool shown) override;
+    QMenu* makePillColorMenu(const QString& id, QWidget* parent) override;
+    QMenu* makePillPositionMenu(QWidget* parent) override;
+    void escapePressed() override;
+    void commandReturnPressed() override;
+    void copySearch() override;
+    void cutSearch() override;
+    void pasteIntoSearch() override;
+    QString markedSearchText() const override;
+    void commitTyped(const QString& typed) override;
+    void setMarkedSearchText(const QString& marked) override;
+    QRect searchCaretScreenRect() const override;
+    QStringList droppedEntries(const QMimeData& data) const override;
     DropSuits dropSuits(const QStringList& entries) const override;
-    int addDropped(const QStringList& entries, int row, int col) override {
-        return RowEditingPart::addDropped(entries, row, col);
-    }
+    int addDropped(const QStringList& entries, int row, int col) override;
 
 private:
     // Handed to the parts when they are built, used only later.
@@ -244,6 +234,21 @@ private:
     CommandsNeedsMet m_commandsNeeds{*this};
     RowsNeedsMet m_rowsNeeds{*this};
     TilesNeedsMet m_tilesNeeds{*this};
+    // Built in this order by the constructor and destroyed in the reverse
+    // one, after their needs exist and before they go.
+    std::unique_ptr<StartupPart> m_startup;
+    std::unique_ptr<DialogsPart> m_dialogs;
+    std::unique_ptr<ViewPart> m_view;
+    std::unique_ptr<TilesPart> m_tiles;
+    std::unique_ptr<SummonPart> m_summon;
+    std::unique_ptr<RowEditingPart> m_rowEditing;
+    std::unique_ptr<CommandsPart> m_commands;
+    std::unique_ptr<SearchPart> m_search;
+    std::unique_ptr<RecentPart> m_recent;
+    std::unique_ptr<WorkspacesPart> m_workspaces;
+    std::unique_ptr<SettingsPart> m_settings;
+    std::unique_ptr<AssistantPart> m_assistant;
+    std::unique_ptr<InstallPart> m_install;
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;

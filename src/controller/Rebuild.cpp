@@ -1,13 +1,22 @@
+#include "app/StartupPart.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "model/RowColor.h"
 #include "model/RunningAppsKeys.h"
 #include "platform/Preferences.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "recent/RecentPart.h"
+#include "rows/RowEditingPart.h"
+#include "search/SearchPart.h"
+#include "tiles/TileKinds.h"
+#include "tiles/TilesPart.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QSet>
 #include <algorithm>
@@ -19,16 +28,16 @@ const platform::Preference<QString> frequentColor{RecentPart::frequentColorKey, 
 
 // Stores the running-apps row's look into the active workspace when it changed.
 void rememberRunningApps(QuillomarController& c) {
-    const auto workspace =
-        std::find_if(c.workspaces.begin(), c.workspaces.end(),
-                     [&c](const Workspace& w) { return w.id == c.activeWorkspaceID; });
-    if (workspace == c.workspaces.end())
+    const auto workspace = std::find_if(
+        c.workspacesPart().workspaces.begin(), c.workspacesPart().workspaces.end(),
+        [&c](const Workspace& w) { return w.id == c.workspacesPart().activeWorkspaceID; });
+    if (workspace == c.workspacesPart().workspaces.end())
         return;
     const RunningAppsLook look = RunningAppsLook::current();
     if (workspace->runningApps == look)
         return;
     workspace->runningApps = look;
-    WorkspaceStore::save(c.workspaces);
+    WorkspaceStore::save(c.workspacesPart().workspaces);
 }
 } // namespace
 
@@ -38,14 +47,14 @@ void rememberRunningApps(QuillomarController& c) {
 void PanelPart::reload() {
     rebuildRows(false);
     // Indices the rows view took before may now name other rows.
-    ctl().switcherRowsRebuilt();
+    ctl().view().switcherRowsRebuilt();
     placeParts();
 }
 
 void PanelPart::reloadEdited() {
     rebuildRows(true);
     // Indices the rows view took before may now name other rows.
-    ctl().switcherRowsRebuilt();
+    ctl().view().switcherRowsRebuilt();
     placeParts();
 }
 
@@ -121,13 +130,13 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     auto& c = ctl();
     static_cast<PanelMetrics&>(*this) = PanelMetrics::current();
     settingsRebuilt = settingsChanges;
-    c.newTilePass();
+    c.tiles().newTilePass();
 
     rememberRunningApps(c);
-    c.networkEntries.refreshMounts();
+    c.tiles().networkEntries.refreshMounts();
 
     QSet<QString> hiddenIDs;
-    for (const auto& hidden : QuillomarController::hiddenRunningApps())
+    for (const auto& hidden : TilesPart::hiddenRunningApps())
         hiddenIDs.insert(hidden.id);
 
     // The listed running applications by name, in plain character order.
@@ -135,8 +144,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
         platform::RunningApplications::shared().list();
     std::vector<const platform::RunningApplication*> listed;
     for (const auto& app : running) {
-        if (QuillomarController::isListedRunningApp(app) &&
-            !hiddenIDs.contains(QuillomarController::runningAppID(app)))
+        if (TilesPart::isListedRunningApp(app) && !hiddenIDs.contains(TilesPart::runningAppID(app)))
             listed.push_back(&app);
     }
     std::stable_sort(listed.begin(), listed.end(), [](const auto* a, const auto* b) {
@@ -145,11 +153,11 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     std::vector<SwitcherItem> runningTiles;
     runningTiles.reserve(listed.size());
     for (const auto* app : listed)
-        runningTiles.push_back(QuillomarController::runningAppItem(*app));
+        runningTiles.push_back(TilesPart::runningAppItem(*app));
 
     QSet<QString> runningPaths;
     for (const auto& app : running) {
-        if (const auto path = QuillomarController::runningAppPath(app))
+        if (const auto path = TilesPart::runningAppPath(app))
             runningPaths.insert(*path);
     }
 
@@ -158,14 +166,14 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     reuseTiles = reuseTiles && runningPaths == m_madeRunning;
     std::vector<MadeFrom> madeFrom;
     std::vector<SwitcherRow> built;
-    built.reserve(c.customTabs.size() + 3);
+    built.reserve(c.startup().customTabs.size() + 3);
     size_t insertion = 0;
     std::optional<std::vector<TilesPart::ConnectedDrive>> connected;
-    for (size_t i = 0; i < c.customTabs.size(); ++i) {
-        CustomTab& tab = c.customTabs[i];
+    for (size_t i = 0; i < c.startup().customTabs.size(); ++i) {
+        CustomTab& tab = c.startup().customTabs[i];
         if (tab.hidden.value_or(false))
             continue;
-        if (qint64(i) < qint64(c.runningPosition))
+        if (qint64(i) < qint64(c.startup().runningPosition))
             ++insertion;
         SwitcherRow row(tab.name, {}, int(i), tab.foldersOnly.value_or(false),
                         tab.websitesOnly.value_or(false), tab.color, tab.pairID);
@@ -180,21 +188,21 @@ void PanelPart::rebuildRows(bool reuseTiles) {
             row.isRecent = true;
             row.isFolder = false;
             row.isWebsites = false;
-            row.items = c.recentItems(tab);
-        } else if (QuillomarController::isDrivesRow(tab)) {
+            row.items = c.recent().recentItems(tab);
+        } else if (TilesPart::isDrivesRow(tab)) {
             // Its drives come and go without an edit: made every time.
-            row.items = c.makeItems(tab, runningPaths);
+            row.items = c.tiles().makeItems(tab, runningPaths);
             // In memory only: the next store of the row list keeps it.
             if (!tab.drivesRow.value_or(false))
                 tab.drivesRow = true;
-            auto extras = c.drivesRowExtras(tab, connected);
+            auto extras = c.tiles().drivesRowExtras(tab, connected);
             std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
         } else {
             MadeFrom from{tab.paths, tab.linkNames, tab.driveIconSize, i};
             std::optional<std::vector<SwitcherItem>> kept;
             if (reuseTiles)
                 kept = madeTiles(from);
-            row.items = kept ? std::move(*kept) : c.makeItems(tab, runningPaths);
+            row.items = kept ? std::move(*kept) : c.tiles().makeItems(tab, runningPaths);
             from.count = row.items.size();
             madeFrom.push_back(std::move(from));
         }
@@ -202,8 +210,8 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     }
 
     if (showsRunningRow()) {
-        SwitcherRow row(QuillomarController::runningRowName(), {}, std::nullopt, false, false,
-                        runningColor.stored(), QuillomarController::runningPairID());
+        SwitcherRow row(TilesPart::runningRowName(), {}, std::nullopt, false, false,
+                        runningColor.stored(), RowEditingPart::runningPairID());
         if (runningRowShrunk()) {
             row.isShrunk = true;
             row.shrunkCount = int(runningTiles.size());
@@ -214,24 +222,24 @@ void PanelPart::rebuildRows(bool reuseTiles) {
         built.insert(built.begin() + qsizetype(at), std::move(row));
     }
 
-    if (QuillomarController::showsFrequentRow()) {
+    if (RecentPart::showsFrequentRow()) {
         std::vector<SwitcherItem> tiles;
-        for (const QString& path : c.frequentPaths())
-            tiles.push_back(c.pathItem(path, runningPaths));
+        for (const QString& path : c.recent().frequentPaths())
+            tiles.push_back(c.recent().pathItem(path, runningPaths));
         SwitcherRow row(QStringLiteral("Frequently Used"), std::move(tiles), std::nullopt, false,
                         false, frequentColor.stored());
         row.isFrequent = true;
         built.push_back(std::move(row));
     }
 
-    if (showsFoundRow() && c.spotlightResults) {
+    if (showsFoundRow() && c.search().spotlightResults) {
         const qint64 count =
             std::max<qint64>(2, panelmath::floorCount((targetScreenWidth() - 80) / tileWidth(), 0,
                                                       std::numeric_limits<int>::max()));
-        const QStringList paths = exactFoundPaths(*c.spotlightResults);
+        const QStringList paths = exactFoundPaths(*c.search().spotlightResults);
         std::vector<SwitcherItem> tiles;
         for (qsizetype p = 0; p < paths.size() && p < count; ++p)
-            tiles.push_back(c.pathItem(paths[p], runningPaths));
+            tiles.push_back(c.recent().pathItem(paths[p], runningPaths));
         SwitcherRow row(L(QStringLiteral("Found on your Mac")), std::move(tiles));
         row.isFound = true;
         built.insert(built.begin(), std::move(row));
@@ -241,7 +249,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     panel::placeHeights(built, lineCount, RowHeights::of(metrics()));
 
     // Where each made row is shown, now that the automatic rows are in.
-    std::vector<size_t> shownOf(c.customTabs.size(), 0);
+    std::vector<size_t> shownOf(c.startup().customTabs.size(), 0);
     for (size_t r = 0; r < built.size(); ++r) {
         if (built[r].customIndex && size_t(*built[r].customIndex) < shownOf.size())
             shownOf[size_t(*built[r].customIndex)] = r;
@@ -258,7 +266,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
 
     rows = std::move(built);
     ++rowsBuilt;
-    c.applyBadges();
+    c.tiles().applyBadges();
     selRow = -1;
     selCol = -1;
 }
@@ -275,7 +283,7 @@ void PanelPart::placeParts() {
     const RowHeights heights = RowHeights::of(metrics());
     if (heights.wrapsRows)
         panel::placeHeights(rows, lineCount, heights);
-    c.closePreview();
+    c.search().closePreview();
 
     PanelLayoutInput input;
     input.screen = screen;
@@ -287,21 +295,21 @@ void PanelPart::placeParts() {
     input.showsSearchBar = showsSearchBar();
     if (showsPillBar()) {
         QStringList names;
-        for (const Workspace& workspace : c.workspaces)
+        for (const Workspace& workspace : c.workspacesPart().workspaces)
             names.append(workspace.name);
         input.pillBarHeight = [names](double panelWidth) {
-            return QuillomarController::requiredHeight(names, panelWidth);
+            return WorkspacesPart::requiredHeight(names, panelWidth);
         };
     }
     panelLayout = panel::layoutPanel(rows, input);
     applyPanelLayout();
 
     if (!panelLayout->isSidebar())
-        c.updateWorkspaceUI();
+        c.workspacesPart().updateWorkspaceUI();
     layoutCards();
     layoutFooter();
-    if (c.switcherView) {
-        c.switcherView->update();
-        c.switcherView->refreshPill();
+    if (c.view().switcherView) {
+        c.view().switcherView->update();
+        c.view().switcherView->refreshPill();
     }
 }

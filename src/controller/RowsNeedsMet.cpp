@@ -1,6 +1,12 @@
 #include "controller/RowsNeedsMet.h"
 
+#include "app/StartupPart.h"
+#include "app/dialogs/DialogsPart.h"
 #include "controller/QuillomarController.h"
+#include "recent/RecentPart.h"
+#include "summon/SummonPart.h"
+#include "tiles/TilesPart.h"
+#include "workspaces/WorkspacesPart.h"
 
 QObject* RowsNeedsMet::owner() {
     return &m_c;
@@ -12,37 +18,37 @@ QString RowsNeedsMet::appName() const {
 // ---- The stored rows -----------------------------------------------------------
 
 const std::vector<CustomTab>& RowsNeedsMet::storedRows() const {
-    return m_c.customTabs;
+    return m_c.startup().customTabs;
 }
 std::vector<CustomTab>& RowsNeedsMet::rowsToChange() {
-    return m_c.customTabs;
+    return m_c.startup().customTabs;
 }
 int RowsNeedsMet::runningRowPosition() const {
-    return m_c.runningPosition;
+    return m_c.startup().runningPosition;
 }
 void RowsNeedsMet::setRunningRowPosition(int position) {
-    m_c.runningPosition = position;
+    m_c.startup().runningPosition = position;
 }
 void RowsNeedsMet::showRows(std::vector<CustomTab> tabs, int position) {
-    m_c.setRows(std::move(tabs), position);
+    m_c.startup().setRows(std::move(tabs), position);
 }
 void RowsNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.rememberForUndo(what);
+    m_c.startup().rememberForUndo(what);
 }
 void RowsNeedsMet::storeRows() {
-    m_c.saveTabs();
+    m_c.startup().saveTabs();
 }
 
 // ---- Workspaces ----------------------------------------------------------------
 
 QString RowsNeedsMet::activeWorkspace() const {
-    return m_c.activeWorkspaceID;
+    return m_c.workspacesPart().activeWorkspaceID;
 }
 std::vector<Workspace>& RowsNeedsMet::workspacesToChange() {
-    return m_c.workspaces;
+    return m_c.workspacesPart().workspaces;
 }
 void RowsNeedsMet::tellIfUnsaved(bool written) {
-    m_c.noteSaved(written);
+    m_c.startup().noteSaved(written);
 }
 
 // ---- The displayed rows --------------------------------------------------------
@@ -75,26 +81,26 @@ void RowsNeedsMet::bringProgramForward() {
     m_c.bringToFront();
 }
 void RowsNeedsMet::setShowingMenu(bool showing) {
-    m_c.isShowingMenu = showing;
+    m_c.summon().isShowingMenu = showing;
 }
 std::optional<QString> RowsNeedsMet::askName(const QString& title, const QString& initial) {
-    return m_c.askForName(title, initial);
+    return m_c.dialogs().askForName(title, initial);
 }
 
 // ---- The other parts' operations -----------------------------------------------
 
 void RowsNeedsMet::refreshRecentFiles() {
-    m_c.refreshRecentFiles(true);
+    m_c.recent().refreshRecentFiles(true);
 }
 void RowsNeedsMet::newDockRow() {
-    m_c.newDockRow();
+    m_c.tiles().newDockRow();
 }
 void RowsNeedsMet::newDrivesRow() {
-    m_c.newDrivesRow();
+    m_c.tiles().newDrivesRow();
 }
 void RowsNeedsMet::newDrivesRowChosen() {
-    m_c.newDrivesRowChosen();
+    m_c.tiles().newDrivesRowChosen();
 }
 void RowsNeedsMet::newRunningAndDrivesRowChosen() {
-    m_c.newRunningAndDrivesRowChosen();
+    m_c.tiles().newRunningAndDrivesRowChosen();
 }

@@ -1,7 +1,10 @@
 #include "controller/SearchNeedsMet.h"
 
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "tiles/TilesPart.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 
 QObject* SearchNeedsMet::owner() {
@@ -14,14 +17,14 @@ QWidget* SearchNeedsMet::panelWindow() const {
     return m_c.panel.get();
 }
 SwitcherView* SearchNeedsMet::rowsView() const {
-    return m_c.switcherView;
+    return m_c.view().switcherView;
 }
 void SearchNeedsMet::takeKeyboardBack() {
     // Asked as a pager asks.
     m_c.bringToFront();
     m_c.insistOnKeyboard();
-    if (m_c.switcherView)
-        m_c.switcherView->setFocus();
+    if (m_c.view().switcherView)
+        m_c.view().switcherView->setFocus();
 }
 CardView* SearchNeedsMet::makeCard(const QRect& frame, double radius) {
     return m_c.makeCard(frame, radius);
@@ -39,25 +42,25 @@ void SearchNeedsMet::moveSelection(int dx, int dy) {
     m_c.move(dx, dy);
 }
 void SearchNeedsMet::openSelected() {
-    m_c.activateSelected();
+    m_c.tiles().activateSelected();
 }
 void SearchNeedsMet::openTileAt(int row, int col) {
     m_c.selRow = row;
     m_c.selCol = col;
-    m_c.activateSelected();
+    m_c.tiles().activateSelected();
 }
 void SearchNeedsMet::openFound(const QUrl& url) {
-    m_c.openFound(url);
+    m_c.commands().openFound(url);
 }
 const std::optional<TypedCommand>& SearchNeedsMet::typedCommand() const {
-    return m_c.searchReading.typedCommand;
+    return m_c.commands().searchReading.typedCommand;
 }
 void SearchNeedsMet::applySearch(bool layoutChanged) {
-    m_c.applySearch(layoutChanged);
+    m_c.commands().applySearch(layoutChanged);
 }
 void SearchNeedsMet::setStatus(const QString& text) {
-    m_c.setStatus(text);
+    m_c.commands().setStatus(text);
 }
 std::optional<QString> SearchNeedsMet::unquoted(const QString& text) const {
-    return QuillomarController::unquoted(text);
+    return CommandsPart::unquoted(text);
 }

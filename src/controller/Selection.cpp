@@ -1,7 +1,10 @@
+#include "commands/CommandsPart.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "search/SearchPart.h"
 #include "view/RowsGeometry.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -12,33 +15,33 @@ void PanelPart::setHovered(int row, int col) {
     if (row == selRow && col == selCol) {
         // The search or the keys may have selected the tile before the pointer
         // came onto it: its arrival still arms the preview.
-        if (arrived && !ctl().quickLookOpen)
-            ctl().scheduleHoverPreview(row, col);
+        if (arrived && !ctl().search().quickLookOpen)
+            ctl().search().scheduleHoverPreview(row, col);
         return;
     }
     selRow = row;
     selCol = col;
-    if (SwitcherView* view = ctl().switcherView) {
+    if (SwitcherView* view = ctl().view().switcherView) {
         view->updateChangedTiles();
         view->refreshPill();
     }
     // The previewer follows the pointer; else a rest on the tile previews it.
     auto& c = ctl();
-    if (c.quickLookOpen)
-        c.reloadQuickLook();
+    if (c.search().quickLookOpen)
+        c.search().reloadQuickLook();
     else
-        c.scheduleHoverPreview(row, col);
+        c.search().scheduleHoverPreview(row, col);
 }
 
 void PanelPart::followSearch() {
     auto& c = ctl();
-    const auto& reading = c.searchReading;
+    const auto& reading = c.commands().searchReading;
     if (reading.selection) {
         selRow = reading.selection->first;
         selCol = reading.selection->second;
     }
-    c.setStatus(reading.status);
-    if (SwitcherView* view = c.switcherView) {
+    c.commands().setStatus(reading.status);
+    if (SwitcherView* view = c.view().switcherView) {
         if (selRow >= 0 && selRow < int(rows.size())) {
             view->ensureVisible(selRow, selCol);
             view->revealRow(selRow);
@@ -53,7 +56,7 @@ void PanelPart::move(int dx, int dy) {
     if (rows.empty())
         return;
     if (isSearching()) {
-        ctl().moveBetweenMatches(dx + dy <= 0 ? -1 : 1);
+        ctl().commands().moveBetweenMatches(dx + dy <= 0 ? -1 : 1);
         return;
     }
     const int count = int(rows.size());
@@ -103,7 +106,7 @@ void PanelPart::move(int dx, int dy) {
     } else {
         selCol = std::max(0, std::min(selCol + dx, RowsGeometry::lastCol(rows[size_t(selRow)])));
     }
-    if (SwitcherView* view = ctl().switcherView) {
+    if (SwitcherView* view = ctl().view().switcherView) {
         view->ensureVisible(selRow, selCol);
         view->updateChangedTiles();
         view->refreshPill();

@@ -1,11 +1,23 @@
 #include "controller/SettingsNeedsMet.h"
 
+#include "app/StartupPart.h"
+#include "assistant/AssistantPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "foldercolors/FolderColorizer.h"
+#include "install/InstallPart.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "model/RunningAppsKeys.h"
 #include "platform/SettingsStore.h"
+#include "recent/RecentPart.h"
+#include "rows/RowEditingPart.h"
+#include "search/SearchPart.h"
+#include "summon/Hotkeys.h"
+#include "summon/SummonPart.h"
+#include "tiles/TilesPart.h"
+#include "view/ViewPart.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QAction>
 #include <QIcon>
@@ -18,7 +30,7 @@ QString SettingsNeedsMet::appName() const {
     return QuillomarController::appName();
 }
 qint64 SettingsNeedsMet::buildNumber() const {
-    return QuillomarController::buildNumber();
+    return InstallPart::buildNumber();
 }
 
 // ---- The panel ---------------------------------------------------------------
@@ -36,13 +48,13 @@ void SettingsNeedsMet::bringProgramForward() {
     m_c.bringToFront();
 }
 void SettingsNeedsMet::openPanel() {
-    m_c.openFromUser();
+    m_c.summon().openFromUser();
 }
 void SettingsNeedsMet::rebuildPanel() {
     m_c.reload();
 }
 void SettingsNeedsMet::redrawRows() {
-    m_c.switcherViewNeedsDisplay();
+    m_c.view().switcherViewNeedsDisplay();
 }
 const PanelMetrics& SettingsNeedsMet::panelMetrics() const {
     return m_c.metrics();
@@ -60,52 +72,52 @@ void SettingsNeedsMet::fitSpacingLater() {
 // ---- Rows and their undo -----------------------------------------------------
 
 std::vector<CustomTab>& SettingsNeedsMet::rowsToChange() {
-    return m_c.customTabs;
+    return m_c.startup().customTabs;
 }
 void SettingsNeedsMet::placeRunningRow(int position) {
-    m_c.runningPosition = position;
+    m_c.startup().runningPosition = position;
 }
 void SettingsNeedsMet::storeRows() {
-    m_c.saveTabs();
+    m_c.startup().saveTabs();
 }
 void SettingsNeedsMet::readStoredRows() {
     m_c.loadTabs();
 }
 void SettingsNeedsMet::showWorkspacesAgain() {
-    m_c.updateWorkspaceUI();
+    m_c.workspacesPart().updateWorkspaceUI();
 }
 void SettingsNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.rememberForUndo(what);
+    m_c.startup().rememberForUndo(what);
 }
 void SettingsNeedsMet::forgetRowUndo() {
     m_c.forgetRowUndo();
 }
 std::optional<QString> SettingsNeedsMet::undoName() const {
-    if (m_c.undoSnapshots.empty())
+    if (m_c.startup().undoSnapshots.empty())
         return std::nullopt;
-    return m_c.undoSnapshots.back().what;
+    return m_c.startup().undoSnapshots.back().what;
 }
 std::optional<QString> SettingsNeedsMet::redoName() const {
-    if (m_c.redoSnapshots.empty())
+    if (m_c.startup().redoSnapshots.empty())
         return std::nullopt;
-    return m_c.redoSnapshots.back().what;
+    return m_c.startup().redoSnapshots.back().what;
 }
 void SettingsNeedsMet::undoRowEdit() {
-    m_c.undoChosen();
+    m_c.startup().undoChosen();
 }
 void SettingsNeedsMet::redoRowEdit() {
-    m_c.redoChosen();
+    m_c.startup().redoChosen();
 }
 void SettingsNeedsMet::chooseRowsToAdd(const std::vector<CustomTab>& rows,
                                        const std::optional<QString>& fromHome, const QString& title,
                                        const QString& message) {
-    m_c.pickAndAddRows(rows, fromHome, title, message);
+    m_c.rowEditing().pickAndAddRows(rows, fromHome, title, message);
 }
 void SettingsNeedsMet::shareRows() {
-    m_c.shareRowsChosen();
+    m_c.rowEditing().shareRowsChosen();
 }
 void SettingsNeedsMet::addSharedRows() {
-    m_c.addSharedRowsChosen();
+    m_c.rowEditing().addSharedRowsChosen();
 }
 QStringList SettingsNeedsMet::dockItemPaths() const {
     return TilesPart::dockItemPaths();
@@ -114,20 +126,20 @@ QStringList SettingsNeedsMet::dockItemPaths() const {
 // ---- Hotkeys and the menu-bar item -----------------------------------------
 
 std::optional<QString> SettingsNeedsMet::hotkeyName(const QString& id) const {
-    for (const hotkeys::Choice& choice : QuillomarController::hotkeyChoices())
+    for (const hotkeys::Choice& choice : SummonPart::hotkeyChoices())
         if (choice.id == id)
             return choice.name;
     return std::nullopt;
 }
 void SettingsNeedsMet::useHotkey(const QString& id) {
-    platform::SettingsStore::standard().set(QuillomarController::hotkeyKey, id);
-    m_c.hotkey = id;
+    platform::SettingsStore::standard().set(SummonPart::hotkeyKey, id);
+    m_c.summon().hotkey = id;
 }
 void SettingsNeedsMet::reloadHotkeys() {
-    m_c.reloadHotkeys();
+    m_c.summon().reloadHotkeys();
 }
 void SettingsNeedsMet::updateMenuBarItem() {
-    m_c.updateMenuBarIcon();
+    m_c.summon().updateMenuBarIcon();
 }
 void SettingsNeedsMet::useRunningRowColor(const QString& color) {
     platform::SettingsStore::standard().set(runningapps::colorKey, color);
@@ -144,13 +156,13 @@ bool SettingsNeedsMet::isOn(Switch which) const {
     case Switch::mediaPreviews:
         return SearchPart::previewsMedia();
     case Switch::mouseScreen:
-        return QuillomarController::opensOnMouseScreen();
+        return SummonPart::opensOnMouseScreen();
     case Switch::menuBarDoubleClick:
-        return QuillomarController::opensOnMenuBarDoubleClick();
+        return SummonPart::opensOnMenuBarDoubleClick();
     case Switch::menuBarIcon:
-        return QuillomarController::showsMenuBarIcon();
+        return SummonPart::showsMenuBarIcon();
     case Switch::solidCards:
-        return QuillomarController::usesSolidCards();
+        return StartupPart::usesSolidCards();
     case Switch::juggler:
         return m_c.showsJuggler();
     case Switch::sidebarStaysOpen:
@@ -167,17 +179,17 @@ void SettingsNeedsMet::flip(Switch which) {
     auto& store = platform::SettingsStore::standard();
     switch (which) {
     case Switch::frequentRow:
-        return m_c.toggleFrequentRow();
+        return m_c.recent().toggleFrequentRow();
     case Switch::badges:
-        return m_c.toggleBadges();
+        return m_c.tiles().toggleBadges();
     case Switch::mediaPreviews:
-        return m_c.toggleMediaPreview();
+        return m_c.search().toggleMediaPreview();
     case Switch::mouseScreen:
-        return m_c.toggleMouseScreen();
+        return m_c.summon().toggleMouseScreen();
     case Switch::menuBarDoubleClick:
-        return m_c.toggleMenuBarDoubleClick();
+        return m_c.summon().toggleMenuBarDoubleClick();
     case Switch::menuBarIcon:
-        return m_c.toggleMenuBarIcon();
+        return m_c.summon().toggleMenuBarIcon();
     case Switch::solidCards:
         return m_c.toggleSolidCards();
     case Switch::juggler:
@@ -194,33 +206,34 @@ void SettingsNeedsMet::flip(Switch which) {
 }
 
 QMenu* SettingsNeedsMet::makeWorkspacesMenu(QWidget* parent) {
-    QMenu* menu = m_c.makeWorkspaceMenu(parent);
-    menu->setTitle(m_c.workspaceItemTitle());
+    QMenu* menu = m_c.workspacesPart().makeWorkspaceMenu(parent);
+    menu->setTitle(m_c.workspacesPart().workspaceItemTitle());
     return menu;
 }
 
 void SettingsNeedsMet::fillHotkeyMenu(QMenu* menu) {
     // The main choices, then the sidebar's.
     QuillomarController& c = m_c;
-    for (const hotkeys::Choice& choice : QuillomarController::hotkeyChoices()) {
+    for (const hotkeys::Choice& choice : SummonPart::hotkeyChoices()) {
         QAction* item = menu->addAction(shownKeys(L(choice.name)));
         item->setData(choice.id);
         item->setCheckable(true);
-        item->setChecked(choice.id == c.hotkey);
-        QObject::connect(item, &QAction::triggered, &c, [&c, item] { c.hotkeyChosen(item); });
+        item->setChecked(choice.id == c.summon().hotkey);
+        QObject::connect(item, &QAction::triggered, &c,
+                         [&c, item] { c.summon().hotkeyChosen(item); });
     }
     menu->addSeparator();
-    menu->addAction(c.makeSidebarHotkeyItem(menu));
+    menu->addAction(c.summon().makeSidebarHotkeyItem(menu));
 }
 
 void SettingsNeedsMet::fillNewRowMenu(QMenu* menu) {
-    m_c.addNewRowItems(*menu, false);
+    m_c.rowEditing().addNewRowItems(*menu, false);
 }
 QMenu* SettingsNeedsMet::makeShowRowMenu(QWidget* parent) {
-    return m_c.makeShowRowMenu(parent);
+    return m_c.rowEditing().makeShowRowMenu(parent);
 }
 QMenu* SettingsNeedsMet::makeLanguageMenu(QWidget* parent) {
-    return m_c.makeLanguageMenuItem(parent);
+    return m_c.startup().makeLanguageMenuItem(parent);
 }
 
 void SettingsNeedsMet::fillSmartFeaturesMenu(QMenu* menu) {
@@ -234,12 +247,13 @@ void SettingsNeedsMet::fillSmartFeaturesMenu(QMenu* menu) {
         QObject::connect(item, &QAction::triggered, &c, action);
         return item;
     };
-    add(L(QStringLiteral("Smart Features")), "starred", smart, [&c] { c.toggleSmartFeatures(); });
+    add(L(QStringLiteral("Smart Features")), "starred", smart,
+        [&c] { c.recent().toggleSmartFeatures(); });
     menu->addSeparator();
-    add(L(QStringLiteral("Voice Commands")), "audio-input-microphone", smart && c.usesVoice(),
-        [&c] { c.toggleVoice(); })
+    add(L(QStringLiteral("Voice Commands")), "audio-input-microphone",
+        smart && c.commands().usesVoice(), [&c] { c.commands().toggleVoice(); })
         ->setEnabled(smart);
-    c.addAssistantItems(*menu);
+    c.assistantPart().addAssistantItems(*menu);
     menu->addSeparator();
     menu->addAction(L(QStringLiteral("Everything stays on this Mac")))->setEnabled(false);
 }
@@ -260,7 +274,7 @@ QAction* SettingsNeedsMet::makeSidebarWidthItem(QWidget* parent) {
     return m_c.makeSidebarWidthItem(parent);
 }
 QAction* SettingsNeedsMet::makeSidebarHotkeyItem(QWidget* parent) {
-    return m_c.makeSidebarHotkeyItem(parent);
+    return m_c.summon().makeSidebarHotkeyItem(parent);
 }
 void SettingsNeedsMet::chooseGlassStyle(const QAction* item) {
     m_c.glassStyleChosen(item);
@@ -270,10 +284,10 @@ void SettingsNeedsMet::chooseColorIntensity(const QAction* item) {
 }
 
 void SettingsNeedsMet::showAbout() {
-    m_c.aboutChosen();
+    m_c.install().aboutChosen();
 }
 void SettingsNeedsMet::chooseStayOpenApps() {
-    m_c.stayOpenAppsChosen();
+    m_c.summon().stayOpenAppsChosen();
 }
 void SettingsNeedsMet::colorFolders() {
     FolderColorizer::shared().showColorPicker();
@@ -282,24 +296,24 @@ void SettingsNeedsMet::resetFolderColors() {
     FolderColorizer::shared().resetSelectedFolders();
 }
 void SettingsNeedsMet::showSetup() {
-    m_c.setupChosen();
+    m_c.install().setupChosen();
 }
 void SettingsNeedsMet::install() {
-    m_c.installClicked();
+    m_c.install().installClicked();
 }
 void SettingsNeedsMet::showQuickStart() {
-    m_c.quickStartChosen();
+    m_c.install().quickStartChosen();
 }
 void SettingsNeedsMet::showLicense() {
-    m_c.licenseAgreementChosen();
+    m_c.install().licenseAgreementChosen();
 }
 void SettingsNeedsMet::showManual() {
-    m_c.manualChosen();
+    m_c.install().manualChosen();
 }
 void SettingsNeedsMet::checkForUpdates() {
-    m_c.checkForUpdatesChosen();
+    m_c.install().checkForUpdatesChosen();
 }
 
 void SettingsNeedsMet::forgetFileLookUp() {
-    m_c.spotlightResults.reset();
+    m_c.search().spotlightResults.reset();
 }

@@ -1,10 +1,17 @@
 // Putting the panel on screen and taking it off.
+#include "commands/CommandsPart.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Memory.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
+#include "recent/RecentPart.h"
+#include "search/SearchPart.h"
+#include "settings/SettingsPart.h"
+#include "summon/SummonPart.h"
+#include "tiles/TilesPart.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 
 #include <QCoreApplication>
@@ -44,18 +51,18 @@ void PanelPart::show() {
         panel->setLevel(KeyablePanel::Level::floating);
     }
     if (!isPanelVisible())
-        c.rememberPreviousApp();
+        c.summon().rememberPreviousApp();
     // A fresh, empty search.
-    c.setSearchText(QString());
-    c.voiceRowRequest.reset();
-    c.searchAllSelected = false;
-    c.searchBarKept = false;
-    c.searchReading.typedCommand.reset();
-    c.startBadgeUpdates();
-    c.refreshTrashState();
-    c.refreshRecentFiles(false);
-    c.pullFromICloud(false);
-    c.backUpIfDue();
+    c.commands().setSearchText(QString());
+    c.commands().voiceRowRequest.reset();
+    c.commands().searchAllSelected = false;
+    c.commands().searchBarKept = false;
+    c.commands().searchReading.typedCommand.reset();
+    c.tiles().startBadgeUpdates();
+    c.tiles().refreshTrashState();
+    c.recent().refreshRecentFiles(false);
+    c.settings().pullFromICloud(false);
+    c.settings().backUpIfDue();
     reload();
     scrollView->verticalScrollBar()->setValue(0);
     scrollView->horizontalScrollBar()->setValue(0);
@@ -63,9 +70,9 @@ void PanelPart::show() {
     panel->raise();
     bringToFront();
     panel->activateWindow();
-    if (c.switcherView)
-        c.switcherView->setFocus(Qt::ActiveWindowFocusReason);
-    c.watchForClicksElsewhere();
+    if (c.view().switcherView)
+        c.view().switcherView->setFocus(Qt::ActiveWindowFocusReason);
+    c.summon().watchForClicksElsewhere();
     foldNamesAhead();
 
     QuillomarController* self = &c;
@@ -74,10 +81,10 @@ void PanelPart::show() {
     // request it grants.
     keepInsistingOnKeyboard(keyboardInsistTries);
     platform::after(0.15, self, [self] {
-        if (self->usesVoice() && self->voicePermissionUnasked())
-            self->askForVoicePermission(false);
+        if (self->commands().usesVoice() && self->commands().voicePermissionUnasked())
+            self->commands().askForVoicePermission(false);
         else
-            self->startListening();
+            self->commands().startListening();
     });
 }
 
@@ -109,19 +116,20 @@ void PanelPart::dismiss() {
     if (!panel)
         return;
     panel->hide();
-    c.stopSpotlight();
-    c.stopOpenSearch();
-    c.spotlightResults.reset();
-    c.stopListening();
-    c.closeQuickLook();
-    c.stopWatchingForClicksElsewhere();
-    c.closePreview();
-    c.stopBadgeUpdates();
+    c.search().stopSpotlight();
+    c.commands().stopOpenSearch();
+    c.search().spotlightResults.reset();
+    c.commands().stopListening();
+    c.search().closeQuickLook();
+    c.summon().stopWatchingForClicksElsewhere();
+    c.search().closePreview();
+    c.tiles().stopBadgeUpdates();
     // Give the window manager its moment to pass the keyboard on; then make
     // sure somebody has it. The window is taken now: closing from the hotkey
     // forgets the previous application right after this, yet the keyboard
     // must not be left with nobody when its activation went astray.
-    const platform::WindowId previous = c.previousApp ? c.previousApp->window : platform::noWindow;
+    const platform::WindowId previous =
+        c.summon().previousApp ? c.summon().previousApp->window : platform::noWindow;
     QuillomarController* self = &c;
     platform::after(keyboardCheckDelay, self,
                     [self, previous] { self->returnKeyboardIfOrphaned(previous); });
@@ -158,14 +166,14 @@ void PanelPart::returnKeyboardIfOrphaned(platform::WindowId previous) {
 
 bool PanelPart::activatePreviousApp() {
     auto& c = ctl();
-    if (!c.previousApp)
+    if (!c.summon().previousApp)
         return false;
     auto& windows = platform::WindowService::shared();
-    platform::WindowId window = c.previousApp->window;
+    platform::WindowId window = c.summon().previousApp->window;
     // The window may have closed while its application still runs: then its
     // topmost window stands for it.
-    if (!windows.exists(window) && c.previousApp->pid > 0)
-        window = windows.topmostWindowOf(c.previousApp->pid);
+    if (!windows.exists(window) && c.summon().previousApp->pid > 0)
+        window = windows.topmostWindowOf(c.summon().previousApp->pid);
     if (window == platform::noWindow || !windows.exists(window))
         return false;
     return windows.activate(window);
@@ -185,11 +193,11 @@ void PanelPart::clearSearch(bool keepOpen) {
     if (!showsSearchBar())
         return;
     const bool wasShown = true;
-    c.voiceRowRequest.reset();
-    c.searchAllSelected = false;
-    c.setSearchText(QString());
-    c.searchBarKept = keepOpen;
-    c.applySearch(showsSearchBar() != wasShown || !keepOpen);
+    c.commands().voiceRowRequest.reset();
+    c.commands().searchAllSelected = false;
+    c.commands().setSearchText(QString());
+    c.commands().searchBarKept = keepOpen;
+    c.commands().applySearch(showsSearchBar() != wasShown || !keepOpen);
 }
 
 void PanelPart::bringToFront() {

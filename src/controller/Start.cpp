@@ -1,8 +1,12 @@
 // Bringing the program up: the start steps in their order, the panel's edit
 // keys and the program's icon.
 #include "app/dialogs/AppIcon.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "foldercolors/FolderColorizer.h"
+#include "install/InstallPart.h"
+#include "install/LicenseAgreementWindow.h"
+#include "install/SetupAssistant.h"
 #include "language/Languages.h"
 #include "platform/Accessibility.h"
 #include "platform/Badges.h"
@@ -12,9 +16,16 @@
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "recent/RecentPart.h"
+#include "search/FileNameIndex.h"
+#include "search/SearchPart.h"
+#include "settings/SettingsPart.h"
+#include "summon/SummonPart.h"
+#include "tiles/TilesPart.h"
 #include "view/EditResponder.h"
 #include "widgets/KeyablePanel.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -45,25 +56,25 @@ private:
 
 void QuillomarController::start() {
     StepTimes took;
-    auto& settings = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::standard();
     // 1. The shared reference comes first: services started below may ask for it.
     s_shared = this;
     startBegun = true;
     // 2. A key the system's text fields read; kept for settings files that carry it.
-    settings.set(QStringLiteral("NSAutoFillHeuristicControllerEnabled"), false);
+    store.set(QStringLiteral("NSAutoFillHeuristicControllerEnabled"), false);
     // 3. to 6.
     useCurrentAppIcon();
     took("icon");
     // 7. A copy running from a disk image may hand over to the moved copy;
     // the panel stands behind the offer.
-    if (runningFromDiskImage()) {
+    if (install().runningFromDiskImage()) {
         readyPanel();
-        if (offerMoveFromDiskImage())
+        if (install().offerMoveFromDiskImage())
             return;
     }
     // The hotkeys come first: everything below waits for its turn, and a
     // summons that comes sooner readies the panel itself.
-    startEventTap();
+    summon().startEventTap();
     took("hotkeys");
     platform::mainQueue(this, [this] { readyPanel(); });
     // Right after start, the rows are made once while the panel waits hidden,
@@ -77,41 +88,41 @@ void QuillomarController::start() {
     platform::mainQueue(this, [this] {
         StepTimes took;
         // 8. to 19.
-        quitInstalledCopyIfTesting();
-        removeStrayInstallersFromApplications();
-        watchForInstallers();
-        watchRunningApps();
+        install().quitInstalledCopyIfTesting();
+        install().removeStrayInstallersFromApplications();
+        install().watchForInstallers();
+        tiles().watchRunningApps();
         // A new catalogue of installed applications reads a running search again.
-        watchInstalledApps();
+        commands().watchInstalledApps();
         // Drives coming and going keep drives rows current.
-        watchDrives();
+        tiles().watchDrives();
         // Other applications' counts, heard from now on.
         platform::BadgeSource::shared().listen();
         took("watchers");
-        backUpIfDue();
-        startSync();
+        settings().backUpIfDue();
+        settings().startSync();
         FolderColorizer::shared().startWatching();
-        startUpdateChecks();
+        install().startUpdateChecks();
         took("backup, sync, folder colours, updates");
-        watchMenuBarDoubleClicks();
-        watchFrontDocuments();
-        refreshRecentFiles(true);
-        updateWorkspaceUI();
+        summon().watchMenuBarDoubleClicks();
+        recent().watchFrontDocuments();
+        recent().refreshRecentFiles(true);
+        workspacesPart().updateWorkspaceUI();
         took("recent files and workspaces");
         // 20. Other parts ask for a workspace to come forward by notification.
         QPointer<QuillomarController> self(this);
         platform::NotificationCenter::defaultCenter().addObserver(
             this, WorkspaceStore::focusNotification, [self](const platform::Notification& note) {
                 if (self)
-                    self->focusChangedWorkspace(note.object);
+                    self->workspacesPart().focusChangedWorkspace(note.object);
             });
         // 21.
-        updateMenuBarIcon();
-        setUpLoginItemIfNeeded();
-        followSettingsReplacement();
+        summon().updateMenuBarIcon();
+        settings().setUpLoginItemIfNeeded();
+        summon().followSettingsReplacement();
         auto& scheduler = platform::Scheduler::shared();
         // 22. The own file-name index starts once the program has settled.
-        if (searchesWithoutSpotlight())
+        if (search().searchesWithoutSpotlight())
             scheduler.after(fileIndexDelay, this, [] { FileNameIndex::shared().start(); });
         // 23. The installed copy asks for the agreement first; the setup
         // assistant then guides through the permissions.
@@ -121,10 +132,10 @@ void QuillomarController::start() {
                     self->agreementStep();
             });
         } else {
-            if (usesVoice() && voicePermissionUnasked())
+            if (commands().usesVoice() && commands().voicePermissionUnasked())
                 scheduler.after(voiceAskDelay, this, [self] {
                     if (self)
-                        self->askForVoicePermission(false);
+                        self->commands().askForVoicePermission(false);
                 });
             platform::isProcessTrusted(true);
         }
@@ -148,7 +159,7 @@ void PanelPart::readyPanel() {
 
 void QuillomarController::agreementStep() {
     if (LicenseAgreementWindow::isAccepted() || LicenseAgreementWindow::askToAgree()) {
-        SetupAssistant::showIfNeeded(*this);
+        SetupAssistant::showIfNeeded(install());
         return;
     }
     // Declining the agreement ends the program.

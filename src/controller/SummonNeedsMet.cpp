@@ -1,8 +1,13 @@
 #include "controller/SummonNeedsMet.h"
 
+#include "app/StartupPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
+#include "settings/SettingsPart.h"
+#include "tiles/TilesPart.h"
 #include "widgets/KeyablePanel.h"
+#include "workspaces/WorkspacesPart.h"
 
 QObject* SummonNeedsMet::owner() {
     return &m_c;
@@ -21,7 +26,7 @@ quintptr SummonNeedsMet::panelWindowId() const {
 }
 bool SummonNeedsMet::panelHeldOpen() const {
     return m_c.pinnedOpen() || m_c.colorPanelRow().has_value() ||
-           m_c.colorPanelWorkspace.has_value() || m_c.handingOff;
+           m_c.workspacesPart().colorPanelWorkspace.has_value() || m_c.tiles().handingOff;
 }
 void SummonNeedsMet::showPanel() {
     m_c.show();
@@ -49,18 +54,18 @@ QString SummonNeedsMet::lastSidebarSide() const {
     return PanelMetrics::sidebarLastSidePreference.value();
 }
 void SummonNeedsMet::showLayoutWorkspace() {
-    m_c.showWorkspaceForCurrentView();
+    m_c.workspacesPart().showWorkspaceForCurrentView();
 }
 bool SummonNeedsMet::searchBarShown() const {
     return m_c.showsSearchBar();
 }
 void SummonNeedsMet::keepSearchBarShown() {
-    m_c.searchBarKept = true;
-    m_c.applySearch(true);
+    m_c.commands().searchBarKept = true;
+    m_c.commands().applySearch(true);
 }
 void SummonNeedsMet::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
-    m_c.fillSettingsMenu(menu, fromMenuBar);
+    m_c.settings().fillSettingsMenu(menu, fromMenuBar);
 }
 void SummonNeedsMet::alertLater(const QString& title, const QString& text) {
-    m_c.queueAlert(title, text);
+    m_c.startup().queueAlert(title, text);
 }

@@ -1,8 +1,14 @@
 #include "controller/TilesNeedsMet.h"
 
+#include "app/StartupPart.h"
+#include "app/dialogs/DialogsPart.h"
 #include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "rows/RowEditingPart.h"
+#include "search/SearchPart.h"
+#include "summon/SummonPart.h"
+#include "view/ViewPart.h"
 
 QObject* TilesNeedsMet::owner() {
     return &m_c;
@@ -23,34 +29,34 @@ void TilesNeedsMet::rebuildRows() {
     m_c.reload();
 }
 void TilesNeedsMet::redrawRows() {
-    m_c.switcherViewNeedsDisplay();
+    m_c.view().switcherViewNeedsDisplay();
 }
 
 // ---- The stored rows ----------------------------------------------------------------
 
 const std::vector<CustomTab>& TilesNeedsMet::storedRows() const {
-    return m_c.customTabs;
+    return m_c.startup().customTabs;
 }
 std::vector<CustomTab>& TilesNeedsMet::rowsToChange() {
-    return m_c.customTabs;
+    return m_c.startup().customTabs;
 }
 void TilesNeedsMet::storeRows() {
-    m_c.saveTabs();
+    m_c.startup().saveTabs();
 }
 void TilesNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.rememberForUndo(what);
+    m_c.startup().rememberForUndo(what);
 }
 bool TilesNeedsMet::settleNewRowPlace() {
-    return m_c.settlePendingSlot();
+    return m_c.rowEditing().settlePendingSlot();
 }
 void TilesNeedsMet::addNewRow(CustomTab row) {
-    m_c.addNewTab(std::move(row));
+    m_c.rowEditing().addNewTab(std::move(row));
 }
 void TilesNeedsMet::addItemsToRow(int custom) {
-    m_c.addItems(custom);
+    m_c.rowEditing().addItems(custom);
 }
 int TilesNeedsMet::runningRowPosition() const {
-    return m_c.runningPosition;
+    return m_c.startup().runningPosition;
 }
 void TilesNeedsMet::showRunningRow() {
     platform::SettingsStore::standard().set(PanelMetrics::showRunningKey, true);
@@ -74,7 +80,7 @@ void TilesNeedsMet::putPanelAway() {
     m_c.dismiss();
 }
 void TilesNeedsMet::putPanelAwayAndReturn() {
-    m_c.closeAndReturn();
+    m_c.summon().closeAndReturn();
 }
 void TilesNeedsMet::stepPanelAside() {
     m_c.stepAside();
@@ -83,10 +89,10 @@ void TilesNeedsMet::bringProgramForward() {
     m_c.bringToFront();
 }
 bool TilesNeedsMet::staysOpen(const SwitcherItem& tile) const {
-    return m_c.staysOpen(tile);
+    return m_c.summon().staysOpen(tile);
 }
 void TilesNeedsMet::lowerPanelBehindApps() {
-    m_c.lowerPanelBehindApps();
+    m_c.summon().lowerPanelBehindApps();
 }
 void TilesNeedsMet::setPanelIgnoresMouse(bool ignores) {
     // A widget attribute, not a window flag: changing flags makes the
@@ -114,25 +120,25 @@ void TilesNeedsMet::clearSearch() {
     m_c.PanelPart::clearSearch(false);
 }
 bool TilesNeedsMet::previewShowing() const {
-    return !m_c.previewWindow.isNull();
+    return !m_c.search().previewWindow.isNull();
 }
 void TilesNeedsMet::closePreview() {
-    m_c.closePreview();
+    m_c.search().closePreview();
 }
 void TilesNeedsMet::closeQuickLook() {
-    m_c.closeQuickLook();
+    m_c.search().closeQuickLook();
 }
 std::optional<TilesNeeds::FoundFiles> TilesNeedsMet::foundFiles() const {
-    if (!m_c.spotlightResults)
+    if (!m_c.search().spotlightResults)
         return std::nullopt;
-    return FoundFiles{m_c.spotlightResults->target, m_c.spotlightResults->paths};
+    return FoundFiles{m_c.search().spotlightResults->target, m_c.search().spotlightResults->paths};
 }
 void TilesNeedsMet::showFoundList(const QString& title, const QStringList& paths) {
-    m_c.showFoundList(title, paths);
+    m_c.search().showFoundList(title, paths);
 }
 
 // ---- Dialogs ------------------------------------------------------------------------
 
 std::optional<QString> TilesNeedsMet::askName(const QString& title, const QString& initial) {
-    return m_c.askForName(title, initial);
+    return m_c.dialogs().askForName(title, initial);
 }

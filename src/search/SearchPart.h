@@ -8,6 +8,7 @@
 #include "search/SearchFilter.h"
 #include "search/SearchNeeds.h"
 #include "search/SearchToken.h"
+#include "search/SpotlightResults.h"
 
 #include <QIcon>
 #include <QImage>
@@ -39,13 +40,7 @@ public:
     ~SearchPart();
     SearchPart(const SearchPart&) = delete;
     SearchPart& operator=(const SearchPart&) = delete;
-    // The last file-search answer of a typed find command.
-    struct SpotlightResults {
-        QString target;
-        FindKind kind = FindKind::any;
-        QStringList paths;
-        bool failed = false;
-    };
+    using SpotlightResults = ::SpotlightResults;
     std::optional<SpotlightResults> spotlightResults;
     // How many found tiles the found row shows; set by fitting the row.
     int foundShown = 30;

@@ -1,7 +1,9 @@
 // The pass after every change of the search text, on made-up rows, with fake
 // readers in the places of the readings of later issues; and the keys that
 // act on the text.
+#include "assistant/AssistantPart.h"
 #include "base/Placeholders.h"
+#include "commands/CommandsPart.h"
 #include "commands/readings/AssistantRequestReader.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/ReadingList.h"
@@ -10,6 +12,7 @@
 #include "commands/readings/TypedCommandReader.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "search/SearchPart.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 
@@ -61,8 +64,8 @@ struct Pass : ::testing::Test {
         };
     }
     void type(const QString& text) {
-        c.setSearchText(text);
-        c.applySearch(false);
+        c.commands().setSearchText(text);
+        c.commands().applySearch(false);
     }
     QString status() const { return c.searchCountLabel->text(); }
     std::pair<int, int> selected() const { return {c.selRow, c.selCol}; }
@@ -73,8 +76,8 @@ TEST_F(Pass, countsMatchesAndSelectsTheFirstBeginningWithTheText) {
     // Gmail comes first in reading order; Mail begins with the text.
     EXPECT_EQ(selected(), std::pair(0, 2));
     EXPECT_EQ(status(), "3 matches · Return opens");
-    EXPECT_FALSE(c.spotlightLooking);
-    EXPECT_FALSE(c.searchReading.typedCommand);
+    EXPECT_FALSE(c.search().spotlightLooking);
+    EXPECT_FALSE(c.commands().searchReading.typedCommand);
 
     type("note");
     EXPECT_EQ(selected(), std::pair(0, 3));
@@ -89,48 +92,48 @@ TEST_F(Pass, withoutMatchesNothingIsSelectedAndTheWebIsOffered) {
     type("z");
     EXPECT_EQ(selected(), std::pair(-1, -1));
     EXPECT_EQ(status(), "No matches · Alt+Return searches the web");
-    EXPECT_FALSE(c.searchReading.typedCommand); // one letter: no look-up
-    EXPECT_FALSE(c.spotlightLooking);
+    EXPECT_FALSE(c.commands().searchReading.typedCommand); // one letter: no look-up
+    EXPECT_FALSE(c.search().spotlightLooking);
 
     // Two letters or more: the whole text is looked up among the files.
     type("Zebra Report");
-    ASSERT_TRUE(c.searchReading.typedCommand);
-    EXPECT_EQ(*c.searchReading.typedCommand,
+    ASSERT_TRUE(c.commands().searchReading.typedCommand);
+    EXPECT_EQ(*c.commands().searchReading.typedCommand,
               (TypedCommand{TypedCommand::Verb::find, "zebra report", FindKind::any}));
-    EXPECT_EQ(c.spotlightLooking, (SearchPart::Looking{"zebra report", FindKind::any}));
+    EXPECT_EQ(c.search().spotlightLooking, (SearchPart::Looking{"zebra report", FindKind::any}));
 
     // A comma list looks nothing up, but its pieces match and count.
     type("zebra, notes, ");
-    EXPECT_FALSE(c.searchReading.typedCommand);
+    EXPECT_FALSE(c.commands().searchReading.typedCommand);
     EXPECT_EQ(selected(), std::pair(0, 3));
     EXPECT_EQ(status(), "1 match · Return opens");
 
     // A quoted text is looked up without its quotes.
     type("\u201CRed Apples\u201D");
-    ASSERT_TRUE(c.searchReading.typedCommand);
-    EXPECT_EQ(c.searchReading.typedCommand->name, "red apples");
+    ASSERT_TRUE(c.commands().searchReading.typedCommand);
+    EXPECT_EQ(c.commands().searchReading.typedCommand->name, "red apples");
 }
 
 TEST_F(Pass, anEmptyTextKeepsTheSelectionAndReadsNothing) {
     type("maps");
     EXPECT_EQ(selected(), std::pair(1, 2));
-    c.aiWanted = true;
-    c.searchBarKept = true;
+    c.assistantPart().aiWanted = true;
+    c.commands().searchBarKept = true;
     type("");
     EXPECT_EQ(selected(), std::pair(1, 2));
-    EXPECT_FALSE(c.aiWanted);
+    EXPECT_FALSE(c.assistantPart().aiWanted);
     EXPECT_EQ(status(), "PRESS ESC KEY TO CLOSE SEARCH BAR");
 }
 
 TEST_F(Pass, mistypedNamesMatchOnlyWhenNothingMatchesPlainly) {
     type("safri");
-    EXPECT_TRUE(c.searchReading.fuzzyAllowed);
+    EXPECT_TRUE(c.commands().searchReading.fuzzyAllowed);
     EXPECT_EQ(selected(), std::pair(1, 0));
-    EXPECT_FALSE(c.searchReading.typedCommand); // a tile matched: no look-up
+    EXPECT_FALSE(c.commands().searchReading.typedCommand); // a tile matched: no look-up
     type("saf");
-    EXPECT_FALSE(c.searchReading.fuzzyAllowed);
+    EXPECT_FALSE(c.commands().searchReading.fuzzyAllowed);
     type("sfr");
-    EXPECT_FALSE(c.searchReading.fuzzyAllowed); // 3 characters never
+    EXPECT_FALSE(c.commands().searchReading.fuzzyAllowed); // 3 characters never
     EXPECT_EQ(selected(), std::pair(-1, -1));
 }
 
@@ -140,10 +143,10 @@ TEST_F(Pass, theMatchesAreWhatTheReadingMatches) {
     for (const char* text : {"ma", "notes", "gle", "mail, notes", "\"saf\"", "safri", "z",
                              "Zebra Report", "open notes", "find notes"}) {
         type(QString::fromUtf8(text));
-        EXPECT_EQ(c.searchReading.matches, c.searchMatches()) << text;
+        EXPECT_EQ(c.commands().searchReading.matches, c.commands().searchMatches()) << text;
     }
     type("notes");
-    EXPECT_EQ(c.searchReading.matches, (std::vector{std::pair(0, 3)}));
+    EXPECT_EQ(c.commands().searchReading.matches, (std::vector{std::pair(0, 3)}));
 }
 
 TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
@@ -155,10 +158,10 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     const AIPlan hide{.action = AIPlan::Action::hideRow, .targetRow = "Work"};
     // The assistant's own hints, whatever they say: asking it, and putting a
     // waiting plan to the user.
-    const QString asksAssistant = c.aiLabel();
-    c.aiPending = hide;
-    const QString confirmsPlan = c.aiLabel();
-    c.aiPending.reset();
+    const QString asksAssistant = c.commands().aiLabel();
+    c.assistantPart().aiPending = hide;
+    const QString confirmsPlan = c.commands().aiLabel();
+    c.assistantPart().aiPending.reset();
 
     const auto quick = [&](ReadingList& l) {
         l.replace("quick answer", says<QuickAnswerReader>(answer));
@@ -167,14 +170,14 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
         l.replace("settings pane", says<SettingsPaneReader>(pane));
     };
     const auto opens = [&](ReadingList& l) {
-        l.replace("typed command", says<TypedCommandReader>(openNotes, std::cref(c)));
+        l.replace("typed command", says<TypedCommandReader>(openNotes, std::cref(c.commands())));
     };
     const auto plans = [&](ReadingList& l) {
-        l.replace("row-visibility plan", says<RowVisibilityReader>(hide, std::cref(c)));
+        l.replace("row-visibility plan", says<RowVisibilityReader>(hide, std::cref(c.commands())));
     };
     const auto asks = [&](ReadingList& l) {
         l.replace("assistant request",
-                  says<AssistantRequestReader>(AssistantRequest{}, std::cref(c)));
+                  says<AssistantRequestReader>(AssistantRequest{}, std::cref(c.commands())));
     };
     struct Case {
         const char* what;
@@ -313,24 +316,24 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
          {}},
     };
     std::vector<CommandsPart::SearchReading> published;
-    c.watchSearch([&](const CommandsPart::SearchReading& r) { published.push_back(r); });
+    c.commands().watchSearch([&](const CommandsPart::SearchReading& r) { published.push_back(r); });
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c.searchReaders() = ReadingList::standard(c);
-        k.stand(c.searchReaders());
-        c.aiPending.reset();
+        c.commands().searchReaders() = ReadingList::standard(c.commands());
+        k.stand(c.commands().searchReaders());
+        c.assistantPart().aiPending.reset();
         if (std::string(k.what).starts_with("no readings"))
-            c.voiceRowRequest = CommandsPart::VoiceRowRequest{};
+            c.commands().voiceRowRequest = CommandsPart::VoiceRowRequest{};
         published.clear();
         type(k.text);
-        c.voiceRowRequest.reset();
-        const CommandsPart::SearchReading& r = c.searchReading;
+        c.commands().voiceRowRequest.reset();
+        const CommandsPart::SearchReading& r = c.commands().searchReading;
         EXPECT_EQ(r.quickAnswer, k.quick);
         EXPECT_EQ(r.settingsSuggestion, k.settings);
         EXPECT_EQ(r.typedCommand, k.command);
-        EXPECT_EQ(c.aiPending.has_value(), k.plan);
+        EXPECT_EQ(c.assistantPart().aiPending.has_value(), k.plan);
         EXPECT_EQ(r.plan.has_value(), k.plan);
-        EXPECT_EQ(c.aiWanted, k.ai);
+        EXPECT_EQ(c.assistantPart().aiWanted, k.ai);
         EXPECT_EQ(r.aiWanted, k.ai);
         EXPECT_EQ(status(), k.status);
         EXPECT_EQ(r.onReturn, k.onReturn);
@@ -352,12 +355,13 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
             return CommandsPart::TypedApp{"Firefox", QUrl::fromLocalFile("/usr/bin/firefox")};
         }
     };
-    c.searchReaders() = ReadingList::standard(c);
-    c.searchReaders().replace("typed command", std::make_unique<OpensFirefox>(c));
+    c.commands().searchReaders() = ReadingList::standard(c.commands());
+    c.commands().searchReaders().replace("typed command",
+                                         std::make_unique<OpensFirefox>(c.commands()));
     log.names.clear();
     type("open firefox");
     EXPECT_EQ(status(), "Return opens Firefox");
-    EXPECT_FALSE(c.spotlightLooking);
+    EXPECT_FALSE(c.search().spotlightLooking);
 }
 
 TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {
@@ -386,7 +390,7 @@ TEST(WebSearch, theQueryIsEncodedWhole) {
     for (const Case& k : cases) {
         QuillomarController c;
         launcher.opened.clear();
-        c.setSearchText(k.typed);
+        c.commands().setSearchText(k.typed);
         c.searchWebForTyped();
         ASSERT_EQ(launcher.opened.size(), 1u) << k.typed.toStdString();
         EXPECT_EQ(QString::fromLatin1(launcher.opened[0].toEncoded()), k.address);
@@ -405,14 +409,14 @@ TEST(WebSearch, theQueryIsEncodedWhole) {
     store.remove(CommandsPart::recentSearchesKey);
     launcher.opened.clear();
     QuillomarController c;
-    c.setSearchText("kept");
+    c.commands().setSearchText("kept");
     c.searchWebForTyped();
     EXPECT_TRUE(launcher.opened.empty());
     EXPECT_EQ(CommandsPart::recentSearches(), QStringList{"kept"});
 
     // Only blanks: a beep, nothing remembered, nothing opened.
     test::BeepCounter beeps;
-    c.setSearchText("   ");
+    c.commands().setSearchText("   ");
     c.searchWebForTyped();
     EXPECT_EQ(beeps.count, 1);
     EXPECT_EQ(CommandsPart::recentSearches(), QStringList{"kept"});

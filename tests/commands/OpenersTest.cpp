@@ -9,6 +9,7 @@
 #include "search/SearchToken.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
+#include "tiles/TilesPart.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,15 +84,18 @@ struct Openers : ::testing::Test {
         budget = test::writeFile("docs/budget.ods", "b");
         script = test::writeFile("Downloads/run.sh", "#!/bin/sh\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        c.runWindowWork = [](QuillomarController::WindowWork work) {
+        c.tiles().runWindowWork = [](TilesPart::WindowWork work) {
             work.then(work.look(*test::env().windows));
         };
-        c.findOnComputer = [this](const QString& name, const std::shared_ptr<SearchToken>&) {
+        c.commands().findOnComputer = [this](const QString& name,
+                                             const std::shared_ptr<SearchToken>&) {
             asked << name;
             const auto found = onComputer.find(name);
             return found == onComputer.end() ? QStringList() : found->second;
         };
-        c.runOpenSearch = [this](std::function<void()> work) { searches.push_back(work); };
+        c.commands().runOpenSearch = [this](std::function<void()> work) {
+            searches.push_back(work);
+        };
         c.buildPanel();
         c.show();
         setRows();
@@ -165,54 +169,55 @@ TEST_F(Openers, candidatesAreTheRowsNamedTilesThenTheInstalledApplications) {
         // terminal, in a row already, come once, under the row's names.
         {"Other Clock", other},
     };
-    EXPECT_EQ(c.voiceRowCandidates(), expected);
+    EXPECT_EQ(c.commands().voiceRowCandidates(), expected);
 }
 
 TEST_F(Openers, theTileMatcherKeepsTheFirstOfEqualScores) {
     c.rows = {SwitcherRow(
         "A", {tile("Notes Archive", notes), tile("Notes App", budget), tile("My Notes", script)})};
-    EXPECT_EQ(c.bestVoiceMatch("notes")->name, "Notes Archive");
-    EXPECT_EQ(c.bestVoiceMatch("my notes")->name, "My Notes");
-    EXPECT_EQ(c.bestVoiceMatch("archive")->name, "Notes Archive");
-    EXPECT_FALSE(c.bestVoiceMatch("budget"));
+    EXPECT_EQ(c.commands().bestVoiceMatch("notes")->name, "Notes Archive");
+    EXPECT_EQ(c.commands().bestVoiceMatch("my notes")->name, "My Notes");
+    EXPECT_EQ(c.commands().bestVoiceMatch("archive")->name, "Notes Archive");
+    EXPECT_FALSE(c.commands().bestVoiceMatch("budget"));
     setRows();
     // The found row is not searched; a separator never matches.
-    EXPECT_FALSE(c.bestVoiceMatch("budget found"));
-    EXPECT_FALSE(c.bestVoiceMatch("separator"));
+    EXPECT_FALSE(c.commands().bestVoiceMatch("budget found"));
+    EXPECT_FALSE(c.commands().bestVoiceMatch("separator"));
 }
 
 TEST_F(Openers, eachEntryMakesItsOneCall) {
-    c.openEntry(notes);
+    c.commands().openEntry(notes);
     EXPECT_EQ(launcher.opened, files({notes}));
-    c.openEntry("https://example.org/a");
+    c.commands().openEntry("https://example.org/a");
     EXPECT_EQ(launcher.opened.back(), QUrl("https://example.org/a"));
-    c.openEntry(clock);
+    c.commands().openEntry(clock);
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].desktopEntry, clock);
     // A program is shown in the file manager, never run or opened.
-    c.openEntry(script);
+    c.commands().openEntry(script);
     EXPECT_EQ(revealed, QStringList{script});
     // Relative paths and vanished files open nothing.
-    c.openEntry("docs/notes.txt");
-    c.openEntry("");
+    c.commands().openEntry("docs/notes.txt");
+    c.commands().openEntry("");
     EXPECT_EQ(launcher.opened.size(), 2u);
     EXPECT_EQ(launcher.started.size(), 1u);
 
     runTerminal();
-    c.openEntry(terminal);
+    c.commands().openEntry(terminal);
     EXPECT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(test::env().windows->activations, std::vector<platform::WindowId>{1});
 
     const QString group = *TilesPart::encodeGroup(
         {.id = "g", .name = "Trip", .paths = {notes, budget, "/gone/away.txt"}});
-    c.openEntry(group);
+    c.commands().openEntry(group);
     EXPECT_EQ(launcher.opened.size(), 4u);
     EXPECT_EQ(launcher.opened.back(), QUrl::fromLocalFile(budget));
 }
 
 TEST_F(Openers, openSeveralOpensTheBestTileOfEachTargetOnce) {
     runTerminal();
-    c.openSeveral({"notes", "weather", "terminal", "runner", "nothing here", "notes", "note"});
+    c.commands().openSeveral(
+        {"notes", "weather", "terminal", "runner", "nothing here", "notes", "note"});
     EXPECT_EQ(launcher.opened, (std::vector<QUrl>{QUrl::fromLocalFile(notes),
                                                   QUrl("https://weather.example/today")}));
     EXPECT_EQ(test::env().windows->activations, std::vector<platform::WindowId>{1});
@@ -222,7 +227,7 @@ TEST_F(Openers, openSeveralOpensTheBestTileOfEachTargetOnce) {
 }
 
 TEST_F(Openers, openSeveralWithNothingToOpenLeavesThePanel) {
-    c.openSeveral({"nothing", "budget found", ""});
+    c.commands().openSeveral({"nothing", "budget found", ""});
     EXPECT_TRUE(launcher.opened.empty());
     EXPECT_TRUE(launcher.started.empty());
     EXPECT_TRUE(c.isPanelVisible());
@@ -231,13 +236,13 @@ TEST_F(Openers, openSeveralWithNothingToOpenLeavesThePanel) {
     const QString group =
         *TilesPart::encodeGroup({.id = "g", .name = "Trip", .paths = {"/gone/a", "/gone/b"}});
     c.rows = {SwitcherRow("A", {{.name = "Trip", .pinnedPath = group}}, 0)};
-    c.openSeveral({"trip"});
+    c.commands().openSeveral({"trip"});
     EXPECT_TRUE(launcher.opened.empty());
     EXPECT_FALSE(c.isPanelVisible());
 }
 
 TEST_F(Openers, openAnywhereOpensWhatThePanelKnowsWithoutSearching) {
-    c.openAnywhere({"Notes", "clock", "notes", "  "});
+    c.commands().openAnywhere({"Notes", "clock", "notes", "  "});
     EXPECT_EQ(launcher.opened, files({notes}));
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_TRUE(searches.empty());
@@ -245,7 +250,7 @@ TEST_F(Openers, openAnywhereOpensWhatThePanelKnowsWithoutSearching) {
 }
 
 TEST_F(Openers, openAnywhereLooksForTheRestOnTheComputer) {
-    c.openAnywhere({"notes", "Taxes"});
+    c.commands().openAnywhere({"notes", "Taxes"});
     EXPECT_EQ(launcher.opened, files({notes}));
     EXPECT_EQ(status(), "✨ Looking on your Mac…");
     EXPECT_TRUE(c.isPanelVisible());
@@ -259,7 +264,7 @@ TEST_F(Openers, openAnywhereLooksForTheRestOnTheComputer) {
     c.show();
     onComputer["budget"] = {budget, notes};
     onComputer["installer"] = {script};
-    c.openAnywhere({"Budget", "installer", "budget"});
+    c.commands().openAnywhere({"Budget", "installer", "budget"});
     EXPECT_EQ(launcher.opened.size(), 1u);
     finishSearches();
     EXPECT_EQ(launcher.opened, files({notes, budget}));
@@ -268,7 +273,7 @@ TEST_F(Openers, openAnywhereLooksForTheRestOnTheComputer) {
 }
 
 TEST_F(Openers, openAnywhereTellsWhenNothingAtAllOpened) {
-    c.openAnywhere({"Budget", "Taxes", "budget"});
+    c.commands().openAnywhere({"Budget", "Taxes", "budget"});
     finishSearches();
     EXPECT_EQ(asked, (QStringList{"budget", "taxes"}));
     EXPECT_EQ(status(), "Couldn’t find: budget, taxes");
@@ -282,7 +287,7 @@ TEST_F(Openers, aFoundPathOpensOnlyWhileTheRequestStands) {
     onComputer["taxes"] = {notes};
 
     // The search is done but its answer waits on the main queue.
-    c.openAnywhere({"budget"});
+    c.commands().openAnywhere({"budget"});
     for (const auto& work : std::exchange(searches, {}))
         work();
     EXPECT_TRUE(launcher.opened.empty());
@@ -294,7 +299,7 @@ TEST_F(Openers, aFoundPathOpensOnlyWhileTheRequestStands) {
     // Dismissed before the search ran: nothing is searched or opened.
     launcher.opened.clear();
     c.show();
-    c.openAnywhere({"budget"});
+    c.commands().openAnywhere({"budget"});
     c.dismiss();
     finishSearches();
     EXPECT_EQ(asked, QStringList{"budget"});
@@ -302,7 +307,7 @@ TEST_F(Openers, aFoundPathOpensOnlyWhileTheRequestStands) {
 
     // Dismissed while the answer waits on the main queue.
     c.show();
-    c.openAnywhere({"budget"});
+    c.commands().openAnywhere({"budget"});
     for (const auto& work : std::exchange(searches, {}))
         work();
     c.dismiss();
@@ -311,16 +316,16 @@ TEST_F(Openers, aFoundPathOpensOnlyWhileTheRequestStands) {
 
     // A newer request: only its own answer opens.
     c.show();
-    c.openAnywhere({"budget"});
-    c.openAnywhere({"taxes"});
+    c.commands().openAnywhere({"budget"});
+    c.commands().openAnywhere({"taxes"});
     finishSearches();
     EXPECT_EQ(launcher.opened, files({notes}));
 
     // Stopped.
     launcher.opened.clear();
     c.show();
-    c.openAnywhere({"budget"});
-    c.stopOpenSearch();
+    c.commands().openAnywhere({"budget"});
+    c.commands().stopOpenSearch();
     finishSearches();
     EXPECT_TRUE(launcher.opened.empty());
     EXPECT_TRUE(c.isPanelVisible());
@@ -332,7 +337,7 @@ TEST_F(Openers, manyTargetsAndAnswersOpenEachThingOnce) {
     for (int i = 0; i < 20000; ++i)
         many << "/far/" + QString::number(i);
     onComputer["budget"] = QStringList{budget} + many;
-    c.openAnywhere(QStringList(10000, "budget") + QStringList(10000, "Notes"));
+    c.commands().openAnywhere(QStringList(10000, "budget") + QStringList(10000, "Notes"));
     finishSearches();
     EXPECT_EQ(asked, QStringList{"budget"});
     EXPECT_EQ(launcher.opened, files({notes, budget}));
@@ -340,18 +345,20 @@ TEST_F(Openers, manyTargetsAndAnswersOpenEachThingOnce) {
     launcher.opened.clear();
     c.show();
     setRows();
-    c.openSeveral(QStringList(10000, "notes"));
+    c.commands().openSeveral(QStringList(10000, "notes"));
     EXPECT_EQ(launcher.opened, files({notes}));
 }
 
 TEST(OpenSearch, anAnswerAfterTheControllerIsGoneIsDropped) {
     auto c = std::make_unique<QuillomarController>();
     std::function<void()> waiting;
-    c->findOnComputer = [](const QString&, const std::shared_ptr<SearchToken>&) {
+    c->commands().findOnComputer = [](const QString&, const std::shared_ptr<SearchToken>&) {
         return QStringList{QStringLiteral("/tmp")};
     };
-    c->runOpenSearch = [&waiting](std::function<void()> work) { waiting = std::move(work); };
-    c->openAnywhere({"anything"});
+    c->commands().runOpenSearch = [&waiting](std::function<void()> work) {
+        waiting = std::move(work);
+    };
+    c->commands().openAnywhere({"anything"});
     ASSERT_TRUE(waiting);
     waiting();
     c.reset();

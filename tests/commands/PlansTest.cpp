@@ -1,6 +1,7 @@
 // The plan executor over rows the test stores: what each action changes, the
 // undo step it takes, where the running-apps row goes, and what it leaves
 // alone when the words name nothing.
+#include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
@@ -8,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/Workspace.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QDir>
 #include <QLabel>
@@ -61,17 +63,18 @@ struct Executor : ::testing::Test {
         c.show();
     }
     void store(const QStringList& rows, int running = 0) {
-        c.customTabs.clear();
+        c.startup().customTabs.clear();
         for (const QString& r : rows)
-            c.customTabs.push_back(row(r));
-        c.runningPosition = running;
-        c.undoSnapshots.clear();
+            c.startup().customTabs.push_back(row(r));
+        c.startup().runningPosition = running;
+        c.startup().undoSnapshots.clear();
         c.reload();
-        c.setSearchText(typed);
-        c.applySearch(false);
+        c.commands().setSearchText(typed);
+        c.commands().applySearch(false);
     }
     QString undoName() const {
-        return c.undoSnapshots.empty() ? QString() : c.undoSnapshots.back().what;
+        return c.startup().undoSnapshots.empty() ? QString()
+                                                 : c.startup().undoSnapshots.back().what;
     }
 };
 
@@ -280,21 +283,21 @@ TEST_F(Executor, carriesOutEachActionAsOneUndoStep) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         store(k.rows, k.running);
-        c.carryOut(k.plan);
-        EXPECT_EQ(writtenRows(c.customTabs), k.after);
+        c.commands().carryOut(k.plan);
+        EXPECT_EQ(writtenRows(c.startup().customTabs), k.after);
         EXPECT_EQ(undoName(), k.undo);
-        EXPECT_EQ(c.undoSnapshots.size(), k.undo.isEmpty() ? 0u : 1u);
-        EXPECT_EQ(c.searchText().isEmpty(), k.searchCleared);
-        EXPECT_EQ(c.runningPosition, k.runningAfter);
+        EXPECT_EQ(c.startup().undoSnapshots.size(), k.undo.isEmpty() ? 0u : 1u);
+        EXPECT_EQ(c.commands().searchText().isEmpty(), k.searchCleared);
+        EXPECT_EQ(c.startup().runningPosition, k.runningAfter);
         if (!k.undo.isEmpty()) {
             // Stored, and displayed.
-            EXPECT_EQ(platform::SettingsStore::standard().data(QuillomarController::tabsKey),
-                      CustomTab::encodeList(c.customTabs));
+            EXPECT_EQ(platform::SettingsStore::standard().data(StartupPart::tabsKey),
+                      CustomTab::encodeList(c.startup().customTabs));
             QStringList shown;
             for (const SwitcherRow& r : c.rows)
                 if (r.customIndex)
-                    shown << c.customTabs[size_t(*r.customIndex)].name;
-            for (const CustomTab& tab : c.customTabs)
+                    shown << c.startup().customTabs[size_t(*r.customIndex)].name;
+            for (const CustomTab& tab : c.startup().customTabs)
                 EXPECT_EQ(shown.contains(tab.name), !tab.hidden.value_or(false))
                     << tab.name.toStdString();
         }
@@ -313,13 +316,14 @@ TEST_F(Executor, countsAreHeldToTheirLimits) {
     };
     for (const Count& k : counts) {
         store({"Work"});
-        c.carryOut({.action = A::createRows, .rowCount = k.rowCount, .splitParts = k.splitParts});
-        ASSERT_EQ(int(c.customTabs.size()), k.rows + 1);
+        c.commands().carryOut(
+            {.action = A::createRows, .rowCount = k.rowCount, .splitParts = k.splitParts});
+        ASSERT_EQ(int(c.startup().customTabs.size()), k.rows + 1);
         QSet<QString> names;
         QSet<std::optional<QString>> pairs;
-        for (size_t i = 1; i < c.customTabs.size(); ++i) {
-            names.insert(c.customTabs[i].name);
-            pairs.insert(c.customTabs[i].pairID);
+        for (size_t i = 1; i < c.startup().customTabs.size(); ++i) {
+            names.insert(c.startup().customTabs[i].name);
+            pairs.insert(c.startup().customTabs[i].pairID);
         }
         EXPECT_EQ(names.size(), k.rows) << "default names are all different";
         EXPECT_EQ(pairs.size(), 1);
@@ -336,12 +340,12 @@ TEST_F(Executor, rowsAreStoredBeforeTheSearchIsCleared) {
     store({"Work"});
     bool storedFirst = false;
     int passes = 0;
-    c.watchSearch([&](const CommandsPart::SearchReading&) {
+    c.commands().watchSearch([&](const CommandsPart::SearchReading&) {
         ++passes;
-        storedFirst = platform::SettingsStore::standard().data(QuillomarController::tabsKey) ==
-                      CustomTab::encodeList(c.customTabs);
+        storedFirst = platform::SettingsStore::standard().data(StartupPart::tabsKey) ==
+                      CustomTab::encodeList(c.startup().customTabs);
     });
-    c.carryOut({.action = A::createRows, .rowNames = {"Play"}});
+    c.commands().carryOut({.action = A::createRows, .rowNames = {"Play"}});
     EXPECT_GE(passes, 1);
     EXPECT_TRUE(storedFirst);
     // And displayed afterwards.
@@ -352,8 +356,8 @@ TEST_F(Executor, rowsAreStoredBeforeTheSearchIsCleared) {
 TEST_F(Executor, defaultNamesAreInTheInterfaceLanguage) {
     LanguageOverride french{"fr"};
     store({QStringLiteral("nouvelle rangée")});
-    c.carryOut({.action = A::createRows, .rowCount = 2});
-    EXPECT_EQ(writtenRows(c.customTabs),
+    c.commands().carryOut({.action = A::createRows, .rowCount = 2});
+    EXPECT_EQ(writtenRows(c.startup().customTabs),
               (QStringList{QStringLiteral("nouvelle rangée"), QStringLiteral("Nouvelle rangée 2"),
                            QStringLiteral("Nouvelle rangée 3")}));
 }
@@ -367,18 +371,18 @@ TEST_F(Executor, hostileNamesMakeWellFormedRows) {
     names[1] = QStringLiteral("a") + lone + QStringLiteral("b");
     names[2] = QStringLiteral("\u202Eevil\u202C");
     store({});
-    c.carryOut({.action = A::createRows, .rowCount = INT_MAX, .rowNames = names});
-    ASSERT_EQ(c.customTabs.size(), 20u);
-    EXPECT_EQ(c.customTabs[0].name.size(), 1 << 20);
-    EXPECT_EQ(c.customTabs[1].name, QStringLiteral("a\uFFFDb"));
+    c.commands().carryOut({.action = A::createRows, .rowCount = INT_MAX, .rowNames = names});
+    ASSERT_EQ(c.startup().customTabs.size(), 20u);
+    EXPECT_EQ(c.startup().customTabs[0].name.size(), 1 << 20);
+    EXPECT_EQ(c.startup().customTabs[1].name, QStringLiteral("a\uFFFDb"));
     // Right-to-left marks are no controls: the name keeps them.
-    EXPECT_EQ(c.customTabs[2].name, QStringLiteral("\u202Eevil\u202C"));
+    EXPECT_EQ(c.startup().customTabs[2].name, QStringLiteral("\u202Eevil\u202C"));
     // What was stored reads back as it was.
-    const auto stored = platform::SettingsStore::standard().data(QuillomarController::tabsKey);
+    const auto stored = platform::SettingsStore::standard().data(StartupPart::tabsKey);
     ASSERT_TRUE(stored);
     const auto back = CustomTab::decodeList(*stored);
     ASSERT_TRUE(back);
-    EXPECT_EQ(writtenRows(*back), writtenRows(c.customTabs));
+    EXPECT_EQ(writtenRows(*back), writtenRows(c.startup().customTabs));
 }
 
 // Adding named items to a row: a folder row takes folders only; what is
@@ -434,14 +438,14 @@ TEST_F(AddToRow, addsWhatIsFoundAndNamesTheRest) {
         store({});
         CustomTab target = k.target;
         target.paths.replaceInStrings("safari", safari);
-        c.customTabs = {target};
+        c.startup().customTabs = {target};
         showTiles();
-        c.carryOut({.action = A::addToRow, .items = k.items, .targetRow = "work"});
-        QStringList paths = c.customTabs[0].paths;
+        c.commands().carryOut({.action = A::addToRow, .items = k.items, .targetRow = "work"});
+        QStringList paths = c.startup().customTabs[0].paths;
         paths.replaceInStrings(safari, "safari").replaceInStrings(docs, "docs");
         EXPECT_EQ(paths, k.pathsAfter);
         EXPECT_EQ(undoName(), k.undo ? "Add to Row" : "");
-        EXPECT_TRUE(c.searchText().isEmpty());
+        EXPECT_TRUE(c.commands().searchText().isEmpty());
         if (!k.status.isEmpty()) {
             EXPECT_EQ(c.searchCountLabel->text(), k.status);
         }
@@ -452,9 +456,10 @@ TEST_F(AddToRow, theMissingLineIsTranslatedPieceByPiece) {
     LanguageOverride french{"fr"};
     store({"Work"});
     showTiles();
-    c.carryOut({.action = A::addToRow, .items = {"Nulle Part", "Ailleurs"}, .targetRow = "work"});
+    c.commands().carryOut(
+        {.action = A::addToRow, .items = {"Nulle Part", "Ailleurs"}, .targetRow = "work"});
     EXPECT_EQ(c.searchCountLabel->text(), QStringLiteral("Introuvable : Nulle Part, Ailleurs"));
-    EXPECT_TRUE(c.undoSnapshots.empty());
+    EXPECT_TRUE(c.startup().undoSnapshots.empty());
 }
 
 TEST_F(Executor, switchesToTheWorkspaceItNames) {
@@ -466,16 +471,16 @@ TEST_F(Executor, switchesToTheWorkspaceItNames) {
     office.id = "O";
     office.name = "Office";
     office.tabs = {row("Desk")};
-    c.workspaces = {office, home};
-    c.activeWorkspaceID = "O";
+    c.workspacesPart().workspaces = {office, home};
+    c.workspacesPart().activeWorkspaceID = "O";
     store({"Desk"});
-    c.carryOut({.action = A::switchWorkspace, .workspace = "nowhere"});
-    EXPECT_EQ(c.activeWorkspaceID, "O");
-    EXPECT_EQ(c.searchText(), typed);
-    c.carryOut({.action = A::switchWorkspace, .workspace = "home workspace"});
-    EXPECT_EQ(c.activeWorkspaceID, "H");
-    EXPECT_EQ(writtenRows(c.customTabs), QStringList{"At Home"});
-    EXPECT_TRUE(c.searchText().isEmpty());
+    c.commands().carryOut({.action = A::switchWorkspace, .workspace = "nowhere"});
+    EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "O");
+    EXPECT_EQ(c.commands().searchText(), typed);
+    c.commands().carryOut({.action = A::switchWorkspace, .workspace = "home workspace"});
+    EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "H");
+    EXPECT_EQ(writtenRows(c.startup().customTabs), QStringList{"At Home"});
+    EXPECT_TRUE(c.commands().searchText().isEmpty());
 }
 
 } // namespace

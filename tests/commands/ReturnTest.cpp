@@ -1,11 +1,14 @@
 // Return and Ctrl+Return: what the text was read as decides the one thing
 // they do, in a fixed order. Each case sets the state the search pass and
 // the assistant leave, presses the key and looks at what happened.
+#include "app/StartupPart.h"
+#include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/LanguageModel.h"
 #include "platform/SettingsStore.h"
+#include "search/SearchPart.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 
@@ -85,28 +88,28 @@ struct ReturnSteps : ::testing::Test {
     Outcome press(const State& s, bool withCtrl) {
         QuillomarController c;
         c.buildPanel();
-        c.customTabs = {CustomTab{.name = "Work", .paths = {}}};
+        c.startup().customTabs = {CustomTab{.name = "Work", .paths = {}}};
         c.rows = {SwitcherRow("Work", {{.name = "Mail", .pinnedPath = tileAddress.toString()}}, 0)};
         if (s.aiServer)
             platform::modelServer::url.set(QStringLiteral("http://127.0.0.1:8080"));
-        c.setSearchText(s.text);
+        c.commands().setSearchText(s.text);
         c.selRow = s.selected ? 0 : -1;
         c.selCol = s.selected ? 0 : -1;
-        auto& r = c.searchReading;
+        auto& r = c.commands().searchReading;
         if (s.quick)
             r.quickAnswer = CommandsPart::QuickAnswer{"= 144", "144"};
         if (s.pane)
             r.settingsSuggestion = CommandsPart::SettingsSuggestion{"Sound", paneAddress};
         if (s.plan)
-            c.aiPending = AIPlan{.action = A::hideRow, .targetRow = "Work"};
-        c.aiThinking = s.thinking;
-        c.aiWanted = s.wanted;
+            c.assistantPart().aiPending = AIPlan{.action = A::hideRow, .targetRow = "Work"};
+        c.assistantPart().aiThinking = s.thinking;
+        c.assistantPart().aiWanted = s.wanted;
         r.typedCommand = s.command;
         if (s.looking)
-            c.spotlightLooking = SearchPart::Looking{"elsewhere", Kind::any};
+            c.search().spotlightLooking = SearchPart::Looking{"elsewhere", Kind::any};
         if (s.results) {
             const auto& [target, kind, hasPath] = *s.results;
-            c.spotlightResults = SearchPart::SpotlightResults{
+            c.search().spotlightResults = SearchPart::SpotlightResults{
                 target, kind, hasPath ? QStringList{foundPath} : QStringList{}, false};
         }
 
@@ -131,7 +134,7 @@ struct ReturnSteps : ::testing::Test {
             did.push_back(Did::copied);
         if (opened(paneAddress))
             did.push_back(Did::openedPane);
-        if (c.customTabs[0].hidden.value_or(false))
+        if (c.startup().customTabs[0].hidden.value_or(false))
             did.push_back(Did::carriedOut);
         if (c.searchCountLabel->text().startsWith(QStringLiteral("Quillomar AI needs")))
             did.push_back(Did::askedAI);
@@ -141,14 +144,14 @@ struct ReturnSteps : ::testing::Test {
             did.push_back(Did::openedApp);
         if (opened(QUrl::fromLocalFile(foundPath)))
             did.push_back(Did::openedFound);
-        if (c.openWhenFound && c.spotlightLooking &&
-            c.spotlightLooking->target != QStringLiteral("elsewhere"))
+        if (c.search().openWhenFound && c.search().spotlightLooking &&
+            c.search().spotlightLooking->target != QStringLiteral("elsewhere"))
             did.push_back(Did::lookedUp);
         EXPECT_LE(did.size(), 1u) << "more than one thing happened";
         if (!did.empty())
             out.did = did.front();
         // A plan is never left to run twice.
-        EXPECT_FALSE(s.plan && out.did == Did::carriedOut && c.aiPending);
+        EXPECT_FALSE(s.plan && out.did == Did::carriedOut && c.assistantPart().aiPending);
         return out;
     }
 };
@@ -268,14 +271,14 @@ TEST_F(ReturnSteps, aPlanRunsOnceEvenWhenItChangesNothing) {
     QuillomarController c;
     c.buildPanel();
     c.rows = {SwitcherRow("Work", {{.name = "Mail", .pinnedPath = tileAddress.toString()}}, 0)};
-    c.setSearchText("hide nowhere");
+    c.commands().setSearchText("hide nowhere");
     c.selRow = 0;
     c.selCol = 0;
-    c.aiPending = AIPlan{.action = A::hideRow, .targetRow = "Nowhere"};
+    c.assistantPart().aiPending = AIPlan{.action = A::hideRow, .targetRow = "Nowhere"};
     c.returnPressed();
-    EXPECT_FALSE(c.aiPending);
+    EXPECT_FALSE(c.assistantPart().aiPending);
     EXPECT_TRUE(test::env().launcher->opened.empty());
-    EXPECT_EQ(c.searchText(), "hide nowhere");
+    EXPECT_EQ(c.commands().searchText(), "hide nowhere");
     c.returnPressed();
     EXPECT_EQ(test::env().launcher->opened, std::vector<QUrl>{tileAddress});
 }

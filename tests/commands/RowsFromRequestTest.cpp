@@ -1,5 +1,6 @@
 // A new row of named items asked for in words: matched against the panel's
 // tiles, confirmed in the prompt (scripted here), then added and selected.
+#include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "language/HereWordings.h"
@@ -25,13 +26,13 @@ struct RowsFromRequest : ::testing::Test {
         clock = test::writeFile("docs/clock.txt", "c");
         budget = test::writeFile("docs/budget.ods", "b");
         c.buildPanel();
-        c.customTabs = {CustomTab{.name = "Work", .paths = {notes, clock, budget}}};
+        c.startup().customTabs = {CustomTab{.name = "Work", .paths = {notes, clock, budget}}};
         c.show();
     }
     // The entries of the row made last, as the tiles' names.
     QStringList newEntries() const {
         QStringList out;
-        for (QString entry : c.customTabs.back().paths)
+        for (QString entry : c.startup().customTabs.back().paths)
             out << entry.replace(notes, "notes").replace(clock, "clock").replace(budget, "budget");
         return out;
     }
@@ -39,7 +40,7 @@ struct RowsFromRequest : ::testing::Test {
     bool newRowSelected() const {
         if (c.selRow < 0 || size_t(c.selRow) >= c.rows.size())
             return false;
-        return c.rows[size_t(c.selRow)].customIndex == int(c.customTabs.size()) - 1 &&
+        return c.rows[size_t(c.selRow)].customIndex == int(c.startup().customTabs.size()) - 1 &&
                c.selCol == 0;
     }
 };
@@ -108,12 +109,12 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c.customTabs.resize(1);
-        c.undoSnapshots.clear();
+        c.startup().customTabs.resize(1);
+        c.startup().undoSnapshots.clear();
         c.reload();
         const size_t shownBefore = dialogs.shown().size();
         dialogs.answer(makeRow, k.typed);
-        c.makeRowFromVoice(k.name, k.parts);
+        c.commands().makeRowFromVoice(k.name, k.parts);
         ASSERT_EQ(dialogs.shown().size(), shownBefore + 1);
         const auto& prompt = dialogs.shown().back();
         EXPECT_EQ(prompt.kind, Kind::Prompt);
@@ -122,11 +123,11 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
         EXPECT_EQ(prompt.buttons, (QStringList{"Make Row", "Cancel"}));
         EXPECT_EQ(prompt.fieldText, k.suggested);
         EXPECT_EQ(prompt.fieldSize, QSizeF(240, 24));
-        ASSERT_EQ(c.customTabs.size(), 2u);
-        EXPECT_EQ(c.customTabs.back().name, k.rowName);
+        ASSERT_EQ(c.startup().customTabs.size(), 2u);
+        EXPECT_EQ(c.startup().customTabs.back().name, k.rowName);
         EXPECT_EQ(newEntries(), k.entries);
-        EXPECT_EQ(c.undoSnapshots.size(), 1u);
-        EXPECT_EQ(c.undoSnapshots.back().what, "New Row");
+        EXPECT_EQ(c.startup().undoSnapshots.size(), 1u);
+        EXPECT_EQ(c.startup().undoSnapshots.back().what, "New Row");
         EXPECT_TRUE(c.isPanelVisible());
         EXPECT_TRUE(newRowSelected());
     }
@@ -135,9 +136,9 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
 TEST_F(RowsFromRequest, cancellingChangesNothing) {
     c.reload();
     dialogs.answer(cancel, QStringLiteral("Ignored"));
-    c.makeRowFromVoice(QStringLiteral("Play"), {"notes"});
-    EXPECT_EQ(c.customTabs.size(), 1u);
-    EXPECT_TRUE(c.undoSnapshots.empty());
+    c.commands().makeRowFromVoice(QStringLiteral("Play"), {"notes"});
+    EXPECT_EQ(c.startup().customTabs.size(), 1u);
+    EXPECT_TRUE(c.startup().undoSnapshots.empty());
     EXPECT_TRUE(c.isPanelVisible());
 }
 
@@ -145,7 +146,7 @@ TEST_F(RowsFromRequest, nothingFoundIsToldWithoutAPrompt) {
     for (const bool here : {false, true}) {
         hereWordings::setInUse(here);
         c.reload();
-        c.makeRowFromVoice(std::nullopt, {"foo", "bar"});
+        c.commands().makeRowFromVoice(std::nullopt, {"foo", "bar"});
         hereWordings::setInUse(false);
         ASSERT_FALSE(dialogs.shown().empty());
         const auto& alert = dialogs.shown().back();
@@ -157,7 +158,7 @@ TEST_F(RowsFromRequest, nothingFoundIsToldWithoutAPrompt) {
                             : QStringLiteral("Applications folders.")) +
                       QStringLiteral(" Try saying the name the way it’s written under the app’s "
                                      "icon."));
-        EXPECT_EQ(c.customTabs.size(), 1u);
+        EXPECT_EQ(c.startup().customTabs.size(), 1u);
         EXPECT_TRUE(c.isPanelVisible());
     }
 }
@@ -165,13 +166,13 @@ TEST_F(RowsFromRequest, nothingFoundIsToldWithoutAPrompt) {
 TEST_F(RowsFromRequest, frenchPromptsAreTranslatedPieceByPiece) {
     LanguageOverride french{"fr"};
     c.reload();
-    c.makeRowFromVoice(std::nullopt, {"notes", "rien"});
+    c.commands().makeRowFromVoice(std::nullopt, {"notes", "rien"});
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text,
               QStringLiteral("Avec : notes\nIntrouvable : rien\n\nNom de la rangée :"));
     // The suggested default stays as written.
     EXPECT_EQ(dialogs.shown()[0].fieldText, "New Row");
-    c.makeRowFromVoice(std::nullopt, {"rien"});
+    c.commands().makeRowFromVoice(std::nullopt, {"rien"});
     EXPECT_EQ(dialogs.shown()[1].text,
               QStringLiteral("Quillomar n’a pas trouvé « rien » dans vos rangées ni dans vos "
                              "dossiers Applications. Essayez de dire le nom tel qu’il est écrit "
@@ -183,14 +184,14 @@ TEST_F(RowsFromRequest, frenchPromptsAreTranslatedPieceByPiece) {
 TEST_F(RowsFromRequest, aPromptAnsweredAfterTheRowsChanged) {
     c.reload();
     dialogs.answer(makeRow, std::nullopt, [this] {
-        c.customTabs = {CustomTab{.name = "A", .paths = {notes}},
-                        CustomTab{.name = "B", .paths = {budget}},
-                        CustomTab{.name = "C", .paths = {clock}}};
+        c.startup().customTabs = {CustomTab{.name = "A", .paths = {notes}},
+                                  CustomTab{.name = "B", .paths = {budget}},
+                                  CustomTab{.name = "C", .paths = {clock}}};
         c.reload();
     });
-    c.makeRowFromVoice(QStringLiteral("New"), {"clock"});
-    ASSERT_EQ(c.customTabs.size(), 4u);
-    EXPECT_EQ(c.customTabs.back().name, "New");
+    c.commands().makeRowFromVoice(QStringLiteral("New"), {"clock"});
+    ASSERT_EQ(c.startup().customTabs.size(), 4u);
+    EXPECT_EQ(c.startup().customTabs.back().name, "New");
     EXPECT_TRUE(newRowSelected());
 }
 
@@ -199,20 +200,20 @@ TEST_F(RowsFromRequest, manyPartsMakeOneEntryEach) {
     QStringList parts(10000, QStringLiteral("notes"));
     parts << QString(10000, u'x');
     dialogs.answer(makeRow);
-    c.makeRowFromVoice(std::nullopt, parts);
+    c.commands().makeRowFromVoice(std::nullopt, parts);
     EXPECT_EQ(newEntries(), QStringList{"notes"});
 }
 
 TEST_F(RowsFromRequest, theExecutorClearsTheSearchAndPassesTheFirstName) {
     c.reload();
-    c.setSearchText("new row with clock");
-    c.applySearch(false);
+    c.commands().setSearchText("new row with clock");
+    c.commands().applySearch(false);
     dialogs.answer(makeRow);
-    c.carryOut({.action = AIPlan::Action::newRowWithItems,
-                .rowNames = {"timers", "ignored"},
-                .items = {"clock"}});
-    EXPECT_TRUE(c.searchText().isEmpty());
-    EXPECT_EQ(c.customTabs.back().name, "Timers");
+    c.commands().carryOut({.action = AIPlan::Action::newRowWithItems,
+                           .rowNames = {"timers", "ignored"},
+                           .items = {"clock"}});
+    EXPECT_TRUE(c.commands().searchText().isEmpty());
+    EXPECT_EQ(c.startup().customTabs.back().name, "Timers");
     EXPECT_EQ(newEntries(), QStringList{"clock"});
 }
 

@@ -1,5 +1,6 @@
 // Drawing the search text into the bar and pointing into it, with the panel
 // built on the offscreen platform and the label in DejaVu Sans.
+#include "commands/CommandsPart.h"
 #include "commands/SearchFieldState.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
@@ -36,14 +37,14 @@ struct Bar : ::testing::Test {
     void place() {
         c.searchBar->setGeometry(0, 0, 400, 40);
         label->setGeometry(40, 8, 200, 24);
-        c.searchBarKept = true;
+        c.commands().searchBarKept = true;
     }
     // Where the text starts: the label's left edge and its inset.
     double textLeft() const { return 40 + SearchTextLabel::inset; }
     double width(const QString& s) const { return QFontMetricsF(font).horizontalAdvance(s); }
     void show(const QString& state) {
-        setField(c, state);
-        c.drawSearchText();
+        setField(c.commands(), state);
+        c.commands().drawSearchText();
     }
     QRect caret() const { return c.searchCaretView->geometry(); }
 };
@@ -64,10 +65,10 @@ TEST_F(Bar, pointingFindsTheNearestCaretPosition) {
         {"past the end", 390, 3},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(c.searchIndex(k.x), k.index) << k.what;
+        EXPECT_EQ(c.commands().searchIndex(k.x), k.index) << k.what;
 
     show("|");
-    EXPECT_EQ(c.searchIndex(100), 0) << "an empty text";
+    EXPECT_EQ(c.commands().searchIndex(100), 0) << "an empty text";
 }
 
 TEST_F(Bar, aLongTextShowsItsEndAndTheCaretStaysWithIt) {
@@ -80,8 +81,8 @@ TEST_F(Bar, aLongTextShowsItsEndAndTheCaretStaysWithIt) {
     EXPECT_EQ(caret().y(), 8 + 12 - 10);
     // A click at the right end is the end of the text; at the left, a
     // position well inside it.
-    EXPECT_EQ(c.searchIndex(40 + 200 - 2), 60);
-    EXPECT_GT(c.searchIndex(textLeft()), 20);
+    EXPECT_EQ(c.commands().searchIndex(40 + 200 - 2), 60);
+    EXPECT_GT(c.commands().searchIndex(textLeft()), 20);
 }
 
 TEST_F(Bar, rightToLeftTextIsPointedAtWhereItIsDrawn) {
@@ -89,12 +90,12 @@ TEST_F(Bar, rightToLeftTextIsPointedAtWhereItIsDrawn) {
     const QString shalom = u"\u05e9\u05dc\u05d5\u05dd"_qs;
     show(shalom + "|");
     const double w = width(shalom);
-    EXPECT_EQ(c.searchIndex(textLeft() + w - 0.5), 0);
-    EXPECT_EQ(c.searchIndex(textLeft() + 0.5), 4);
+    EXPECT_EQ(c.commands().searchIndex(textLeft() + w - 0.5), 0);
+    EXPECT_EQ(c.commands().searchIndex(textLeft() + 0.5), 4);
     // The caret at the end of the text is at its left.
     EXPECT_NEAR(caret().x(), textLeft(), 1);
     // A word is hit where its letters are drawn.
-    EXPECT_EQ(c.searchWordRange(textLeft() + w / 2), std::pair(0, 4));
+    EXPECT_EQ(c.commands().searchWordRange(textLeft() + w / 2), std::pair(0, 4));
 
     // Left-to-right text is unchanged: the prefix width.
     show("ab|");
@@ -105,20 +106,20 @@ TEST_F(Bar, doubleClicksSelectWordsWithTheirApostrophes) {
     const QString text = u"don\u2019t stop-now"_qs;
     show(text + "|");
     const auto at = [&](const QString& before) { return textLeft() + width(before) + 1; };
-    EXPECT_EQ(c.searchWordRange(at("")), std::pair(0, 5));
-    EXPECT_EQ(c.searchWordRange(at(u"don\u2019t"_qs)), std::nullopt) << "the blank";
-    EXPECT_EQ(c.searchWordRange(at(u"don\u2019t stop-"_qs)), std::pair(11, 14));
-    EXPECT_EQ(c.searchWordRange(390), std::nullopt) << "beyond the text";
+    EXPECT_EQ(c.commands().searchWordRange(at("")), std::pair(0, 5));
+    EXPECT_EQ(c.commands().searchWordRange(at(u"don\u2019t"_qs)), std::nullopt) << "the blank";
+    EXPECT_EQ(c.commands().searchWordRange(at(u"don\u2019t stop-"_qs)), std::pair(11, 14));
+    EXPECT_EQ(c.commands().searchWordRange(390), std::nullopt) << "beyond the text";
 
-    c.searchBarDoubleClicked(QPointF(at(u"don\u2019t s"_qs), 20));
-    EXPECT_EQ(field(c), u"don\u2019t ^stop|-now"_qs);
-    c.searchBarDoubleClicked(QPointF(at(u"don\u2019t"_qs), 20));
-    EXPECT_TRUE(c.searchAllSelected) << "between words: all";
+    c.commands().searchBarDoubleClicked(QPointF(at(u"don\u2019t s"_qs), 20));
+    EXPECT_EQ(field(c.commands()), u"don\u2019t ^stop|-now"_qs);
+    c.commands().searchBarDoubleClicked(QPointF(at(u"don\u2019t"_qs), 20));
+    EXPECT_TRUE(c.commands().searchAllSelected) << "between words: all";
     // A click after select-all drops it and places the caret.
-    c.searchBarClicked(QPointF(textLeft() + width("d") - 0.5, 20));
-    EXPECT_EQ(field(c), u"d|on\u2019t stop-now"_qs);
-    c.searchBarClicked(QPointF(390, 20));
-    EXPECT_EQ(field(c), text + "|");
+    c.commands().searchBarClicked(QPointF(textLeft() + width("d") - 0.5, 20));
+    EXPECT_EQ(field(c.commands()), u"d|on\u2019t stop-now"_qs);
+    c.commands().searchBarClicked(QPointF(390, 20));
+    EXPECT_EQ(field(c.commands()), text + "|");
 }
 
 TEST_F(Bar, draggingSelectsTheSameCharactersEitherWay) {
@@ -126,15 +127,15 @@ TEST_F(Bar, draggingSelectsTheSameCharactersEitherWay) {
     const double from = textLeft() + width("he");
     const double to = textLeft() + width("hello wo");
     using Phase = CommandsPart::PanPhase;
-    c.searchBarDragged(Phase::began, QPointF(from + 3, 20), QPointF(3, 0));
-    c.searchBarDragged(Phase::changed, QPointF(to, 20), QPointF(to - from, 0));
-    c.searchBarDragged(Phase::ended, QPointF(to, 20), QPointF(to - from, 0));
-    EXPECT_EQ(c.partialSelection(), std::pair(2, 8));
-    EXPECT_EQ(field(c), "he^llo wo|rld");
-    c.searchBarDragged(Phase::began, QPointF(to - 3, 20), QPointF(-3, 0));
-    c.searchBarDragged(Phase::ended, QPointF(from, 20), QPointF(from - to, 0));
-    EXPECT_EQ(c.partialSelection(), std::pair(2, 8));
-    EXPECT_EQ(field(c), "he|llo wo^rld");
+    c.commands().searchBarDragged(Phase::began, QPointF(from + 3, 20), QPointF(3, 0));
+    c.commands().searchBarDragged(Phase::changed, QPointF(to, 20), QPointF(to - from, 0));
+    c.commands().searchBarDragged(Phase::ended, QPointF(to, 20), QPointF(to - from, 0));
+    EXPECT_EQ(c.commands().partialSelection(), std::pair(2, 8));
+    EXPECT_EQ(field(c.commands()), "he^llo wo|rld");
+    c.commands().searchBarDragged(Phase::began, QPointF(to - 3, 20), QPointF(-3, 0));
+    c.commands().searchBarDragged(Phase::ended, QPointF(from, 20), QPointF(from - to, 0));
+    EXPECT_EQ(c.commands().partialSelection(), std::pair(2, 8));
+    EXPECT_EQ(field(c.commands()), "he|llo wo^rld");
     EXPECT_FALSE(c.searchCaretView->isVisible()) << "no caret over a selection";
 }
 
@@ -154,13 +155,13 @@ TEST_F(Bar, theBarsMouseEventsReachTheSearchField) {
     };
     send(QEvent::MouseButtonPress, h, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, h, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(field(c), "|hello");
+    EXPECT_EQ(field(c.commands()), "|hello");
     send(QEvent::MouseButtonPress, h, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, h + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(field(c), "|hello") << "within the drag distance: nothing yet";
+    EXPECT_EQ(field(c.commands()), "|hello") << "within the drag distance: nothing yet";
     send(QEvent::MouseMove, o, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, o, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(field(c), "^hell|o") << "a drag, and no click at its end";
+    EXPECT_EQ(field(c.commands()), "^hell|o") << "a drag, and no click at its end";
     c.dismiss();
 }
 

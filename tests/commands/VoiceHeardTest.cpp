@@ -2,7 +2,10 @@
 // settle timers, the end of an utterance, errors, results that come late or
 // from an earlier task, on a scripted recogniser and virtual time.
 #include "VoiceSupport.h"
+#include "app/StartupPart.h"
+#include "commands/CommandsPart.h"
 #include "support/FakePasteboard.h"
+#include "tiles/TilesPart.h"
 #include "view/SearchTextLabel.h"
 
 #include <QLabel>
@@ -19,10 +22,10 @@ struct Heard : voicetest::Listening {
         mail = voicetest::entry("mail.desktop", "Mail");
         notes = voicetest::entry("notes.desktop", "Notes");
         // Windows are looked at here rather than on a thread of their own.
-        c.runWindowWork = [](QuillomarController::WindowWork work) {
+        c.tiles().runWindowWork = [](TilesPart::WindowWork work) {
             work.then(work.look(*test::env().windows));
         };
-        c.customTabs = {CustomTab{.name = "Apps", .paths = {safari, mail, notes}}};
+        c.startup().customTabs = {CustomTab{.name = "Apps", .paths = {safari, mail, notes}}};
         showAndListen();
     }
 
@@ -46,14 +49,14 @@ struct Heard : voicetest::Listening {
 
 TEST_F(Heard, aChangingReadingReArmsTheTimerAndTheSettledTileOpens) {
     partial("open");
-    EXPECT_EQ(c.searchText(), "");
-    EXPECT_FALSE(c.voiceTimer.isActive());
+    EXPECT_EQ(c.commands().searchText(), "");
+    EXPECT_FALSE(c.commands().voiceTimer.isActive());
     partial("open sa");
-    EXPECT_EQ(c.searchText(), "sa");
-    EXPECT_EQ(c.lastVoiceTarget, "sa");
+    EXPECT_EQ(c.commands().searchText(), "sa");
+    EXPECT_EQ(c.commands().lastVoiceTarget, "sa");
     clock.advance(0.5);
     partial("open safari");
-    EXPECT_EQ(c.searchText(), "safari");
+    EXPECT_EQ(c.commands().searchText(), "safari");
     clock.advance(0.8);
     EXPECT_EQ(launches(), 0);
     clock.advance(0.1);
@@ -61,7 +64,7 @@ TEST_F(Heard, aChangingReadingReArmsTheTimerAndTheSettledTileOpens) {
     EXPECT_EQ(launcher.started[0].desktopEntry, safari);
     // Opening stepped aside: the panel and the microphone are off.
     EXPECT_FALSE(c.isPanelVisible());
-    EXPECT_FALSE(c.voiceListening);
+    EXPECT_FALSE(c.commands().voiceListening);
 }
 
 TEST_F(Heard, aRepeatedReadingDoesNotDelayTheCommand) {
@@ -74,8 +77,8 @@ TEST_F(Heard, aRepeatedReadingDoesNotDelayTheCommand) {
 
 TEST_F(Heard, severalTargetsOpenTogether) {
     partial("open safari and mail");
-    EXPECT_EQ(c.voiceTargets, (QStringList{"safari", "mail"}));
-    EXPECT_EQ(c.searchText(), "safari, mail");
+    EXPECT_EQ(c.commands().voiceTargets, (QStringList{"safari", "mail"}));
+    EXPECT_EQ(c.commands().searchText(), "safari, mail");
     clock.advance(0.9);
     EXPECT_EQ(launches(), 2);
 }
@@ -103,18 +106,18 @@ TEST_F(Heard, theEndOfTheUtteranceCarriesOutWhatWasSettlingOnce) {
 
 TEST_F(Heard, listeningResumesAfterAnUtteranceWithTheKeyCleared) {
     partial("open zebra");
-    EXPECT_EQ(c.lastVoiceTarget, "zebra");
+    EXPECT_EQ(c.commands().lastVoiceTarget, "zebra");
     const size_t tasks = recognizer.tasks.size();
     final("open zebra");
-    EXPECT_FALSE(c.voiceListening);
+    EXPECT_FALSE(c.commands().voiceListening);
     EXPECT_TRUE(recognizer.tasks.back()->cancelled);
     clock.advance(0.29);
     EXPECT_EQ(recognizer.tasks.size(), tasks);
     clock.advance(0.01);
     settleAudio();
     EXPECT_EQ(recognizer.tasks.size(), tasks + 1);
-    EXPECT_TRUE(c.voiceListening);
-    EXPECT_FALSE(c.lastVoiceTarget);
+    EXPECT_TRUE(c.commands().voiceListening);
+    EXPECT_FALSE(c.commands().lastVoiceTarget);
     // The microphone was stopped and started again, in that order.
     EXPECT_EQ(speech.engine->calls().mid(5, 7),
               (QStringList{"stop", "removeTap", "format", "removeTap", "installTap 1024", "prepare",
@@ -124,10 +127,10 @@ TEST_F(Heard, listeningResumesAfterAnUtteranceWithTheKeyCleared) {
 
 TEST_F(Heard, newRowAloneWaitsForItsItems) {
     partial("new row");
-    ASSERT_TRUE(c.voiceRowRequest);
-    EXPECT_TRUE(c.voiceRowRequest->parts.isEmpty());
-    EXPECT_EQ(c.searchText(), "");
-    EXPECT_FALSE(c.voiceTimer.isActive());
+    ASSERT_TRUE(c.commands().voiceRowRequest);
+    EXPECT_TRUE(c.commands().voiceRowRequest->parts.isEmpty());
+    EXPECT_EQ(c.commands().searchText(), "");
+    EXPECT_FALSE(c.commands().voiceTimer.isActive());
     final("new row");
     clock.advance(2);
     EXPECT_FALSE(rowPromptShown());
@@ -135,9 +138,9 @@ TEST_F(Heard, newRowAloneWaitsForItsItems) {
 
 TEST_F(Heard, aSpokenNewRowShowsItsItemsAndAsksAfterAPause) {
     partial("new row called Work with Safari and Mail");
-    ASSERT_TRUE(c.voiceRowRequest);
-    EXPECT_EQ(c.voiceRowRequest->name, "Work");
-    EXPECT_EQ(c.voiceRowRequest->parts, (QStringList{"safari", "mail"}));
+    ASSERT_TRUE(c.commands().voiceRowRequest);
+    EXPECT_EQ(c.commands().voiceRowRequest->name, "Work");
+    EXPECT_EQ(c.commands().voiceRowRequest->parts, (QStringList{"safari", "mail"}));
     auto* label = qobject_cast<SearchTextLabel*>(c.searchLabel);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->drawn(), "New row: safari, mail");
@@ -149,7 +152,7 @@ TEST_F(Heard, aSpokenNewRowShowsItsItemsAndAsksAfterAPause) {
     EXPECT_FALSE(rowPromptShown());
     clock.advance(0.1);
     EXPECT_TRUE(rowPromptShown());
-    EXPECT_FALSE(c.voiceRowRequest);
+    EXPECT_FALSE(c.commands().voiceRowRequest);
 }
 
 TEST_F(Heard, unknownItemsCountAsNotFound) {
@@ -164,7 +167,7 @@ TEST_F(Heard, anErrorEndsTheUtteranceAndAFailingRecogniserBacksOff) {
         const size_t tasks = recognizer.tasks.size();
         task().fail("no audio");
         hop();
-        EXPECT_FALSE(c.voiceListening) << i;
+        EXPECT_FALSE(c.commands().voiceListening) << i;
         clock.advance(waits[i] - 0.01);
         EXPECT_EQ(recognizer.tasks.size(), tasks) << i;
         clock.advance(0.01);
@@ -175,8 +178,8 @@ TEST_F(Heard, anErrorEndsTheUtteranceAndAFailingRecogniserBacksOff) {
     task().fail("cut off");
     hop();
     clock.advance(0.3);
-    EXPECT_TRUE(c.voiceListening);
-    EXPECT_EQ(c.voiceErrorsInRow, 0);
+    EXPECT_TRUE(c.commands().voiceListening);
+    EXPECT_EQ(c.commands().voiceErrorsInRow, 0);
 }
 
 TEST_F(Heard, anErrorCarriesOutWhatWasSettling) {
@@ -195,21 +198,21 @@ TEST_F(Heard, lateAndStaleResultsAreDropped) {
     first->final("open safari");
     hop();
     clock.advance(1);
-    EXPECT_EQ(c.searchText(), "notes");
+    EXPECT_EQ(c.commands().searchText(), "notes");
     EXPECT_EQ(launches(), 0);
 
     c.show();
     clock.advance(0.15);
     settleAudio();
-    ASSERT_TRUE(c.voiceListening);
+    ASSERT_TRUE(c.commands().voiceListening);
     ASSERT_NE(recognizer.tasks.back(), first);
     // The old task speaks while the new one listens: not about now.
     first->partial("open mail");
     hop();
-    EXPECT_EQ(c.searchText(), "");
-    EXPECT_FALSE(c.lastVoiceTarget);
+    EXPECT_EQ(c.commands().searchText(), "");
+    EXPECT_FALSE(c.commands().lastVoiceTarget);
     partial("open notes");
-    EXPECT_EQ(c.searchText(), "notes");
+    EXPECT_EQ(c.commands().searchText(), "notes");
 }
 
 TEST_F(Heard, hostileTranscriptsAreCutAndNeverStallAnything) {
@@ -219,8 +222,8 @@ TEST_F(Heard, hostileTranscriptsAreCutAndNeverStallAnything) {
     const QString emoji = QString::fromUtf8("open 🎉🎉 and 👩‍👩‍👧");
     for (const QString& text : {huge, controls, emoji}) {
         partial(text);
-        EXPECT_LE(c.searchText().size(), CommandsPart::searchTextUnitLimit);
-        EXPECT_FALSE(c.searchText().contains(QChar(1)));
+        EXPECT_LE(c.commands().searchText().size(), CommandsPart::searchTextUnitLimit);
+        EXPECT_FALSE(c.commands().searchText().contains(QChar(1)));
     }
     EXPECT_EQ(beeps.count, 0);
     // A hundred partials in a second reading the same: carried out once.

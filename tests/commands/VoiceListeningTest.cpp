@@ -2,8 +2,11 @@
 // alerts, when listening starts and stops, what the recogniser is offered and
 // what the voice queue does to the microphone, on fakes and virtual time.
 #include "VoiceSupport.h"
+#include "commands/CommandsPart.h"
 #include "language/Languages.h"
 #include "platform/ApplicationCatalogue.h"
+#include "settings/SettingsPart.h"
+#include "tiles/TilesPart.h"
 
 #include <QAction>
 #include <QLabel>
@@ -149,14 +152,14 @@ TEST_F(Listening, permissionStepsAskWhatIsUndecidedAndTellOnlyWhenAsked) {
     };
     c.show();
     for (const Case& k : cases) {
-        c.stopListening();
+        c.commands().stopListening();
         speech.speech = k.speech;
         speech.microphone = k.microphone;
         speech.speechAnswer = k.speechAnswer;
         speech.microphoneAnswer = k.microphoneAnswer;
         speech.asked.clear();
         const size_t before = test::env().dialogs->shown().size();
-        c.askForVoicePermission(k.tell);
+        c.commands().askForVoicePermission(k.tell);
         hop();
         speech.asked.removeIf([](const QString& a) { return a.startsWith("recognizer"); });
         EXPECT_EQ(speech.asked, k.asked) << k.name;
@@ -167,7 +170,7 @@ TEST_F(Listening, permissionStepsAskWhatIsUndecidedAndTellOnlyWhenAsked) {
             ASSERT_EQ(shown.size(), before + 1) << k.name;
             EXPECT_EQ(shown.back().title, k.alert) << k.name;
         }
-        EXPECT_EQ(c.voiceListening, k.listens) << k.name;
+        EXPECT_EQ(c.commands().voiceListening, k.listens) << k.name;
     }
 }
 
@@ -186,7 +189,7 @@ TEST_F(Listening, startsOnlyWhenEverythingAllowsIt) {
              platform::SettingsStore::standard().set(QStringLiteral("smartFeatures"), false);
          }},
         {"panel hidden", [](Listening& t) { t.c.dismiss(); }},
-        {"handing off", [](Listening& t) { t.c.handingOff = true; }},
+        {"handing off", [](Listening& t) { t.c.tiles().handingOff = true; }},
         {"speech denied", [](Listening& t) { t.speech.speech = Auth::denied; }},
         {"microphone undecided", [](Listening& t) { t.speech.microphone = Auth::notDetermined; }},
         {"recogniser unavailable", [](Listening& t) { t.recognizer.available = false; }},
@@ -194,20 +197,20 @@ TEST_F(Listening, startsOnlyWhenEverythingAllowsIt) {
     for (const Case& k : cases) {
         c.show();
         k.spoil(*this);
-        c.startListening();
-        EXPECT_FALSE(c.voiceListening) << k.name;
+        c.commands().startListening();
+        EXPECT_FALSE(c.commands().voiceListening) << k.name;
         EXPECT_TRUE(recognizer.tasks.empty()) << k.name;
         // Put things back for the next case.
-        c.handingOff = false;
+        c.tiles().handingOff = false;
         recognizer.available = true;
         speech.speech = speech.microphone = Auth::authorized;
         platform::SettingsStore::standard().set(CommandsPart::voiceKey, true);
         platform::SettingsStore::standard().remove(QStringLiteral("smartFeatures"));
     }
     c.show();
-    c.startListening();
-    c.startListening();
-    EXPECT_TRUE(c.voiceListening);
+    c.commands().startListening();
+    c.commands().startListening();
+    EXPECT_TRUE(c.commands().voiceListening);
     EXPECT_EQ(recognizer.tasks.size(), 1u);
 }
 
@@ -215,8 +218,8 @@ TEST_F(Listening, aLanguageWithoutARecogniserNeverListens) {
     speech.recognizers.clear();
     speech.locale = "de-DE";
     c.show();
-    c.startListening();
-    EXPECT_FALSE(c.voiceListening);
+    c.commands().startListening();
+    EXPECT_FALSE(c.commands().voiceListening);
     EXPECT_EQ(speech.asked, (QStringList{"recognizer de-DE", "recognizer en-US"}));
 }
 
@@ -244,12 +247,12 @@ TEST_F(Listening, theFrenchInterfaceListensInFrenchWhereThereIsARecogniser) {
             speech.recognizers[model] = std::make_shared<test::FakeRecognizer>();
         speech.asked.clear();
         fresh.show();
-        fresh.startListening();
+        fresh.commands().startListening();
         EXPECT_EQ(speech.asked, k.asked) << k.locale.toStdString();
-        EXPECT_EQ(fresh.voiceListening, k.listens) << k.locale.toStdString();
-        fresh.stopListening();
-        if (fresh.audioQueue)
-            fresh.audioQueue->sync([] {});
+        EXPECT_EQ(fresh.commands().voiceListening, k.listens) << k.locale.toStdString();
+        fresh.commands().stopListening();
+        if (fresh.commands().audioQueue)
+            fresh.commands().audioQueue->sync([] {});
     }
     AppLanguage::setRunLanguage(QStringLiteral("en"));
 }
@@ -269,7 +272,7 @@ TEST_F(Listening, offersTileNamesFirstThenThePhrasesThenApplications) {
     test::env().applications->set(platform::Catalogue(apps));
     c.rows = {SwitcherRow("Many", tiles)};
 
-    const QStringList strings = c.voiceContextualStrings();
+    const QStringList strings = c.commands().voiceContextualStrings();
     ASSERT_EQ(strings.size(), 250);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(strings[i], QString("Tile %1").arg(i));
@@ -281,10 +284,10 @@ TEST_F(Listening, offersTileNamesFirstThenThePhrasesThenApplications) {
 
 TEST_F(Listening, startsAndStopsTheMicrophoneOnTheVoiceQueueInOrder) {
     showAndListen();
-    ASSERT_TRUE(c.voiceListening);
+    ASSERT_TRUE(c.commands().voiceListening);
     EXPECT_EQ(speech.engine->calls(),
               (QStringList{"format", "removeTap", "installTap 1024", "prepare", "start"}));
-    EXPECT_TRUE(c.audioQueue && !c.audioQueue->isCurrent());
+    EXPECT_TRUE(c.commands().audioQueue && !c.commands().audioQueue->isCurrent());
     // The tap feeds the request the recogniser reads.
     ASSERT_TRUE(speech.engine->feed({{1, 2, 3}}));
     const auto blocks = task().request->take(0);
@@ -294,13 +297,13 @@ TEST_F(Listening, startsAndStopsTheMicrophoneOnTheVoiceQueueInOrder) {
 
     c.dismiss();
     settleAudio();
-    EXPECT_FALSE(c.voiceListening);
+    EXPECT_FALSE(c.commands().voiceListening);
     EXPECT_TRUE(task().cancelled);
     EXPECT_TRUE(task().request->audioEnded());
     EXPECT_EQ(speech.engine->calls().mid(5), (QStringList{"stop", "removeTap"}));
     EXPECT_FALSE(speech.engine->running());
     // Stopping again touches nothing.
-    c.stopListening();
+    c.commands().stopListening();
     settleAudio();
     EXPECT_EQ(speech.engine->calls().size(), 7);
 }
@@ -331,10 +334,10 @@ TEST_F(Listening, anUnusableInputEndsListeningWithoutARestart) {
         fresh.show();
         clock.advance(0.15);
         ASSERT_EQ(recognizer.tasks.size(), 1u) << k.name;
-        fresh.audioQueue->sync([] {});
+        fresh.commands().audioQueue->sync([] {});
         hop();
-        EXPECT_FALSE(fresh.voiceListening) << k.name;
-        fresh.audioQueue->sync([] {});
+        EXPECT_FALSE(fresh.commands().voiceListening) << k.name;
+        fresh.commands().audioQueue->sync([] {});
         EXPECT_EQ(speech.engine->calls(), k.calls) << k.name;
         clock.advance(6);
         EXPECT_EQ(recognizer.tasks.size(), 1u) << k.name;
@@ -344,15 +347,15 @@ TEST_F(Listening, anUnusableInputEndsListeningWithoutARestart) {
 
 TEST_F(Listening, turningVoiceOffStopsTheMicrophoneAtOnce) {
     showAndListen();
-    ASSERT_TRUE(c.voiceListening);
-    c.toggleVoice();
-    EXPECT_FALSE(c.voiceListening);
+    ASSERT_TRUE(c.commands().voiceListening);
+    c.commands().toggleVoice();
+    EXPECT_FALSE(c.commands().voiceListening);
     settleAudio();
     EXPECT_FALSE(speech.engine->running());
     EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(CommandsPart::voiceKey), false);
     // On again: asked with the flag set, so a missing microphone is told.
     speech.microphone = Auth::denied;
-    c.toggleVoice();
+    c.commands().toggleVoice();
     hop();
     ASSERT_FALSE(test::env().dialogs->shown().empty());
     EXPECT_EQ(test::env().dialogs->shown().back().title, "Voice Commands need a microphone");
@@ -365,18 +368,18 @@ TEST_F(Listening, toggleOnANeverStoredSwitchWritesTheOppositeOfWhatItReadAs) {
     platform::SettingsStore& store = platform::SettingsStore::standard();
     store.remove(CommandsPart::voiceKey);
     store.set(QStringLiteral("smartFeatures"), true);
-    c.toggleVoice();
+    c.commands().toggleVoice();
     EXPECT_EQ(store.boolIfBool(CommandsPart::voiceKey), false);
-    c.toggleVoice();
+    c.commands().toggleVoice();
     EXPECT_EQ(store.boolIfBool(CommandsPart::voiceKey), true);
 }
 
 TEST_F(Listening, theFooterSaysSoWhileListening) {
     showAndListen();
-    ASSERT_TRUE(c.voiceListening);
+    ASSERT_TRUE(c.commands().voiceListening);
     ASSERT_TRUE(c.hintLabel);
     EXPECT_TRUE(c.hintLabel->text().startsWith("🎙")) << c.hintLabel->text().toStdString();
-    c.stopListening();
+    c.commands().stopListening();
     EXPECT_FALSE(c.hintLabel->text().startsWith("🎙"));
 }
 
@@ -384,7 +387,7 @@ TEST_F(Listening, theSettingsMenuSwitchesVoiceWhileSmartFeaturesAreOn) {
     for (const bool smart : {true, false}) {
         platform::SettingsStore::standard().set(QStringLiteral("smartFeatures"), smart);
         QMenu menu;
-        c.fillSettingsMenu(&menu, false);
+        c.settings().fillSettingsMenu(&menu, false);
         QAction* voice = nullptr;
         for (QAction* a : menu.findChildren<QAction*>())
             if (a->text() == "Voice Commands")

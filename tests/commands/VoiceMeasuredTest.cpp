@@ -5,6 +5,7 @@
 // audio goes through the input's converter into PocketSphinx. A command counts
 // when what was heard reads as what was said; a sentence counts against when
 // what was heard reads as any command.
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/AudioConverter.h"
 #include "platform/WavFile.h"
@@ -133,13 +134,13 @@ std::optional<QString> readingOf(const QuillomarController& c, const QString& wo
     if (const auto v = visibilityOf(words))
         return "visibility|" + *v;
     if (const auto row = CommandsPart::voiceRowCommand(words)) {
-        const QStringList parts = c.voiceRowParts(row->items);
+        const QStringList parts = c.commands().voiceRowParts(row->items);
         if (parts.isEmpty())
             return std::nullopt;
         return "row|" + row->name.value_or("").toLower() + u'|' + parts.join(u',');
     }
     if (const auto target = CommandsPart::voiceTarget(words))
-        return "open|" + c.voiceParts(*target).join(u',');
+        return "open|" + c.commands().voiceParts(*target).join(u',');
     return std::nullopt;
 }
 

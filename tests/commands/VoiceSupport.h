@@ -2,10 +2,12 @@
 
 // A panel that listens: spoken commands on, speech and a microphone allowed,
 // a scripted recogniser and microphone, virtual time.
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/SerialQueue.h"
 #include "platform/SettingsStore.h"
+#include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -29,11 +31,11 @@ struct Listening : ::testing::Test {
         platform::Places::setCurrent(platform::Places::linuxDesktop());
         platform::SettingsStore::standard().set(CommandsPart::voiceKey, true);
         // Words that match no tile look for files: here, in place, finding none.
-        c.spotlightSearch = [](const QString&, FindKind, std::shared_ptr<SearchToken>,
-                               std::function<void(const QStringList&)>) {
+        c.search().spotlightSearch = [](const QString&, FindKind, std::shared_ptr<SearchToken>,
+                                        std::function<void(const QStringList&)>) {
             return std::optional<QStringList>(QStringList());
         };
-        c.runSearchWork = [](std::function<void()> work) { work(); };
+        c.search().runSearchWork = [](std::function<void()> work) { work(); };
         c.buildPanel();
     }
     // The hops to the main thread, then what falls due on the main queue.
@@ -45,8 +47,8 @@ struct Listening : ::testing::Test {
     }
     // Waits for what the voice queue was given, then hops back.
     void settleAudio() {
-        if (c.audioQueue)
-            c.audioQueue->sync([] {});
+        if (c.commands().audioQueue)
+            c.commands().audioQueue->sync([] {});
         hop();
     }
     // Shows the panel and lets it start listening.

@@ -1,14 +1,19 @@
 // Opening the selected tile, decided over fakes: the launcher, the desktop's
 // windows, the running applications and virtual time.
+#include "app/StartupPart.h"
 #include "base/Placeholders.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "search/FoundListWindow.h"
+#include "search/SearchPart.h"
+#include "summon/SummonPart.h"
 #include "support/FakeLauncher.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TestEnvironment.h"
 #include "tiles/JugglerShow.h"
+#include "tiles/TilesPart.h"
 #include "tiles/UseCounts.h"
 #include "widgets/KeyablePanel.h"
 
@@ -17,7 +22,7 @@
 
 namespace {
 
-using Kind = QuillomarController::WindowState::Kind;
+using Kind = TilesPart::WindowState::Kind;
 
 struct PlaceholderLog {
     std::vector<std::string> names;
@@ -43,7 +48,7 @@ public:
                                      "Exec=xclock -digital\n");
         document = test::writeFile(QStringLiteral("docs/notes.txt"), "notes");
         // Window work runs in place, on the test's desktop.
-        c.runWindowWork = [](QuillomarController::WindowWork work) {
+        c.tiles().runWindowWork = [](TilesPart::WindowWork work) {
             work.then(work.look(*test::env().windows));
         };
         c.buildPanel();
@@ -101,7 +106,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
     const std::vector<Case> cases{
         {"row out of range while searching",
          [](Activate& t) {
-             t.c.setSearchText(QStringLiteral("cl"));
+             t.c.commands().setSearchText(QStringLiteral("cl"));
              t.lay({fileTile(t.document)}, 3, 0);
          },
          true,
@@ -118,7 +123,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
          ""},
         {"the add tile",
          [](Activate& t) {
-             t.c.customTabs = {CustomTab{.name = QStringLiteral("Row"), .paths = {}}};
+             t.c.startup().customTabs = {CustomTab{.name = QStringLiteral("Row"), .paths = {}}};
              t.lay({fileTile(t.document)}, 0, 1);
          },
          true,
@@ -149,7 +154,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
          ""},
         {"Show All with results",
          [](Activate& t) {
-             t.c.spotlightResults =
+             t.c.search().spotlightResults =
                  SearchPart::SpotlightResults{.target = QStringLiteral("x"), .paths = {t.document}};
              t.lay({SwitcherItem{.pinnedPath = showAllEntry}}, 0, 0);
          },
@@ -210,8 +215,8 @@ TEST_F(Activate, decidesByTheSelectedTile) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        c.setSearchText(QString());
-        c.spotlightResults.reset();
+        c.commands().setSearchText(QString());
+        c.search().spotlightResults.reset();
         c.show();
         launcher.started.clear();
         launcher.opened.clear();
@@ -223,7 +228,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
         test::env().windows->stack.clear();
 
         k.arrange(*this);
-        c.activateSelected();
+        c.tiles().activateSelected();
 
         EXPECT_EQ(c.isPanelVisible(), k.visibleAfter);
         EXPECT_EQ(JugglerShow::current() != nullptr, k.animates);
@@ -239,8 +244,8 @@ TEST_F(Activate, decidesByTheSelectedTile) {
         if (*k.reached) {
             EXPECT_TRUE(log.reached(k.reached)) << k.reached;
         }
-        c.handOffTimer.cancel();
-        c.handingOff = false;
+        c.tiles().handOffTimer.cancel();
+        c.tiles().handingOff = false;
     }
     // Show All with results listed them in the found-list window.
     ASSERT_TRUE(FoundListWindow::current());
@@ -253,14 +258,14 @@ TEST_F(Activate, decidesByTheSelectedTile) {
 
 TEST_F(Activate, countsOnlyWhatStartedAndNeverTheProgramItself) {
     lay({fileTile(document)}, 0, 0);
-    c.activateSelected();
+    c.tiles().activateSelected();
     EXPECT_EQ(countOf(document), 1);
 
     // The opener is missing: told, not counted.
     launcher.opens = false;
     c.show();
     lay({fileTile(document)}, 0, 0);
-    c.activateSelected();
+    c.tiles().activateSelected();
     EXPECT_EQ(countOf(document), 1);
     ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
     EXPECT_FALSE(c.isPanelVisible());
@@ -272,10 +277,10 @@ TEST_F(Activate, countsOnlyWhatStartedAndNeverTheProgramItself) {
     launcher.opens = true;
     for (const QString& path :
          {own, QStringLiteral("separator:AB"), QStringLiteral("launchgroup:e30=")})
-        c.recordUse(path);
+        c.tiles().recordUse(path);
     c.show();
     lay({SwitcherItem{.pinnedPath = QStringLiteral("https://example.org")}}, 0, 0);
-    c.activateSelected();
+    c.tiles().activateSelected();
     EXPECT_EQ(useCounts::read().size(), 1);
 }
 
@@ -284,11 +289,11 @@ TEST_F(Activate, launchGroupOpensWhatIsThereAndNamesTheRestASecondLater) {
     const QString gone1 = test::env().home + QStringLiteral("/gone/Budget.ods");
     const QString gone2 = test::env().home + QStringLiteral("/Away");
     const QString entry =
-        *QuillomarController::encodeGroup({QStringLiteral("G"),
-                                           QStringLiteral("Morning"),
-                                           {notes, gone1, QStringLiteral("relative/x"), gone2}});
+        *TilesPart::encodeGroup({QStringLiteral("G"),
+                                 QStringLiteral("Morning"),
+                                 {notes, gone1, QStringLiteral("relative/x"), gone2}});
     lay({SwitcherItem{.name = QStringLiteral("Morning"), .pinnedPath = entry}}, 0, 0);
-    c.activateSelected();
+    c.tiles().activateSelected();
     EXPECT_NE(JugglerShow::current(), nullptr);
     ASSERT_EQ(launcher.opened.size(), 1u);
     EXPECT_EQ(launcher.opened[0], QUrl::fromLocalFile(notes));
@@ -310,7 +315,7 @@ TEST_F(Activate, launchGroupOpensWhatIsThereAndNamesTheRestASecondLater) {
     // A group that does not decode: the animation plays, nothing opens.
     launcher.opened.clear();
     lay({SwitcherItem{.pinnedPath = QStringLiteral("launchgroup:%%%")}}, 0, 0);
-    c.activateSelected();
+    c.tiles().activateSelected();
     EXPECT_TRUE(launcher.opened.empty());
     EXPECT_FALSE(c.isPanelVisible());
     test::env().scheduler->advance(2);
@@ -335,21 +340,21 @@ TEST_F(Activate, handOffWaitsForTheTargetAtMostFourFifthsOfASecond) {
         SCOPED_TRACE(k.name);
         c.show();
         running.front.reset();
-        c.handOff(77);
-        EXPECT_TRUE(c.handingOff);
+        c.tiles().handOff(77);
+        EXPECT_TRUE(c.tiles().handingOff);
         EXPECT_TRUE(c.contentView->testAttribute(Qt::WA_TransparentForMouseEvents));
         for (const Step& step : k.steps) {
             running.front = step.front;
             test::env().scheduler->advance(step.after);
             EXPECT_EQ(c.isPanelVisible(), step.visible) << step.after;
         }
-        EXPECT_FALSE(c.handingOff);
+        EXPECT_FALSE(c.tiles().handingOff);
         EXPECT_FALSE(c.contentView->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
     // Without a target any other program ends the wait, never this one.
     c.show();
-    c.handOff(std::nullopt);
+    c.tiles().handOff(std::nullopt);
     running.front = 4242;
     test::env().scheduler->advance(0.1);
     EXPECT_TRUE(c.isPanelVisible());
@@ -363,9 +368,9 @@ TEST_F(Activate, handOffWaitsForTheTargetAtMostFourFifthsOfASecond) {
     running.front.reset();
     log.names.clear();
     const int watchChanges = test::env().keyTap->pointerWatchChanges;
-    c.handOff(77);
+    c.tiles().handOff(77);
     test::env().scheduler->advance(0.5);
-    c.handOff(78);
+    c.tiles().handOff(78);
     test::env().scheduler->advance(0.5);
     EXPECT_TRUE(c.isPanelVisible());
     test::env().scheduler->advance(0.4);
@@ -436,7 +441,7 @@ TEST_F(Activate, windowStateFromTheDesktopsWindows) {
         platform::WindowId id = 0;
         for (const W& w : k.windows)
             desktop.addWindow(++id, w);
-        const auto state = QuillomarController::windowState(desktop, 77);
+        const auto state = TilesPart::windowState(desktop, 77);
         EXPECT_EQ(state.kind, k.kind);
         EXPECT_EQ(state.window, k.window);
         EXPECT_EQ(state.onScreen, k.onScreen);
@@ -449,7 +454,7 @@ TEST_F(Activate, bringingForwardRepairsWhatTheWindowsNeed) {
     window(1, 77);
     window(2, 9);
     window(3, 77);
-    c.bringForward(app(77, clockEntry));
+    c.tiles().bringForward(app(77, clockEntry));
     EXPECT_EQ(desktop.raised, std::vector<platform::WindowId>{1});
     EXPECT_EQ(desktop.activations, std::vector<platform::WindowId>{3});
     EXPECT_TRUE(launcher.started.empty());
@@ -460,45 +465,45 @@ TEST_F(Activate, bringingForwardRepairsWhatTheWindowsNeed) {
     desktop.activations.clear();
     window(4, 77, true);
     window(5, 77, true);
-    c.bringForward(app(77, clockEntry));
+    c.tiles().bringForward(app(77, clockEntry));
     EXPECT_EQ(desktop.activations, std::vector<platform::WindowId>{5});
     EXPECT_FALSE(desktop.windows[5].minimized);
 
     // No window: the entry starts again; without an entry nothing more happens.
     desktop.windows.clear();
     desktop.stack.clear();
-    c.bringForward(app(77, clockEntry));
+    c.tiles().bringForward(app(77, clockEntry));
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].program, QStringLiteral("xclock"));
     auto bare = app(77, clockEntry);
     bare.bundlePath.reset();
-    c.bringForward(bare);
+    c.tiles().bringForward(bare);
     EXPECT_EQ(launcher.started.size(), 1u);
 }
 
 TEST_F(Activate, escapeClosesThePreviewThenTheSearchThenThePanel) {
     auto preview = std::make_unique<QWidget>();
-    c.previewWindow = preview.get();
+    c.search().previewWindow = preview.get();
     c.escapePressed();
-    EXPECT_FALSE(c.previewWindow);
+    EXPECT_FALSE(c.search().previewWindow);
     EXPECT_TRUE(c.isPanelVisible());
     preview.reset();
 
-    c.setSearchText(QStringLiteral("cl"));
+    c.commands().setSearchText(QStringLiteral("cl"));
     c.escapePressed();
-    EXPECT_TRUE(c.searchText().isEmpty());
+    EXPECT_TRUE(c.commands().searchText().isEmpty());
     EXPECT_TRUE(c.isPanelVisible());
 
     const platform::WindowId before = window(600, 31);
-    c.previousApp = QuillomarController::PreviousApp{31, before};
+    c.summon().previousApp = SummonPart::PreviousApp{31, before};
     c.escapePressed();
     EXPECT_FALSE(c.isPanelVisible());
     EXPECT_EQ(test::env().windows->activations.back(), before);
 
     preview = std::make_unique<QWidget>();
-    c.previewWindow = preview.get();
-    c.rowsScrolled();
-    EXPECT_FALSE(c.previewWindow);
+    c.search().previewWindow = preview.get();
+    c.tiles().rowsScrolled();
+    EXPECT_FALSE(c.search().previewWindow);
 }
 
 TEST_F(Activate, theAnimationPlaysOnlyWhenSwitchedOnAndThePanelShows) {
@@ -526,7 +531,7 @@ TEST_F(Activate, theAnimationPlaysOnlyWhenSwitchedOnAndThePanelShows) {
             c.dismiss();
         if (auto* run = JugglerShow::current())
             run->finish();
-        c.playJuggler(QIcon());
+        c.tiles().playJuggler(QIcon());
         EXPECT_EQ(JugglerShow::current() != nullptr, k.plays);
     }
 }

@@ -1,5 +1,7 @@
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -12,18 +14,18 @@ TEST(Controller, startsEmptyAndStartStoresItselfLoadsRowsAndSetsTheIcon) {
         QuillomarController c;
         EXPECT_EQ(QuillomarController::shared(), nullptr);
         EXPECT_TRUE(c.currentRows().empty());
-        EXPECT_TRUE(c.customTabs.empty());
+        EXPECT_TRUE(c.startup().customTabs.empty());
         EXPECT_EQ(c.selRow, -1);
         EXPECT_EQ(c.selCol, -1);
-        EXPECT_EQ(c.activeWorkspaceID, QStringLiteral("default"));
+        EXPECT_EQ(c.workspacesPart().activeWorkspaceID, QStringLiteral("default"));
 
         c.start();
         EXPECT_EQ(QuillomarController::shared(), &c);
         // The rows and the icon come right after the start steps.
         test::env().scheduler->runPending();
         // Nothing stored: the one fallback row.
-        ASSERT_EQ(c.customTabs.size(), 1u);
-        EXPECT_EQ(c.customTabs[0].name, QStringLiteral("Favorites"));
+        ASSERT_EQ(c.startup().customTabs.size(), 1u);
+        EXPECT_EQ(c.startup().customTabs[0].name, QStringLiteral("Favorites"));
         EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
     }
     // The shared reference is weak: it does not outlive the controller.

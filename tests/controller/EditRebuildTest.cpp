@@ -1,9 +1,11 @@
 // The rebuild after an edit keeps the tiles of unchanged rows and makes the
 // changed ones again: what it shows must equal a full rebuild's, and what it
 // keeps must be the tiles made before, not a fresh look at the disk.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
+#include "tiles/TileKinds.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -42,13 +44,13 @@ struct EditRebuild : ::testing::Test {
     void SetUp() override {
         for (int i = 0; i < 12; ++i)
             files.append(test::writeFile(QStringLiteral("Docs/file %1.txt").arg(i), "x"));
-        c.customTabs = {
+        c.startup().customTabs = {
             CustomTab{QStringLiteral("A"), files.mid(0, 4)},
             CustomTab{QStringLiteral("B"), files.mid(4, 4)},
             CustomTab{QStringLiteral("C"), files.mid(8, 3) << QStringLiteral("https://a.example")},
         };
-        c.customTabs[2].pairID = QStringLiteral("pair");
-        c.customTabs[1].pairID = QStringLiteral("pair");
+        c.startup().customTabs[2].pairID = QStringLiteral("pair");
+        c.startup().customTabs[1].pairID = QStringLiteral("pair");
         c.reload();
     }
     // The displayed row of stored row `custom` (the running-apps row comes
@@ -96,7 +98,7 @@ TEST_F(EditRebuild, showsEveryEditAsAFullRebuildWould) {
     // One after another, as a user edits: each rebuild builds on the last.
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        k.edit(c.customTabs);
+        k.edit(c.startup().customTabs);
         c.reloadEdited();
         const QStringList edited = shown(c.rows);
         c.reload();
@@ -106,12 +108,12 @@ TEST_F(EditRebuild, showsEveryEditAsAFullRebuildWould) {
 
 TEST_F(EditRebuild, anUndoShowsTheRowsAsTheyWere) {
     const QStringList before = shown(c.rows);
-    const std::vector<CustomTab> kept = c.customTabs;
-    c.customTabs[0].paths.move(0, 3);
-    c.customTabs[1].paths.clear();
+    const std::vector<CustomTab> kept = c.startup().customTabs;
+    c.startup().customTabs[0].paths.move(0, 3);
+    c.startup().customTabs[1].paths.clear();
     c.reloadEdited();
     ASSERT_NE(shown(c.rows), before);
-    c.customTabs = kept;
+    c.startup().customTabs = kept;
     c.reloadEdited();
     EXPECT_EQ(shown(c.rows), before);
 }
@@ -119,10 +121,10 @@ TEST_F(EditRebuild, anUndoShowsTheRowsAsTheyWere) {
 // The disk is looked at by the full rebuild (each showing of the panel); an
 // edit's rebuild looks only at the rows it changed.
 TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheNextFullRebuild) {
-    ASSERT_TRUE(QFile::remove(files[1]));             // in row A
-    ASSERT_TRUE(QFile::remove(files[5]));             // in row B
-    c.customTabs[1].name = QStringLiteral("Renamed"); // a change that makes no tile
-    c.customTabs[0].paths.append(files[11]);          // one that does
+    ASSERT_TRUE(QFile::remove(files[1]));                       // in row A
+    ASSERT_TRUE(QFile::remove(files[5]));                       // in row B
+    c.startup().customTabs[1].name = QStringLiteral("Renamed"); // a change that makes no tile
+    c.startup().customTabs[0].paths.append(files[11]);          // one that does
     c.reloadEdited();
     const auto names = [&](int row) {
         QStringList out;

@@ -1,3 +1,4 @@
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "support/FakeRunningApplications.h"
@@ -62,14 +63,14 @@ TEST(FitSpacing, linesComeFromEveryStoredRowAndTheRunningApps) {
     for (int i = 0; i < fitsRoomy - 1; ++i)
         paths.append(QStringLiteral("/p%1").arg(i));
     // A hidden row counts like any other.
-    c.customTabs = {CustomTab{.name = "A", .paths = {"/a"}},
-                    CustomTab{.name = "B", .paths = paths, .hidden = true}};
+    c.startup().customTabs = {CustomTab{.name = "A", .paths = {"/a"}},
+                              CustomTab{.name = "B", .paths = paths, .hidden = true}};
     EXPECT_EQ(c.fitSpacingToScreen(), "Roomy spacing");
     EXPECT_EQ(test::env().settings->object("iconSpacing"), QVariant(112.0));
     EXPECT_EQ(test::env().settings->object("iconSize"), QVariant("Large"));
 
     // The running apps are one more line, when their row is shown.
-    c.customTabs = {};
+    c.startup().customTabs = {};
     running.apps.resize(size_t(fitsRoomy));
     platform::RunningApplication background;
     background.isRegular = false;
@@ -85,7 +86,7 @@ TEST(FitSpacing, everySentenceIsTranslated) {
     QuillomarController c;
     test::env().settings->set("showRunningAppsRow", false);
     EXPECT_EQ(c.fitSpacingToScreen(), "espacement Très aéré");
-    c.customTabs = {CustomTab{.name = "A", .paths = QStringList(400, "/a")}};
+    c.startup().customTabs = {CustomTab{.name = "A", .paths = QStringList(400, "/a")}};
     EXPECT_EQ(c.fitSpacingToScreen(),
               "espacement Très serré avec des icônes Petites (votre rangée la plus longue "
               "dépasse encore l’écran)");

@@ -1,7 +1,9 @@
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +101,8 @@ TEST(LoadTabs, storedValuesAndPositions) {
         controller.loadTabs();
         test::env().scheduler->runPending();
 
-        EXPECT_EQ(names(controller.customTabs), c.rows) << c.what;
-        EXPECT_EQ(controller.runningPosition, c.running) << c.what;
+        EXPECT_EQ(names(controller.startup().customTabs), c.rows) << c.what;
+        EXPECT_EQ(controller.startup().runningPosition, c.running) << c.what;
         // Loading never writes the row list itself, and keeps what it cannot read.
         EXPECT_EQ(store.object(StartupPart::tabsKey), c.stored) << c.what;
         EXPECT_EQ(store.object(StartupPart::unreadableTabsKey),
@@ -118,17 +120,17 @@ TEST(LoadTabs, olderFolderRowsBecomeFolderRows) {
         {"name":"Plain","paths":["/y"],"foldersOnly":false}])"));
     QuillomarController c;
     c.loadTabs();
-    ASSERT_EQ(c.customTabs.size(), 4u);
-    EXPECT_EQ(c.customTabs[0].paths, (QStringList{"/x", "/Users/me/Docs"}));
-    EXPECT_EQ(c.customTabs[1].paths, QStringList{"/Users/me/Music"});
-    EXPECT_EQ(c.customTabs[2].paths, (QStringList{"/users/me/docs", "/Users/me/Docs"}));
+    ASSERT_EQ(c.startup().customTabs.size(), 4u);
+    EXPECT_EQ(c.startup().customTabs[0].paths, (QStringList{"/x", "/Users/me/Docs"}));
+    EXPECT_EQ(c.startup().customTabs[1].paths, QStringList{"/Users/me/Music"});
+    EXPECT_EQ(c.startup().customTabs[2].paths, (QStringList{"/users/me/docs", "/Users/me/Docs"}));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(c.customTabs[i].foldersOnly, std::optional<bool>(true)) << i;
-        EXPECT_FALSE(c.customTabs[i].folderPath) << i;
+        EXPECT_EQ(c.startup().customTabs[i].foldersOnly, std::optional<bool>(true)) << i;
+        EXPECT_FALSE(c.startup().customTabs[i].folderPath) << i;
     }
-    EXPECT_EQ(c.customTabs[3].foldersOnly, std::optional<bool>(false));
+    EXPECT_EQ(c.startup().customTabs[3].foldersOnly, std::optional<bool>(false));
 
-    c.saveTabs();
+    c.startup().saveTabs();
     const QByteArray saved = *test::env().settings->data(StartupPart::tabsKey);
     EXPECT_FALSE(saved.contains("folderPath"));
 }
@@ -141,7 +143,7 @@ TEST(LoadTabs, theKeptValueOutlivesTheFallbackAndIsToldOnce) {
         QuillomarController c;
         c.start();
         test::env().scheduler->runPending();
-        c.saveTabs(); // writes the fallback row over the stored list
+        c.startup().saveTabs(); // writes the fallback row over the stored list
         test::env().scheduler->runPending();
     }
     EXPECT_EQ(store.data(StartupPart::unreadableTabsKey), broken);
@@ -157,7 +159,7 @@ TEST(LoadTabs, theKeptValueOutlivesTheFallbackAndIsToldOnce) {
                                   QVariant(QVariantList()), QVariant(QVariantMap())}) {
         store.set(StartupPart::tabsKey, empty);
         c.loadTabs();
-        EXPECT_EQ(names(c.customTabs), QStringList{"Favorites"}) << empty.typeName();
+        EXPECT_EQ(names(c.startup().customTabs), QStringList{"Favorites"}) << empty.typeName();
         EXPECT_EQ(store.data(StartupPart::unreadableTabsKey), broken) << empty.typeName();
     }
     test::env().scheduler->runPending();
@@ -172,11 +174,11 @@ TEST(LoadTabs, startLoadsRowsAndMakesTheFirstWorkspace) {
     QuillomarController c;
     c.start();
     test::env().scheduler->runPending();
-    EXPECT_EQ(names(c.customTabs), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(c.runningPosition, 1);
-    ASSERT_EQ(c.workspaces.size(), 1u);
-    EXPECT_EQ(c.workspaces[0].id, "default");
-    EXPECT_EQ(c.workspaces[0].name, "Default");
+    EXPECT_EQ(names(c.startup().customTabs), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(c.startup().runningPosition, 1);
+    ASSERT_EQ(c.workspacesPart().workspaces.size(), 1u);
+    EXPECT_EQ(c.workspacesPart().workspaces[0].id, "default");
+    EXPECT_EQ(c.workspacesPart().workspaces[0].name, "Default");
     EXPECT_EQ(names(WorkspaceStore::load().at(0).tabs), (QStringList{"A", "B", "C"}));
 }
 
@@ -193,11 +195,11 @@ TEST(LoadTabs, aHundredThousandRowsLoadAndSaveWhole) {
     c.start();
     // The turn after start reads them; making 100,000 rows is another test's.
     c.readyPanel();
-    ASSERT_EQ(c.customTabs.size(), 100000u);
-    EXPECT_EQ(c.customTabs.back().paths, QStringList{"/p/99999"});
-    EXPECT_EQ(c.runningPosition, 100000);
+    ASSERT_EQ(c.startup().customTabs.size(), 100000u);
+    EXPECT_EQ(c.startup().customTabs.back().paths, QStringList{"/p/99999"});
+    EXPECT_EQ(c.startup().runningPosition, 100000);
     EXPECT_EQ(test::env().settings->data(StartupPart::tabsKey), stored);
-    c.saveTabs();
+    c.startup().saveTabs();
     EXPECT_EQ(test::env().settings->data(StartupPart::tabsKey), stored);
 }
 
@@ -208,9 +210,9 @@ TEST(LoadTabs, aOneMegabyteNameLoadsAndIsSavedUnchanged) {
     QuillomarController c;
     c.start();
     test::env().scheduler->runPending();
-    ASSERT_EQ(c.customTabs.size(), 1u);
-    EXPECT_EQ(c.customTabs[0].name, huge);
-    c.saveTabs();
+    ASSERT_EQ(c.startup().customTabs.size(), 1u);
+    EXPECT_EQ(c.startup().customTabs[0].name, huge);
+    c.startup().saveTabs();
     EXPECT_EQ(CustomTab::decodeList(*test::env().settings->data(StartupPart::tabsKey))->at(0).name,
               huge);
 }

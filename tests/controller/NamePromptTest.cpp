@@ -1,4 +1,5 @@
 // The controller's name prompt and the panel it stands in front of.
+#include "app/dialogs/DialogsPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 
@@ -29,7 +30,8 @@ TEST(NamePrompt, hidesThePanelBeforeAskingAndLeavesItHidden) {
         ASSERT_TRUE(c.isPanelVisible()) << k.what;
         std::optional<bool> shownWhileAsked;
         dialogs.answer(k.button, k.typed, [&] { shownWhileAsked = c.isPanelVisible(); });
-        EXPECT_EQ(c.askForName(QStringLiteral("Rename row"), QStringLiteral("Old")), k.expected)
+        EXPECT_EQ(c.dialogs().askForName(QStringLiteral("Rename row"), QStringLiteral("Old")),
+                  k.expected)
             << k.what;
         EXPECT_EQ(shownWhileAsked, false) << k.what;
         // Whether it comes back is the caller's to decide.

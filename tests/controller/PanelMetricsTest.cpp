@@ -1,3 +1,4 @@
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 
@@ -230,11 +231,11 @@ TEST(PanelMetrics, sidebarSideIsReadWithItsRuleAndStoredWithItsKey) {
 
 TEST(PanelMetrics, thePanelFollowsTheSettingsItShows) {
     QuillomarController c;
-    c.customTabs = {CustomTab{QStringLiteral("A"), {}}};
+    c.startup().customTabs = {CustomTab{QStringLiteral("A"), {}}};
     c.reload();
     const size_t before = c.rows.size();
     // Rows added without a rebuild show whether the panel rebuilt.
-    c.customTabs.push_back(CustomTab{QStringLiteral("B"), {}});
+    c.startup().customTabs.push_back(CustomTab{QStringLiteral("B"), {}});
 
     struct Case {
         const char* what;

@@ -1,14 +1,21 @@
 // The panel window on Qt's offscreen platform, with a made-up desktop of
 // windows behind the window service.
+#include "app/StartupPart.h"
 #include "base/Placeholders.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "recent/RecentPart.h"
+#include "search/SearchPart.h"
+#include "summon/SummonPart.h"
 #include "support/TestEnvironment.h"
+#include "tiles/TilesPart.h"
 #include "view/CardView.h"
 #include "view/FlippedView.h"
 #include "view/LinkButton.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 #include "workspaces/WorkspacePillBar.h"
 
@@ -92,15 +99,15 @@ TEST(PanelWindow, buildsItsViewsOnceInOrderHiddenAndFloating) {
 
     // The rows view sits above the row cards in the scroll view's document.
     EXPECT_EQ(c.scrollView->widget(), c.documentView);
-    ASSERT_TRUE(c.switcherView);
-    EXPECT_EQ(c.switcherView->parentWidget(), c.documentView);
+    ASSERT_TRUE(c.view().switcherView);
+    EXPECT_EQ(c.view().switcherView->parentWidget(), c.documentView);
     EXPECT_EQ(c.documentView->children().indexOf(c.rowCardsView), 0);
-    EXPECT_EQ(c.switcherView->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(c.view().switcherView->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(c.backgroundGlass->radius, 22);
     EXPECT_EQ(c.footerCard->radius, 14);
     EXPECT_EQ(c.searchBar->radius, 12);
     EXPECT_EQ(c.searchBar->borderWidth, 2);
-    EXPECT_EQ(c.searchBar->borderColor, QuillomarController::menuBarQBlue);
+    EXPECT_EQ(c.searchBar->borderColor, SummonPart::menuBarQBlue);
     EXPECT_EQ(c.footerNewRow->text(), QStringLiteral("New Row"));
     EXPECT_EQ(c.footerCog->toolTip(), QStringLiteral("Settings"));
     EXPECT_EQ(c.footerName->text(), QuillomarController::appName() + QStringLiteral("™"));
@@ -148,7 +155,7 @@ TEST(PanelWindow, cardsHoldOneFillAndOneCardPerRowOnItsBand) {
 
     c.rows = {rowAt(14, 150), rowAt(164, 40), rowAt(204, 150)};
     c.documentView->resize(760, 400);
-    c.switcherView->resize(760, 400);
+    c.view().switcherView->resize(760, 400);
     store.set(QStringLiteral("individualRowCards"), true);
     c.layoutCards();
     EXPECT_TRUE(c.backgroundGlass->isHidden());
@@ -156,7 +163,7 @@ TEST(PanelWindow, cardsHoldOneFillAndOneCardPerRowOnItsBand) {
     const auto cards = c.rowCardsView->findChildren<CardView*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(cards.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(cards[i]->geometry(), c.switcherView->rowBand(i).toAlignedRect());
+        EXPECT_EQ(cards[i]->geometry(), c.view().switcherView->rowBand(i).toAlignedRect());
         EXPECT_EQ(cards[i]->radius, 14);
         EXPECT_EQ(fillsOf(cards[i]), 1);
     }
@@ -228,47 +235,48 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     Built b;
     auto& c = b.c;
     PlaceholderLog log;
-    c.setSearchText(QStringLiteral("old"));
-    c.searchBarKept = true;
-    c.searchAllSelected = true;
-    c.voiceRowRequest = CommandsPart::VoiceRowRequest{};
+    c.commands().setSearchText(QStringLiteral("old"));
+    c.commands().searchBarKept = true;
+    c.commands().searchAllSelected = true;
+    c.commands().voiceRowRequest = CommandsPart::VoiceRowRequest{};
     c.panelLowered = true;
     c.panel->setLevel(KeyablePanel::Level::normal);
     c.show();
     EXPECT_TRUE(c.isPanelVisible());
     EXPECT_EQ(c.panel->level(), KeyablePanel::Level::floating);
     EXPECT_FALSE(c.panelLowered);
-    EXPECT_TRUE(c.searchText().isEmpty());
-    EXPECT_FALSE(c.searchBarKept);
-    EXPECT_FALSE(c.searchAllSelected);
-    EXPECT_FALSE(c.voiceRowRequest);
+    EXPECT_TRUE(c.commands().searchText().isEmpty());
+    EXPECT_FALSE(c.commands().searchBarKept);
+    EXPECT_FALSE(c.commands().searchAllSelected);
+    EXPECT_FALSE(c.commands().voiceRowRequest);
     // Pulling from the synced folder, the daily backup and the preview are
     // real now: no placeholder is reached.
     EXPECT_TRUE(log.take().empty());
-    EXPECT_TRUE(c.recentRefreshing); // recent files are gathered again, the panel not waiting
-    EXPECT_TRUE(c.badgeTimer.isActive());
+    EXPECT_TRUE(
+        c.recent().recentRefreshing); // recent files are gathered again, the panel not waiting
+    EXPECT_TRUE(c.tiles().badgeTimer.isActive());
     // Clicks in other programs are watched from here on.
-    EXPECT_TRUE(c.clickElsewhereMonitor);
+    EXPECT_TRUE(c.summon().clickElsewhereMonitor);
     // 0.15 s after showing, the panel listens when spoken commands are on.
     platform::SettingsStore::standard().set(CommandsPart::voiceKey, true);
     test::env().scheduler->advance(0.14);
-    EXPECT_FALSE(c.voiceListening);
+    EXPECT_FALSE(c.commands().voiceListening);
     test::env().scheduler->advance(0.01);
-    EXPECT_TRUE(c.voiceListening);
+    EXPECT_TRUE(c.commands().voiceListening);
     EXPECT_TRUE(log.take().empty());
 
-    c.spotlightResults = SearchPart::SpotlightResults{};
-    c.spotlightLooking = SearchPart::Looking{"report", FindKind::any};
-    const qint64 generation = c.spotlightGeneration;
+    c.search().spotlightResults = SearchPart::SpotlightResults{};
+    c.search().spotlightLooking = SearchPart::Looking{"report", FindKind::any};
+    const qint64 generation = c.search().spotlightGeneration;
     c.dismiss();
     EXPECT_FALSE(c.isPanelVisible());
-    EXPECT_FALSE(c.spotlightResults);
-    EXPECT_FALSE(c.spotlightLooking);
-    EXPECT_GT(c.spotlightGeneration, generation);
-    EXPECT_FALSE(c.voiceListening);
+    EXPECT_FALSE(c.search().spotlightResults);
+    EXPECT_FALSE(c.search().spotlightLooking);
+    EXPECT_GT(c.search().spotlightGeneration, generation);
+    EXPECT_FALSE(c.commands().voiceListening);
     EXPECT_TRUE(test::env().speech->english().tasks.back()->cancelled);
-    EXPECT_FALSE(c.badgeTimer.isActive());
-    EXPECT_FALSE(c.clickElsewhereMonitor);
+    EXPECT_FALSE(c.tiles().badgeTimer.isActive());
+    EXPECT_FALSE(c.summon().clickElsewhereMonitor);
     // Dismissing keeps the search text and the level for the next showing.
     c.panelLowered = true;
     c.show();
@@ -299,20 +307,20 @@ TEST(PanelWindow, remembersTheWindowInFrontOnlyWhenItIsAnotherProgramsAndThePane
         Built b;
         if (k.visibleBefore)
             b.c.show();
-        b.c.previousApp.reset();
+        b.c.summon().previousApp.reset();
         desk.active = k.front;
         b.c.show();
-        ASSERT_EQ(b.c.previousApp.has_value(), k.expected.has_value()) << k.what;
+        ASSERT_EQ(b.c.summon().previousApp.has_value(), k.expected.has_value()) << k.what;
         if (k.expected) {
-            EXPECT_EQ(b.c.previousApp->window, *k.expected) << k.what;
+            EXPECT_EQ(b.c.summon().previousApp->window, *k.expected) << k.what;
         }
     }
     // Shown over another program, the window is kept with its pid.
     Built b;
     desk.active = 10;
     b.c.show();
-    ASSERT_TRUE(b.c.previousApp);
-    EXPECT_EQ(b.c.previousApp->pid, 4242);
+    ASSERT_TRUE(b.c.summon().previousApp);
+    EXPECT_EQ(b.c.summon().previousApp->pid, 4242);
 }
 
 TEST(PanelWindow, dismissHandsTheKeyboardBackOnlyWhenNobodyTookIt) {
@@ -349,7 +357,7 @@ TEST(PanelWindow, dismissHandsTheKeyboardBackOnlyWhenNobodyTookIt) {
                   k.expectReturn ? std::vector<WindowId>{10} : std::vector<WindowId>{})
             << k.what;
         // The previous application is kept, as closeAndReturn may use it again.
-        EXPECT_TRUE(b.c.previousApp) << k.what;
+        EXPECT_TRUE(b.c.summon().previousApp) << k.what;
     }
 }
 
@@ -415,16 +423,16 @@ TEST(PanelWindow, stepAsideAndClearSearch) {
         {"kept empty bar, closed", "", true, false, false},
     };
     for (const Case& k : cases) {
-        c.setSearchText(k.text);
-        c.searchBarKept = k.kept;
-        c.searchAllSelected = true;
-        c.spotlightLooking = SearchPart::Looking{"abc", FindKind::any};
+        c.commands().setSearchText(k.text);
+        c.commands().searchBarKept = k.kept;
+        c.commands().searchAllSelected = true;
+        c.search().spotlightLooking = SearchPart::Looking{"abc", FindKind::any};
         c.clearSearch(k.keepOpen);
-        EXPECT_TRUE(c.searchText().isEmpty()) << k.what;
-        EXPECT_FALSE(c.searchAllSelected) << k.what;
-        EXPECT_EQ(c.searchBarKept, k.keptAfter) << k.what;
+        EXPECT_TRUE(c.commands().searchText().isEmpty()) << k.what;
+        EXPECT_FALSE(c.commands().searchAllSelected) << k.what;
+        EXPECT_EQ(c.commands().searchBarKept, k.keptAfter) << k.what;
         // The empty search is applied: any file search stops.
-        EXPECT_FALSE(c.spotlightLooking) << k.what;
+        EXPECT_FALSE(c.search().spotlightLooking) << k.what;
     }
 }
 
@@ -433,10 +441,10 @@ TEST(PanelWindow, escapeGoesToTheControllerOrHidesThePanel) {
     PlaceholderLog log;
     b.c.panel->show();
     // The controller's Escape ends a search first and keeps the panel.
-    b.c.setSearchText(QStringLiteral("x"));
+    b.c.commands().setSearchText(QStringLiteral("x"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(b.c.panel.get(), &escape);
-    EXPECT_TRUE(b.c.searchText().isEmpty());
+    EXPECT_TRUE(b.c.commands().searchText().isEmpty());
     EXPECT_TRUE(b.c.panel->isVisible());
     log.take();
 
@@ -499,11 +507,11 @@ std::string shapeOf(QuillomarController& c) {
                               QString::number(w->width()), QString::number(w->height()),
                               w->isVisibleTo(c.panel.get()) ? u"shown" : u"hidden");
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
-        const QRect band = c.switcherView->rowBand(int(i)).toAlignedRect();
+        const QRect band = c.view().switcherView->rowBand(int(i)).toAlignedRect();
         lines << QStringLiteral("band %1 %2..%3")
                      .arg(i)
-                     .arg(c.switcherView->mapTo(c.contentView, band.topLeft()).x())
-                     .arg(c.switcherView->mapTo(c.contentView, band.topRight()).x());
+                     .arg(c.view().switcherView->mapTo(c.contentView, band.topLeft()).x())
+                     .arg(c.view().switcherView->mapTo(c.contentView, band.topRight()).x());
     }
     lines << QStringLiteral("scroll %1").arg(c.scrollView->verticalScrollBar()->maximum());
     return lines.join(u'\n').toStdString();
@@ -527,7 +535,7 @@ std::vector<CustomTab> twoRows() {
 TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
     Built b;
     auto& c = b.c;
-    c.customTabs = twoRows();
+    c.startup().customTabs = twoRows();
     const auto shape = [&c] { return shapeOf(c); };
     c.show();
     ASSERT_TRUE(c.isPanelVisible());
@@ -557,12 +565,12 @@ QStringList tilesOf(const std::vector<SwitcherRow>& rows) {
 void expectTheSameOverRowsMadeAgain(QuillomarController& c) {
     const QStringList tiles = tilesOf(c.rows);
     const std::string shape = shapeOf(c);
-    const auto matches = c.searchReading.matches;
+    const auto matches = c.commands().searchReading.matches;
     const std::pair selection(c.selRow, c.selCol);
-    c.applySearch(true);
+    c.commands().applySearch(true);
     EXPECT_EQ(tilesOf(c.rows), tiles);
     EXPECT_EQ(shapeOf(c), shape);
-    EXPECT_EQ(c.searchReading.matches, matches);
+    EXPECT_EQ(c.commands().searchReading.matches, matches);
     EXPECT_EQ(std::pair(c.selRow, c.selCol), selection);
 }
 
@@ -572,26 +580,26 @@ void expectTheSameOverRowsMadeAgain(QuillomarController& c) {
 TEST(PanelWindow, theFirstKeyShowsTheBarWithoutRebuildingTheRows) {
     Built b;
     auto& c = b.c;
-    c.customTabs = twoRows();
+    c.startup().customTabs = twoRows();
     c.show();
     ASSERT_TRUE(c.isPanelVisible());
-    const quint64 rebuilds = c.switcherView->rebuildCount();
+    const quint64 rebuilds = c.view().switcherView->rebuildCount();
     const int height = c.panel->height();
     ASSERT_FALSE(c.searchBar->isVisibleTo(c.panel.get()));
 
     c.typeSearch(QStringLiteral("two1"));
-    EXPECT_EQ(c.switcherView->rebuildCount(), rebuilds);
+    EXPECT_EQ(c.view().switcherView->rebuildCount(), rebuilds);
     EXPECT_TRUE(c.searchBar->isVisibleTo(c.panel.get()));
     EXPECT_GT(c.panel->height(), height);
     const auto two = std::find_if(c.rows.begin(), c.rows.end(),
                                   [](const SwitcherRow& row) { return row.name == u"Two"; });
     ASSERT_NE(two, c.rows.end());
     const std::pair second(int(two - c.rows.begin()), 1);
-    ASSERT_EQ(c.searchReading.matches.size(), 1u);
-    EXPECT_EQ(c.searchReading.matches.front(), second);
+    ASSERT_EQ(c.commands().searchReading.matches.size(), 1u);
+    EXPECT_EQ(c.commands().searchReading.matches.front(), second);
     EXPECT_EQ(std::pair(c.selRow, c.selCol), second);
     expectTheSameOverRowsMadeAgain(c);
-    EXPECT_GT(c.switcherView->rebuildCount(), rebuilds);
+    EXPECT_GT(c.view().switcherView->rebuildCount(), rebuilds);
 }
 
 // The bar coming with the first key and going with Escape leaves the panel as
@@ -600,27 +608,27 @@ TEST(PanelWindow, theFirstKeyShowsTheBarWithoutRebuildingTheRows) {
 TEST(PanelWindow, theBarComingAndGoingShowsWhatAFullRebuildShows) {
     Built b;
     auto& c = b.c;
-    c.customTabs = twoRows();
+    c.startup().customTabs = twoRows();
     c.show();
     c.typeSearch(QStringLiteral("one"));
     c.escapePressed();
     c.dismiss();
     ASSERT_FALSE(c.isPanelVisible());
 
-    c.customTabs[0].name = QStringLiteral("Uno");
-    c.customTabs[0].paths.removeAt(1);
-    c.customTabs[1].paths.append(QStringLiteral("https://three.example"));
+    c.startup().customTabs[0].name = QStringLiteral("Uno");
+    c.startup().customTabs[0].paths.removeAt(1);
+    c.startup().customTabs[1].paths.append(QStringLiteral("https://three.example"));
     c.show();
-    const quint64 rebuilds = c.switcherView->rebuildCount();
+    const quint64 rebuilds = c.view().switcherView->rebuildCount();
     c.typeSearch(QStringLiteral("t"));
     ASSERT_TRUE(c.searchBar->isVisibleTo(c.panel.get()));
-    EXPECT_EQ(c.switcherView->rebuildCount(), rebuilds);
+    EXPECT_EQ(c.view().switcherView->rebuildCount(), rebuilds);
     const QStringList typedTiles = tilesOf(c.rows);
     EXPECT_TRUE(typedTiles.contains(QStringLiteral("Uno: one0.example=https://one0.example, "
                                                    "one2.example=https://one2.example")))
         << typedTiles.join(u'\n').toStdString();
     EXPECT_TRUE(typedTiles.join(u'\n').contains(QStringLiteral("=https://three.example")));
-    EXPECT_FALSE(c.searchReading.matches.empty());
+    EXPECT_FALSE(c.commands().searchReading.matches.empty());
     expectTheSameOverRowsMadeAgain(c);
 
     c.escapePressed();
@@ -672,7 +680,7 @@ int tileCount(const std::vector<SwitcherRow>& rows) {
 TEST(PanelWindow, theTilesNamesAreFoldedAfterTheShowing) {
     Built b;
     auto& c = b.c;
-    c.customTabs = manyWebsites();
+    c.startup().customTabs = manyWebsites();
     c.show();
     EXPECT_EQ(foldedTiles(c.rows).first, 0);
     test::env().scheduler->runPending();
@@ -681,8 +689,8 @@ TEST(PanelWindow, theTilesNamesAreFoldedAfterTheShowing) {
 
     c.dismiss();
     c.show();
-    c.customTabs.pop_back();
-    c.customTabs.front().paths.append(QStringLiteral("https://late.example"));
+    c.startup().customTabs.pop_back();
+    c.startup().customTabs.front().paths.append(QStringLiteral("https://late.example"));
     c.reload();
     EXPECT_EQ(foldedTiles(c.rows).first, 0);
     test::env().scheduler->runPending();
@@ -698,7 +706,7 @@ TEST(PanelWindow, theScrollBarKeepsClearOfTheRoundedCorner) {
         CustomTab row;
         row.name = QStringLiteral("Row %1").arg(r);
         row.paths.append(QStringLiteral("https://row%1.example").arg(r));
-        c.customTabs.push_back(row);
+        c.startup().customTabs.push_back(row);
     }
     c.show();
     QCoreApplication::processEvents(); // the scroll area lays out its bar when told its range

@@ -1,7 +1,12 @@
+#include "app/StartupPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "search/SearchPart.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
+#include "tiles/TileKinds.h"
+#include "tiles/TilesPart.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -104,8 +109,8 @@ TEST_F(Rebuild, rowsLinesAndTheRunningAppsPlace) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         test::env().settings->replaceAll(k.settings);
-        c.customTabs = k.tabs;
-        c.runningPosition = k.position;
+        c.startup().customTabs = k.tabs;
+        c.startup().runningPosition = k.position;
         c.selRow = 1;
         c.selCol = 2;
         c.reload();
@@ -121,7 +126,7 @@ TEST_F(Rebuild, whatEachKindOfRowHolds) {
     store().set("runningAppsColor", "Teal");
     store().set("runningAppsShrunk", true);
     store().set("runningAppsName", "Open Now");
-    c.customTabs = {
+    c.startup().customTabs = {
         with(tab("Shrunk", 3),
              [](CustomTab& t) {
                  t.shrunk = true;
@@ -140,7 +145,7 @@ TEST_F(Rebuild, whatEachKindOfRowHolds) {
              }),
         with(tab("Sites", 0), [](CustomTab& t) { t.websitesOnly = true; }),
     };
-    c.runningPosition = 9;
+    c.startup().runningPosition = 9;
     c.reload();
     ASSERT_EQ(c.rows.size(), 5u);
     const SwitcherRow& shrunk = c.rows[0];
@@ -176,8 +181,8 @@ TEST_F(Rebuild, whatEachKindOfRowHolds) {
 TEST_F(Rebuild, sidebarRowsGrowByLinesOfTiles) {
     store().set("sidebarSide", "Right");
     store().set("sidebarIconsAcross", qint64(3));
-    c.customTabs = {tab("A", 0), tab("B", 2), tab("C", 3), tab("D", 8)};
-    c.runningPosition = 9;
+    c.startup().customTabs = {tab("A", 0), tab("B", 2), tab("C", 3), tab("D", 8)};
+    c.startup().runningPosition = 9;
     c.reload();
     const double row = PanelMetrics::current().rowHeight();
     const double tile = PanelMetrics::current().tileHeight();
@@ -194,14 +199,15 @@ TEST_F(Rebuild, sidebarRowsGrowByLinesOfTiles) {
 TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
     // No exact name matches among 12 results: the row still shows, holding
     // only the Show All tile.
-    c.setSearchText("find report");
-    c.searchReading.typedCommand =
+    c.commands().setSearchText("find report");
+    c.commands().searchReading.typedCommand =
         TypedCommand{TypedCommand::Verb::find, "report", FindKind::files};
     QStringList paths;
     for (int i = 0; i < 12; ++i)
         paths.append(QStringLiteral("/docs/r%1.txt").arg(i));
-    c.spotlightResults = SearchPart::SpotlightResults{"report", FindKind::files, paths, false};
-    c.foundShown = 30;
+    c.search().spotlightResults =
+        SearchPart::SpotlightResults{"report", FindKind::files, paths, false};
+    c.search().foundShown = 30;
     ASSERT_TRUE(c.showsFoundRow());
     c.reload();
     ASSERT_FALSE(c.rows.empty());
@@ -211,7 +217,7 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
     ASSERT_EQ(found.items.size(), 1u);
     EXPECT_EQ(found.items[0].name, "Show All 12");
     EXPECT_EQ(found.items[0].pinnedPath, showAllEntry);
-    EXPECT_EQ(c.foundShown, 0);
+    EXPECT_EQ(c.search().foundShown, 0);
 
     // Results for another kind or target, or no search: no found row.
     struct Case {
@@ -219,27 +225,29 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
         void (*change)(QuillomarController&);
     };
     const Case cases[] = {
-        {"another kind", [](QuillomarController& q) { q.spotlightResults->kind = FindKind::any; }},
-        {"another target", [](QuillomarController& q) { q.spotlightResults->target = "Report"; }},
-        {"no paths", [](QuillomarController& q) { q.spotlightResults->paths.clear(); }},
+        {"another kind",
+         [](QuillomarController& q) { q.search().spotlightResults->kind = FindKind::any; }},
+        {"another target",
+         [](QuillomarController& q) { q.search().spotlightResults->target = "Report"; }},
+        {"no paths", [](QuillomarController& q) { q.search().spotlightResults->paths.clear(); }},
         {"an open command",
          [](QuillomarController& q) {
-             q.searchReading.typedCommand->verb = TypedCommand::Verb::open;
+             q.commands().searchReading.typedCommand->verb = TypedCommand::Verb::open;
          }},
-        {"no search text", [](QuillomarController& q) { q.setSearchText(QString()); }},
+        {"no search text", [](QuillomarController& q) { q.commands().setSearchText(QString()); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         QuillomarController q;
-        q.setSearchText(c.searchText());
-        q.searchReading.typedCommand = c.searchReading.typedCommand;
-        q.spotlightResults = c.spotlightResults;
+        q.commands().setSearchText(c.commands().searchText());
+        q.commands().searchReading.typedCommand = c.commands().searchReading.typedCommand;
+        q.search().spotlightResults = c.search().spotlightResults;
         k.change(q);
         EXPECT_FALSE(q.showsFoundRow());
         q.reload();
         EXPECT_TRUE(std::none_of(q.rows.begin(), q.rows.end(),
                                  [](const SwitcherRow& r) { return r.isFound; }));
-        EXPECT_EQ(q.foundShown, 30);
+        EXPECT_EQ(q.search().foundShown, 30);
     }
 }
 
@@ -293,7 +301,7 @@ TEST_F(Rebuild, theRunningAppsProviderIsAskedOnce) {
 TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
     store().set("showRunningAppsRow", false);
     std::vector<CustomTab> tabs(5000, tab("P", 0, QStringLiteral("one")));
-    c.customTabs = tabs;
+    c.startup().customTabs = tabs;
     c.reload();
     ASSERT_EQ(c.rows.size(), 5000u);
     EXPECT_EQ(c.lineCount, 1250);
@@ -308,8 +316,8 @@ TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
 TEST_F(Rebuild, aHundredThousandRowsWriteNothing) {
     int writes = 0;
     QObject::connect(&store(), &platform::SettingsStore::changed, [&] { ++writes; });
-    c.customTabs.assign(100000, tab("R", 0));
-    c.runningPosition = 50000;
+    c.startup().customTabs.assign(100000, tab("R", 0));
+    c.startup().runningPosition = 50000;
     c.reload();
     ASSERT_EQ(c.rows.size(), 100001u);
     EXPECT_FALSE(c.rows[50000].isCustom());
@@ -320,7 +328,7 @@ TEST_F(Rebuild, aHundredThousandRowsWriteNothing) {
 
 TEST_F(Rebuild, spacingChangesRebuildAtOnceOrOnceTheMenuHasClosed) {
     store().set("showRunningAppsRow", false);
-    c.customTabs = {tab("A", 3)};
+    c.startup().customTabs = {tab("A", 3)};
     c.setSpacing(91);
     EXPECT_EQ(store().object("iconSpacing"), QVariant(91.0));
     ASSERT_EQ(c.rows.size(), 1u);
@@ -337,18 +345,20 @@ TEST_F(Rebuild, spacingChangesRebuildAtOnceOrOnceTheMenuHasClosed) {
 
 TEST_F(Rebuild, entriesOnNetworkMountsAreLookedAtElsewhere) {
     store().set("showRunningAppsRow", false);
-    c.networkEntries.mountTable = [] {
+    c.tiles().networkEntries.mountTable = [] {
         return platform::mounts::MountTable(
             {{"/", "ext4"}, {"/net", "nfs4"}, {"/net/local", "ext4"}});
     };
     std::vector<std::function<void()>> looks;
-    c.networkEntries.runner = [&](std::function<void()> look) { looks.push_back(std::move(look)); };
+    c.tiles().networkEntries.runner = [&](std::function<void()> look) {
+        looks.push_back(std::move(look));
+    };
     QStringList looked;
-    c.networkEntries.exists = [&](const QString& path) {
+    c.tiles().networkEntries.exists = [&](const QString& path) {
         looked.append(path);
         return path != "/net/gone.txt";
     };
-    c.customTabs = {
+    c.startup().customTabs = {
         CustomTab{.name = "N", .paths = {"/net/a.txt", "/net/gone.txt", "/net/local/x"}}};
 
     // Both network entries show at once, and nothing is looked at here.
@@ -379,7 +389,7 @@ TEST_F(Rebuild, entriesOnNetworkMountsAreLookedAtElsewhere) {
         look();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(c.rows[0].name, "unchanged");
-    c.networkEntries.exists = [](const QString&) { return true; };
+    c.tiles().networkEntries.exists = [](const QString&) { return true; };
     c.reload();
     for (auto& look : std::exchange(looks, {}))
         look();

@@ -1,6 +1,8 @@
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/NamePill.h"
 
 #include <QLabel>
@@ -101,7 +103,7 @@ TEST_F(Selection, sideBySidePartsKeepTheirNumberWhereTheyCan) {
 
 TEST_F(Selection, whileSearchingTheKeysGoToTheMatches) {
     lay({row(3, 0, 0), row(3, 1, 1)});
-    c.setSearchText(QStringLiteral("ma"));
+    c.commands().setSearchText(QStringLiteral("ma"));
     at(0, 1);
     for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}})
         EXPECT_EQ(step(dx, dy), (TileRef{0, 1})) << "not a step of its own";
@@ -120,7 +122,7 @@ TEST_F(Selection, aStaleSelectionIsLeftAlone) {
 TEST_F(Selection, theStripFollowsTheSelectionAndThePillShowsIt) {
     lay({row(20, 0, 0), row(2, 1, 1)});
     SwitcherView view(&c, &c);
-    c.switcherView = &view;
+    c.view().switcherView = &view;
     view.resize(1000, 400);
     c.move(1, 0);
     for (int i = 0; i < 12; ++i)

@@ -3,6 +3,8 @@
 // the last look-up.
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "search/SearchPart.h"
+#include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +17,11 @@ TEST(SettingsNeedsMet, hidingSystemFilesFlipsWhatTheSearchReads) {
     // A value of the wrong type reads as the default: hidden.
     store.set(SearchPart::hideSystemKey, QVariantList{1});
     EXPECT_TRUE(SearchPart::hidesSystemFiles());
-    c.spotlightResults = SearchPart::SpotlightResults{};
-    c.toggleHideSystemFiles();
+    c.search().spotlightResults = SearchPart::SpotlightResults{};
+    c.settings().toggleHideSystemFiles();
     EXPECT_EQ(store.boolIfBool(SearchPart::hideSystemKey), false);
-    EXPECT_FALSE(c.spotlightResults) << "the next look-up runs under the new setting";
-    c.toggleHideSystemFiles();
+    EXPECT_FALSE(c.search().spotlightResults) << "the next look-up runs under the new setting";
+    c.settings().toggleHideSystemFiles();
     EXPECT_TRUE(SearchPart::hidesSystemFiles());
 }
 

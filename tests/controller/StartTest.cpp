@@ -1,17 +1,27 @@
 // Bringing the program up: the order of the start steps, the branches that
 // depend on where the program runs and on the answers of later subsystems,
 // the delayed steps in virtual time and the panel's edit keys.
+#include "app/StartupPart.h"
 #include "base/Placeholders.h"
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "install/InstallPart.h"
+#include "install/LicenseAgreementWindow.h"
+#include "install/SetupAssistant.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
+#include "recent/RecentPart.h"
+#include "search/FileNameIndex.h"
+#include "summon/SummonPart.h"
 #include "support/FakeKeyTap.h"
 #include "support/FakeLocator.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QAction>
 #include <QFile>
@@ -90,31 +100,31 @@ TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     // The tap is in place before anything else; the rows and the panel follow.
     EXPECT_EQ(s.tap->installs, 1);
     EXPECT_FALSE(s.c.panel);
-    EXPECT_TRUE(s.c.customTabs.empty());
+    EXPECT_TRUE(s.c.startup().customTabs.empty());
     // What can wait has waited: no watcher, no gathering of recent files yet.
-    EXPECT_FALSE(s.c.documentWatchTimer.isActive());
+    EXPECT_FALSE(s.c.recent().documentWatchTimer.isActive());
     EXPECT_TRUE(test::env().runningApplications->activationWatchers.empty());
-    EXPECT_FALSE(s.c.recentRefreshing);
+    EXPECT_FALSE(s.c.recent().recentRefreshing);
     EXPECT_TRUE(s.c.rows.empty());
     env().scheduler->runPending();
     // The rows are read, the panel built and its rows made while it waits hidden.
     ASSERT_TRUE(s.c.panel);
-    EXPECT_FALSE(s.c.customTabs.empty());
+    EXPECT_FALSE(s.c.startup().customTabs.empty());
     EXPECT_FALSE(s.c.rows.empty());
     // Only the installed copy watches for a new version's installer.
-    EXPECT_FALSE(s.c.isWatchingForInstallers());
+    EXPECT_FALSE(s.c.install().isWatchingForInstallers());
     // Front documents are followed and the first gather of recent files is under way.
-    EXPECT_TRUE(s.c.documentWatchTimer.isActive());
+    EXPECT_TRUE(s.c.recent().documentWatchTimer.isActive());
     EXPECT_EQ(test::env().runningApplications->activationWatchers.size(), 1u);
-    EXPECT_TRUE(s.c.recentRefreshing);
+    EXPECT_TRUE(s.c.recent().recentRefreshing);
     // The disk-image offer is made only from a disk image.
     EXPECT_TRUE(test::env().dialogs->shown().empty());
     EXPECT_EQ(settings().boolIfBool(QStringLiteral("NSAutoFillHeuristicControllerEnabled")), false);
     ASSERT_TRUE(s.c.panel);
     EXPECT_FALSE(s.c.panel->isVisible());
-    EXPECT_FALSE(s.c.customTabs.empty());
+    EXPECT_FALSE(s.c.startup().customTabs.empty());
     EXPECT_EQ(s.tap->installs, 1);
-    EXPECT_FALSE(s.c.permissionTimer.isActive());
+    EXPECT_FALSE(s.c.summon().permissionTimer.isActive());
 
     // The edit commands: six, in order, with their keys, acting on the panel.
     ASSERT_TRUE(s.c.editMenu);
@@ -133,12 +143,12 @@ TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     EXPECT_EQ(keys[6], QKeySequence(QStringLiteral("Ctrl+A")));
 
     // A workspace asked for by notification comes forward.
-    s.c.workspaces.push_back(
+    s.c.workspacesPart().workspaces.push_back(
         Workspace{QStringLiteral("w1"), QStringLiteral("W"), {}, 0, std::nullopt, std::nullopt});
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post(WorkspaceStore::focusNotification, QStringLiteral("w1"));
     center.post(QStringLiteral("SomethingElse"));
-    EXPECT_EQ(s.c.activeWorkspaceID, "w1");
+    EXPECT_EQ(s.c.workspacesPart().activeWorkspaceID, "w1");
 }
 
 TEST(Start, aSummonsBeforeThePanelIsReadyShowsTheWholePanel) {
@@ -155,7 +165,7 @@ TEST(Start, aSummonsBeforeThePanelIsReadyShowsTheWholePanel) {
     ASSERT_EQ(s.tap->installs, 1);
     ASSERT_FALSE(s.c.panel);
     // The hotkey's summons comes before the turn that readies the panel.
-    s.c.openWideFromHotkey();
+    s.c.summon().openWideFromHotkey();
     ASSERT_TRUE(s.c.panel);
     EXPECT_TRUE(s.c.panel->isVisible());
     const auto shown = [&s] {
@@ -177,7 +187,7 @@ TEST(Start, aSummonsBeforeThePanelIsReadyShowsTheWholePanel) {
     EXPECT_TRUE(s.c.panel->isVisible());
     EXPECT_EQ(s.c.rows.size(), tiles);
     EXPECT_EQ(shown(), whole);
-    EXPECT_EQ(s.c.customTabs.size(), 2u);
+    EXPECT_EQ(s.c.startup().customTabs.size(), 2u);
     s.c.dismiss();
 }
 
@@ -186,7 +196,7 @@ TEST(Start, theInstalledCopyWatchesForANewVersionsInstaller) {
     Started s;
     s.c.start();
     env().scheduler->runPending();
-    EXPECT_TRUE(s.c.isWatchingForInstallers());
+    EXPECT_TRUE(s.c.install().isWatchingForInstallers());
 }
 
 TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
@@ -316,9 +326,9 @@ TEST(Start, aRefusedHotkeyTapIsTriedEachSecondUntilItWorksAndThatIsRemembered) {
     setPlaces(false, false);
     Started s(platform::KeyTap::InstallResult::retryLater);
     s.c.start();
-    const QString key = QuillomarController::accessibilityBeforeKey;
+    const QString key = SummonPart::accessibilityBeforeKey;
     EXPECT_EQ(s.tap->installs, 1);
-    EXPECT_TRUE(s.c.permissionTimer.isActive());
+    EXPECT_TRUE(s.c.summon().permissionTimer.isActive());
     env().scheduler->advance(0.99);
     EXPECT_EQ(s.tap->installs, 1);
     env().scheduler->advance(1.01);
@@ -328,7 +338,7 @@ TEST(Start, aRefusedHotkeyTapIsTriedEachSecondUntilItWorksAndThatIsRemembered) {
     env().scheduler->advance(1);
     EXPECT_EQ(s.tap->installs, 4);
     EXPECT_EQ(settings().boolIfBool(key), true);
-    EXPECT_FALSE(s.c.permissionTimer.isActive());
+    EXPECT_FALSE(s.c.summon().permissionTimer.isActive());
     env().scheduler->advance(5);
     EXPECT_EQ(s.tap->installs, 4);
 }
@@ -386,30 +396,30 @@ TEST(Start, onePressOfTheEditKeysUndoesOrRedoesExactlyOnce) {
     env().scheduler->runPending();
     // Three edits to undo.
     for (const char* name : {"A", "B", "C"}) {
-        c.rememberForUndo(QStringLiteral("Add Row"));
+        c.startup().rememberForUndo(QStringLiteral("Add Row"));
         CustomTab tab;
         tab.name = QString::fromLatin1(name);
-        c.customTabs.push_back(tab);
-        c.saveTabs();
+        c.startup().customTabs.push_back(tab);
+        c.startup().saveTabs();
     }
-    ASSERT_EQ(c.undoSnapshots.size(), 3u);
+    ASSERT_EQ(c.startup().undoSnapshots.size(), 3u);
     c.panel->show();
     c.panel->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c.panel.get()));
-    ASSERT_TRUE(c.switcherView);
-    c.switcherView->setFocus();
+    ASSERT_TRUE(c.view().switcherView);
+    c.view().switcherView->setFocus();
 
-    QTest::keyClick(c.switcherView, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(c.undoSnapshots.size(), 2u);
-    EXPECT_EQ(c.redoSnapshots.size(), 1u);
-    QTest::keyClick(c.switcherView, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(c.undoSnapshots.size(), 3u);
-    EXPECT_EQ(c.redoSnapshots.size(), 0u);
+    QTest::keyClick(c.view().switcherView, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(c.startup().undoSnapshots.size(), 2u);
+    EXPECT_EQ(c.startup().redoSnapshots.size(), 1u);
+    QTest::keyClick(c.view().switcherView, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(c.startup().undoSnapshots.size(), 3u);
+    EXPECT_EQ(c.startup().redoSnapshots.size(), 0u);
     // Cut, Copy, Paste and Select All leave the rows alone.
     for (const Qt::Key k : {Qt::Key_X, Qt::Key_C, Qt::Key_V, Qt::Key_A})
-        QTest::keyClick(c.switcherView, k, Qt::ControlModifier);
-    EXPECT_EQ(c.undoSnapshots.size(), 3u);
-    EXPECT_EQ(c.customTabs.size(), 4u);
+        QTest::keyClick(c.view().switcherView, k, Qt::ControlModifier);
+    EXPECT_EQ(c.startup().undoSnapshots.size(), 3u);
+    EXPECT_EQ(c.startup().customTabs.size(), 4u);
     c.panel->hide();
 }
 

@@ -1,3 +1,4 @@
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 #include "widgets/KeyablePanel.h"
@@ -60,7 +61,7 @@ TEST(TargetScreenChild, DISABLED_placesThePanelOnTheScreensOfTheFile) {
     const QByteArray which = qgetenv(screensCase);
     ASSERT_FALSE(which.isEmpty()) << "run by the TargetScreen tests";
     QuillomarController c;
-    c.customTabs = {CustomTab{.name = "A", .paths = {"https://a.example"}}};
+    c.startup().customTabs = {CustomTab{.name = "A", .paths = {"https://a.example"}}};
     if (which == "two") {
         const auto screens = QGuiApplication::screens();
         ASSERT_EQ(screens.size(), 2);

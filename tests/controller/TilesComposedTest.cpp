@@ -1,6 +1,7 @@
 // The tiles part inside the whole controller: the undo steps its edits take,
 // the settings the running-apps row keeps, the rows the panel rebuilds, and
 // the badge timer that follows the panel.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "platform/Badges.h"
@@ -8,14 +9,17 @@
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
+#include "tiles/TileKinds.h"
+#include "tiles/TilesPart.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <mutex>
 
 using Q = QuillomarController;
-using Group = QuillomarController::LaunchGroup;
+using Group = TilesPart::LaunchGroup;
 using test::env;
 
 namespace {
@@ -27,45 +31,45 @@ struct GroupEdits : ::testing::Test {
     QString group;
 
     void SetUp() override {
-        group = *Q::encodeGroup({"ID-1", "Morning", {"/a", "/b"}});
+        group = *TilesPart::encodeGroup({"ID-1", "Morning", {"/a", "/b"}});
         CustomTab tab;
         tab.name = "Row";
         tab.paths = {"/x", group, "/y"};
-        controller.customTabs = {tab};
+        controller.startup().customTabs = {tab};
         controller.rows.push_back(tiles_test::displayedRow(0, {"/x", group, "/y"}));
         controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {group}));
     }
-    QStringList paths() const { return controller.customTabs[0].paths; }
+    QStringList paths() const { return controller.startup().customTabs[0].paths; }
     // The displayed rows as they stand for the stored row: a reload drops the
     // tiles of the made-up paths, which these edits click.
     void redisplay() {
         controller.rows = {tiles_test::displayedRow(0, paths()),
                            tiles_test::displayedRow(std::nullopt, {group})};
     }
-    Group storedGroup(int at) const { return *Q::decodeGroup(paths().at(at)); }
+    Group storedGroup(int at) const { return *TilesPart::decodeGroup(paths().at(at)); }
 };
 
 TEST_F(GroupEdits, onlyRemovingAMemberCanBeUndoneAndEveryEditIsStored) {
     const QStringList original = paths();
     env().dialogs->answer(1000, QStringLiteral("Later"));
-    controller.renameLaunchGroup(0, 1);
+    controller.tiles().renameLaunchGroup(0, 1);
     redisplay();
     chooser.answer(QStringList{"/c"});
-    controller.addToLaunchGroup(0, 1);
+    controller.tiles().addToLaunchGroup(0, 1);
     redisplay();
     env().dialogs->answer(1000, QStringLiteral("Made"));
     chooser.answer(QStringList{"/d"});
-    controller.newLaunchGroup(0, std::nullopt);
-    EXPECT_TRUE(controller.undoSnapshots.empty());
+    controller.tiles().newLaunchGroup(0, std::nullopt);
+    EXPECT_TRUE(controller.startup().undoSnapshots.empty());
     ASSERT_EQ(tiles_test::storedPaths().size(), 1u);
     EXPECT_EQ(tiles_test::storedPaths()[0], paths());
 
     const QStringList beforeRemoval = paths();
     redisplay();
     EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/b", "/c"}));
-    controller.removeFromLaunchGroup(0, 1, 1);
-    ASSERT_EQ(controller.undoSnapshots.size(), 1u);
-    EXPECT_EQ(controller.undoSnapshots[0].what, "Remove from Launch Group");
+    controller.tiles().removeFromLaunchGroup(0, 1, 1);
+    ASSERT_EQ(controller.startup().undoSnapshots.size(), 1u);
+    EXPECT_EQ(controller.startup().undoSnapshots[0].what, "Remove from Launch Group");
     EXPECT_EQ(storedGroup(1).paths, (QStringList{"/a", "/c"}));
     EXPECT_EQ(tiles_test::storedPaths()[0], paths());
 
@@ -84,28 +88,30 @@ struct RenameWebsite : ::testing::Test {
         CustomTab tab;
         tab.name = "Sites";
         tab.paths = {link, "/file.url"};
-        controller.customTabs = {tab};
+        controller.startup().customTabs = {tab};
         // Rebuilds keep the stored row first, the running-apps row after it.
-        controller.runningPosition = 1;
+        controller.startup().runningPosition = 1;
         controller.rows.push_back(tiles_test::displayedRow(0, {link, "/file.url"}));
         controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {link}));
     }
-    std::optional<QMap<QString, QString>>& names() { return controller.customTabs[0].linkNames; }
+    std::optional<QMap<QString, QString>>& names() {
+        return controller.startup().customTabs[0].linkNames;
+    }
 };
 
 TEST_F(RenameWebsite, onlyAChangedNameIsAnUndoStepAndIsStored) {
     env().dialogs->answer(1001, "Other"); // Cancel
-    controller.renameWebsite(0, 0);
+    controller.tiles().renameWebsite(0, 0);
     env().dialogs->answer(1000, "  Example.com "); // OK, the name it has
-    controller.renameWebsite(0, 0);
-    EXPECT_TRUE(controller.undoSnapshots.empty());
+    controller.tiles().renameWebsite(0, 0);
+    EXPECT_TRUE(controller.startup().undoSnapshots.empty());
     EXPECT_FALSE(names());
 
     env().dialogs->answer(1000, "Mine");
-    controller.renameWebsite(0, 0);
-    ASSERT_EQ(controller.undoSnapshots.size(), 1u);
-    EXPECT_EQ(controller.undoSnapshots[0].what, "Rename Website");
-    const auto stored = CustomTab::decodeList(*env().settings->data(Q::tabsKey));
+    controller.tiles().renameWebsite(0, 0);
+    ASSERT_EQ(controller.startup().undoSnapshots.size(), 1u);
+    EXPECT_EQ(controller.startup().undoSnapshots[0].what, "Rename Website");
+    const auto stored = CustomTab::decodeList(*env().settings->data(StartupPart::tabsKey));
     ASSERT_TRUE(stored && stored->size() == 1);
     EXPECT_EQ(stored->at(0).linkNames, names());
 
@@ -143,11 +149,11 @@ struct DrivesRow : ::testing::Test {
 };
 
 TEST_F(DrivesRow, reloadMarksAndFillsDrivesRows) {
-    c.customTabs = {{.name = "Mine", .paths = {"/", tiles::newSeparatorEntry()}},
-                    {.name = "Apps", .paths = {"/", "/Applications/Mail.app"}}};
+    c.startup().customTabs = {{.name = "Mine", .paths = {"/", tiles::newSeparatorEntry()}},
+                              {.name = "Apps", .paths = {"/", "/Applications/Mail.app"}}};
     c.reload();
-    EXPECT_TRUE(c.customTabs[0].drivesRow.value_or(false));
-    EXPECT_FALSE(c.customTabs[1].drivesRow);
+    EXPECT_TRUE(c.startup().customTabs[0].drivesRow.value_or(false));
+    EXPECT_FALSE(c.startup().customTabs[1].drivesRow);
     const auto first = std::find_if(c.rows.begin(), c.rows.end(),
                                     [](const SwitcherRow& r) { return r.customIndex == 0; });
     ASSERT_NE(first, c.rows.end());
@@ -158,30 +164,30 @@ TEST_F(DrivesRow, reloadMarksAndFillsDrivesRows) {
 TEST_F(DrivesRow, besideTheRunningAppsRowPairsAndUndoesWhole) {
     auto& store = platform::SettingsStore::standard();
     store.set(Q::showRunningKey, false);
-    c.customTabs = {{.name = "A", .paths = {}}, {.name = "B", .paths = {}}};
-    c.runningPosition = 1;
+    c.startup().customTabs = {{.name = "A", .paths = {}}, {.name = "B", .paths = {}}};
+    c.startup().runningPosition = 1;
     env().dialogs->answer(1000, QStringLiteral("Disks"));
-    c.newRunningAndDrivesRow();
-    ASSERT_EQ(c.customTabs.size(), 3u);
-    EXPECT_EQ(c.customTabs[1].name, "Disks");
-    EXPECT_EQ(c.runningPosition, 1);
+    c.tiles().newRunningAndDrivesRow();
+    ASSERT_EQ(c.startup().customTabs.size(), 3u);
+    EXPECT_EQ(c.startup().customTabs[1].name, "Disks");
+    EXPECT_EQ(c.startup().runningPosition, 1);
     EXPECT_TRUE(store.boolValue(Q::showRunningKey));
-    ASSERT_TRUE(c.customTabs[1].pairID);
-    EXPECT_EQ(store.string(Q::runningPairKey), c.customTabs[1].pairID);
-    EXPECT_EQ(c.customTabs[1].pairID->toUpper(), *c.customTabs[1].pairID);
+    ASSERT_TRUE(c.startup().customTabs[1].pairID);
+    EXPECT_EQ(store.string(Q::runningPairKey), c.startup().customTabs[1].pairID);
+    EXPECT_EQ(c.startup().customTabs[1].pairID->toUpper(), *c.startup().customTabs[1].pairID);
 
     c.undo();
-    EXPECT_EQ(c.customTabs.size(), 2u);
+    EXPECT_EQ(c.startup().customTabs.size(), 2u);
     EXPECT_FALSE(store.boolValue(Q::showRunningKey));
     EXPECT_FALSE(store.contains(Q::runningPairKey));
     c.redo();
     EXPECT_TRUE(store.boolValue(Q::showRunningKey));
-    EXPECT_EQ(store.string(Q::runningPairKey), c.customTabs[1].pairID);
+    EXPECT_EQ(store.string(Q::runningPairKey), c.startup().customTabs[1].pairID);
 }
 
 TEST_F(DrivesRow, aChangeOfDrivesRebuildsTheShownPanelOnly) {
-    c.customTabs = {{.name = "D", .paths = {"/"}, .drivesRow = true}};
-    c.watchDrives();
+    c.startup().customTabs = {{.name = "D", .paths = {"/"}, .drivesRow = true}};
+    c.tiles().watchDrives();
     c.buildPanel();
     c.show();
     ASSERT_TRUE(c.isPanelVisible());
@@ -225,7 +231,9 @@ struct Badges : ::testing::Test {
     std::vector<std::function<void()>> work;
 
     Badges() {
-        c.runBadgeWork = [this](std::function<void()> job) { work.push_back(std::move(job)); };
+        c.tiles().runBadgeWork = [this](std::function<void()> job) {
+            work.push_back(std::move(job));
+        };
     }
     // Runs the waiting work, oldest first, and delivers each answer to the
     // main thread.
@@ -242,15 +250,15 @@ struct Badges : ::testing::Test {
 TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) {
     auto& clock = *env().scheduler;
     // Hidden: turning badges on starts nothing.
-    store.set(Q::showBadgesKey, false);
+    store.set(TilesPart::showBadgesKey, false);
     c.buildPanel();
-    c.toggleBadges();
+    c.tiles().toggleBadges();
     EXPECT_TRUE(TilesPart::showsBadges());
-    EXPECT_FALSE(c.badgeTimer.isActive());
+    EXPECT_FALSE(c.tiles().badgeTimer.isActive());
     EXPECT_TRUE(work.empty());
 
     c.show();
-    ASSERT_TRUE(c.badgeTimer.isActive());
+    ASSERT_TRUE(c.tiles().badgeTimer.isActive());
     finish();
     clock.advance(1.9);
     EXPECT_TRUE(work.empty());
@@ -259,12 +267,12 @@ TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) 
     finish();
 
     // Badges off: the timer stops at once; on again while shown: it runs.
-    c.toggleBadges();
-    EXPECT_FALSE(c.badgeTimer.isActive());
+    c.tiles().toggleBadges();
+    EXPECT_FALSE(c.tiles().badgeTimer.isActive());
     clock.advance(10);
     EXPECT_TRUE(work.empty());
-    c.toggleBadges();
-    EXPECT_TRUE(c.badgeTimer.isActive());
+    c.tiles().toggleBadges();
+    EXPECT_TRUE(c.tiles().badgeTimer.isActive());
     finish();
 
     // Pinned open: every 6 s, taken at once when Stay Open changes.
@@ -280,7 +288,7 @@ TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) 
     finish();
 
     c.dismiss();
-    EXPECT_FALSE(c.badgeTimer.isActive());
+    EXPECT_FALSE(c.tiles().badgeTimer.isActive());
     clock.advance(30);
     EXPECT_TRUE(work.empty());
 }
@@ -336,7 +344,7 @@ TEST_F(RunningApps, listsRegularApplicationsByPlainNameOrderWithoutHiddenOnesOrI
     // application with an entry, this program's too.
     running.apps[0].bundlePath = QStringLiteral("/Applications/./Alpha.app");
     running.apps[2].bundlePath = QStringLiteral("/Applications/Quillomar.app");
-    EXPECT_EQ(QuillomarController::runningBundlePaths(),
+    EXPECT_EQ(TilesPart::runningBundlePaths(),
               (QSet<QString>{"/Applications/Alpha.app", "/Applications/Quillomar.app"}));
 }
 
@@ -346,17 +354,17 @@ TEST_F(RunningApps, theActiveWorkspaceKeepsTheRowsLookAfterTheNextRebuild) {
     home.name = QStringLiteral("Home");
     Workspace other = home;
     other.id = QStringLiteral("other");
-    c.workspaces = {home, other};
-    c.activeWorkspaceID = QStringLiteral("home");
-    c.hideFromRunningApps(app(1, QStringLiteral("Mail"), QStringLiteral("mail.desktop")));
-    ASSERT_TRUE(c.workspaces[0].runningApps);
-    ASSERT_TRUE(c.workspaces[0].runningApps->hidden);
-    EXPECT_EQ(*c.workspaces[0].runningApps->hidden,
+    c.workspacesPart().workspaces = {home, other};
+    c.workspacesPart().activeWorkspaceID = QStringLiteral("home");
+    c.tiles().hideFromRunningApps(app(1, QStringLiteral("Mail"), QStringLiteral("mail.desktop")));
+    ASSERT_TRUE(c.workspacesPart().workspaces[0].runningApps);
+    ASSERT_TRUE(c.workspacesPart().workspaces[0].runningApps->hidden);
+    EXPECT_EQ(*c.workspacesPart().workspaces[0].runningApps->hidden,
               (std::vector<QStringList>{{"mail.desktop", "Mail"}}));
-    EXPECT_FALSE(c.workspaces[1].runningApps);
+    EXPECT_FALSE(c.workspacesPart().workspaces[1].runningApps);
     const auto saved = WorkspaceStore::load();
     ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[0].runningApps, c.workspaces[0].runningApps);
+    EXPECT_EQ(saved[0].runningApps, c.workspacesPart().workspaces[0].runningApps);
 
     // Nothing changed: nothing written.
     store.remove(WorkspaceStore::key);

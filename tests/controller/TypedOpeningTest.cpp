@@ -2,10 +2,12 @@
 // panel steps aside, a running application is handed the front, and Return
 // prefers a selected tile; on this desktop's places, the fake launcher,
 // running applications and clock.
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/Places.h"
 #include "support/TestEnvironment.h"
+#include "tiles/TilesPart.h"
 
 #include <QDir>
 #include <QLabel>
@@ -21,27 +23,27 @@ struct Opening : ::testing::Test {
         platform::Places::setCurrent(platform::Places::linuxDesktop());
         clock = test::writeFile(".local/share/applications/clock.desktop",
                                 "[Desktop Entry]\nType=Application\nName=Clock\nExec=xclock\n");
-        c.runWindowWork = [](QuillomarController::WindowWork work) {
+        c.tiles().runWindowWork = [](TilesPart::WindowWork work) {
             work.then(work.look(*test::env().windows));
         };
         c.buildPanel();
         c.show();
     }
     void type(const QString& text) {
-        c.setSearchText(text);
-        c.applySearch(false);
+        c.commands().setSearchText(text);
+        c.commands().applySearch(false);
     }
 };
 
 TEST_F(Opening, launchesOpensOrBringsForward) {
-    c.openFound(QUrl::fromLocalFile(clock));
+    c.commands().openFound(QUrl::fromLocalFile(clock));
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_FALSE(c.isPanelVisible());
 
     c.show();
     const QString folder = test::env().home + "/Projects";
     QDir().mkpath(folder);
-    c.openFound(QUrl::fromLocalFile(folder));
+    c.commands().openFound(QUrl::fromLocalFile(folder));
     EXPECT_EQ(launcher.opened, std::vector<QUrl>{QUrl::fromLocalFile(folder)});
     EXPECT_FALSE(c.isPanelVisible());
 
@@ -52,12 +54,12 @@ TEST_F(Opening, launchesOpensOrBringsForward) {
     test::FakeWindowService::Window w;
     w.pid = 77;
     test::env().windows->addWindow(1, w);
-    c.openFound(QUrl::fromLocalFile(clock));
+    c.commands().openFound(QUrl::fromLocalFile(clock));
     EXPECT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(test::env().windows->activations, std::vector<platform::WindowId>{1});
-    EXPECT_TRUE(c.handingOff);
+    EXPECT_TRUE(c.tiles().handingOff);
     EXPECT_TRUE(c.isPanelVisible());
-    c.handOffTimer.cancel();
+    c.tiles().handOffTimer.cancel();
 }
 
 TEST_F(Opening, returnOpensTheNamedApplicationUnlessATileIsSelected) {
@@ -79,7 +81,7 @@ TEST_F(Opening, returnOpensTheNamedApplicationUnlessATileIsSelected) {
 }
 
 TEST_F(Opening, aNewCatalogueReadsARunningSearchAgain) {
-    c.watchInstalledApps();
+    c.commands().watchInstalledApps();
     auto& catalogue = *test::env().applications;
     catalogue.set(platform::Catalogue());
     type("open clo");

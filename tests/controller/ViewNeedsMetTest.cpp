@@ -1,7 +1,9 @@
 // What the controller does for the rows-view part: a row's colour lands in
 // the settings file where its kind of row keeps it, and is no undo step.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
+#include "view/ViewPart.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,8 +15,8 @@ namespace {
 TEST(ViewNeedsMet, aRowColourIsStoredWhereItsKindKeepsItAndIsNoUndoStep) {
     QuillomarController c;
     platform::SettingsStore& store = *test::env().settings;
-    c.customTabs.resize(2);
-    c.customTabs[1].color = "Blue";
+    c.startup().customTabs.resize(2);
+    c.startup().customTabs[1].color = "Blue";
     c.rows = {SwitcherRow("A", {}, 0), SwitcherRow("B", {}, 1), SwitcherRow("Running Apps", {}),
               SwitcherRow("Frequent", {})};
     c.rows[3].isFrequent = true;
@@ -31,17 +33,17 @@ TEST(ViewNeedsMet, aRowColourIsStoredWhereItsKindKeepsItAndIsNoUndoStep) {
         {3, std::nullopt, "-", "-"},
     };
     for (const Case& k : cases) {
-        c.setRowColor(k.row, k.color);
+        c.view().setRowColor(k.row, k.color);
         EXPECT_EQ(store.string("runningAppsColor").value_or("-"), k.running) << k.row;
         EXPECT_EQ(store.string("frequentRowColor").value_or("-"), k.frequent) << k.row;
     }
 
-    c.setRowColor(0, "Red");
-    c.setRowColor(1, std::nullopt);
+    c.view().setRowColor(0, "Red");
+    c.view().setRowColor(1, std::nullopt);
     const QJsonArray json = QJsonDocument::fromJson(*store.data("customTabs")).array();
     EXPECT_EQ(json.at(0).toObject().value("color").toString(), "Red");
     EXPECT_FALSE(json.at(1).toObject().contains("color")) << "no colour: no key";
-    EXPECT_TRUE(c.undoSnapshots.empty()) << "colours are not undone";
+    EXPECT_TRUE(c.startup().undoSnapshots.empty()) << "colours are not undone";
 }
 
 } // namespace

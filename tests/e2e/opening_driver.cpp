@@ -14,9 +14,12 @@
 //     quit        ends the driver
 // Argument: the path of the application entry.
 #include "DriverProgram.h"
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "tiles/TilesPart.h"
 #include "view/RowsGeometry.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 
 #include <QApplication>
@@ -48,10 +51,10 @@ int main(int argc, char** argv) {
 
     QuillomarController controller;
     controller.loadTabs();
-    controller.customTabs = {CustomTab{
+    controller.startup().customTabs = {CustomTab{
         QStringLiteral("Opening"), {args[1], QStringLiteral("https://example.org/page"), notes}}};
     controller.buildPanel();
-    controller.watchRunningApps();
+    controller.tiles().watchRunningApps();
 
     const DriverCommands commands([&](const QString& command) {
         if (command == u"show") {
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
             say(QStringLiteral("shown %1").arg(controller.panelWindowId()));
         } else if (command.startsWith(u"tile ")) {
             const QString name = command.mid(5);
-            const RowsGeometry geometry = controller.switcherView->rowsGeometry();
+            const RowsGeometry geometry = controller.view().switcherView->rowsGeometry();
             QString answer = QStringLiteral("tile %1 none").arg(name);
             for (size_t r = 0; r < controller.rows.size(); ++r) {
                 const auto& items = controller.rows[r].items;
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
                         continue;
                     const QRectF local = geometry.tileRect(int(r), int(i));
                     const QPoint centre =
-                        controller.switcherView->mapToGlobal(local.center().toPoint());
+                        controller.view().switcherView->mapToGlobal(local.center().toPoint());
                     answer = QStringLiteral("tile %1 %2 %3 %4 %5")
                                  .arg(name)
                                  .arg(centre.x())

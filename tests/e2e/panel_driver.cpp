@@ -50,14 +50,18 @@
 // (id "default") beside "Studio" (id "studio", coloured Blue, one row "Studio Row" of the notes).
 #include "../support/RefusingHttp.h"
 #include "DriverProgram.h"
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/LinkButton.h"
 #include "view/RowsGeometry.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
+#include "workspaces/WorkspacePillBar.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -229,28 +233,29 @@ int main(int argc, char** argv) {
     QuillomarController controller;
     controller.loadTabs();
     const QStringList paths = makeFixture();
-    controller.customTabs = {CustomTab{QStringLiteral("Folders"), paths.mid(0, 4)},
-                             CustomTab{QStringLiteral("Notes"), paths.mid(4)}};
+    controller.startup().customTabs = {CustomTab{QStringLiteral("Folders"), paths.mid(0, 4)},
+                                       CustomTab{QStringLiteral("Notes"), paths.mid(4)}};
     if (args.contains(QStringLiteral("--folders-only")))
-        controller.customTabs.front().foldersOnly = true;
+        controller.startup().customTabs.front().foldersOnly = true;
     if (args.contains(QStringLiteral("--many")))
-        controller.customTabs.push_back(CustomTab{QStringLiteral("Many"), makeMany()});
+        controller.startup().customTabs.push_back(CustomTab{QStringLiteral("Many"), makeMany()});
     if (args.contains(QStringLiteral("--workspaces"))) {
-        WorkspaceStore::save({Workspace{QStringLiteral("default"), QStringLiteral("Default"),
-                                        controller.customTabs, 0, std::nullopt, std::nullopt},
-                              Workspace{QStringLiteral("studio"),
-                                        QStringLiteral("Studio"),
-                                        {CustomTab{QStringLiteral("Studio Row"), paths.mid(4, 3)}},
-                                        0,
-                                        QStringLiteral("Blue"),
-                                        std::nullopt}});
-        controller.loadWorkspaces();
+        WorkspaceStore::save(
+            {Workspace{QStringLiteral("default"), QStringLiteral("Default"),
+                       controller.startup().customTabs, 0, std::nullopt, std::nullopt},
+             Workspace{QStringLiteral("studio"),
+                       QStringLiteral("Studio"),
+                       {CustomTab{QStringLiteral("Studio Row"), paths.mid(4, 3)}},
+                       0,
+                       QStringLiteral("Blue"),
+                       std::nullopt}});
+        controller.workspacesPart().loadWorkspaces();
     }
     controller.buildPanel();
     // Undo and redo by their keys, as the program has them.
     controller.setUpEditMenu();
     KeyReporter keys;
-    controller.switcherView->installEventFilter(&keys);
+    controller.view().switcherView->installEventFilter(&keys);
     ShowReporter shows;
     shows.panel = controller.panel.get();
     app.installEventFilter(&shows);
@@ -299,7 +304,7 @@ int main(int argc, char** argv) {
             say(footerLine(controller));
         } else if (command.startsWith("point ")) {
             const QStringList w = command.split(u' ');
-            SwitcherView* view = controller.switcherView;
+            SwitcherView* view = controller.view().switcherView;
             const RowsGeometry g = view->rowsGeometry();
             const int row = w.value(2).toInt();
             QPointF p;
@@ -321,7 +326,7 @@ int main(int argc, char** argv) {
             const int row = command.mid(7).toInt();
             say(QStringLiteral("offset %1 %2")
                     .arg(row)
-                    .arg(controller.switcherView->offset(row), 0, 'f', 1));
+                    .arg(controller.view().switcherView->offset(row), 0, 'f', 1));
         } else if (command == "lines") {
             QString line;
             int at = -1;
@@ -336,7 +341,7 @@ int main(int argc, char** argv) {
             say(QStringLiteral("visible %1").arg(controller.isPanelVisible() ? 1 : 0));
         } else if (command == "rows") {
             QStringList rows;
-            for (const CustomTab& tab : controller.customTabs) {
+            for (const CustomTab& tab : controller.startup().customTabs) {
                 QStringList files;
                 for (const QString& path : tab.paths)
                     files << QFileInfo(path).fileName();
@@ -367,10 +372,10 @@ int main(int argc, char** argv) {
             for (const Workspace& w : WorkspaceStore::load())
                 stored << w.id;
             say(QStringLiteral("workspaces %1|%2|%3|%4|%5|%6")
-                    .arg(controller.activeWorkspaceID, pills.join(u','),
+                    .arg(controller.workspacesPart().activeWorkspaceID, pills.join(u','),
                          button->isVisible() ? button->text() : QStringLiteral("-hidden-"),
                          store.string(WorkspaceStore::activeKey).value_or(QString()),
-                         store.string(QuillomarController::wideWorkspaceKey).value_or(QString()),
+                         store.string(WorkspacesPart::wideWorkspaceKey).value_or(QString()),
                          stored.join(u',')));
         } else if (command.startsWith("rowof ")) {
             const QString name = command.mid(6);

@@ -7,6 +7,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/NamePill.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     area.setFrameShape(QFrame::NoFrame);
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* view = new SwitcherView(&controller, &controller);
-    controller.switcherView = view;
+    controller.view().switcherView = view;
     view->resize(1000, 14 + 6 * 150);
     area.setWidget(view);
     area.resize(1000 + area.verticalScrollBar()->sizeHint().width(), 600);

@@ -1,9 +1,11 @@
 // Adding items through the open panel and web addresses through the website dialog.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "rows/FavoritesPicker.h"
 #include "rows/RowEditingFakes.h"
+#include "rows/RowEditingPart.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -48,25 +50,25 @@ TEST(WebLinkEntry, onlyTextThatIsAWebAddressBecomesAnEntryAsTyped) {
         {"", std::nullopt},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(Q::webLinkEntry(QString::fromUtf8(k.typed)), k.expected) << k.typed;
+        EXPECT_EQ(RowEditingPart::webLinkEntry(QString::fromUtf8(k.typed)), k.expected) << k.typed;
     const QString huge = QStringLiteral("a.example/") + QString(1 << 20, u'x');
-    EXPECT_EQ(Q::webLinkEntry(huge), QStringLiteral("https://") + huge);
+    EXPECT_EQ(RowEditingPart::webLinkEntry(huge), QStringLiteral("https://") + huge);
 }
 
 class AddItems : public ::testing::Test {
 protected:
     void SetUp() override {
-        c.customTabs = {
+        c.startup().customTabs = {
             CustomTab{.name = "Apps", .paths = {"/Applications/Mail.app"}},
             CustomTab{.name = "Trips", .paths = {}, .foldersOnly = true},
             CustomTab{.name = "Sites", .paths = {"https://a.example"}, .websitesOnly = true}};
-        c.runningPosition = 1;
-        c.saveTabs();
-        c.rememberForUndo(QStringLiteral("Rename Row"));
+        c.startup().runningPosition = 1;
+        c.startup().saveTabs();
+        c.startup().rememberForUndo(QStringLiteral("Rename Row"));
     }
     QStringList stored() const {
         const auto tabs = CustomTab::decodeList(
-            platform::SettingsStore::standard().object(Q::tabsKey)->toByteArray());
+            platform::SettingsStore::standard().object(StartupPart::tabsKey)->toByteArray());
         QStringList out;
         for (const CustomTab& tab : *tabs)
             out << tab.name + ": " + tab.paths.join(", ");
@@ -80,51 +82,54 @@ protected:
 TEST_F(AddItems, theOpenPanelAppendsWhatTheRowLacksInItsOrderWithoutAnUndoStep) {
     chooser.answer(QStringList{"/Applications/Notes.app", "/Applications/Mail.app", "/Users/me/a",
                                "/Applications/Notes.app"});
-    c.addItems(0);
+    c.rowEditing().addItems(0);
     ASSERT_EQ(chooser.asked.size(), 1u);
     const platform::FileChoice& asked = chooser.asked[0];
     EXPECT_EQ(asked.prompt, "Add");
     EXPECT_EQ(asked.message, "Choose apps, files or folders to add to “Apps”.");
     EXPECT_TRUE(asked.files && asked.folders && asked.multiple);
     EXPECT_EQ(asked.startFolder, platform::Places::current().applicationsFolder);
-    EXPECT_EQ(c.customTabs[0].paths,
+    EXPECT_EQ(c.startup().customTabs[0].paths,
               (QStringList{"/Applications/Mail.app", "/Applications/Notes.app", "/Users/me/a"}));
     EXPECT_EQ(stored()[0], "Apps: /Applications/Mail.app, /Applications/Notes.app, /Users/me/a");
     // Undo goes back past the addition to the step before it.
-    ASSERT_EQ(c.undoSnapshots.size(), 1u);
+    ASSERT_EQ(c.startup().undoSnapshots.size(), 1u);
     c.undo();
-    EXPECT_EQ(c.customTabs[0].paths, QStringList{"/Applications/Mail.app"});
+    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{"/Applications/Mail.app"});
 
     chooser.answer(QStringList{QDir::homePath() + "/Trips/Rome"});
-    c.addItems(1);
+    c.rowEditing().addItems(1);
     EXPECT_EQ(chooser.asked[1].message, "Choose folders to add to “Trips”.");
     EXPECT_FALSE(chooser.asked[1].files);
     EXPECT_TRUE(chooser.asked[1].folders);
     EXPECT_EQ(chooser.asked[1].startFolder, QDir::homePath());
-    EXPECT_EQ(c.customTabs[1].paths, QStringList{QDir::homePath() + "/Trips/Rome"});
+    EXPECT_EQ(c.startup().customTabs[1].paths, QStringList{QDir::homePath() + "/Trips/Rome"});
 }
 
 TEST_F(AddItems, nothingIsAskedForNoRowAndNothingAddedWhenCancelledOrTheRowWent) {
     for (const int bad : {-1, 3, 1 << 30})
-        c.addItems(bad);
+        c.rowEditing().addItems(bad);
     EXPECT_TRUE(chooser.asked.empty());
     EXPECT_TRUE(dialogs.shown().empty());
 
-    c.addItems(0); // cancelled
-    EXPECT_EQ(c.customTabs[0].paths, QStringList{"/Applications/Mail.app"});
+    c.rowEditing().addItems(0); // cancelled
+    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{"/Applications/Mail.app"});
 
     // The rows were replaced while the panel was open: the row has another
     // name now, so its index names another row.
-    chooser.answer(QStringList{"/x"},
-                   [this] { c.customTabs = {CustomTab{.name = "Other", .paths = {"/o"}}}; });
-    c.addItems(0);
-    EXPECT_EQ(c.customTabs[0].paths, QStringList{"/o"});
+    chooser.answer(QStringList{"/x"}, [this] {
+        c.startup().customTabs = {CustomTab{.name = "Other", .paths = {"/o"}}};
+    });
+    c.rowEditing().addItems(0);
+    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{"/o"});
     // Moved, it is found where it went.
-    c.customTabs = {CustomTab{.name = "B", .paths = {}}, CustomTab{.name = "A", .paths = {}}};
-    chooser.answer(QStringList{"/x"}, [this] { std::swap(c.customTabs[0], c.customTabs[1]); });
-    c.addItems(1);
-    EXPECT_EQ(c.customTabs[0].paths, QStringList{"/x"});
-    EXPECT_TRUE(c.customTabs[1].paths.isEmpty());
+    c.startup().customTabs = {CustomTab{.name = "B", .paths = {}},
+                              CustomTab{.name = "A", .paths = {}}};
+    chooser.answer(QStringList{"/x"},
+                   [this] { std::swap(c.startup().customTabs[0], c.startup().customTabs[1]); });
+    c.rowEditing().addItems(1);
+    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{"/x"});
+    EXPECT_TRUE(c.startup().customTabs[1].paths.isEmpty());
 }
 
 TEST_F(AddItems, tenThousandChosenItemsAreAddedOnceEach) {
@@ -134,18 +139,18 @@ TEST_F(AddItems, tenThousandChosenItemsAreAddedOnceEach) {
     many << "/Applications/Mail.app"
          << "/data/with\nnewline";
     chooser.answer(many);
-    c.addItems(0);
-    EXPECT_EQ(c.customTabs[0].paths.size(), 1 + 7000 + 1);
-    EXPECT_EQ(c.customTabs[0].paths.last(), "/data/with\nnewline");
-    EXPECT_EQ(
-        CustomTab::decodeList(platform::SettingsStore::standard().object(Q::tabsKey)->toByteArray())
-            ->at(0)
-            .paths,
-        c.customTabs[0].paths);
+    c.rowEditing().addItems(0);
+    EXPECT_EQ(c.startup().customTabs[0].paths.size(), 1 + 7000 + 1);
+    EXPECT_EQ(c.startup().customTabs[0].paths.last(), "/data/with\nnewline");
+    EXPECT_EQ(CustomTab::decodeList(
+                  platform::SettingsStore::standard().object(StartupPart::tabsKey)->toByteArray())
+                  ->at(0)
+                  .paths,
+              c.startup().customTabs[0].paths);
 }
 
 TEST_F(AddItems, aWebsiteRowAsksForAddressesOneAtATime) {
-    c.addItems(2); // its add tile
+    c.rowEditing().addItems(2); // its add tile
     EXPECT_TRUE(chooser.asked.empty());
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].title, "Add a website to “Sites”");
@@ -155,7 +160,7 @@ TEST_F(AddItems, aWebsiteRowAsksForAddressesOneAtATime) {
     dialogs.answer(addAnother, "  www.Example.org/news \n");
     dialogs.answer(addAnother, "not a site");
     dialogs.answer(add, "https://a.example");
-    c.addWebsite(2, false);
+    c.rowEditing().addWebsite(2, false);
     ASSERT_EQ(dialogs.shown().size(), 4u);
     EXPECT_EQ(dialogs.shown()[1].text,
               "Type or paste its address, for example example.com, or choose From Favorites… to "
@@ -164,56 +169,58 @@ TEST_F(AddItems, aWebsiteRowAsksForAddressesOneAtATime) {
     EXPECT_EQ(dialogs.shown()[3].text, "“not a site” doesn’t look like a web address. Try "
                                        "something like example.com.");
     // A present address moves to the end; each is one undo step.
-    EXPECT_EQ(c.customTabs[2].paths,
+    EXPECT_EQ(c.startup().customTabs[2].paths,
               (QStringList{"https://www.Example.org/news", "https://a.example"}));
-    EXPECT_EQ(c.undoSnapshots.size(), 3u);
-    EXPECT_EQ(c.undoSnapshots.back().what, "Add Website");
+    EXPECT_EQ(c.startup().undoSnapshots.size(), 3u);
+    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Website");
     c.undo();
-    EXPECT_EQ(c.customTabs[2].paths,
+    EXPECT_EQ(c.startup().customTabs[2].paths,
               (QStringList{"https://a.example", "https://www.Example.org/news"}));
     c.undo();
-    EXPECT_EQ(c.customTabs[2].paths, QStringList{"https://a.example"});
+    EXPECT_EQ(c.startup().customTabs[2].paths, QStringList{"https://a.example"});
 
     // Cancel, or Add with nothing typed, ends without change.
     dialogs.answer(cancelOld, "b.example");
-    c.addWebsite(2, false);
+    c.rowEditing().addWebsite(2, false);
     dialogs.answer(add, "   ");
-    c.addWebsite(2, false);
-    EXPECT_EQ(c.customTabs[2].paths, QStringList{"https://a.example"});
-    EXPECT_EQ(c.undoSnapshots.size(), 1u);
+    c.rowEditing().addWebsite(2, false);
+    EXPECT_EQ(c.startup().customTabs[2].paths, QStringList{"https://a.example"});
+    EXPECT_EQ(c.startup().undoSnapshots.size(), 1u);
 }
 
 TEST_F(AddItems, aNewWebsiteRowLeftEmptyGoesWithCancelAndStaysWithNone) {
-    c.customTabs.push_back(CustomTab{.name = "New", .paths = {}, .websitesOnly = true});
-    c.customTabs.insert(c.customTabs.begin(),
-                        CustomTab{.name = "Fresh", .paths = {}, .websitesOnly = true});
-    c.runningPosition = 2; // Fresh | Apps | running apps | Trips | Sites | New
-    c.addWebsite(0, true); // unscripted: Cancel
-    EXPECT_EQ(names(c.customTabs), "AppsTripsSitesNew");
-    EXPECT_EQ(c.runningPosition, 1);
+    c.startup().customTabs.push_back(CustomTab{.name = "New", .paths = {}, .websitesOnly = true});
+    c.startup().customTabs.insert(c.startup().customTabs.begin(),
+                                  CustomTab{.name = "Fresh", .paths = {}, .websitesOnly = true});
+    c.startup().runningPosition = 2;    // Fresh | Apps | running apps | Trips | Sites | New
+    c.rowEditing().addWebsite(0, true); // unscripted: Cancel
+    EXPECT_EQ(names(c.startup().customTabs), "AppsTripsSitesNew");
+    EXPECT_EQ(c.startup().runningPosition, 1);
     EXPECT_EQ(stored().size(), 4);
 
     dialogs.answer(none, "c.example");
-    c.addWebsite(3, true);
-    EXPECT_EQ(names(c.customTabs), "AppsTripsSitesNew");
+    c.rowEditing().addWebsite(3, true);
+    EXPECT_EQ(names(c.startup().customTabs), "AppsTripsSitesNew");
 
     // Once an address is in, Cancel leaves the row.
     dialogs.answer(addAnother, "c.example");
     dialogs.answer(cancelNew);
-    c.addWebsite(3, true);
-    EXPECT_EQ(c.customTabs[3].paths, QStringList{"https://c.example"});
-    EXPECT_EQ(c.runningPosition, 1);
+    c.rowEditing().addWebsite(3, true);
+    EXPECT_EQ(c.startup().customTabs[3].paths, QStringList{"https://c.example"});
+    EXPECT_EQ(c.startup().runningPosition, 1);
 }
 
 TEST_F(AddItems, theRowIsFoundAgainAfterEveryShowingAndLeftAloneWhenGone) {
     dialogs.answer(addAnother, "b.example", [this] {
         // A sync put a row in front while the dialog was up.
-        c.customTabs.insert(c.customTabs.begin(), CustomTab{.name = "Synced", .paths = {}});
+        c.startup().customTabs.insert(c.startup().customTabs.begin(),
+                                      CustomTab{.name = "Synced", .paths = {}});
     });
-    dialogs.answer(add, "c.example", [this] { c.customTabs[3].name = "Gone"; });
-    c.addWebsite(2, false);
-    EXPECT_EQ(c.customTabs[3].paths, (QStringList{"https://a.example", "https://b.example"}));
-    EXPECT_TRUE(c.customTabs[0].paths.isEmpty());
+    dialogs.answer(add, "c.example", [this] { c.startup().customTabs[3].name = "Gone"; });
+    c.rowEditing().addWebsite(2, false);
+    EXPECT_EQ(c.startup().customTabs[3].paths,
+              (QStringList{"https://a.example", "https://b.example"}));
+    EXPECT_TRUE(c.startup().customTabs[0].paths.isEmpty());
     EXPECT_EQ(dialogs.shown().back().title, "Add a website to “Sites”");
 }
 
@@ -223,18 +230,18 @@ TEST_F(AddItems, fromFavoritesAddsAndEndsOrComesBackWhenNothingWasChosen) {
     dialogs.answer(fromFavorites); // the picker is cancelled: the dialog again
     dialogs.answer(fromFavorites); // Add with nothing ticked: added nothing, again
     dialogs.answer(cancelOld);
-    c.addWebsite(2, false);
+    c.rowEditing().addWebsite(2, false);
     FavoritesPicker::setScript({});
     EXPECT_EQ(picks, 2);
     EXPECT_EQ(dialogs.shown().size(), 3u);
-    EXPECT_EQ(c.customTabs[2].paths, QStringList{"https://a.example"});
+    EXPECT_EQ(c.startup().customTabs[2].paths, QStringList{"https://a.example"});
 }
 
 TEST_F(AddItems, inFrenchTheDialogSpeaksFrenchAroundTheTypedWords) {
     const LanguageOverride french(QStringLiteral("fr"));
     dialogs.answer(addAnother, "b.example");
     dialogs.answer(addAnother, "pas un site");
-    c.addWebsite(2, false);
+    c.rowEditing().addWebsite(2, false);
     QStringList shown;
     for (const auto& d : dialogs.shown())
         shown << L(d.title) + " | " + L(d.text);
@@ -247,7 +254,7 @@ TEST_F(AddItems, inFrenchTheDialogSpeaksFrenchAroundTheTypedWords) {
                            "Ajouter un site web à « Sites » | « pas un site » ne ressemble pas à "
                            "une adresse web. Essayez par exemple example.com."}));
     chooser.answer(std::nullopt);
-    c.addItems(0);
+    c.rowEditing().addItems(0);
     EXPECT_EQ(L(chooser.asked[0].message),
               "Choisissez les apps, fichiers ou dossiers à ajouter à « Apps ».");
 }

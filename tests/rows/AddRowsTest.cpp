@@ -1,7 +1,11 @@
 #include "FavoritesTestSupport.h"
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "rows/RowEditingPart.h"
 #include "rows/RowPicker.h"
+#include "tiles/TileKinds.h"
+#include "tiles/TilesPart.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,7 +26,7 @@ struct AddRows : ::testing::Test {
     }
     QString report(const std::vector<CustomTab>& rows, std::optional<QString> fromHome,
                    std::optional<int> into = std::nullopt) {
-        return c.addRows(rows, fromHome, into).text;
+        return c.rowEditing().addRows(rows, fromHome, into).text;
     }
     QString leftOutPart(const QString& text) {
         const auto at = text.indexOf(QStringLiteral("row): "));
@@ -119,25 +123,25 @@ TEST_F(AddRows, newRowsStandAloneKeepTheirLookAndLoseSiteNames) {
                        .hidden = true,
                        .shrunk = true,
                        .linkNames = QMap<QString, QString>{{"https://a.example/", "My Bank"}}};
-    c.customTabs = {CustomTab{"Mine", {"/bin"}}};
-    const auto result = c.addRows({received, received}, "/Users/s", std::nullopt);
+    c.startup().customTabs = {CustomTab{"Mine", {"/bin"}}};
+    const auto result = c.rowEditing().addRows({received, received}, "/Users/s", std::nullopt);
     EXPECT_EQ(result.title, "Rows added");
     EXPECT_TRUE(result.text.startsWith("Added 2 rows with 4 items."));
-    ASSERT_EQ(c.customTabs.size(), 3u);
-    const CustomTab& added = c.customTabs[1];
+    ASSERT_EQ(c.startup().customTabs.size(), 3u);
+    const CustomTab& added = c.startup().customTabs[1];
     EXPECT_EQ(added.paths,
               (QStringList{home + "/Documents/Plan.pdf", "separator:1", "https://a.example/"}));
     EXPECT_EQ(added.color, "Blue");
     EXPECT_EQ(added.foldersOnly, false);
     EXPECT_FALSE(added.pairID || added.hidden || added.shrunk || added.linkNames);
     EXPECT_EQ(leftOutPart(result.text), "Gone, Gone.");
-    EXPECT_EQ(c.undoSnapshots.back().what, "Add Rows");
+    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Rows");
 
     // One undo takes all of it away; redo brings it back; both are stored.
     c.undo();
-    EXPECT_EQ(c.customTabs.size(), 1u);
+    EXPECT_EQ(c.startup().customTabs.size(), 1u);
     c.redo();
-    EXPECT_EQ(c.customTabs.size(), 3u);
+    EXPECT_EQ(c.startup().customTabs.size(), 3u);
     const auto stored = CustomTab::decodeList(*test::env().settings->data(StartupPart::tabsKey));
     EXPECT_EQ(stored->size(), 3u);
 }
@@ -170,18 +174,18 @@ TEST_F(AddRows, intoARowOnlyWhatFitsAndIsNotThereYet) {
          "Added 1 item."},
     };
     for (const Case& k : cases) {
-        c.customTabs = {CustomTab{"Other", {}}, k.target};
-        const auto report = c.addRows(picked, std::nullopt, 1);
-        EXPECT_EQ(c.customTabs[1].paths, k.after) << k.target.name.toStdString();
+        c.startup().customTabs = {CustomTab{"Other", {}}, k.target};
+        const auto report = c.rowEditing().addRows(picked, std::nullopt, 1);
+        EXPECT_EQ(c.startup().customTabs[1].paths, k.after) << k.target.name.toStdString();
         EXPECT_EQ(leftOutPart(report.text), k.leftOut + ".") << k.target.name.toStdString();
         EXPECT_TRUE(report.text.startsWith(k.sentence)) << report.text.toStdString();
         EXPECT_EQ(report.title, "Rows added");
-        EXPECT_EQ(c.undoSnapshots.back().what, "Add Row");
+        EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Row");
     }
     // An index that names no stored row adds new rows.
-    c.customTabs = {};
-    c.addRows(picked, std::nullopt, 5);
-    EXPECT_EQ(c.customTabs.size(), 1u);
+    c.startup().customTabs = {};
+    c.rowEditing().addRows(picked, std::nullopt, 5);
+    EXPECT_EQ(c.startup().customTabs.size(), 1u);
 }
 
 TEST_F(AddRows, reportWordsAndLongLeftOutLists) {
@@ -191,7 +195,7 @@ TEST_F(AddRows, reportWordsAndLongLeftOutLists) {
             paths << QStringLiteral("/nowhere/m%1").arg(i);
         return paths;
     };
-    c.customTabs = {CustomTab{"T", {}}};
+    c.startup().customTabs = {CustomTab{"T", {}}};
     EXPECT_EQ(leftOutPart(report({CustomTab{"X", missing(10)}}, std::nullopt, 0)),
               "m1, m2, m3, m4, m5, m6, m7, m8 and 2 more.");
     EXPECT_EQ(leftOutPart(report({CustomTab{"X", missing(8)}}, std::nullopt, 0)),
@@ -200,7 +204,7 @@ TEST_F(AddRows, reportWordsAndLongLeftOutLists) {
     EXPECT_TRUE(
         report({CustomTab{"X", {"/bin"}}}, std::nullopt).startsWith("Added 1 row with 1 item."));
     EXPECT_TRUE(report({}, std::nullopt, 0).startsWith("Added 0 items."));
-    EXPECT_EQ(c.undoSnapshots.back().what, "Add Rows"); // none given counts as several
+    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Rows"); // none given counts as several
 
     // The whole report in the run's language, with the undo key pressed here.
     const LanguageOverride french(QStringLiteral("fr"));
@@ -227,7 +231,7 @@ TEST_F(AddRows, thePickerShowsReceivedItemsAsTheyAreHere) {
                                 .toImage());
         return 0;
     });
-    c.pickAndAddRows(rows, QStringLiteral("/Users/sender"), "Add", "");
+    c.rowEditing().pickAndAddRows(rows, QStringLiteral("/Users/sender"), "Add", "");
     RowPicker::setScript({});
     ASSERT_EQ(icons.size(), 2u);
     const auto drawn = [](const QIcon& icon) {
@@ -248,9 +252,9 @@ TEST_F(AddRows, entriesThePickerExaminedAreTakenAsFound) {
     QHash<QString, RowPicker::Found> examined;
     examined.insert(gone, {gone, QStringLiteral("Gone since"), true, false});
     examined.insert(plan, {plan, QStringLiteral("Plan"), false, false});
-    const auto report =
-        c.addRows({CustomTab{"Picked", {gone, plan}}}, std::nullopt, std::nullopt, examined);
-    ASSERT_EQ(c.customTabs.size(), 1u);
-    EXPECT_EQ(c.customTabs[0].paths, QStringList{gone});
+    const auto report = c.rowEditing().addRows({CustomTab{"Picked", {gone, plan}}}, std::nullopt,
+                                               std::nullopt, examined);
+    ASSERT_EQ(c.startup().customTabs.size(), 1u);
+    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{gone});
     EXPECT_EQ(leftOutPart(report.text), "Plan.");
 }

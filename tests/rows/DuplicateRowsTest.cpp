@@ -1,11 +1,14 @@
 // Duplicating rows in place and copying them into other workspaces.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "model/RunningAppsKeys.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingFakes.h"
+#include "rows/RowEditingPart.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <gtest/gtest.h>
 
@@ -40,29 +43,30 @@ TEST(DuplicateName, theFirstCopyNameNoRowHasInAnyCase) {
         {longName, rows({longName}), longName + " Copy"},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(Q::duplicateName(k.name, k.tabs), k.expected) << k.name.left(20).toStdString();
+        EXPECT_EQ(RowEditingPart::duplicateName(k.name, k.tabs), k.expected)
+            << k.name.left(20).toStdString();
 }
 
 class DuplicateRows : public ::testing::Test {
 protected:
     void SetUp() override {
         // A | B C side by side | running apps beside D | E
-        c.customTabs = namedRows("ABCDE", {"", "p", "p", "R", ""});
-        c.customTabs[1].shrunk = true;
-        c.customTabs[1].hidden = true;
-        c.customTabs[1].color = "#FF0000";
-        c.customTabs[1].paths = {"/b"};
-        c.runningPosition = 3;
+        c.startup().customTabs = namedRows("ABCDE", {"", "p", "p", "R", ""});
+        c.startup().customTabs[1].shrunk = true;
+        c.startup().customTabs[1].hidden = true;
+        c.startup().customTabs[1].color = "#FF0000";
+        c.startup().customTabs[1].paths = {"/b"};
+        c.startup().runningPosition = 3;
         platform::SettingsStore::standard().set(runningapps::pairIDKey, QStringLiteral("R"));
-        c.saveTabs();
+        c.startup().saveTabs();
     }
     QString shown() const {
         QString out;
-        for (int i = 0; i <= int(c.customTabs.size()); ++i) {
-            if (i == c.runningPosition)
+        for (int i = 0; i <= int(c.startup().customTabs.size()); ++i) {
+            if (i == c.startup().runningPosition)
                 out += "|run|";
-            if (i < int(c.customTabs.size()))
-                out += c.customTabs[size_t(i)].name + " ";
+            if (i < int(c.startup().customTabs.size()))
+                out += c.startup().customTabs[size_t(i)].name + " ";
         }
         return out.trimmed();
     }
@@ -83,24 +87,24 @@ TEST_F(DuplicateRows, aCopyStandsBelowTheWholeLineAsAVisibleRowOfItsOwn) {
     };
     for (const Case& k : cases) {
         SetUp();
-        c.undoSnapshots.clear();
-        c.duplicateRow(k.row);
+        c.startup().undoSnapshots.clear();
+        c.rowEditing().duplicateRow(k.row);
         EXPECT_EQ(shown(), k.expected) << k.row;
-        ASSERT_EQ(c.undoSnapshots.size(), 1u);
-        EXPECT_EQ(c.undoSnapshots.back().what, "Duplicate Row");
-        EXPECT_FALSE(c.pendingRowSlot);
+        ASSERT_EQ(c.startup().undoSnapshots.size(), 1u);
+        EXPECT_EQ(c.startup().undoSnapshots.back().what, "Duplicate Row");
+        EXPECT_FALSE(c.rowEditing().pendingRowSlot);
     }
     SetUp();
-    c.duplicateRow(1);
-    const CustomTab& copy = c.customTabs[3];
+    c.rowEditing().duplicateRow(1);
+    const CustomTab& copy = c.startup().customTabs[3];
     EXPECT_EQ(copy.name, "B Copy");
     EXPECT_EQ(copy.paths, QStringList{"/b"});
     EXPECT_TRUE(copy.shrunk.value_or(false));
     EXPECT_EQ(copy.color, "#FF0000");
     EXPECT_FALSE(copy.hidden);
     EXPECT_FALSE(copy.pairID);
-    c.duplicateRow(1);
-    EXPECT_EQ(c.customTabs[3].name, "B Copy 2");
+    c.rowEditing().duplicateRow(1);
+    EXPECT_EQ(c.startup().customTabs[3].name, "B Copy 2");
     c.undo();
     c.undo();
     EXPECT_EQ(shown(), "A B C |run|D E");
@@ -108,7 +112,7 @@ TEST_F(DuplicateRows, aCopyStandsBelowTheWholeLineAsAVisibleRowOfItsOwn) {
     EXPECT_EQ(shown(), "A B C B Copy |run|D E");
 
     for (const int bad : {-1, 6, 99})
-        c.duplicateRow(bad);
+        c.rowEditing().duplicateRow(bad);
     EXPECT_EQ(shown(), "A B C B Copy |run|D E");
 }
 
@@ -116,36 +120,36 @@ class CopyRows : public DuplicateRows {
 protected:
     void SetUp() override {
         DuplicateRows::SetUp();
-        c.workspaces = {Workspace{.id = "home",
-                                  .name = "Home",
-                                  .tabs = {},
-                                  .runningPosition = 0,
-                                  .color = {},
-                                  .runningApps = {}},
-                        Workspace{.id = "work",
-                                  .name = "Work",
-                                  .tabs = namedRows("X"),
-                                  .runningPosition = 0,
-                                  .color = {},
-                                  .runningApps = {}},
-                        Workspace{.id = "play",
-                                  .name = "Play",
-                                  .tabs = {},
-                                  .runningPosition = 0,
-                                  .color = {},
-                                  .runningApps = {}}};
-        c.activeWorkspaceID = "home";
-        c.saveTabs();
+        c.workspacesPart().workspaces = {Workspace{.id = "home",
+                                                   .name = "Home",
+                                                   .tabs = {},
+                                                   .runningPosition = 0,
+                                                   .color = {},
+                                                   .runningApps = {}},
+                                         Workspace{.id = "work",
+                                                   .name = "Work",
+                                                   .tabs = namedRows("X"),
+                                                   .runningPosition = 0,
+                                                   .color = {},
+                                                   .runningApps = {}},
+                                         Workspace{.id = "play",
+                                                   .name = "Play",
+                                                   .tabs = {},
+                                                   .runningPosition = 0,
+                                                   .color = {},
+                                                   .runningApps = {}}};
+        c.workspacesPart().activeWorkspaceID = "home";
+        c.startup().saveTabs();
     }
 };
 
 TEST_F(CopyRows, aCopyGoesLastIntoTheOtherWorkspaceAndIsToldOf) {
     QStringList others;
-    for (const auto& w : c.otherWorkspaces())
+    for (const auto& w : c.workspacesPart().otherWorkspaces())
         others << w.id + "=" + w.name;
     EXPECT_EQ(others, (QStringList{"work=Work", "play=Play"}));
-    c.customTabs[0].name = "Changed since the last save";
-    c.copyRow(1, "work");
+    c.startup().customTabs[0].name = "Changed since the last save";
+    c.rowEditing().copyRow(1, "work");
     const std::vector<Workspace> stored = WorkspaceStore::load();
     ASSERT_EQ(stored.size(), 3u);
     ASSERT_EQ(stored[1].tabs.size(), 2u);
@@ -160,7 +164,7 @@ TEST_F(CopyRows, aCopyGoesLastIntoTheOtherWorkspaceAndIsToldOf) {
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].title, "Row copied");
     EXPECT_EQ(dialogs.shown()[0].text, "“B” is now also in the “Work” workspace.");
-    EXPECT_TRUE(c.undoSnapshots.empty());
+    EXPECT_TRUE(c.startup().undoSnapshots.empty());
     {
         const LanguageOverride french(QStringLiteral("fr"));
         EXPECT_EQ(L(dialogs.shown()[0].title), "Rangée copiée");
@@ -171,13 +175,13 @@ TEST_F(CopyRows, aCopyGoesLastIntoTheOtherWorkspaceAndIsToldOf) {
     // The active workspace (whose stored rows the next save writes over),
     // an unknown one and a row that is not there: nothing, and no alert.
     const QByteArray before = WorkspaceStore::encode(WorkspaceStore::load());
-    c.copyRow(1, "home");
-    c.copyRow(1, "nowhere");
-    c.copyRow(9, "play");
-    c.copyRow(-1, "play");
+    c.rowEditing().copyRow(1, "home");
+    c.rowEditing().copyRow(1, "nowhere");
+    c.rowEditing().copyRow(9, "play");
+    c.rowEditing().copyRow(-1, "play");
     EXPECT_EQ(WorkspaceStore::encode(WorkspaceStore::load()), before);
     EXPECT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(c.customTabs.size(), 5u);
+    EXPECT_EQ(c.startup().customTabs.size(), 5u);
 }
 
 TEST_F(CopyRows, aCopyThatCannotBeStoredIsToldAsAFailedSaveAndKeptInMemory) {
@@ -187,8 +191,8 @@ TEST_F(CopyRows, aCopyThatCannotBeStoredIsToldAsAFailedSaveAndKeptInMemory) {
     ASSERT_FALSE(failing.set(QStringLiteral("probe"), true));
     platform::SettingsStore::setStandard(&failing);
 
-    c.copyRow(1, "work");
-    c.copyRow(2, "play");
+    c.rowEditing().copyRow(1, "work");
+    c.rowEditing().copyRow(2, "play");
     test::env().scheduler->runPending();
     platform::SettingsStore::setStandard(test::env().settings.get());
 
@@ -197,11 +201,11 @@ TEST_F(CopyRows, aCopyThatCannotBeStoredIsToldAsAFailedSaveAndKeptInMemory) {
         titles << shown.title;
     EXPECT_EQ(titles, QStringList{"Your rows could not be saved."}) << "told once, nothing copied";
     // The copies wait in the list for the next save that works.
-    ASSERT_EQ(c.workspaces[1].tabs.size(), 2u);
-    EXPECT_EQ(c.workspaces[1].tabs[1].name, "B");
-    ASSERT_EQ(c.workspaces[2].tabs.size(), 1u);
-    EXPECT_EQ(c.workspaces[2].tabs[0].name, "C");
-    c.saveTabs();
+    ASSERT_EQ(c.workspacesPart().workspaces[1].tabs.size(), 2u);
+    EXPECT_EQ(c.workspacesPart().workspaces[1].tabs[1].name, "B");
+    ASSERT_EQ(c.workspacesPart().workspaces[2].tabs.size(), 1u);
+    EXPECT_EQ(c.workspacesPart().workspaces[2].tabs[0].name, "C");
+    c.startup().saveTabs();
     const std::vector<Workspace> stored = WorkspaceStore::load();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[1].tabs.size(), 2u);
@@ -209,10 +213,10 @@ TEST_F(CopyRows, aCopyThatCannotBeStoredIsToldAsAFailedSaveAndKeptInMemory) {
 }
 
 TEST_F(CopyRows, withOneWorkspaceThereIsNoOtherToCopyTo) {
-    c.workspaces.resize(1);
-    EXPECT_TRUE(c.otherWorkspaces().empty());
-    c.workspaces.clear();
-    EXPECT_TRUE(c.otherWorkspaces().empty());
+    c.workspacesPart().workspaces.resize(1);
+    EXPECT_TRUE(c.workspacesPart().otherWorkspaces().empty());
+    c.workspacesPart().workspaces.clear();
+    EXPECT_TRUE(c.workspacesPart().otherWorkspaces().empty());
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // New rows: the slot rule, the one insertion, the new-row commands and menus.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingFakes.h"
+#include "rows/RowEditingPart.h"
+#include "settings/SettingsPart.h"
+#include "summon/SummonPart.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 
@@ -15,7 +19,7 @@
 namespace {
 
 using Q = QuillomarController;
-using Slot = Q::RowSlot;
+using Slot = RowEditingPart::RowSlot;
 using rows_test::namedRows;
 using rows_test::names;
 
@@ -62,7 +66,8 @@ TEST(RowSlot, aNewRowLandsBesideTheWholeLineOrTheRunningAppsRow) {
         {"no rows at all", {}, 0, {}, std::nullopt, true, {0, false}},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(Q::rowSlot(k.tabs, k.running, k.runningPair, k.nextTo, k.below), k.expected)
+        EXPECT_EQ(RowEditingPart::rowSlot(k.tabs, k.running, k.runningPair, k.nextTo, k.below),
+                  k.expected)
             << k.what;
 }
 
@@ -85,24 +90,25 @@ TEST(AddNewTab, insertsAtTheSlotOnceAndKeepsTheRunningAppsRowInPlace) {
     };
     for (const Case& k : cases) {
         Q c;
-        c.customTabs = namedRows("ABC");
-        c.runningPosition = k.running;
-        c.pendingRowSlot = k.slot;
-        EXPECT_EQ(c.addNewTab(CustomTab{.name = "N", .paths = {}}), k.expectedIndex) << k.what;
-        EXPECT_EQ(names(c.customTabs), k.expectedNames) << k.what;
-        EXPECT_EQ(c.runningPosition, k.expectedRunning) << k.what;
-        EXPECT_FALSE(c.pendingRowSlot) << k.what;
+        c.startup().customTabs = namedRows("ABC");
+        c.startup().runningPosition = k.running;
+        c.rowEditing().pendingRowSlot = k.slot;
+        EXPECT_EQ(c.rowEditing().addNewTab(CustomTab{.name = "N", .paths = {}}), k.expectedIndex)
+            << k.what;
+        EXPECT_EQ(names(c.startup().customTabs), k.expectedNames) << k.what;
+        EXPECT_EQ(c.startup().runningPosition, k.expectedRunning) << k.what;
+        EXPECT_FALSE(c.rowEditing().pendingRowSlot) << k.what;
         // The slot was used once: the next row goes to the end.
-        EXPECT_EQ(c.addNewTab(CustomTab{.name = "Z", .paths = {}}), 4) << k.what;
+        EXPECT_EQ(c.rowEditing().addNewTab(CustomTab{.name = "Z", .paths = {}}), 4) << k.what;
     }
 }
 
 class NewRows : public ::testing::Test {
 protected:
     void SetUp() override {
-        c.customTabs = namedRows("ABCD", {"", "p", "p", ""});
-        c.runningPosition = 3; // A | B C | running apps | D
-        c.saveTabs();
+        c.startup().customTabs = namedRows("ABCD", {"", "p", "p", ""});
+        c.startup().runningPosition = 3; // A | B C | running apps | D
+        c.startup().saveTabs();
     }
     test::FakeDialogService& dialogs = *test::env().dialogs;
     test::FakeScheduler& scheduler = *test::env().scheduler;
@@ -132,107 +138,107 @@ TEST_F(NewRows, eachKindAsksItsNameAndLandsNextToTheClickedRow) {
         dialogs.answer(platform::DialogService::firstButton, "N");
         if (QLatin1String(k.kind) == QLatin1String("websites"))
             dialogs.answer(none); // leaves the new row empty
-        c.newRow(k.kind, k.nextTo, k.below);
+        c.rowEditing().newRow(k.kind, k.nextTo, k.below);
         ASSERT_GT(dialogs.shown().size(), before) << k.kind;
         const auto& prompt = dialogs.shown()[before];
         EXPECT_EQ(prompt.title, k.prompt) << k.kind;
         EXPECT_EQ(prompt.fieldText, k.initial) << k.kind;
-        EXPECT_EQ(names(c.customTabs), k.expectedNames) << k.kind;
-        EXPECT_EQ(c.runningPosition, k.expectedRunning) << k.kind;
-        const qsizetype n = names(c.customTabs).indexOf(u'N');
-        EXPECT_FALSE(c.customTabs[size_t(n)].pairID) << k.kind;
-        EXPECT_FALSE(c.pendingRowSlot || c.pendingSlotRequest) << k.kind;
+        EXPECT_EQ(names(c.startup().customTabs), k.expectedNames) << k.kind;
+        EXPECT_EQ(c.startup().runningPosition, k.expectedRunning) << k.kind;
+        const qsizetype n = names(c.startup().customTabs).indexOf(u'N');
+        EXPECT_FALSE(c.startup().customTabs[size_t(n)].pairID) << k.kind;
+        EXPECT_FALSE(c.rowEditing().pendingRowSlot || c.rowEditing().pendingSlotRequest) << k.kind;
         // Stored at once, and no undo step for a plain, folder or website row.
         const QByteArray stored =
-            platform::SettingsStore::standard().object(Q::tabsKey)->toByteArray();
+            platform::SettingsStore::standard().object(StartupPart::tabsKey)->toByteArray();
         EXPECT_EQ(rows_test::names(*CustomTab::decodeList(stored)), k.expectedNames) << k.kind;
-        EXPECT_TRUE(c.undoSnapshots.empty()) << k.kind;
+        EXPECT_TRUE(c.startup().undoSnapshots.empty()) << k.kind;
     }
 }
 
 TEST_F(NewRows, aFolderRowOpensTheFolderChooserAndAWebsiteRowTheWebsiteDialog) {
     dialogs.answer(platform::DialogService::firstButton, "Pictures");
     chooser.answer(QStringList{"/Users/me/Pictures"});
-    c.newFolderRow();
+    c.rowEditing().newFolderRow();
     ASSERT_EQ(chooser.asked.size(), 1u);
     EXPECT_FALSE(chooser.asked[0].files);
-    EXPECT_EQ(c.customTabs.back().name, "Pictures");
-    EXPECT_TRUE(c.customTabs.back().foldersOnly.value_or(false));
-    EXPECT_EQ(c.customTabs.back().paths, QStringList{"/Users/me/Pictures"});
+    EXPECT_EQ(c.startup().customTabs.back().name, "Pictures");
+    EXPECT_TRUE(c.startup().customTabs.back().foldersOnly.value_or(false));
+    EXPECT_EQ(c.startup().customTabs.back().paths, QStringList{"/Users/me/Pictures"});
 
     dialogs.answer(platform::DialogService::firstButton, "Sites");
-    c.newWebsitesRow(); // the website dialog, unscripted, ends with Cancel
+    c.rowEditing().newWebsitesRow(); // the website dialog, unscripted, ends with Cancel
     ASSERT_EQ(dialogs.shown().size(), 3u);
     EXPECT_EQ(dialogs.shown()[2].buttons,
               (QStringList{"Add", "Add Another", "From Favorites…", "None", "Cancel"}));
     // Cancel took the still empty row away again.
-    EXPECT_EQ(c.customTabs.back().name, "Pictures");
+    EXPECT_EQ(c.startup().customTabs.back().name, "Pictures");
 }
 
 TEST_F(NewRows, aCancelledPromptAddsNothingAndLeavesNoSlotBehind) {
-    c.newRow("plain", 0, true); // unscripted: Cancel
+    c.rowEditing().newRow("plain", 0, true); // unscripted: Cancel
     dialogs.answer(platform::DialogService::firstButton, "   ");
-    c.newRow("folder", 0, false); // an empty name counts as none
-    EXPECT_EQ(names(c.customTabs), "ABCD");
+    c.rowEditing().newRow("folder", 0, false); // an empty name counts as none
+    EXPECT_EQ(names(c.startup().customTabs), "ABCD");
     EXPECT_TRUE(chooser.asked.empty());
     dialogs.answer(platform::DialogService::firstButton, "N");
-    c.newRow();
-    EXPECT_EQ(names(c.customTabs), "ABCDN");
-    EXPECT_EQ(c.runningPosition, 3);
+    c.rowEditing().newRow();
+    EXPECT_EQ(names(c.startup().customTabs), "ABCDN");
+    EXPECT_EQ(c.startup().runningPosition, 3);
 }
 
 TEST_F(NewRows, aNeighbourGoneWhileTheNameIsAskedGetsNoRowBesideAnother) {
     // A sync replaced the rows while the prompt was up.
     dialogs.answer(platform::DialogService::firstButton, "N",
-                   [this] { c.customTabs[1].name = QStringLiteral("Renamed"); });
-    c.newRow("plain", 1, true);
-    EXPECT_EQ(names(c.customTabs), "ARenamedCD");
+                   [this] { c.startup().customTabs[1].name = QStringLiteral("Renamed"); });
+    c.rowEditing().newRow("plain", 1, true);
+    EXPECT_EQ(names(c.startup().customTabs), "ARenamedCD");
     // Moved, it is found where it went.
     dialogs.answer(platform::DialogService::firstButton, "N",
-                   [this] { std::swap(c.customTabs[0], c.customTabs[3]); });
-    c.newRow("plain", 0, false);
-    EXPECT_EQ(names(c.customTabs), "DRenamedCNA");
+                   [this] { std::swap(c.startup().customTabs[0], c.startup().customTabs[3]); });
+    c.rowEditing().newRow("plain", 0, false);
+    EXPECT_EQ(names(c.startup().customTabs), "DRenamedCNA");
 }
 
 TEST_F(NewRows, aDrivesRowBesideANeighbourGoneMeanwhileLeavesNoUndoStep) {
     test::FakeDrives drives;
     dialogs.answer(platform::DialogService::firstButton, "Disks",
-                   [this] { c.customTabs[1].name = QStringLiteral("Renamed"); });
-    c.newRow("drives", 1, true);
-    EXPECT_EQ(names(c.customTabs), "ARenamedCD");
-    EXPECT_TRUE(c.undoSnapshots.empty());
+                   [this] { c.startup().customTabs[1].name = QStringLiteral("Renamed"); });
+    c.rowEditing().newRow("drives", 1, true);
+    EXPECT_EQ(names(c.startup().customTabs), "ARenamedCD");
+    EXPECT_TRUE(c.startup().undoSnapshots.empty());
     dialogs.answer(platform::DialogService::firstButton, "Disks");
-    c.newRow("drives", 2, false);
-    EXPECT_EQ(names(c.customTabs), "ADisksRenamedCD"); // above the whole line
-    EXPECT_EQ(c.undoSnapshots.size(), 1u);
+    c.rowEditing().newRow("drives", 2, false);
+    EXPECT_EQ(names(c.startup().customTabs), "ADisksRenamedCD"); // above the whole line
+    EXPECT_EQ(c.startup().undoSnapshots.size(), 1u);
 }
 
 TEST_F(NewRows, aRecentFilesRowIsOneUndoStep) {
-    c.rememberForUndo(QStringLiteral("Rename Row"));
+    c.startup().rememberForUndo(QStringLiteral("Rename Row"));
     dialogs.answer(platform::DialogService::firstButton, "Latest");
-    c.newRow("recent", 0, true);
+    c.rowEditing().newRow("recent", 0, true);
     EXPECT_EQ(dialogs.shown().front().fieldText, "Recent Files");
-    EXPECT_EQ(names(c.customTabs), "ALatestBCD");
-    ASSERT_EQ(c.undoSnapshots.size(), 2u);
-    EXPECT_EQ(c.undoSnapshots.back().what, "New Row");
+    EXPECT_EQ(names(c.startup().customTabs), "ALatestBCD");
+    ASSERT_EQ(c.startup().undoSnapshots.size(), 2u);
+    EXPECT_EQ(c.startup().undoSnapshots.back().what, "New Row");
     c.undo();
-    EXPECT_EQ(names(c.customTabs), "ABCD");
+    EXPECT_EQ(names(c.startup().customTabs), "ABCD");
     c.redo();
-    EXPECT_EQ(names(c.customTabs), "ALatestBCD");
-    EXPECT_TRUE(c.customTabs[1].recentFiles.value_or(false));
+    EXPECT_EQ(names(c.startup().customTabs), "ALatestBCD");
+    EXPECT_TRUE(c.startup().customTabs[1].recentFiles.value_or(false));
 
     // A plain row records none: Undo goes back past it.
     dialogs.answer(platform::DialogService::firstButton, "P");
-    c.newRow();
-    EXPECT_EQ(c.undoSnapshots.size(), 2u);
+    c.rowEditing().newRow();
+    EXPECT_EQ(c.startup().undoSnapshots.size(), 2u);
     c.undo();
-    EXPECT_EQ(names(c.customTabs), "ABCD");
+    EXPECT_EQ(names(c.startup().customTabs), "ABCD");
 }
 
 TEST_F(NewRows, initialNamesAreTranslatedOnlyWhereTheyNameTheProgramsOwnWords) {
     const LanguageOverride french(QStringLiteral("fr"));
     for (const char* kind : {"plain", "folder", "websites", "recent"})
-        c.newRow(kind, std::nullopt, true);
+        c.rowEditing().newRow(kind, std::nullopt, true);
     QStringList initial, titles;
     for (const auto& shown : dialogs.shown()) {
         initial << shown.fieldText;
@@ -255,7 +261,7 @@ TEST_F(NewRows, theFootersMenuOpensBelowTheButtonAndQueuesTheChosenKind) {
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_TRUE(menu);
-        showingWhileOpen = c.isShowingMenu;
+        showingWhileOpen = c.summon().isShowingMenu;
         at = menu->pos();
         for (QAction* action : menu->actions()) {
             titles << action->text();
@@ -265,7 +271,7 @@ TEST_F(NewRows, theFootersMenuOpensBelowTheButtonAndQueuesTheChosenKind) {
         menu->actions().at(1)->trigger(); // New Folder Row…
         menu->close();
     });
-    c.newRowClicked(&button);
+    c.rowEditing().newRowClicked(&button);
     EXPECT_TRUE(showingWhileOpen);
     EXPECT_EQ(at, button.mapToGlobal(QPoint(0, button.height() + 4)));
     EXPECT_EQ(
@@ -277,16 +283,16 @@ TEST_F(NewRows, theFootersMenuOpensBelowTheButtonAndQueuesTheChosenKind) {
     // Nothing ran inside the menu; the next turn of the loop clears the flag
     // and asks the folder row's name.
     EXPECT_TRUE(dialogs.shown().empty());
-    EXPECT_TRUE(c.isShowingMenu);
+    EXPECT_TRUE(c.summon().isShowingMenu);
     scheduler.runPending();
-    EXPECT_FALSE(c.isShowingMenu);
+    EXPECT_FALSE(c.summon().isShowingMenu);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].title, "Name for the new folder row");
 }
 
 TEST_F(NewRows, theSettingsMenuOffersTheSameKindsAfterTheHotkeys) {
     QMenu menu;
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     QStringList top;
     QMenu* sub = nullptr;
     for (QAction* action : menu.actions()) {

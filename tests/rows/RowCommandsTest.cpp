@@ -1,4 +1,7 @@
+#include "app/StartupPart.h"
+#include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
+#include "tiles/TilesPart.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,7 +30,8 @@ struct State {
 
 struct RowCommands : RowEditing {
     State state() const {
-        return {CustomTab::encodeList(c.customTabs), c.runningPosition, runningPairSetting()};
+        return {CustomTab::encodeList(c.startup().customTabs), c.startup().runningPosition,
+                runningPairSetting()};
     }
     Dialogs& dialogs = *test::env().dialogs;
 };
@@ -39,20 +43,27 @@ TEST_F(RowCommands, everyEditWithAnUndoNameIsUndoneAndRedoneExactly) {
         QString undoName;
     };
     const Case cases[] = {
-        {"join", [](QuillomarController& c) { c.joinSplitRow(1); }, "Join Into One Row"},
-        {"join parts", [](QuillomarController& c) { c.joinWithNeighbor(1); }, "Join Parts"},
-        {"combine", [](QuillomarController& c) { c.combineRow(4, 3); }, "Add Row to Row"},
+        {"join", [](QuillomarController& c) { c.rowEditing().joinSplitRow(1); },
+         "Join Into One Row"},
+        {"join parts", [](QuillomarController& c) { c.rowEditing().joinWithNeighbor(1); },
+         "Join Parts"},
+        {"combine", [](QuillomarController& c) { c.rowEditing().combineRow(4, 3); },
+         "Add Row to Row"},
         // The running-apps row placed beside a row that has a partner: after
         // the undo it must not stay in their line.
-        {"place", [](QuillomarController& c) { c.placeRowBeside(0, 1, true); },
+        {"place", [](QuillomarController& c) { c.rowEditing().placeRowBeside(0, 1, true); },
          "Place Side by Side"},
-        {"remove", [](QuillomarController& c) { c.deleteRow(0); }, "Remove Row"},
-        {"hide", [](QuillomarController& c) { c.hideRow(2); }, "Hide Row"},
-        {"show one", [](QuillomarController& c) { c.showRow(5); }, "Show Row"},
-        {"show all", [](QuillomarController& c) { c.showRow(std::nullopt); }, "Show All Rows"},
-        {"shrink", [](QuillomarController& c) { c.setRowShrunk(true, 0); }, "Shrink Row"},
-        {"expand", [](QuillomarController& c) { c.setRowShrunk(false, 2); }, "Expand Row"},
-        {"expand all", [](QuillomarController& c) { c.setRowShrunk(false, std::nullopt); },
+        {"remove", [](QuillomarController& c) { c.rowEditing().deleteRow(0); }, "Remove Row"},
+        {"hide", [](QuillomarController& c) { c.rowEditing().hideRow(2); }, "Hide Row"},
+        {"show one", [](QuillomarController& c) { c.rowEditing().showRow(5); }, "Show Row"},
+        {"show all", [](QuillomarController& c) { c.rowEditing().showRow(std::nullopt); },
+         "Show All Rows"},
+        {"shrink", [](QuillomarController& c) { c.rowEditing().setRowShrunk(true, 0); },
+         "Shrink Row"},
+        {"expand", [](QuillomarController& c) { c.rowEditing().setRowShrunk(false, 2); },
+         "Expand Row"},
+        {"expand all",
+         [](QuillomarController& c) { c.rowEditing().setRowShrunk(false, std::nullopt); },
          "Expand All Rows"},
     };
     for (const Case& k : cases) {
@@ -63,16 +74,16 @@ TEST_F(RowCommands, everyEditWithAnUndoNameIsUndoneAndRedoneExactly) {
                tab("E", {}, {"e1"}), hidden(tab("F")), hidden(tab("G"))},
               0);
         ASSERT_EQ(lines(), "* A+B C D E");
-        c.undoSnapshots.clear();
-        c.redoSnapshots.clear();
+        c.startup().undoSnapshots.clear();
+        c.startup().redoSnapshots.clear();
         if (QLatin1String(k.what) == QLatin1String("remove"))
             dialogs.answer(add);
         const State before = state();
         k.edit(c);
         const State after = state();
         ASSERT_NE(after, before);
-        ASSERT_EQ(c.undoSnapshots.size(), 1u);
-        EXPECT_EQ(c.undoSnapshots.back().what, k.undoName);
+        ASSERT_EQ(c.startup().undoSnapshots.size(), 1u);
+        EXPECT_EQ(c.startup().undoSnapshots.back().what, k.undoName);
         c.undo();
         EXPECT_EQ(state(), before);
         EXPECT_EQ(lines(), "* A+B C D E");
@@ -83,32 +94,32 @@ TEST_F(RowCommands, everyEditWithAnUndoNameIsUndoneAndRedoneExactly) {
 
 TEST_F(RowCommands, editsWithoutAnUndoStepLeaveBothStacksAlone) {
     const std::function<void(QuillomarController&)> edits[] = {
-        [](QuillomarController& c) { c.splitRow(1); },
-        [](QuillomarController& c) { c.stackSplitRow(1); },
-        [](QuillomarController& c) { c.moveRowBy(1, 1); },
-        [](QuillomarController& c) { c.moveRow(1, 3); },
-        [](QuillomarController& c) { c.renameRow(0); },
-        [](QuillomarController& c) { c.renameRunningRow(); },
-        [](QuillomarController& c) { c.setRunningShrunk(true); },
+        [](QuillomarController& c) { c.rowEditing().splitRow(1); },
+        [](QuillomarController& c) { c.rowEditing().stackSplitRow(1); },
+        [](QuillomarController& c) { c.rowEditing().moveRowBy(1, 1); },
+        [](QuillomarController& c) { c.rowEditing().moveRow(1, 3); },
+        [](QuillomarController& c) { c.rowEditing().renameRow(0); },
+        [](QuillomarController& c) { c.rowEditing().renameRunningRow(); },
+        [](QuillomarController& c) { c.rowEditing().setRunningShrunk(true); },
         // Refused: nothing at all.
-        [](QuillomarController& c) { c.hideRow(9); },
-        [](QuillomarController& c) { c.deleteRow(-1); },
-        [](QuillomarController& c) { c.setRowShrunk(true, std::nullopt); },
-        [](QuillomarController& c) { c.showRow(0); },
-        [](QuillomarController& c) { c.joinSplitRow(3); },
+        [](QuillomarController& c) { c.rowEditing().hideRow(9); },
+        [](QuillomarController& c) { c.rowEditing().deleteRow(-1); },
+        [](QuillomarController& c) { c.rowEditing().setRowShrunk(true, std::nullopt); },
+        [](QuillomarController& c) { c.rowEditing().showRow(0); },
+        [](QuillomarController& c) { c.rowEditing().joinSplitRow(3); },
     };
     int n = 0;
     for (const auto& edit : edits) {
         SCOPED_TRACE(n++);
         start({tab("A", P), tab("B", P), tab("C")}, 0);
-        c.undoSnapshots.clear();
-        c.rememberForUndo("Earlier");
+        c.startup().undoSnapshots.clear();
+        c.startup().rememberForUndo("Earlier");
         c.undo(); // one step on each stack
         dialogs.answer(add, QStringLiteral("Work"));
         edit(c);
-        ASSERT_EQ(c.undoSnapshots.size(), 0u);
-        ASSERT_EQ(c.redoSnapshots.size(), 1u);
-        EXPECT_EQ(c.redoSnapshots.back().what, "Earlier");
+        ASSERT_EQ(c.startup().undoSnapshots.size(), 0u);
+        ASSERT_EQ(c.startup().redoSnapshots.size(), 1u);
+        EXPECT_EQ(c.startup().redoSnapshots.back().what, "Earlier");
     }
 }
 
@@ -122,7 +133,7 @@ TEST_F(RowCommands, renamingAsksAndKeepsTheOldNameWhenAnsweredBlank) {
     for (const Case& k : {Case{add, "  Work  ", "Work B"}, Case{add, "   ", "Work B"},
                           Case{cancel, "Play", "Work B"}}) {
         dialogs.answer(k.button, k.typed);
-        c.renameRow(0);
+        c.rowEditing().renameRow(0);
         EXPECT_EQ(stored(), k.stored);
         EXPECT_EQ(dialogs.shown().back().title, "Rename row");
         EXPECT_TRUE(c.isPanelVisible()) << "the panel comes back either way";
@@ -131,28 +142,28 @@ TEST_F(RowCommands, renamingAsksAndKeepsTheOldNameWhenAnsweredBlank) {
 
     // The running-apps row: stored as a setting, never back to empty.
     dialogs.answer(add, QStringLiteral("Open"));
-    c.renameRunningRow();
+    c.rowEditing().renameRunningRow();
     EXPECT_EQ(dialogs.shown().back().fieldText, "Running Apps");
-    EXPECT_EQ(QuillomarController::runningRowName(), "Open");
+    EXPECT_EQ(TilesPart::runningRowName(), "Open");
     dialogs.answer(add, QString());
-    c.renameRunningRow();
-    EXPECT_EQ(QuillomarController::runningRowName(), "Open");
+    c.rowEditing().renameRunningRow();
+    EXPECT_EQ(TilesPart::runningRowName(), "Open");
 
     // A row that moves while the question is up is renamed where it is now;
     // a row that goes is not renamed at all.
     dialogs.answer(add, QStringLiteral("Later"),
-                   [this] { std::swap(c.customTabs[0], c.customTabs[1]); });
-    c.renameRow(0);
+                   [this] { std::swap(c.startup().customTabs[0], c.startup().customTabs[1]); });
+    c.rowEditing().renameRow(0);
     EXPECT_EQ(stored(), "B Later");
-    dialogs.answer(add, QStringLiteral("Gone"), [this] { c.customTabs.pop_back(); });
-    c.renameRow(1);
+    dialogs.answer(add, QStringLiteral("Gone"), [this] { c.startup().customTabs.pop_back(); });
+    c.rowEditing().renameRow(1);
     EXPECT_EQ(stored(), "B");
 }
 
 TEST_F(RowCommands, removingARowAsksEveryTime) {
     start({tab("A", P), tab("B", P), tab("C")}, 3);
     dialogs.answer(cancel);
-    c.deleteRow(0);
+    c.rowEditing().deleteRow(0);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     const auto& asked = dialogs.shown().back();
     EXPECT_EQ(asked.kind, Dialogs::Kind::Alert);
@@ -165,40 +176,41 @@ TEST_F(RowCommands, removingARowAsksEveryTime) {
 
     // Remove: the partner keeps its identifier and shows as a full row.
     dialogs.answer(add);
-    c.deleteRow(0);
+    c.rowEditing().deleteRow(0);
     EXPECT_EQ(stored(), "B:P C");
-    EXPECT_EQ(c.runningPosition, 2);
+    EXPECT_EQ(c.startup().runningPosition, 2);
     EXPECT_EQ(lines(), "B C *");
     c.undo();
     EXPECT_EQ(stored(), "A:P B:P C");
 
     // The rows are replaced while asked: the row is found by its name again.
-    dialogs.answer(add, std::nullopt, [this] { c.customTabs.erase(c.customTabs.begin()); });
-    c.deleteRow(1);
+    dialogs.answer(add, std::nullopt,
+                   [this] { c.startup().customTabs.erase(c.startup().customTabs.begin()); });
+    c.rowEditing().deleteRow(1);
     EXPECT_EQ(stored(), "C");
-    dialogs.answer(add, std::nullopt, [this] { c.customTabs.clear(); });
-    c.deleteRow(0);
+    dialogs.answer(add, std::nullopt, [this] { c.startup().customTabs.clear(); });
+    c.rowEditing().deleteRow(0);
     EXPECT_EQ(stored(), "");
 }
 
 TEST_F(RowCommands, shrinkingTakesTheWholeLineButNotTheRunningAppsRow) {
     start({tab("A", P), hidden(tab("H", P)), tab("B", P), tab("C")}, 0, QVariant(P));
     ASSERT_EQ(lines(), "*+A+B C");
-    c.setRowShrunk(true, 2);
+    c.rowEditing().setRowShrunk(true, 2);
     EXPECT_EQ(stored(), "A:P_ (H:P_) B:P_ C");
     EXPECT_FALSE(PanelMetrics::current().runningRowShrunk());
-    c.setRowShrunk(false, 0);
+    c.rowEditing().setRowShrunk(false, 0);
     EXPECT_EQ(stored(), "A:P (H:P) B:P C");
-    EXPECT_EQ(c.undoSnapshots.back().what, "Expand Row");
+    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Expand Row");
 
-    c.setRunningShrunk(true);
+    c.rowEditing().setRunningShrunk(true);
     EXPECT_TRUE(PanelMetrics::current().runningRowShrunk());
     EXPECT_TRUE(c.rows[0].isShrunk);
 }
 
 TEST_F(RowCommands, theShowRowMenuListsHiddenRowsAndExpandAll) {
     auto menuOf = [this] {
-        auto menu = std::unique_ptr<QMenu>(c.makeShowRowMenu(nullptr));
+        auto menu = std::unique_ptr<QMenu>(c.rowEditing().makeShowRowMenu(nullptr));
         QStringList out;
         for (QAction* a : menu->actions()) {
             if (a->isSeparator())
@@ -236,7 +248,7 @@ TEST_F(RowCommands, aShowRowItemShowsTheRowItNamesOrEveryHiddenRow) {
         SCOPED_TRACE(k.what);
         start({hidden(tab("H1")), tab("A"), hidden(tab("H2"))}, 3);
         c.dismiss();
-        c.showRowChosen(k.data);
+        c.rowEditing().showRowChosen(k.data);
         EXPECT_EQ(stored(), "(H1) A (H2)") << "queued, not at once";
         test::env().scheduler->runPending();
         EXPECT_EQ(stored(), k.stored);
@@ -245,12 +257,12 @@ TEST_F(RowCommands, aShowRowItemShowsTheRowItNamesOrEveryHiddenRow) {
 
     // Showing the panel first replaced the rows: the row is found by name.
     start({hidden(tab("H1")), tab("A"), hidden(tab("H2"))}, 3);
-    c.showRowChosen(QVariant(2));
-    c.customTabs.erase(c.customTabs.begin() + 1);
+    c.rowEditing().showRowChosen(QVariant(2));
+    c.startup().customTabs.erase(c.startup().customTabs.begin() + 1);
     test::env().scheduler->runPending();
     EXPECT_EQ(stored(), "(H1) H2");
-    c.showRowChosen(QVariant(0));
-    c.customTabs.erase(c.customTabs.begin());
+    c.rowEditing().showRowChosen(QVariant(0));
+    c.startup().customTabs.erase(c.startup().customTabs.begin());
     test::env().scheduler->runPending();
     EXPECT_EQ(stored(), "H2") << "a row that no longer resolves is not shown";
 }
@@ -259,10 +271,10 @@ TEST_F(RowCommands, expandAllShowsThePanelAndExpandsEveryRow) {
     start({shrunk(tab("A")), shrunk(tab("B")), tab("C")}, 3);
     store().set(QuillomarController::runningShrunkKey, true);
     c.dismiss();
-    c.expandAllRowsChosen();
+    c.rowEditing().expandAllRowsChosen();
     test::env().scheduler->runPending();
     EXPECT_TRUE(c.isPanelVisible());
     EXPECT_EQ(stored(), "A B C");
     EXPECT_FALSE(PanelMetrics::current().runningRowShrunk());
-    EXPECT_EQ(c.undoSnapshots.back().what, "Expand All Rows");
+    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Expand All Rows");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "rows/RowEditingPart.h"
 #include "support/TestEnvironment.h"
@@ -94,7 +95,7 @@ struct RowEditing : ::testing::Test {
     }
     void start(std::vector<CustomTab> tabs, int position,
                std::optional<QVariant> runningPair = std::nullopt) {
-        c.setRows(std::move(tabs), position); // as loading puts them in force
+        c.startup().setRows(std::move(tabs), position); // as loading puts them in force
         if (runningPair)
             store().set(QuillomarController::runningPairKey, *runningPair);
         c.reload();
@@ -102,7 +103,7 @@ struct RowEditing : ::testing::Test {
     std::optional<QVariant> runningPairSetting() const {
         return store().object(QuillomarController::runningPairKey);
     }
-    QString stored() const { return storedSummary(c.customTabs); }
+    QString stored() const { return storedSummary(c.startup().customTabs); }
     QString lines() const { return linesSummary(c.rows); }
 
     int made = 0;

@@ -1,3 +1,5 @@
+#include "app/StartupPart.h"
+#include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
 
 #include <QUuid>
@@ -23,19 +25,19 @@ struct LineCase {
 };
 
 Op split(int row) {
-    return [row](QuillomarController& c) { c.splitRow(row); };
+    return [row](QuillomarController& c) { c.rowEditing().splitRow(row); };
 }
 Op join(int row) {
-    return [row](QuillomarController& c) { c.joinSplitRow(row); };
+    return [row](QuillomarController& c) { c.rowEditing().joinSplitRow(row); };
 }
 Op joinNeighbor(int row) {
-    return [row](QuillomarController& c) { c.joinWithNeighbor(row); };
+    return [row](QuillomarController& c) { c.rowEditing().joinWithNeighbor(row); };
 }
 Op stack(int row) {
-    return [row](QuillomarController& c) { c.stackSplitRow(row); };
+    return [row](QuillomarController& c) { c.rowEditing().stackSplitRow(row); };
 }
 Op tidy() {
-    return [](QuillomarController& c) { c.tidySplitGroups(); };
+    return [](QuillomarController& c) { c.rowEditing().tidySplitGroups(); };
 }
 
 const QString P = QStringLiteral("P");
@@ -108,8 +110,8 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "W *",
          [](QuillomarController& c) {
-             c.splitRow(0);
-             const CustomTab& added = c.customTabs[1];
+             c.rowEditing().splitRow(0);
+             const CustomTab& added = c.startup().customTabs[1];
              EXPECT_EQ(added.websitesOnly, std::optional(true));
              EXPECT_EQ(added.foldersOnly, std::optional(false));
              EXPECT_EQ(added.color, std::optional<QString>("Teal"));
@@ -249,7 +251,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
         EXPECT_EQ(lines(), k.linesBefore);
         k.op(c);
         EXPECT_EQ(stored(), k.storedAfter);
-        EXPECT_EQ(c.runningPosition, k.positionAfter);
+        EXPECT_EQ(c.startup().runningPosition, k.positionAfter);
         EXPECT_EQ(runningPairSetting(), k.runningPairAfter);
         c.reload();
         EXPECT_EQ(lines(), k.linesAfter);
@@ -262,23 +264,23 @@ TEST_F(RowEditing, lineQueriesAnswerFromTheShownLines) {
     start({tab("A", P), tab("B", P), recent, tab("C", "Q")}, 2);
     ASSERT_EQ(lines(), "A+B * R+C");
     using Parts = std::optional<std::vector<int>>;
-    EXPECT_EQ(c.splitParts(0), Parts({0, 1}));
-    EXPECT_EQ(c.splitParts(2), Parts()) << "a row alone has no parts";
-    EXPECT_EQ(c.splitParts(4), Parts({2, 3}));
-    EXPECT_EQ(c.splitParts(5), Parts());
+    EXPECT_EQ(c.rowEditing().splitParts(0), Parts({0, 1}));
+    EXPECT_EQ(c.rowEditing().splitParts(2), Parts()) << "a row alone has no parts";
+    EXPECT_EQ(c.rowEditing().splitParts(4), Parts({2, 3}));
+    EXPECT_EQ(c.rowEditing().splitParts(5), Parts());
     EXPECT_FALSE(c.lineHasRunningApps(1));
     EXPECT_TRUE(c.lineHasRunningApps(4)) << "a recent-files row counts as running apps";
     EXPECT_FALSE(c.lineHasRunningApps(-1));
     const std::vector<std::optional<int>> entries = {0, 1, 2, 3, 4};
     for (int row = 0; row < 5; ++row)
-        EXPECT_EQ(c.lineEntryIndex(row), entries[size_t(row)]) << row;
-    EXPECT_EQ(c.lineEntryIndex(5), std::nullopt);
+        EXPECT_EQ(c.rowEditing().lineEntryIndex(row), entries[size_t(row)]) << row;
+    EXPECT_EQ(c.rowEditing().lineEntryIndex(5), std::nullopt);
 
     // A stored position out of range stands for the nearest end.
     for (const auto& [position, expected] : {std::pair(-3, 0), std::pair(99, 4)}) {
-        c.runningPosition = position;
-        EXPECT_EQ(c.lineEntryIndex(2), expected) << position;
-        const auto list = c.lineEntries();
+        c.startup().runningPosition = position;
+        EXPECT_EQ(c.rowEditing().lineEntryIndex(2), expected) << position;
+        const auto list = c.rowEditing().lineEntries();
         ASSERT_EQ(list.size(), 5u);
         EXPECT_TRUE(list[size_t(expected)].isRunning());
     }
@@ -287,7 +289,7 @@ TEST_F(RowEditing, lineQueriesAnswerFromTheShownLines) {
 TEST_F(RowEditing, inTheSidebarEveryRowIsALineAndASplitStaysBesideItsRow) {
     store().set(QStringLiteral("sidebarSide"), QStringLiteral("Left"));
     start({tab("A"), tab("B")}, 2);
-    c.splitRow(0);
+    c.rowEditing().splitRow(0);
     EXPECT_EQ(stored(), "A:N1 A 2:N1 B");
     EXPECT_EQ(lines(), "A A 2 B *");
     EXPECT_FALSE(c.canPlaceRowBeside(0, 2));

@@ -1,4 +1,7 @@
+#include "app/StartupPart.h"
+#include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
+#include "tiles/TileKinds.h"
 
 using namespace rows_test;
 
@@ -43,42 +46,42 @@ TEST_F(RowEditing, movingARowOneStep) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         start({tab("A"), tab("B"), tab("C")}, k.position);
-        c.undoSnapshots.clear();
-        c.moveRowBy(k.row, k.by);
+        c.startup().undoSnapshots.clear();
+        c.rowEditing().moveRowBy(k.row, k.by);
         EXPECT_EQ(stored(), k.stored);
-        EXPECT_EQ(c.runningPosition, k.positionAfter);
+        EXPECT_EQ(c.startup().runningPosition, k.positionAfter);
         EXPECT_EQ(lines(), k.lines);
-        EXPECT_TRUE(c.undoSnapshots.empty());
+        EXPECT_TRUE(c.startup().undoSnapshots.empty());
     }
 
     // Move Row Up on the second part of a line makes it the first.
     start({tab("A", P), tab("B", P), hidden(tab("H")), tab("C")}, 4);
-    c.moveRowBy(1, -1);
+    c.rowEditing().moveRowBy(1, -1);
     EXPECT_EQ(stored(), "B:P A:P (H) C");
     EXPECT_EQ(lines(), "B+A C *");
     // Hidden rows between two swapped rows stay where they are.
-    c.moveRowBy(1, 1);
+    c.rowEditing().moveRowBy(1, 1);
     EXPECT_EQ(stored(), "B:P C (H) A:P");
 }
 
 TEST_F(RowEditing, aDraggedRowWalksThereStoredOnce) {
     start({tab("A"), tab("B"), tab("C"), tab("D")}, 4);
     TabWrites writes;
-    c.moveRow(0, 3);
+    c.rowEditing().moveRow(0, 3);
     EXPECT_EQ(stored(), "B C D A");
     EXPECT_EQ(writes.count, 1);
-    EXPECT_TRUE(c.undoSnapshots.empty());
+    EXPECT_TRUE(c.startup().undoSnapshots.empty());
     EXPECT_EQ(lines(), "B C D A *");
 
     // Across the running-apps row, both ways.
-    c.moveRow(4, 0);
+    c.rowEditing().moveRow(4, 0);
     EXPECT_EQ(lines(), "* B C D A");
-    c.moveRow(0, 2);
+    c.rowEditing().moveRow(0, 2);
     EXPECT_EQ(lines(), "B C * D A");
-    EXPECT_EQ(c.runningPosition, 2);
+    EXPECT_EQ(c.startup().runningPosition, 2);
 
     // Past the ends: the walk stops at the last row.
-    c.moveRow(3, 9);
+    c.rowEditing().moveRow(3, 9);
     EXPECT_EQ(lines(), "B C * A D");
 }
 
@@ -91,7 +94,7 @@ TEST_F(RowEditing, aWalkStopsAtAStepThatChangesNothing) {
     shown.insert(shown.begin() + 1, frequent);
     c.rows = shown;
     TabWrites writes;
-    c.moveRow(0, 3);
+    c.rowEditing().moveRow(0, 3);
     EXPECT_EQ(stored(), "A B C") << "the rows beyond it must not swap";
     EXPECT_EQ(writes.count, 0);
     EXPECT_EQ(lines(), "A B C *") << "rebuilt";
@@ -136,18 +139,18 @@ TEST_F(RowEditing, combiningARowAsksOnlyWhenTheTargetHoldsItems) {
     CustomTab seps = tab("S");
     seps.paths = {tiles::newSeparatorEntry()};
     start({drives, seps, tab("C")}, 3);
-    c.combineRow(0, 1);
+    c.rowEditing().combineRow(0, 1);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(stored(), "S[sep,a1,sep,b1] C");
-    EXPECT_TRUE(c.customTabs[0].drivesRow.value_or(false));
-    EXPECT_EQ(c.runningPosition, 2);
-    EXPECT_EQ(c.undoSnapshots.back().what, "Add Row to Row");
+    EXPECT_TRUE(c.startup().customTabs[0].drivesRow.value_or(false));
+    EXPECT_EQ(c.startup().runningPosition, 2);
+    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Row to Row");
 
     // Into a row with items: asked, and Cancel changes nothing.
     start({tab("A", {}, {"a1", "b1"}), tab("B", {}, {"b1", "c1"})}, 2);
-    c.undoSnapshots.clear();
+    c.startup().undoSnapshots.clear();
     dialogs.answer(platform::DialogService::firstButton + 1);
-    c.combineRow(1, 0);
+    c.rowEditing().combineRow(1, 0);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     const auto& asked = dialogs.shown().back();
     EXPECT_EQ(asked.kind, test::FakeDialogService::Kind::Juggler);
@@ -156,12 +159,12 @@ TEST_F(RowEditing, combiningARowAsksOnlyWhenTheTargetHoldsItems) {
                           "removed.\n\nChanged your mind afterwards? Choose Undo (⌘Z).");
     EXPECT_EQ(asked.buttons, (QStringList{"Add to Row", "Cancel"}));
     EXPECT_EQ(stored(), "A[a1,b1] B[b1,c1]");
-    EXPECT_TRUE(c.undoSnapshots.empty());
+    EXPECT_TRUE(c.startup().undoSnapshots.empty());
     EXPECT_TRUE(c.isPanelVisible()) << "the panel comes back";
 
     // Answered Add: only the new entries join, in the dragged row's order.
     dialogs.answer(platform::DialogService::firstButton);
-    c.combineRow(1, 0);
+    c.rowEditing().combineRow(1, 0);
     EXPECT_EQ(stored(), "A[a1,b1,c1]");
     EXPECT_TRUE(c.isPanelVisible());
 }
@@ -172,21 +175,21 @@ TEST_F(RowEditing, aCombineWhoseRowsChangeDuringTheQuestionActsOnThemWhereTheyAr
     // While asked, a row above both goes: the indices taken before now name
     // other rows.
     dialogs.answer(platform::DialogService::firstButton, std::nullopt,
-                   [this] { c.customTabs.erase(c.customTabs.begin()); });
-    c.combineRow(2, 1);
+                   [this] { c.startup().customTabs.erase(c.startup().customTabs.begin()); });
+    c.rowEditing().combineRow(2, 1);
     EXPECT_EQ(stored(), "B[b1,c1]");
 
     // The target is gone meanwhile: nothing happens.
     start({tab("A", {}, {"a1"}), tab("B", {}, {"b1"}), tab("C", {}, {"c1"})}, 3);
     dialogs.answer(platform::DialogService::firstButton, std::nullopt,
-                   [this] { c.customTabs.erase(c.customTabs.begin() + 1); });
-    c.combineRow(2, 1);
+                   [this] { c.startup().customTabs.erase(c.startup().customTabs.begin() + 1); });
+    c.rowEditing().combineRow(2, 1);
     EXPECT_EQ(stored(), "A[a1] C[c1]");
 }
 
 TEST_F(RowEditing, combiningOnePartLeavesItsPartnerAFullRow) {
     start({tab("A", P), tab("B", P), tab("C")}, 3);
-    c.combineRow(1, 2);
+    c.rowEditing().combineRow(1, 2);
     EXPECT_EQ(stored(), "A C");
     EXPECT_EQ(lines(), "A C *");
 }
@@ -278,9 +281,9 @@ TEST_F(RowEditing, placingARowBesideAnother) {
         made = 0;
         store().remove(QuillomarController::runningPairKey);
         start(k.tabs, k.position, k.runningPair);
-        c.placeRowBeside(k.from, k.target, k.left);
+        c.rowEditing().placeRowBeside(k.from, k.target, k.left);
         EXPECT_EQ(stored(), k.stored);
-        EXPECT_EQ(c.runningPosition, k.positionAfter);
+        EXPECT_EQ(c.startup().runningPosition, k.positionAfter);
         EXPECT_EQ(runningPairSetting(), k.runningPairAfter);
         EXPECT_EQ(lines(), k.lines);
     }
@@ -312,24 +315,24 @@ TEST_F(RowEditing, oddStoredRowsLoseNothing) {
         {"1,000 rows", many, 500},
     };
     const std::function<void(QuillomarController&)> edits[] = {
-        [](QuillomarController& c) { c.splitRow(1); },
-        [](QuillomarController& c) { c.joinSplitRow(0); },
-        [](QuillomarController& c) { c.joinWithNeighbor(1); },
-        [](QuillomarController& c) { c.stackSplitRow(0); },
-        [](QuillomarController& c) { c.placeRowBeside(2, 0, false); },
-        [](QuillomarController& c) { c.placeRowBeside(0, 2, true); },
-        [](QuillomarController& c) { c.combineRow(1, 0); },
-        [](QuillomarController& c) { c.moveRow(0, 999); },
-        [](QuillomarController& c) { c.moveRowBy(2, -1); },
-        [](QuillomarController& c) { c.deleteRow(1); },
-        [](QuillomarController& c) { c.setRowShrunk(true, 0); },
-        [](QuillomarController& c) { c.hideRow(1); },
-        [](QuillomarController& c) { c.showRow(std::nullopt); },
-        [](QuillomarController& c) { c.tidySplitGroups(); },
+        [](QuillomarController& c) { c.rowEditing().splitRow(1); },
+        [](QuillomarController& c) { c.rowEditing().joinSplitRow(0); },
+        [](QuillomarController& c) { c.rowEditing().joinWithNeighbor(1); },
+        [](QuillomarController& c) { c.rowEditing().stackSplitRow(0); },
+        [](QuillomarController& c) { c.rowEditing().placeRowBeside(2, 0, false); },
+        [](QuillomarController& c) { c.rowEditing().placeRowBeside(0, 2, true); },
+        [](QuillomarController& c) { c.rowEditing().combineRow(1, 0); },
+        [](QuillomarController& c) { c.rowEditing().moveRow(0, 999); },
+        [](QuillomarController& c) { c.rowEditing().moveRowBy(2, -1); },
+        [](QuillomarController& c) { c.rowEditing().deleteRow(1); },
+        [](QuillomarController& c) { c.rowEditing().setRowShrunk(true, 0); },
+        [](QuillomarController& c) { c.rowEditing().hideRow(1); },
+        [](QuillomarController& c) { c.rowEditing().showRow(std::nullopt); },
+        [](QuillomarController& c) { c.rowEditing().tidySplitGroups(); },
     };
     const auto entries = [this] {
         QSet<QString> all;
-        for (const CustomTab& t : c.customTabs)
+        for (const CustomTab& t : c.startup().customTabs)
             for (const QString& p : t.paths)
                 all.insert(p);
         return all;
@@ -344,8 +347,8 @@ TEST_F(RowEditing, oddStoredRowsLoseNothing) {
             test::env().dialogs->answer(platform::DialogService::firstButton + 1);
             edit(c);
             EXPECT_EQ(entries(), before);
-            EXPECT_GE(c.runningPosition, 0);
-            EXPECT_LE(c.runningPosition, int(c.customTabs.size()));
+            EXPECT_GE(c.startup().runningPosition, 0);
+            EXPECT_LE(c.startup().runningPosition, int(c.startup().customTabs.size()));
             c.undo();
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/Beep.h"
 #include "platform/Reveal.h"
 #include "search/FoundListWindow.h"
+#include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Drives.h"
+#include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
@@ -29,12 +31,12 @@ TEST(FoundReading, onePaintOfAThousandTilesParsesOnce) {
     CountingDrives drives;
     QuillomarController c;
     const QString target = QStringLiteral("report on backup");
-    c.setSearchText(QStringLiteral("find ") + target);
-    c.searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
+    c.commands().setSearchText(QStringLiteral("find ") + target);
+    c.commands().searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
     QStringList found;
     for (int i = 0; i < 300; ++i)
         found << QStringLiteral("/Volumes/Backup/report %1.pdf").arg(i);
-    c.spotlightResults = SearchPart::SpotlightResults{target, FindKind::any, found};
+    c.search().spotlightResults = SearchPart::SpotlightResults{target, FindKind::any, found};
     std::vector<SwitcherItem> tiles;
     for (int i = 0; i < 1000; ++i)
         tiles.push_back(
@@ -43,19 +45,19 @@ TEST(FoundReading, onePaintOfAThousandTilesParsesOnce) {
     c.rows.emplace_back(QStringLiteral("R"), std::move(tiles));
     ASSERT_TRUE(c.showsFoundRow());
 
-    (void)c.searchMatches(); // every tile asks whether it matches, as a paint does
+    (void)c.commands().searchMatches(); // every tile asks whether it matches, as a paint does
     EXPECT_EQ(drives.asked.load(), 1);
-    EXPECT_EQ(c.foundReading(*c.spotlightResults).filter.drivePath,
+    EXPECT_EQ(c.search().foundReading(*c.search().spotlightResults).filter.drivePath,
               QStringLiteral("/Volumes/Backup"));
-    (void)c.searchMatches();
-    (void)c.exactFoundPaths(*c.spotlightResults);
+    (void)c.commands().searchMatches();
+    (void)c.exactFoundPaths(*c.search().spotlightResults);
     EXPECT_EQ(drives.asked.load(), 1) << "a second paint and the found row read the same";
 
     // A new answer is read again, once.
     found << QStringLiteral("/Volumes/Backup/report 300.pdf");
-    c.spotlightResults->paths = found;
-    (void)c.searchMatches();
-    (void)c.searchMatches();
+    c.search().spotlightResults->paths = found;
+    (void)c.commands().searchMatches();
+    (void)c.commands().searchMatches();
     EXPECT_EQ(drives.asked.load(), 2);
 }
 

@@ -1,9 +1,11 @@
 // The look-up while typing, on virtual time and a fake search whose work the
 // test runs when it likes: the delay, reuse, stale lists, coalescing and the
 // status line.
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Beep.h"
 #include "platform/SettingsStore.h"
+#include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
 #include "widgets/KeyablePanel.h"
 
@@ -33,23 +35,25 @@ struct LookUp : ::testing::Test {
         c.buildPanel();
         c.show();
         test::env().scheduler->runPending();
-        c.runSearchWork = [this](std::function<void()> job) { work.push_back(std::move(job)); };
-        c.spotlightSearch = [this](const QString& target, FindKind kind,
-                                   std::shared_ptr<SearchToken> token,
-                                   std::function<void(const QStringList&)> partial) {
+        c.search().runSearchWork = [this](std::function<void()> job) {
+            work.push_back(std::move(job));
+        };
+        c.search().spotlightSearch = [this](const QString& target, FindKind kind,
+                                            std::shared_ptr<SearchToken> token,
+                                            std::function<void(const QStringList&)> partial) {
             asked.push_back({target, kind, token});
             for (const QStringList& list : interim)
                 partial(list);
             return answer;
         };
-        c.watchSearch([this](const auto&) { ++passes; });
+        c.commands().watchSearch([this](const auto&) { ++passes; });
         platform::setBeeper([this] { ++beeps; });
     }
     void TearDown() override { platform::setBeeper({}); }
 
     void type(const QString& text) {
-        c.setSearchText(text);
-        c.applySearch(false);
+        c.commands().setSearchText(text);
+        c.commands().applySearch(false);
     }
     void advance(double seconds) { test::env().scheduler->advance(seconds); }
     // Runs the queued searches, then what they handed to the main thread.
@@ -72,7 +76,7 @@ struct LookUp : ::testing::Test {
 TEST_F(LookUp, typingSearchesOnlyTheLastTargetAfterThePause) {
     type("find r");
     EXPECT_EQ(status(), "Keep typing…");
-    EXPECT_FALSE(c.spotlightLooking);
+    EXPECT_FALSE(c.search().spotlightLooking);
     type("find re");
     EXPECT_EQ(status(), "Searching your Mac…");
     advance(0.2);
@@ -94,30 +98,30 @@ TEST_F(LookUp, typingSearchesOnlyTheLastTargetAfterThePause) {
     advance(0.1);
     runSearches();
     EXPECT_EQ(targets(), (QStringList{"repo", "report"}));
-    EXPECT_FALSE(c.spotlightLooking);
+    EXPECT_FALSE(c.search().spotlightLooking);
 }
 
 TEST_F(LookUp, returnStartsAfterAHundredthUnlessADelayRunsForTheTarget) {
-    c.openWhenFound = true;
-    c.lookUpWithSpotlight("report", FindKind::files);
+    c.search().openWhenFound = true;
+    c.search().lookUpWithSpotlight("report", FindKind::files);
     advance(0.01);
     EXPECT_EQ(work.size(), 1u);
 
-    c.stopSpotlight();
+    c.search().stopSpotlight();
     work.clear();
-    c.lookUpWithSpotlight("invoice", FindKind::any);
-    c.openWhenFound = true; // Return while the typing delay runs
-    c.lookUpWithSpotlight("invoice", FindKind::any);
-    EXPECT_TRUE(c.openWhenFound);
+    c.search().lookUpWithSpotlight("invoice", FindKind::any);
+    c.search().openWhenFound = true; // Return while the typing delay runs
+    c.search().lookUpWithSpotlight("invoice", FindKind::any);
+    EXPECT_TRUE(c.search().openWhenFound);
     advance(0.01);
     EXPECT_TRUE(work.empty());
     advance(0.29);
     EXPECT_EQ(work.size(), 1u);
 
     // A one-letter target cancels a waiting Return and searches nothing.
-    c.openWhenFound = true;
-    c.lookUpWithSpotlight("x", FindKind::any);
-    EXPECT_FALSE(c.openWhenFound);
+    c.search().openWhenFound = true;
+    c.search().lookUpWithSpotlight("x", FindKind::any);
+    EXPECT_FALSE(c.search().openWhenFound);
     EXPECT_EQ(status(), "Keep typing…");
 }
 
@@ -126,10 +130,10 @@ TEST_F(LookUp, resultsInForTheTargetAreShownAgainWithoutASearch) {
     type("find report");
     advance(0.3);
     runSearches();
-    EXPECT_EQ(c.spotlightResults->paths.size(), 2);
+    EXPECT_EQ(c.search().spotlightResults->paths.size(), 2);
     type("find repo");
     type("find report");
-    EXPECT_FALSE(c.spotlightLooking);
+    EXPECT_FALSE(c.search().spotlightLooking);
     advance(1);
     EXPECT_TRUE(work.empty());
     EXPECT_EQ(asked.size(), 1u);
@@ -144,14 +148,14 @@ TEST_F(LookUp, listsOfASupersededOrStoppedSearchAreDropped) {
     ASSERT_EQ(asked.size(), 0u);
     runSearches();
     EXPECT_TRUE(asked.front().token->cancelled());
-    EXPECT_FALSE(c.spotlightResults);
+    EXPECT_FALSE(c.search().spotlightResults);
 
     // Dismissing while a search runs: nothing arrives, and the same target
     // searches again next time.
     advance(0.3);
     c.dismiss();
     runSearches();
-    EXPECT_FALSE(c.spotlightResults);
+    EXPECT_FALSE(c.search().spotlightResults);
     c.show();
     type("find new");
     advance(0.3);
@@ -160,26 +164,26 @@ TEST_F(LookUp, listsOfASupersededOrStoppedSearchAreDropped) {
 
 TEST_F(LookUp, interimListsRebuildAtMostOncePerTenthTheLatestWinning) {
     type("find report");
-    c.runSpotlight("report", FindKind::any);
+    c.search().runSpotlight("report", FindKind::any);
     const int before = passes;
-    c.showPartialFound("report", FindKind::any, {"/a/report-1"});
+    c.search().showPartialFound("report", FindKind::any, {"/a/report-1"});
     EXPECT_EQ(passes, before + 1);
-    EXPECT_TRUE(c.spotlightStillSearching);
-    c.showPartialFound("report", FindKind::any, {"/a/report-2"});
-    c.showPartialFound("report", FindKind::any, {"/a/report-3"});
+    EXPECT_TRUE(c.search().spotlightStillSearching);
+    c.search().showPartialFound("report", FindKind::any, {"/a/report-2"});
+    c.search().showPartialFound("report", FindKind::any, {"/a/report-3"});
     EXPECT_EQ(passes, before + 1);
-    EXPECT_EQ(c.spotlightResults->paths, QStringList{"/a/report-1"});
+    EXPECT_EQ(c.search().spotlightResults->paths, QStringList{"/a/report-1"});
     advance(0.1);
     EXPECT_EQ(passes, before + 2);
-    EXPECT_EQ(c.spotlightResults->paths, QStringList{"/a/report-3"});
+    EXPECT_EQ(c.search().spotlightResults->paths, QStringList{"/a/report-3"});
     EXPECT_TRUE(status().endsWith(" · still searching…")) << status().toStdString();
 
     // The final list replaces a waiting interim one.
-    c.showPartialFound("report", FindKind::any, {"/a/report-4"});
-    c.finishSpotlight("report", FindKind::any, QStringList{"/a/report-5"});
+    c.search().showPartialFound("report", FindKind::any, {"/a/report-4"});
+    c.search().finishSpotlight("report", FindKind::any, QStringList{"/a/report-5"});
     advance(0.2);
-    EXPECT_EQ(c.spotlightResults->paths, QStringList{"/a/report-5"});
-    EXPECT_FALSE(c.spotlightStillSearching);
+    EXPECT_EQ(c.search().spotlightResults->paths, QStringList{"/a/report-5"});
+    EXPECT_FALSE(c.search().spotlightStillSearching);
 }
 
 TEST_F(LookUp, statusLineOfAFindSaysWhatWasFound) {
@@ -189,7 +193,7 @@ TEST_F(LookUp, statusLineOfAFindSaysWhatWasFound) {
     paths << "/Users/me/Report.pdf"
           << "/Users/me/a/report"
           << "/Users/me/b/REPORT.txt";
-    c.searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, "report"};
+    c.commands().searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, "report"};
     struct Case {
         const char* what;
         QStringList paths;
@@ -205,16 +209,17 @@ TEST_F(LookUp, statusLineOfAFindSaysWhatWasFound) {
         {"nothing", {}, 20, false, "Nothing found on your Mac · Alt+Return searches the web"},
     };
     for (const Case& k : cases) {
-        c.spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, k.paths};
-        c.foundShown = k.shown;
-        c.spotlightStillSearching = k.stillSearching;
-        c.showSpotlightResults();
+        c.search().spotlightResults =
+            SearchPart::SpotlightResults{"report", FindKind::any, k.paths};
+        c.search().foundShown = k.shown;
+        c.search().spotlightStillSearching = k.stillSearching;
+        c.search().showSpotlightResults();
         EXPECT_EQ(status(), k.expected) << k.what;
     }
 
     platform::SettingsStore::standard().set(SearchPart::catalogSearchKey, true);
-    c.spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, {}, true};
-    c.showSpotlightResults();
+    c.search().spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, {}, true};
+    c.search().showSpotlightResults();
     EXPECT_EQ(status(), "Couldn’t search your Mac");
 }
 
@@ -222,15 +227,15 @@ TEST_F(LookUp, statusLineOfAnOpenNamesTheFirstPathAndItsPlace) {
     test::FakeDrives drives;
     drives.volumes = std::vector<platform::Volume>{{.path = "/", .name = "Disk", .isRootFS = true},
                                                    {.path = "/Volumes/Backup", .name = "Backup"}};
-    c.searchReading.typedCommand = TypedCommand{TypedCommand::Verb::open, "report"};
+    c.commands().searchReading.typedCommand = TypedCommand{TypedCommand::Verb::open, "report"};
     const std::vector<std::pair<QString, QString>> cases{
         {"/Users/me/Documents/Report.pdf", "Return opens Report.pdf — Documents"},
         {"/Applications", "Return opens Applications — your Mac"},
         {"/Volumes/Backup", "Return opens Backup — drive"},
     };
     for (const auto& [path, expected] : cases) {
-        c.spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, {path}};
-        c.showSpotlightResults();
+        c.search().spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, {path}};
+        c.search().showSpotlightResults();
         EXPECT_EQ(status(), expected) << path.toStdString();
     }
 }
@@ -239,19 +244,19 @@ TEST_F(LookUp, aWaitingReturnOpensTheFirstPathOrBeeps) {
     const QString file = test::writeFile("Documents/report.txt", "text");
     answer = QStringList{file};
     type("open report");
-    c.openWhenFound = true;
-    c.lookUpWithSpotlight("report", FindKind::any);
+    c.search().openWhenFound = true;
+    c.search().lookUpWithSpotlight("report", FindKind::any);
     advance(0.3);
     runSearches();
     ASSERT_EQ(test::env().launcher->opened.size(), 1u);
     EXPECT_EQ(test::env().launcher->opened.front().toLocalFile(), file);
-    EXPECT_FALSE(c.openWhenFound);
+    EXPECT_FALSE(c.search().openWhenFound);
 
     c.show();
     answer = QStringList{};
     type("open invoice");
-    c.openWhenFound = true; // Return while the typing delay runs: it keeps its time
-    c.lookUpWithSpotlight("invoice", FindKind::any);
+    c.search().openWhenFound = true; // Return while the typing delay runs: it keeps its time
+    c.search().lookUpWithSpotlight("invoice", FindKind::any);
     advance(0.3);
     runSearches();
     EXPECT_EQ(beeps, 1);
@@ -265,8 +270,8 @@ TEST_F(LookUp, resultsArrivingWhileHiddenAreKeptForLater) {
     advance(0.3);
     c.panel->hide();
     runSearches();
-    ASSERT_TRUE(c.spotlightResults);
-    EXPECT_EQ(c.spotlightResults->target, "report");
+    ASSERT_TRUE(c.search().spotlightResults);
+    EXPECT_EQ(c.search().spotlightResults->target, "report");
 }
 
 TEST(ExactName, fileNameStemOrDriveName) {

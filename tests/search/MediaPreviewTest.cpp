@@ -5,9 +5,12 @@
 #include "platform/Modules.h"
 #include "platform/SettingsStore.h"
 #include "search/PreviewerWindow.h"
+#include "search/SearchPart.h"
+#include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,7 +91,7 @@ TEST(MediaPreview, kindFollowsTheSwitch) {
 TEST(MediaPreview, theMenuItemShowsAndFlipsTheSwitch) {
     QuillomarController c;
     const auto item = [&c](QMenu& menu) -> QAction* {
-        c.fillSettingsMenu(&menu, false);
+        c.settings().fillSettingsMenu(&menu, false);
         for (QAction* a : menu.actions()) {
             if (a->text() != "Options" || !a->menu())
                 continue;
@@ -166,12 +169,12 @@ struct MediaPreviews : ::testing::Test {
             test::env().scheduler->runPending();
         }
         c.rows = {SwitcherRow("Files", files, 0)};
-        c.switcherView->update();
+        c.view().switcherView->update();
         QApplication::processEvents();
     }
     void TearDown() override {
-        c.closePreview();
-        c.closeQuickLook();
+        c.search().closePreview();
+        c.search().closeQuickLook();
         QThreadPool::globalInstance()->waitForDone();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -189,10 +192,11 @@ struct MediaPreviews : ::testing::Test {
         QApplication::sendPostedEvents();
     }
     QMediaPlayer* hoverPlayer() const {
-        return c.previewWindow ? c.previewWindow->findChild<QMediaPlayer*>() : nullptr;
+        return c.search().previewWindow ? c.search().previewWindow->findChild<QMediaPlayer*>()
+                                        : nullptr;
     }
     QString hoverTitle() const {
-        const auto* label = c.previewWindow->findChild<QLabel*>("previewTitle");
+        const auto* label = c.search().previewWindow->findChild<QLabel*>("previewTitle");
         return label ? label->text() : QString();
     }
 };
@@ -200,21 +204,21 @@ struct MediaPreviews : ::testing::Test {
 TEST_F(MediaPreviews, withoutTheSwitchSoundAndFilmGetNoPreview) {
     for (int col : {1, 2}) {
         rest(col);
-        EXPECT_FALSE(c.previewWindow) << col;
-        EXPECT_FALSE(c.previewPath) << col;
+        EXPECT_FALSE(c.search().previewWindow) << col;
+        EXPECT_FALSE(c.search().previewPath) << col;
     }
     rest(0); // a picture still does
-    EXPECT_TRUE(c.previewWindow);
+    EXPECT_TRUE(c.search().previewWindow);
 }
 
 TEST_F(MediaPreviews, aSoundPlaysUnderTheTilesIconUntilThePointerMoves) {
     setSwitch(true);
     rest(1);
-    ASSERT_TRUE(c.previewWindow);
-    EXPECT_EQ(c.previewPath, sound);
-    EXPECT_EQ(c.previewWindow->size(), QSize(220, 240)); // 200 × 200 and the frame
+    ASSERT_TRUE(c.search().previewWindow);
+    EXPECT_EQ(c.search().previewPath, sound);
+    EXPECT_EQ(c.search().previewWindow->size(), QSize(220, 240)); // 200 × 200 and the frame
     EXPECT_EQ(hoverTitle(), QString::fromUtf8("♪  tone.wav"));
-    const auto* icon = c.previewWindow->findChild<QLabel*>("previewPicture");
+    const auto* icon = c.search().previewWindow->findChild<QLabel*>("previewPicture");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size(), QSize(200, 200));
     EXPECT_FALSE(icon->pixmap().isNull());
@@ -225,7 +229,7 @@ TEST_F(MediaPreviews, aSoundPlaysUnderTheTilesIconUntilThePointerMoves) {
 
     // Another tile: closed at once, the sound paused, then let go.
     c.setHovered(0, 3);
-    EXPECT_FALSE(c.previewWindow);
+    EXPECT_FALSE(c.search().previewWindow);
     ASSERT_TRUE(player);
     EXPECT_NE(player->playbackState(), QMediaPlayer::PlayingState);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -235,21 +239,21 @@ TEST_F(MediaPreviews, aSoundPlaysUnderTheTilesIconUntilThePointerMoves) {
 TEST_F(MediaPreviews, aFilmPlaysWithoutControlsInASixteenByNineView) {
     setSwitch(true);
     rest(2);
-    ASSERT_TRUE(c.previewWindow);
-    EXPECT_EQ(c.previewWindow->size(), QSize(440, 276));
+    ASSERT_TRUE(c.search().previewWindow);
+    EXPECT_EQ(c.search().previewWindow->size(), QSize(440, 276));
     EXPECT_TRUE(hoverTitle().startsWith(QString::fromUtf8("▶︎  film.mp4")));
-    const auto* video = c.previewWindow->findChild<QVideoWidget*>();
+    const auto* video = c.search().previewWindow->findChild<QVideoWidget*>();
     ASSERT_TRUE(video);
     EXPECT_EQ(video->size(), QSize(420, 236));
     EXPECT_EQ(video->aspectRatioMode(), Qt::KeepAspectRatio);
-    EXPECT_TRUE(c.previewWindow->findChildren<QToolButton*>().isEmpty());
+    EXPECT_TRUE(c.search().previewWindow->findChildren<QToolButton*>().isEmpty());
     QMediaPlayer* player = hoverPlayer();
     ASSERT_TRUE(player);
     EXPECT_EQ(player->videoOutput(), video);
     EXPECT_EQ(player->source(), QUrl::fromLocalFile(film));
     // The film cannot play: the preview stays, empty, until the pointer goes.
     ASSERT_TRUE(test::waitFor([&] { return player->error() != QMediaPlayer::NoError; }));
-    EXPECT_TRUE(c.previewWindow);
+    EXPECT_TRUE(c.search().previewWindow);
 }
 
 TEST_F(MediaPreviews, everyWayOutStopsTheSound) {
@@ -259,9 +263,9 @@ TEST_F(MediaPreviews, everyWayOutStopsTheSound) {
     };
     const std::vector<Case> cases{
         {"the pointer leaves the rows", [](MediaPreviews& t) { t.c.setHovered(-1, -1); }},
-        {"the switch goes off", [](MediaPreviews& t) { t.c.toggleMediaPreview(); }},
+        {"the switch goes off", [](MediaPreviews& t) { t.c.search().toggleMediaPreview(); }},
         {"the panel goes", [](MediaPreviews& t) { t.c.dismiss(); }},
-        {"a click on the tile", [](MediaPreviews& t) { t.c.clickTile(0, 1, 1); }},
+        {"a click on the tile", [](MediaPreviews& t) { t.c.search().clickTile(0, 1, 1); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -273,8 +277,8 @@ TEST_F(MediaPreviews, everyWayOutStopsTheSound) {
         ASSERT_TRUE(player);
         ASSERT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
         k.end(*this);
-        EXPECT_FALSE(c.previewWindow);
-        EXPECT_FALSE(c.previewPath);
+        EXPECT_FALSE(c.search().previewWindow);
+        EXPECT_FALSE(c.search().previewPath);
         if (player) { // it may already be gone, which is as good
             EXPECT_NE(player->playbackState(), QMediaPlayer::PlayingState);
         }
@@ -299,16 +303,16 @@ TEST_F(MediaPreviews, withNoPlayerTheIconStandsInAndNothingBreaks) {
         platform::modules::setFolders(
             {k.module ? QStringLiteral(QUILLOMAR_MODULE_DIR) : noModules.path()});
         rest(1);
-        ASSERT_TRUE(c.previewWindow);
+        ASSERT_TRUE(c.search().previewWindow);
         EXPECT_FALSE(hoverPlayer());
-        EXPECT_TRUE(c.previewWindow->findChild<QLabel*>("previewPicture"));
+        EXPECT_TRUE(c.search().previewWindow->findChild<QLabel*>("previewPicture"));
 
         rest(2);
-        ASSERT_TRUE(c.previewWindow);
-        EXPECT_EQ(c.previewPath, film);
+        ASSERT_TRUE(c.search().previewWindow);
+        EXPECT_EQ(c.search().previewPath, film);
         EXPECT_FALSE(hoverPlayer());
-        EXPECT_FALSE(c.previewWindow->findChild<QVideoWidget*>());
-        const auto* stand = c.previewWindow->findChild<QLabel*>("previewPicture");
+        EXPECT_FALSE(c.search().previewWindow->findChild<QVideoWidget*>());
+        const auto* stand = c.search().previewWindow->findChild<QLabel*>("previewPicture");
         ASSERT_TRUE(stand);
         EXPECT_EQ(stand->size(), QSize(420, 236));
 
@@ -316,7 +320,7 @@ TEST_F(MediaPreviews, withNoPlayerTheIconStandsInAndNothingBreaks) {
         c.selRow = 0;
         c.selCol = 1;
         c.toggleQuickLook();
-        PreviewerWindow* w = c.quickLookWindow;
+        PreviewerWindow* w = c.search().quickLookWindow;
         ASSERT_TRUE(w);
         ASSERT_TRUE(
             test::waitFor([&] { return w->content().kind == PreviewContent::Kind::audio; }));
@@ -324,8 +328,8 @@ TEST_F(MediaPreviews, withNoPlayerTheIconStandsInAndNothingBreaks) {
         EXPECT_FALSE(w->findChild<QWidget*>("playerControls")->isVisible());
         EXPECT_EQ(w->content().facts.value(0), "tone.wav");
 
-        c.closeQuickLook();
-        c.closePreview();
+        c.search().closeQuickLook();
+        c.search().closePreview();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -336,7 +340,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     c.selRow = 0;
     c.selCol = 1;
     c.toggleQuickLook();
-    PreviewerWindow* w = c.quickLookWindow;
+    PreviewerWindow* w = c.search().quickLookWindow;
     ASSERT_TRUE(w);
     ASSERT_TRUE(test::waitFor([&] { return w->player() != nullptr; }));
     QPointer<QMediaPlayer> player = qobject_cast<QMediaPlayer*>(w->player());
@@ -356,7 +360,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     // Pause and play again; the click stays in the controls.
     QTest::mouseClick(playPause, Qt::LeftButton);
     EXPECT_EQ(player->playbackState(), QMediaPlayer::PausedState);
-    EXPECT_TRUE(c.quickLookOpen);
+    EXPECT_TRUE(c.search().quickLookOpen);
     QTest::mouseClick(playPause, Qt::LeftButton);
     EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
 
@@ -388,7 +392,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     player = qobject_cast<QMediaPlayer*>(w->player());
     ASSERT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
     QTest::keyClick(w, Qt::Key_Escape);
-    EXPECT_FALSE(c.quickLookOpen);
+    EXPECT_FALSE(c.search().quickLookOpen);
     if (player) { // it may already be gone, which is as good
         EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
     }

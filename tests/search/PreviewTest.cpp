@@ -5,9 +5,11 @@
 #include "platform/PagePreview.h"
 #include "platform/SettingsStore.h"
 #include "search/PreviewerWindow.h"
+#include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 
 #include <QApplication>
@@ -98,7 +100,7 @@ struct Previews : ::testing::Test {
             "Files",
             {tile("red.png", picture), {.name = "—", .isSeparator = true}, tile("notes.txt", text)},
             0)};
-        c.switcherView->update();
+        c.view().switcherView->update();
         QApplication::processEvents();
     }
     void TearDown() override {
@@ -121,21 +123,21 @@ TEST_F(Previews, restingOnAPictureOpensAPreviewThatTakesNothing) {
     c.setHovered(0, 0);
     advance(0.3);
     settle();
-    EXPECT_FALSE(c.previewWindow) << "not before the delay";
+    EXPECT_FALSE(c.search().previewWindow) << "not before the delay";
     advance(0.06);
     settle();
-    ASSERT_TRUE(c.previewWindow);
-    EXPECT_EQ(c.previewWindow->size(), QSize(440, 320));
-    const Qt::WindowFlags flags = c.previewWindow->windowFlags();
+    ASSERT_TRUE(c.search().previewWindow);
+    EXPECT_EQ(c.search().previewWindow->size(), QSize(440, 320));
+    const Qt::WindowFlags flags = c.search().previewWindow->windowFlags();
     for (Qt::WindowType f : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowDoesNotAcceptFocus,
                              Qt::WindowTransparentForInput, Qt::WindowStaysOnTopHint})
         EXPECT_TRUE(flags.testFlag(f)) << f;
-    EXPECT_TRUE(c.previewWindow->testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_EQ(c.previewWindow->windowHandle()->transientParent(), c.panel->windowHandle());
+    EXPECT_TRUE(c.search().previewWindow->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(c.search().previewWindow->windowHandle()->transientParent(), c.panel->windowHandle());
 
     // Another tile of no picture closes it at once.
     c.setHovered(0, 2);
-    EXPECT_FALSE(c.previewWindow);
+    EXPECT_FALSE(c.search().previewWindow);
 }
 
 TEST_F(Previews, aTileSelectedBeforeThePointerCameStillPreviews) {
@@ -147,7 +149,7 @@ TEST_F(Previews, aTileSelectedBeforeThePointerCameStillPreviews) {
     c.setHovered(0, 0); // moving within the tile keeps the delay running
     advance(0.16);
     settle();
-    EXPECT_TRUE(c.previewWindow);
+    EXPECT_TRUE(c.search().previewWindow);
 }
 
 TEST_F(Previews, leavingBeforeTheDelayOpensNothing) {
@@ -156,8 +158,8 @@ TEST_F(Previews, leavingBeforeTheDelayOpensNothing) {
     c.setHovered(-1, -1);
     advance(1);
     settle();
-    EXPECT_FALSE(c.previewWindow);
-    EXPECT_FALSE(c.previewPath);
+    EXPECT_FALSE(c.search().previewWindow);
+    EXPECT_FALSE(c.search().previewPath);
 }
 
 TEST_F(Previews, aPictureReadAfterThePointerMovedOnIsDropped) {
@@ -165,7 +167,7 @@ TEST_F(Previews, aPictureReadAfterThePointerMovedOnIsDropped) {
     advance(0.35); // the read starts
     c.setHovered(0, 2);
     settle();
-    EXPECT_FALSE(c.previewWindow);
+    EXPECT_FALSE(c.search().previewWindow);
 }
 
 TEST_F(Previews, aHugePictureIsRefusedFromItsHeader) {
@@ -178,7 +180,7 @@ TEST_F(Previews, aHugePictureIsRefusedFromItsHeader) {
     c.setHovered(0, 0);
     advance(0.35);
     settle();
-    EXPECT_FALSE(c.previewWindow);
+    EXPECT_FALSE(c.search().previewWindow);
 }
 
 TEST_F(Previews, theMediaSwitchIsStoredAndClosesThePreview) {
@@ -186,18 +188,18 @@ TEST_F(Previews, theMediaSwitchIsStoredAndClosesThePreview) {
     c.setHovered(0, 0);
     advance(0.35);
     settle();
-    ASSERT_TRUE(c.previewWindow);
-    c.toggleMediaPreview();
+    ASSERT_TRUE(c.search().previewWindow);
+    c.search().toggleMediaPreview();
     EXPECT_TRUE(SearchPart::previewsMedia());
-    EXPECT_FALSE(c.previewWindow);
+    EXPECT_FALSE(c.search().previewWindow);
 }
 
 TEST_F(Previews, thePreviewerOpensFollowsTheSelectionAndEnds) {
     c.selRow = 0;
     c.selCol = 2;
     c.toggleQuickLook();
-    ASSERT_TRUE(c.quickLookOpen);
-    PreviewerWindow* w = c.quickLookWindow;
+    ASSERT_TRUE(c.search().quickLookOpen);
+    PreviewerWindow* w = c.search().quickLookWindow;
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->path(), text);
     ASSERT_TRUE(test::waitFor([&] {
@@ -210,7 +212,7 @@ TEST_F(Previews, thePreviewerOpensFollowsTheSelectionAndEnds) {
     c.setHovered(0, 0);
     EXPECT_EQ(w->path(), picture);
     advance(1);
-    EXPECT_FALSE(c.previewWindow);
+    EXPECT_FALSE(c.search().previewWindow);
 
     // Arrows move the selection, and it follows: a separator shows nothing.
     QTest::keyClick(w, Qt::Key_Right);
@@ -222,8 +224,8 @@ TEST_F(Previews, thePreviewerOpensFollowsTheSelectionAndEnds) {
 
     // Escape ends it.
     QTest::keyClick(w, Qt::Key_Escape);
-    EXPECT_FALSE(c.quickLookOpen);
-    EXPECT_FALSE(c.quickLookWatch.isActive());
+    EXPECT_FALSE(c.search().quickLookOpen);
+    EXPECT_FALSE(c.search().quickLookWatch.isActive());
 }
 
 TEST_F(Previews, everyWayOutEndsThePreviewer) {
@@ -247,11 +249,11 @@ TEST_F(Previews, everyWayOutEndsThePreviewer) {
         c.selRow = 0;
         c.selCol = 0;
         c.toggleQuickLook();
-        ASSERT_TRUE(c.quickLookOpen) << k.what;
-        k.end(*this, *c.quickLookWindow);
+        ASSERT_TRUE(c.search().quickLookOpen) << k.what;
+        k.end(*this, *c.search().quickLookWindow);
         advance(k.wait);
-        EXPECT_FALSE(c.quickLookOpen) << k.what;
-        EXPECT_FALSE(c.quickLookWatch.isActive()) << k.what;
+        EXPECT_FALSE(c.search().quickLookOpen) << k.what;
+        EXPECT_FALSE(c.search().quickLookWatch.isActive()) << k.what;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -261,7 +263,7 @@ TEST_F(Previews, nothingToShowBeeps) {
     c.selCol = 1; // the separator
     c.toggleQuickLook();
     EXPECT_EQ(beeps, 1);
-    EXPECT_FALSE(c.quickLookOpen);
+    EXPECT_FALSE(c.search().quickLookOpen);
     c.selCol = 7;
     c.toggleQuickLook();
     EXPECT_EQ(beeps, 2);
@@ -271,8 +273,8 @@ TEST_F(Previews, returnInThePreviewerOpensTheTile) {
     c.selRow = 0;
     c.selCol = 2;
     c.toggleQuickLook();
-    QTest::keyClick(c.quickLookWindow, Qt::Key_Return);
-    EXPECT_FALSE(c.quickLookOpen);
+    QTest::keyClick(c.search().quickLookWindow, Qt::Key_Return);
+    EXPECT_FALSE(c.search().quickLookOpen);
     ASSERT_EQ(test::env().launcher->opened.size(), 1u);
     EXPECT_EQ(test::env().launcher->opened.front().toLocalFile(), text);
 }

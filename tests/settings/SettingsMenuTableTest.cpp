@@ -1,10 +1,13 @@
 // The whole settings menu read back as a table: each line's title, check
 // mark, enabled state and data, for the footer and the tray.
 #include "controller/QuillomarController.h"
+#include "install/InstallPart.h"
 #include "language/Languages.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "search/Locator.h"
+#include "search/SearchPart.h"
+#include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -54,7 +57,7 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
     runAs(false, QStringLiteral("/Users/me/build/Quillomar.app"));
     QuillomarController c;
     QMenu menu;
-    c.fillSettingsMenu(&menu, true);
+    c.settings().fillSettingsMenu(&menu, true);
     const QString app = QuillomarController::appName();
     const QStringList tray{
         "About " + app,
@@ -81,7 +84,7 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
         "-",
         "Setup && Permissions…",
         QStringLiteral("Search Without Spotlight [%1]%2")
-            .arg(QuillomarController::searchesWithoutSpotlight() ? "x" : " ",
+            .arg(SearchPart::searchesWithoutSpotlight() ? "x" : " ",
                  locator::program().isEmpty() ? " (off)" : ""),
         "Hide System Files in Search [x]",
         "Open at Login [ ]",
@@ -93,13 +96,13 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
         app + " User Manual",
         "Check for Updates…",
         app + " " + QStringLiteral(QUILLOMAR_VERSION) + " (" +
-            QString::number(QuillomarController::buildNumber()) + ") (off)",
+            QString::number(InstallPart::buildNumber()) + ") (off)",
         "-",
         "Quit " + app,
     };
     EXPECT_EQ(table(&menu), tray);
     // The footer's menu starts at the workspaces.
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     EXPECT_EQ(table(&menu), tray.mid(4));
     // No item of the tree has a shortcut, the workspaces' Ctrl+1…9 aside.
     std::function<void(const QMenu*)> noShortcuts = [&](const QMenu* m) {
@@ -119,7 +122,7 @@ TEST(SettingsMenuTable, theInstalledCopyShowsItsLoginItemAndNoInstall) {
     test::env().loginItem->current = platform::LoginItem::Status::enabled;
     QuillomarController c;
     QMenu menu;
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     const QStringList lines = table(&menu);
     EXPECT_TRUE(lines.contains("Open at Login [x]"));
     EXPECT_FALSE(lines.contains("Install in Applications…"));
@@ -127,7 +130,7 @@ TEST(SettingsMenuTable, theInstalledCopyShowsItsLoginItemAndNoInstall) {
     for (QAction* a : menu.actions())
         if (a->text() == QLatin1String("Open at Login"))
             a->trigger();
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     EXPECT_TRUE(table(&menu).contains("Open at Login [ ]"));
 }
 
@@ -139,7 +142,7 @@ TEST(SettingsMenuTable, optionsAndTheSpacingChoicesFollowTheSettings) {
     store.set(QStringLiteral("showRunningAppsRow"), QStringLiteral("not a bool"));
     QuillomarController c;
     QMenu menu;
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     EXPECT_EQ(
         table(submenu(&menu, "Options")),
         (QStringList{"Running Apps Row [x]", "Frequently Used Row [ ]", "Running Indicators [ ]",
@@ -183,7 +186,7 @@ TEST(SettingsMenuTable, inFrenchTheNewItemsAreFrench) {
     LanguageOverride french(QStringLiteral("fr"));
     QuillomarController c;
     QMenu menu;
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     const QStringList lines = table(&menu);
     EXPECT_TRUE(lines.contains("Ouvrir à la connexion [ ]"));
     EXPECT_TRUE(lines.contains("Masquer les fichiers système dans la recherche [x]"));

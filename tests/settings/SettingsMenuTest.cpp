@@ -1,9 +1,11 @@
 // The settings menu's Undo and Redo lines and its Appearance submenu.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "foldercolors/FolderColorizer.h"
 #include "language/Languages.h"
 #include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
+#include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -29,16 +31,16 @@ QStringList titles(const QMenu* menu) {
 TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
     QuillomarController c;
     QMenu menu;
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     EXPECT_EQ(titles(&menu).mid(0, 2), (QStringList{"Workspace: Default", "Hotkey"}));
 
-    c.undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
-    c.undoSnapshots.push_back({{}, 0, QStringLiteral("Rename Row")});
-    c.fillSettingsMenu(&menu, true);
+    c.startup().undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
+    c.startup().undoSnapshots.push_back({{}, 0, QStringLiteral("Rename Row")});
+    c.settings().fillSettingsMenu(&menu, true);
     EXPECT_EQ(titles(&menu).mid(2, 5), (QStringList{"Open " + QuillomarController::appName(), "-",
                                                     "Undo Rename Row", "-", "Workspace: Default"}));
-    c.redoSnapshots.push_back({{}, 0, QStringLiteral("Remove Row")});
-    c.fillSettingsMenu(&menu, false);
+    c.startup().redoSnapshots.push_back({{}, 0, QStringLiteral("Remove Row")});
+    c.settings().fillSettingsMenu(&menu, false);
     EXPECT_EQ(titles(&menu).mid(0, 4),
               (QStringList{"Undo Rename Row", "Redo Remove Row", "-", "Workspace: Default"}));
     // The rest keeps the menu's order: Appearance, Options, Language.
@@ -55,7 +57,7 @@ TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
     platform::SettingsStore::standard().set(QStringLiteral("solidCards"), true);
     QuillomarController c;
     QMenu menu;
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     QMenu* appearance = find(&menu, "Appearance")->menu();
     ASSERT_TRUE(appearance);
     EXPECT_EQ(titles(appearance), (QStringList{"BOTH VIEWS",
@@ -124,7 +126,7 @@ TEST(SettingsMenu, theFolderColourItemsPutThePanelAwayFirst) {
         c.show();
         ASSERT_TRUE(c.isPanelVisible()) << title;
         QMenu menu;
-        c.fillSettingsMenu(&menu, false);
+        c.settings().fillSettingsMenu(&menu, false);
         find(&menu, QString::fromUtf8(title))->trigger();
         test::env().scheduler->runPending();
         EXPECT_FALSE(c.isPanelVisible()) << title;
@@ -140,7 +142,7 @@ TEST(SettingsMenu, inFrenchTheAppearanceTitlesAreFrench) {
     LanguageOverride french(QStringLiteral("fr"));
     QuillomarController c;
     QMenu menu;
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     QAction* appearance = find(&menu, QStringLiteral("Apparence"));
     ASSERT_TRUE(appearance);
     EXPECT_TRUE(find(appearance->menu(), QStringLiteral("Taille des rangées")));
@@ -154,7 +156,7 @@ TEST(SettingsMenu, inFrenchTheAppearanceTitlesAreFrench) {
 TEST(SettingsMenu, smartFeaturesHoldTheSwitchVoiceAndTheAssistant) {
     QuillomarController c;
     QMenu menu;
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     QAction* smart = find(&menu, "Smart Features");
     ASSERT_TRUE(smart && smart->menu());
     EXPECT_EQ(titles(smart->menu()),

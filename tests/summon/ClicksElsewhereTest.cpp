@@ -1,7 +1,9 @@
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "summon/SummonPart.h"
 #include "support/FakePointerWorld.h"
 #include "support/TestEnvironment.h"
+#include "tiles/TilesPart.h"
 #include "widgets/KeyablePanel.h"
 
 #include <QApplication>
@@ -44,7 +46,7 @@ struct Shown {
         auto made = std::make_unique<test::FakePointerWorld>();
         world = made.get();
         standardDesktop(*world);
-        c.pointerWorld = std::move(made);
+        c.summon().pointerWorld = std::move(made);
         c.buildPanel();
         c.show();
     }
@@ -257,9 +259,9 @@ TEST(ClicksElsewhere, watchingRunsFromShowToDismissAndCostsNothingWhileIdle) {
     Shown s;
     auto& tap = *env().keyTap;
     EXPECT_TRUE(tap.pointerWatched);
-    EXPECT_TRUE(s.c.clickElsewhereMonitor);
+    EXPECT_TRUE(s.c.summon().clickElsewhereMonitor);
     EXPECT_TRUE(s.world->dragsWatched);
-    s.c.watchForClicksElsewhere();
+    s.c.summon().watchForClicksElsewhere();
     EXPECT_EQ(tap.pointerWatchChanges, 1) << "a second watch keeps the first";
 
     // A drag with no press waiting reads neither the pointer nor the windows.
@@ -272,13 +274,13 @@ TEST(ClicksElsewhere, watchingRunsFromShowToDismissAndCostsNothingWhileIdle) {
 
     s.c.dismiss();
     EXPECT_FALSE(tap.pointerWatched);
-    EXPECT_FALSE(s.c.clickElsewhereMonitor);
+    EXPECT_FALSE(s.c.summon().clickElsewhereMonitor);
     EXPECT_FALSE(s.world->dragsWatched) << "drags elsewhere are asked about while hidden";
 
     // No display: nothing is watched and nothing is left switched on.
     tap.pointerWatchable = false;
     s.c.show();
-    EXPECT_FALSE(s.c.clickElsewhereMonitor);
+    EXPECT_FALSE(s.c.summon().clickElsewhereMonitor);
     EXPECT_FALSE(tap.pointerWatched);
     EXPECT_FALSE(s.world->dragsWatched);
 }
@@ -298,8 +300,8 @@ TEST(ClicksElsewhere, theCloseGuardKeepsThePanelWhileSomethingNeedsIt) {
              s.c.reload();
          },
          false},
-        {"a menu of the program", [](Shown& s) { s.c.isShowingMenu = true; }, false},
-        {"a hand-off to an application", [](Shown& s) { s.c.handingOff = true; }, false},
+        {"a menu of the program", [](Shown& s) { s.c.summon().isShowingMenu = true; }, false},
+        {"a hand-off to an application", [](Shown& s) { s.c.tiles().handingOff = true; }, false},
         {"a modal window",
          [](Shown&) {
              auto* dialog = new QDialog;
@@ -315,9 +317,9 @@ TEST(ClicksElsewhere, theCloseGuardKeepsThePanelWhileSomethingNeedsIt) {
         g.set(s);
         // Presses are still recorded.
         env().keyTap->pointer(Kind::leftDown, inApp.toPoint());
-        EXPECT_TRUE(s.c.outsidePress);
+        EXPECT_TRUE(s.c.summon().outsidePress);
         env().keyTap->pointer(Kind::leftUp, inApp.toPoint());
-        s.c.closeForDesktopClick();
+        s.c.summon().closeForDesktopClick();
         EXPECT_EQ(!s.c.isPanelVisible(), g.closes);
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
@@ -331,7 +333,7 @@ TEST(ClicksElsewhere, eventsWhileThePanelIsHiddenChangeNothing) {
     auto& tap = *env().keyTap;
     tap.pointer(Kind::leftDown, inApp.toPoint());
     tap.pointer(Kind::leftDown, inCalculator.toPoint());
-    EXPECT_FALSE(s.c.outsidePress);
+    EXPECT_FALSE(s.c.summon().outsidePress);
     EXPECT_FALSE(s.c.panelLowered);
     EXPECT_EQ(s.world->listReads, 0);
 }
@@ -372,35 +374,35 @@ TEST(UnderMouse, theQuestionsAnswerWithTheirDefaultsWhenTheDesktopSaysNothing) {
     QuillomarController c;
     auto made = std::make_unique<test::FakePointerWorld>();
     test::FakePointerWorld& w = *made;
-    c.pointerWorld = std::move(made);
+    c.summon().pointerWorld = std::move(made);
 
     // Nothing under the point: the desktop.
-    EXPECT_TRUE(c.isDesktop(QPointF(10, 10)));
+    EXPECT_TRUE(c.summon().isDesktop(QPointF(10, 10)));
     // Our own window and a window of the system's server do not count.
     w.addWindow(w.own, QRectF(0, 0, 100, 100));
     w.windows.push_back(
         {77, 0, QRectF(0, 0, 100, 100), 1.0, QStringLiteral("Window Server"), std::nullopt});
-    EXPECT_TRUE(c.isDesktop(QPointF(10, 850)));
+    EXPECT_TRUE(c.summon().isDesktop(QPointF(10, 850)));
     // A window without a layer counts as an ordinary one.
     w.windows.push_back(
         {std::nullopt, std::nullopt, QRectF(0, 0, 100, 100), std::nullopt, {}, std::nullopt});
-    EXPECT_FALSE(c.isDesktop(QPointF(10, 850)));
+    EXPECT_FALSE(c.summon().isDesktop(QPointF(10, 850)));
     // No screen, or a list that cannot be read: not the desktop.
     w.listReadable = false;
-    EXPECT_FALSE(c.isDesktop(QPointF(10, 850)));
+    EXPECT_FALSE(c.summon().isDesktop(QPointF(10, 850)));
     w.listReadable = true;
     w.screenList.clear();
-    EXPECT_FALSE(c.isDesktop(QPointF(10, 850)));
-    EXPECT_FALSE(c.isStayOpenApp(QPointF(10, 850)));
-    EXPECT_FALSE(c.isSafariAddressBar(QPointF(10, 850)));
-    EXPECT_TRUE(c.desktopIcon(QPointF(10, 850)));
+    EXPECT_FALSE(c.summon().isDesktop(QPointF(10, 850)));
+    EXPECT_FALSE(c.summon().isStayOpenApp(QPointF(10, 850)));
+    EXPECT_FALSE(c.summon().isSafariAddressBar(QPointF(10, 850)));
+    EXPECT_TRUE(c.summon().desktopIcon(QPointF(10, 850)));
 }
 
 TEST(UnderMouse, theFileManagersWindowStaysOpenOnlyWhenItIsTheTrash) {
     QuillomarController c;
     auto made = std::make_unique<test::FakePointerWorld>();
     test::FakePointerWorld& w = *made;
-    c.pointerWorld = std::move(made);
+    c.summon().pointerWorld = std::move(made);
     w.addWindow(300, QRectF(100, 100, 400, 300));
     w.identifiers[300] = w.fileManager;
     const QPointF inside(200, 600);
@@ -418,12 +420,12 @@ TEST(UnderMouse, theFileManagersWindowStaysOpenOnlyWhenItIsTheTrash) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         w.titled[300] = {{k.frame, k.title}};
-        EXPECT_EQ(c.isStayOpenApp(inside), k.staysOpen);
+        EXPECT_EQ(c.summon().isStayOpenApp(inside), k.staysOpen);
     }
     // Without the Trash on the list the file manager never stays open.
     w.titled[300] = {{QRectF(100, 100, 400, 300), QStringLiteral("Trash")}};
-    QuillomarController::setStayOpenList({QStringLiteral("com.apple.calculator")});
-    EXPECT_FALSE(c.isStayOpenApp(inside));
+    SummonPart::setStayOpenList({QStringLiteral("com.apple.calculator")});
+    EXPECT_FALSE(c.summon().isStayOpenApp(inside));
 }
 
 } // namespace
@@ -456,7 +458,7 @@ TEST(ClicksElsewhere, aDragIsForThePanelWhenItBeganSinceThePressAndCarriesFilesO
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         windows.dragOffers = k.types;
-        EXPECT_EQ(c.isDragForQuillomar(k.since, false), k.forPanel);
+        EXPECT_EQ(c.summon().isDragForQuillomar(k.since, false), k.forPanel);
     }
     // Here drags between programs name MIME types.
     const platform::Places here = platform::Places::linuxDesktop();

@@ -2,7 +2,9 @@
 // and waits hidden, so this way makes no window, reads no file and starts no
 // program before the panel is mapped.
 #include "OutsideEffects.h"
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "summon/SummonPart.h"
 #include "support/FakeKeyTap.h"
 #include "support/TestEnvironment.h"
 #include "widgets/KeyablePanel.h"
@@ -61,8 +63,8 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
     windows.active = 10;
     QuillomarController c;
     test::FakeKeyTap* tap = test::env().keyTap.get();
-    c.customTabs = rowsUnder(QDir::homePath());
-    c.saveTabs();
+    c.startup().customTabs = rowsUnder(QDir::homePath());
+    c.startup().saveTabs();
     // Started: the panel made and waiting hidden, the tap installed.
     c.start();
     test::env().scheduler->runPending();
@@ -97,7 +99,7 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
         for (const std::string& path : opened)
             list += path + "\n";
         EXPECT_TRUE(opened.empty()) << list;
-        c.closeAndReturn();
+        c.summon().closeAndReturn();
         test::env().scheduler->runPending();
     }
 }

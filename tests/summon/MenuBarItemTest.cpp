@@ -1,7 +1,9 @@
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/SettingsStore.h"
+#include "settings/SettingsPart.h"
 #include "summon/MenuBarGlyph.h"
+#include "summon/SummonPart.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -31,7 +33,7 @@ bool near(QColor a, QColor b) {
 TEST(MenuBarItem, drawsTheGlyphCrispAtAnySize) {
     for (const int side : {22, 44, 128}) {
         SCOPED_TRACE(side);
-        const QPixmap pixmap = QuillomarController::menuBarImage().pixmap(side, side);
+        const QPixmap pixmap = SummonPart::menuBarImage().pixmap(side, side);
         const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.width(), side);
         const auto at = [&](double gx, double gy) {
@@ -40,8 +42,8 @@ TEST(MenuBarItem, drawsTheGlyphCrispAtAnySize) {
             return image.pixelColor(int((o + gx * s) * k), int((o + gy * s) * k));
         };
         EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corners stay clear";
-        EXPECT_TRUE(near(at(9.0, 7.0), QuillomarController::menuBarQBlue)) << "the stem";
-        EXPECT_TRUE(near(at(5.5, 4.7), QuillomarController::menuBarBarBlue)) << "the bar";
+        EXPECT_TRUE(near(at(9.0, 7.0), SummonPart::menuBarQBlue)) << "the stem";
+        EXPECT_TRUE(near(at(5.5, 4.7), SummonPart::menuBarBarBlue)) << "the bar";
         EXPECT_TRUE(near(at(9.0, 11.0), Qt::white)) << "the tile";
         EXPECT_TRUE(near(at(9.0, 14.3), Qt::black))
             << "the smile's lowest point " << at(9.0, 14.3).name().toStdString();
@@ -50,46 +52,44 @@ TEST(MenuBarItem, drawsTheGlyphCrispAtAnySize) {
 
 TEST(MenuBarItem, makesOneItemWhileTheSettingIsOnAndRemovesItAfterItsMenuCloses) {
     QuillomarController c;
-    c.updateMenuBarIcon();
-    ASSERT_TRUE(c.statusItem);
-    QSystemTrayIcon* first = c.statusItem.get();
-    c.updateMenuBarIcon();
-    EXPECT_EQ(c.statusItem.get(), first);
-    EXPECT_EQ(c.statusItem->toolTip(), QuillomarController::appName());
+    c.summon().updateMenuBarIcon();
+    ASSERT_TRUE(c.summon().statusItem);
+    QSystemTrayIcon* first = c.summon().statusItem.get();
+    c.summon().updateMenuBarIcon();
+    EXPECT_EQ(c.summon().statusItem.get(), first);
+    EXPECT_EQ(c.summon().statusItem->toolTip(), QuillomarController::appName());
 
-    c.toggleMenuBarIcon();
-    EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(QuillomarController::menuBarIconKey),
-              false);
-    EXPECT_TRUE(c.statusItem) << "removed only once its menu has closed";
+    c.summon().toggleMenuBarIcon();
+    EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(SummonPart::menuBarIconKey), false);
+    EXPECT_TRUE(c.summon().statusItem) << "removed only once its menu has closed";
     env().scheduler->runPending();
-    EXPECT_FALSE(c.statusItem);
+    EXPECT_FALSE(c.summon().statusItem);
 
     // Not a Boolean: shown.
-    platform::SettingsStore::standard().set(QuillomarController::menuBarIconKey,
-                                            QStringLiteral("no"));
-    c.updateMenuBarIcon();
-    EXPECT_TRUE(c.statusItem);
+    platform::SettingsStore::standard().set(SummonPart::menuBarIconKey, QStringLiteral("no"));
+    c.summon().updateMenuBarIcon();
+    EXPECT_TRUE(c.summon().statusItem);
 }
 
 TEST(MenuBarItem, theTraysMenuIsRefilledAndFlagsTheMenuWhileOpen) {
     QuillomarController c;
-    c.updateMenuBarIcon();
-    QMenu* menu = c.statusMenu.get();
-    c.menuNeedsUpdate(menu);
-    c.menuWillOpen(menu);
-    EXPECT_TRUE(c.isShowingMenu);
+    c.summon().updateMenuBarIcon();
+    QMenu* menu = c.summon().statusMenu.get();
+    c.summon().menuNeedsUpdate(menu);
+    c.summon().menuWillOpen(menu);
+    EXPECT_TRUE(c.summon().isShowingMenu);
     const QString app = QuillomarController::appName();
     ASSERT_NE(find(menu, "Open " + app), nullptr);
     ASSERT_NE(find(menu, "Quit " + app), nullptr);
-    c.menuDidClose(menu);
+    c.summon().menuDidClose(menu);
     env().scheduler->advance(0.39);
-    EXPECT_TRUE(c.isShowingMenu);
+    EXPECT_TRUE(c.summon().isShowingMenu);
     env().scheduler->advance(0.02);
-    EXPECT_FALSE(c.isShowingMenu);
+    EXPECT_FALSE(c.summon().isShowingMenu);
     // Another menu's opening is not the tray's.
     QMenu other;
-    c.menuWillOpen(&other);
-    EXPECT_FALSE(c.isShowingMenu);
+    c.summon().menuWillOpen(&other);
+    EXPECT_FALSE(c.summon().isShowingMenu);
 }
 
 TEST(MenuBarItem, placesTheCogsMenuBesideTheButtonInsideTheVisibleFrame) {
@@ -107,15 +107,15 @@ TEST(MenuBarItem, placesTheCogsMenuBesideTheButtonInsideTheVisibleFrame) {
         {"near the bottom: kept above it", QRect(100, 890, 20, 20), QPoint(126, 600)},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(QuillomarController::cogMenuPosition(row.button, v, menu), row.at) << row.what;
+        EXPECT_EQ(SummonPart::cogMenuPosition(row.button, v, menu), row.at) << row.what;
 }
 
 TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
     QuillomarController c;
     auto& store = platform::SettingsStore::standard();
-    store.set(QuillomarController::mouseScreenKey, false);
+    store.set(SummonPart::mouseScreenKey, false);
     QMenu menu;
-    c.fillSettingsMenu(&menu, false);
+    c.settings().fillSettingsMenu(&menu, false);
     const QString app = QuillomarController::appName();
     EXPECT_EQ(find(&menu, "Open " + app), nullptr);
     ASSERT_NE(find(&menu, "Quit " + app), nullptr);
@@ -131,7 +131,7 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
               "Option-Tab (Alt+Tab)|-|Sidebar Hotkey");
     EXPECT_TRUE(hotkeys->actions()[0]->isChecked());
     hotkeys->actions()[5]->trigger();
-    EXPECT_EQ(c.hotkey, "controlSpace");
+    EXPECT_EQ(c.summon().hotkey, "controlSpace");
 
     QMenu* options = find(&menu, "Options")->menu();
     QAction* mouse = find(options, "Open on Mouse's Screen");
@@ -141,8 +141,8 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
     EXPECT_TRUE(bar->isChecked());
     mouse->trigger();
     bar->trigger();
-    EXPECT_TRUE(QuillomarController::opensOnMouseScreen());
-    EXPECT_FALSE(QuillomarController::opensOnMenuBarDoubleClick());
+    EXPECT_TRUE(SummonPart::opensOnMouseScreen());
+    EXPECT_FALSE(SummonPart::opensOnMenuBarDoubleClick());
     // After the toggles, the last of the options; no check mark.
     QAction* stayOpen = find(options, "Stay Open for These Apps…");
     ASSERT_TRUE(stayOpen);
@@ -156,7 +156,7 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
     for (const char* language : {"en", "fr"}) {
         AppLanguage::setRunLanguage(QString::fromLatin1(language));
         QMenu shown;
-        c.fillSettingsMenu(&shown, true);
+        c.settings().fillSettingsMenu(&shown, true);
         std::vector<QMenu*> menus{&shown};
         int texts = 0;
         while (!menus.empty()) {
@@ -181,7 +181,7 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
 
     // Filling again empties first; the tray's menu begins with About and Open.
     const auto count = menu.actions().size();
-    c.fillSettingsMenu(&menu, true);
+    c.settings().fillSettingsMenu(&menu, true);
     EXPECT_EQ(menu.actions().size(), count + 4);
     EXPECT_EQ(menu.actions()[0]->text(), "About " + app);
     EXPECT_EQ(menu.actions()[2]->text(), "Open " + app);

@@ -1,6 +1,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "summon/MenuBarStrip.h"
+#include "summon/SummonPart.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -28,35 +29,35 @@ TEST(Opening, remembersTheApplicationInFrontAndReturnsToItsWindow) {
     QuillomarController c;
 
     windows.active = 10;
-    c.openFromUser();
-    ASSERT_TRUE(c.previousApp);
-    EXPECT_EQ(c.previousApp->pid, 500);
-    EXPECT_EQ(c.previousApp->window, 10u);
+    c.summon().openFromUser();
+    ASSERT_TRUE(c.summon().previousApp);
+    EXPECT_EQ(c.summon().previousApp->pid, 500);
+    EXPECT_EQ(c.summon().previousApp->window, 10u);
 
     // One of the program's own windows in front keeps what was remembered.
     windows.active = 20;
-    c.openWideFromHotkey();
-    EXPECT_EQ(c.previousApp->window, 10u);
+    c.summon().openWideFromHotkey();
+    EXPECT_EQ(c.summon().previousApp->window, 10u);
 
-    c.closeAndReturn();
+    c.summon().closeAndReturn();
     EXPECT_EQ(windows.activations, std::vector<platform::WindowId>{10});
-    EXPECT_FALSE(c.previousApp);
+    EXPECT_FALSE(c.summon().previousApp);
 
     // Its window closed, the application still runs: its other window.
     windows.active = 10;
-    c.openFromUser();
+    c.summon().openFromUser();
     windows.removeWindow(10);
-    c.closeAndReturn();
+    c.summon().closeAndReturn();
     EXPECT_EQ(windows.activations.back(), 11u);
 
     // The application quit: the panel only hides.
     windows.active = 11;
-    c.openFromUser();
+    c.summon().openFromUser();
     windows.removeWindow(11);
     const auto before = windows.activations.size();
-    c.closeAndReturn();
+    c.summon().closeAndReturn();
     EXPECT_EQ(windows.activations.size(), before);
-    EXPECT_FALSE(c.previousApp);
+    EXPECT_FALSE(c.summon().previousApp);
 }
 
 TEST(Opening, closingForgetsThePreviousAppButStillHandsTheKeyboardBackWhenNobodyHasIt) {
@@ -79,12 +80,12 @@ TEST(Opening, closingForgetsThePreviousAppButStillHandsTheKeyboardBackWhenNobody
         QuillomarController c;
         c.buildPanel();
         windows.active = 10;
-        c.openFromUser();
+        c.summon().openFromUser();
         ASSERT_TRUE(c.isPanelVisible()) << k.what;
         windows.activations.clear();
-        c.closeAndReturn();
+        c.summon().closeAndReturn();
         EXPECT_FALSE(c.isPanelVisible()) << k.what;
-        EXPECT_FALSE(c.previousApp) << k.what;
+        EXPECT_FALSE(c.summon().previousApp) << k.what;
         windows.active = k.activeAfterClosing;
         env().scheduler->advance(QuillomarController::keyboardCheckDelay);
         EXPECT_EQ(windows.activations, k.activations) << k.what;
@@ -127,29 +128,29 @@ TEST(MenuBarStrip, aDoubleClickOnTheBarePanelTogglesOnceAndOnlyWhileSwitchedOn) 
     windows.addWindow(7, window(900, WindowType::Normal, QRect(200, 200, 300, 200)));
     windows.active = 7;
     QuillomarController c;
-    c.watchMenuBarDoubleClicks();
+    c.summon().watchMenuBarDoubleClicks();
     const QPoint p(300, 5);
     const auto click = [&](double t, QPoint where = QPoint(300, 5)) {
-        c.menuBarButton({1, true, t, where}, where);
-        c.menuBarButton({1, false, t + 0.05, where}, where);
+        c.summon().menuBarButton({1, true, t, where}, where);
+        c.summon().menuBarButton({1, false, t + 0.05, where}, where);
         env().scheduler->runPending();
     };
     // The offscreen screen's strip holds the point.
-    ASSERT_TRUE(QuillomarController::isEmptyMenuBar(p));
+    ASSERT_TRUE(SummonPart::isEmptyMenuBar(p));
     click(1.0);
-    EXPECT_FALSE(c.previousApp);
+    EXPECT_FALSE(c.summon().previousApp);
     click(1.2); // the second click opens
-    EXPECT_TRUE(c.previousApp);
-    c.previousApp.reset();
+    EXPECT_TRUE(c.summon().previousApp);
+    c.summon().previousApp.reset();
     click(1.4); // a triple click acts once
-    EXPECT_FALSE(c.previousApp);
+    EXPECT_FALSE(c.summon().previousApp);
     click(3.0);
     click(3.1, QPoint(320, 5)); // too far apart
-    EXPECT_FALSE(c.previousApp);
-    platform::SettingsStore::standard().set(QuillomarController::menuBarDoubleClickKey, false);
+    EXPECT_FALSE(c.summon().previousApp);
+    platform::SettingsStore::standard().set(SummonPart::menuBarDoubleClickKey, false);
     click(5.0);
     click(5.1);
-    EXPECT_FALSE(c.previousApp);
+    EXPECT_FALSE(c.summon().previousApp);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // screens that no sane desktop reports: what comes out is cut, converted
 // without overflow and answered sanely.
 #include "controller/QuillomarController.h"
+#include "summon/SummonPart.h"
 #include "summon/UnderMouse.h"
 #include "support/FakePointerWorld.h"
 #include "support/TestEnvironment.h"
@@ -47,8 +48,8 @@ TEST(DesktopPointerWorld, aHugeStackingListIsCutToItsFrontMostWindows) {
 
     // The rules answer from it: the front-most window covers the point.
     QuillomarController c;
-    EXPECT_FALSE(c.isDesktop(QPointF(50, mainHeight() - 50)));
-    EXPECT_TRUE(c.isDesktop(QPointF(150, mainHeight() - 150)));
+    EXPECT_FALSE(c.summon().isDesktop(QPointF(50, mainHeight() - 50)));
+    EXPECT_TRUE(c.summon().isDesktop(QPointF(150, mainHeight() - 150)));
 }
 
 TEST(DesktopPointerWorld, absurdGeometryIsConvertedWithoutOverflowOrLeftOut) {
@@ -99,7 +100,7 @@ TEST(DesktopPointerWorld, absurdGeometryIsConvertedWithoutOverflowOrLeftOut) {
             EXPECT_TRUE(list->empty());
         }
         QuillomarController c;
-        EXPECT_EQ(c.isDesktop(QPointF(200, mainHeight() - 200)), !k.coversProbe);
+        EXPECT_EQ(c.summon().isDesktop(QPointF(200, mainHeight() - 200)), !k.coversProbe);
     }
     // The pointer at the ends of int is a point like any other.
     const auto world = makeDesktopPointerWorld();
@@ -145,14 +146,14 @@ TEST(UnderMouse, oddScreensAnswerWithoutFailing) {
     QuillomarController c;
     auto made = std::make_unique<test::FakePointerWorld>();
     test::FakePointerWorld& w = *made;
-    c.pointerWorld = std::move(made);
+    c.summon().pointerWorld = std::move(made);
     w.screenList = {{QRectF(0, 0, 0, 0), QRectF(0, 0, 0, 0)}};
     w.addWindow(500, QRectF(0, 0, 100, 100));
     w.identifiers[500] = QStringLiteral("com.apple.calculator");
-    EXPECT_FALSE(c.isDesktop(QPointF(50, -50)));
-    EXPECT_TRUE(c.isStayOpenApp(QPointF(50, -50)));
-    EXPECT_TRUE(c.isDesktop(QPointF(50, 50)));
-    EXPECT_FALSE(c.isInMenuBar(QPointF(0, 0)));
+    EXPECT_FALSE(c.summon().isDesktop(QPointF(50, -50)));
+    EXPECT_TRUE(c.summon().isStayOpenApp(QPointF(50, -50)));
+    EXPECT_TRUE(c.summon().isDesktop(QPointF(50, 50)));
+    EXPECT_FALSE(c.summon().isInMenuBar(QPointF(0, 0)));
 }
 
 } // namespace

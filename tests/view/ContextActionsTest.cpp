@@ -1,5 +1,6 @@
 #include "view/ContextActions.h"
 
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Icons.h"
 #include "platform/Mounts.h"
@@ -8,7 +9,11 @@
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
+#include "tiles/TileKinds.h"
+#include "tiles/TilesPart.h"
+#include "view/ViewPart.h"
 #include "workspaces/Workspace.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QDir>
 #include <QMap>
@@ -98,8 +103,8 @@ class Chosen : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setRevealer([this](const QString& path) { revealed << path; });
-        c->customTabs = {CustomTab{.name = "A", .paths = {"/a1"}},
-                         CustomTab{.name = "B", .paths = {"/b1", "/b2"}}};
+        c->startup().customTabs = {CustomTab{.name = "A", .paths = {"/a1"}},
+                                   CustomTab{.name = "B", .paths = {"/b1", "/b2"}}};
         c->rows = {rowA(), rowB()};
     }
     void TearDown() override { platform::setRevealer({}); }
@@ -115,7 +120,7 @@ protected:
     }
     void choose(const char* action, const QVariant& value,
                 const std::optional<contextActions::Target>& target = std::nullopt) {
-        contextActions::choose(c.get(), action, value, target);
+        contextActions::choose(&c->view(), action, value, target);
     }
     test::FakeScheduler& scheduler = *test::env().scheduler;
     std::unique_ptr<QuillomarController> c = std::make_unique<QuillomarController>();
@@ -154,7 +159,7 @@ TEST_F(Chosen, aCallWaitingWhenTheControllerGoesDoesNothing) {
 }
 
 TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
-    const QString ws = c->activeWorkspaceID;
+    const QString ws = c->workspacesPart().activeWorkspaceID;
     const contextActions::Target onB{*RowIdentity::of(c->rows, 1, ws), QString("/b1")};
     const SwitcherRow running("Running Apps", {});
 
@@ -162,9 +167,9 @@ TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
     choose("addSeparatorClicked", QVariantList{1, 0}, onB);
     c->rows = {running, rowA(), rowB()};
     scheduler.runPending();
-    EXPECT_EQ(c->customTabs[0].paths, QStringList{"/a1"});
-    ASSERT_EQ(c->customTabs[1].paths.size(), 3);
-    EXPECT_TRUE(c->customTabs[1].paths[0].startsWith(tiles::separatorPrefix));
+    EXPECT_EQ(c->startup().customTabs[0].paths, QStringList{"/a1"});
+    ASSERT_EQ(c->startup().customTabs[1].paths.size(), 3);
+    EXPECT_TRUE(c->startup().customTabs[1].paths[0].startsWith(tiles::separatorPrefix));
 
     // The row is gone, or its tile is no longer where it was: nothing.
     c->rows = {rowA(), rowB()};
@@ -177,7 +182,7 @@ TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
     std::swap(moved.items[0], moved.items[1]);
     c->rows = {rowA(), moved};
     scheduler.runPending();
-    EXPECT_EQ(c->customTabs[1].paths.size(), 3);
+    EXPECT_EQ(c->startup().customTabs[1].paths.size(), 3);
 
     // A colour from the row's colour menu follows its row the same way.
     c->rows = {rowA(), rowB()};
@@ -185,13 +190,13 @@ TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
     choose("colorChosen", QVariantList{1, "Red"}, colourOfB);
     c->rows = {running, rowA(), rowB()};
     scheduler.runPending();
-    EXPECT_EQ(c->customTabs[1].color, "Red");
-    EXPECT_FALSE(c->customTabs[0].color);
+    EXPECT_EQ(c->startup().customTabs[1].color, "Red");
+    EXPECT_FALSE(c->startup().customTabs[0].color);
 }
 
 TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
-    using Hidden = QuillomarController::HiddenRunningApp;
-    const auto hidden = [] { return QuillomarController::hiddenRunningApps(); };
+    using Hidden = TilesPart::HiddenRunningApp;
+    const auto hidden = [] { return TilesPart::hiddenRunningApps(); };
     platform::RunningApplication term{
         .pid = 4, .bundleIdentifier = "org.x.Term", .localizedName = "Term"};
     platform::RunningApplication mail{
@@ -233,7 +238,7 @@ TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
     for (const auto& s : sizes) {
         choose("driveSizeClicked", s.value);
         scheduler.runPending();
-        EXPECT_EQ(c->customTabs[1].driveIconSize, s.size)
+        EXPECT_EQ(c->startup().customTabs[1].driveIconSize, s.size)
             << contextActions::describe(s.value).toStdString();
     }
 
@@ -258,12 +263,12 @@ TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
 }
 
 TEST_F(Chosen, aStoredRowsChoiceIsDroppedOnceThatRowIsGone) {
-    const QString ws = c->activeWorkspaceID;
+    const QString ws = c->workspacesPart().activeWorkspaceID;
     const contextActions::Target onB{*RowIdentity::of(c->rows, 1, ws), std::nullopt};
     choose("driveSizeClicked", QVariantList{1, "Large"}, onB);
     c->rows = {rowA()}; // B went while the menu was open
     scheduler.runPending();
-    EXPECT_FALSE(c->customTabs[1].driveIconSize);
+    EXPECT_FALSE(c->startup().customTabs[1].driveIconSize);
 
     // A choice about no row at all still runs.
     const double before = PanelMetrics::current().spacingSetting();
@@ -274,7 +279,7 @@ TEST_F(Chosen, aStoredRowsChoiceIsDroppedOnceThatRowIsGone) {
     c->rows = {rowA(), rowB()};
     choose("driveSizeClicked", QVariantList{1, "Large"}, onB);
     scheduler.runPending();
-    EXPECT_EQ(c->customTabs[1].driveIconSize, "Large");
+    EXPECT_EQ(c->startup().customTabs[1].driveIconSize, "Large");
 }
 
 // The menu on screen, through the controller's own answers: names shown as
@@ -288,14 +293,15 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
                                       .bundlePath = entry,
                                       .localizedName = "Tom & Jerry\nTerm"};
     test::env().runningApplications->apps = {term};
-    c->hideFromRunningApps(term);
-    c->hideFromRunningApps({.pid = 5, .bundleIdentifier = "org.x.Gone", .localizedName = "Gone"});
+    c->tiles().hideFromRunningApps(term);
+    c->tiles().hideFromRunningApps(
+        {.pid = 5, .bundleIdentifier = "org.x.Gone", .localizedName = "Gone"});
     c->rows = {SwitcherRow("Running Apps",
                            {SwitcherItem{.name = *term.localizedName, .runningApp = term}}),
                rowA(), rowB()};
 
     QMenu menu;
-    c->ViewPart::buildContextMenu(menu, TileRef{0, 0}, 0);
+    c->view().buildContextMenu(menu, TileRef{0, 0}, 0);
     QMap<QString, QAction*> byTitle;
     std::function<void(const QMenu&)> collect = [&](const QMenu& m) {
         for (QAction* a : m.actions()) {
@@ -317,31 +323,31 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
 
     byTitle["Tom && Jerry Term"]->trigger();
     scheduler.runPending();
-    EXPECT_EQ(QuillomarController::hiddenRunningApps(),
-              (std::vector<QuillomarController::HiddenRunningApp>{{"org.x.Gone", "Gone"}}));
+    EXPECT_EQ(TilesPart::hiddenRunningApps(),
+              (std::vector<TilesPart::HiddenRunningApp>{{"org.x.Gone", "Gone"}}));
 }
 
 // A recent-files row's menu ticks what its stored row holds, and the other
 // workspaces are offered to copy a row to.
 TEST_F(Chosen, theRecentRowsMenuReadsItsStoredRowAndOffersTheOtherWorkspaces) {
-    c->customTabs = {CustomTab{.name = "Recent",
-                               .paths = {},
-                               .recentFiles = true,
-                               .recentRowAppsOnly = true,
-                               .recentIconSize = "Large",
-                               .recentOnlyApp = "/apps/writer.desktop",
-                               .recentUngrouped = true}};
+    c->startup().customTabs = {CustomTab{.name = "Recent",
+                                         .paths = {},
+                                         .recentFiles = true,
+                                         .recentRowAppsOnly = true,
+                                         .recentIconSize = "Large",
+                                         .recentOnlyApp = "/apps/writer.desktop",
+                                         .recentUngrouped = true}};
     SwitcherRow recent("Recent", {}, 0);
     recent.isRecent = true;
     c->rows = {recent};
     Workspace home, work;
-    home.id = c->activeWorkspaceID;
+    home.id = c->workspacesPart().activeWorkspaceID;
     home.name = "Home";
     work.id = "w2";
     work.name = "Work";
-    c->workspaces = {home, work};
+    c->workspacesPart().workspaces = {home, work};
     QMenu menu;
-    c->ViewPart::buildContextMenu(menu, std::nullopt, 0);
+    c->view().buildContextMenu(menu, std::nullopt, 0);
     QStringList shown;
     std::function<void(const QMenu&, const QString&)> collect = [&](const QMenu& m,
                                                                     const QString& in) {
@@ -380,21 +386,21 @@ struct AskedIcons final : platform::Icons {
 TEST_F(Chosen, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
     AskedIcons icons;
     QString networkRoot = "/net";
-    c->networkEntries.mountTable = [&networkRoot] {
+    c->tiles().networkEntries.mountTable = [&networkRoot] {
         return platform::mounts::MountTable(
             std::vector<platform::mounts::Mount>{{.point = networkRoot, .type = "nfs4"}});
     };
-    c->networkEntries.refreshMounts();
+    c->tiles().networkEntries.refreshMounts();
     const QString local = test::writeFile("docs/a.txt", "a");
-    const QString group = *QuillomarController::encodeGroup(
-        {.id = "G", .name = "Work", .paths = {local, "/net/nas/b.pdf"}});
+    const QString group =
+        *TilesPart::encodeGroup({.id = "G", .name = "Work", .paths = {local, "/net/nas/b.pdf"}});
     c->rows = {SwitcherRow("A",
                            {SwitcherItem{.name = "Work", .pinnedPath = group},
                             SwitcherItem{.name = "Disk", .pinnedPath = "/"}},
                            0)};
     const auto titles = [&] {
         QMenu menu;
-        c->ViewPart::buildContextMenu(menu, TileRef{0, 0}, 0);
+        c->view().buildContextMenu(menu, TileRef{0, 0}, 0);
         QStringList out;
         for (const QAction* a : menu.actions())
             out << a->text();
@@ -405,26 +411,26 @@ TEST_F(Chosen, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
 
     // With the whole tree on a server, not even the start-up disk is looked at.
     networkRoot = "/";
-    c->networkEntries.refreshMounts();
+    c->tiles().networkEntries.refreshMounts();
     EXPECT_FALSE(titles().contains("Drive Icon Size"));
 }
 
 TEST_F(Chosen, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
-    const QString ws = c->activeWorkspaceID;
+    const QString ws = c->workspacesPart().activeWorkspaceID;
     const contextActions::Target onB{*RowIdentity::of(c->rows, 1, ws), QString("/b2")};
     test::FakeDialogService& dialogs = *test::env().dialogs;
-    c->workspaces = {Workspace{.id = ws,
-                               .name = "Mine",
-                               .tabs = {},
-                               .runningPosition = 0,
-                               .color = {},
-                               .runningApps = {}},
-                     Workspace{.id = "w2",
-                               .name = "Work",
-                               .tabs = {},
-                               .runningPosition = 0,
-                               .color = {},
-                               .runningApps = {}}};
+    c->workspacesPart().workspaces = {Workspace{.id = ws,
+                                                .name = "Mine",
+                                                .tabs = {},
+                                                .runningPosition = 0,
+                                                .color = {},
+                                                .runningApps = {}},
+                                      Workspace{.id = "w2",
+                                                .name = "Work",
+                                                .tabs = {},
+                                                .runningPosition = 0,
+                                                .color = {},
+                                                .runningApps = {}}};
     struct Case {
         const char* action;
         QVariant value;
@@ -442,7 +448,7 @@ TEST_F(Chosen, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
         choose(k.action, k.value, onB);
         scheduler.runPending();
         QStringList names;
-        for (const CustomTab& tab : c->customTabs)
+        for (const CustomTab& tab : c->startup().customTabs)
             names << tab.name;
         EXPECT_EQ(names, k.expected) << k.action;
         while (dialogs.scriptedLeft() > 0) // the name nobody was asked for
@@ -451,25 +457,25 @@ TEST_F(Chosen, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
     SetUp();
     choose("removeClicked", QVariantList{1, 1}, onB);
     scheduler.runPending();
-    EXPECT_EQ(c->customTabs[1].paths, QStringList{"/b1"});
+    EXPECT_EQ(c->startup().customTabs[1].paths, QStringList{"/b1"});
 
     // A stored row that changed while the menu was open is left alone.
     SetUp();
     const contextActions::Target before{*RowIdentity::of(c->rows, 1, ws), std::nullopt};
     choose("duplicateRowClicked", 1, before);
     choose("copyRowToWorkspaceClicked", QVariantList{1, "w2"}, before);
-    c->customTabs[1].name = "Renamed";
+    c->startup().customTabs[1].name = "Renamed";
     c->rows[1] = SwitcherRow("Renamed", {}, 1);
     scheduler.runPending();
-    EXPECT_EQ(c->customTabs.size(), 2u);
-    EXPECT_TRUE(c->workspaces[1].tabs.empty());
+    EXPECT_EQ(c->startup().customTabs.size(), 2u);
+    EXPECT_TRUE(c->workspacesPart().workspaces[1].tabs.empty());
 
     c->rows[1] = rowB();
-    c->customTabs[1].name = "B";
+    c->startup().customTabs[1].name = "B";
     choose("copyRowToWorkspaceClicked", QVariantList{1, "w2"}, before);
     scheduler.runPending();
-    ASSERT_EQ(c->workspaces[1].tabs.size(), 1u);
-    EXPECT_EQ(c->workspaces[1].tabs[0].name, "B");
+    ASSERT_EQ(c->workspacesPart().workspaces[1].tabs.size(), 1u);
+    EXPECT_EQ(c->workspacesPart().workspaces[1].tabs[0].name, "B");
 }
 
 TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {
@@ -489,7 +495,7 @@ TEST(FinderAddress, aTileStandsForItsLocalFileOnly) {
         {"nothing at all", {}, std::nullopt},
     };
     for (const Case& c : cases) {
-        const std::optional<QUrl> url = QuillomarController::finderURL(c.item);
+        const std::optional<QUrl> url = ViewPart::finderURL(c.item);
         EXPECT_EQ(url ? std::optional(url->toLocalFile()) : std::nullopt, c.expected) << c.what;
     }
 }
@@ -514,7 +520,7 @@ TEST_F(Chosen, theSelectedTilesFileIsRevealedOrCopiedAndNothingElse) {
     for (const TileRef sel : {TileRef{0, 1}, TileRef{0, 2}, TileRef{-1, -1}, TileRef{3, 0}}) {
         c->selRow = sel.row;
         c->selCol = sel.col;
-        EXPECT_FALSE(c->selectedItemURL());
+        EXPECT_FALSE(c->view().selectedItemURL());
         c->copySelectedPath();
         c->revealSelectedInFinder();
         EXPECT_EQ(beeps.take(), 2) << sel.row << "," << sel.col;
@@ -529,7 +535,7 @@ TEST_F(Chosen, theRowCommandsReachTheirOperations) {
     auto& dialogs = *test::env().dialogs;
     const auto names = [this] {
         QStringList out;
-        for (const CustomTab& t : c->customTabs)
+        for (const CustomTab& t : c->startup().customTabs)
             out << t.name + (t.pairID ? "+" : "") + (t.hidden.value_or(false) ? " hidden" : "") +
                        (t.shrunk.value_or(false) ? " shrunk" : "");
         return out.join(", ");
@@ -556,13 +562,13 @@ TEST_F(Chosen, theRowCommandsReachTheirOperations) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.action);
-        c->customTabs = {CustomTab{.name = "A", .paths = {"/a1"}},
-                         CustomTab{.name = "B", .paths = {"/b1", "/b2"}}};
+        c->startup().customTabs = {CustomTab{.name = "A", .paths = {"/a1"}},
+                                   CustomTab{.name = "B", .paths = {"/b1", "/b2"}}};
         if (k.paired)
-            c->customTabs[0].pairID = c->customTabs[1].pairID = QString("P");
+            c->startup().customTabs[0].pairID = c->startup().customTabs[1].pairID = QString("P");
         if (QLatin1String(k.action) == QLatin1String("expandRowClicked"))
-            c->customTabs[0].shrunk = true;
-        c->runningPosition = 2;
+            c->startup().customTabs[0].shrunk = true;
+        c->startup().runningPosition = 2;
         c->reload();
         EXPECT_TRUE(contextActions::built(k.action));
         const QString action = QLatin1String(k.action);
@@ -580,17 +586,18 @@ TEST_F(Chosen, theRowCommandsReachTheirOperations) {
     dialogs.answer(platform::DialogService::firstButton, QStringLiteral("Open Now"));
     choose("renameRunningClicked", QVariant());
     scheduler.runPending();
-    EXPECT_EQ(QuillomarController::runningRowName(), "Open Now");
+    EXPECT_EQ(TilesPart::runningRowName(), "Open Now");
 
     // A stored command's row moved while its menu was open: nothing.
-    c->customTabs = {CustomTab{.name = "A", .paths = {}}, CustomTab{.name = "B", .paths = {}}};
-    c->runningPosition = 2;
+    c->startup().customTabs = {CustomTab{.name = "A", .paths = {}},
+                               CustomTab{.name = "B", .paths = {}}};
+    c->startup().runningPosition = 2;
     c->reload();
     ASSERT_EQ(c->rows[1].name, "B");
-    const contextActions::Target onB{*RowIdentity::of(c->rows, 1, c->activeWorkspaceID),
-                                     std::nullopt};
+    const contextActions::Target onB{
+        *RowIdentity::of(c->rows, 1, c->workspacesPart().activeWorkspaceID), std::nullopt};
     choose("hideRowClicked", 1, onB);
-    std::swap(c->customTabs[0], c->customTabs[1]);
+    std::swap(c->startup().customTabs[0], c->startup().customTabs[1]);
     c->reload();
     scheduler.runPending();
     EXPECT_EQ(names(), "B, A");

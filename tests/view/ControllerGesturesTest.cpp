@@ -1,7 +1,9 @@
 // The rows view's gestures reaching the real controller.
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
+#include "view/ViewPart.h"
 #include "widgets/NamePill.h"
 
 #include <QApplication>
@@ -20,8 +22,8 @@ struct Gestures : ::testing::Test {
         CustomTab row;
         row.name = QStringLiteral("Docs");
         row.paths = {document};
-        c.customTabs = {row};
-        c.switcherView = &view;
+        c.startup().customTabs = {row};
+        c.view().switcherView = &view;
         c.reload();
         view.resize(1000, 600);
     }

@@ -1,3 +1,4 @@
+#include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "view/SwitcherView.h"
 #include "view/ViewFakes.h"
@@ -118,12 +119,13 @@ TEST(TextInput, keysReachTheControllersSearchField) {
     QApplication::sendEvent(&view, &a);
     EXPECT_TRUE(a.isAccepted());
     sendInput(view, "\u00a8", "");
-    EXPECT_EQ(c.searchMarked, "\u00a8");
+    EXPECT_EQ(c.commands().searchMarked, "\u00a8");
     sendInput(view, "", "\u00fc");
-    EXPECT_EQ(c.searchText(), "a\u00fc");
-    EXPECT_EQ(c.searchMarked, "");
+    EXPECT_EQ(c.commands().searchText(), "a\u00fc");
+    EXPECT_EQ(c.commands().searchMarked, "");
     sendInput(view, "", QString(1 << 20, u'x'));
-    EXPECT_EQ(c.searchText().size(), CommandsPart::searchTextLimit) << "held to its limit";
+    EXPECT_EQ(c.commands().searchText().size(), CommandsPart::searchTextLimit)
+        << "held to its limit";
 }
 
 TEST(TextInput, theViewClaimsKeysBeforeShortcutsExceptTheEditOnes) {

@@ -1,4 +1,5 @@
 #include "FakeWorkspacesNeeds.h"
+#include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "support/TestEnvironment.h"
@@ -167,8 +168,8 @@ TEST(LoadWorkspacesWhole, theActiveWorkspacesRunningPlaceIsKeptInRange) {
         WorkspaceStore::save(
             {Workspace{"B", "Two", rows(3, "b"), stored, std::nullopt, RunningAppsLook{}}});
         test::env().settings->set(WorkspaceStore::activeKey, QStringLiteral("B"));
-        c.loadWorkspaces();
-        EXPECT_EQ(c.runningPosition, expected);
+        c.workspacesPart().loadWorkspaces();
+        EXPECT_EQ(c.startup().runningPosition, expected);
     }
 }
 
@@ -177,13 +178,13 @@ TEST(LoadWorkspacesWhole, anUnreadableListIsKeptInTheSettings) {
     QuillomarController c;
     const QByteArray broken = R"([{"id":"W","name":"Mine","tabs":[],"runningPosition":"0"}])";
     test::env().settings->set(WorkspaceStore::key, broken);
-    c.loadWorkspaces();
+    c.workspacesPart().loadWorkspaces();
     test::env().scheduler->runPending();
     EXPECT_EQ(test::env().settings->data(WorkspaceStore::unreadableKey), broken);
     ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
     EXPECT_EQ(test::env().dialogs->shown()[0].title, "Your workspaces could not be read.");
 
-    c.loadWorkspaces();
+    c.workspacesPart().loadWorkspaces();
     test::env().scheduler->runPending();
     EXPECT_EQ(test::env().settings->data(WorkspaceStore::unreadableKey), broken);
     EXPECT_EQ(test::env().dialogs->shown().size(), 1u);
@@ -191,15 +192,15 @@ TEST(LoadWorkspacesWhole, anUnreadableListIsKeptInTheSettings) {
 
 TEST(LoadWorkspacesWhole, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
     QuillomarController c;
-    c.customTabs = rows(2, "live");
+    c.startup().customTabs = rows(2, "live");
     // A store whose file cannot be written: its folder is a plain file.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
     ASSERT_FALSE(failing.set(runningapps::nameKey, QStringLiteral("Apps")));
     platform::SettingsStore::setStandard(&failing);
-    c.loadWorkspaces(); // makes the default workspace and fails to write it
+    c.workspacesPart().loadWorkspaces(); // makes the default workspace and fails to write it
     failing.set(runningapps::nameKey, QStringLiteral("Other"));
-    c.loadWorkspaces(); // refreshes the look and fails again
+    c.workspacesPart().loadWorkspaces(); // refreshes the look and fails again
     test::env().scheduler->runPending();
     platform::SettingsStore::setStandard(test::env().settings.get());
 
@@ -207,11 +208,11 @@ TEST(LoadWorkspacesWhole, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
     for (const auto& shown : test::env().dialogs->shown())
         titles << shown.title;
     EXPECT_EQ(titles, QStringList{"Your rows could not be saved."}) << "told once";
-    ASSERT_EQ(c.workspaces.size(), 1u);
-    EXPECT_EQ(c.workspaces[0].tabs.size(), 2u);
+    ASSERT_EQ(c.workspacesPart().workspaces.size(), 1u);
+    EXPECT_EQ(c.workspacesPart().workspaces[0].tabs.size(), 2u);
 
     // The next save of the rows writes the list kept in memory.
-    c.saveTabs();
+    c.startup().saveTabs();
     const std::vector<Workspace> stored = WorkspaceStore::load();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].id, "default");

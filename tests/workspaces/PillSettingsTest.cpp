@@ -1,6 +1,10 @@
 // The controller's side of the pills: their order, colours, the colour and
 // position menus, the colour picker and the two pill settings.
+#include "summon/SummonPart.h"
+#include "view/ViewPart.h"
 #include "workspaces/WorkspaceFixture.h"
+#include "workspaces/WorkspacePillBar.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QMenu>
 
@@ -18,7 +22,7 @@ QStringList titles(const QMenu* menu) {
 }
 
 TEST_F(Fixture, pillsFollowTheListAndTheActiveID) {
-    const std::vector<WorkspacePillBar::Pill> pills = c.workspacePills();
+    const std::vector<WorkspacePillBar::Pill> pills = c.workspacesPart().workspacePills();
     ASSERT_EQ(pills.size(), 3u);
     EXPECT_EQ(pills[1], (WorkspacePillBar::Pill{"B", "Name B", std::nullopt, false}));
     EXPECT_TRUE(pills[0].active);
@@ -42,13 +46,14 @@ TEST_F(Fixture, movingReordersByTheSlotRules) {
         EXPECT_EQ(order(), k.order);
         EXPECT_EQ(storedOrder(), k.order);
         EXPECT_EQ(workspaceWrites > 0, k.stored);
-        EXPECT_EQ(c.activeWorkspaceID, "A"); // the active one stays, wherever it goes
+        EXPECT_EQ(c.workspacesPart().activeWorkspaceID,
+                  "A"); // the active one stays, wherever it goes
     }
 }
 
 TEST_F(Fixture, aColourIsSetClearedAndTickedInItsMenu) {
-    c.setWorkspaceColor(QStringLiteral("Blue"), QStringLiteral("B"));
-    EXPECT_EQ(c.workspaceColor(QStringLiteral("B")), QStringLiteral("Blue"));
+    c.workspacesPart().setWorkspaceColor(QStringLiteral("Blue"), QStringLiteral("B"));
+    EXPECT_EQ(c.workspacesPart().workspaceColor(QStringLiteral("B")), QStringLiteral("Blue"));
     EXPECT_EQ(WorkspaceStore::load()[1].color, QStringLiteral("Blue"));
     std::unique_ptr<QMenu> menu(c.makePillColorMenu(QStringLiteral("B"), nullptr));
     const QStringList items = titles(menu.get());
@@ -56,46 +61,46 @@ TEST_F(Fixture, aColourIsSetClearedAndTickedInItsMenu) {
     EXPECT_EQ(items.mid(items.size() - 2), (QStringList{"-", "Color Picker…"}));
     // "No Color" clears it, once the menu has closed.
     menu->actions()[0]->trigger();
-    EXPECT_TRUE(c.workspaceColor(QStringLiteral("B")));
+    EXPECT_TRUE(c.workspacesPart().workspaceColor(QStringLiteral("B")));
     env().scheduler->runPending();
-    EXPECT_FALSE(c.workspaceColor(QStringLiteral("B")));
+    EXPECT_FALSE(c.workspacesPart().workspaceColor(QStringLiteral("B")));
     EXPECT_FALSE(WorkspaceStore::load()[1].color);
     menu.reset(c.makePillColorMenu(QStringLiteral("B"), nullptr));
     EXPECT_EQ(titles(menu.get())[0], "No Color ✓");
     // A custom colour ticks the picker item alone.
-    c.setWorkspaceColor(QStringLiteral("#12AB34"), QStringLiteral("B"));
+    c.workspacesPart().setWorkspaceColor(QStringLiteral("#12AB34"), QStringLiteral("B"));
     menu.reset(c.makePillColorMenu(QStringLiteral("B"), nullptr));
     EXPECT_EQ(titles(menu.get()).filter("✓"), (QStringList{"Color Picker… ✓"}));
     // Nobody by that id: nothing stored.
     workspaceWrites = 0;
-    c.setWorkspaceColor(QStringLiteral("Red"), QStringLiteral("nobody"));
+    c.workspacesPart().setWorkspaceColor(QStringLiteral("Red"), QStringLiteral("nobody"));
     EXPECT_EQ(workspaceWrites, 0);
 }
 
 TEST_F(Fixture, thePickerEditsOneWorkspaceUntilItCloses) {
     c.buildPanel();
     c.reload();
-    c.pickWorkspaceColor(QStringLiteral("C"));
-    EXPECT_EQ(c.colorPanelWorkspace, QStringLiteral("C"));
+    c.workspacesPart().pickWorkspaceColor(QStringLiteral("C"));
+    EXPECT_EQ(c.workspacesPart().colorPanelWorkspace, QStringLiteral("C"));
     EXPECT_FALSE(env().colorPicker->shownInitial); // uncoloured: the picker keeps its colour
     EXPECT_FALSE(WorkspaceStore::load()[2].color);
     env().colorPicker->choose(QColor(0x12, 0xab, 0x34));
     EXPECT_EQ(WorkspaceStore::load()[2].color, QStringLiteral("#12AB34"));
     // A click elsewhere leaves the panel up while the picker edits.
     c.show();
-    EXPECT_FALSE(c.mayCloseForClick());
+    EXPECT_FALSE(c.summon().mayCloseForClick());
     env().colorPicker->close();
-    EXPECT_FALSE(c.colorPanelWorkspace);
-    EXPECT_TRUE(c.mayCloseForClick());
+    EXPECT_FALSE(c.workspacesPart().colorPanelWorkspace);
+    EXPECT_TRUE(c.summon().mayCloseForClick());
     // A row linked afterwards takes the picker over; the workspace is not touched.
-    c.pickWorkspaceColor(QStringLiteral("B"));
-    c.pickCustomColor(0);
-    EXPECT_FALSE(c.colorPanelWorkspace);
+    c.workspacesPart().pickWorkspaceColor(QStringLiteral("B"));
+    c.view().pickCustomColor(0);
+    EXPECT_FALSE(c.workspacesPart().colorPanelWorkspace);
     env().colorPicker->choose(QColor(Qt::red));
     EXPECT_FALSE(WorkspaceStore::load()[1].color);
     // And the reverse: a workspace link ends the row's.
-    c.pickWorkspaceColor(QStringLiteral("B"));
-    EXPECT_FALSE(c.colorPanelLink);
+    c.workspacesPart().pickWorkspaceColor(QStringLiteral("B"));
+    EXPECT_FALSE(c.view().colorPanelLink);
 }
 
 TEST_F(Fixture, theShowSettingAndThePositionMenu) {
@@ -113,21 +118,21 @@ TEST_F(Fixture, theShowSettingAndThePositionMenu) {
             store.set(pills::showKey, *k.stored);
         else
             store.remove(pills::showKey);
-        EXPECT_EQ(QuillomarController::showsWorkspacePills(), k.shown);
+        EXPECT_EQ(WorkspacesPart::showsWorkspacePills(), k.shown);
     }
     store.remove(pills::showKey);
-    c.toggleWorkspacePillsChosen();
-    EXPECT_TRUE(QuillomarController::showsWorkspacePills());
+    c.workspacesPart().toggleWorkspacePillsChosen();
+    EXPECT_TRUE(WorkspacesPart::showsWorkspacePills());
     env().scheduler->runPending();
-    EXPECT_FALSE(QuillomarController::showsWorkspacePills());
+    EXPECT_FALSE(WorkspacesPart::showsWorkspacePills());
 
-    EXPECT_EQ(QuillomarController::pillPosition(), "Left");
+    EXPECT_EQ(WorkspacesPart::pillPosition(), "Left");
     std::unique_ptr<QMenu> menu(c.makePillPositionMenu(nullptr));
     EXPECT_EQ(titles(menu.get()), (QStringList{"Left ✓", "Center", "Right"}));
     menu->actions()[2]->trigger();
-    EXPECT_EQ(QuillomarController::pillPosition(), "Right");
+    EXPECT_EQ(WorkspacesPart::pillPosition(), "Right");
     store.set(pills::positionKey, QStringLiteral("Upside"));
-    EXPECT_EQ(QuillomarController::pillPosition(), "Upside");
+    EXPECT_EQ(WorkspacesPart::pillPosition(), "Upside");
     menu.reset(c.makePillPositionMenu(nullptr));
     EXPECT_TRUE(titles(menu.get()).filter("✓").isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ struct WorkspaceFixture : ::testing::Test {
     void store(const std::vector<Workspace>& list, const QString& active = QStringLiteral("A")) {
         WorkspaceStore::save(list);
         env().settings->set(WorkspaceStore::activeKey, active);
-        c.loadWorkspaces();
+        c.workspacesPart().loadWorkspaces();
     }
 
     void SetUp() override {
@@ -53,7 +54,7 @@ struct WorkspaceFixture : ::testing::Test {
 
     QStringList order() const {
         QStringList ids;
-        for (const Workspace& w : c.workspaces)
+        for (const Workspace& w : c.workspacesPart().workspaces)
             ids << w.id;
         return ids;
     }

@@ -1,7 +1,10 @@
 // The workspace menu and the new, rename and remove dialogs.
+#include "app/StartupPart.h"
 #include "model/RunningAppsKeys.h"
 #include "platform/Places.h"
 #include "workspaces/WorkspaceFixture.h"
+#include "workspaces/WorkspacePillBar.h"
+#include "workspaces/WorkspacesPart.h"
 
 #include <QMenu>
 
@@ -36,7 +39,7 @@ TEST_F(Fixture, theMenuListsTheWorkspacesWithTheirKeys) {
     for (const int count : {1, 2, 10}) {
         SCOPED_TRACE(count);
         store(numbered(count), QStringLiteral("w2"));
-        std::unique_ptr<QMenu> menu(c.makeWorkspaceMenu(nullptr));
+        std::unique_ptr<QMenu> menu(c.workspacesPart().makeWorkspaceMenu(nullptr));
         const QList<QAction*> items = menu->actions();
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(items[i]->text(), QStringLiteral("W%1").arg(i + 1));
@@ -57,18 +60,18 @@ TEST_F(Fixture, theMenuListsTheWorkspacesWithTheirKeys) {
 }
 
 TEST_F(Fixture, aChosenWorkspaceIsSwitchedToOnceTheMenuCloses) {
-    std::unique_ptr<QMenu> menu(c.makeWorkspaceMenu(nullptr));
+    std::unique_ptr<QMenu> menu(c.workspacesPart().makeWorkspaceMenu(nullptr));
     menu->actions()[2]->trigger();
-    EXPECT_EQ(c.activeWorkspaceID, "A");
+    EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "A");
     env().scheduler->runPending();
-    EXPECT_EQ(c.activeWorkspaceID, "C");
+    EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "C");
 }
 
 TEST_F(Fixture, withoutFocusFiltersTheMenuEndsWithThePillPosition) {
     platform::Places places = platform::Places::current();
     places.focusSettingsAddress.clear();
     platform::Places::setCurrent(places);
-    std::unique_ptr<QMenu> menu(c.makeWorkspaceMenu(nullptr));
+    std::unique_ptr<QMenu> menu(c.workspacesPart().makeWorkspaceMenu(nullptr));
     EXPECT_EQ(titles(menu.get()).last(), "Pill Position");
 }
 
@@ -84,19 +87,19 @@ TEST_F(Fixture, aNewWorkspaceIsNumberedOrNamedAndBecomesActive) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         SetUp();
-        c.rememberForUndo(QStringLiteral("Add Row"));
+        c.startup().rememberForUndo(QStringLiteral("Add Row"));
         env().dialogs->answer(create, k.typed);
         c.newWorkspace();
-        ASSERT_EQ(c.workspaces.size(), 4u);
-        const Workspace& made = c.workspaces.back();
+        ASSERT_EQ(c.workspacesPart().workspaces.size(), 4u);
+        const Workspace& made = c.workspacesPart().workspaces.back();
         EXPECT_EQ(made.name, k.name);
         EXPECT_EQ(made.id.size(), 36);
         EXPECT_EQ(made.id, made.id.toUpper());
-        EXPECT_EQ(c.activeWorkspaceID, made.id);
-        EXPECT_EQ(names(c.customTabs), (QStringList{"Favorites"}));
-        EXPECT_EQ(c.runningPosition, 0);
+        EXPECT_EQ(c.workspacesPart().activeWorkspaceID, made.id);
+        EXPECT_EQ(names(c.startup().customTabs), (QStringList{"Favorites"}));
+        EXPECT_EQ(c.startup().runningPosition, 0);
         EXPECT_EQ(WorkspaceStore::load().size(), 4u);
-        EXPECT_TRUE(c.undoSnapshots.empty());
+        EXPECT_TRUE(c.startup().undoSnapshots.empty());
         EXPECT_TRUE(c.isPanelVisible());
     }
     const auto& shown = env().dialogs->shown().back();
@@ -109,17 +112,17 @@ TEST_F(Fixture, theCheckBoxCopiesTheCurrentRowsAndLook) {
     env().settings->set(runningapps::nameKey, QStringLiteral("Apps"));
     env().dialogs->answerChecked(create, QStringLiteral("Copy"), true);
     c.newWorkspace();
-    EXPECT_EQ(names(c.customTabs), (QStringList{"a1", "a2"}));
-    EXPECT_EQ(c.runningPosition, 1);
-    EXPECT_EQ(c.workspaces.back().runningApps->name, QStringLiteral("Apps"));
-    EXPECT_EQ(names(c.workspaces[0].tabs), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(names(c.startup().customTabs), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(c.startup().runningPosition, 1);
+    EXPECT_EQ(c.workspacesPart().workspaces.back().runningApps->name, QStringLiteral("Apps"));
+    EXPECT_EQ(names(c.workspacesPart().workspaces[0].tabs), (QStringList{"a1", "a2"}));
 }
 
 TEST_F(Fixture, cancellingMakesNothing) {
     c.buildPanel();
     env().dialogs->answer(cancel, QStringLiteral("Studio"));
     c.newWorkspace();
-    EXPECT_EQ(c.workspaces.size(), 3u);
+    EXPECT_EQ(c.workspacesPart().workspaces.size(), 3u);
     EXPECT_EQ(workspaceWrites, 0);
     EXPECT_TRUE(c.isPanelVisible());
 }
@@ -128,7 +131,7 @@ TEST_F(Fixture, renamingStoresTheTrimmedNameEvenWhenUnchanged) {
     c.buildPanel();
     env().dialogs->answer(create, QStringLiteral("  Office \n"));
     c.renameWorkspace(QStringLiteral("B"));
-    EXPECT_EQ(c.workspaces[1].name, "Office");
+    EXPECT_EQ(c.workspacesPart().workspaces[1].name, "Office");
     EXPECT_EQ(WorkspaceStore::load()[1].name, "Office");
     EXPECT_EQ(c.workspacePillBar->pills()[1].name, "Office");
     workspaceWrites = 0;
@@ -150,20 +153,20 @@ TEST_F(Fixture, renamingStoresTheTrimmedNameEvenWhenUnchanged) {
 
 TEST_F(Fixture, removingTheActiveWorkspaceSwitchesFirst) {
     c.switchWorkspace(QStringLiteral("B"));
-    c.rememberForUndo(QStringLiteral("Add Row"));
+    c.startup().rememberForUndo(QStringLiteral("Add Row"));
     env().dialogs->answer(create);
     c.removeWorkspace(QStringLiteral("B"));
     EXPECT_EQ(order(), (QStringList{"A", "C"}));
     EXPECT_EQ(storedOrder(), (QStringList{"A", "C"}));
-    EXPECT_EQ(c.activeWorkspaceID, "A");
-    EXPECT_TRUE(c.undoSnapshots.empty());
+    EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "A");
+    EXPECT_TRUE(c.startup().undoSnapshots.empty());
     EXPECT_EQ(env().dialogs->shown().back().title, "Remove the workspace “Name B”?");
     // An inactive one goes without touching the undo history.
-    c.rememberForUndo(QStringLiteral("Add Row"));
+    c.startup().rememberForUndo(QStringLiteral("Add Row"));
     env().dialogs->answer(create);
     c.removeWorkspace(QStringLiteral("C"));
     EXPECT_EQ(order(), (QStringList{"A"}));
-    EXPECT_EQ(c.undoSnapshots.size(), 1u);
+    EXPECT_EQ(c.startup().undoSnapshots.size(), 1u);
     // The last one stays, without a question.
     const size_t asked = env().dialogs->shown().size();
     c.removeWorkspace(QStringLiteral("A"));
@@ -176,32 +179,32 @@ TEST_F(Fixture, aListReplacedWhileRemoveAsksIsReadAgain) {
     // The active workspace disappears while the question is up (a sync):
     // the answer finds it gone and only the panel comes back.
     env().dialogs->answer(create, std::nullopt, [this] {
-        c.workspaces = {make("B", {"b1"}), make("C", {"c1"})};
-        c.activeWorkspaceID = QStringLiteral("B");
+        c.workspacesPart().workspaces = {make("B", {"b1"}), make("C", {"c1"})};
+        c.workspacesPart().activeWorkspaceID = QStringLiteral("B");
     });
     c.removeWorkspace(QStringLiteral("A"));
     EXPECT_EQ(order(), (QStringList{"B", "C"}));
-    EXPECT_EQ(c.activeWorkspaceID, "B");
+    EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "B");
     // The workspace to switch to is the one that exists after the answer.
     env().dialogs->answer(create, std::nullopt, [this] {
-        c.workspaces = {make("B", {"b1"}), make("D", {"d1"})};
+        c.workspacesPart().workspaces = {make("B", {"b1"}), make("D", {"d1"})};
     });
     c.removeWorkspace(QStringLiteral("B"));
     EXPECT_EQ(order(), (QStringList{"D"}));
-    EXPECT_EQ(c.activeWorkspaceID, "D");
+    EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "D");
     EXPECT_TRUE(c.isPanelVisible());
 }
 
 TEST_F(Fixture, theFocusHelpOpensTheFocusSettings) {
     c.buildPanel();
     env().dialogs->answer(create);
-    c.focusHelp();
+    c.workspacesPart().focusHelp();
     ASSERT_EQ(env().launcher->opened.size(), 1u);
     EXPECT_EQ(env().launcher->opened[0].toString(),
               "x-apple.systempreferences:com.apple.Focus-Settings.extension");
     EXPECT_FALSE(c.isPanelVisible());
     env().dialogs->answer(cancel);
-    c.focusHelp();
+    c.workspacesPart().focusHelp();
     EXPECT_TRUE(c.isPanelVisible());
 }
 

@@ -1,0 +1,346 @@
+// What the controller answers for the views, the pill bar and the parts it
+// serves itself: each hands the call to the part that keeps it.
+#include "app/StartupPart.h"
+#include "app/dialogs/DialogsPart.h"
+#include "commands/CommandsPart.h"
+#include "controller/QuillomarController.h"
+#include "install/InstallPart.h"
+#include "rows/RowEditingPart.h"
+#include "search/SearchPart.h"
+#include "summon/SummonPart.h"
+#include "tiles/TilesPart.h"
+#include "view/ViewPart.h"
+#include "workspaces/WorkspacesPart.h"
+
+SwitcherItem QuillomarController::tileForPath(const QString& path) {
+    return tiles().makeItem(path);
+}
+
+const std::vector<CustomTab>& QuillomarController::storedRows() const {
+    return startup().customTabs;
+}
+
+std::vector<CustomTab>& QuillomarController::rowsToChange() {
+    return startup().customTabs;
+}
+
+void QuillomarController::rememberRowEdit(const QString& what) {
+    startup().rememberForUndo(what);
+}
+
+void QuillomarController::storeRows() {
+    startup().saveTabs();
+}
+
+void QuillomarController::rebuildRows() {
+    reload();
+}
+
+bool QuillomarController::panelShowing() const {
+    return isPanelVisible();
+}
+
+bool QuillomarController::searchTyped() const {
+    return PanelPart::isSearching();
+}
+
+void QuillomarController::stepPanelAside() {
+    stepAside();
+}
+
+bool QuillomarController::isOnNetworkMount(const QString& path) {
+    return tiles().networkEntries.isRemote(path);
+}
+
+bool QuillomarController::voiceInUse() const {
+    return commands().usesVoice();
+}
+
+void QuillomarController::askVoicePermission(bool tellIfMissing) {
+    commands().askForVoicePermission(tellIfMissing);
+}
+
+int QuillomarController::runningRowPosition() const {
+    return startup().runningPosition;
+}
+
+void QuillomarController::showRows(std::vector<CustomTab> tabs, qint64 position) {
+    startup().setRows(std::move(tabs), position);
+}
+
+void QuillomarController::tellIfUnsaved(bool written) {
+    startup().noteSaved(written);
+}
+
+bool QuillomarController::keepUnreadableAside(const QString& keptKey, const QVariant& value) {
+    return startup().keepUnreadable(keptKey, value);
+}
+
+void QuillomarController::alertLater(const QString& title, const QString& text) {
+    startup().queueAlert(title, text);
+}
+
+void QuillomarController::putPanelAway() {
+    dismiss();
+}
+
+void QuillomarController::showPanel() {
+    show();
+}
+
+void QuillomarController::bringPanelForward() {
+    bringToFront();
+}
+
+LinkButton* QuillomarController::footerWorkspaceButton() {
+    return workspaceButton;
+}
+
+WorkspacePillBar* QuillomarController::pillBar() {
+    return workspacePillBar;
+}
+
+double QuillomarController::footerHintAlpha() const {
+    return hintAlpha;
+}
+
+void QuillomarController::relayoutFooter() {
+    layoutFooter();
+}
+
+void QuillomarController::endRowColorLink() {
+    view().colorPanelLink.reset();
+}
+
+std::optional<QString> QuillomarController::askName(const QString& title, const QString& initial) {
+    return dialogs().askForName(title, initial);
+}
+
+void QuillomarController::imageCopyStarted(const QString& imageTree) {
+    install().installerStarted(imageTree);
+}
+
+const std::vector<SwitcherRow>& QuillomarController::currentRows() const {
+    return PanelPart::currentRows();
+}
+
+ViewMetrics QuillomarController::viewMetrics() const {
+    return metrics().forView();
+}
+
+TileRef QuillomarController::selection() const {
+    return PanelPart::selection();
+}
+
+bool QuillomarController::isSearching() const {
+    return PanelPart::isSearching();
+}
+
+void QuillomarController::move(int dx, int dy) {
+    PanelPart::move(dx, dy);
+}
+
+bool QuillomarController::canCombineRows(int from, int into) const {
+    return rowEditing().canCombineRows(from, into);
+}
+
+bool QuillomarController::canPlaceRowBeside(int from, int target) const {
+    return rowEditing().canPlaceRowBeside(from, target);
+}
+
+bool QuillomarController::matches(const SwitcherItem& item) const {
+    return commands().matches(item);
+}
+
+bool QuillomarController::showsBadges() const {
+    return tiles().showsBadges();
+}
+
+std::optional<int> QuillomarController::colorPanelRow() const {
+    return view().colorPanelRow();
+}
+
+void QuillomarController::perform(const ViewCommand& command) {
+    view().performViewCommand(command);
+}
+
+bool QuillomarController::canPerform(ViewCommand::Op op) const {
+    return view().canPerformViewCommand(op);
+}
+
+void QuillomarController::chooseAction(const QString& action, const QVariant& value,
+                                       const std::optional<RowIdentity>& row) {
+    view().chooseAction(action, value, row);
+}
+
+bool QuillomarController::canChoose(const QString& action) const {
+    return view().canChoose(action);
+}
+
+void QuillomarController::setShowingMenu(bool showing) {
+    summon().isShowingMenu = showing;
+}
+
+QString QuillomarController::activeWorkspace() const {
+    return workspacesPart().activeWorkspaceID;
+}
+
+std::optional<QString> QuillomarController::sidebarSide() const {
+    return side();
+}
+
+bool QuillomarController::sidebarStaysOpen() const {
+    return metrics().sidebarStaysOpen();
+}
+
+bool QuillomarController::lineHasRunningApps(int row) const {
+    return rowEditing().lineHasRunningApps(row);
+}
+
+void QuillomarController::buildContextMenu(QMenu& menu, QPointF p) {
+    view().buildContextMenu(menu, p);
+}
+
+void QuillomarController::addDriveSizeMenu(QMenu& menu, int row) {
+    view().addDriveSizeMenu(menu, row);
+}
+
+void QuillomarController::typeSearch(const QString& typed) {
+    commands().typeSearch(typed);
+}
+
+void QuillomarController::deleteSearchCharacter() {
+    commands().deleteSearchCharacter();
+}
+
+void QuillomarController::deleteSearchCharacterForward() {
+    commands().deleteSearchCharacterForward();
+}
+
+void QuillomarController::moveSearchCaret(int direction, bool word, bool toEdge, bool extend) {
+    commands().moveSearchCaret(direction, word, toEdge, extend);
+}
+
+bool QuillomarController::recallSearch(bool older) {
+    return commands().recallSearch(older);
+}
+
+void QuillomarController::returnPressed() {
+    commands().returnPressed();
+}
+
+void QuillomarController::searchWebForTyped() {
+    commands().searchWebForTyped();
+}
+
+void QuillomarController::revealSelectedInFinder() {
+    view().revealSelectedInFinder();
+}
+
+void QuillomarController::toggleQuickLook() {
+    search().toggleQuickLook();
+}
+
+void QuillomarController::copySelectedPath() {
+    view().copySelectedPath();
+}
+
+void QuillomarController::undo() {
+    startup().undo();
+}
+
+void QuillomarController::redo() {
+    startup().redo();
+}
+
+void QuillomarController::findCommand() {
+    commands().findCommand();
+}
+
+void QuillomarController::selectAllSearch() {
+    commands().selectAllSearch();
+}
+
+void QuillomarController::clearSearch(bool keepOpen) {
+    PanelPart::clearSearch(keepOpen);
+}
+
+void QuillomarController::switchToWorkspace(int number) {
+    workspacesPart().switchToWorkspace(number);
+}
+
+void QuillomarController::switchWorkspace(const QString& id) {
+    workspacesPart().switchWorkspace(id);
+}
+
+void QuillomarController::moveWorkspace(int from, int to) {
+    workspacesPart().moveWorkspace(from, to);
+}
+
+void QuillomarController::renameWorkspace(const QString& id) {
+    workspacesPart().renameWorkspace(id);
+}
+
+void QuillomarController::removeWorkspace(const QString& id) {
+    workspacesPart().removeWorkspace(id);
+}
+
+void QuillomarController::newWorkspace() {
+    workspacesPart().newWorkspace();
+}
+
+void QuillomarController::setShowsWorkspacePills(bool shown) {
+    workspacesPart().setShowsWorkspacePills(shown);
+}
+
+QMenu* QuillomarController::makePillColorMenu(const QString& id, QWidget* parent) {
+    return workspacesPart().makePillColorMenu(id, parent);
+}
+
+QMenu* QuillomarController::makePillPositionMenu(QWidget* parent) {
+    return workspacesPart().makePillPositionMenu(parent);
+}
+
+void QuillomarController::escapePressed() {
+    tiles().escapePressed();
+}
+
+void QuillomarController::commandReturnPressed() {
+    commands().commandReturnPressed();
+}
+
+void QuillomarController::copySearch() {
+    commands().copySearch();
+}
+
+void QuillomarController::cutSearch() {
+    commands().cutSearch();
+}
+
+void QuillomarController::pasteIntoSearch() {
+    commands().pasteIntoSearch();
+}
+
+QString QuillomarController::markedSearchText() const {
+    return commands().searchMarked;
+}
+
+void QuillomarController::commitTyped(const QString& typed) {
+    commands().commitTyped(typed);
+}
+
+void QuillomarController::setMarkedSearchText(const QString& marked) {
+    commands().setMarkedSearchText(marked);
+}
+
+QRect QuillomarController::searchCaretScreenRect() const {
+    return commands().searchCaretScreenRect();
+}
+
+QStringList QuillomarController::droppedEntries(const QMimeData& data) const {
+    return rowEditing().droppedEntries(data);
+}
+
+int QuillomarController::addDropped(const QStringList& entries, int row, int col) {
+    return rowEditing().addDropped(entries, row, col);
+}
