@@ -4,7 +4,6 @@
 // the drag entered (which reads the list and is measured on its own).
 
 #include "bench/support/StackedRows.h"
-#include "controller/QuillomarController.h"
 #include "rows/RowEditingPart.h"
 #include "tiles/TilesPart.h"
 #include "view/ExternalDrops.h"

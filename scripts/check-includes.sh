@@ -16,7 +16,7 @@ composition=(
     bench/
     fuzz/
 )
-# Folders whose code still reaches the others through the whole controller.
+# Tests that drive the composed program through the whole controller.
 controller_users=(
     tests/commands/ApplySearchTest.cpp
     tests/commands/OpenersTest.cpp
@@ -26,13 +26,11 @@ controller_users=(
     tests/commands/SearchDrawingTest.cpp
     tests/commands/VoiceMeasuredTest.cpp
     tests/commands/VoiceSupport.h
-    tests/platform/linux/ProcessTest.cpp
     tests/rows/AddItemsTest.cpp
     tests/rows/AddRowsTest.cpp
     tests/rows/DuplicateRowsTest.cpp
     tests/rows/NewRowsTest.cpp
     tests/rows/RowEditingSupport.h
-    tests/search/FoundListTest.cpp
     tests/search/FoundReadingTest.cpp
     tests/search/LookUpTest.cpp
     tests/search/MediaPreviewTest.cpp

@@ -1,6 +1,5 @@
 #include "bench/support/MixedTree.h"
 
-#include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "tiles/TileKinds.h"
 #include "tiles/TilesPart.h"

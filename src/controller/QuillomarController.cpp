@@ -62,11 +62,6 @@ void QuillomarController::openPresetFiles(const QList<QUrl>& files) {
     settings().openPresetFiles(files);
 }
 
-platform::ToolResult QuillomarController::runTool(const QString& path, const QStringList& arguments,
-                                                  double timeoutSeconds) {
-    return platform::runTool(path, arguments, timeoutSeconds);
-}
-
 DropSuits QuillomarController::dropSuits(const QStringList& entries) const {
     return ::dropSuits(entries, &tiles::isPlainFolder, [](const QString& entry) {
         return tiles::isWebLinkEntry(entry) || TilesPart::webShortcutAddress(entry);

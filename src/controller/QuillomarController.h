@@ -12,7 +12,6 @@
 #include "controller/SummonNeedsMet.h"
 #include "controller/TilesNeedsMet.h"
 #include "controller/ViewNeedsMet.h"
-#include "platform/Process.h"
 #include "recent/RecentNeeds.h"
 #include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
@@ -151,13 +150,6 @@ public:
     void openSharedRows(const QList<QUrl>& files) override;
     void openPresetFiles(const QList<QUrl>& files) override;
     void imageCopyStarted(const QString& imageTree) override;
-
-    // Runs a short command-line tool (such as one that writes another
-    // program's preferences) and waits for it, giving up after a time-out.
-    // The caller learns whether it started and how it ended.
-    static constexpr double toolTimeout = 10.0;
-    static platform::ToolResult runTool(const QString& path, const QStringList& arguments,
-                                        double timeoutSeconds = toolTimeout);
 
     // What the rows view calls.
     const std::vector<SwitcherRow>& currentRows() const override;

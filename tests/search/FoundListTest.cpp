@@ -1,5 +1,4 @@
 // The Show All picture and the window listing every found path, offscreen.
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Reveal.h"

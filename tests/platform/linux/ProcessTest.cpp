@@ -1,6 +1,5 @@
 #include "platform/Process.h"
 
-#include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -49,10 +48,11 @@ TEST(RunTool, eachArgumentArrivesAsItStandsWithoutAShell) {
     const QString out = test::env().home + QStringLiteral("/args.txt");
     const QStringList arguments = {QStringLiteral("a b"), QStringLiteral("$HOME;echo x"),
                                    QStringLiteral("*"), QStringLiteral("'q\"")};
-    const auto result = QuillomarController::runTool(
+    const auto result = platform::runTool(
         QStringLiteral("/bin/sh"),
         QStringList{QStringLiteral("-c"), QStringLiteral("printf '%s\\n' \"$@\" > \"$0\""), out} +
-            arguments);
+            arguments,
+        10);
     ASSERT_TRUE(result.succeeded());
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
