@@ -2,7 +2,8 @@
 // hit tests on a prepared geometry and with the geometry made afresh (as
 // every event does), one wheel event up to its repaint request and through
 // its repaint, painting the visible area at pixel ratios 1 and 2, and a live
-// colour change from the colour picker with its save to a settings file.
+// colour change from the colour picker with its save to a settings file; the
+// panel's background card drawn whole.
 
 #include "app/StartupPart.h"
 #include "bench/support/StackedRows.h"
@@ -11,6 +12,7 @@
 #include "model/CustomTab.h"
 #include "platform/ColorPicker.h"
 #include "platform/SettingsStore.h"
+#include "view/CardView.h"
 #include "view/RowDrops.h"
 #include "view/RowsGeometry.h"
 #include "view/SwitcherHost.h"
@@ -197,6 +199,24 @@ void BM_PaintVisibleArea(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintVisibleArea)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The whole of the panel's background card drawn at once, as when the panel
+// grows for the search bar: opaque (no compositor) and see-through.
+void BM_PaintWholeCard(benchmark::State& state) {
+    CardView card;
+    card.resize(1400, 900);
+    card.radius = 22;
+    card.borderWidth = 0.5;
+    card.borderColor = QColor(0, 0, 0, 40);
+    auto* fill = new CardFill(CardFill::Kind::frosted, state.range(0) ? 0.85 : 1.0, &card);
+    fill->setGeometry(card.rect());
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        card.render(&image, QPoint(), QRegion(card.rect()), QWidget::DrawChildren);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PaintWholeCard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One wheel step on a row in the middle, then the repaint of the band it asks
 // for, on the painted rows.

@@ -26,34 +26,44 @@ QWidget* PanelPart::makeLiquidGlass(const QRect& frame, double radius) {
     return nullptr;
 }
 
-void PanelPart::applyCardStyle(CardView* card) {
+namespace {
+// Gives `card` the fill the settings ask for. A fill of that look already in
+// place stays: making one anew shows a new widget, and Qt then asks the X
+// server where the pointer is, a round trip on the first key's path.
+void styleCard(CardView* card, bool blended, const CardView* searchBar) {
     if (!card)
         return;
+    const bool solid = RowColor::usesSolidCards();
+    const CardFill::Kind kind = solid ? CardFill::Kind::solid : CardFill::Kind::frosted;
+    const double alpha = !solid && blended ? frostedAlpha : 1.0;
     // A card holds one fill at a time.
-    if (auto* old = card->findChild<QWidget*>(solidFillID, Qt::FindDirectChildrenOnly))
+    QWidget* old = card->findChild<QWidget*>(PanelPart::solidFillID, Qt::FindDirectChildrenOnly);
+    auto* fill = qobject_cast<CardFill*>(old);
+    if (!fill || fill->kind() != kind || fill->alpha() != alpha) {
         delete old;
-    CardFill* fill = nullptr;
-    if (RowColor::usesSolidCards()) {
-        fill = new CardFill(CardFill::Kind::solid, 1.0, card);
-    } else {
-        const bool blended = platform::WindowService::shared().hasCompositor();
-        fill = new CardFill(CardFill::Kind::frosted, blended ? frostedAlpha : 1.0, card);
+        fill = new CardFill(kind, alpha, card);
+        fill->setObjectName(PanelPart::solidFillID);
+        fill->show();
     }
-    fill->setObjectName(solidFillID);
     fill->setGeometry(card->rect());
     fill->lower();
-    fill->show();
     if (card != searchBar)
         card->borderWidth = RowColor::usesLiquidGlass() && !RowColor::usesSolidCards() ? 0 : 0.5;
     card->update();
+}
+} // namespace
+
+void PanelPart::applyCardStyle(CardView* card) {
+    styleCard(card, platform::WindowService::shared().hasCompositor(), searchBar);
 }
 
 void PanelPart::layoutCards() {
     if (!panel)
         return;
-    applyCardStyle(backgroundGlass);
-    applyCardStyle(footerCard);
-    applyCardStyle(searchBar);
+    // Asked once: each question is a round trip to the X server.
+    const bool blended = platform::WindowService::shared().hasCompositor();
+    for (CardView* card : {backgroundGlass, footerCard, searchBar})
+        styleCard(card, blended, searchBar);
     const bool perRow = usesRowCards();
     backgroundGlass->setHidden(perRow);
     footerCard->setHidden(!perRow);

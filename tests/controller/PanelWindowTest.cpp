@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -228,6 +229,54 @@ TEST(PanelWindow, frostedGlassShowsThroughOnlyWhereACompositorBlendsIt) {
         }
         // The panel's own base is opaque exactly when nothing could show through.
         EXPECT_EQ(static_cast<PanelContentView*>(b.c.contentView)->opaque, !k.compositor) << k.what;
+    }
+}
+
+// Laying the cards out again keeps each card's fill while its look holds, and
+// follows every change of the look with a fill of the new one.
+TEST(PanelWindow, cardsKeepTheirFillUntilTheLookChanges) {
+    auto& desk = *test::env().windows;
+    auto& store = platform::SettingsStore::standard();
+    struct Case {
+        const char* what;
+        bool compositor;
+        bool solid;
+        bool kept;
+        CardFill::Kind kind;
+        double alpha;
+    };
+    // Each step starts from the one before.
+    const Case steps[] = {
+        {"nothing changed", false, false, true, CardFill::Kind::frosted, 1.0},
+        {"a compositor came", true, false, false, CardFill::Kind::frosted, 0.85},
+        {"still blended", true, false, true, CardFill::Kind::frosted, 0.85},
+        {"solid cards", true, true, false, CardFill::Kind::solid, 1.0},
+        {"frosted again, no compositor", false, false, false, CardFill::Kind::frosted, 1.0},
+    };
+    desk.compositor = false;
+    store.set(QStringLiteral("solidCards"), false);
+    Built b;
+    auto& c = b.c;
+    c.layoutCards();
+    for (const Case& k : steps) {
+        SCOPED_TRACE(k.what);
+        // Watched, so that a new fill at a freed one's address is no match.
+        std::vector<QPointer<CardFill>> before;
+        for (const CardView* card : {c.backgroundGlass, c.footerCard, c.searchBar})
+            before.push_back(card->findChild<CardFill*>());
+        desk.compositor = k.compositor;
+        store.set(QStringLiteral("solidCards"), k.solid);
+        c.layoutCards();
+        int i = 0;
+        for (const CardView* card : {c.backgroundGlass, c.footerCard, c.searchBar}) {
+            ASSERT_EQ(fillsOf(card), 1);
+            const auto* fill = card->findChild<CardFill*>();
+            ASSERT_TRUE(fill);
+            EXPECT_EQ(fill == before[size_t(i++)].data(), k.kept);
+            EXPECT_EQ(fill->kind(), k.kind);
+            EXPECT_EQ(fill->alpha(), k.alpha);
+            EXPECT_EQ(fill->geometry(), card->rect());
+        }
     }
 }
 
