@@ -3,6 +3,7 @@
 // and a task's first block after it, and decoding an utterance spoken by
 // espeak-ng (the end of speech to the final transcript, and the share of real
 // time decoding takes).
+#include "base/FeatureKeys.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/AudioConverter.h"
@@ -73,7 +74,7 @@ struct Panel {
     QuillomarController c;
     explicit Panel(int tiles) {
         Speech::setShared(&speech);
-        SettingsStore::standard().set(CommandsPart::voiceKey, true);
+        SettingsStore::standard().set(featurekeys::voice, true);
         c.buildPanel();
         c.show();
         c.rows.clear();

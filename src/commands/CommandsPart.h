@@ -364,7 +364,6 @@ public:
     void makeRowFromVoice(const std::optional<QString>& name, const QStringList& parts);
 
     // ---- Spoken commands: listening (Voice.cpp) ---------------------------------
-    static inline const QString voiceKey = QStringLiteral("voiceCommands");
     // The stored switch; while no Bool is stored there, on exactly when
     // anything is stored under "smartFeatures".
     static bool voiceSetting();

@@ -1,5 +1,6 @@
 // Listening for spoken commands: the switch, the permissions, and starting and
 // stopping the recogniser and the microphone while the panel is up.
+#include "base/FeatureKeys.h"
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "language/Languages.h"
@@ -51,9 +52,9 @@ std::shared_ptr<platform::SpeechRecognizer> chooseRecognizer(platform::Speech& s
 
 bool CommandsPart::voiceSetting() {
     const platform::SettingsStore& store = platform::SettingsStore::standard();
-    if (const std::optional<bool> stored = store.boolIfBool(voiceKey))
+    if (const std::optional<bool> stored = store.boolIfBool(featurekeys::voice))
         return *stored;
-    return store.object(RecentPart::smartFeaturesKey).has_value();
+    return store.object(featurekeys::smartFeatures).has_value();
 }
 
 bool CommandsPart::usesVoice() {
@@ -127,7 +128,7 @@ void CommandsPart::askForVoiceFromSetup() {
 }
 
 void CommandsPart::toggleVoice() {
-    platform::SettingsStore::standard().set(voiceKey, !voiceSetting());
+    platform::SettingsStore::standard().set(featurekeys::voice, !voiceSetting());
     // Switched off, the microphone goes off now rather than at the next stop.
     if (!usesVoice())
         stopListening();

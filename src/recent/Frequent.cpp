@@ -1,5 +1,6 @@
 // The frequently used row, kept from the use counts, and the master switch
 // of the smart features.
+#include "base/FeatureKeys.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
@@ -61,19 +62,21 @@ void RecentPart::clearFrequent() {
 }
 
 bool RecentPart::smartFeaturesOn() {
-    return platform::SettingsStore::standard().boolIfBool(smartFeaturesKey).value_or(true);
+    return platform::SettingsStore::standard()
+        .boolIfBool(featurekeys::smartFeatures)
+        .value_or(true);
 }
 
 void RecentPart::toggleSmartFeatures() {
     platform::SettingsStore& store = platform::SettingsStore::standard();
-    if (!store.object(voiceKey)) {
+    if (!store.object(featurekeys::voice)) {
         // The voice setting reads as on while the switch was never stored
         // but was once stored: keep what it reads as before the switch changes.
-        const bool voice =
-            store.boolIfBool(voiceKey).value_or(store.object(smartFeaturesKey).has_value());
-        store.set(voiceKey, voice);
+        const bool voice = store.boolIfBool(featurekeys::voice)
+                               .value_or(store.object(featurekeys::smartFeatures).has_value());
+        store.set(featurekeys::voice, voice);
     }
-    store.set(smartFeaturesKey, !smartFeaturesOn());
+    store.set(featurekeys::smartFeatures, !smartFeaturesOn());
     std::weak_ptr<bool> alive = m_alive;
     platform::mainQueue([this, alive] {
         const auto live = alive.lock();

@@ -26,8 +26,6 @@ public:
 
     static inline const QString frequentColorKey = QStringLiteral("frequentRowColor");
     static inline const QString showFrequentKey = QStringLiteral("showFrequentRow");
-    static inline const QString smartFeaturesKey = QStringLiteral("smartFeatures");
-    static inline const QString voiceKey = QStringLiteral("voiceCommands");
     static constexpr int frequentLimit = 12;
     static constexpr int recentRowLimit = 120;
     static constexpr double refreshInterval = 15.0;

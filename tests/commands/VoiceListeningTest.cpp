@@ -2,6 +2,7 @@
 // alerts, when listening starts and stops, what the recogniser is offered and
 // what the voice queue does to the microphone, on fakes and virtual time.
 #include "VoiceSupport.h"
+#include "base/FeatureKeys.h"
 #include "commands/CommandsPart.h"
 #include "language/Languages.h"
 #include "platform/ApplicationCatalogue.h"
@@ -39,10 +40,10 @@ TEST(VoiceSetting, readsTheSwitchThenWhetherSmartFeaturesWereEverStored) {
     };
     for (const Case& k : cases) {
         platform::SettingsStore& store = platform::SettingsStore::standard();
-        store.remove(CommandsPart::voiceKey);
+        store.remove(featurekeys::voice);
         store.remove(QStringLiteral("smartFeatures"));
         if (k.voice)
-            store.set(CommandsPart::voiceKey, *k.voice);
+            store.set(featurekeys::voice, *k.voice);
         if (k.smart)
             store.set(QStringLiteral("smartFeatures"), *k.smart);
         const QString which =
@@ -181,9 +182,7 @@ TEST_F(Listening, startsOnlyWhenEverythingAllowsIt) {
     };
     const std::vector<Case> cases{
         {"voice off",
-         [](Listening&) {
-             platform::SettingsStore::standard().set(CommandsPart::voiceKey, false);
-         }},
+         [](Listening&) { platform::SettingsStore::standard().set(featurekeys::voice, false); }},
         {"smart features off",
          [](Listening&) {
              platform::SettingsStore::standard().set(QStringLiteral("smartFeatures"), false);
@@ -204,7 +203,7 @@ TEST_F(Listening, startsOnlyWhenEverythingAllowsIt) {
         c.tiles().handingOff = false;
         recognizer.available = true;
         speech.speech = speech.microphone = Auth::authorized;
-        platform::SettingsStore::standard().set(CommandsPart::voiceKey, true);
+        platform::SettingsStore::standard().set(featurekeys::voice, true);
         platform::SettingsStore::standard().remove(QStringLiteral("smartFeatures"));
     }
     c.show();
@@ -352,7 +351,7 @@ TEST_F(Listening, turningVoiceOffStopsTheMicrophoneAtOnce) {
     EXPECT_FALSE(c.commands().voiceListening);
     settleAudio();
     EXPECT_FALSE(speech.engine->running());
-    EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(CommandsPart::voiceKey), false);
+    EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(featurekeys::voice), false);
     // On again: asked with the flag set, so a missing microphone is told.
     speech.microphone = Auth::denied;
     c.commands().toggleVoice();
@@ -366,12 +365,12 @@ TEST_F(Listening, turningVoiceOffStopsTheMicrophoneAtOnce) {
 
 TEST_F(Listening, toggleOnANeverStoredSwitchWritesTheOppositeOfWhatItReadAs) {
     platform::SettingsStore& store = platform::SettingsStore::standard();
-    store.remove(CommandsPart::voiceKey);
+    store.remove(featurekeys::voice);
     store.set(QStringLiteral("smartFeatures"), true);
     c.commands().toggleVoice();
-    EXPECT_EQ(store.boolIfBool(CommandsPart::voiceKey), false);
+    EXPECT_EQ(store.boolIfBool(featurekeys::voice), false);
     c.commands().toggleVoice();
-    EXPECT_EQ(store.boolIfBool(CommandsPart::voiceKey), true);
+    EXPECT_EQ(store.boolIfBool(featurekeys::voice), true);
 }
 
 TEST_F(Listening, theFooterSaysSoWhileListening) {
@@ -397,9 +396,8 @@ TEST_F(Listening, theSettingsMenuSwitchesVoiceWhileSmartFeaturesAreOn) {
         EXPECT_EQ(voice->isChecked(), smart);
         if (smart) {
             voice->trigger();
-            EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(CommandsPart::voiceKey),
-                      false);
-            platform::SettingsStore::standard().set(CommandsPart::voiceKey, true);
+            EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(featurekeys::voice), false);
+            platform::SettingsStore::standard().set(featurekeys::voice, true);
         }
     }
 }

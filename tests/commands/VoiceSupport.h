@@ -2,6 +2,7 @@
 
 // A panel that listens: spoken commands on, speech and a microphone allowed,
 // a scripted recogniser and microphone, virtual time.
+#include "base/FeatureKeys.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
@@ -29,7 +30,7 @@ struct Listening : ::testing::Test {
 
     void SetUp() override {
         platform::Places::setCurrent(platform::Places::linuxDesktop());
-        platform::SettingsStore::standard().set(CommandsPart::voiceKey, true);
+        platform::SettingsStore::standard().set(featurekeys::voice, true);
         // Words that match no tile look for files: here, in place, finding none.
         c.search().spotlightSearch = [](const QString&, FindKind, std::shared_ptr<SearchToken>,
                                         std::function<void(const QStringList&)>) {

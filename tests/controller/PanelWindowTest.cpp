@@ -1,6 +1,7 @@
 // The panel window on Qt's offscreen platform, with a made-up desktop of
 // windows behind the window service.
 #include "app/StartupPart.h"
+#include "base/FeatureKeys.h"
 #include "base/Placeholders.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
@@ -307,7 +308,7 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     // Clicks in other programs are watched from here on.
     EXPECT_TRUE(c.summon().clickElsewhereMonitor);
     // 0.15 s after showing, the panel listens when spoken commands are on.
-    platform::SettingsStore::standard().set(CommandsPart::voiceKey, true);
+    platform::SettingsStore::standard().set(featurekeys::voice, true);
     test::env().scheduler->advance(0.14);
     EXPECT_FALSE(c.commands().voiceListening);
     test::env().scheduler->advance(0.01);

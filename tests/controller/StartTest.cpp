@@ -2,6 +2,7 @@
 // depend on where the program runs and on the answers of later subsystems,
 // the delayed steps in virtual time and the panel's edit keys.
 #include "app/StartupPart.h"
+#include "base/FeatureKeys.h"
 #include "base/Placeholders.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
@@ -249,7 +250,7 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         if (!k.accepted)
             env().dialogs->answer(k.agrees ? 1 : 0);
         // The installed copy leaves the voice to the setup assistant.
-        settings().set(CommandsPart::voiceKey, true);
+        settings().set(featurekeys::voice, true);
         env().speech->speech = platform::Authorization::notDetermined;
         Started s;
         s.c.start();
@@ -282,7 +283,7 @@ TEST(Start, aCopyElsewhereAsksForTheVoiceOnlyWhenUsedAndNeverAsked) {
         SCOPED_TRACE(testing::Message() << k.uses << k.unasked);
         setPlaces(false, false);
         Placeholders log;
-        settings().set(CommandsPart::voiceKey, k.uses);
+        settings().set(featurekeys::voice, k.uses);
         env().speech->speech = k.unasked ? platform::Authorization::notDetermined
                                          : platform::Authorization::authorized;
         env().speech->asked.clear();

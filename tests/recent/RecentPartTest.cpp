@@ -1,5 +1,6 @@
 #include "recent/RecentPart.h"
 
+#include "base/FeatureKeys.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeRecentDocuments.h"
 #include "support/TestEnvironment.h"
@@ -325,14 +326,14 @@ TEST_F(Recent, theSmartSwitchKeepsTheVoiceSettingItReadAs) {
         {QString("x"), std::nullopt, QString("x"), false},
     };
     for (const Case& c : cases) {
-        store.remove(RecentPart::voiceKey);
-        store.remove(RecentPart::smartFeaturesKey);
+        store.remove(featurekeys::voice);
+        store.remove(featurekeys::smartFeatures);
         if (c.voice)
-            store.set(RecentPart::voiceKey, *c.voice);
+            store.set(featurekeys::voice, *c.voice);
         if (c.smart)
-            store.set(RecentPart::smartFeaturesKey, *c.smart);
+            store.set(featurekeys::smartFeatures, *c.smart);
         part.toggleSmartFeatures();
-        EXPECT_EQ(store.object(RecentPart::voiceKey), c.voiceAfter);
+        EXPECT_EQ(store.object(featurekeys::voice), c.voiceAfter);
         EXPECT_EQ(RecentPart::smartFeaturesOn(), c.smartAfter);
         // Each switch's queued step reads the voice state when it runs.
         scheduler.runPending();

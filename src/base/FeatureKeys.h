@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Switches that more than one part reads or writes: the commands part listens
+// for voice, and the recent-files part's Smart Features switch keeps what the
+// voice switch reads as.
+namespace featurekeys {
+inline const QString voice = QStringLiteral("voiceCommands");
+inline const QString smartFeatures = QStringLiteral("smartFeatures");
+} // namespace featurekeys
