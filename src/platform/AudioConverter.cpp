@@ -24,8 +24,8 @@ int SampleLayout::bytesPerSample() const {
 }
 
 bool SampleLayout::usable() const {
-    return std::isfinite(sampleRate) && sampleRate >= 1 && sampleRate <= 768000 && channels >= 1 &&
-           channels <= 32;
+    return std::isfinite(sampleRate) && sampleRate >= 1000 && sampleRate <= 768000 &&
+           channels >= 1 && channels <= 32;
 }
 
 AudioConverter::AudioConverter(SampleLayout from) : m_from(from) {

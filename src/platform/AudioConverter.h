@@ -18,7 +18,9 @@ struct SampleLayout {
 
     int bytesPerSample() const;
     int bytesPerFrame() const { return bytesPerSample() * channels; }
-    // A layout the converter takes: a rate from 1 Hz to 768 kHz, 1 to 32 channels.
+    // A layout the converter takes: a rate from 1 kHz to 768 kHz, 1 to 32
+    // channels. Lower rates are no real input, and would let a small file
+    // swell: each frame at 1 Hz becomes 16,000 samples of speech audio.
     bool usable() const;
 };
 

@@ -134,7 +134,8 @@ TEST(AudioConverter, blocksMayBeCutAnywhere) {
 TEST(AudioConverter, anUnusableLayoutGivesNothing) {
     for (const SampleLayout& layout :
          {SampleLayout{0, 1, SampleType::signed16}, SampleLayout{16000, 0, SampleType::signed16},
-          SampleLayout{NAN, 1, SampleType::signed16}, SampleLayout{1e9, 1, SampleType::signed16}}) {
+          SampleLayout{NAN, 1, SampleType::signed16}, SampleLayout{1e9, 1, SampleType::signed16},
+          SampleLayout{1, 1, SampleType::unsigned8}, SampleLayout{999, 1, SampleType::signed16}}) {
         AudioConverter converter(layout);
         EXPECT_TRUE(converter.convert(QByteArray(4096, 'x')).empty());
     }

@@ -67,6 +67,10 @@ TEST(WavHeader, readsTheLayoutAndWhereTheSamplesLie) {
         {"ADPCM", wav(chunk("fmt ", fmt(2, 1, 16000, 4)) + chunk("data", "ab")), std::nullopt},
         {"12-bit", wav(chunk("fmt ", fmt(1, 1, 16000, 12)) + chunk("data", "ab")), std::nullopt},
         {"0 Hz", wav(chunk("fmt ", fmt(1, 1, 0, 16)) + chunk("data", "ab")), std::nullopt},
+        // Each of its frames would become 16,000 samples of speech audio.
+        {"1 Hz", wav(chunk("fmt ", fmt(1, 1, 1, 8)) + chunk("data", "ab")), std::nullopt},
+        {"lowest rate", wav(chunk("fmt ", fmt(1, 1, 1000, 8)) + chunk("data", "ab")),
+         SampleType::unsigned8, 1000, 1, 44},
         {"no channels", wav(chunk("fmt ", fmt(1, 0, 16000, 16)) + chunk("data", "ab")),
          std::nullopt},
         {"not WAVE", QByteArray("RIFF\x04\x00\x00\x00AVI ", 12), std::nullopt},
