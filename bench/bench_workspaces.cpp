@@ -50,8 +50,8 @@ void BM_SwitchHidden(benchmark::State& state) {
     Fixture f(int(state.range(0)));
     const QString a = QStringLiteral("w0"), b = QStringLiteral("w1");
     for (auto _ : state) {
-        f.c.switchWorkspace(b);
-        f.c.switchWorkspace(a);
+        f.c.workspacesPart().switchWorkspace(b);
+        f.c.workspacesPart().switchWorkspace(a);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -63,8 +63,8 @@ void BM_SwitchShownWithRebuild(benchmark::State& state) {
     f.c.buildPanel();
     f.c.show();
     for (auto _ : state) {
-        f.c.switchWorkspace(QStringLiteral("w1"));
-        f.c.switchWorkspace(QStringLiteral("w0"));
+        f.c.workspacesPart().switchWorkspace(QStringLiteral("w1"));
+        f.c.workspacesPart().switchWorkspace(QStringLiteral("w0"));
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }

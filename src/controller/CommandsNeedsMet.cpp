@@ -127,7 +127,7 @@ const std::vector<Workspace>& CommandsNeedsMet::workspaces() const {
     return m_c.workspacesPart().workspaces;
 }
 void CommandsNeedsMet::switchWorkspace(const QString& id) {
-    m_c.switchWorkspace(id);
+    m_c.workspacesPart().switchWorkspace(id);
 }
 
 std::optional<platform::RunningApplication>

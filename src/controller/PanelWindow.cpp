@@ -224,7 +224,7 @@ void PanelPart::buildPanel() {
 
     // 7. The workspace pill bar.
     workspacePillBar = new WorkspacePillBar(content);
-    workspacePillBar->setHost(&c, &c);
+    workspacePillBar->setHost(&c, &c.workspacesPart());
     workspacePillBar->setGeometry(QRect());
     workspacePillBar->hide();
 

@@ -10,14 +10,6 @@ void QuillomarController::forgetRowUndo() {
     startup().redoSnapshots.clear();
 }
 
-bool QuillomarController::sidebarStored() const {
-    return PanelMetrics::storedSidebarSide().has_value();
-}
-
-bool QuillomarController::panelIsSidebar() const {
-    return panelLayout && panelLayout->isSidebar();
-}
-
 void QuillomarController::raiseShowingPanel() {
     if (isPanelVisible() && panel) {
         panel->raise();

@@ -11,7 +11,6 @@
 #include "search/SearchPart.h"
 #include "settings/SettingsPart.h"
 #include "summon/SummonPart.h"
-#include "tiles/Opening.h"
 #include "tiles/TilesPart.h"
 #include "view/ViewPart.h"
 #include "workspaces/WorkspacesPart.h"
@@ -30,8 +29,8 @@ QuillomarController::QuillomarController()
       m_rowEditing(std::make_unique<RowEditingPart>(m_rowsNeeds)),
       m_commands(std::make_unique<CommandsPart>(m_commandsNeeds)),
       m_search(std::make_unique<SearchPart>(m_searchNeeds)),
-      m_recent(std::make_unique<RecentPart>(static_cast<RecentNeeds&>(*this))),
-      m_workspaces(std::make_unique<WorkspacesPart>(static_cast<WorkspacesNeeds&>(*this))),
+      m_recent(std::make_unique<RecentPart>(m_recentNeeds)),
+      m_workspaces(std::make_unique<WorkspacesPart>(m_workspacesNeeds)),
       m_settings(std::make_unique<SettingsPart>(m_settingsNeeds)),
       m_assistant(std::make_unique<AssistantPart>(m_assistantNeeds)),
       m_install(std::make_unique<InstallPart>(m_installNeeds)) {
@@ -48,10 +47,6 @@ QuillomarController* QuillomarController::shared() {
 QString QuillomarController::appName() {
     const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QStringLiteral("Quillomar") : name;
-}
-
-bool QuillomarController::launchWith(const QString& app, const QString& document) {
-    return opening::launchEntry(app, document);
 }
 
 void QuillomarController::openSharedRows(const QList<QUrl>& files) {

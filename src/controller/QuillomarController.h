@@ -6,18 +6,17 @@
 #include "controller/CommandsNeedsMet.h"
 #include "controller/InstallNeedsMet.h"
 #include "controller/PanelPart.h"
+#include "controller/RecentNeedsMet.h"
 #include "controller/RowsNeedsMet.h"
 #include "controller/SearchNeedsMet.h"
 #include "controller/SettingsNeedsMet.h"
 #include "controller/SummonNeedsMet.h"
 #include "controller/TilesNeedsMet.h"
 #include "controller/ViewNeedsMet.h"
-#include "recent/RecentNeeds.h"
+#include "controller/WorkspacesNeedsMet.h"
 #include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
 #include "widgets/PanelDelegate.h"
-#include "workspaces/PillBarHost.h"
-#include "workspaces/WorkspacesNeeds.h"
 
 #include <QObject>
 #include <QPointer>
@@ -45,10 +44,7 @@ class QuillomarController : public QObject,
                             public LaunchTarget,
                             public PanelPart,
                             public SwitcherHost,
-                            public PanelDelegate,
-                            public RecentNeeds,
-                            public WorkspacesNeeds,
-                            public PillBarHost {
+                            public PanelDelegate {
     Q_OBJECT
 public:
     // Only initialises the object; nothing happens until start().
@@ -96,39 +92,10 @@ public:
     static inline const QString iconRefreshKey = QStringLiteral("iconRefreshedForBuild");
     // The program's display name; with a path, that application's.
     static QString appName();
-    // What the recent-files part needs (HostCalls.cpp).
-    SwitcherItem tileForPath(const QString& path) override;
-    const std::vector<CustomTab>& storedRows() const override;
-    std::vector<CustomTab>& rowsToChange() override;
-    void rememberRowEdit(const QString& what) override;
-    void storeRows() override;
-    void rebuildRows() override;
-    bool panelShowing() const override;
-    bool searchTyped() const override;
-    void stepPanelAside() override;
-    bool launchWith(const QString& app, const QString& document) override;
-    bool isOnNetworkMount(const QString& path) override;
-    bool voiceInUse() const override;
-    void askVoicePermission(bool tellIfMissing) override;
-    // What the workspaces part needs (HostCalls.cpp, PartNeeds.cpp).
-    int runningRowPosition() const override;
-    void showRows(std::vector<CustomTab> tabs, qint64 position) override;
-    void forgetRowUndo() override;
-    void tellIfUnsaved(bool written) override;
-    bool keepUnreadableAside(const QString& keptKey, const QVariant& value) override;
-    void alertLater(const QString& title, const QString& text) override;
-    bool sidebarStored() const override;
-    bool panelIsSidebar() const override;
-    void putPanelAway() override;
-    void showPanel() override;
-    void bringPanelForward() override;
-    void raiseShowingPanel() override;
-    LinkButton* footerWorkspaceButton() override;
-    WorkspacePillBar* pillBar() override;
-    double footerHintAlpha() const override;
-    void relayoutFooter() override;
-    void endRowColorLink() override;
-    std::optional<QString> askName(const QString& title, const QString& initial) override;
+    // Forgets the row edits that could be undone or redone.
+    void forgetRowUndo();
+    // Raises and activates a showing panel.
+    void raiseShowingPanel();
     // The program runs as the installed copy (see platform::Places).
     static bool isInstalledCopy();
     // Delays of start's later steps, in seconds.
@@ -191,15 +158,6 @@ public:
     void selectAllSearch() override;
     void clearSearch(bool keepOpen = false) override;
     void switchToWorkspace(int number) override;
-    // What the pill bar asks.
-    void switchWorkspace(const QString& id) override;
-    void moveWorkspace(int from, int to) override;
-    void renameWorkspace(const QString& id) override;
-    void removeWorkspace(const QString& id) override;
-    void newWorkspace() override;
-    void setShowsWorkspacePills(bool shown) override;
-    QMenu* makePillColorMenu(const QString& id, QWidget* parent) override;
-    QMenu* makePillPositionMenu(QWidget* parent) override;
     void escapePressed() override;
     void commandReturnPressed() override;
     void copySearch() override;
@@ -225,6 +183,8 @@ private:
     ViewNeedsMet m_viewNeeds{*this};
     CommandsNeedsMet m_commandsNeeds{*this};
     RowsNeedsMet m_rowsNeeds{*this};
+    RecentNeedsMet m_recentNeeds{*this};
+    WorkspacesNeedsMet m_workspacesNeeds{*this};
     TilesNeedsMet m_tilesNeeds{*this};
     // Built in this order by the constructor and destroyed in the reverse
     // one, after their needs exist and before they go.

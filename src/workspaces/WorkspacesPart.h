@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workspaces/PillBarHost.h"
 #include "workspaces/PillSettings.h"
 #include "workspaces/Workspace.h"
 #include "workspaces/WorkspacePillBar.h"
@@ -16,8 +17,9 @@ class QMenu;
 class QWidget;
 
 // The controller's part for workspaces: its stored properties and operations.
-// It reaches the rest only through its needs. Main thread.
-class WorkspacesPart {
+// It reaches the rest only through its needs, and answers the pill bar itself.
+// Main thread.
+class WorkspacesPart final : public PillBarHost {
 public:
     explicit WorkspacesPart(WorkspacesNeeds& needs) : m_needs(needs) {}
     WorkspacesPart(const WorkspacesPart&) = delete;
@@ -55,7 +57,7 @@ public:
 
     // ---- Switching (WorkspaceSwitching.cpp) -----------------------------------
     // Makes the workspace with this id active: its rows become the live rows.
-    void switchWorkspace(const QString& id);
+    void switchWorkspace(const QString& id) override;
     // Brings up the workspace remembered for the layout now in force.
     void showWorkspaceForCurrentView();
     // Ctrl+1 to Ctrl+9: the workspace of that number, else the bell.
@@ -78,11 +80,11 @@ public:
     std::vector<WorkspacePillBar::Pill> workspacePills() const;
     std::optional<QString> workspaceColor(const QString& id) const;
     void setWorkspaceColor(const std::optional<QString>& color, const QString& id);
-    void moveWorkspace(int from, int to);
-    void setShowsWorkspacePills(bool shown);
+    void moveWorkspace(int from, int to) override;
+    void setShowsWorkspacePills(bool shown) override;
     void toggleWorkspacePillsChosen();
-    QMenu* makePillPositionMenu(QWidget* parent);
-    QMenu* makePillColorMenu(const QString& id, QWidget* parent);
+    QMenu* makePillPositionMenu(QWidget* parent) override;
+    QMenu* makePillColorMenu(const QString& id, QWidget* parent) override;
     // Links the colour picker to this workspace's pill colour.
     void pickWorkspaceColor(const QString& id);
     void workspaceColorPickerChanged(const QColor& color);
@@ -96,10 +98,12 @@ public:
     QMenu* makeWorkspaceMenu(QWidget* parent);
     // The footer's workspace button: the menu 4 points under it.
     void workspaceButtonClicked(QWidget* button);
-    void newWorkspace();
-    void renameWorkspace(const QString& id);
-    void removeWorkspace(const QString& id);
+    void newWorkspace() override;
+    void renameWorkspace(const QString& id) override;
+    void removeWorkspace(const QString& id) override;
     void focusHelp();
+    // While one of the pill bar's menus is open.
+    void setShowingMenu(bool showing) override { m_needs.setShowingMenu(showing); }
     // The menu bar's title of the settings menu's workspace item.
     QString workspaceItemTitle() const;
 

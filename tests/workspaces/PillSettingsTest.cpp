@@ -42,7 +42,7 @@ TEST_F(Fixture, movingReordersByTheSlotRules) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.from << " → " << k.to);
         SetUp();
-        c.moveWorkspace(k.from, k.to);
+        c.workspacesPart().moveWorkspace(k.from, k.to);
         EXPECT_EQ(order(), k.order);
         EXPECT_EQ(storedOrder(), k.order);
         EXPECT_EQ(workspaceWrites > 0, k.stored);
@@ -55,7 +55,7 @@ TEST_F(Fixture, aColourIsSetClearedAndTickedInItsMenu) {
     c.workspacesPart().setWorkspaceColor(QStringLiteral("Blue"), QStringLiteral("B"));
     EXPECT_EQ(c.workspacesPart().workspaceColor(QStringLiteral("B")), QStringLiteral("Blue"));
     EXPECT_EQ(WorkspaceStore::load()[1].color, QStringLiteral("Blue"));
-    std::unique_ptr<QMenu> menu(c.makePillColorMenu(QStringLiteral("B"), nullptr));
+    std::unique_ptr<QMenu> menu(c.workspacesPart().makePillColorMenu(QStringLiteral("B"), nullptr));
     const QStringList items = titles(menu.get());
     EXPECT_EQ(items.mid(0, 3), (QStringList{"No Color", "Blue ✓", "Red"}));
     EXPECT_EQ(items.mid(items.size() - 2), (QStringList{"-", "Color Picker…"}));
@@ -65,11 +65,11 @@ TEST_F(Fixture, aColourIsSetClearedAndTickedInItsMenu) {
     env().scheduler->runPending();
     EXPECT_FALSE(c.workspacesPart().workspaceColor(QStringLiteral("B")));
     EXPECT_FALSE(WorkspaceStore::load()[1].color);
-    menu.reset(c.makePillColorMenu(QStringLiteral("B"), nullptr));
+    menu.reset(c.workspacesPart().makePillColorMenu(QStringLiteral("B"), nullptr));
     EXPECT_EQ(titles(menu.get())[0], "No Color ✓");
     // A custom colour ticks the picker item alone.
     c.workspacesPart().setWorkspaceColor(QStringLiteral("#12AB34"), QStringLiteral("B"));
-    menu.reset(c.makePillColorMenu(QStringLiteral("B"), nullptr));
+    menu.reset(c.workspacesPart().makePillColorMenu(QStringLiteral("B"), nullptr));
     EXPECT_EQ(titles(menu.get()).filter("✓"), (QStringList{"Color Picker… ✓"}));
     // Nobody by that id: nothing stored.
     workspaceWrites = 0;
@@ -127,13 +127,13 @@ TEST_F(Fixture, theShowSettingAndThePositionMenu) {
     EXPECT_FALSE(WorkspacesPart::showsWorkspacePills());
 
     EXPECT_EQ(WorkspacesPart::pillPosition(), "Left");
-    std::unique_ptr<QMenu> menu(c.makePillPositionMenu(nullptr));
+    std::unique_ptr<QMenu> menu(c.workspacesPart().makePillPositionMenu(nullptr));
     EXPECT_EQ(titles(menu.get()), (QStringList{"Left ✓", "Center", "Right"}));
     menu->actions()[2]->trigger();
     EXPECT_EQ(WorkspacesPart::pillPosition(), "Right");
     store.set(pills::positionKey, QStringLiteral("Upside"));
     EXPECT_EQ(WorkspacesPart::pillPosition(), "Upside");
-    menu.reset(c.makePillPositionMenu(nullptr));
+    menu.reset(c.workspacesPart().makePillPositionMenu(nullptr));
     EXPECT_TRUE(titles(menu.get()).filter("✓").isEmpty());
 }
 

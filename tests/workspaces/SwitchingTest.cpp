@@ -23,7 +23,7 @@ platform::SettingsStore& settings() {
 TEST_F(Fixture, switchingKeepsTheOldRowsAndShowsTheNewOnes) {
     c.startup().customTabs.push_back(CustomTab{QStringLiteral("a3"), {}});
     c.startup().rememberForUndo(QStringLiteral("Add Row"));
-    c.switchWorkspace(QStringLiteral("B"));
+    c.workspacesPart().switchWorkspace(QStringLiteral("B"));
 
     EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "B");
     EXPECT_EQ(names(c.startup().customTabs), (QStringList{"b1", "b2", "b3"}));
@@ -43,7 +43,7 @@ TEST_F(Fixture, switchingKeepsTheOldRowsAndShowsTheNewOnes) {
 }
 
 TEST_F(Fixture, aNegativePositionBecomesTheFirstPlace) {
-    c.switchWorkspace(QStringLiteral("C"));
+    c.workspacesPart().switchWorkspace(QStringLiteral("C"));
     EXPECT_EQ(c.startup().runningPosition, 0);
     EXPECT_EQ(WorkspaceStore::load()[2].runningPosition, 0);
 }
@@ -53,7 +53,7 @@ TEST_F(Fixture, switchingToTheActiveOrAMissingWorkspaceChangesNothing) {
         SCOPED_TRACE(id);
         c.startup().rememberForUndo(QStringLiteral("Add Row"));
         workspaceWrites = 0;
-        c.switchWorkspace(QString::fromUtf8(id));
+        c.workspacesPart().switchWorkspace(QString::fromUtf8(id));
         EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "A");
         EXPECT_EQ(c.startup().undoSnapshots.size(), 1u);
         EXPECT_EQ(workspaceWrites, 0);
@@ -66,13 +66,13 @@ TEST_F(Fixture, theTargetsRunningAppsLookIsAppliedOrTheCurrentOneKept) {
     settings().set(runningapps::nameKey, QStringLiteral("Mine"));
     // B carries no look: the current settings stay and are copied into B.
     c.workspacesPart().workspaces[1].runningApps.reset();
-    c.switchWorkspace(QStringLiteral("B"));
+    c.workspacesPart().switchWorkspace(QStringLiteral("B"));
     EXPECT_EQ(settings().string(runningapps::nameKey), "Mine");
     EXPECT_EQ(WorkspaceStore::load()[1].runningApps->name, QStringLiteral("Mine"));
     // C carries the empty look: the row's settings go back to their defaults.
     c.workspacesPart().workspaces[2].runningApps = RunningAppsLook{};
     settings().set(runningapps::shrunkKey, true);
-    c.switchWorkspace(QStringLiteral("C"));
+    c.workspacesPart().switchWorkspace(QStringLiteral("C"));
     for (const QString& key : {runningapps::nameKey, runningapps::shrunkKey})
         EXPECT_FALSE(settings().contains(key)) << key.toStdString();
 }
@@ -85,7 +85,7 @@ TEST_F(Fixture, eachLayoutRemembersItsWorkspace) {
     PanelMetrics::storeSidebarSide(QStringLiteral("Left"));
     c.workspacesPart().showWorkspaceForCurrentView();
     EXPECT_EQ(settings().string(WorkspacesPart::sidebarWorkspaceKey), "A");
-    c.switchWorkspace(QStringLiteral("B"));
+    c.workspacesPart().switchWorkspace(QStringLiteral("B"));
     EXPECT_EQ(settings().string(WorkspacesPart::sidebarWorkspaceKey), "B");
     EXPECT_EQ(settings().string(WorkspacesPart::wideWorkspaceKey), "A");
     // Back to the wide panel: A again.
@@ -164,7 +164,7 @@ TEST_F(Fixture, aRowColourLinkEndsWithTheSwitch) {
             row = int(i);
     ASSERT_GE(row, 0);
     c.view().pickCustomColor(row);
-    c.switchWorkspace(QStringLiteral("B"));
+    c.workspacesPart().switchWorkspace(QStringLiteral("B"));
     c.reload();
     env().colorPicker->choose(QColor(Qt::red));
     for (const CustomTab& tab : c.startup().customTabs)

@@ -89,7 +89,7 @@ TEST_F(Fixture, aNewWorkspaceIsNumberedOrNamedAndBecomesActive) {
         SetUp();
         c.startup().rememberForUndo(QStringLiteral("Add Row"));
         env().dialogs->answer(create, k.typed);
-        c.newWorkspace();
+        c.workspacesPart().newWorkspace();
         ASSERT_EQ(c.workspacesPart().workspaces.size(), 4u);
         const Workspace& made = c.workspacesPart().workspaces.back();
         EXPECT_EQ(made.name, k.name);
@@ -111,7 +111,7 @@ TEST_F(Fixture, aNewWorkspaceIsNumberedOrNamedAndBecomesActive) {
 TEST_F(Fixture, theCheckBoxCopiesTheCurrentRowsAndLook) {
     env().settings->set(runningapps::nameKey, QStringLiteral("Apps"));
     env().dialogs->answerChecked(create, QStringLiteral("Copy"), true);
-    c.newWorkspace();
+    c.workspacesPart().newWorkspace();
     EXPECT_EQ(names(c.startup().customTabs), (QStringList{"a1", "a2"}));
     EXPECT_EQ(c.startup().runningPosition, 1);
     EXPECT_EQ(c.workspacesPart().workspaces.back().runningApps->name, QStringLiteral("Apps"));
@@ -121,7 +121,7 @@ TEST_F(Fixture, theCheckBoxCopiesTheCurrentRowsAndLook) {
 TEST_F(Fixture, cancellingMakesNothing) {
     c.buildPanel();
     env().dialogs->answer(cancel, QStringLiteral("Studio"));
-    c.newWorkspace();
+    c.workspacesPart().newWorkspace();
     EXPECT_EQ(c.workspacesPart().workspaces.size(), 3u);
     EXPECT_EQ(workspaceWrites, 0);
     EXPECT_TRUE(c.isPanelVisible());
@@ -130,32 +130,32 @@ TEST_F(Fixture, cancellingMakesNothing) {
 TEST_F(Fixture, renamingStoresTheTrimmedNameEvenWhenUnchanged) {
     c.buildPanel();
     env().dialogs->answer(create, QStringLiteral("  Office \n"));
-    c.renameWorkspace(QStringLiteral("B"));
+    c.workspacesPart().renameWorkspace(QStringLiteral("B"));
     EXPECT_EQ(c.workspacesPart().workspaces[1].name, "Office");
     EXPECT_EQ(WorkspaceStore::load()[1].name, "Office");
     EXPECT_EQ(c.workspacePillBar->pills()[1].name, "Office");
     workspaceWrites = 0;
     env().dialogs->answer(create, QStringLiteral("Office"));
-    c.renameWorkspace(QStringLiteral("B"));
+    c.workspacesPart().renameWorkspace(QStringLiteral("B"));
     EXPECT_EQ(workspaceWrites, 1);
     // Cancel, an empty name or an unknown id change nothing.
     workspaceWrites = 0;
     env().dialogs->answer(cancel, QStringLiteral("X"));
-    c.renameWorkspace(QStringLiteral("B"));
+    c.workspacesPart().renameWorkspace(QStringLiteral("B"));
     env().dialogs->answer(create, QStringLiteral("   "));
-    c.renameWorkspace(QStringLiteral("B"));
+    c.workspacesPart().renameWorkspace(QStringLiteral("B"));
     const size_t asked = env().dialogs->shown().size();
-    c.renameWorkspace(QStringLiteral("nobody"));
+    c.workspacesPart().renameWorkspace(QStringLiteral("nobody"));
     EXPECT_EQ(env().dialogs->shown().size(), asked);
     EXPECT_EQ(workspaceWrites, 0);
     EXPECT_TRUE(c.isPanelVisible());
 }
 
 TEST_F(Fixture, removingTheActiveWorkspaceSwitchesFirst) {
-    c.switchWorkspace(QStringLiteral("B"));
+    c.workspacesPart().switchWorkspace(QStringLiteral("B"));
     c.startup().rememberForUndo(QStringLiteral("Add Row"));
     env().dialogs->answer(create);
-    c.removeWorkspace(QStringLiteral("B"));
+    c.workspacesPart().removeWorkspace(QStringLiteral("B"));
     EXPECT_EQ(order(), (QStringList{"A", "C"}));
     EXPECT_EQ(storedOrder(), (QStringList{"A", "C"}));
     EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "A");
@@ -164,12 +164,12 @@ TEST_F(Fixture, removingTheActiveWorkspaceSwitchesFirst) {
     // An inactive one goes without touching the undo history.
     c.startup().rememberForUndo(QStringLiteral("Add Row"));
     env().dialogs->answer(create);
-    c.removeWorkspace(QStringLiteral("C"));
+    c.workspacesPart().removeWorkspace(QStringLiteral("C"));
     EXPECT_EQ(order(), (QStringList{"A"}));
     EXPECT_EQ(c.startup().undoSnapshots.size(), 1u);
     // The last one stays, without a question.
     const size_t asked = env().dialogs->shown().size();
-    c.removeWorkspace(QStringLiteral("A"));
+    c.workspacesPart().removeWorkspace(QStringLiteral("A"));
     EXPECT_EQ(env().dialogs->shown().size(), asked);
     EXPECT_EQ(order(), (QStringList{"A"}));
 }
@@ -182,14 +182,14 @@ TEST_F(Fixture, aListReplacedWhileRemoveAsksIsReadAgain) {
         c.workspacesPart().workspaces = {make("B", {"b1"}), make("C", {"c1"})};
         c.workspacesPart().activeWorkspaceID = QStringLiteral("B");
     });
-    c.removeWorkspace(QStringLiteral("A"));
+    c.workspacesPart().removeWorkspace(QStringLiteral("A"));
     EXPECT_EQ(order(), (QStringList{"B", "C"}));
     EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "B");
     // The workspace to switch to is the one that exists after the answer.
     env().dialogs->answer(create, std::nullopt, [this] {
         c.workspacesPart().workspaces = {make("B", {"b1"}), make("D", {"d1"})};
     });
-    c.removeWorkspace(QStringLiteral("B"));
+    c.workspacesPart().removeWorkspace(QStringLiteral("B"));
     EXPECT_EQ(order(), (QStringList{"D"}));
     EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "D");
     EXPECT_TRUE(c.isPanelVisible());

@@ -1,0 +1,59 @@
+#include "controller/RecentNeedsMet.h"
+
+#include "app/StartupPart.h"
+#include "commands/CommandsPart.h"
+#include "controller/QuillomarController.h"
+#include "tiles/Opening.h"
+#include "tiles/TilesPart.h"
+
+SwitcherItem RecentNeedsMet::tileForPath(const QString& path) {
+    return m_c.tiles().makeItem(path);
+}
+
+const std::vector<CustomTab>& RecentNeedsMet::storedRows() const {
+    return m_c.startup().customTabs;
+}
+
+std::vector<CustomTab>& RecentNeedsMet::rowsToChange() {
+    return m_c.startup().customTabs;
+}
+
+void RecentNeedsMet::rememberRowEdit(const QString& what) {
+    m_c.startup().rememberForUndo(what);
+}
+
+void RecentNeedsMet::storeRows() {
+    m_c.startup().saveTabs();
+}
+
+void RecentNeedsMet::rebuildRows() {
+    m_c.reload();
+}
+
+bool RecentNeedsMet::panelShowing() const {
+    return m_c.isPanelVisible();
+}
+
+bool RecentNeedsMet::searchTyped() const {
+    return m_c.isSearching();
+}
+
+void RecentNeedsMet::stepPanelAside() {
+    m_c.stepAside();
+}
+
+bool RecentNeedsMet::launchWith(const QString& app, const QString& document) {
+    return opening::launchEntry(app, document);
+}
+
+bool RecentNeedsMet::isOnNetworkMount(const QString& path) {
+    return m_c.tiles().networkEntries.isRemote(path);
+}
+
+bool RecentNeedsMet::voiceInUse() const {
+    return m_c.commands().usesVoice();
+}
+
+void RecentNeedsMet::askVoicePermission(bool tellIfMissing) {
+    m_c.commands().askForVoicePermission(tellIfMissing);
+}

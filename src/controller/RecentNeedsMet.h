@@ -1,0 +1,31 @@
+#pragma once
+
+#include "recent/RecentNeeds.h"
+
+class QuillomarController;
+
+// The recent-files part's needs, met by the controller. A member rather than
+// a base: its names would hide the other parts' own in the controller.
+class RecentNeedsMet final : public RecentNeeds {
+public:
+    explicit RecentNeedsMet(QuillomarController& c) : m_c(c) {}
+    RecentNeedsMet(const RecentNeedsMet&) = delete;
+    RecentNeedsMet& operator=(const RecentNeedsMet&) = delete;
+
+    SwitcherItem tileForPath(const QString& path) override;
+    const std::vector<CustomTab>& storedRows() const override;
+    std::vector<CustomTab>& rowsToChange() override;
+    void rememberRowEdit(const QString& what) override;
+    void storeRows() override;
+    void rebuildRows() override;
+    bool panelShowing() const override;
+    bool searchTyped() const override;
+    void stepPanelAside() override;
+    bool launchWith(const QString& app, const QString& document) override;
+    bool isOnNetworkMount(const QString& path) override;
+    bool voiceInUse() const override;
+    void askVoicePermission(bool tellIfMissing) override;
+
+private:
+    QuillomarController& m_c;
+};

@@ -1,0 +1,101 @@
+#include "controller/WorkspacesNeedsMet.h"
+
+#include "app/StartupPart.h"
+#include "app/dialogs/DialogsPart.h"
+#include "controller/PanelLayout.h"
+#include "controller/PanelMetrics.h"
+#include "controller/QuillomarController.h"
+#include "summon/SummonPart.h"
+#include "view/ViewPart.h"
+
+const std::vector<CustomTab>& WorkspacesNeedsMet::storedRows() const {
+    return m_c.startup().customTabs;
+}
+
+int WorkspacesNeedsMet::runningRowPosition() const {
+    return m_c.startup().runningPosition;
+}
+
+void WorkspacesNeedsMet::showRows(std::vector<CustomTab> tabs, qint64 position) {
+    m_c.startup().setRows(std::move(tabs), position);
+}
+
+void WorkspacesNeedsMet::storeRows() {
+    m_c.startup().saveTabs();
+}
+
+void WorkspacesNeedsMet::forgetRowUndo() {
+    m_c.forgetRowUndo();
+}
+
+void WorkspacesNeedsMet::tellIfUnsaved(bool written) {
+    m_c.startup().noteSaved(written);
+}
+
+bool WorkspacesNeedsMet::keepUnreadableAside(const QString& keptKey, const QVariant& value) {
+    return m_c.startup().keepUnreadable(keptKey, value);
+}
+
+void WorkspacesNeedsMet::alertLater(const QString& title, const QString& text) {
+    m_c.startup().queueAlert(title, text);
+}
+
+bool WorkspacesNeedsMet::panelShowing() const {
+    return m_c.isPanelVisible();
+}
+
+void WorkspacesNeedsMet::rebuildRows() {
+    m_c.reload();
+}
+
+bool WorkspacesNeedsMet::sidebarStored() const {
+    return PanelMetrics::storedSidebarSide().has_value();
+}
+
+bool WorkspacesNeedsMet::panelIsSidebar() const {
+    return m_c.panelLayout && m_c.panelLayout->isSidebar();
+}
+
+void WorkspacesNeedsMet::putPanelAway() {
+    m_c.dismiss();
+}
+
+void WorkspacesNeedsMet::showPanel() {
+    m_c.show();
+}
+
+void WorkspacesNeedsMet::bringPanelForward() {
+    m_c.bringToFront();
+}
+
+void WorkspacesNeedsMet::raiseShowingPanel() {
+    m_c.raiseShowingPanel();
+}
+
+LinkButton* WorkspacesNeedsMet::footerWorkspaceButton() {
+    return m_c.workspaceButton;
+}
+
+WorkspacePillBar* WorkspacesNeedsMet::pillBar() {
+    return m_c.workspacePillBar;
+}
+
+double WorkspacesNeedsMet::footerHintAlpha() const {
+    return QuillomarController::hintAlpha;
+}
+
+void WorkspacesNeedsMet::relayoutFooter() {
+    m_c.layoutFooter();
+}
+
+void WorkspacesNeedsMet::setShowingMenu(bool showing) {
+    m_c.summon().isShowingMenu = showing;
+}
+
+void WorkspacesNeedsMet::endRowColorLink() {
+    m_c.view().colorPanelLink.reset();
+}
+
+std::optional<QString> WorkspacesNeedsMet::askName(const QString& title, const QString& initial) {
+    return m_c.dialogs().askForName(title, initial);
+}
