@@ -6,6 +6,7 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/MixedTree.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TilesPart.h"
 #include "view/ViewPart.h"
 
@@ -25,7 +26,7 @@ struct Scene {
             file.open(QIODevice::WriteOnly);
             members << file.fileName();
         }
-        const QString group = *TilesPart::encodeGroup(
+        const QString group = *tiles::encodeGroup(
             {.id = QStringLiteral("G"), .name = QStringLiteral("Work"), .paths = members});
         for (int part = 1; part <= 3; ++part) {
             CustomTab tab{.name = QStringLiteral("Part %1").arg(part),

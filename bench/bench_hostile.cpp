@@ -7,6 +7,7 @@
 #include "platform/plist/Plist.h"
 #include "support/CraftedFiles.h"
 #include "tiles/TilesPart.h"
+#include "tiles/Websites.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ void BM_WebShortcut_Amplifying64KiB(benchmark::State& state) {
     resetPeak();
     const qint64 base = statusKb("VmRSS:");
     for (auto _ : state)
-        benchmark::DoNotOptimize(TilesPart::webAddress(QUrl::fromLocalFile(path)));
+        benchmark::DoNotOptimize(tiles::webAddress(QUrl::fromLocalFile(path)));
     reportPeak(state, base);
 }
 

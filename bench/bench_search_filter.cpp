@@ -6,6 +6,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
+#include "search/PathRules.h"
 #include "search/RootNames.h"
 #include "search/SearchPart.h"
 #include "search/SearchToken.h"
@@ -146,13 +147,13 @@ const QString eightyCharacters = QStringLiteral(
 
 void BM_isUsefulSpotlightResult(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(SearchPart::isUsefulSpotlightResult(eightyCharacters));
+        benchmark::DoNotOptimize(pathrules::isUsefulSpotlightResult(eightyCharacters));
 }
 BENCHMARK(BM_isUsefulSpotlightResult);
 
 void BM_isSystemItem(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(SearchPart::isSystemItem(eightyCharacters));
+        benchmark::DoNotOptimize(pathrules::isSystemItem(eightyCharacters));
 }
 BENCHMARK(BM_isSystemItem);
 

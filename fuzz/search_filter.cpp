@@ -7,6 +7,7 @@
 // typed text taken as a path.
 #include "app/ProgramServices.h"
 #include "platform/Places.h"
+#include "search/PathRules.h"
 #include "search/SearchPart.h"
 #include "support/Fuzz.h"
 
@@ -65,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         *filter.drivePath == QLatin1String("/Applications") ||
                         *filter.drivePath == QLatin1String("/Users/Shared"),
                     "a place is a known one, never made of the typed words");
-    (void)SearchPart::isUsefulSpotlightResult(text);
-    (void)SearchPart::isSystemItem(text);
+    (void)pathrules::isUsefulSpotlightResult(text);
+    (void)pathrules::isSystemItem(text);
     (void)filter.allows(text);
     return 0;
 }

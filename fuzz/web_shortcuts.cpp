@@ -3,6 +3,7 @@
 // always an http or https address with a host.
 #include "support/Fuzz.h"
 #include "tiles/TilesPart.h"
+#include "tiles/Websites.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size(),
                     "cannot write the input");
     }
-    const auto address = TilesPart::webAddress(QUrl::fromLocalFile(path));
+    const auto address = tiles::webAddress(QUrl::fromLocalFile(path));
     QFile::remove(path);
     if (address) {
         const QUrl url(*address);

@@ -101,6 +101,16 @@ while read -r file included; do
         fail "$file includes the part header $included; declare the part instead"
 done < <(includes src/controller/QuillomarController.h src/controller/PanelPart.h)
 
+# A part reaches another only through its needs: no part's folder includes
+# another part's header. The composition (src/controller) and the program's
+# roof (src/app) assemble the parts and may.
+while read -r file included; do
+    own=${file#src/}
+    own=${own%%/*}
+    [[ $included == */*Part.h && ${included%%/*} != "$own" && $included != base/ControllerPart.h ]] &&
+        fail "$file includes $included of another part; reach it through the part's needs"
+done < <(includes $(sources src | grep -vE '^src/(app|controller|platform|base|model|language|widgets)/'))
+
 # The platform includes nothing of the program, and its interfaces nothing of
 # one platform's filling.
 while read -r file included; do

@@ -1,6 +1,7 @@
 #include "bench/support/MixedTree.h"
 
 #include "platform/Places.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TileKinds.h"
 #include "tiles/TilesPart.h"
 
@@ -70,8 +71,7 @@ MixedTree& mixedTree() {
             p << s;
         }
         for (int i = 0; i < 50; ++i)
-            p << *TilesPart::encodeGroup(
-                {QString::number(i), "Group", {p[i], p[300 + i], p[500 + i]}});
+            p << *tiles::encodeGroup({QString::number(i), "Group", {p[i], p[300 + i], p[500 + i]}});
         for (int i = 0; i < 50; ++i)
             p << tiles::newSeparatorEntry();
         for (int i = 0; i < 50; ++i)

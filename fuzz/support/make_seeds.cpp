@@ -9,6 +9,7 @@
 #include "platform/plist/Plist.h"
 #include "support/BrowserFiles.h"
 #include "support/CraftedFiles.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TilesPart.h"
 #include "workspaces/WorkspaceStore.h"
 
@@ -215,9 +216,9 @@ int main(int argc, char** argv) {
          R"({"name":"Docs","paths":["/x"],"folderPath":"/Users/me/Docs"}]}])");
 
     seed("launch_groups", "group",
-         TilesPart::encodeGroup({QStringLiteral("I"),
-                                 QStringLiteral("Trip"),
-                                 {QStringLiteral("/a"), QStringLiteral("/é b")}})
+         tiles::encodeGroup({QStringLiteral("I"),
+                             QStringLiteral("Trip"),
+                             {QStringLiteral("/a"), QStringLiteral("/é b")}})
              ->toUtf8());
 
     seed("exec_line", "quoted", R"(app "say \"hi\"" %U --title=%c "100%%" %i)");

@@ -1,11 +1,12 @@
 #include "assistant/AssistantPart.h"
 
 #include "assistant/Assistant.h"
+#include "assistant/AssistantInUse.h"
+#include "base/FeatureKeys.h"
 #include "language/Languages.h"
 #include "platform/LanguageModel.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
-#include "recent/RecentPart.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,14 +34,6 @@ void AssistantPart::writerChosen() {
 
 void AssistantPart::toggleAI() {
     Assistant::toggleAI();
-}
-
-bool AssistantPart::usesAI() {
-    const platform::SettingsStore& store = platform::SettingsStore::standard();
-    // Without a server nothing reads as a request: the text falls through
-    // to the commands and the file search.
-    return RecentPart::smartFeaturesOn() && store.boolIfBool(Assistant::aiKey).value_or(true) &&
-           !platform::modelServer::url.value().trimmed().isEmpty();
 }
 
 void AssistantPart::localModelServerChosen() {
@@ -76,7 +69,7 @@ void AssistantPart::localModelServerChosen() {
 }
 
 void AssistantPart::addAssistantItems(QMenu& menu) {
-    const bool smart = RecentPart::smartFeaturesOn();
+    const bool smart = featurekeys::smartFeaturesOn();
     QAction* ai = menu.addAction(QIcon::fromTheme(QStringLiteral("tools-check-spelling")),
                                  L(QStringLiteral("Quillomar AI")));
     ai->setCheckable(true);
@@ -86,7 +79,7 @@ void AssistantPart::addAssistantItems(QMenu& menu) {
     QObject::connect(ai, &QAction::triggered, &m_context, [this] { toggleAI(); });
     QAction* writer = menu.addAction(QIcon::fromTheme(QStringLiteral("accessories-text-editor")),
                                      L(QStringLiteral("Quillomar AI Writer…")));
-    writer->setEnabled(usesAI());
+    writer->setEnabled(assistant::inUse());
     QObject::connect(writer, &QAction::triggered, &m_context, [this] { writerChosen(); });
     QAction* server = menu.addAction(QIcon::fromTheme(QStringLiteral("network-server")),
                                      L(QStringLiteral("Local Model Server…")));

@@ -35,10 +35,6 @@ public:
     // to the smart-features menu.
     void addAssistantItems(QMenu& menu);
 
-    // Whether the assistant is in use: the smart features and its own
-    // setting are on, and a model server is named.
-    static bool usesAI();
-
     // The request logic; tests drive it on fakes.
     Assistant& assistant();
 

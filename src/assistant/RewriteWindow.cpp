@@ -1,6 +1,6 @@
 #include "assistant/RewriteWindow.h"
 
-#include "commands/CommandsPart.h"
+#include "commands/WebSearch.h"
 #include "language/Languages.h"
 #include "platform/Pasteboard.h"
 #include "tiles/Opening.h"
@@ -111,7 +111,7 @@ void RewriteWindow::copyClicked() {
 void RewriteWindow::searchWebClicked() {
     if (!m_webSearch)
         return;
-    const std::optional<QUrl> address = CommandsPart::webSearchAddress(*m_webSearch);
+    const std::optional<QUrl> address = websearch::address(*m_webSearch);
     std::function<void()> closeQuillomar = m_closeQuillomar;
     close();
     if (closeQuillomar)

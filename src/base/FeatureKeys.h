@@ -8,4 +8,8 @@
 namespace featurekeys {
 inline const QString voice = QStringLiteral("voiceCommands");
 inline const QString smartFeatures = QStringLiteral("smartFeatures");
+
+// Whether the Smart Features switch is on; it is until turned off.
+bool smartFeaturesOn();
+
 } // namespace featurekeys

@@ -2,8 +2,11 @@
 // what the text means, then the pass works out the matching tiles, the
 // selection, the status line and the file look-up, and publishes them as one
 // value. And the two keys that act on the text: Return and Alt+Return.
+#include "assistant/AssistantInUse.h"
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
+#include "commands/SearchText.h"
+#include "commands/WebSearch.h"
 #include "commands/readings/ReadingList.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
@@ -78,7 +81,8 @@ void CommandsPart::applySearch(bool layoutChanged) {
         const SearchInput input{
             .text = m_searchText,
             .query = searchQuery(),
-            .quoted = unquoted(text::trimmedBlanks(m_searchText).toString()).has_value(),
+            .quoted =
+                searchtext::unquoted(text::trimmedBlanks(m_searchText).toString()).has_value(),
             .someTileMatches =
                 [&](bool tolerantly) {
                     if (tolerantly)
@@ -279,7 +283,7 @@ void CommandsPart::returnPressed() {
 
 void CommandsPart::commandReturnPressed() {
     AssistantState& assistant = m_needs.assistantState();
-    if (!searching() || !usesAI()) {
+    if (!searching() || !assistant::inUse()) {
         returnPressed();
         return;
     }
@@ -293,22 +297,6 @@ void CommandsPart::commandReturnPressed() {
         m_needs.askAssistant(m_searchText);
 }
 
-std::optional<QUrl> CommandsPart::webSearchAddress(const QString& query) {
-    static const platform::Preference<QString> webSearch{webSearchKey, defaultWebSearch};
-    const QString endpoint = webSearch.value();
-    QUrl url(endpoint, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty())
-        return std::nullopt;
-    // Every character but the unreserved ones is escaped: a "+" left as it is
-    // would reach the site as a blank.
-    url.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(query)),
-                 QUrl::StrictMode);
-    url.setFragment(QString());
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
-}
-
 void CommandsPart::searchWebForTyped() {
     const QString query = searchQuery();
     if (query.isEmpty()) {
@@ -316,7 +304,7 @@ void CommandsPart::searchWebForTyped() {
         return;
     }
     rememberSearch(m_searchText);
-    const auto address = webSearchAddress(query);
+    const auto address = websearch::address(query);
     if (!address)
         return;
     m_needs.putPanelAway();

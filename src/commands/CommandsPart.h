@@ -211,14 +211,6 @@ public:
     // Alt+Return: the typed text in the default browser.
     void searchWebForTyped();
 
-    // The setting naming the page that searches the web, and its value when
-    // none is stored.
-    static inline const QString webSearchKey = QStringLiteral("webSearchEndpoint");
-    static inline const QString defaultWebSearch = QStringLiteral("https://duckduckgo.com/");
-    // The page that searches the web for the query; nothing when the stored
-    // page is not an https address.
-    static std::optional<QUrl> webSearchAddress(const QString& query);
-
     // ---- Matching tiles by name (Matching.cpp) --------------------------------
 
     // Whether the name contains the query ignoring case and accents, or, for a
@@ -235,10 +227,6 @@ public:
     // The paths the found row shows.
     QSet<QString> foundRowPaths() const;
 
-    // The text inside its quotes, trimmed of blanks; nothing when it is not
-    // quoted (a missing closing quote is forgiven).
-    static std::optional<QString> unquoted(const QString& text);
-
     // ---- Readings of the text filled by later issues ---------------------------
     // Each answers nothing until its issue lands; the reading list calls them.
     struct TypedApp {
@@ -254,9 +242,8 @@ public:
     // A command that hides, shows, shrinks or expands one row or all rows,
     // read as a plan (RowVisibility.cpp). Reads the stored rows only.
     std::optional<AIPlan> rowVisibilityPlan(const QString& text) const;
-    // Whether the assistant is in use, and whether Return hands the text to
-    // it (readings/AssistantRequestReader.cpp).
-    static bool usesAI();
+    // Whether Return hands the text to the assistant, when it is in use
+    // (readings/AssistantRequestReader.cpp).
     static bool looksLikeAIRequest(const QString& text);
     // The status line of an assistant request or a waiting plan.
     QString aiLabel() const;

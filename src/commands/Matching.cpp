@@ -1,6 +1,7 @@
 // Matching tiles by name while the user types.
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
+#include "commands/SearchText.h"
 #include "model/SwitcherRow.h"
 #include "platform/TextRules.h"
 
@@ -11,22 +12,6 @@ namespace {
 
 QString withoutSpaces(QString s) {
     return s.remove(u' ');
-}
-
-bool isQuote(QStringView c) {
-    if (c.size() != 1)
-        return false;
-    switch (c[0].unicode()) {
-    case u'"':
-    case u'\'':
-    case 0x201C:
-    case 0x201D:
-    case 0x2018:
-    case 0x2019:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -156,23 +141,9 @@ std::vector<std::pair<int, int>> CommandsPart::searchMatches() const {
 
 QString CommandsPart::searchQuery() const {
     const QString trimmed = text::trimmedBlanks(searchText()).toString();
-    return unquoted(trimmed).value_or(trimmed);
+    return searchtext::unquoted(trimmed).value_or(trimmed);
 }
 
 QSet<QString> CommandsPart::foundRowPaths() const {
     return m_needs.foundRowPaths();
-}
-
-std::optional<QString> CommandsPart::unquoted(const QString& text) {
-    const auto chars = text::graphemes(text);
-    if (chars.size() < 2 || !isQuote(chars.front()))
-        return std::nullopt;
-    qsizetype begin = chars.front().size();
-    qsizetype end = text.size();
-    if (chars.size() > 1 && isQuote(chars.back()))
-        end -= chars.back().size();
-    const QStringView rest = text::trimmedBlanks(QStringView(text).mid(begin, end - begin));
-    if (rest.isEmpty())
-        return std::nullopt;
-    return rest.toString();
 }

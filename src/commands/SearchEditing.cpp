@@ -1,5 +1,6 @@
 // The search field's editing model: the text, the caret, the selection and
 // the composing text, and the edit commands that reach it from the keys.
+#include "assistant/AssistantInUse.h"
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/SearchText.h"
@@ -278,7 +279,7 @@ void CommandsPart::pasteIntoSearch() {
         return;
     }
     const QString trimmed = text->trimmed();
-    if (usesAI() && (text::graphemeCount(trimmed) > 200 || trimmed.contains(u'\n')) &&
+    if (assistant::inUse() && (text::graphemeCount(trimmed) > 200 || trimmed.contains(u'\n')) &&
         trimmed.split(u' ', Qt::SkipEmptyParts).size() > 7) {
         m_needs.openWriter(trimmed);
         return;

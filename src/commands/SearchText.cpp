@@ -18,6 +18,22 @@ bool isControl(char16_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+bool isQuote(QStringView c) {
+    if (c.size() != 1)
+        return false;
+    switch (c[0].unicode()) {
+    case u'"':
+    case u'\'':
+    case 0x201C:
+    case 0x201D:
+    case 0x2018:
+    case 0x2019:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QString cleaned(QStringView input) {
@@ -99,6 +115,20 @@ int wordStop(const std::vector<QStringView>& characters, int from, int direction
             ++s;
     }
     return s;
+}
+
+std::optional<QString> unquoted(const QString& text) {
+    const auto chars = text::graphemes(text);
+    if (chars.size() < 2 || !isQuote(chars.front()))
+        return std::nullopt;
+    qsizetype begin = chars.front().size();
+    qsizetype end = text.size();
+    if (chars.size() > 1 && isQuote(chars.back()))
+        end -= chars.back().size();
+    const QStringView rest = text::trimmedBlanks(QStringView(text).mid(begin, end - begin));
+    if (rest.isEmpty())
+        return std::nullopt;
+    return rest.toString();
 }
 
 } // namespace searchtext

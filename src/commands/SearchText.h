@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <vector>
 
 // Rules for text entering the search field, whatever the way in (keys, input
@@ -28,5 +29,9 @@ int positionAtOrAfter(const std::vector<qsizetype>& boundaries, qsizetype offset
 // Where an Alt+arrow stops from position `from`: words are separated by the
 // space character alone.
 int wordStop(const std::vector<QStringView>& characters, int from, int direction);
+
+// The text inside its quotes, trimmed of blanks; nothing when it is not
+// quoted (a missing closing quote is forgiven).
+std::optional<QString> unquoted(const QString& text);
 
 } // namespace searchtext

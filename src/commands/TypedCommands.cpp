@@ -3,10 +3,11 @@
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/FrenchCommands.h"
+#include "commands/SearchText.h"
 #include "language/Languages.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/TextRules.h"
-#include "search/SearchPart.h"
+#include "search/PlaceWords.h"
 #include "tiles/Opening.h"
 #include "tiles/TileKinds.h"
 
@@ -141,8 +142,8 @@ std::optional<TypedCommand> CommandsPart::typedCommandIn(const QString& typed) {
     // A trailing place ("in documents") is set aside while the words before
     // it are read, and given back to the name.
     QString place;
-    if (!unquoted(w.name)) {
-        if (const auto clause = SearchPart::placeClause(w.name)) {
+    if (!searchtext::unquoted(w.name)) {
+        if (const auto clause = placewords::placeClause(w.name)) {
             w.name = clause->name;
             place = clause->words;
         }

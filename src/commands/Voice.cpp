@@ -9,7 +9,6 @@
 #include "platform/SerialQueue.h"
 #include "platform/SettingsStore.h"
 #include "platform/Speech.h"
-#include "recent/RecentPart.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -59,7 +58,7 @@ bool CommandsPart::voiceSetting() {
 
 bool CommandsPart::usesVoice() {
     // The switch is not read while the smart features are off.
-    return RecentPart::smartFeaturesOn() && voiceSetting();
+    return featurekeys::smartFeaturesOn() && voiceSetting();
 }
 
 bool CommandsPart::voicePermissionUnasked() const {

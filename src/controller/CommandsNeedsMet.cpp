@@ -7,6 +7,8 @@
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
 #include "summon/SummonPart.h"
+#include "tiles/LaunchGroups.h"
+#include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
@@ -150,10 +152,10 @@ void CommandsNeedsMet::openLaunchGroup(const QString& entry) {
     m_c.tiles().openLaunchGroup(entry);
 }
 QString CommandsNeedsMet::shortName(const QString& path) const {
-    return TilesPart::shortName(path);
+    return tiles::shortName(path);
 }
 std::optional<QStringList> CommandsNeedsMet::groupMembers(const QString& entry) const {
-    const auto group = TilesPart::decodeGroup(entry);
+    const auto group = tiles::decodeGroup(entry);
     return group ? std::optional(group->paths) : std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
 #include "rows/RowEditingPart.h"
+#include "summon/MenuBarGlyph.h"
 #include "summon/SummonPart.h"
 #include "tiles/TilesPart.h"
 #include "view/CardView.h"
@@ -156,7 +157,7 @@ void PanelPart::buildPanel() {
     if (panel)
         return;
     auto& c = ctl();
-    const QColor accent = SummonPart::menuBarQBlue;
+    const QColor accent = menuBarQBlue;
 
     // Every menu of the panel shows its ticks.
     MenuTicks::install();

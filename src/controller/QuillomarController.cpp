@@ -12,6 +12,7 @@
 #include "settings/SettingsPart.h"
 #include "summon/SummonPart.h"
 #include "tiles/TilesPart.h"
+#include "tiles/Websites.h"
 #include "view/ViewPart.h"
 #include "workspaces/WorkspacesPart.h"
 
@@ -59,7 +60,7 @@ void QuillomarController::openPresetFiles(const QList<QUrl>& files) {
 
 DropSuits QuillomarController::dropSuits(const QStringList& entries) const {
     return ::dropSuits(entries, &tiles::isPlainFolder, [](const QString& entry) {
-        return tiles::isWebLinkEntry(entry) || TilesPart::webShortcutAddress(entry);
+        return tiles::isWebLinkEntry(entry) || tiles::webShortcutAddress(entry);
     });
 }
 

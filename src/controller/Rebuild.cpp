@@ -12,6 +12,7 @@
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
 #include "tiles/TileKinds.h"
+#include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
@@ -210,7 +211,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     }
 
     if (showsRunningRow()) {
-        SwitcherRow row(TilesPart::runningRowName(), {}, std::nullopt, false, false,
+        SwitcherRow row(tiles::runningRowName(), {}, std::nullopt, false, false,
                         runningColor.stored(), RowEditingPart::runningPairID());
         if (runningRowShrunk()) {
             row.isShrunk = true;

@@ -61,6 +61,3 @@ void SearchNeedsMet::applySearch(bool layoutChanged) {
 void SearchNeedsMet::setStatus(const QString& text) {
     m_c.commands().setStatus(text);
 }
-std::optional<QString> SearchNeedsMet::unquoted(const QString& text) const {
-    return CommandsPart::unquoted(text);
-}

@@ -25,7 +25,6 @@ public:
     const std::optional<TypedCommand>& typedCommand() const override;
     void applySearch(bool layoutChanged) override;
     void setStatus(const QString& text) override;
-    std::optional<QString> unquoted(const QString& text) const override;
 
 private:
     QuillomarController& m_c;

@@ -2,6 +2,7 @@
 
 #include "app/StartupPart.h"
 #include "assistant/AssistantPart.h"
+#include "base/FeatureKeys.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "foldercolors/FolderColorizer.h"
@@ -239,7 +240,7 @@ QMenu* SettingsNeedsMet::makeLanguageMenu(QWidget* parent) {
 void SettingsNeedsMet::fillSmartFeaturesMenu(QMenu* menu) {
     // The switch, then what it gates.
     QuillomarController& c = m_c;
-    const bool smart = RecentPart::smartFeaturesOn();
+    const bool smart = featurekeys::smartFeaturesOn();
     const auto add = [&](const QString& title, const char* icon, bool on, auto action) {
         QAction* item = menu->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), title);
         item->setCheckable(true);

@@ -8,7 +8,9 @@
 #include "recent/RecentPart.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TileKinds.h"
+#include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 #include "view/ContextActions.h"
 #include "view/ContextMenu.h"
@@ -79,10 +81,10 @@ public:
     }
     bool isGroupEntry(const QString& entry) const override { return tiles::isGroupEntry(entry); }
     std::optional<QStringList> groupMembers(const QString& entry) const override {
-        const auto group = TilesPart::decodeGroup(entry);
+        const auto group = tiles::decodeGroup(entry);
         return group ? std::optional(group->paths) : std::nullopt;
     }
-    QString shortName(const QString& path) const override { return TilesPart::shortName(path); }
+    QString shortName(const QString& path) const override { return tiles::shortName(path); }
 
 private:
     QuillomarController& c;

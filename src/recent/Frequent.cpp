@@ -61,12 +61,6 @@ void RecentPart::clearFrequent() {
     m_needs.rebuildRows();
 }
 
-bool RecentPart::smartFeaturesOn() {
-    return platform::SettingsStore::standard()
-        .boolIfBool(featurekeys::smartFeatures)
-        .value_or(true);
-}
-
 void RecentPart::toggleSmartFeatures() {
     platform::SettingsStore& store = platform::SettingsStore::standard();
     if (!store.object(featurekeys::voice)) {
@@ -76,7 +70,7 @@ void RecentPart::toggleSmartFeatures() {
                                .value_or(store.object(featurekeys::smartFeatures).has_value());
         store.set(featurekeys::voice, voice);
     }
-    store.set(featurekeys::smartFeatures, !smartFeaturesOn());
+    store.set(featurekeys::smartFeatures, !featurekeys::smartFeaturesOn());
     std::weak_ptr<bool> alive = m_alive;
     platform::mainQueue([this, alive] {
         const auto live = alive.lock();

@@ -1,5 +1,6 @@
 // Following the documents of the application in front, for the recent-files
 // log, and the smart observers of launches and activations.
+#include "base/FeatureKeys.h"
 #include "platform/RunningApplications.h"
 #include "platform/WindowService.h"
 #include "recent/RecentPart.h"
@@ -174,7 +175,7 @@ void RecentPart::appActivatedForSmart(const platform::RunningApplication& app) {
 }
 
 void RecentPart::appLaunchedForSmart(const platform::RunningApplication& app) {
-    if (!smartFeaturesOn() || !app.isRegular || !app.bundlePath)
+    if (!featurekeys::smartFeaturesOn() || !app.isRegular || !app.bundlePath)
         return;
     const std::optional<QString> context =
         frontAppPath == app.bundlePath ? previousFrontAppPath : frontAppPath;

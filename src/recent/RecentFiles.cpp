@@ -4,7 +4,7 @@
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
-#include "search/SearchPart.h"
+#include "search/PathRules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -126,7 +126,7 @@ std::optional<double> RecentFiles::lastDate(const QString& path,
 }
 
 bool RecentFiles::isWanted(const QString& path, platform::RecentDocuments& source) {
-    if (path.isEmpty() || !SearchPart::isUsefulSpotlightResult(path))
+    if (path.isEmpty() || !pathrules::isUsefulSpotlightResult(path))
         return false;
     if (path.contains(QLatin1String("/.Trash/")))
         return false;

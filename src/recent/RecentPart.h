@@ -107,7 +107,6 @@ public:
     void toggleFrequentRow();
     void forgetFrequent(const std::optional<QString>& path);
     void clearFrequent();
-    static bool smartFeaturesOn();
     void toggleSmartFeatures();
 
 private:

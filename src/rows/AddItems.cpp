@@ -5,7 +5,7 @@
 #include "platform/Places.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"
-#include "tiles/TilesPart.h"
+#include "tiles/Websites.h"
 
 #include <QDir>
 #include <QSet>
@@ -168,7 +168,7 @@ void RowEditingPart::addWebsite(int custom, bool isNewRow) {
         m_needs.storeRows();
         if (answer == add)
             break;
-        note = QStringLiteral("Added ") + TilesPart::webLinkName(*entry) +
+        note = QStringLiteral("Added ") + tiles::webLinkName(*entry) +
                QStringLiteral(". Type the next address.");
     }
     m_needs.showPanel();

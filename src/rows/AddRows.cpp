@@ -2,11 +2,14 @@
 #include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/FileFacts.h"
+#include "platform/Icons.h"
 #include "platform/Places.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TileKinds.h"
-#include "tiles/TilesPart.h"
+#include "tiles/TileNames.h"
+#include "tiles/Websites.h"
 
 #include <QApplication>
 #include <QDir>
@@ -121,7 +124,7 @@ std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
     if (tiles::isGroupEntry(entry)) {
         // A group's members are what it opens: each is tested like an entry
         // of its own, and the group keeps those that pass.
-        auto group = TilesPart::decodeGroup(entry);
+        auto group = tiles::decodeGroup(entry);
         if (!group)
             return std::nullopt;
         QStringList members;
@@ -136,7 +139,7 @@ std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
         if (members.isEmpty())
             return std::nullopt;
         group->paths = members;
-        return TilesPart::encodeGroup(*group);
+        return tiles::encodeGroup(*group);
     }
     return receivedPath(entry, fromHome);
 }
@@ -145,19 +148,19 @@ namespace {
 
 QString nameOf(const QString& entry) {
     if (tiles::isWebLinkEntry(entry)) {
-        const QString name = TilesPart::webLinkName(entry);
+        const QString name = tiles::webLinkName(entry);
         return hasControlCharacter(name) ? QUrl(entry).host() : name;
     }
     if (tiles::isGroupEntry(entry)) {
-        if (const auto group = TilesPart::decodeGroup(entry)) {
+        if (const auto group = tiles::decodeGroup(entry)) {
             QStringList members;
             for (const QString& member : group->paths)
-                members << (tiles::isWebLinkEntry(member) ? TilesPart::webLinkName(member)
-                                                          : TilesPart::shortName(member));
+                members << (tiles::isWebLinkEntry(member) ? tiles::webLinkName(member)
+                                                          : tiles::shortName(member));
             return group->name + QStringLiteral(" — ") + members.join(QStringLiteral(", "));
         }
     }
-    return TilesPart::shortName(entry);
+    return tiles::shortName(entry);
 }
 
 bool isFolderPath(const QString& entry) {
@@ -184,8 +187,8 @@ RowPicker::Found RowEditingPart::examineReceived(const QString& entry,
 
 RowPicker::Label RowEditingPart::pickerLabelOf(const RowPicker::Found& found) {
     if (tiles::isWebLinkEntry(found.entry))
-        return {found.name, TilesPart::browserIcon()};
-    if (tiles::isGroupEntry(found.entry) && TilesPart::decodeGroup(found.entry))
+        return {found.name, platform::Icons::shared().browserIcon()};
+    if (tiles::isGroupEntry(found.entry) && tiles::decodeGroup(found.entry))
         return {found.name,
                 QIcon::fromTheme(QStringLiteral("applications-other"),
                                  qApp->style()->standardIcon(QStyle::SP_FileDialogListView))};

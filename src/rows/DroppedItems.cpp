@@ -3,7 +3,7 @@
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"
 #include "tiles/TileKinds.h"
-#include "tiles/TilesPart.h"
+#include "tiles/Websites.h"
 
 #include <QDir>
 #include <QMimeData>
@@ -22,7 +22,7 @@ QStringList RowEditingPart::droppedEntries(const QMimeData& data) {
             const QString path = dragdata::localPath(url);
             if (path.isEmpty())
                 continue;
-            if (const auto address = TilesPart::webAddress(QUrl::fromLocalFile(path)))
+            if (const auto address = tiles::webAddress(QUrl::fromLocalFile(path)))
                 entries << *address;
             else
                 entries << QDir::cleanPath(path);
@@ -66,8 +66,7 @@ int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
             continue;
         if (target.isFolder && !tiles::isPlainFolder(entry))
             continue;
-        if (target.isWebsites && !tiles::isWebLinkEntry(entry) &&
-            !TilesPart::webShortcutAddress(entry))
+        if (target.isWebsites && !tiles::isWebLinkEntry(entry) && !tiles::webShortcutAddress(entry))
             continue;
         seen.insert(entry);
         adding << entry;

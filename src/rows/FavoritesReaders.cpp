@@ -2,7 +2,7 @@
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
 #include "rows/Favorites.h"
-#include "tiles/TilesPart.h"
+#include "tiles/TileKinds.h"
 
 #include <QDir>
 #include <QFileInfo>

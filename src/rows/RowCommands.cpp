@@ -8,7 +8,7 @@
 #include "rows/RowEditHelpers.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"
-#include "tiles/TilesPart.h"
+#include "tiles/TileNames.h"
 #include "widgets/Symbols.h"
 
 #include <QAction>
@@ -25,8 +25,7 @@ bool isStored(const RowsNeeds& needs, int i) {
 } // namespace
 
 void RowEditingPart::renameRunningRow() {
-    if (const auto name =
-            m_needs.askName(QStringLiteral("Rename row"), TilesPart::runningRowName()))
+    if (const auto name = m_needs.askName(QStringLiteral("Rename row"), tiles::runningRowName()))
         platform::SettingsStore::standard().set(runningapps::nameKey, *name);
     m_needs.showPanel();
 }

@@ -3,7 +3,6 @@
 #include "language/Languages.h"
 #include "rows/PickerWindow.h"
 #include "tiles/TileKinds.h"
-#include "tiles/TilesPart.h"
 #include "widgets/NamePill.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "commands/CommandsPart.h"
+#include "commands/SearchText.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Drives.h"
 #include "platform/FolderEntries.h"
@@ -7,6 +7,8 @@
 #include "search/Catalog.h"
 #include "search/FileIndexStore.h"
 #include "search/Locator.h"
+#include "search/PathRules.h"
+#include "search/PlaceWords.h"
 #include "search/SearchPart.h"
 
 #include <QCoreApplication>
@@ -108,7 +110,7 @@ QStringList SearchPart::spotlightPaths(const QString& target, FindKind kind,
     if (filter.isActive() && filter.core.isEmpty())
         return {};
     const QString query =
-        filter.isActive() ? filter.core : CommandsPart::unquoted(target).value_or(target);
+        filter.isActive() ? filter.core : searchtext::unquoted(target).value_or(target);
     const auto allowed = [&filter](const QStringList& paths) {
         if (!filter.isActive())
             return paths;
@@ -147,7 +149,7 @@ std::optional<QStringList> SearchPart::spotlightCandidates(
         byIndex = true;
         apps = systemApps(words, kind);
         for (const QString& path : index.search(words, kind, indexLimit)) {
-            if (isUsefulSpotlightResult(path))
+            if (pathrules::isUsefulSpotlightResult(path))
                 candidates.append(path);
         }
     } else if (sources.withoutSpotlight) {
@@ -258,7 +260,7 @@ QStringList SearchPart::catalogCandidates(const QStringList& words, FindKind kin
     const QString dataVolume =
         places.dataVolume.isEmpty() ? QStringLiteral("/") : places.dataVolume;
     QStringList volumes{dataVolume};
-    for (const Drive& drive : mountedDrives()) {
+    for (const Drive& drive : placewords::mountedDrives()) {
         if (drive.path != u"/" && !volumes.contains(drive.path))
             volumes.append(drive.path);
     }
@@ -280,8 +282,8 @@ QStringList SearchPart::catalogCandidates(const QStringList& words, FindKind kin
                 if (QFileInfo::exists(shorter))
                     path = shorter;
             }
-            if (holdsEvery(lastComponent(path).toLower(), words) && isUsefulSpotlightResult(path) &&
-                locator::isKind(path, kind))
+            if (holdsEvery(lastComponent(path).toLower(), words) &&
+                pathrules::isUsefulSpotlightResult(path) && locator::isKind(path, kind))
                 kept.append(path);
         }
         QStringList copy;

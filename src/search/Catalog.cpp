@@ -1,7 +1,7 @@
 #include "search/Catalog.h"
 
 #include "search/FileIndexStore.h"
-#include "search/SearchPart.h"
+#include "search/PathRules.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -96,7 +96,7 @@ private:
             // Package contents and the folders whose insides are never
             // useful are not entered.
             if (type == DT_DIR && !fileindex::isPackageName(QFile::decodeName(name)) &&
-                SearchPart::isUsefulSpotlightResult(path + QStringLiteral("/x")))
+                pathrules::isUsefulSpotlightResult(path + QStringLiteral("/x")))
                 walk.folders.push_back(path);
         }
         ::closedir(dir);

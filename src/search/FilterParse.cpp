@@ -1,10 +1,11 @@
-#include "commands/CommandsPart.h"
+#include "commands/SearchText.h"
 #include "platform/FileFacts.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/TextRules.h"
 #include "search/DateWords.h"
+#include "search/PlaceWords.h"
 #include "search/SearchPart.h"
 
 #include <QFile>
@@ -103,11 +104,11 @@ SearchFilter SearchPart::searchFilter(const QString& text) {
 SearchFilter SearchPart::searchFilter(const QString& text, const FilterClock& clock) {
     const QString query = text::trimmedBlanks(text).toString().toLower();
     SearchFilter filter{.core = query};
-    if (CommandsPart::unquoted(query))
+    if (searchtext::unquoted(query))
         return filter;
 
     QString working = query;
-    if (const auto clause = placeClause(query)) {
+    if (const auto clause = placewords::placeClause(query)) {
         filter.drivePath = clause->path;
         if (clause->path != QLatin1String("/")) {
             const platform::Places& places = platform::Places::current();
@@ -144,7 +145,7 @@ SearchFilter SearchPart::searchFilter(const QString& text, const FilterClock& cl
         break;
     }
 
-    for (const KindRow& row : kindWords()) {
+    for (const KindRow& row : placewords::kindWords()) {
         const QString* matched = nullptr;
         for (const QString& word : row.words) {
             if (working == word || (working.startsWith(word) && working.size() > word.size() &&

@@ -2,7 +2,7 @@
 #include "language/Languages.h"
 #include "search/FoundListWindow.h"
 #include "search/SearchPart.h"
-#include "summon/SummonPart.h"
+#include "summon/MenuBarGlyph.h"
 #include "view/RowPainter.h"
 #include "widgets/NamePill.h"
 
@@ -18,7 +18,7 @@ QIcon SearchPart::showAllIcon() {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(SummonPart::menuBarQBlue);
+    p.setBrush(menuBarQBlue);
     p.drawRoundedRect(QRectF(10, 10, side - 20, side - 20), 26, 26);
 
     // Two centred lines, white with an orange outline, set 4 points closer

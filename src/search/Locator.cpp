@@ -2,7 +2,7 @@
 
 #include "platform/Process.h"
 #include "search/FileIndexStore.h"
-#include "search/SearchPart.h"
+#include "search/PathRules.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -97,7 +97,7 @@ std::optional<QStringList> search(const QStringList& words, FindKind kind) {
         return std::nullopt;
     QStringList kept;
     for (const QString& path : paths(run.output, run.truncated)) {
-        if (SearchPart::isUsefulSpotlightResult(path) && isKind(path, kind))
+        if (pathrules::isUsefulSpotlightResult(path) && isKind(path, kind))
             kept.append(path);
     }
     return kept;

@@ -1,5 +1,6 @@
+#include "search/PathRules.h"
+
 #include "platform/Places.h"
-#include "search/SearchPart.h"
 
 #include <algorithm>
 #include <vector>
@@ -154,7 +155,7 @@ bool isOneOf(QStringView word, const QStringList& list, Qt::CaseSensitivity cs) 
 
 } // namespace
 
-bool SearchPart::isUsefulSpotlightResult(const QString& path) {
+bool pathrules::isUsefulSpotlightResult(const QString& path) {
     const platform::Places& p = platform::Places::current();
     if (startsWithAny(path, p.volumeRoots))
         return !fragments(p.driveUselessFragments, Qt::CaseSensitive, 0).foundIn(path);
@@ -169,7 +170,7 @@ bool SearchPart::isUsefulSpotlightResult(const QString& path) {
     return !fragments(p.uselessFragments, Qt::CaseSensitive, 1).foundIn(path);
 }
 
-bool SearchPart::isSystemItem(const QString& path) {
+bool pathrules::isSystemItem(const QString& path) {
     const platform::Places& p = platform::Places::current();
     // Hidden items and the insides of packages, in one pass over the path.
     if (fragments(p.packageMarkers, Qt::CaseInsensitive, 2).foundIn(path, true))

@@ -1,10 +1,11 @@
+#include "search/PlaceWords.h"
+
 #include "platform/Drives.h"
 #include "platform/FileFacts.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/TextRules.h"
 #include "search/RootNames.h"
-#include "search/SearchPart.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ bool underVolumeRoot(const QString& path, const platform::Places& p) {
 
 } // namespace
 
-const std::vector<KindRow>& SearchPart::kindWords() {
+const std::vector<KindRow>& placewords::kindWords() {
     static const std::vector<KindRow> table = {
         {words({"audio files", "audio file", "audio", "sound files", "sounds", "songs", "tracks",
                 "fichiers audio", "fichier audio", "sons", "chansons", "morceaux", "pistes"}),
@@ -154,7 +155,7 @@ const std::vector<KindRow>& SearchPart::kindWords() {
     return table;
 }
 
-std::optional<PlaceClause> SearchPart::placeClause(const QString& text) {
+std::optional<PlaceClause> placewords::placeClause(const QString& text) {
     const QString lower = text.toLower();
     std::optional<PlaceClause> best;
     qsizetype bestStart = 0;
@@ -165,7 +166,7 @@ std::optional<PlaceClause> SearchPart::placeClause(const QString& text) {
         const QString name = text::trimmedBlanks(QStringView(lower).left(at)).toString();
         if (name.isEmpty())
             continue;
-        const auto path = placePath(lower.sliced(at + connector.size()));
+        const auto path = placewords::placePath(lower.sliced(at + connector.size()));
         if (!path)
             continue;
         best = PlaceClause{name, *path, lower.sliced(at)};
@@ -174,7 +175,7 @@ std::optional<PlaceClause> SearchPart::placeClause(const QString& text) {
     return best;
 }
 
-std::optional<QString> SearchPart::placePath(const QString& phrase) {
+std::optional<QString> placewords::placePath(const QString& phrase) {
     const platform::Places& places = platform::Places::current();
     QString text = placeText(phrase);
     if (places.startupDiskWords.contains(text))
@@ -182,7 +183,7 @@ std::optional<QString> SearchPart::placePath(const QString& phrase) {
     if (!text.isEmpty()) {
         QString withoutThe = text;
         withoutThe.remove(QStringLiteral("the "));
-        for (const Drive& drive : mountedDrives()) {
+        for (const Drive& drive : placewords::mountedDrives()) {
             const QString name = drive.name.toLower();
             if (name == text || name == withoutThe)
                 return drive.path;
@@ -220,7 +221,7 @@ std::optional<QString> SearchPart::placePath(const QString& phrase) {
     return std::nullopt;
 }
 
-std::vector<Drive> SearchPart::mountedDrives() {
+std::vector<Drive> placewords::mountedDrives() {
     const auto volumes = platform::Drives::shared().mountedVolumes();
     if (!volumes)
         return {};

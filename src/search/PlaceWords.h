@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // A kind of file the typed words can name: its words (English and French, in
@@ -27,3 +28,18 @@ struct PlaceClause {
     QString words;
     bool operator==(const PlaceClause&) const = default;
 };
+
+namespace placewords {
+
+// The kinds of file the words name, in the order they are tried.
+const std::vector<KindRow>& kindWords();
+// The trailing place clause of a text, resolved; nothing when none resolves.
+std::optional<PlaceClause> placeClause(const QString& text);
+// The start-up disk, a drive, a well-known folder or a folder found by
+// name in the usual places, for a place phrase.
+std::optional<QString> placePath(const QString& phrase);
+// The mounted drives, "/" first, in the order the system lists them.
+// Reads only the mount table and the drives' labels, never a drive.
+std::vector<Drive> mountedDrives();
+
+} // namespace placewords

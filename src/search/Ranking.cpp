@@ -1,4 +1,6 @@
 #include "platform/FileFacts.h"
+#include "search/PathRules.h"
+#include "search/PlaceWords.h"
 #include "search/SearchPart.h"
 
 #include <QSet>
@@ -46,7 +48,7 @@ QStringList SearchPart::rankFound(const QStringList& candidates, const QStringLi
     QStringList kept;
     kept.reserve(candidates.size());
     for (const QString& path : candidates) {
-        if (!hideSystem || !isSystemItem(path))
+        if (!hideSystem || !pathrules::isSystemItem(path))
             kept.append(path);
     }
 
@@ -84,7 +86,7 @@ QStringList SearchPart::rankFound(const QStringList& candidates, const QStringLi
     }
 
     if (kind != FindKind::files) {
-        for (const Drive& drive : mountedDrives()) {
+        for (const Drive& drive : placewords::mountedDrives()) {
             if (scoredPaths.contains(drive.path))
                 continue;
             const QString name = drive.name.toLower();

@@ -46,8 +46,6 @@ public:
     virtual void applySearch(bool layoutChanged) = 0;
     // Writes the status line under the search field.
     virtual void setStatus(const QString& text) = 0;
-    // The text inside a pair of quotes; none when it is not quoted.
-    virtual std::optional<QString> unquoted(const QString& text) const = 0;
 
 protected:
     ~SearchNeeds() = default;

@@ -1,5 +1,6 @@
 #include "search/SearchPart.h"
 
+#include "commands/SearchText.h"
 #include "platform/FileFacts.h"
 #include "platform/SettingsStore.h"
 #include "search/RootNames.h"
@@ -40,7 +41,7 @@ const SearchPart::FoundReading& SearchPart::foundReading(const SpotlightResults&
                          .filter = searchFilter(result.target)};
     const QString query = reading.filter.isActive()
                               ? reading.filter.core
-                              : m_needs.unquoted(result.target).value_or(result.target);
+                              : searchtext::unquoted(result.target).value_or(result.target);
     const QStringList words = searchWords(query);
     for (const QString& path : result.paths) {
         if (isExactName(path, query) || namesApplication(path, words))

@@ -55,24 +55,9 @@ public:
     static SearchFilter searchFilter(const QString& text);
     // The same with the given moment, time zone and locale.
     static SearchFilter searchFilter(const QString& text, const FilterClock& clock);
-    // The kinds of file the words name, in the order they are tried.
-    static const std::vector<KindRow>& kindWords();
-    // The trailing place clause of a text, resolved; nothing when none resolves.
-    static std::optional<PlaceClause> placeClause(const QString& text);
-    // The start-up disk, a drive, a well-known folder or a folder found by
-    // name in the usual places, for a place phrase.
-    static std::optional<QString> placePath(const QString& phrase);
-    // The mounted drives, "/" first, in the order the system lists them.
-    // Reads only the mount table and the drives' labels, never a drive.
-    static std::vector<Drive> mountedDrives();
 
     // ---- Which found items are worth showing, and in which order -----------
 
-    // The coarse test for every raw hit: no hidden items, no insides of
-    // packages, no folders of the system. On the path text alone.
-    static bool isUsefulSpotlightResult(const QString& path);
-    // The finer test applied when system files are hidden. On the path text alone.
-    static bool isSystemItem(const QString& path);
     // The candidates a user sees, at most 300, best first. `words` are the
     // lower-cased search words; `hideSystem` is `hidesSystemFiles()` read on
     // the main thread. Any thread.

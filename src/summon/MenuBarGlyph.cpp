@@ -23,12 +23,12 @@ void drawMenuBarGlyph(QPainter& painter, const QRectF& target) {
         path.addRoundedRect(QRectF(x, y, w, h), r, r);
         return path;
     };
-    painter.setPen(QPen(SummonPart::menuBarOutlineBlue, 1.2));
+    painter.setPen(QPen(menuBarOutlineBlue, 1.2));
     painter.setBrush(Qt::white);
     painter.drawPath(rounded(1.6, 1.6, 14.8, 14.8, 4.2));
     painter.setPen(Qt::NoPen);
     painter.fillPath(rounded(4.6, 3.6, 8.8, 2.3, 1.1), SummonPart::menuBarBarBlue);
-    painter.fillPath(rounded(7.85, 4.6, 2.3, 5.0, 1.1), SummonPart::menuBarQBlue);
+    painter.fillPath(rounded(7.85, 4.6, 2.3, 5.0, 1.1), menuBarQBlue);
 
     painter.setBrush(Qt::NoBrush);
     QPainterPath eyes;

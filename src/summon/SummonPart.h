@@ -128,8 +128,6 @@ public:
     // ---- Menu-bar item and settings-menu presentation (MenuBarItem.cpp) -------
 
     static inline const QString menuBarIconKey = QStringLiteral("showMenuBarIcon");
-    static inline const QColor menuBarQBlue = QColor::fromRgbF(0.23f, 0.55f, 1.0f);
-    static inline const QColor menuBarOutlineBlue = QColor::fromRgbF(0.35f, 0.66f, 1.0f);
     static inline const QColor menuBarBarBlue = QColor::fromRgbF(0.35f, 0.66f, 1.0f);
 
     // The tray item while it is shown, and its menu.

@@ -7,7 +7,9 @@
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "tiles/JugglerShow.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/Opening.h"
+#include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 #include "tiles/UseCounts.h"
 
@@ -120,7 +122,7 @@ void TilesPart::activateSelected() {
 }
 
 void TilesPart::openLaunchGroup(const QString& entry) {
-    const auto group = decodeGroup(entry);
+    const auto group = tiles::decodeGroup(entry);
     if (!group) {
         m_needs.putPanelAway();
         return;
@@ -133,7 +135,7 @@ void TilesPart::openLaunchGroup(const QString& entry) {
             if (launchOrOpen(member))
                 recordUse(member);
         } else {
-            missing.append(shortName(member));
+            missing.append(tiles::shortName(member));
         }
     }
     m_needs.stepPanelAside();

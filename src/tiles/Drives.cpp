@@ -5,6 +5,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
+#include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 
 #include <QCollator>
@@ -130,7 +131,7 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
     if (!held && !cloud.isEmpty() &&
         platform::files::status(cloud).value_or(platform::files::Status{}).isDirectory) {
         const QString name = platform::Places::current().cloudFolderName;
-        extras.push_back(SwitcherItem{.name = name.isEmpty() ? shortName(cloud) : name,
+        extras.push_back(SwitcherItem{.name = name.isEmpty() ? tiles::shortName(cloud) : name,
                                       .icon = iCloudDriveIcon(),
                                       .filePath = cloud,
                                       .iconScale = scale});

@@ -1,5 +1,7 @@
 // Launch groups: their entry form, and the edits that make and change them.
 
+#include "tiles/LaunchGroups.h"
+
 #include "language/Languages.h"
 #include "model/JsonText.h"
 #include "platform/DialogService.h"
@@ -35,7 +37,7 @@ bool isStrictBase64(QStringView text) {
     return padding <= 2;
 }
 
-std::optional<TilesPart::LaunchGroup> groupFromJson(const QByteArray& bytes) {
+std::optional<tiles::LaunchGroup> groupFromJson(const QByteArray& bytes) {
     const auto value = jsontext::read(bytes);
     if (!value || !value->isObject())
         return std::nullopt;
@@ -45,7 +47,7 @@ std::optional<TilesPart::LaunchGroup> groupFromJson(const QByteArray& bytes) {
     const QJsonValue paths = object.value(QLatin1String("paths"));
     if (!id.isString() || !name.isString() || !paths.isArray())
         return std::nullopt;
-    TilesPart::LaunchGroup group{id.toString(), name.toString(), {}};
+    tiles::LaunchGroup group{id.toString(), name.toString(), {}};
     for (const QJsonValue& path : paths.toArray()) {
         if (!path.isString())
             return std::nullopt;
@@ -56,7 +58,7 @@ std::optional<TilesPart::LaunchGroup> groupFromJson(const QByteArray& bytes) {
 
 } // namespace
 
-std::optional<QString> TilesPart::encodeGroup(const LaunchGroup& group) {
+std::optional<QString> tiles::encodeGroup(const LaunchGroup& group) {
     // A lone surrogate is not text: other readers of the entry refuse it.
     const auto valid = [](const QString& s) { return QStringView(s).isValidUtf16(); };
     if (!valid(group.id) || !valid(group.name) ||
@@ -72,12 +74,12 @@ std::optional<QString> TilesPart::encodeGroup(const LaunchGroup& group) {
     const QString entry = tiles::groupPrefix + QString::fromLatin1(json.toBase64());
     // Whatever would not read back the same is refused, so that the caller
     // keeps what is stored.
-    if (decodeGroup(entry) != group)
+    if (tiles::decodeGroup(entry) != group)
         return std::nullopt;
     return entry;
 }
 
-std::optional<TilesPart::LaunchGroup> TilesPart::decodeGroup(const QString& entry) {
+std::optional<tiles::LaunchGroup> tiles::decodeGroup(const QString& entry) {
     if (!tiles::isGroupEntry(entry))
         return std::nullopt;
     const QStringView payload = QStringView(entry).mid(tiles::groupPrefix.size());
@@ -128,7 +130,7 @@ void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {
     }
     const LaunchGroup group{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), *name,
                             *chosen};
-    const auto entry = encodeGroup(group);
+    const auto entry = tiles::encodeGroup(group);
     if (!entry) {
         tellGroupNotSaved();
         showAgain();
@@ -153,7 +155,7 @@ std::optional<TilesPart::GroupPlace> TilesPart::groupAt(int row, int col) const 
     if (col < 0 || col >= int(items.size()) || !items[size_t(col)].pinnedPath)
         return std::nullopt;
     const QString entry = *items[size_t(col)].pinnedPath;
-    const auto group = decodeGroup(entry);
+    const auto group = tiles::decodeGroup(entry);
     if (!group)
         return std::nullopt;
     return GroupPlace{*custom, entry, *group, m_needs.storedRows()[size_t(*custom)].name};
@@ -167,7 +169,7 @@ bool TilesPart::replaceGroup(int custom, const QString& old, const LaunchGroup& 
     const auto at = paths.indexOf(old);
     if (at < 0)
         return false;
-    const auto entry = encodeGroup(group);
+    const auto entry = tiles::encodeGroup(group);
     if (!entry) {
         tellGroupNotSaved();
         return false;
@@ -209,7 +211,7 @@ void TilesPart::removeFromLaunchGroup(int row, int col, int index) {
     if (!place || index < 0 || index >= place->group.paths.size())
         return;
     place->group.paths.removeAt(index);
-    if (!encodeGroup(place->group)) {
+    if (!tiles::encodeGroup(place->group)) {
         tellGroupNotSaved();
         return;
     }

@@ -6,6 +6,7 @@
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "tiles/ExecLine.h"
+#include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace opening {
 namespace {
 
 QString shownName(const QString& path) {
-    return TilesPart::shortName(path);
+    return tiles::shortName(path);
 }
 
 void tellNotStarted(const QString& name) {

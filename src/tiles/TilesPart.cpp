@@ -8,35 +8,14 @@
 #include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
+#include "tiles/LaunchGroups.h"
+#include "tiles/TileNames.h"
+#include "tiles/Websites.h"
 
 #include <QDir>
 #include <QUuid>
 
 namespace {
-
-QString lastComponent(const QString& path) {
-    const QString clean = platform::files::withoutTrailingSlashes(path);
-    if (clean == QLatin1String("/"))
-        return clean;
-    return clean.mid(clean.lastIndexOf(u'/') + 1);
-}
-
-QString nameFor(const QString& path, const platform::files::Look& facts) {
-    if (tiles::isAppBundle(path))
-        return platform::files::applicationName(path, facts.status);
-    if (facts.isDirectory()) {
-        if (facts.volume) {
-            if (const auto name = platform::files::volumeName(path))
-                return *name;
-            return platform::files::displayName(path);
-        }
-        return lastComponent(path);
-    }
-    const QString last = lastComponent(path);
-    const QString extension = platform::pathExtension(last);
-    const QString bare = extension.isEmpty() ? last : last.left(last.size() - extension.size() - 1);
-    return bare.isEmpty() ? last : bare;
-}
 
 // A file saved again within one tick of its file system's clock (two seconds
 // on FAT) keeps its time, so the size is part of the key too.
@@ -54,10 +33,6 @@ QIcon TilesPart::trashIcon(bool full) {
     if (!named.isNull())
         return named;
     return platform::Icons::shared().fileIcon(platform::Places::current().trashFolder);
-}
-
-QString TilesPart::shortName(const QString& path) {
-    return nameFor(path, platform::files::look(path));
 }
 
 double TilesPart::recentScale(const std::optional<QString>& size) {
@@ -146,10 +121,7 @@ QString TilesPart::thumbnailKey(const QString& path) {
 }
 
 SwitcherItem TilesPart::remoteTile(const QString& path) {
-    const QString last = lastComponent(path);
-    const QString extension = platform::pathExtension(last);
-    const QString bare = extension.isEmpty() ? last : last.left(last.size() - extension.size() - 1);
-    return SwitcherItem{.name = bare.isEmpty() ? last : bare,
+    return SwitcherItem{.name = tiles::fileName(path),
                         .icon = platform::Icons::shared().iconFor(path, platform::files::Look{}),
                         .filePath = path,
                         .pinnedPath = path};
@@ -169,7 +141,7 @@ SwitcherItem TilesPart::makeTile(const QString& path,
         const SiteOf& site = siteOf(path);
         return SwitcherItem{.name = site.name, .icon = siteIcon(site, path), .pinnedPath = path};
     }
-    if (const auto address = webShortcutAddress(path)) {
+    if (const auto address = tiles::webShortcutAddress(path)) {
         const SiteOf& site = siteOf(*address);
         return SwitcherItem{.name = site.name,
                             .icon = siteIcon(site, *address),
@@ -177,7 +149,7 @@ SwitcherItem TilesPart::makeTile(const QString& path,
                             .pinnedPath = path};
     }
     if (tiles::isGroupEntry(path)) {
-        const auto group = decodeGroup(path);
+        const auto group = tiles::decodeGroup(path);
         return SwitcherItem{.name = group ? group->name : L(QStringLiteral("Launch Group")),
                             .icon = groupIcon(group ? group->paths : QStringList()),
                             .pinnedPath = path};
@@ -193,11 +165,11 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     const platform::files::Look facts = known ? *known : platform::files::look(path);
     const bool cloud = tiles::isICloudDrive(path);
     const QString cloudName = platform::Places::current().cloudFolderName;
-    SwitcherItem item{.name = cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
-                      .icon = cloud ? iCloudDriveIcon()
-                                    : platform::Icons::shared().iconFor(path, facts),
-                      .filePath = path,
-                      .pinnedPath = path};
+    SwitcherItem item{
+        .name = cloud && !cloudName.isEmpty() ? cloudName : tiles::shortName(path, facts),
+        .icon = cloud ? iCloudDriveIcon() : platform::Icons::shared().iconFor(path, facts),
+        .filePath = path,
+        .pinnedPath = path};
     // Applications never take a thumbnail, also where they are plain files.
     const bool application = tiles::isAppBundle(path);
     if (facts.exists() && !facts.isDirectory() && !application) {
@@ -269,12 +241,4 @@ SwitcherItem TilesPart::runningAppItem(const platform::RunningApplication& app) 
     return SwitcherItem{.name = name.isEmpty() ? QStringLiteral("Unknown") : name,
                         .icon = app.icon,
                         .runningApp = app};
-}
-
-QString TilesPart::runningRowName() {
-    static const platform::Preference<QString> name{
-        runningapps::nameKey, QStringLiteral("Running Apps"), {}, [](const QString& text) {
-            return !text.isEmpty();
-        }};
-    return name.value();
 }

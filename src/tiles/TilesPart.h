@@ -6,6 +6,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/NetworkEntries.h"
 #include "tiles/SiteIcons.h"
 #include "tiles/TileKinds.h"
@@ -39,8 +40,6 @@ public:
     // ---- Row entries -------------------------------------------------------
 
     static QIcon trashIcon(bool full);
-    // The name a path's tile shows.
-    static QString shortName(const QString& path);
     // Icon scale of a size word: "Small" 0.6, "Large" 1.0, anything else 0.8.
     static double recentScale(const std::optional<QString>& size);
     // The cloud folder; empty when the platform has none configured.
@@ -56,13 +55,7 @@ public:
 
     // ---- Launch groups -----------------------------------------------------
 
-    // One tile that opens several items; stored in its entry as JSON.
-    struct LaunchGroup {
-        QString id;
-        QString name;
-        QStringList paths;
-        bool operator==(const LaunchGroup&) const = default;
-    };
+    using LaunchGroup = tiles::LaunchGroup;
     // Where a launch-group tile's entry lives.
     struct GroupPlace {
         int custom = 0; // stored row index
@@ -71,10 +64,6 @@ public:
         QString rowName; // the stored row's name, to find it again after a dialog
     };
 
-    // The group's entry; nothing when it cannot be written so that it reads
-    // back exactly (then callers keep the old entry).
-    static std::optional<QString> encodeGroup(const LaunchGroup& group);
-    static std::optional<LaunchGroup> decodeGroup(const QString& entry);
     // The plate with the icons of the first four members.
     static QIcon groupIcon(const QStringList& paths);
 
@@ -90,18 +79,7 @@ public:
 
     // ---- Websites ----------------------------------------------------------
 
-    // The host without a leading "www.", in the letter case written; the
-    // whole address when it has no host.
-    static QString webLinkName(const QString& address);
-    // `webLinkName` of an address already parsed: `hasHost` tells whether the
-    // parser found a host in it.
-    static QString webLinkName(const QString& address, bool hasHost);
-    // The web address inside a web shortcut file, or nothing.
-    static std::optional<QString> webShortcutAddress(const QString& path);
-    static std::optional<QString> webAddress(const QUrl& shortcut);
     void renameWebsite(int row, int col);
-    // What a website tile shows until the site's own icon is known.
-    static QIcon browserIcon();
 
     // ---- Website icons -------------------------------------------------------
 
@@ -198,8 +176,6 @@ public:
     void runningAppsChanged();
     // The running application's tile: its name (else "Unknown") and icon.
     static SwitcherItem runningAppItem(const platform::RunningApplication& app);
-    // The setting "runningAppsName" when set and not empty, else "Running Apps".
-    static QString runningRowName();
 
     // ---- Drives and drives rows (Drives.cpp) -----------------------------------
 

@@ -3,12 +3,14 @@
 // the tile shows the browser's icon.
 
 #include "platform/FileFacts.h"
+#include "platform/Icons.h"
 #include "platform/ImageLimits.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "tiles/SiteIconSearch.h"
 #include "tiles/SiteIcons.h"
 #include "tiles/TilesPart.h"
+#include "tiles/Websites.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -211,7 +213,7 @@ const TilesPart::SiteOf& TilesPart::siteOf(const QString& address) {
     const QString host = url.isValid() ? url.host().toLower() : QString();
     // Named from the same parse: a second one would cost as much again.
     return *m_siteOfAddress.insert(address, SiteOf{host, host.isEmpty() ? host : iconKey(host),
-                                                   webLinkName(address, !host.isEmpty())});
+                                                   tiles::webLinkName(address, !host.isEmpty())});
 }
 
 QIcon TilesPart::webLinkIcon(const QString& address) {
@@ -220,7 +222,7 @@ QIcon TilesPart::webLinkIcon(const QString& address) {
 
 QIcon TilesPart::siteIcon(const SiteOf& site, const QString& address) {
     if (site.key.isEmpty())
-        return browserIcon();
+        return platform::Icons::shared().browserIcon();
     if (m_lastSiteIcon && m_lastSiteIcon->first == site.key)
         return m_lastSiteIcon->second;
     const QString key = site.key; // `site` may move meanwhile
@@ -240,7 +242,7 @@ QIcon TilesPart::findSiteIcon(const SiteOf& site, const QString& address) {
             const QString host = site.host;
             fetchLinkIcon(host, address);
         }
-        return browserIcon();
+        return platform::Icons::shared().browserIcon();
     }
     // Files of the key's name are written; the full host's are also read.
     for (const QString& name : {site.key, site.host}) {
@@ -256,7 +258,7 @@ QIcon TilesPart::findSiteIcon(const SiteOf& site, const QString& address) {
     m_linkIconsMissing.insert(site.key);
     const QString host = site.host; // `site` may move when the search remembers addresses
     fetchLinkIcon(host, address);
-    return browserIcon();
+    return platform::Icons::shared().browserIcon();
 }
 
 void TilesPart::fetchLinkIcon(const QString& host, const QString& page) {
@@ -339,7 +341,7 @@ void TilesPart::linkIconArrived(const QString& key, const QImage& picture) {
             if (tiles::isWebLinkEntry(*item.pinnedPath))
                 address = *item.pinnedPath;
             else
-                address = webShortcutAddress(*item.pinnedPath);
+                address = tiles::webShortcutAddress(*item.pinnedPath);
             if (!address || siteOf(*address).key != key)
                 continue;
             item.icon = icon;

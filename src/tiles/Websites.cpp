@@ -1,5 +1,7 @@
 // Website tiles: their names, web shortcut files and the "Rename website" edit.
 
+#include "tiles/Websites.h"
+
 #include "platform/DesktopEntries.h"
 #include "platform/DialogService.h"
 #include "platform/FileFacts.h"
@@ -91,11 +93,11 @@ std::optional<QString> addressInPropertyList(const QByteArray& bytes) {
 
 } // namespace
 
-QString TilesPart::webLinkName(const QString& address) {
+QString tiles::webLinkName(const QString& address) {
     return webLinkName(address, hasHost(address));
 }
 
-QString TilesPart::webLinkName(const QString& address, bool hasHost) {
+QString tiles::webLinkName(const QString& address, bool hasHost) {
     if (!hasHost)
         return address;
     const QString host = writtenHost(address);
@@ -106,13 +108,13 @@ QString TilesPart::webLinkName(const QString& address, bool hasHost) {
     return host;
 }
 
-std::optional<QString> TilesPart::webShortcutAddress(const QString& path) {
+std::optional<QString> tiles::webShortcutAddress(const QString& path) {
     if (shortcutKind(path) == ShortcutKind::None)
         return std::nullopt;
     return webAddress(QUrl::fromLocalFile(path));
 }
 
-std::optional<QString> TilesPart::webAddress(const QUrl& shortcut) {
+std::optional<QString> tiles::webAddress(const QUrl& shortcut) {
     if (!shortcut.isLocalFile())
         return std::nullopt;
     const QString path = shortcut.toLocalFile();
@@ -134,10 +136,6 @@ std::optional<QString> TilesPart::webAddress(const QUrl& shortcut) {
     return address;
 }
 
-QIcon TilesPart::browserIcon() {
-    return platform::Icons::shared().browserIcon();
-}
-
 void TilesPart::renameWebsite(int row, int col) {
     const auto custom = storedRow(row);
     if (!custom)
@@ -149,7 +147,7 @@ void TilesPart::renameWebsite(int row, int col) {
     if (!pinned || !tiles::isWebLinkEntry(*pinned))
         return;
     const QString entry = *pinned;
-    const QString defaultName = webLinkName(entry);
+    const QString defaultName = tiles::webLinkName(entry);
     const QString rowName = m_needs.storedRows()[size_t(*custom)].name;
     const auto& names = m_needs.storedRows()[size_t(*custom)].linkNames;
     const QString current = names && names->contains(entry) ? names->value(entry) : defaultName;

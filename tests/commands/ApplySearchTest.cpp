@@ -4,6 +4,7 @@
 #include "assistant/AssistantPart.h"
 #include "base/Placeholders.h"
 #include "commands/CommandsPart.h"
+#include "commands/WebSearch.h"
 #include "commands/readings/AssistantRequestReader.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/ReadingList.h"
@@ -399,12 +400,11 @@ TEST(WebSearch, theQueryIsEncodedWhole) {
     // Another page from the settings, its own query replaced; a page that is
     // not https opens nothing, but the text is remembered.
     auto& store = platform::SettingsStore::standard();
-    store.set(CommandsPart::webSearchKey, "https://search.example/find?lang=fr#top");
-    EXPECT_EQ(CommandsPart::webSearchAddress("a b")->toEncoded(),
-              "https://search.example/find?q=a%20b");
+    store.set(websearch::endpointKey, "https://search.example/find?lang=fr#top");
+    EXPECT_EQ(websearch::address("a b")->toEncoded(), "https://search.example/find?q=a%20b");
     for (const char* bad : {"http://search.example/", "javascript:alert(1)", "https://", ""}) {
-        store.set(CommandsPart::webSearchKey, QString(bad));
-        EXPECT_FALSE(CommandsPart::webSearchAddress("x")) << bad;
+        store.set(websearch::endpointKey, QString(bad));
+        EXPECT_FALSE(websearch::address("x")) << bad;
     }
     store.remove(CommandsPart::recentSearchesKey);
     launcher.opened.clear();

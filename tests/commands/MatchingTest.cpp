@@ -1,4 +1,5 @@
 #include "commands/FakeCommandsNeeds.h"
+#include "commands/SearchText.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(Matching, unquotedTakesTheTextInsideQuotes) {
     };
     for (const auto& c : cases) {
         const QString t = QString::fromUtf16(c.text);
-        EXPECT_EQ(CommandsPart::unquoted(t), c.inside) << t.toStdString();
+        EXPECT_EQ(searchtext::unquoted(t), c.inside) << t.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "search/SearchToken.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TilesPart.h"
 
 #include <QDir>
@@ -207,7 +208,7 @@ TEST_F(Openers, eachEntryMakesItsOneCall) {
     EXPECT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(test::env().windows->activations, std::vector<platform::WindowId>{1});
 
-    const QString group = *TilesPart::encodeGroup(
+    const QString group = *tiles::encodeGroup(
         {.id = "g", .name = "Trip", .paths = {notes, budget, "/gone/away.txt"}});
     c.commands().openEntry(group);
     EXPECT_EQ(launcher.opened.size(), 4u);
@@ -234,7 +235,7 @@ TEST_F(Openers, openSeveralWithNothingToOpenLeavesThePanel) {
 
     // A launch group whose members are all gone opens nothing, yet counts.
     const QString group =
-        *TilesPart::encodeGroup({.id = "g", .name = "Trip", .paths = {"/gone/a", "/gone/b"}});
+        *tiles::encodeGroup({.id = "g", .name = "Trip", .paths = {"/gone/a", "/gone/b"}});
     c.rows = {SwitcherRow("A", {{.name = "Trip", .pinnedPath = group}}, 0)};
     c.commands().openSeveral({"trip"});
     EXPECT_TRUE(launcher.opened.empty());

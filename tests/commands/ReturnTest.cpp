@@ -2,6 +2,7 @@
 // they do, in a fixed order. Each case sets the state the search pass and
 // the assistant leave, presses the key and looks at what happened.
 #include "app/StartupPart.h"
+#include "assistant/AssistantInUse.h"
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
@@ -308,7 +309,7 @@ TEST(UsesAI, needsTheSmartFeaturesItsSwitchAndAServer) {
         if (k.own)
             store.set(QStringLiteral("quillomarAI"), *k.own);
         platform::modelServer::url.set(k.server);
-        EXPECT_EQ(CommandsPart::usesAI(), k.uses) << k.server.toStdString();
+        EXPECT_EQ(assistant::inUse(), k.uses) << k.server.toStdString();
     }
 }
 

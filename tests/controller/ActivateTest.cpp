@@ -13,6 +13,7 @@
 #include "support/FakeRunningApplications.h"
 #include "support/TestEnvironment.h"
 #include "tiles/JugglerShow.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TilesPart.h"
 #include "tiles/UseCounts.h"
 #include "widgets/KeyablePanel.h"
@@ -289,9 +290,9 @@ TEST_F(Activate, launchGroupOpensWhatIsThereAndNamesTheRestASecondLater) {
     const QString gone1 = test::env().home + QStringLiteral("/gone/Budget.ods");
     const QString gone2 = test::env().home + QStringLiteral("/Away");
     const QString entry =
-        *TilesPart::encodeGroup({QStringLiteral("G"),
-                                 QStringLiteral("Morning"),
-                                 {notes, gone1, QStringLiteral("relative/x"), gone2}});
+        *tiles::encodeGroup({QStringLiteral("G"),
+                             QStringLiteral("Morning"),
+                             {notes, gone1, QStringLiteral("relative/x"), gone2}});
     lay({SwitcherItem{.name = QStringLiteral("Morning"), .pinnedPath = entry}}, 0, 0);
     c.tiles().activateSelected();
     EXPECT_NE(JugglerShow::current(), nullptr);

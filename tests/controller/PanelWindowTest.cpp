@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
 #include "search/SearchPart.h"
+#include "summon/MenuBarGlyph.h"
 #include "summon/SummonPart.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TilesPart.h"
@@ -109,7 +110,7 @@ TEST(PanelWindow, buildsItsViewsOnceInOrderHiddenAndFloating) {
     EXPECT_EQ(c.footerCard->radius, 14);
     EXPECT_EQ(c.searchBar->radius, 12);
     EXPECT_EQ(c.searchBar->borderWidth, 2);
-    EXPECT_EQ(c.searchBar->borderColor, SummonPart::menuBarQBlue);
+    EXPECT_EQ(c.searchBar->borderColor, menuBarQBlue);
     EXPECT_EQ(c.footerNewRow->text(), QStringLiteral("New Row"));
     EXPECT_EQ(c.footerCog->toolTip(), QStringLiteral("Settings"));
     EXPECT_EQ(c.footerName->text(), QuillomarController::appName() + QStringLiteral("™"));

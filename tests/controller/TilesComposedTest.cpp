@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TileFakes.h"
 #include "tiles/TileKinds.h"
 #include "tiles/TilesPart.h"
@@ -19,7 +20,7 @@
 #include <mutex>
 
 using Q = QuillomarController;
-using Group = TilesPart::LaunchGroup;
+using Group = tiles::LaunchGroup;
 using test::env;
 
 namespace {
@@ -31,7 +32,7 @@ struct GroupEdits : ::testing::Test {
     QString group;
 
     void SetUp() override {
-        group = *TilesPart::encodeGroup({"ID-1", "Morning", {"/a", "/b"}});
+        group = *tiles::encodeGroup({"ID-1", "Morning", {"/a", "/b"}});
         CustomTab tab;
         tab.name = "Row";
         tab.paths = {"/x", group, "/y"};
@@ -46,7 +47,7 @@ struct GroupEdits : ::testing::Test {
         controller.rows = {tiles_test::displayedRow(0, paths()),
                            tiles_test::displayedRow(std::nullopt, {group})};
     }
-    Group storedGroup(int at) const { return *TilesPart::decodeGroup(paths().at(at)); }
+    Group storedGroup(int at) const { return *tiles::decodeGroup(paths().at(at)); }
 };
 
 TEST_F(GroupEdits, onlyRemovingAMemberCanBeUndoneAndEveryEditIsStored) {

@@ -4,6 +4,7 @@
 #include "language/Languages.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowPicker.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TileKinds.h"
 #include "tiles/TilesPart.h"
 
@@ -35,7 +36,7 @@ struct AddRows : ::testing::Test {
 };
 
 QString group(const QString& name, const QStringList& members) {
-    return *TilesPart::encodeGroup({QStringLiteral("G1"), name, members});
+    return *tiles::encodeGroup({QStringLiteral("G1"), name, members});
 }
 
 } // namespace
@@ -96,7 +97,7 @@ TEST_F(AddRows, receivedPathsMoveHomeAndMustBeWithinReach) {
 
 TEST_F(AddRows, launchGroupsAreCheckedMemberByMember) {
     const auto decoded = [](const std::optional<QString>& entry) {
-        return entry ? TilesPart::decodeGroup(*entry) : std::nullopt;
+        return entry ? tiles::decodeGroup(*entry) : std::nullopt;
     };
     const auto mixed = decoded(RowEditingPart::receivedEntry(
         group("Work", {"/Users/s/Documents/Plan.pdf", "/dev/null", "https://ok.example/",

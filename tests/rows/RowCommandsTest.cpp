@@ -1,6 +1,7 @@
 #include "app/StartupPart.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
+#include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 
 #include <QAction>
@@ -144,10 +145,10 @@ TEST_F(RowCommands, renamingAsksAndKeepsTheOldNameWhenAnsweredBlank) {
     dialogs.answer(add, QStringLiteral("Open"));
     c.rowEditing().renameRunningRow();
     EXPECT_EQ(dialogs.shown().back().fieldText, "Running Apps");
-    EXPECT_EQ(TilesPart::runningRowName(), "Open");
+    EXPECT_EQ(tiles::runningRowName(), "Open");
     dialogs.answer(add, QString());
     c.rowEditing().renameRunningRow();
-    EXPECT_EQ(TilesPart::runningRowName(), "Open");
+    EXPECT_EQ(tiles::runningRowName(), "Open");
 
     // A row that moves while the question is up is renamed where it is now;
     // a row that goes is not renamed at all.

@@ -9,6 +9,7 @@
 #include "support/FakePasteboard.h"
 #include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
+#include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 
 #include <QComboBox>
@@ -222,7 +223,7 @@ TEST_F(SharedRows, openedFilesAreReadOneAfterAnotherAndRefusalsTold) {
     EXPECT_EQ(shown()[1].text,
               "Added 1 row with 1 item. Changed your mind? Press Ctrl+Z in " + app +
                   ".\n\nLeft out because they aren’t on this computer (or don’t fit that row): " +
-                  TilesPart::shortName("/Users/ann/Gone.txt") + ".");
+                  tiles::shortName("/Users/ann/Gone.txt") + ".");
     EXPECT_EQ(needs.undoPoints.back().what, "Add Row");
 }
 

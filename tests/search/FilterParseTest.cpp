@@ -1,4 +1,5 @@
 #include "platform/TextRules.h"
+#include "search/PlaceWords.h"
 #include "search/SearchPart.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
@@ -20,7 +21,7 @@ std::optional<double> utc(const char* iso) {
 }
 
 QSet<QString> kindOf(const char* word) {
-    for (const KindRow& row : SearchPart::kindWords()) {
+    for (const KindRow& row : placewords::kindWords()) {
         if (row.words.contains(QString::fromUtf8(word)))
             return QSet<QString>(row.extensions.begin(), row.extensions.end());
     }
@@ -198,9 +199,9 @@ TEST_F(Parse, badInputGivesAFilterAndNeverAPath) {
         EXPECT_EQ(f.core, text::trimmedBlanks(text).toString().toLower()) << "all name words";
     }
     // Words never become a path of their own making.
-    EXPECT_FALSE(SearchPart::placePath(QStringLiteral("a/b")));
-    EXPECT_FALSE(SearchPart::placePath(QStringLiteral("../..")));
-    EXPECT_FALSE(SearchPart::placePath(QStringLiteral("!?.")));
+    EXPECT_FALSE(placewords::placePath(QStringLiteral("a/b")));
+    EXPECT_FALSE(placewords::placePath(QStringLiteral("../..")));
+    EXPECT_FALSE(placewords::placePath(QStringLiteral("!?.")));
 }
 
 } // namespace

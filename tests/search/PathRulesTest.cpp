@@ -1,4 +1,6 @@
-#include "search/SearchPart.h"
+#include "search/PathRules.h"
+
+#include "search/PlaceWords.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 
@@ -42,7 +44,7 @@ TEST_F(MacFilling, usefulResults) {
         {QStringLiteral("/tmp/x.txt"), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SearchPart::isUsefulSpotlightResult(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isUsefulSpotlightResult(c.path), c.expected) << c.path.toStdString();
 }
 
 TEST_F(MacFilling, systemItems) {
@@ -72,7 +74,7 @@ TEST_F(MacFilling, systemItems) {
         {H + QStringLiteral("/Projects/My_node_modules/x.js"), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SearchPart::isSystemItem(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isSystemItem(c.path), c.expected) << c.path.toStdString();
 }
 
 // The Linux filling: drives under /media/$USER, /run/media/$USER and /mnt,
@@ -110,7 +112,7 @@ TEST_F(LinuxFilling, usefulResults) {
         {QStringLiteral("/mnt/disk/work/a.txt"), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SearchPart::isUsefulSpotlightResult(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isUsefulSpotlightResult(c.path), c.expected) << c.path.toStdString();
 }
 
 TEST_F(LinuxFilling, systemItems) {
@@ -133,7 +135,7 @@ TEST_F(LinuxFilling, systemItems) {
         {H + QStringLiteral("/Documents/run.log"), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SearchPart::isSystemItem(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isSystemItem(c.path), c.expected) << c.path.toStdString();
 }
 
 TEST_F(LinuxFilling, aHomeInsideASystemFolderHoldsTheUsersFiles) {
@@ -155,8 +157,8 @@ TEST_F(LinuxFilling, aHomeInsideASystemFolderHoldsTheUsersFiles) {
         {QStringLiteral("/usr/share/icons/x.png"), true, false},
     };
     for (const Both& c : cases) {
-        EXPECT_EQ(SearchPart::isSystemItem(c.path), c.system) << c.path.toStdString();
-        EXPECT_EQ(SearchPart::isUsefulSpotlightResult(c.path), c.useful) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isSystemItem(c.path), c.system) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isUsefulSpotlightResult(c.path), c.useful) << c.path.toStdString();
     }
 }
 
@@ -167,10 +169,10 @@ TEST_F(LinuxFilling, sharedAndCloudWordsAreFolderNames) {
     platform::Places::setCurrent(platform::Places::linuxDesktop());
     QDir(test::env().home).mkpath(QStringLiteral("Partagé"));
     EXPECT_TRUE(platform::Places::current().sharedFolder.isEmpty());
-    EXPECT_EQ(SearchPart::placePath(QStringLiteral("dossier partagé")),
+    EXPECT_EQ(placewords::placePath(QStringLiteral("dossier partagé")),
               test::env().home + QStringLiteral("/Partagé"));
-    EXPECT_FALSE(SearchPart::placePath(QStringLiteral("shared")));
-    EXPECT_FALSE(SearchPart::placePath(QStringLiteral("icloud")));
+    EXPECT_FALSE(placewords::placePath(QStringLiteral("shared")));
+    EXPECT_FALSE(placewords::placePath(QStringLiteral("icloud")));
 }
 
 TEST(PathRules, oddPathsAreJudgedWithoutFailing) {
@@ -188,11 +190,11 @@ TEST(PathRules, oddPathsAreJudgedWithoutFailing) {
     };
     for (const QString& path : cases) {
         SCOPED_TRACE(path.left(60).toStdString());
-        (void)SearchPart::isUsefulSpotlightResult(path);
-        (void)SearchPart::isSystemItem(path);
+        (void)pathrules::isUsefulSpotlightResult(path);
+        (void)pathrules::isSystemItem(path);
     }
-    EXPECT_TRUE(SearchPart::isUsefulSpotlightResult(longPath + QStringLiteral("/x.txt")));
-    EXPECT_FALSE(SearchPart::isSystemItem(QStringLiteral("/Users/a/line\nbreak.txt")));
+    EXPECT_TRUE(pathrules::isUsefulSpotlightResult(longPath + QStringLiteral("/x.txt")));
+    EXPECT_FALSE(pathrules::isSystemItem(QStringLiteral("/Users/a/line\nbreak.txt")));
 }
 
 } // namespace

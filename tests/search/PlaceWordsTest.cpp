@@ -1,6 +1,7 @@
+#include "search/PlaceWords.h"
+
 #include "platform/linux/MountDrives.h"
 #include "search/RootNames.h"
-#include "search/SearchPart.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 
@@ -85,7 +86,7 @@ TEST_F(Places, phrasesResolveInTheirOrderOfRules) {
     };
     for (const Case& c : cases) {
         const QString phrase = QString::fromUtf16(c.phrase);
-        EXPECT_EQ(SearchPart::placePath(phrase), c.path) << phrase.toStdString();
+        EXPECT_EQ(placewords::placePath(phrase), c.path) << phrase.toStdString();
     }
 }
 
@@ -116,7 +117,7 @@ TEST_F(Places, theRightmostResolvingClauseWins) {
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        EXPECT_EQ(SearchPart::placeClause(text), c.clause) << text.toStdString();
+        EXPECT_EQ(placewords::placeClause(text), c.clause) << text.toStdString();
     }
 }
 
@@ -126,26 +127,26 @@ TEST_F(Places, unlistableRootsArePassedOver) {
     QDir(home + QStringLiteral("/Documents")).removeRecursively();
     test::writeFile(QStringLiteral("Documents"), "not a folder");
     QDir(home).mkpath(QStringLiteral("Downloads/Projects"));
-    EXPECT_EQ(SearchPart::placePath(QStringLiteral("projects")),
+    EXPECT_EQ(placewords::placePath(QStringLiteral("projects")),
               home + QStringLiteral("/Downloads/Projects"));
     // A name that is not UTF-8 is listed like any other and matches nothing typed.
     const QByteArray odd = QFile::encodeName(home + QStringLiteral("/Downloads/")) + "caf\xe9";
     ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
-    EXPECT_EQ(SearchPart::placePath(QStringLiteral("projects")),
+    EXPECT_EQ(placewords::placePath(QStringLiteral("projects")),
               home + QStringLiteral("/Downloads/Projects"));
-    EXPECT_FALSE(SearchPart::placePath(QStringLiteral("café")));
+    EXPECT_FALSE(placewords::placePath(QStringLiteral("café")));
     ::rmdir(odd.constData()); // Qt cannot name it to remove it
 }
 
 TEST_F(Places, aRootIsListedAgainOnlyWhenItChanges) {
     const QString downloads = home + QStringLiteral("/Downloads");
     setModified(downloads, 1'000'000'000);
-    EXPECT_FALSE(SearchPart::placePath(QStringLiteral("later")));
+    EXPECT_FALSE(placewords::placePath(QStringLiteral("later")));
     QDir(downloads).mkdir(QStringLiteral("Later"));
     setModified(downloads, 1'000'000'000);
-    EXPECT_FALSE(SearchPart::placePath(QStringLiteral("later"))) << "kept list, same time";
+    EXPECT_FALSE(placewords::placePath(QStringLiteral("later"))) << "kept list, same time";
     setModified(downloads, 1'000'000'060);
-    EXPECT_EQ(SearchPart::placePath(QStringLiteral("later")), downloads + QStringLiteral("/Later"));
+    EXPECT_EQ(placewords::placePath(QStringLiteral("later")), downloads + QStringLiteral("/Later"));
 }
 
 TEST_F(Places, aRootOnTheNetworkIsListedOnlyOnThePool) {
@@ -165,9 +166,9 @@ TEST_F(Places, drivesComeFromTheVolumeList) {
         {QSysInfo::machineHostName(), QStringLiteral("/")},
         {QStringLiteral("Backup"), QStringLiteral("/Volumes/Backup")},
         {QStringLiteral("The Archive"), QStringLiteral("/Volumes/The Archive")}};
-    EXPECT_EQ(SearchPart::mountedDrives(), expected);
+    EXPECT_EQ(placewords::mountedDrives(), expected);
     drives.volumes = std::nullopt;
-    EXPECT_TRUE(SearchPart::mountedDrives().empty());
+    EXPECT_TRUE(placewords::mountedDrives().empty());
 }
 
 // Mount tables as the kernel writes them, read by the program's own reader.
@@ -195,7 +196,7 @@ struct MountFixtures : ::testing::Test {
                                            .sysRoot = dir.path() + QStringLiteral("/sys"),
                                            .labelFolder = dir.path() + QStringLiteral("/labels")});
         platform::Drives::setShared(&reader);
-        auto out = SearchPart::mountedDrives();
+        auto out = placewords::mountedDrives();
         platform::Drives::setShared(nullptr);
         return out;
     }

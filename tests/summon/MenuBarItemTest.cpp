@@ -42,7 +42,7 @@ TEST(MenuBarItem, drawsTheGlyphCrispAtAnySize) {
             return image.pixelColor(int((o + gx * s) * k), int((o + gy * s) * k));
         };
         EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corners stay clear";
-        EXPECT_TRUE(near(at(9.0, 7.0), SummonPart::menuBarQBlue)) << "the stem";
+        EXPECT_TRUE(near(at(9.0, 7.0), menuBarQBlue)) << "the stem";
         EXPECT_TRUE(near(at(5.5, 4.7), SummonPart::menuBarBarBlue)) << "the bar";
         EXPECT_TRUE(near(at(9.0, 11.0), Qt::white)) << "the tile";
         EXPECT_TRUE(near(at(9.0, 14.3), Qt::black))

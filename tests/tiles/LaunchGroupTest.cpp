@@ -1,11 +1,12 @@
 #include "support/TestEnvironment.h"
 #include "tiles/FakeTilesNeeds.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TileFakes.h"
 
 #include <gtest/gtest.h>
 
 using Q = TilesPart;
-using Group = TilesPart::LaunchGroup;
+using Group = tiles::LaunchGroup;
 using test::env;
 
 namespace {

@@ -1,6 +1,7 @@
 // Web shortcut files as browsers and converters wrote them (tests/fixtures,
 // see its SOURCES.md).
 #include "tiles/TilesPart.h"
+#include "tiles/Websites.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST(RealShortcuts, everyFileGivesTheAddressItsProgramWrote) {
     };
     for (const auto& [name, address] : cases) {
         const QString path = QStringLiteral(QUILLOMAR_FIXTURES "/webshortcuts/") + name;
-        const auto read = TilesPart::webAddress(QUrl::fromLocalFile(path));
+        const auto read = tiles::webAddress(QUrl::fromLocalFile(path));
         if (address)
             EXPECT_EQ(read.value_or("nothing"), QString::fromLatin1(address)) << name;
         else

@@ -9,7 +9,9 @@
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TileKinds.h"
+#include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 #include "view/ViewPart.h"
 #include "workspaces/Workspace.h"
@@ -393,7 +395,7 @@ TEST_F(Chosen, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
     c->tiles().networkEntries.refreshMounts();
     const QString local = test::writeFile("docs/a.txt", "a");
     const QString group =
-        *TilesPart::encodeGroup({.id = "G", .name = "Work", .paths = {local, "/net/nas/b.pdf"}});
+        *tiles::encodeGroup({.id = "G", .name = "Work", .paths = {local, "/net/nas/b.pdf"}});
     c->rows = {SwitcherRow("A",
                            {SwitcherItem{.name = "Work", .pinnedPath = group},
                             SwitcherItem{.name = "Disk", .pinnedPath = "/"}},
@@ -586,7 +588,7 @@ TEST_F(Chosen, theRowCommandsReachTheirOperations) {
     dialogs.answer(platform::DialogService::firstButton, QStringLiteral("Open Now"));
     choose("renameRunningClicked", QVariant());
     scheduler.runPending();
-    EXPECT_EQ(TilesPart::runningRowName(), "Open Now");
+    EXPECT_EQ(tiles::runningRowName(), "Open Now");
 
     // A stored command's row moved while its menu was open: nothing.
     c->startup().customTabs = {CustomTab{.name = "A", .paths = {}},

@@ -2,15 +2,11 @@
 // says while it does.
 #include "commands/readings/AssistantRequestReader.h"
 
-#include "assistant/AssistantPart.h"
+#include "assistant/AssistantInUse.h"
 #include "assistant/AssistantWords.h"
 #include "commands/CommandsNeeds.h"
 #include "language/Languages.h"
 #include "platform/LanguageModel.h"
-
-bool CommandsPart::usesAI() {
-    return AssistantPart::usesAI();
-}
 
 bool CommandsPart::looksLikeAIRequest(const QString& text) {
     return assistantWords::looksLikeAIRequest(text);
@@ -27,7 +23,7 @@ QString CommandsPart::aiLabel() const {
 }
 
 std::optional<Meaning> AssistantRequestReader::read(const SearchInput& input) const {
-    if (!CommandsPart::usesAI() || !CommandsPart::looksLikeAIRequest(input.text))
+    if (!assistant::inUse() || !CommandsPart::looksLikeAIRequest(input.text))
         return std::nullopt;
     (void)platform::LanguageModel::shared().availability();
     return Meaning(AssistantRequest{});

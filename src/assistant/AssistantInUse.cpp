@@ -1,0 +1,14 @@
+#include "assistant/AssistantInUse.h"
+
+#include "assistant/Assistant.h"
+#include "base/FeatureKeys.h"
+#include "platform/LanguageModel.h"
+#include "platform/SettingsStore.h"
+
+bool assistant::inUse() {
+    const platform::SettingsStore& store = platform::SettingsStore::standard();
+    // Without a server nothing reads as a request: the text falls through
+    // to the commands and the file search.
+    return featurekeys::smartFeaturesOn() && store.boolIfBool(Assistant::aiKey).value_or(true) &&
+           !platform::modelServer::url.value().trimmed().isEmpty();
+}
