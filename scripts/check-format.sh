@@ -10,12 +10,9 @@ mapfile -d '' files < <(find src tests bench fuzz \( -name '*.cpp' -o -name '*.h
 if ((${#files[@]} == 0)); then
     exit 0
 fi
-unformatted=()
-for file in "${files[@]}"; do
-    if ! clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then
-        unformatted+=("$file")
-    fi
-done
+# One clang-format per file, as many at once as there are processors.
+mapfile -t unformatted < <(printf '%s\0' "${files[@]}" | xargs -0 -n 32 -P "$(nproc)" sh -c \
+    'for f; do clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || echo "$f"; done' sh | sort)
 if ((${#unformatted[@]} > 0)); then
     echo "Not formatted with clang-format:" >&2
     printf '    %s\n' "${unformatted[@]}" >&2
