@@ -12,6 +12,7 @@
 #include "controller/SummonNeedsMet.h"
 #include "controller/TilesNeedsMet.h"
 #include "controller/ViewNeedsMet.h"
+#include "platform/Services.h"
 #include "recent/RecentNeeds.h"
 #include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
@@ -52,7 +53,10 @@ class QuillomarController : public QObject,
     Q_OBJECT
 public:
     // Only initialises the object; nothing happens until start().
-    QuillomarController();
+    // Its parts are given `services`: by default the installed record, so
+    // that a test's swapped fakes are what they see.
+    explicit QuillomarController(
+        const platform::Services& services = platform::services::current());
     ~QuillomarController() override;
 
     // The running controller while it exists; empty until start() stores it.

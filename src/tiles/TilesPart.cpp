@@ -150,7 +150,8 @@ SwitcherItem TilesPart::remoteTile(const QString& path) {
     const QString extension = platform::pathExtension(last);
     const QString bare = extension.isEmpty() ? last : last.left(last.size() - extension.size() - 1);
     return SwitcherItem{.name = bare.isEmpty() ? last : bare,
-                        .icon = platform::Icons::shared().iconFor(path, platform::files::Look{}),
+                        .icon =
+                            platform::Icons::of(m_services).iconFor(path, platform::files::Look{}),
                         .filePath = path,
                         .pinnedPath = path};
 }
@@ -195,7 +196,7 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     const QString cloudName = platform::Places::current().cloudFolderName;
     SwitcherItem item{.name = cloud && !cloudName.isEmpty() ? cloudName : nameFor(path, facts),
                       .icon = cloud ? iCloudDriveIcon()
-                                    : platform::Icons::shared().iconFor(path, facts),
+                                    : platform::Icons::of(m_services).iconFor(path, facts),
                       .filePath = path,
                       .pinnedPath = path};
     // Applications never take a thumbnail, also where they are plain files.

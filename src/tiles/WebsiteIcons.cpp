@@ -275,12 +275,12 @@ void TilesPart::startSearches() {
         ++m_runningSearches;
         QPointer<QObject> alive(m_needs.owner());
         const QString key = next.key;
-        auto* search =
-            new SiteIconSearch(next.host, next.page, key, faviconService,
-                               [alive, this, key](std::optional<siteicons::SiteIcon> icon) {
-                                   if (alive)
-                                       siteIconFound(key, std::move(icon));
-                               });
+        auto* search = new SiteIconSearch(
+            next.host, next.page, key, faviconService, platform::HttpClient::of(m_services),
+            [alive, this, key](std::optional<siteicons::SiteIcon> icon) {
+                if (alive)
+                    siteIconFound(key, std::move(icon));
+            });
         search->setParent(m_needs.owner());
         search->start();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Services.h"
 #include "workspaces/PillSettings.h"
 #include "workspaces/Workspace.h"
 #include "workspaces/WorkspacePillBar.h"
@@ -19,7 +20,8 @@ class QWidget;
 // It reaches the rest only through its needs. Main thread.
 class WorkspacesPart {
 public:
-    explicit WorkspacesPart(WorkspacesNeeds& needs) : m_needs(needs) {}
+    WorkspacesPart(WorkspacesNeeds& needs, const platform::Services& services)
+        : m_needs(needs), m_services(services) {}
     WorkspacesPart(const WorkspacesPart&) = delete;
     WorkspacesPart& operator=(const WorkspacesPart&) = delete;
 
@@ -105,6 +107,8 @@ public:
 
 private:
     WorkspacesNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
     // Calls queued by menus and the colour picker are dropped once the part is gone.
     QObject m_context;
 };

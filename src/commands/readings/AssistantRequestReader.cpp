@@ -29,6 +29,6 @@ QString CommandsPart::aiLabel() const {
 std::optional<Meaning> AssistantRequestReader::read(const SearchInput& input) const {
     if (!CommandsPart::usesAI() || !CommandsPart::looksLikeAIRequest(input.text))
         return std::nullopt;
-    (void)platform::LanguageModel::shared().availability();
+    (void)platform::LanguageModel::of(m_part.services()).availability();
     return Meaning(AssistantRequest{});
 }
