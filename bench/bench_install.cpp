@@ -9,6 +9,7 @@
 #include "install/UpdateInfo.h"
 #include "platform/Drives.h"
 #include "platform/Places.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ void startSteps(benchmark::State& state) {
     for (auto _ : state) {
         controller.install().quitInstalledCopyIfTesting();
         controller.install().removeStrayInstallersFromApplications();
-        benchmark::DoNotOptimize(LicenseAgreementWindow::isAccepted());
+        benchmark::DoNotOptimize(LicenseAgreementWindow::isAccepted(platform::services::current()));
     }
 }
 BENCHMARK(startSteps)->Unit(benchmark::kMillisecond);

@@ -39,7 +39,7 @@ struct Fixture {
         for (int i = 0; i < count; ++i)
             list.push_back(Workspace{QStringLiteral("w%1").arg(i), QStringLiteral("W%1").arg(i),
                                      bigRows(i), 3, std::nullopt, RunningAppsLook{}});
-        WorkspaceStore::save(list);
+        WorkspaceStore::save(platform::SettingsStore::standard(), list);
         c.startup().customTabs = list[0].tabs;
         c.workspacesPart().loadWorkspaces();
     }

@@ -51,6 +51,69 @@ controller_users=(
     tests/workspaces/
 )
 
+# Files that still ask the installed services (`Scheduler::shared()`,
+# `SettingsStore::standard()`, `services::current()`…) instead of the record
+# their part was given, each for a reason. The list only shrinks.
+installed_services_users=(
+    # Main, the services' own filling, and the controller's default record.
+    src/app/AppDelegate.cpp
+    src/app/ProgramServices.cpp
+    src/app/dialogs/CaretOverlay.cpp
+    src/controller/QuillomarController.h
+    # Base folders below the parts, used before and without any part.
+    src/base/FeatureKeys.cpp
+    src/language/Languages.cpp
+    src/widgets/KeyablePanel.cpp
+    src/controller/PanelMetrics.cpp
+    # Process-wide singletons and windows shown through static calls: they
+    # outlive any one record.
+    src/assistant/AIWriterWindow.cpp
+    src/assistant/RewriteWindow.cpp
+    src/foldercolors/FolderColorizer.cpp
+    src/foldercolors/FolderWatching.cpp
+    src/install/HelpWindows.cpp
+    src/install/SetupAssistant.cpp
+    src/rows/FavoritesPicker.cpp
+    src/search/FileNameIndex.cpp
+    src/search/FoundListWindow.cpp
+    src/search/PreviewerWindow.cpp
+    src/summon/StayOpenWindow.cpp
+    src/tiles/JugglerShow.cpp
+    # What Qt builds or calls on its own: an icon engine it clones and paints,
+    # key events, a widget the tests build without a part, a query answered
+    # for the desktop from any thread.
+    src/tiles/TileIcons.cpp
+    src/view/KeyDispatch.cpp
+    src/view/SwitcherView.cpp
+    src/workspaces/FocusFilter.cpp
+    # Static members and helpers that other folders, windows and tests call
+    # without a part; each is to take the record as a parameter.
+    src/assistant/AssistantInUse.cpp
+    src/assistant/QuillomarAI.cpp
+    src/commands/Voice.cpp
+    src/install/HelpActions.cpp
+    src/install/UpdateCheck.cpp
+    src/recent/Frequent.cpp
+    src/rows/AddRows.cpp
+    src/rows/Browsers.cpp
+    src/search/CandidateSearch.cpp
+    src/search/FilterParse.cpp
+    src/search/HoverPreview.cpp
+    src/search/LookUp.cpp
+    src/search/PlaceWords.cpp
+    src/search/SearchPart.cpp
+    src/settings/LoginActions.cpp
+    src/summon/MenuBarClicks.cpp
+    src/summon/StayOpen.cpp
+    src/tiles/BringForward.cpp
+    src/tiles/DockRow.cpp
+    src/tiles/Drives.cpp
+    src/tiles/Opening.cpp
+    src/tiles/RunningApps.cpp
+    src/tiles/TilesPart.cpp
+    src/tiles/UseCounts.cpp
+)
+
 # ---- The rules -------------------------------------------------------------
 
 failed=0
@@ -147,5 +210,21 @@ done
 if [[ -n $edges ]] && ! tsort <<<"$edges" >/dev/null 2>&1; then
     fail "the base folders include each other in a cycle: $(tsort <<<"$edges" 2>&1 >/dev/null)"
 fi
+
+# A part and what it owns reach the platform's services through the record the
+# part was built with (`Service::of(record)`); asking the installed services is
+# left to the files listed above. The services are the classes that answer
+# `of(const Services&)`.
+services=$(grep -hoE 'static [A-Za-z]+& of\(const Services& record\)' src/platform/*.h |
+    sed -E 's/static ([A-Za-z]+)& .*/\1/' | paste -sd'|')
+accessor="\\b(${services})::(shared|standard)\\(\\)|\\bservices::current\\(\\)"
+while IFS=: read -r file line _; do
+    listed "$file" "${installed_services_users[@]}" ||
+        fail "$file:$line asks the installed services; use the record its part was given"
+done < <(grep -nE "$accessor" $(sources src | grep -v '^src/platform/') /dev/null || true)
+for entry in "${installed_services_users[@]}"; do
+    grep -qE "$accessor" "$entry" 2>/dev/null ||
+        fail "$entry no longer asks the installed services; take it off installed_services_users"
+done
 
 exit $failed

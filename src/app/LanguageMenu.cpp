@@ -10,12 +10,12 @@
 namespace {
 
 // Runs on the main queue after the menu has closed.
-void offerRestart(const QString& language) {
-    if (!LanguageSystem::shared().askToRestart(AppLanguage::restartQuestion(language)))
+void offerRestart(const platform::Services& services, const QString& language) {
+    if (!LanguageSystem::of(services).askToRestart(AppLanguage::restartQuestion(language)))
         return; // "Later": the stored choice waits for the next start
     if (AppLanguage::restart())
         return;
-    platform::DialogService::shared().simpleAlert(
+    platform::DialogService::of(services).simpleAlert(
         QStringLiteral("Couldn’t restart Quillomar"),
         QStringLiteral("Your language choice is saved. Quillomar will use it the next time it "
                        "starts."));
@@ -56,7 +56,7 @@ void StartupPart::languageChosen(QAction* item) {
         return;
     }
     const QString next =
-        AppLanguage::nextStartLanguage(code, LanguageSystem::shared().preferredLanguages());
+        AppLanguage::nextStartLanguage(code, LanguageSystem::of(m_services).preferredLanguages());
     if (next != AppLanguage::current())
-        platform::mainQueue(m_needs.owner(), [next] { offerRestart(next); });
+        platform::mainQueue(m_needs.owner(), [this, next] { offerRestart(m_services, next); });
 }

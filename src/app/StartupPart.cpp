@@ -8,7 +8,7 @@
 #include <algorithm>
 
 bool StartupPart::keepUnreadable(const QString& keptKey, const QVariant& value) {
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     bool empty = !value.isValid();
     switch (value.typeId()) {
     case QMetaType::QByteArray:
@@ -55,13 +55,13 @@ void StartupPart::rememberForUndo(const QString& what) {
 }
 
 StartupPart::UndoSnapshot StartupPart::snapshot(const QString& what) const {
-    const auto& store = platform::SettingsStore::standard();
+    const auto& store = platform::SettingsStore::of(m_services);
     return {customTabs, runningPosition, what, store.object(runningapps::shownKey),
             store.object(runningapps::pairIDKey)};
 }
 
 void StartupPart::saveTabs() {
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     // The rows, the position and the workspace copy go to disk in one write.
     platform::SettingsStore::Batch batch(store);
     runningPosition = validRunningPosition(runningPosition, customTabs.size());
@@ -91,7 +91,8 @@ namespace {
 
 // Moves the newest snapshot of `from` to the live rows, leaving the live rows
 // on `to` under the same label. False when there is nothing to restore.
-bool restore(StartupPart& part, std::vector<StartupPart::UndoSnapshot>& from,
+bool restore(const platform::Services& services, StartupPart& part,
+             std::vector<StartupPart::UndoSnapshot>& from,
              std::vector<StartupPart::UndoSnapshot>& to) {
     if (from.empty()) {
         platform::beep();
@@ -100,7 +101,7 @@ bool restore(StartupPart& part, std::vector<StartupPart::UndoSnapshot>& from,
     StartupPart::UndoSnapshot snapshot = std::move(from.back());
     from.pop_back();
     to.push_back(part.snapshot(snapshot.what));
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(services);
     const auto put = [&store](const QString& key, const std::optional<QVariant>& value) {
         if (store.object(key) == value)
             return;
@@ -118,14 +119,14 @@ bool restore(StartupPart& part, std::vector<StartupPart::UndoSnapshot>& from,
 } // namespace
 
 void StartupPart::undo() {
-    if (!restore(*this, undoSnapshots, redoSnapshots))
+    if (!restore(m_services, *this, undoSnapshots, redoSnapshots))
         return;
     saveTabs();
     m_needs.rebuildEditedRows();
 }
 
 void StartupPart::redo() {
-    if (!restore(*this, redoSnapshots, undoSnapshots))
+    if (!restore(m_services, *this, redoSnapshots, undoSnapshots))
         return;
     saveTabs();
     m_needs.rebuildEditedRows();

@@ -3,6 +3,7 @@
 #include "app/StartupNeeds.h"
 #include "model/CustomTab.h"
 #include "model/RowColor.h"
+#include "platform/Services.h"
 
 #include <QString>
 #include <QVariant>
@@ -13,7 +14,8 @@
 // and undo and redo.
 class StartupPart {
 public:
-    explicit StartupPart(StartupNeeds& needs) : m_needs(needs) {}
+    StartupPart(StartupNeeds& needs, const platform::Services& services)
+        : m_needs(needs), m_services(services) {}
 
     struct UndoSnapshot {
         std::vector<CustomTab> tabs;
@@ -51,7 +53,7 @@ public:
 
     // Keeps an unreadable stored value under `keptKey` unless it is empty or
     // already kept; true when it was newly kept (and the user should be told).
-    static bool keepUnreadable(const QString& keptKey, const QVariant& value);
+    bool keepUnreadable(const QString& keptKey, const QVariant& value);
     // Shows a simple alert once the current event is handled, so that a
     // load or a save never blocks halfway in a modal dialog.
     void queueAlert(const QString& title, const QString& text);
@@ -85,4 +87,6 @@ public:
 
 private:
     StartupNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
 };

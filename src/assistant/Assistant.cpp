@@ -273,8 +273,7 @@ void Assistant::writerChosen() {
     });
 }
 
-void Assistant::toggleAI() {
-    platform::SettingsStore& store = platform::SettingsStore::standard();
+void Assistant::toggleAI(platform::SettingsStore& store) {
     const bool on = store.boolIfBool(aiKey).value_or(true);
     store.set(aiKey, QVariant(!on));
 }

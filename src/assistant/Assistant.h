@@ -2,6 +2,7 @@
 
 #include "assistant/AssistantNeeds.h"
 #include "assistant/AssistantState.h"
+#include "platform/Services.h"
 
 #include <QString>
 
@@ -11,7 +12,8 @@
 // when its task was cancelled or the owner is gone.
 class Assistant {
 public:
-    Assistant(AssistantNeeds& needs, AssistantState& state) : m_needs(needs), m_state(state) {}
+    Assistant(AssistantNeeds& needs, AssistantState& state, const platform::Services& services)
+        : m_needs(needs), m_state(state), m_services(services) {}
 
     // Sends the typed text to the model.
     void askAI(const QString& text);
@@ -20,7 +22,7 @@ public:
     // The settings menu's writer item: opens it once the menu has closed.
     void writerChosen();
     // Turns the assistant on or off.
-    static void toggleAI();
+    static void toggleAI(platform::SettingsStore& store);
 
     // The setting that turns the assistant off; on when it holds no Bool.
     static inline const QString aiKey = QStringLiteral("quillomarAI");
@@ -43,4 +45,5 @@ private:
 
     AssistantNeeds& m_needs;
     AssistantState& m_state;
+    const platform::Services& m_services;
 };

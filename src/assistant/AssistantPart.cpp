@@ -11,12 +11,13 @@
 #include <QAction>
 #include <QMenu>
 
-AssistantPart::AssistantPart(AssistantNeeds& needs) : m_needs(needs) {}
+AssistantPart::AssistantPart(AssistantNeeds& needs, const platform::Services& services)
+    : m_needs(needs), m_services(services) {}
 AssistantPart::~AssistantPart() = default;
 
 Assistant& AssistantPart::assistant() {
     if (!m_assistant)
-        m_assistant = std::make_unique<Assistant>(m_needs, *this);
+        m_assistant = std::make_unique<Assistant>(m_needs, *this, m_services);
     return *m_assistant;
 }
 
@@ -33,7 +34,7 @@ void AssistantPart::writerChosen() {
 }
 
 void AssistantPart::toggleAI() {
-    Assistant::toggleAI();
+    Assistant::toggleAI(platform::SettingsStore::of(m_services));
 }
 
 void AssistantPart::localModelServerChosen() {
@@ -62,7 +63,7 @@ void AssistantPart::localModelServerChosen() {
                                          "computer (127.0.0.1, ::1 or localhost), over http or "
                                          "https."));
         }
-        platform::LanguageModel::shared().refresh();
+        platform::LanguageModel::of(m_services).refresh();
     }
     if (wasShown)
         m_needs.showPanel();
@@ -73,8 +74,9 @@ void AssistantPart::addAssistantItems(QMenu& menu) {
     QAction* ai = menu.addAction(QIcon::fromTheme(QStringLiteral("tools-check-spelling")),
                                  L(QStringLiteral("Quillomar AI")));
     ai->setCheckable(true);
-    ai->setChecked(smart &&
-                   platform::SettingsStore::standard().boolIfBool(Assistant::aiKey).value_or(true));
+    ai->setChecked(
+        smart &&
+        platform::SettingsStore::of(m_services).boolIfBool(Assistant::aiKey).value_or(true));
     ai->setEnabled(smart);
     QObject::connect(ai, &QAction::triggered, &m_context, [this] { toggleAI(); });
     QAction* writer = menu.addAction(QIcon::fromTheme(QStringLiteral("accessories-text-editor")),

@@ -3,6 +3,7 @@
 #include "assistant/AssistantNeeds.h"
 #include "assistant/AssistantState.h"
 #include "commands/AIPlan.h"
+#include "platform/Services.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +18,7 @@ class QMenu;
 // is being built. Main thread.
 class AssistantPart : public AssistantState {
 public:
-    explicit AssistantPart(AssistantNeeds& needs);
+    AssistantPart(AssistantNeeds& needs, const platform::Services& services);
     ~AssistantPart();
     AssistantPart(const AssistantPart&) = delete;
     AssistantPart& operator=(const AssistantPart&) = delete;
@@ -40,6 +41,8 @@ public:
 
 private:
     AssistantNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
     std::unique_ptr<Assistant> m_assistant;
     // Calls queued by the menu are dropped once the part is gone.
     QObject m_context;

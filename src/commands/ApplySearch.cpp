@@ -220,7 +220,7 @@ void CommandsPart::returnPressed() {
     // 2. A quick answer is copied; the panel and the text stay.
     if (searchReading.quickAnswer) {
         const QString copy = searchReading.quickAnswer->copy;
-        platform::Pasteboard::shared().setPlainText(copy);
+        platform::Pasteboard::of(m_services).setPlainText(copy);
         const QString copied = QStringLiteral("Copied ") + copy + QStringLiteral(" ✓");
         setStatus(L(copied));
         return;
@@ -308,5 +308,5 @@ void CommandsPart::searchWebForTyped() {
     if (!address)
         return;
     m_needs.putPanelAway();
-    platform::Launcher::shared().open(*address);
+    platform::Launcher::of(m_services).open(*address);
 }

@@ -3,8 +3,9 @@
 #include "commands/readings/ReadingList.h"
 #include "platform/SerialQueue.h"
 
-CommandsPart::CommandsPart(CommandsNeeds& needs)
-    : m_needs(needs), m_readers(std::make_unique<ReadingList>(ReadingList::standard(*this))) {}
+CommandsPart::CommandsPart(CommandsNeeds& needs, const platform::Services& services)
+    : m_needs(needs), m_services(services),
+      m_readers(std::make_unique<ReadingList>(ReadingList::standard(*this))) {}
 
 CommandsPart::~CommandsPart() {
     // The engine's audio objects live on the voice queue: they end there,

@@ -4,6 +4,7 @@
 #include "commands/AIPlan.h"
 #include "commands/TypedCommand.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "platform/Speech.h"
 
 #include <QPointF>
@@ -40,7 +41,9 @@ class SearchToken;
 // Main thread.
 class CommandsPart {
 public:
-    explicit CommandsPart(CommandsNeeds& needs);
+    CommandsPart(CommandsNeeds& needs, const platform::Services& services);
+    // The services it was built with, for the readings it owns.
+    const platform::Services& services() const { return m_services; }
     ~CommandsPart();
     CommandsPart(const CommandsPart&) = delete;
     CommandsPart& operator=(const CommandsPart&) = delete;
@@ -255,7 +258,7 @@ public:
     static std::optional<TypedCommand> typedCommandIn(const QString& text);
     // The installed applications (the platform's catalogue in force; never
     // read from the folders here).
-    static std::shared_ptr<const platform::Catalogue> installedApps();
+    std::shared_ptr<const platform::Catalogue> installedApps() const;
     // The application the name of a typed open command means: the default
     // browser or mail program for their names, else the best installed
     // application whose name begins with it.
@@ -439,6 +442,8 @@ public:
 
 private:
     CommandsNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
     QString m_searchText;
     // The text is typed and its label is in the panel, where a pointer can reach it.
     bool searchLabelShown() const;

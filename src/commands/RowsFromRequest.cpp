@@ -78,11 +78,12 @@ void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QS
         if (hereWordings::inUse())
             sentence = hereWordings::of(sentence);
         sentence.replace(QStringLiteral("{0}"), unmatched.join(QStringLiteral("”, “")));
-        platform::DialogService::shared().simpleAlert(
-            QStringLiteral("Couldn’t find those apps"),
-            L(sentence) + u' ' +
-                L(QStringLiteral(
-                    "Try saying the name the way it’s written under the app’s icon.")));
+        platform::DialogService::of(m_services)
+            .simpleAlert(
+                QStringLiteral("Couldn’t find those apps"),
+                L(sentence) + u' ' +
+                    L(QStringLiteral(
+                        "Try saying the name the way it’s written under the app’s icon.")));
         c.showPanel();
         return;
     }
@@ -100,7 +101,7 @@ void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QS
         .buttons = {QStringLiteral("Make Row"), QStringLiteral("Cancel")},
     };
     QString field = suggested;
-    const int answer = platform::DialogService::shared().runWithCursor(prompt, field);
+    const int answer = platform::DialogService::of(m_services).runWithCursor(prompt, field);
     if (answer != platform::DialogService::firstButton) {
         c.showPanel();
         return;

@@ -259,7 +259,7 @@ void CommandsPart::copySearch() {
         const qsizetype from = bounds[size_t(selection->first)];
         copied = m_searchText.mid(from, bounds[size_t(selection->second)] - from);
     }
-    platform::Pasteboard::shared().setPlainText(copied);
+    platform::Pasteboard::of(m_services).setPlainText(copied);
 }
 
 void CommandsPart::cutSearch() {
@@ -273,7 +273,7 @@ void CommandsPart::cutSearch() {
 }
 
 void CommandsPart::pasteIntoSearch() {
-    const std::optional<QString> text = platform::Pasteboard::shared().plainText();
+    const std::optional<QString> text = platform::Pasteboard::of(m_services).plainText();
     if (!text) {
         platform::beep();
         return;

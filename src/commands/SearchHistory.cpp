@@ -51,7 +51,7 @@ void CommandsPart::rememberSearch(const QString& text) {
     QVariantList stored;
     for (qsizetype i = 0; i < history.size() && i < historyLength; ++i)
         stored.append(history[i]);
-    platform::SettingsStore::standard().set(recentSearchesKey, stored);
+    platform::SettingsStore::of(m_services).set(recentSearchesKey, stored);
 }
 
 bool CommandsPart::recallSearch(bool older) {

@@ -155,8 +155,8 @@ std::optional<TypedCommand> CommandsPart::typedCommandIn(const QString& typed) {
     return std::nullopt;
 }
 
-std::shared_ptr<const platform::Catalogue> CommandsPart::installedApps() {
-    return platform::ApplicationCatalogue::shared().current();
+std::shared_ptr<const platform::Catalogue> CommandsPart::installedApps() const {
+    return platform::ApplicationCatalogue::of(m_services).current();
 }
 
 const CommandsPart::FoldedApps& CommandsPart::foldedApps() const {
@@ -261,7 +261,7 @@ int CommandsPart::editDistance(const QString& a, const QString& b) {
 }
 
 void CommandsPart::watchInstalledApps() {
-    QObject::connect(&platform::ApplicationCatalogue::shared(),
+    QObject::connect(&platform::ApplicationCatalogue::of(m_services),
                      &platform::ApplicationCatalogue::changed, m_needs.owner(), [this] {
                          if (m_needs.panelShowing() && searching())
                              applySearch(false);

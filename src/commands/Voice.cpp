@@ -62,7 +62,7 @@ bool CommandsPart::usesVoice() {
 }
 
 bool CommandsPart::voicePermissionUnasked() const {
-    platform::Speech& speech = platform::Speech::shared();
+    platform::Speech& speech = platform::Speech::of(m_services);
     return speech.speechAuthorization() == platform::Authorization::notDetermined ||
            speech.microphoneAuthorization() == platform::Authorization::notDetermined;
 }
@@ -71,7 +71,7 @@ void CommandsPart::askForVoicePermission(bool tellIfMissing) {
     // Made here, on the main thread; the answers may come on any.
     const QPointer<QObject> owner(m_needs.owner());
     CommandsPart* self = this;
-    platform::Speech& speech = platform::Speech::shared();
+    platform::Speech& speech = platform::Speech::of(m_services);
     // The microphone step; it may run on the thread of the speech answer.
     auto microphone = [owner, self, tellIfMissing, &speech] {
         switch (speech.microphoneAuthorization()) {
@@ -127,7 +127,7 @@ void CommandsPart::askForVoiceFromSetup() {
 }
 
 void CommandsPart::toggleVoice() {
-    platform::SettingsStore::standard().set(featurekeys::voice, !voiceSetting());
+    platform::SettingsStore::of(m_services).set(featurekeys::voice, !voiceSetting());
     // Switched off, the microphone goes off now rather than at the next stop.
     if (!usesVoice())
         stopListening();
@@ -140,23 +140,24 @@ void CommandsPart::toggleVoice() {
 void CommandsPart::voicePermissionMissing() {
     // Nothing here asks the user to allow anything: what is missing is a
     // model for the language or a microphone, and the alert names which.
-    platform::Speech& speech = platform::Speech::shared();
+    platform::Speech& speech = platform::Speech::of(m_services);
     if (speech.speechAuthorization() != platform::Authorization::authorized ||
         !(speechRecognizer ? speechRecognizer : chooseRecognizer(speech))) {
         const QString language = AppLanguage::isFrench()
                                      ? QLocale(QLocale::French).nativeLanguageName()
                                      : QLocale(speech.currentLocaleId()).nativeLanguageName();
-        platform::DialogService::shared().simpleAlert(
-            L(filled(QStringLiteral("Voice Commands aren’t available in {0}"), {language})),
-            L(filled(QStringLiteral("There is no speech model for {0} on this computer."),
-                     {language})));
+        platform::DialogService::of(m_services)
+            .simpleAlert(
+                L(filled(QStringLiteral("Voice Commands aren’t available in {0}"), {language})),
+                L(filled(QStringLiteral("There is no speech model for {0} on this computer."),
+                         {language})));
         return;
     }
-    platform::DialogService::shared().simpleAlert(
-        L(QStringLiteral("Voice Commands need a microphone")),
-        L(QStringLiteral("Quillomar couldn’t open a microphone. Connect or choose "
-                         "one in your sound settings, then turn Voice Commands on "
-                         "again.")));
+    platform::DialogService::of(m_services)
+        .simpleAlert(L(QStringLiteral("Voice Commands need a microphone")),
+                     L(QStringLiteral("Quillomar couldn’t open a microphone. Connect or choose "
+                                      "one in your sound settings, then turn Voice Commands on "
+                                      "again.")));
 }
 
 QStringList CommandsPart::voiceContextualStrings() const {
@@ -199,7 +200,7 @@ QStringList CommandsPart::voiceContextualStrings() const {
 void CommandsPart::startListening() {
     if (!usesVoice() || voiceListening || !m_needs.panelShowing() || m_needs.handingOff())
         return;
-    platform::Speech& speech = platform::Speech::shared();
+    platform::Speech& speech = platform::Speech::of(m_services);
     if (speech.speechAuthorization() != platform::Authorization::authorized ||
         speech.microphoneAuthorization() != platform::Authorization::authorized)
         return;

@@ -54,14 +54,14 @@ void styleCard(CardView* card, bool blended, const CardView* searchBar) {
 } // namespace
 
 void PanelPart::applyCardStyle(CardView* card) {
-    styleCard(card, platform::WindowService::shared().hasCompositor(), searchBar);
+    styleCard(card, platform::WindowService::of(m_services).hasCompositor(), searchBar);
 }
 
 void PanelPart::layoutCards() {
     if (!panel)
         return;
     // Asked once: each question is a round trip to the X server.
-    const bool blended = platform::WindowService::shared().hasCompositor();
+    const bool blended = platform::WindowService::of(m_services).hasCompositor();
     for (CardView* card : {backgroundGlass, footerCard, searchBar})
         styleCard(card, blended, searchBar);
     const bool perRow = usesRowCards();

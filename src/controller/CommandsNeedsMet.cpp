@@ -134,7 +134,7 @@ void CommandsNeedsMet::switchWorkspace(const QString& id) {
 
 std::optional<platform::RunningApplication>
 CommandsNeedsMet::runningApplication(const QString& path) const {
-    return TilesPart::runningApp(path);
+    return m_c.tiles().runningApp(path);
 }
 void CommandsNeedsMet::bringForward(const platform::RunningApplication& app) {
     m_c.tiles().bringForward(app);

@@ -29,7 +29,7 @@ QString PanelPart::fitSpacingToScreen() {
         i += k;
     }
     if (showsRunningRow()) {
-        const auto apps = platform::RunningApplications::shared().list();
+        const auto apps = platform::RunningApplications::of(m_services).list();
         const auto regular = std::count_if(apps.cbegin(), apps.cend(),
                                            [](const auto& app) { return app.isRegular; });
         lines.push_back({double(regular), 1});
@@ -47,7 +47,7 @@ QString PanelPart::fitSpacingToScreen() {
     const SpacingChoice& spacing = spacingChoices[fit.spacing];
     const IconSizeChoice& size = iconSizeChoices[fit.size];
     {
-        auto& store = platform::SettingsStore::standard();
+        auto& store = platform::SettingsStore::of(m_services);
         platform::SettingsStore::Batch batch(store);
         store.set(spacingKey, spacing.width);
         store.set(iconSizeKey, size.name);
@@ -74,6 +74,6 @@ void PanelPart::fitSpacingChosen() {
 }
 
 void PanelPart::setSpacing(double spacing) {
-    platform::SettingsStore::standard().set(spacingKey, spacing);
+    platform::SettingsStore::of(m_services).set(spacingKey, spacing);
     reload();
 }

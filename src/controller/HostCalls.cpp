@@ -1,5 +1,5 @@
-// What the controller answers for the views, the pill bar and the parts it
-// serves itself: each hands the call to the part that keeps it.
+// What the controller answers for the views and what two of its needs-met
+// members share: each hands the call to the part that keeps it.
 #include "app/StartupPart.h"
 #include "app/dialogs/DialogsPart.h"
 #include "commands/CommandsPart.h"
@@ -10,6 +10,7 @@
 #include "summon/SummonPart.h"
 #include "tiles/TilesPart.h"
 #include "view/ViewPart.h"
+#include "widgets/KeyablePanel.h"
 #include "workspaces/WorkspacesPart.h"
 
 void QuillomarController::imageCopyStarted(const QString& imageTree) {
@@ -207,4 +208,16 @@ QStringList QuillomarController::droppedEntries(const QMimeData& data) const {
 
 int QuillomarController::addDropped(const QStringList& entries, int row, int col) {
     return rowEditing().addDropped(entries, row, col);
+}
+
+void QuillomarController::forgetRowUndo() {
+    startup().undoSnapshots.clear();
+    startup().redoSnapshots.clear();
+}
+
+void QuillomarController::raiseShowingPanel() {
+    if (isPanelVisible() && panel) {
+        panel->raise();
+        panel->activateWindow();
+    }
 }

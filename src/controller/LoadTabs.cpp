@@ -9,7 +9,7 @@
 
 void PanelPart::loadTabs() {
     auto& c = ctl();
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     const auto stored = store.object(StartupPart::tabsKey);
     std::optional<std::vector<CustomTab>> decoded;
     if (stored && stored->typeId() == QMetaType::QByteArray)
@@ -22,7 +22,7 @@ void PanelPart::loadTabs() {
         decoded = std::vector<CustomTab>{CustomTab{QStringLiteral("Favorites"), {}}};
         // The next save writes the fallback row over the stored value, so the
         // value is kept aside first, exactly as it was.
-        if (stored && StartupPart::keepUnreadable(StartupPart::unreadableTabsKey, *stored)) {
+        if (stored && ctl().startup().keepUnreadable(StartupPart::unreadableTabsKey, *stored)) {
             c.startup().queueAlert(
                 QStringLiteral("Your rows could not be read."),
                 QStringLiteral("Quillomar keeps them unchanged in its settings under "

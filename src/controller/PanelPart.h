@@ -4,6 +4,8 @@
 #include "controller/PanelLayout.h"
 #include "controller/PanelMetrics.h"
 #include "model/SwitcherRow.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
 #include "search/SpotlightResults.h"
 #include "view/TileRef.h"
@@ -35,7 +37,12 @@ class WorkspacePillBar;
 // layout of its parts.
 class PanelPart : public PanelMetrics, public ControllerPart<PanelPart> {
 public:
-    PanelPart() : PanelMetrics(PanelMetrics::current()) {}
+    explicit PanelPart(const platform::Services& services)
+        : PanelMetrics(PanelMetrics::read(platform::SettingsStore::of(services))),
+          m_services(services) {}
+
+    // The services the controller was built with, which every part was given.
+    const platform::Services& services() const { return m_services; }
 
     // The metrics of the last rebuild, or of the last change of a setting
     // they read.
@@ -278,6 +285,9 @@ public:
     void layoutFooter();
     // The hint's ink when it only tells how to work with the panel.
     static constexpr double hintAlpha = 0.35;
+
+protected:
+    const platform::Services& m_services;
 
 private:
     QAction* makeChoiceItem(QWidget* parent, const QString& title, const char* symbol,

@@ -459,7 +459,7 @@ void PanelPart::applyPanelLayout() {
 void PanelPart::updatePanelShape() {
     if (!panel)
         return;
-    auto& windows = platform::WindowService::shared();
+    auto& windows = platform::WindowService::of(m_services);
     const quint32 id = panel->nativeId();
     const bool compositor = windows.hasCompositor();
     if (auto* content = static_cast<PanelContentView*>(contentView))

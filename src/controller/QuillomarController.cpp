@@ -21,20 +21,21 @@
 
 QPointer<QuillomarController> QuillomarController::s_shared;
 
-QuillomarController::QuillomarController()
-    : m_startup(std::make_unique<StartupPart>(m_startupNeeds)),
-      m_dialogs(std::make_unique<DialogsPart>(m_dialogsNeeds)),
-      m_view(std::make_unique<ViewPart>(m_viewNeeds)),
-      m_tiles(std::make_unique<TilesPart>(m_tilesNeeds)),
-      m_summon(std::make_unique<SummonPart>(m_summonNeeds)),
-      m_rowEditing(std::make_unique<RowEditingPart>(m_rowsNeeds)),
-      m_commands(std::make_unique<CommandsPart>(m_commandsNeeds)),
-      m_search(std::make_unique<SearchPart>(m_searchNeeds)),
-      m_recent(std::make_unique<RecentPart>(m_recentNeeds)),
-      m_workspaces(std::make_unique<WorkspacesPart>(m_workspacesNeeds)),
-      m_settings(std::make_unique<SettingsPart>(m_settingsNeeds)),
-      m_assistant(std::make_unique<AssistantPart>(m_assistantNeeds)),
-      m_install(std::make_unique<InstallPart>(m_installNeeds)) {
+QuillomarController::QuillomarController(const platform::Services& services)
+    : PanelPart(services), m_startup(std::make_unique<StartupPart>(m_startupNeeds, services)),
+      m_dialogs(std::make_unique<DialogsPart>(m_dialogsNeeds, services)),
+      m_view(std::make_unique<ViewPart>(m_viewNeeds, services)),
+      m_tiles(std::make_unique<TilesPart>(m_tilesNeeds, services)),
+      m_summon(std::make_unique<SummonPart>(m_summonNeeds, services)),
+      m_rowEditing(std::make_unique<RowEditingPart>(m_rowsNeeds, services)),
+      m_commands(std::make_unique<CommandsPart>(m_commandsNeeds, services)),
+      m_search(std::make_unique<SearchPart>(m_searchNeeds, services)),
+      m_recent(std::make_unique<RecentPart>(m_recentNeeds, services)),
+      m_workspaces(
+          std::make_unique<WorkspacesPart>(m_workspacesNeeds, services)),
+      m_settings(std::make_unique<SettingsPart>(m_settingsNeeds, services)),
+      m_assistant(std::make_unique<AssistantPart>(m_assistantNeeds, services)),
+      m_install(std::make_unique<InstallPart>(m_installNeeds, services)) {
     commands().watchSearch([this](const CommandsPart::SearchReading&) { followSearch(); });
     followPreferences();
 }

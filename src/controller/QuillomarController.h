@@ -14,6 +14,7 @@
 #include "controller/TilesNeedsMet.h"
 #include "controller/ViewNeedsMet.h"
 #include "controller/WorkspacesNeedsMet.h"
+#include "platform/Services.h"
 #include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
 #include "widgets/PanelDelegate.h"
@@ -48,7 +49,10 @@ class QuillomarController : public QObject,
     Q_OBJECT
 public:
     // Only initialises the object; nothing happens until start().
-    QuillomarController();
+    // Its parts are given `services`: by default the installed record, so
+    // that a test's swapped fakes are what they see.
+    explicit QuillomarController(
+        const platform::Services& services = platform::services::current());
     ~QuillomarController() override;
 
     // The running controller while it exists; empty until start() stores it.

@@ -38,7 +38,7 @@ void rememberRunningApps(QuillomarController& c) {
     if (workspace->runningApps == look)
         return;
     workspace->runningApps = look;
-    WorkspaceStore::save(c.workspacesPart().workspaces);
+    WorkspaceStore::save(platform::SettingsStore::of(c.services()), c.workspacesPart().workspaces);
 }
 } // namespace
 
@@ -91,14 +91,15 @@ double PanelPart::targetScreenWidth() {
 }
 
 void PanelPart::followPreferences() {
-    QObject::connect(&platform::Preferences::standard(), &platform::Preferences::changed, &ctl(),
+    QObject::connect(&platform::Preferences::of(platform::SettingsStore::of(m_services)),
+                     &platform::Preferences::changed, &ctl(),
                      [this](const QString& key) { preferenceChanged(key); });
 }
 
 void PanelPart::preferenceChanged(const QString& key) {
     if (!readsKey(key) && key != RowColor::glassStyleKey && key != RowColor::solidCardsKey)
         return;
-    static_cast<PanelMetrics&>(*this) = PanelMetrics::current();
+    static_cast<PanelMetrics&>(*this) = PanelMetrics::read(platform::SettingsStore::of(m_services));
     // Neither changes anything the panel shows.
     if (key == jugglerKey || key == sidebarStaysOpenKey)
         return;
@@ -129,7 +130,7 @@ std::optional<std::vector<SwitcherItem>> PanelPart::madeTiles(const MadeFrom& fr
 
 void PanelPart::rebuildRows(bool reuseTiles) {
     auto& c = ctl();
-    static_cast<PanelMetrics&>(*this) = PanelMetrics::current();
+    static_cast<PanelMetrics&>(*this) = PanelMetrics::read(platform::SettingsStore::of(m_services));
     settingsRebuilt = settingsChanges;
     c.tiles().newTilePass();
 
@@ -142,7 +143,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
 
     // The listed running applications by name, in plain character order.
     const std::vector<platform::RunningApplication> running =
-        platform::RunningApplications::shared().list();
+        platform::RunningApplications::of(m_services).list();
     std::vector<const platform::RunningApplication*> listed;
     for (const auto& app : running) {
         if (TilesPart::isListedRunningApp(app) && !hiddenIDs.contains(TilesPart::runningAppID(app)))

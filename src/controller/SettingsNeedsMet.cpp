@@ -133,7 +133,7 @@ std::optional<QString> SettingsNeedsMet::hotkeyName(const QString& id) const {
     return std::nullopt;
 }
 void SettingsNeedsMet::useHotkey(const QString& id) {
-    platform::SettingsStore::standard().set(SummonPart::hotkeyKey, id);
+    platform::SettingsStore::of(m_c.services()).set(SummonPart::hotkeyKey, id);
     m_c.summon().hotkey = id;
 }
 void SettingsNeedsMet::reloadHotkeys() {
@@ -143,7 +143,7 @@ void SettingsNeedsMet::updateMenuBarItem() {
     m_c.summon().updateMenuBarIcon();
 }
 void SettingsNeedsMet::useRunningRowColor(const QString& color) {
-    platform::SettingsStore::standard().set(runningapps::colorKey, color);
+    platform::SettingsStore::of(m_c.services()).set(runningapps::colorKey, color);
 }
 
 // ---- Other parts' items in the settings menu --------------------------------
@@ -177,7 +177,7 @@ bool SettingsNeedsMet::isOn(Switch which) const {
 }
 
 void SettingsNeedsMet::flip(Switch which) {
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_c.services());
     switch (which) {
     case Switch::frequentRow:
         return m_c.recent().toggleFrequentRow();

@@ -92,7 +92,7 @@ bool PanelPart::insistOnKeyboard() {
     if (!isPanelVisible())
         return true;
     const auto id = static_cast<platform::WindowId>(panelWindowId());
-    auto& windows = platform::WindowService::shared();
+    auto& windows = platform::WindowService::of(m_services);
     if (id == platform::noWindow || windows.activeWindow() == id)
         return true;
     windows.activate(id);
@@ -152,7 +152,7 @@ void PanelPart::dismiss() {
 void PanelPart::returnKeyboardIfOrphaned(platform::WindowId previous) {
     if (isPanelVisible() || previous == platform::noWindow)
         return;
-    auto& windows = platform::WindowService::shared();
+    auto& windows = platform::WindowService::of(m_services);
     const platform::WindowId own = static_cast<platform::WindowId>(panelWindowId());
     const platform::WindowId active = windows.activeWindow();
     // Another window took the keyboard (a click, an opened application):
@@ -168,7 +168,7 @@ bool PanelPart::activatePreviousApp() {
     auto& c = ctl();
     if (!c.summon().previousApp)
         return false;
-    auto& windows = platform::WindowService::shared();
+    auto& windows = platform::WindowService::of(m_services);
     platform::WindowId window = c.summon().previousApp->window;
     // The window may have closed while its application still runs: then its
     // topmost window stands for it.
@@ -201,7 +201,7 @@ void PanelPart::clearSearch(bool keepOpen) {
 }
 
 void PanelPart::bringToFront() {
-    auto& windows = platform::WindowService::shared();
+    auto& windows = platform::WindowService::of(m_services);
     const platform::WindowId top = windows.topmostWindowOf(QCoreApplication::applicationPid());
     if (top != platform::noWindow)
         windows.activate(top);

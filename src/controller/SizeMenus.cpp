@@ -20,8 +20,8 @@
 
 namespace {
 
-platform::SettingsStore& store() {
-    return platform::SettingsStore::standard();
+platform::SettingsStore& store(const platform::Services& services) {
+    return platform::SettingsStore::of(services);
 }
 
 // The item that opens `menu`: the translated title, the symbol, no action.
@@ -87,7 +87,7 @@ void PanelPart::storeChoice(const QString& key, const QAction* item) {
     // The readers validate; the choice is written as it is. The panel
     // follows the setting: it rebuilds with the new sizes after the menu has
     // closed.
-    store().set(key, item->data().toString());
+    store(m_services).set(key, item->data().toString());
 }
 
 void PanelPart::iconSizeChosen(const QAction* item) {

@@ -56,7 +56,7 @@ private:
 
 void QuillomarController::start() {
     StepTimes took;
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     // 1. The shared reference comes first: services started below may ask for it.
     s_shared = this;
     startBegun = true;
@@ -97,7 +97,7 @@ void QuillomarController::start() {
         // Drives coming and going keep drives rows current.
         tiles().watchDrives();
         // Other applications' counts, heard from now on.
-        platform::BadgeSource::shared().listen();
+        platform::BadgeSource::of(m_services).listen();
         took("watchers");
         settings().backUpIfDue();
         settings().startSync();
@@ -120,7 +120,7 @@ void QuillomarController::start() {
         summon().updateMenuBarIcon();
         settings().setUpLoginItemIfNeeded();
         summon().followSettingsReplacement();
-        auto& scheduler = platform::Scheduler::shared();
+        auto& scheduler = platform::Scheduler::of(m_services);
         // 22. The own file-name index starts once the program has settled.
         if (search().searchesWithoutSpotlight())
             scheduler.after(fileIndexDelay, this, [] { FileNameIndex::shared().start(); });
@@ -158,12 +158,13 @@ void PanelPart::readyPanel() {
 }
 
 void QuillomarController::agreementStep() {
-    if (LicenseAgreementWindow::isAccepted() || LicenseAgreementWindow::askToAgree()) {
+    if (LicenseAgreementWindow::isAccepted(m_services) ||
+        LicenseAgreementWindow::askToAgree(m_services)) {
         SetupAssistant::showIfNeeded(install());
         return;
     }
     // Declining the agreement ends the program.
-    platform::LanguageSystem::shared().quit();
+    platform::LanguageSystem::of(m_services).quit();
 }
 
 bool QuillomarController::isInstalledCopy() {
@@ -246,7 +247,7 @@ void QuillomarController::useCurrentAppIcon() {
     if (!modified.isValid())
         return;
     const QString stamp = QString::number(modified.toSecsSinceEpoch());
-    auto& settings = platform::SettingsStore::standard();
+    auto& settings = platform::SettingsStore::of(m_services);
     static const platform::Preference<QString> iconRefresh{iconRefreshKey, QString()};
     if (iconRefresh.stored() == stamp)
         return;

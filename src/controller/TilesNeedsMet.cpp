@@ -59,10 +59,10 @@ int TilesNeedsMet::runningRowPosition() const {
     return m_c.startup().runningPosition;
 }
 void TilesNeedsMet::showRunningRow() {
-    platform::SettingsStore::standard().set(PanelMetrics::showRunningKey, true);
+    platform::SettingsStore::of(m_c.services()).set(PanelMetrics::showRunningKey, true);
 }
 void TilesNeedsMet::pairRunningRow(const QString& pairID) {
-    platform::SettingsStore::standard().set(PanelMetrics::runningPairKey, pairID);
+    platform::SettingsStore::of(m_c.services()).set(PanelMetrics::runningPairKey, pairID);
 }
 
 // ---- The panel ----------------------------------------------------------------------

@@ -39,7 +39,7 @@ public:
         // An application is found by its identifier among those running; a
         // hidden one that is not running shows no icon.
         QHash<QString, QString> entries;
-        for (const auto& app : platform::RunningApplications::shared().list())
+        for (const auto& app : platform::RunningApplications::of(c.services()).list())
             if (app.bundlePath)
                 entries.insert(TilesPart::runningAppID(app), *app.bundlePath);
         std::vector<HiddenApp> out;
@@ -91,8 +91,9 @@ private:
 };
 
 // A built-in row's colour setting: none removes it.
-void storeOrRemove(const QString& key, const std::optional<QString>& color) {
-    platform::SettingsStore& store = platform::SettingsStore::standard();
+void storeOrRemove(const platform::Services& services, const QString& key,
+                   const std::optional<QString>& color) {
+    platform::SettingsStore& store = platform::SettingsStore::of(services);
     if (color)
         store.set(key, *color);
     else
@@ -183,10 +184,10 @@ void ViewNeedsMet::storeRows() {
     m_c.startup().saveTabs();
 }
 void ViewNeedsMet::storeRunningRowColor(const std::optional<QString>& color) {
-    storeOrRemove(runningapps::colorKey, color);
+    storeOrRemove(m_c.services(), runningapps::colorKey, color);
 }
 void ViewNeedsMet::storeFrequentRowColor(const std::optional<QString>& color) {
-    storeOrRemove(RecentPart::frequentColorKey, color);
+    storeOrRemove(m_c.services(), RecentPart::frequentColorKey, color);
 }
 void ViewNeedsMet::endWorkspaceColorLink() {
     m_c.workspacesPart().colorPanelWorkspace.reset();

@@ -43,7 +43,7 @@ template <typename Command> void fromMenu(InstallNeeds& needs, bool toFront, Com
 void InstallPart::manualChosen() {
     m_needs.putPanelAway();
     // No manual ships with the program: its page on the web site.
-    platform::Launcher::shared().open(manualAddress());
+    platform::Launcher::of(m_services).open(manualAddress());
 }
 
 void InstallPart::aboutChosen() {

@@ -55,12 +55,15 @@ std::vector<qint64> InstallPart::otherCopiesRunning() {
 bool InstallPart::offerMoveFromDiskImage() {
     m_needs.bringProgramForward();
     const QString app = m_needs.appName();
-    const int answer = platform::DialogService::shared().runAlert(
-        {QStringLiteral("Move ") + app + QStringLiteral(" to your Applications folder?"),
-         app + QStringLiteral(" is running from the installer. Move it to Applications so it keeps "
-                              "working after the installer is closed and can start with your "
-                              "Mac."),
-         {QStringLiteral("Move to Applications"), QStringLiteral("Not Now")}});
+    const int answer =
+        platform::DialogService::of(m_services)
+            .runAlert(
+                {QStringLiteral("Move ") + app + QStringLiteral(" to your Applications folder?"),
+                 app + QStringLiteral(
+                           " is running from the installer. Move it to Applications so it keeps "
+                           "working after the installer is closed and can start with your "
+                           "Mac."),
+                 {QStringLiteral("Move to Applications"), QStringLiteral("Not Now")}});
     if (answer != platform::DialogService::firstButton)
         return false;
     performInstall();
@@ -135,17 +138,18 @@ void InstallPart::stepAsideForUpdate(const QString& imageTree) {
     const QString then =
         L(QStringLiteral("Then drag {0} to Applications. It starts again by itself."))
             .replace(QStringLiteral("{0}"), app);
-    platform::DialogService::shared().runAlert(
-        {L(QStringLiteral("Getting ready for the update")),
-         L(QStringLiteral("Click OK and {0} will save a backup and quit, so the new version can "
-                          "be installed.\n\n"))
-                 .replace(QStringLiteral("{0}"), app) +
-             then,
-         {L(QStringLiteral("OK"))}});
+    platform::DialogService::of(m_services)
+        .runAlert({L(QStringLiteral("Getting ready for the update")),
+                   L(QStringLiteral(
+                         "Click OK and {0} will save a backup and quit, so the new version can "
+                         "be installed.\n\n"))
+                           .replace(QStringLiteral("{0}"), app) +
+                       then,
+                   {L(QStringLiteral("OK"))}});
     // Whatever ended the alert, the hand-over goes on.
     m_needs.saveBackupNow();
     startAgainAfterUpdate(imageTree);
-    platform::LanguageSystem::shared().quit();
+    platform::LanguageSystem::of(m_services).quit();
 }
 
 void InstallPart::startAgainAfterUpdate(const QString& imageTree) {
@@ -161,8 +165,8 @@ void InstallPart::startAgainAfterUpdate(const QString& imageTree) {
     const QString app = QFileInfo(tree).isDir() ? tree : exe;
     const QStringList arguments = selfinstall::watcherArguments(app, imageTree, exe);
     // A watcher that cannot start leaves the program to be started by hand.
-    platform::Launcher::shared().startDetached(
-        {QStringLiteral("/bin/sh"), arguments, places.home, {}});
+    platform::Launcher::of(m_services)
+        .startDetached({QStringLiteral("/bin/sh"), arguments, places.home, {}});
 }
 
 void InstallPart::removeStrayInstallersFromApplications() {
@@ -180,12 +184,14 @@ void InstallPart::installIntoApplications() {
     m_needs.putPanelAway();
     m_needs.bringProgramForward();
     const QString app = m_needs.appName();
-    const int answer = platform::DialogService::shared().runAlert(
-        {QStringLiteral("Install ") + app + QStringLiteral(" in Applications?"),
-         QStringLiteral("This copies the current build into your Applications folder and "
-                        "replaces any older copy there. The installed app then starts on its "
-                        "own, and this development copy closes."),
-         {QStringLiteral("Install"), QStringLiteral("Cancel")}});
+    const int answer =
+        platform::DialogService::of(m_services)
+            .runAlert({QStringLiteral("Install ") + app + QStringLiteral(" in Applications?"),
+                       QStringLiteral(
+                           "This copies the current build into your Applications folder and "
+                           "replaces any older copy there. The installed app then starts on its "
+                           "own, and this development copy closes."),
+                       {QStringLiteral("Install"), QStringLiteral("Cancel")}});
     if (answer == platform::DialogService::firstButton)
         performInstall();
     else
@@ -235,23 +241,24 @@ void InstallPart::performInstall() {
          target.executable(), QString::number(QCoreApplication::applicationPid())},
         places.home,
         {}};
-    if (!platform::Launcher::shared().startDetached(start)) {
+    if (!platform::Launcher::of(m_services).startDetached(start)) {
         m_installing = false;
         installFailed(QStringLiteral("The installed copy could not be started."));
         return;
     }
     // The image is unmounted by its own runtime once this copy has ended.
-    platform::LanguageSystem::shared().quit();
+    platform::LanguageSystem::of(m_services).quit();
 }
 
 void InstallPart::installFailed(const QString& message) {
     m_needs.bringProgramForward();
     const QString app = m_needs.appName();
-    const int answer = platform::DialogService::shared().runAlert(
-        {QStringLiteral("Couldn’t install automatically"),
-         message + QStringLiteral("\n\nClick “Show in Finder”, then drag ") + app +
-             QStringLiteral(" into your Applications folder."),
-         {QStringLiteral("Show in Finder"), QStringLiteral("Cancel")}});
+    const int answer =
+        platform::DialogService::of(m_services)
+            .runAlert({QStringLiteral("Couldn’t install automatically"),
+                       message + QStringLiteral("\n\nClick “Show in Finder”, then drag ") + app +
+                           QStringLiteral(" into your Applications folder."),
+                       {QStringLiteral("Show in Finder"), QStringLiteral("Cancel")}});
     if (answer == platform::DialogService::firstButton) {
         const QString image = appImage();
         platform::revealFile(image.isEmpty() ? platform::Places::current().executablePath : image);

@@ -6,6 +6,7 @@
 #include "install/UpdateInfo.h"
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 
 #include <QString>
 #include <QUrl>
@@ -16,7 +17,8 @@
 // The controller's part for installation, updates and help: its stored properties and operations.
 class InstallPart {
 public:
-    explicit InstallPart(InstallNeeds& needs) : m_needs(needs) {}
+    InstallPart(InstallNeeds& needs, const platform::Services& services)
+        : m_needs(needs), m_services(services) {}
     InstallNeeds& installNeeds() { return m_needs; }
 
     // The maker's web site, opened by the footer's name button.
@@ -107,11 +109,13 @@ public:
 
 private:
     InstallNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
     bool m_installing = false;
     bool m_installerWatch = false;
     bool m_steppingAsideForUpdate = false;
     // The stored moment of the last successful fetch, now when it is.
-    static void noteUpdateFetched();
+    void noteUpdateFetched();
     platform::TimerHandle m_firstUpdateCheck;
     platform::TimerHandle m_updateTimer;
 };

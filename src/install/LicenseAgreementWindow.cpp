@@ -36,17 +36,17 @@ public:
 
 } // namespace
 
-bool LicenseAgreementWindow::isAccepted() {
-    return platform::SettingsStore::standard().string(acceptedKey) == version;
+bool LicenseAgreementWindow::isAccepted(const platform::Services& services) {
+    return platform::SettingsStore::of(services).string(acceptedKey) == version;
 }
 
-bool LicenseAgreementWindow::askToAgree() {
+bool LicenseAgreementWindow::askToAgree(const platform::Services& services) {
     LicenseAgreementWindow question(true);
-    const int answer = platform::DialogService::shared().runWindow(*question.window());
+    const int answer = platform::DialogService::of(services).runWindow(*question.window());
     question.window()->hide();
     if (answer != QDialog::Accepted)
         return false;
-    platform::SettingsStore::standard().set(acceptedKey, version);
+    platform::SettingsStore::of(services).set(acceptedKey, version);
     return true;
 }
 

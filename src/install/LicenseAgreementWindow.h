@@ -7,6 +7,9 @@
 
 class QDialog;
 class QTextDocument;
+namespace platform {
+struct Services;
+}
 
 // The end-user agreement: the question at the first start of a new version of
 // it, and the window to read it in. Only the accepted version is stored.
@@ -20,9 +23,9 @@ public:
     static const QString textFrench;
 
     // The stored accepted version is this one.
-    static bool isAccepted();
+    static bool isAccepted(const platform::Services& services);
     // Asks modally; true after Agree (the version is then stored).
-    static bool askToAgree();
+    static bool askToAgree(const platform::Services& services);
     // Shows the reading window, or brings the open one forward.
     static void showToRead();
     // The open reading window, if any.

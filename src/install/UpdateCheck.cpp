@@ -51,7 +51,7 @@ bool InstallPart::isNewer(const UpdateInfo& info) {
 void InstallPart::startUpdateChecks() {
     if (m_updateTimer.isActive())
         return;
-    auto& scheduler = platform::Scheduler::shared();
+    auto& scheduler = platform::Scheduler::of(m_services);
     // Both end with the owner, which holds this part.
     m_firstUpdateCheck =
         scheduler.after(firstUpdateCheckDelay, m_needs.owner(), [this] { checkForUpdatesIfDue(); });
@@ -60,8 +60,8 @@ void InstallPart::startUpdateChecks() {
 }
 
 void InstallPart::checkForUpdatesIfDue() {
-    const auto& settings = platform::SettingsStore::standard();
-    const double now = platform::Scheduler::shared().wallClock();
+    const auto& settings = platform::SettingsStore::of(m_services);
+    const double now = platform::Scheduler::of(m_services).wallClock();
     // Never checked, or a moment ahead of the clock (carried from elsewhere
     // or a clock set back), counts as long ago: the check never stalls.
     double last = 0;
@@ -85,10 +85,10 @@ void InstallPart::checkForUpdatesIfDue() {
 }
 
 void InstallPart::noteUpdateFetched() {
-    const double now = platform::Scheduler::shared().wallClock();
-    platform::SettingsStore::standard().set(
-        lastUpdateCheckKey,
-        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(now * 1000.0), Qt::UTC));
+    const double now = platform::Scheduler::of(m_services).wallClock();
+    platform::SettingsStore::of(m_services)
+        .set(lastUpdateCheckKey,
+             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(now * 1000.0), Qt::UTC));
 }
 
 void InstallPart::fetchUpdateInfo(UpdateDone done, const platform::HttpLimits& limits) {
@@ -116,12 +116,13 @@ void InstallPart::offerUpdate(const UpdateInfo& info) {
     text += QStringLiteral("\n\nClick Download, then double-click the new installer. ") + app +
             QStringLiteral(" saves a backup of your rows and settings and updates itself.");
     const QString title = app + u' ' + info.version + QStringLiteral(" is available");
-    const int answer = platform::DialogService::shared().runJugglerAlert(
-        title, text, {QStringLiteral("Download"), QStringLiteral("Later")});
+    const int answer =
+        platform::DialogService::of(m_services)
+            .runJugglerAlert(title, text, {QStringLiteral("Download"), QStringLiteral("Later")});
     // Read once more before opening: only an https address is ever opened.
     if (answer == platform::DialogService::firstButton &&
         info.download.scheme() == QLatin1String("https"))
-        platform::Launcher::shared().open(info.download);
+        platform::Launcher::of(m_services).open(info.download);
 }
 
 void InstallPart::checkForUpdatesChosen() {
@@ -134,7 +135,7 @@ void InstallPart::checkForUpdatesChosen() {
             if (!alive)
                 return;
             m_needs.bringProgramForward();
-            auto& dialogs = platform::DialogService::shared();
+            auto& dialogs = platform::DialogService::of(m_services);
             const QStringList ok{QStringLiteral("OK")};
             if (!info) {
                 dialogs.runJugglerAlert(

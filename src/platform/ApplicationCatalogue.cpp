@@ -107,12 +107,16 @@ const InstalledApp* Catalogue::defaultFor(const QStringList& types) const {
     return nullptr;
 }
 
-ApplicationCatalogue& ApplicationCatalogue::shared() {
-    if (ApplicationCatalogue* catalogue = services::current().applications)
+ApplicationCatalogue& ApplicationCatalogue::of(const Services& record) {
+    if (ApplicationCatalogue* catalogue = record.applications)
         return *catalogue;
     services::missing("applications catalogue");
     static NoCatalogue none;
     return none;
+}
+
+ApplicationCatalogue& ApplicationCatalogue::shared() {
+    return of(services::current());
 }
 
 void ApplicationCatalogue::setShared(ApplicationCatalogue* catalogue) {

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+struct Services;
+
 // One installed application.
 struct InstalledApp {
     // Its name as the user sees it: the entry's Name in the user's language,
@@ -139,6 +141,9 @@ public:
 
     // The installed services' catalogue (see Services.h).
     static ApplicationCatalogue& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static ApplicationCatalogue& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(ApplicationCatalogue* catalogue);
 

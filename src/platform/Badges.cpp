@@ -4,12 +4,16 @@
 
 namespace platform {
 
-BadgeSource& BadgeSource::shared() {
-    if (BadgeSource* source = services::current().badges)
+BadgeSource& BadgeSource::of(const Services& record) {
+    if (BadgeSource* source = record.badges)
         return *source;
     services::missing("badge source");
     static NoBadgeSource unset;
     return unset;
+}
+
+BadgeSource& BadgeSource::shared() {
+    return of(services::current());
 }
 
 void BadgeSource::setShared(BadgeSource* source) {

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+struct Services;
+
 // One item of the desktop's dock with the status label it shows (an unread
 // count and the like).
 struct BadgeItem {
@@ -31,6 +33,9 @@ public:
     // The installed services' (see Services.h). Ask on the main thread and
     // hand the source to the worker that reads it.
     static BadgeSource& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static BadgeSource& of(const Services& record);
     // Swaps the installed record's (tests); nullptr puts back the one the
     // record was installed with.
     static void setShared(BadgeSource* source);

@@ -14,12 +14,16 @@ public:
 };
 } // namespace
 
-ColorPicker& ColorPicker::shared() {
-    if (ColorPicker* picker = services::current().colorPicker)
+ColorPicker& ColorPicker::of(const Services& record) {
+    if (ColorPicker* picker = record.colorPicker)
         return *picker;
     services::missing("colour picker");
     static NoColorPicker unset;
     return unset;
+}
+
+ColorPicker& ColorPicker::shared() {
+    return of(services::current());
 }
 
 void ColorPicker::setShared(ColorPicker* picker) {

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+struct Services;
+
 // The program's one colour picker, shared by everything that lets the user
 // choose any colour. It is linked to one user at a time: each change of colour
 // goes to that user's `changed` while the picker is open, and `closed` runs
@@ -26,6 +28,9 @@ public:
 
     // The installed services' (see Services.h).
     static ColorPicker& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static ColorPicker& of(const Services& record);
     // Swaps the installed record's (tests); nullptr puts back the one the
     // record was installed with.
     static void setShared(ColorPicker* picker);

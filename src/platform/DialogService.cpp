@@ -49,12 +49,16 @@ std::optional<QString> DialogService::askForName(const QString& title, const QSt
     return trimmed;
 }
 
-DialogService& DialogService::shared() {
-    if (DialogService* dialogs = services::current().dialogs)
+DialogService& DialogService::of(const Services& record) {
+    if (DialogService* dialogs = record.dialogs)
         return *dialogs;
     services::missing("dialog service");
     static NoDialogs none;
     return none;
+}
+
+DialogService& DialogService::shared() {
+    return of(services::current());
 }
 
 void DialogService::setShared(DialogService* service) {

@@ -9,6 +9,8 @@ class QDialog;
 
 namespace platform {
 
+struct Services;
+
 // What describes a prompt: its message, informative text and buttons, left
 // to right. Texts are English; the dialog translates them.
 struct AlertSpec {
@@ -65,6 +67,9 @@ public:
     // The installed services' dialogs (see Services.h): the program's own
     // windows, or a scripted fake in tests.
     static DialogService& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static DialogService& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(DialogService* service);
 };

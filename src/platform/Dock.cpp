@@ -50,12 +50,16 @@ std::vector<DockItem> itemsOf(const QVariant& list) {
 
 } // namespace
 
-DockSource& DockSource::shared() {
-    if (DockSource* source = services::current().dock)
+DockSource& DockSource::of(const Services& record) {
+    if (DockSource* source = record.dock)
         return *source;
     services::missing("dock source");
     static NoDock unset;
     return unset;
+}
+
+DockSource& DockSource::shared() {
+    return of(services::current());
 }
 
 void DockSource::setShared(DockSource* source) {

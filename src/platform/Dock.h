@@ -9,6 +9,8 @@
 
 namespace platform {
 
+struct Services;
+
 // One item of the Dock as its list stores it.
 struct DockItem {
     std::optional<QString> tileType{}; // "file-tile", "small-spacer-tile"…
@@ -35,6 +37,9 @@ public:
 
     // The installed services' (see Services.h).
     static DockSource& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static DockSource& of(const Services& record);
     // Swaps the installed record's (tests); nullptr puts back the one the
     // record was installed with.
     static void setShared(DockSource* source);

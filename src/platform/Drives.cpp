@@ -16,12 +16,16 @@ public:
 };
 } // namespace
 
-Drives& Drives::shared() {
-    if (Drives* drives = services::current().drives)
+Drives& Drives::of(const Services& record) {
+    if (Drives* drives = record.drives)
         return *drives;
     services::missing("drives");
     static NoDrives unset;
     return unset;
+}
+
+Drives& Drives::shared() {
+    return of(services::current());
 }
 
 void Drives::setShared(Drives* drives) {

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+struct Services;
+
 // A mounted volume as the file manager tells of it.
 struct Volume {
     QString path{};                   // where it is mounted
@@ -44,6 +46,9 @@ public:
 
     // The installed services' (see Services.h).
     static Drives& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static Drives& of(const Services& record);
     // Swaps the installed record's (tests); nullptr puts back the one the
     // record was installed with.
     static void setShared(Drives* drives);

@@ -20,12 +20,16 @@ public:
 
 } // namespace
 
-FileChooser& FileChooser::shared() {
-    if (FileChooser* chooser = services::current().fileChooser)
+FileChooser& FileChooser::of(const Services& record) {
+    if (FileChooser* chooser = record.fileChooser)
         return *chooser;
     services::missing("file chooser");
     static NoChooser none;
     return none;
+}
+
+FileChooser& FileChooser::shared() {
+    return of(services::current());
 }
 
 void FileChooser::setShared(FileChooser* chooser) {

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+struct Services;
+
 // What an open panel asks for. Texts are English; the chooser translates them.
 struct FileChoice {
     QString title;       // the window's title; empty: the message
@@ -42,6 +44,9 @@ public:
     // The installed services' chooser (see Services.h): the Qt open panel,
     // or a scripted one in tests.
     static FileChooser& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static FileChooser& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(FileChooser* chooser);
 };

@@ -14,12 +14,16 @@ public:
 };
 } // namespace
 
-FolderIcons& FolderIcons::shared() {
-    if (FolderIcons* icons = services::current().folderIcons)
+FolderIcons& FolderIcons::of(const Services& record) {
+    if (FolderIcons* icons = record.folderIcons)
         return *icons;
     services::missing("folder icons");
     static NoFolderIcons unset;
     return unset;
+}
+
+FolderIcons& FolderIcons::shared() {
+    return of(services::current());
 }
 
 void FolderIcons::setShared(FolderIcons* icons) {

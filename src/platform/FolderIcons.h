@@ -5,6 +5,8 @@
 
 namespace platform {
 
+struct Services;
+
 // The custom icons that the file managers show on folders. A folder points at
 // a picture file the program keeps; nothing is copied into the folder. Main
 // thread. Tests install a fake.
@@ -22,6 +24,9 @@ public:
 
     // The installed services' (see Services.h).
     static FolderIcons& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static FolderIcons& of(const Services& record);
     // Swaps the installed record's (tests); nullptr puts back the one the
     // record was installed with.
     static void setShared(FolderIcons* icons);

@@ -80,12 +80,16 @@ std::optional<AddressKind> commonKind(const QList<QHostAddress>& addresses) {
     return kind;
 }
 
-HttpClient& HttpClient::shared() {
-    if (HttpClient* client = services::current().http)
+HttpClient& HttpClient::of(const Services& record) {
+    if (HttpClient* client = record.http)
         return *client;
     services::missing("web client");
     static NoHttpClient none;
     return none;
+}
+
+HttpClient& HttpClient::shared() {
+    return of(services::current());
 }
 
 void HttpClient::setShared(HttpClient* client) {

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+struct Services;
+
 // What an address reaches. A request may be held to one kind, so that what a
 // web page names never leads from a public site into the local network.
 enum class AddressKind {
@@ -67,6 +69,9 @@ public:
 
     // The installed services' client (see Services.h).
     static HttpClient& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static HttpClient& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(HttpClient* client);
 

@@ -18,12 +18,16 @@ public:
 };
 } // namespace
 
-Icons& Icons::shared() {
-    if (Icons* icons = services::current().icons)
+Icons& Icons::of(const Services& record) {
+    if (Icons* icons = record.icons)
         return *icons;
     services::missing("icon service");
     static NoIcons unset;
     return unset;
+}
+
+Icons& Icons::shared() {
+    return of(services::current());
 }
 
 void Icons::setShared(Icons* icons) {

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+struct Services;
+
 // The pictures the desktop gives things. Main thread only (icons are GUI
 // objects); implementations keep warm caches so that a rebuild of many tiles
 // costs a few look-ups each. Tests install their own.
@@ -27,6 +29,9 @@ public:
 
     // The installed services' icons (see Services.h).
     static Icons& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static Icons& of(const Services& record);
     // Swaps them in the installed record; nullptr puts back the ones installed.
     static void setShared(Icons* icons);
 };

@@ -7,12 +7,16 @@
 
 namespace platform {
 
-KeyCharacters& KeyCharacters::shared() {
-    if (KeyCharacters* characters = services::current().keyCharacters)
+KeyCharacters& KeyCharacters::of(const Services& record) {
+    if (KeyCharacters* characters = record.keyCharacters)
         return *characters;
     services::missing("key characters");
     static QtKeyCharacters unset;
     return unset;
+}
+
+KeyCharacters& KeyCharacters::shared() {
+    return of(services::current());
 }
 
 void KeyCharacters::setShared(KeyCharacters* characters) {

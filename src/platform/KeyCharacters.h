@@ -7,6 +7,8 @@ class QKeyEvent;
 
 namespace platform {
 
+struct Services;
+
 // What a key types with Shift alone: the characters a key test reads, so that
 // Ctrl, Alt, Super and AltGr never change which key it was. On a layout
 // without Latin letters the key's letter comes from the user's Latin layout,
@@ -21,6 +23,9 @@ public:
 
     // The installed services' (see Services.h).
     static KeyCharacters& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static KeyCharacters& of(const Services& record);
     // Swaps the installed record's (tests); nullptr puts back the one the
     // record was installed with.
     static void setShared(KeyCharacters* characters);

@@ -4,12 +4,16 @@
 
 namespace platform {
 
-KeyTap& KeyTap::shared() {
-    if (KeyTap* tap = services::current().keyTap)
+KeyTap& KeyTap::of(const Services& record) {
+    if (KeyTap* tap = record.keyTap)
         return *tap;
     services::missing("key tap");
     static UnsupportedKeyTap none(KeyTap::InstallResult::retryLater);
     return none;
+}
+
+KeyTap& KeyTap::shared() {
+    return of(services::current());
 }
 
 void KeyTap::setShared(KeyTap* tap) {

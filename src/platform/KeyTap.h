@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct Services;
+
 // Modifier flags as the hotkey rules name them; the tap produces them from
 // the keys the user holds (Alt is Option, Ctrl is Command, Super is Control).
 using EventFlags = quint64;
@@ -161,6 +163,9 @@ public:
     // The installed services' tap (see Services.h): X11's, or one that
     // installs nothing.
     static KeyTap& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static KeyTap& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(KeyTap* tap);
 };

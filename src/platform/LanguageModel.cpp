@@ -42,12 +42,16 @@ bool isLoopbackHost(const QString& host) {
 
 } // namespace
 
-LanguageModel& LanguageModel::shared() {
-    if (LanguageModel* model = services::current().languageModel)
+LanguageModel& LanguageModel::of(const Services& record) {
+    if (LanguageModel* model = record.languageModel)
         return *model;
     services::missing("language model");
     static NoLanguageModel none;
     return none;
+}
+
+LanguageModel& LanguageModel::shared() {
+    return of(services::current());
 }
 
 void LanguageModel::setShared(LanguageModel* model) {

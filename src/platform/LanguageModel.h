@@ -10,6 +10,8 @@
 
 namespace platform {
 
+struct Services;
+
 // The language model the assistant talks to. Here it is a model server the
 // user runs on this computer with an OpenAI-compatible API (llama.cpp's
 // server, Ollama); no model ships with the program. Main thread.
@@ -45,6 +47,9 @@ public:
 
     // The installed services' model (see Services.h).
     static LanguageModel& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static LanguageModel& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(LanguageModel* model);
 };

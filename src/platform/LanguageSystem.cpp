@@ -43,12 +43,16 @@ LanguageSystem LanguageSystem::standard() {
     };
 }
 
-LanguageSystem& LanguageSystem::shared() {
-    if (LanguageSystem* system = services::current().language)
+LanguageSystem& LanguageSystem::of(const Services& record) {
+    if (LanguageSystem* system = record.language)
         return *system;
     services::missing("language system");
     static LanguageSystem unset = standard();
     return unset;
+}
+
+LanguageSystem& LanguageSystem::shared() {
+    return of(services::current());
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+struct Services;
+
 // The question offering to restart in another language, written in the
 // language switched to.
 struct RestartQuestion {
@@ -34,6 +36,9 @@ struct LanguageSystem {
     static LanguageSystem standard();
     // The installed services' one (see Services.h).
     static LanguageSystem& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static LanguageSystem& of(const Services& record);
 };
 
 } // namespace platform

@@ -16,12 +16,16 @@ public:
 
 } // namespace
 
-Launcher& Launcher::shared() {
-    if (Launcher* launcher = services::current().launcher)
+Launcher& Launcher::of(const Services& record) {
+    if (Launcher* launcher = record.launcher)
         return *launcher;
     services::missing("launcher");
     static NoLauncher none;
     return none;
+}
+
+Launcher& Launcher::shared() {
+    return of(services::current());
 }
 
 void Launcher::setShared(Launcher* launcher) {

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+struct Services;
+
 // A program to start on its own, outliving this one.
 struct LaunchRequest {
     QString program; // a name looked up on PATH, or an absolute path
@@ -33,6 +35,9 @@ public:
 
     // The installed services' launcher (see Services.h).
     static Launcher& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static Launcher& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(Launcher* launcher);
 };

@@ -14,12 +14,16 @@ public:
 };
 } // namespace
 
-LoginItem& LoginItem::shared() {
-    if (LoginItem* item = services::current().loginItem)
+LoginItem& LoginItem::of(const Services& record) {
+    if (LoginItem* item = record.loginItem)
         return *item;
     services::missing("login item");
     static NoLoginItem unset;
     return unset;
+}
+
+LoginItem& LoginItem::shared() {
+    return of(services::current());
 }
 
 void LoginItem::setShared(LoginItem* item) {

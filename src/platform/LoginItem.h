@@ -5,6 +5,8 @@
 
 namespace platform {
 
+struct Services;
+
 // Whether the program starts when the user logs in. Only "enabled" is told
 // apart from every other state. Main thread. Tests install a fake.
 class LoginItem {
@@ -20,6 +22,9 @@ public:
 
     // The installed services' (see Services.h).
     static LoginItem& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static LoginItem& of(const Services& record);
     // Swaps the installed record's (tests); nullptr puts back the one the
     // record was installed with.
     static void setShared(LoginItem* item);

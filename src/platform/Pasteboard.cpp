@@ -13,12 +13,16 @@ public:
 };
 } // namespace
 
-Pasteboard& Pasteboard::shared() {
-    if (Pasteboard* pasteboard = services::current().pasteboard)
+Pasteboard& Pasteboard::of(const Services& record) {
+    if (Pasteboard* pasteboard = record.pasteboard)
         return *pasteboard;
     services::missing("pasteboard");
     static NoPasteboard unset;
     return unset;
+}
+
+Pasteboard& Pasteboard::shared() {
+    return of(services::current());
 }
 
 void Pasteboard::setShared(Pasteboard* pasteboard) {

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+struct Services;
+
 // The general pasteboard (the clipboard), as plain text only. Tests install
 // a fake.
 class Pasteboard {
@@ -18,6 +20,9 @@ public:
 
     // The installed services' (see Services.h).
     static Pasteboard& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static Pasteboard& of(const Services& record);
     // Swaps the installed record's (tests); nullptr puts back the one the
     // record was installed with.
     static void setShared(Pasteboard* pasteboard);

@@ -4,12 +4,16 @@
 
 namespace platform {
 
-RecentDocuments& RecentDocuments::shared() {
-    if (RecentDocuments* source = services::current().recentDocuments)
+RecentDocuments& RecentDocuments::of(const Services& record) {
+    if (RecentDocuments* source = record.recentDocuments)
         return *source;
     services::missing("recentDocuments");
     static NoRecentDocuments unset;
     return unset;
+}
+
+RecentDocuments& RecentDocuments::shared() {
+    return of(services::current());
 }
 
 void RecentDocuments::setShared(RecentDocuments* source) {

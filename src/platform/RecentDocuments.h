@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct Services;
+
 // One document of a list of recently used documents. Dates are seconds since
 // 1970; none where the list does not tell.
 struct RecentDocument {
@@ -69,6 +71,9 @@ public:
 
     // The installed services' source (see Services.h).
     static RecentDocuments& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static RecentDocuments& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(RecentDocuments* source);
 };

@@ -21,12 +21,16 @@ public:
 
 } // namespace
 
-RunningApplications& RunningApplications::shared() {
-    if (RunningApplications* provider = services::current().runningApplications)
+RunningApplications& RunningApplications::of(const Services& record) {
+    if (RunningApplications* provider = record.runningApplications)
         return *provider;
     services::missing("running applications");
     static NoRunningApplications none;
     return none;
+}
+
+RunningApplications& RunningApplications::shared() {
+    return of(services::current());
 }
 
 void RunningApplications::setShared(RunningApplications* provider) {

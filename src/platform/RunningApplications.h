@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct Services;
+
 // The applications running in the user's session, and this program's own
 // process. Main thread. Tests install their own.
 class RunningApplications {
@@ -31,6 +33,9 @@ public:
 
     // The installed services' provider (see Services.h).
     static RunningApplications& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static RunningApplications& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(RunningApplications* provider);
 };

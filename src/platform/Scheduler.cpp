@@ -24,12 +24,16 @@ const QElapsedTimer& monotonic() {
 }
 } // namespace
 
-Scheduler& Scheduler::shared() {
-    if (Scheduler* scheduler = services::current().scheduler)
+Scheduler& Scheduler::of(const Services& record) {
+    if (Scheduler* scheduler = record.scheduler)
         return *scheduler;
     services::missing("scheduler");
     static QtScheduler unset;
     return unset;
+}
+
+Scheduler& Scheduler::shared() {
+    return of(services::current());
 }
 
 double Scheduler::wallClock() const {

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+struct Services;
+
 // A handle on a delayed or repeating call. Cancelling is idempotent; a
 // default-made handle is inactive.
 class TimerHandle {
@@ -47,6 +49,9 @@ public:
 
     // The installed services' scheduler (see Services.h).
     static Scheduler& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static Scheduler& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(Scheduler* scheduler);
 };

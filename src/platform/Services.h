@@ -32,11 +32,13 @@ class Speech;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
-// fakes for each test. Each service is reached through its own accessor
-// (`SettingsStore::standard()`, `Scheduler::shared()`, `Places::current()`…),
-// which reads the installed record; asking before a record is installed, or
-// for a service the record left empty, is a fault (an assertion in debug
-// builds; in release a warning and a service that keeps nothing and answers
+// fakes for each test. The controller hands the installed record to every
+// part it builds, and a part asks its own record (`Scheduler::of(record)`);
+// what runs outside any part reads the installed one through the static
+// accessors (`SettingsStore::standard()`, `Scheduler::shared()`,
+// `Places::current()`…). Asking before a record is installed, or for a
+// service the record left empty, is a fault (an assertion in debug builds;
+// in release a warning and a service that keeps nothing and answers
 // "cancelled").
 //
 // The record only points at the services; whoever builds it owns them and

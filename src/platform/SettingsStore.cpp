@@ -21,13 +21,17 @@ SettingsStore::SettingsStore(QString path) : m_path(std::move(path)) {}
 
 SettingsStore::~SettingsStore() = default;
 
-SettingsStore& SettingsStore::standard() {
-    if (SettingsStore* store = services::current().settings)
+SettingsStore& SettingsStore::of(const Services& record) {
+    if (SettingsStore* store = record.settings)
         return *store;
     services::missing("settings store");
     // Release builds keep going with settings that are never written.
     static SettingsStore unset;
     return unset;
+}
+
+SettingsStore& SettingsStore::standard() {
+    return of(services::current());
 }
 
 void SettingsStore::setStandard(SettingsStore* store) {

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+struct Services;
+
 // The program's typed settings: property-list values (bool, qint64/quint64,
 // double, QString, QByteArray, QDateTime, QVariantList, QVariantMap) kept in
 // memory with their exact type and, when a file is attached, written to a
@@ -31,6 +33,9 @@ public:
     // Services.h). setStandard swaps it in the installed record; nullptr puts
     // back the one the record was installed with.
     static SettingsStore& standard();
+    // The service `record` holds, with the same stand-in as standard() when it
+    // holds none. A part asks its own record through this.
+    static SettingsStore& of(const Services& record);
     static void setStandard(SettingsStore* store);
 
     // Where the program keeps its settings file.

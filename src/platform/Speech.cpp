@@ -20,12 +20,16 @@ public:
 };
 } // namespace
 
-Speech& Speech::shared() {
-    if (Speech* speech = services::current().speech)
+Speech& Speech::of(const Services& record) {
+    if (Speech* speech = record.speech)
         return *speech;
     services::missing("speech service");
     static NoSpeech unset;
     return unset;
+}
+
+Speech& Speech::shared() {
+    return of(services::current());
 }
 
 void Speech::setShared(Speech* speech) {

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+struct Services;
+
 // Whether the user allowed something. Nothing here ever prompts, so on this
 // desktop nothing stays undecided: speech is authorised when a model for
 // the language is installed, the microphone when a default input opens.
@@ -132,6 +134,9 @@ public:
 
     // The installed services' (see Services.h).
     static Speech& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static Speech& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(Speech* speech);
 };

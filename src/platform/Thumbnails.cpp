@@ -24,12 +24,16 @@ public:
 
 } // namespace
 
-ThumbnailGenerator& ThumbnailGenerator::shared() {
-    if (ThumbnailGenerator* generator = services::current().thumbnails)
+ThumbnailGenerator& ThumbnailGenerator::of(const Services& record) {
+    if (ThumbnailGenerator* generator = record.thumbnails)
         return *generator;
     services::missing("thumbnail generator");
     static NoThumbnails none;
     return none;
+}
+
+ThumbnailGenerator& ThumbnailGenerator::shared() {
+    return of(services::current());
 }
 
 void ThumbnailGenerator::setShared(ThumbnailGenerator* generator) {

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+struct Services;
+
 // What a picture of an item shows: the item's icon (folders, drives) or a
 // picture of its content (files).
 enum class ThumbnailKind { Icon, Thumbnail };
@@ -25,6 +27,9 @@ public:
 
     // The installed services' generator (see Services.h).
     static ThumbnailGenerator& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static ThumbnailGenerator& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(ThumbnailGenerator* generator);
 };

@@ -36,12 +36,16 @@ std::vector<WindowFacts> WindowService::describe(const std::vector<WindowId>& wi
     return out;
 }
 
-WindowService& WindowService::shared() {
-    if (WindowService* service = services::current().windows)
+WindowService& WindowService::of(const Services& record) {
+    if (WindowService* service = record.windows)
         return *service;
     services::missing("window service");
     static NoWindowService none;
     return none;
+}
+
+WindowService& WindowService::shared() {
+    return of(services::current());
 }
 
 void WindowService::setShared(WindowService* service) {

@@ -16,6 +16,8 @@
 
 namespace platform {
 
+struct Services;
+
 // An X window id; 0 is no window.
 using WindowId = std::uint32_t;
 inline constexpr WindowId noWindow = 0;
@@ -225,6 +227,9 @@ public:
     // The installed services' window service (see Services.h): the X
     // connection under Qt's xcb platform, one that knows no windows otherwise.
     static WindowService& shared();
+    // The service `record` holds, with the same stand-in as shared() when it
+    // holds none. A part asks its own record through this.
+    static WindowService& of(const Services& record);
     // Swaps it in the installed record; nullptr puts back the one installed.
     static void setShared(WindowService* service);
 };

@@ -38,7 +38,7 @@ QStringList RecentPart::frequentPaths() {
 }
 
 void RecentPart::toggleFrequentRow() {
-    platform::SettingsStore::standard().set(showFrequentKey, !showsFrequentRow());
+    platform::SettingsStore::of(m_services).set(showFrequentKey, !showsFrequentRow());
     std::weak_ptr<bool> alive = m_alive;
     platform::mainQueue([this, alive] {
         if (const auto live = alive.lock(); live && *live)
@@ -49,7 +49,7 @@ void RecentPart::toggleFrequentRow() {
 void RecentPart::forgetFrequent(const std::optional<QString>& path) {
     if (!path)
         return;
-    platform::SettingsStore& store = platform::SettingsStore::standard();
+    platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     QVariantMap counts = store.dictionary(useCounts::settingsKey).value_or(QVariantMap());
     counts.remove(*path);
     store.set(useCounts::settingsKey, counts);
@@ -57,12 +57,12 @@ void RecentPart::forgetFrequent(const std::optional<QString>& path) {
 }
 
 void RecentPart::clearFrequent() {
-    platform::SettingsStore::standard().set(useCounts::settingsKey, QVariantMap());
+    platform::SettingsStore::of(m_services).set(useCounts::settingsKey, QVariantMap());
     m_needs.rebuildRows();
 }
 
 void RecentPart::toggleSmartFeatures() {
-    platform::SettingsStore& store = platform::SettingsStore::standard();
+    platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     if (!store.object(featurekeys::voice)) {
         // The voice setting reads as on while the switch was never stored
         // but was once stored: keep what it reads as before the switch changes.

@@ -58,7 +58,7 @@ std::optional<QString> openDocumentNamed(const QStringList& open, const QString&
 } // namespace
 
 void RecentPart::watchFrontDocuments() {
-    platform::RunningApplications& running = platform::RunningApplications::shared();
+    platform::RunningApplications& running = platform::RunningApplications::of(m_services);
     std::weak_ptr<bool> alive = m_alive;
     const auto live = [alive] {
         const auto token = alive.lock();
@@ -78,11 +78,11 @@ void RecentPart::watchFrontDocuments() {
             appLaunchedForSmart(app);
     });
     documentWatchTimer =
-        platform::Scheduler::shared().repeating(documentWatchInterval, [this, live] {
+        platform::Scheduler::of(m_services).repeating(documentWatchInterval, [this, live] {
             if (live())
                 noteFrontDocument();
         });
-    platform::RecentDocuments::shared().watchChanges([this, live] {
+    platform::RecentDocuments::of(m_services).watchChanges([this, live] {
         if (live())
             recentRecordChanged();
     });
@@ -104,7 +104,7 @@ void RecentPart::recentRecordChanged() {
 }
 
 void RecentPart::noteFrontDocument() {
-    platform::RunningApplications& running = platform::RunningApplications::shared();
+    platform::RunningApplications& running = platform::RunningApplications::of(m_services);
     const std::optional<qint64> pid = running.frontmostPid();
     if (!pid || *pid <= 0 || *pid == running.ownPid())
         return;
@@ -117,7 +117,7 @@ void RecentPart::noteFrontDocument() {
     if (!front || !front->bundlePath)
         return;
     const QString appPath = *front->bundlePath;
-    platform::WindowService& windows = platform::WindowService::shared();
+    platform::WindowService& windows = platform::WindowService::of(m_services);
     // Without an X server (Wayland) no window can be read: nothing is followed.
     if (!windows.isConnected())
         return;
@@ -125,12 +125,12 @@ void RecentPart::noteFrontDocument() {
     if (window == platform::noWindow)
         return;
     const QString title = windows.windowTitle(window);
-    platform::RecentDocuments& source = platform::RecentDocuments::shared();
+    platform::RecentDocuments& source = platform::RecentDocuments::of(m_services);
 
     // The files the process holds open stand for the window's document.
     if (!title.isEmpty())
         if (const auto open = openDocumentNamed(source.openFiles(*pid), title, source)) {
-            RecentFiles::note(*open, appPath);
+            RecentFiles::note(m_services, *open, appPath);
             return;
         }
     if (skipsTitleSearch(*front, source) || titleSearchRunning || title.isEmpty())
@@ -158,7 +158,7 @@ void RecentPart::noteFrontDocument() {
                         return;
                     titleSearchRunning = false;
                     if (found)
-                        RecentFiles::note(*found, appPath);
+                        RecentFiles::note(m_services, *found, appPath);
                 },
                 Qt::QueuedConnection);
     });
@@ -166,7 +166,7 @@ void RecentPart::noteFrontDocument() {
 
 void RecentPart::appActivatedForSmart(const platform::RunningApplication& app) {
     if (!app.isRegular || !app.bundlePath ||
-        app.pid == platform::RunningApplications::shared().ownPid())
+        app.pid == platform::RunningApplications::of(m_services).ownPid())
         return;
     if (frontAppPath == app.bundlePath)
         return;

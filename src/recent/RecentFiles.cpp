@@ -205,18 +205,19 @@ std::vector<RecentFiles::Entry> RecentFiles::fromLog(const QVariant& log) {
     return out;
 }
 
-void RecentFiles::note(const QString& path, const std::optional<QString>& app) {
-    platform::RecentDocuments& source = platform::RecentDocuments::shared();
+void RecentFiles::note(const platform::Services& services, const QString& path,
+                       const std::optional<QString>& app) {
+    platform::RecentDocuments& source = platform::RecentDocuments::of(services);
     if (!isWanted(path, source))
         return;
-    platform::SettingsStore& store = platform::SettingsStore::standard();
+    platform::SettingsStore& store = platform::SettingsStore::of(services);
     QVariantMap log;
     if (const auto stored = store.dictionary(logKey))
         for (auto it = stored->cbegin(); it != stored->cend(); ++it)
             if (isLogItem(it.value()))
                 log.insert(it.key(), it.value());
-    log.insert(path,
-               QVariantList{platform::Scheduler::shared().wallClock(), app.value_or(QString())});
+    log.insert(
+        path, QVariantList{platform::Scheduler::of(services).wallClock(), app.value_or(QString())});
     if (log.size() > logLimit) {
         std::vector<std::pair<double, QString>> order;
         for (auto it = log.cbegin(); it != log.cend(); ++it)

@@ -52,7 +52,8 @@ public:
     // Notes that `path` was used with `app` now: adds or replaces its item
     // of the log, keeping the newest 300. Items of the wrong shape already
     // stored are dropped; the good ones stay. Main thread.
-    static void note(const QString& path, const std::optional<QString>& app);
+    static void note(const platform::Services& services, const QString& path,
+                     const std::optional<QString>& app);
 
     // The file names a window title may stand for, most likely first: the
     // title, then the parts before its separators.

@@ -30,7 +30,8 @@ QString appKey(const std::optional<QString>& app) {
 
 } // namespace
 
-RecentPart::RecentPart(RecentNeeds& needs) : m_needs(needs), m_background(onThreadPool) {}
+RecentPart::RecentPart(RecentNeeds& needs, const platform::Services& services)
+    : m_needs(needs), m_services(services), m_background(onThreadPool) {}
 
 RecentPart::~RecentPart() {
     *m_alive = false;
@@ -45,14 +46,14 @@ SwitcherItem RecentPart::pathItem(const QString& path, const QSet<QString>& runn
 void RecentPart::refreshRecentFiles(bool force) {
     if (recentRefreshing)
         return;
-    platform::Scheduler& clock = platform::Scheduler::shared();
+    platform::Scheduler& clock = platform::Scheduler::of(m_services);
     if (!force && recentRefreshedAt && clock.now() - *recentRefreshedAt <= refreshInterval)
         return;
     recentRefreshing = true;
     // What the gather needs is taken here, on the main thread.
-    platform::RecentDocuments* source = &platform::RecentDocuments::shared();
+    platform::RecentDocuments* source = &platform::RecentDocuments::of(m_services);
     const QVariant log =
-        platform::SettingsStore::standard().object(RecentFiles::logKey).value_or(QVariant());
+        platform::SettingsStore::of(m_services).object(RecentFiles::logKey).value_or(QVariant());
     const double now = clock.wallClock();
     std::weak_ptr<bool> alive = m_alive;
     m_background([this, alive, source, log, now] {
@@ -72,7 +73,7 @@ void RecentPart::refreshRecentFiles(bool force) {
 
 void RecentPart::gathered(std::vector<RecentFiles::Entry> entries) {
     recentRefreshing = false;
-    recentRefreshedAt = platform::Scheduler::shared().now();
+    recentRefreshedAt = platform::Scheduler::of(m_services).now();
     const bool changed =
         !std::equal(entries.cbegin(), entries.cend(), recentEntries.cbegin(), recentEntries.cend(),
                     [](const auto& a, const auto& b) { return a.path == b.path; });
@@ -89,7 +90,7 @@ void RecentPart::gathered(std::vector<RecentFiles::Entry> entries) {
 std::optional<QStringList> RecentPart::recentFiles(const QString& app) const {
     QStringList out;
     for (const RecentFiles::Entry& e :
-         RecentFiles::files(app, recentEntries, platform::RecentDocuments::shared()))
+         RecentFiles::files(app, recentEntries, platform::RecentDocuments::of(m_services)))
         out << e.path;
     return out;
 }
@@ -162,7 +163,7 @@ std::optional<QIcon> RecentPart::appIcon(const std::optional<QString>& path) {
     const auto it = m_appIconCache.constFind(*path);
     if (it != m_appIconCache.cend())
         return *it;
-    const QIcon icon = platform::Icons::shared().fileIcon(*path);
+    const QIcon icon = platform::Icons::of(m_services).fileIcon(*path);
     m_appIconCache.insert(*path, icon);
     return icon;
 }
@@ -171,5 +172,5 @@ void RecentPart::openRecent(const QString& path, const QString& app) {
     m_needs.stepPanelAside();
     // A document whose application did not start was not used: nothing is noted.
     if (m_needs.launchWith(app, path))
-        RecentFiles::note(path, app);
+        RecentFiles::note(m_services, path, app);
 }

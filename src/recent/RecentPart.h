@@ -4,6 +4,7 @@
 #include "model/SwitcherRow.h"
 #include "platform/RunningApplication.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "recent/RecentFiles.h"
 #include "recent/RecentNeeds.h"
 
@@ -21,7 +22,7 @@
 // operations. It reaches the rest only through its needs. Main thread.
 class RecentPart {
 public:
-    explicit RecentPart(RecentNeeds& needs);
+    RecentPart(RecentNeeds& needs, const platform::Services& services);
     ~RecentPart();
 
     static inline const QString frequentColorKey = QStringLiteral("frequentRowColor");
@@ -114,6 +115,8 @@ private:
     void gathered(std::vector<RecentFiles::Entry> entries);
 
     RecentNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
     QHash<QString, QIcon> m_appIconCache;
     Background m_background;
     // Calls queued for later check it, so none outlives the part.

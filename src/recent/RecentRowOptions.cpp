@@ -58,7 +58,7 @@ void RecentPart::clearRecentFiles(int row) {
     if (!tab)
         return;
     m_needs.rememberRowEdit(QStringLiteral("Clear Recent Files"));
-    tab->recentClearedAt = platform::Scheduler::shared().wallClock();
+    tab->recentClearedAt = platform::Scheduler::of(m_services).wallClock();
     tab->recentHidden.reset();
     m_needs.storeRows();
     m_needs.rebuildRows();

@@ -86,7 +86,7 @@ void RowEditingPart::addItems(int custom) {
     choice.multiple = true;
     choice.startFolder =
         folders ? QDir::homePath() : platform::Places::current().applicationsFolder;
-    const std::optional<QStringList> chosen = platform::FileChooser::shared().choose(choice);
+    const std::optional<QStringList> chosen = platform::FileChooser::of(m_services).choose(choice);
     // The panel's event loop ran meanwhile: the row is found again, and
     // nothing is added when it has gone.
     const std::optional<int> row = chosen ? resolve(*ref) : std::nullopt;
@@ -128,7 +128,7 @@ void RowEditingPart::addWebsite(int custom, bool isNewRow) {
                                   note.isEmpty() ? defaultNote : note, buttons, exampleHost};
         QString typed;
         const int answer =
-            platform::DialogService::shared().runWithCursor(alert, typed, QSizeF(300, 24));
+            platform::DialogService::of(m_services).runWithCursor(alert, typed, QSizeF(300, 24));
         // The dialog's event loop ran: the row is found again each time.
         const std::optional<int> row = resolve(*ref);
         if (!row)

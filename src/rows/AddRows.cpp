@@ -309,7 +309,7 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
     const std::optional<int> into =
         picked->destination > 0 ? std::optional(picked->destination - 1) : std::nullopt;
     const Report report = addRows(picked->rows, fromHome, into, picked->examined);
-    platform::DialogService::shared().runJugglerAlert(report.title, report.text,
-                                                      {QStringLiteral("OK")});
+    platform::DialogService::of(m_services)
+        .runJugglerAlert(report.title, report.text, {QStringLiteral("OK")});
     m_needs.showPanel();
 }

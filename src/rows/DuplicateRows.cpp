@@ -62,14 +62,14 @@ void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {
     into.tabs.push_back(copy);
     // A copy that could not be written waits in memory for the next save;
     // the user hears what any unsaved change tells, not "Row copied".
-    const bool written = WorkspaceStore::save(workspaces);
+    const bool written = WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces);
     m_needs.tellIfUnsaved(written);
     if (!written)
         return;
     m_needs.putPanelAway();
-    platform::DialogService::shared().simpleAlert(QStringLiteral("Row copied"),
-                                                  QStringLiteral("“") + copy.name +
-                                                      QStringLiteral("” is now also in the “") +
-                                                      into.name + QStringLiteral("” workspace."));
+    platform::DialogService::of(m_services)
+        .simpleAlert(QStringLiteral("Row copied"), QStringLiteral("“") + copy.name +
+                                                       QStringLiteral("” is now also in the “") +
+                                                       into.name + QStringLiteral("” workspace."));
     m_needs.showPanel();
 }

@@ -26,7 +26,7 @@ bool isStored(const RowsNeeds& needs, int i) {
 
 void RowEditingPart::renameRunningRow() {
     if (const auto name = m_needs.askName(QStringLiteral("Rename row"), tiles::runningRowName()))
-        platform::SettingsStore::standard().set(runningapps::nameKey, *name);
+        platform::SettingsStore::of(m_services).set(runningapps::nameKey, *name);
     m_needs.showPanel();
 }
 
@@ -52,11 +52,12 @@ void RowEditingPart::deleteRow(int customIndex) {
     const QString name = tabs[size_t(customIndex)].name;
     m_needs.putPanelAway();
     m_needs.bringProgramForward();
-    const int answer = platform::DialogService::shared().runAlert(
-        {filled(QStringLiteral("Remove the row “{0}”?"), {name}),
-         QStringLiteral("This only removes the row from the switcher. Your apps, "
-                        "folders and files on your Mac are not touched."),
-         {QStringLiteral("Remove"), QStringLiteral("Cancel")}});
+    const int answer =
+        platform::DialogService::of(m_services)
+            .runAlert({filled(QStringLiteral("Remove the row “{0}”?"), {name}),
+                       QStringLiteral("This only removes the row from the switcher. Your apps, "
+                                      "folders and files on your Mac are not touched."),
+                       {QStringLiteral("Remove"), QStringLiteral("Cancel")}});
     if (answer == platform::DialogService::firstButton) {
         if (const auto row = rowedits::findAgain(tabs, customIndex, name)) {
             m_needs.rememberRowEdit(QStringLiteral("Remove Row"));
@@ -145,7 +146,7 @@ void RowEditingPart::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
 void RowEditingPart::setRunningShrunk(bool shrunk) {
     if (m_needs.runningRowShrunk() == shrunk)
         return;
-    platform::SettingsStore::standard().set(PanelMetrics::runningShrunkKey, shrunk);
+    platform::SettingsStore::of(m_services).set(PanelMetrics::runningShrunkKey, shrunk);
     m_needs.rebuildEdited();
 }
 

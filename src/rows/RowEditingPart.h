@@ -3,6 +3,7 @@
 #include "base/Placeholders.h"
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
+#include "platform/Services.h"
 #include "rows/Favorites.h"
 #include "rows/RowPicker.h"
 
@@ -24,7 +25,8 @@ class RowsNeeds;
 // operations. It reaches the rest only through its needs. Main thread.
 class RowEditingPart : public FavoritesReading {
 public:
-    explicit RowEditingPart(RowsNeeds& needs) : m_needs(needs) {}
+    RowEditingPart(RowsNeeds& needs, const platform::Services& services)
+        : m_needs(needs), m_services(services) {}
     RowEditingPart(const RowEditingPart&) = delete;
     RowEditingPart& operator=(const RowEditingPart&) = delete;
 
@@ -120,7 +122,7 @@ public:
     // The running-apps row's pair identifier: a text that is not empty, else
     // nothing.
     static std::optional<QString> runningPairID();
-    static void setRunningPairID(const std::optional<QString>& pid);
+    void setRunningPairID(const std::optional<QString>& pid);
     // A new pair identifier: an upper-case UUID of 36 characters. Tests may
     // fix the source; an empty function puts back the random one.
     static QString newPairID();
@@ -276,4 +278,6 @@ public:
 
 private:
     RowsNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
 };

@@ -26,7 +26,7 @@ std::optional<QString> RowEditingPart::runningPairID() {
 }
 
 void RowEditingPart::setRunningPairID(const std::optional<QString>& pid) {
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     if (pid)
         store.set(PanelMetrics::runningPairKey, *pid);
     else if (store.contains(PanelMetrics::runningPairKey))

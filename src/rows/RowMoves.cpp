@@ -131,13 +131,15 @@ void RowEditingPart::combineRow(int from, int into) {
         const QString dstName = tabs[size_t(bi)].name;
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
-        const int answer = platform::DialogService::shared().runJugglerAlert(
-            QStringLiteral("Add row to existing row?"),
-            filled(QStringLiteral("Everything in “{0}” goes to the end of “{1}”, and "
-                                  "the “{2}” row is removed.\n\nChanged your mind "
-                                  "afterwards? Choose Undo (⌘Z)."),
-                   {srcName, dstName, srcName}),
-            {QStringLiteral("Add to Row"), QStringLiteral("Cancel")});
+        const int answer =
+            platform::DialogService::of(m_services)
+                .runJugglerAlert(
+                    QStringLiteral("Add row to existing row?"),
+                    filled(QStringLiteral("Everything in “{0}” goes to the end of “{1}”, and "
+                                          "the “{2}” row is removed.\n\nChanged your mind "
+                                          "afterwards? Choose Undo (⌘Z)."),
+                           {srcName, dstName, srcName}),
+                    {QStringLiteral("Add to Row"), QStringLiteral("Cancel")});
         // The rows may have changed while the question was up.
         const auto src = rowedits::findAgain(tabs, ai, srcName);
         const auto dst = rowedits::findAgain(tabs, bi, dstName);
@@ -228,7 +230,7 @@ void RowEditingPart::placeRowBeside(int from, int target, bool onLeft) {
             tabs.push_back(std::move(*list[i].tab));
     }
     m_needs.showRows(std::move(tabs), running);
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     platform::SettingsStore::Batch batch(store);
     setRunningPairID(holder);
     tidySplitGroups();

@@ -33,11 +33,13 @@ void RowEditingPart::shareRowsChosen() {
             return;
         }
         const platform::Places& places = platform::Places::current();
-        const auto path = platform::FileChooser::shared().chooseSaveFile(
-            {QStringLiteral("Share Rows"),
-             QStringLiteral("Save the file, then send it by AirDrop, email or Messages."),
-             sharedrows::proposedFileName(picked->rows, app, sharedRowsExtension),
-             places.desktopFolder});
+        const auto path =
+            platform::FileChooser::of(m_services)
+                .chooseSaveFile(
+                    {QStringLiteral("Share Rows"),
+                     QStringLiteral("Save the file, then send it by AirDrop, email or Messages."),
+                     sharedrows::proposedFileName(picked->rows, app, sharedRowsExtension),
+                     places.desktopFolder});
         if (!path || path->isEmpty()) {
             m_needs.showPanel();
             return;
@@ -50,8 +52,8 @@ void RowEditingPart::shareRowsChosen() {
         if (written)
             platform::revealFile(*path);
         else
-            platform::DialogService::shared().simpleAlert(QStringLiteral("Couldn’t save the file"),
-                                                          error);
+            platform::DialogService::of(m_services)
+                .simpleAlert(QStringLiteral("Couldn’t save the file"), error);
         m_needs.showPanel();
     });
 }
@@ -68,7 +70,7 @@ void RowEditingPart::addSharedRowsChosen() {
         choice.startFolder = platform::Places::current().downloadsFolder;
         choice.folders = false;
         choice.multiple = false;
-        const auto chosen = platform::FileChooser::shared().choose(choice);
+        const auto chosen = platform::FileChooser::of(m_services).choose(choice);
         if (chosen && !chosen->isEmpty())
             openSharedRows({QUrl::fromLocalFile(chosen->constFirst())});
         else
@@ -83,9 +85,10 @@ void RowEditingPart::openSharedRows(const QList<QUrl>& files) {
         const auto file =
             url.isLocalFile() ? sharedrows::readFile(url.toLocalFile()) : std::nullopt;
         if (!file) {
-            platform::DialogService::shared().simpleAlert(
-                QStringLiteral("That isn’t a ") + m_needs.appName() + QStringLiteral(" rows file"),
-                QStringLiteral("Nothing was changed."));
+            platform::DialogService::of(m_services)
+                .simpleAlert(QStringLiteral("That isn’t a ") + m_needs.appName() +
+                                 QStringLiteral(" rows file"),
+                             QStringLiteral("Nothing was changed."));
             continue;
         }
         const QString from =

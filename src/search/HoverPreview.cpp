@@ -154,7 +154,7 @@ bool SearchPart::previewsMedia() {
 }
 
 void SearchPart::toggleMediaPreview() {
-    platform::SettingsStore::standard().set(mediaPreviewKey, !previewsMedia());
+    platform::SettingsStore::of(m_services).set(mediaPreviewKey, !previewsMedia());
     closePreview();
 }
 

@@ -42,10 +42,10 @@ bool isUnderVolumeRoot(const QString& path) {
 
 // The name a drive goes by when `path` is "/" or the top folder of a mounted
 // drive; nothing otherwise. Asks the mount table only for such paths.
-std::optional<QString> driveRootName(const QString& path) {
+std::optional<QString> driveRootName(const platform::Services& services, const QString& path) {
     if (path != QLatin1String("/") && !isUnderVolumeRoot(path))
         return std::nullopt;
-    const auto volumes = platform::Drives::shared().mountedVolumes();
+    const auto volumes = platform::Drives::of(services).mountedVolumes();
     if (!volumes)
         return std::nullopt;
     for (const platform::Volume& volume : *volumes) {
@@ -155,7 +155,7 @@ void SearchPart::showPartialFound(const QString& target, FindKind kind, const QS
     // A burst of interim lists costs one rebuild per interval: the latest
     // waits for its turn and replaces any list still waiting.
     m_pendingPartial = SpotlightResults{target, kind, paths, false};
-    const double now = platform::Scheduler::shared().now();
+    const double now = platform::Scheduler::of(m_services).now();
     const double wait = m_lastPartialAt + partialInterval - now;
     if (wait <= 0) {
         applyPartialFound();
@@ -169,7 +169,7 @@ void SearchPart::applyPartialFound() {
     m_partialTimer.cancel();
     if (!m_pendingPartial || !m_needs.panelShowing())
         return;
-    m_lastPartialAt = platform::Scheduler::shared().now();
+    m_lastPartialAt = platform::Scheduler::of(m_services).now();
     spotlightStillSearching = true;
     spotlightResults = std::move(*m_pendingPartial);
     m_pendingPartial.reset();
@@ -273,6 +273,6 @@ bool SearchPart::isExactName(const QString& path, const QString& name) {
     const QString stem = dot > 0 ? fileName.left(dot) : fileName;
     if (fileName == wanted || stem == wanted)
         return true;
-    const std::optional<QString> drive = driveRootName(path);
+    const std::optional<QString> drive = driveRootName(platform::services::current(), path);
     return drive && drive->toLower() == wanted;
 }

@@ -70,7 +70,7 @@ void SearchPart::toggleQuickLook() {
     window->activateWindow();
     // The close button or the window manager may end it behind our back.
     quickLookWatch.cancel();
-    quickLookWatch = platform::Scheduler::shared().repeating(0.2, m_needs.owner(), [this] {
+    quickLookWatch = platform::Scheduler::of(m_services).repeating(0.2, m_needs.owner(), [this] {
         if (!quickLookWindow || !quickLookWindow->isVisible()) {
             quickLookWatch.cancel();
             quickLookEnded();

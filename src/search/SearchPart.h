@@ -3,6 +3,7 @@
 #include "base/Placeholders.h"
 #include "commands/TypedCommand.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "search/FileNameIndex.h"
 #include "search/PlaceWords.h"
 #include "search/SearchFilter.h"
@@ -36,7 +37,8 @@ struct CandidateSources {
 // It reaches the rest only through its needs. Main thread.
 class SearchPart {
 public:
-    explicit SearchPart(SearchNeeds& needs) : m_needs(needs) {}
+    SearchPart(SearchNeeds& needs, const platform::Services& services)
+        : m_needs(needs), m_services(services) {}
     ~SearchPart();
     SearchPart(const SearchPart&) = delete;
     SearchPart& operator=(const SearchPart&) = delete;
@@ -257,6 +259,8 @@ public:
 
 private:
     SearchNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
     void applyPartialFound();
     void openPreviewWindow(const QImage& image, const QString& title, int row, int col);
     mutable std::optional<FoundReading> m_foundReading;

@@ -20,8 +20,8 @@
 
 namespace {
 
-platform::SettingsStore& store() {
-    return platform::SettingsStore::standard();
+platform::SettingsStore& store(const platform::Services& services) {
+    return platform::SettingsStore::of(services);
 }
 
 // The label of a name-label slider, found again by its tag.
@@ -100,7 +100,7 @@ void SettingsPart::pillSliderMoved(QSlider* slider, const QString& key, bool sid
         for (QLabel* label : view->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (label->property(tagProperty).toInt() == pointsLabelTag)
                 label->setText(L(pointsText(points)));
-    store().set(key, points);
+    store(m_services).set(key, points);
     // The menu stays open while dragging: the panel follows at once.
     if (showsLayout(m_needs, sidebar))
         m_needs.rebuildPanel();
@@ -176,7 +176,7 @@ void SettingsPart::sidebarSpacingChosen(const QAction* item) {
     const auto points = pointsOf(item);
     if (!points)
         return;
-    store().set(PanelMetrics::sidebarSpacingKey, *points);
+    store(m_services).set(PanelMetrics::sidebarSpacingKey, *points);
     SettingsNeeds& needs = m_needs;
     afterMenu(needs, [&needs] {
         if (showsLayout(needs, true))
@@ -187,7 +187,7 @@ void SettingsPart::sidebarSpacingChosen(const QAction* item) {
 void SettingsPart::sidebarIconSizeChosen(const QAction* item) {
     if (!item || item->data().typeId() != QMetaType::QString)
         return;
-    store().set(PanelMetrics::sidebarIconSizeKey, item->data().toString());
+    store(m_services).set(PanelMetrics::sidebarIconSizeKey, item->data().toString());
     SettingsNeeds& needs = m_needs;
     afterMenu(needs, [&needs] {
         if (showsLayout(needs, true))
@@ -205,19 +205,23 @@ void SettingsPart::spacingChosen(const QAction* item) {
 }
 
 void SettingsPart::toggleRunningDots() {
-    store().set(PanelMetrics::showDotsKey, !PanelMetrics::current().showsRunningDots());
+    store(m_services)
+        .set(PanelMetrics::showDotsKey, !PanelMetrics::read(store(m_services)).showsRunningDots());
     // Only the dots change: a redraw, no rebuild.
     m_needs.redrawRows();
 }
 
 void SettingsPart::toggleRunningRow() {
-    store().set(PanelMetrics::showRunningKey, !PanelMetrics::current().showsRunningRow());
+    store(m_services)
+        .set(PanelMetrics::showRunningKey,
+             !PanelMetrics::read(store(m_services)).showsRunningRow());
     SettingsNeeds& needs = m_needs;
     afterMenu(needs, [&needs] { needs.rebuildPanel(); });
 }
 
 void SettingsPart::toggleRowCards() {
-    store().set(PanelMetrics::rowCardsKey, !PanelMetrics::current().usesRowCards());
+    store(m_services)
+        .set(PanelMetrics::rowCardsKey, !PanelMetrics::read(store(m_services)).usesRowCards());
     SettingsNeeds& needs = m_needs;
     afterMenu(needs, [&needs] { needs.rebuildPanel(); });
 }

@@ -16,8 +16,8 @@ bool installedCopy() {
 void SettingsPart::setUpLoginItemIfNeeded() {
     if (!installedCopy())
         return;
-    auto& store = platform::SettingsStore::standard();
-    auto& item = platform::LoginItem::shared();
+    auto& store = platform::SettingsStore::of(m_services);
+    auto& item = platform::LoginItem::of(m_services);
     const QString here = platform::Places::current().executablePath;
     if (!store.boolIfBool(loginSetUpKey).value_or(false)) {
         // The first start opens at login by default; a failure is not retried.
@@ -43,7 +43,7 @@ bool SettingsPart::opensAtLogin() {
 
 void SettingsPart::toggleLogin() {
     if (installedCopy()) {
-        auto& item = platform::LoginItem::shared();
+        auto& item = platform::LoginItem::of(m_services);
         if (item.status() == platform::LoginItem::Status::enabled)
             item.unregisterItem();
         else
@@ -51,14 +51,15 @@ void SettingsPart::toggleLogin() {
         return;
     }
     SettingsNeeds& needs = m_needs;
-    platform::mainQueue(needs.owner(), [&needs] {
+    platform::mainQueue(needs.owner(), [this, &needs] {
         needs.putPanelAway();
         needs.bringProgramForward();
-        platform::DialogService::shared().runAlert(
-            {QStringLiteral("Open at Login works from the installed app"),
-             QStringLiteral("This copy is running from Xcode. Choose Install in Applications "
-                            "first; the installed app will then start with your Mac."),
-             {QStringLiteral("OK")}});
+        platform::DialogService::of(m_services)
+            .runAlert(
+                {QStringLiteral("Open at Login works from the installed app"),
+                 QStringLiteral("This copy is running from Xcode. Choose Install in Applications "
+                                "first; the installed app will then start with your Mac."),
+                 {QStringLiteral("OK")}});
         needs.showPanel();
     });
 }

@@ -23,8 +23,9 @@
 
 namespace {
 
-int alert(const QString& message, const QString& text, const QStringList& buttons) {
-    return platform::DialogService::shared().runAlert({message, text, buttons});
+int alert(const platform::Services& services, const QString& message, const QString& text,
+          const QStringList& buttons) {
+    return platform::DialogService::of(services).runAlert({message, text, buttons});
 }
 
 constexpr int first = platform::DialogService::firstButton;
@@ -78,7 +79,7 @@ void SettingsPart::importPresetChosen() {
 
 void SettingsPart::showPresetsChosen() {
     platform::files::makePrivateFolders(presetFolder());
-    platform::Launcher::shared().open(QUrl::fromLocalFile(presetFolder()));
+    platform::Launcher::of(m_services).open(QUrl::fromLocalFile(presetFolder()));
 }
 
 void SettingsPart::savePreset() {
@@ -97,7 +98,8 @@ void SettingsPart::savePreset() {
     };
     question.checkBox = QStringLiteral("Include rows and workspaces");
     QString typed;
-    if (platform::DialogService::shared().runWithCheckBox(question, typed, includeRows) != first) {
+    if (platform::DialogService::of(m_services).runWithCheckBox(question, typed, includeRows) !=
+        first) {
         needs.showPanel();
         return;
     }
@@ -109,27 +111,27 @@ void SettingsPart::savePreset() {
     const QString target =
         folder + u'/' + presets::safeFileName(name) + u'.' + presets::presetExtension;
     if (QFileInfo::exists(target) &&
-        alert(QStringLiteral("Replace the preset “%1”?").arg(name),
+        alert(m_services, QStringLiteral("Replace the preset “%1”?").arg(name),
               QStringLiteral("A preset with this name already exists."),
               {QStringLiteral("Replace"), QStringLiteral("Cancel")}) != first) {
         needs.showPanel();
         return;
     }
     needs.storeRows();
-    const QDateTime now =
-        QDateTime::fromMSecsSinceEpoch(qint64(platform::Scheduler::shared().wallClock() * 1000.0));
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
+        qint64(platform::Scheduler::of(m_services).wallClock() * 1000.0));
     const QVariantMap preset =
-        presets::currentPresetFile(platform::SettingsStore::standard(), name, includeRows,
+        presets::currentPresetFile(platform::SettingsStore::of(m_services), name, includeRows,
                                    platform::Places::current().home, now);
     if (presets::writePreset(preset, target))
-        alert(QStringLiteral("Preset saved"),
+        alert(m_services, QStringLiteral("Preset saved"),
               QStringLiteral("“%1” is in ⚙ → Presets. Choose it there any time to switch back to "
                              "this setup.")
                   .arg(name),
               {QStringLiteral("OK")});
     else
-        alert(QStringLiteral("Couldn’t save the preset"), QStringLiteral("Nothing was changed."),
-              {QStringLiteral("OK")});
+        alert(m_services, QStringLiteral("Couldn’t save the preset"),
+              QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
     needs.showPanel();
 }
 
@@ -140,7 +142,7 @@ void SettingsPart::applyPreset(const QString& path) {
     const QString app = needs.appName();
     const auto file = settingsfile::readPlist(path);
     const auto refuse = [&] {
-        alert(QStringLiteral("That isn’t a %1 preset").arg(app),
+        alert(m_services, QStringLiteral("That isn’t a %1 preset").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
         needs.showPanel();
     };
@@ -161,13 +163,13 @@ void SettingsPart::applyPreset(const QString& path) {
                                     "Your rows and workspaces stay as they are."));
     const QString backupNote = L(QStringLiteral("\n\nA backup is made first, so you can go back "
                                                 "with ⚙ → Backups → Restore from Backup…."));
-    if (alert(QStringLiteral("Use the preset “%1”?").arg(name), what + backupNote,
+    if (alert(m_services, QStringLiteral("Use the preset “%1”?").arg(name), what + backupNote,
               {QStringLiteral("Use Preset"), QStringLiteral("Cancel")}) != first) {
         needs.showPanel();
         return;
     }
     backUp(true);
-    if (!presets::applyToStore(platform::SettingsStore::standard(), *file,
+    if (!presets::applyToStore(platform::SettingsStore::of(m_services), *file,
                                platform::Places::current().home)) {
         refuse();
         return;
@@ -197,7 +199,7 @@ void SettingsPart::exportPreset(const QString& path) {
     const QString name = presets::presetName(*file, path);
     if (presets::presetIncludesRows(*file)) {
         const int answer = alert(
-            QStringLiteral("Share “%1” with its rows?").arg(name),
+            m_services, QStringLiteral("Share “%1” with its rows?").arg(name),
             QStringLiteral("This preset includes your rows and workspaces. For sharing with "
                            "someone else, Settings Only is usually best: their own rows stay as "
                            "they are. Apps they don’t have would be left out."),
@@ -216,20 +218,20 @@ void SettingsPart::exportPreset(const QString& path) {
     choice.title = QStringLiteral("Export Preset");
     choice.proposedName = presets::safeFileName(name) + u'.' + presets::presetExtension;
     choice.startFolder = platform::Places::current().desktopFolder;
-    const auto target = platform::FileChooser::shared().chooseSaveFile(choice);
+    const auto target = platform::FileChooser::of(m_services).chooseSaveFile(choice);
     if (!target || target->isEmpty()) {
         needs.showPanel();
         return;
     }
     if (presets::writePreset(*file, *target))
-        alert(QStringLiteral("Preset exported"),
+        alert(m_services, QStringLiteral("Preset exported"),
               QStringLiteral("Saved “%1”. Anyone with %2 can double-click it, or choose ⚙ → "
                              "Presets → Import Preset….")
                   .arg(QFileInfo(*target).fileName(), needs.appName()),
               {QStringLiteral("OK")});
     else
-        alert(QStringLiteral("Couldn’t export the preset"), QStringLiteral("Nothing was saved."),
-              {QStringLiteral("OK")});
+        alert(m_services, QStringLiteral("Couldn’t export the preset"),
+              QStringLiteral("Nothing was saved."), {QStringLiteral("OK")});
     needs.showPanel();
 }
 
@@ -244,7 +246,7 @@ void SettingsPart::importPreset() {
     choice.folders = false;
     choice.multiple = true;
     choice.startFolder = platform::Places::current().desktopFolder;
-    const auto chosen = platform::FileChooser::shared().choose(choice);
+    const auto chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen || chosen->isEmpty()) {
         needs.showPanel();
         return;
@@ -276,7 +278,7 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
     }
     const QString app = needs.appName();
     if (added.isEmpty()) {
-        alert(QStringLiteral("That isn’t a %1 preset").arg(app),
+        alert(m_services, QStringLiteral("That isn’t a %1 preset").arg(app),
               QStringLiteral("Nothing was added."), {QStringLiteral("OK")});
         needs.showPanel();
         return;
@@ -287,7 +289,8 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
     const QString text = QStringLiteral("Find %1 in ⚙ → Presets. Use “%2” now?")
                              .arg(one ? QStringLiteral("it") : QStringLiteral("them"),
                                   presets::presetName(added.first()));
-    if (alert(message, text, {QStringLiteral("Use Now"), QStringLiteral("Later")}) == first)
+    if (alert(m_services, message, text, {QStringLiteral("Use Now"), QStringLiteral("Later")}) ==
+        first)
         applyPreset(added.first());
     else
         needs.showPanel();
@@ -297,7 +300,7 @@ void SettingsPart::deletePreset(const QString& path) {
     SettingsNeeds& needs = m_needs;
     needs.putPanelAway();
     needs.bringProgramForward();
-    if (alert(QStringLiteral("Delete the preset “%1”?").arg(presets::presetName(path)),
+    if (alert(m_services, QStringLiteral("Delete the preset “%1”?").arg(presets::presetName(path)),
               QStringLiteral("It goes to the Trash. Your current setup isn’t changed."),
               {QStringLiteral("Delete"), QStringLiteral("Cancel")}) == first)
         QFile::moveToTrash(path);

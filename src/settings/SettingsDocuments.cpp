@@ -17,13 +17,14 @@
 
 namespace {
 
-QDateTime wallNow() {
+QDateTime wallNow(const platform::Services& services) {
     return QDateTime::fromMSecsSinceEpoch(
-        qint64(platform::Scheduler::shared().wallClock() * 1000.0));
+        qint64(platform::Scheduler::of(services).wallClock() * 1000.0));
 }
 
-int alert(const QString& message, const QString& text, const QStringList& buttons) {
-    return platform::DialogService::shared().runAlert({message, text, buttons});
+int alert(const platform::Services& services, const QString& message, const QString& text,
+          const QStringList& buttons) {
+    return platform::DialogService::of(services).runAlert({message, text, buttons});
 }
 
 } // namespace
@@ -50,24 +51,25 @@ void SettingsPart::exportSettings() {
         QStringLiteral("Save your rows and settings to a file you can import on another Mac.");
     choice.proposedName = app + QStringLiteral(" Settings.plist");
     choice.startFolder = places.desktopFolder;
-    const auto path = platform::FileChooser::shared().chooseSaveFile(choice);
+    const auto path = platform::FileChooser::of(m_services).chooseSaveFile(choice);
     if (!path || path->isEmpty()) {
         needs.showPanel();
         return;
     }
     QString error;
-    const auto bytes =
-        settingsfile::encodeXml(settingsfile::settingsFileDictionary(
-                                    platform::SettingsStore::standard(), places.home, wallNow()),
-                                &error);
+    const auto bytes = settingsfile::encodeXml(
+        settingsfile::settingsFileDictionary(platform::SettingsStore::of(m_services), places.home,
+                                             wallNow(m_services)),
+        &error);
     if (bytes && platform::files::saveWhole(*path, *bytes, true, &error)) {
-        alert(QStringLiteral("Settings exported"),
+        alert(m_services, QStringLiteral("Settings exported"),
               QStringLiteral("Saved “%1”. On your other Mac, choose ⚙ → Import & Export → "
                              "Import %2 Settings… and pick this file.")
                   .arg(QFileInfo(*path).fileName(), app),
               {QStringLiteral("OK")});
     } else {
-        alert(QStringLiteral("Couldn’t export settings"), error, {QStringLiteral("OK")});
+        alert(m_services, QStringLiteral("Couldn’t export settings"), error,
+              {QStringLiteral("OK")});
     }
     needs.showPanel();
 }
@@ -91,7 +93,7 @@ void SettingsPart::importSettings(bool restoringBackup) {
         restoringBackup ? backupFolder() : platform::Places::current().desktopFolder;
     if (restoringBackup)
         platform::files::makePrivateFolders(choice.startFolder);
-    const auto chosen = platform::FileChooser::shared().choose(choice);
+    const auto chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen || chosen->isEmpty()) {
         needs.showPanel();
         return;
@@ -101,13 +103,13 @@ void SettingsPart::importSettings(bool restoringBackup) {
     const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
     // A file whose rows cannot be read would leave none: it is refused whole.
     if (!settings || !settingsfile::rowsReadable(*settings)) {
-        alert(QStringLiteral("That isn’t a %1 settings file").arg(app),
+        alert(m_services, QStringLiteral("That isn’t a %1 settings file").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
         needs.showPanel();
         return;
     }
     const QString name = QFileInfo(path).fileName();
-    if (alert(QStringLiteral("Replace this Mac’s %1 rows and settings?").arg(app),
+    if (alert(m_services, QStringLiteral("Replace this Mac’s %1 rows and settings?").arg(app),
               QStringLiteral("Everything in Quillomar on this Mac will be replaced with the "
                              "rows, colors and settings in “%1”.")
                   .arg(name),
@@ -116,12 +118,12 @@ void SettingsPart::importSettings(bool restoringBackup) {
         needs.showPanel();
         return;
     }
-    platform::SettingsStore& store = platform::SettingsStore::standard();
+    platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     QString error;
     const auto applied = settingsfile::applySettings(store, *file, *settings,
                                                      platform::Places::current().home, &error);
     if (!applied) {
-        alert(QStringLiteral("That isn’t a %1 settings file").arg(app),
+        alert(m_services, QStringLiteral("That isn’t a %1 settings file").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
         needs.showPanel();
         return;
@@ -147,7 +149,7 @@ void SettingsPart::importSettings(bool restoringBackup) {
                                  "as soon as they’re available.");
     if (!error.isEmpty())
         report += QStringLiteral("\n\n") + error;
-    alert(QStringLiteral("Settings imported"), report, {QStringLiteral("Show ") + app});
+    alert(m_services, QStringLiteral("Settings imported"), report, {QStringLiteral("Show ") + app});
     needs.showPanel();
 }
 
@@ -169,9 +171,9 @@ std::optional<QString> SettingsPart::backUp(bool force) {
     request.folder = backupFolder();
     request.appName = m_needs.appName();
     request.home = platform::Places::current().home;
-    request.now = wallNow();
+    request.now = wallNow(m_services);
     request.force = force;
-    return backups::backUp(platform::SettingsStore::standard(), request);
+    return backups::backUp(platform::SettingsStore::of(m_services), request);
 }
 
 void SettingsPart::backUpIfDue() {
@@ -184,13 +186,13 @@ void SettingsPart::backUpNowChosen() {
         m_needs.bringProgramForward();
         const auto made = backUp(true);
         if (!made) {
-            alert(QStringLiteral("Couldn’t back up"),
+            alert(m_services, QStringLiteral("Couldn’t back up"),
                   QStringLiteral("Quillomar couldn’t save to its Backups folder."),
                   {QStringLiteral("OK")});
             m_needs.showPanel();
             return;
         }
-        const int answer = alert(QStringLiteral("Backed up"),
+        const int answer = alert(m_services, QStringLiteral("Backed up"),
                                  QStringLiteral("Saved “%1”. The newest %2 backups are kept.")
                                      .arg(QFileInfo(*made).completeBaseName())
                                      .arg(backupsToKeep),

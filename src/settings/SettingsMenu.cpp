@@ -248,7 +248,8 @@ void SettingsPart::fillSyncMenu(QMenu* menu) {
     if (!on)
         return;
     QMenu* when = menu->addMenu(symbol("chronometer"), L(QStringLiteral("When to Sync")));
-    const cloudsync::SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::standard());
+    const cloudsync::SyncTiming timing =
+        cloudsync::syncTiming(platform::SettingsStore::of(m_services));
     const struct {
         const char* title;
         const char* icon;
@@ -269,10 +270,11 @@ void SettingsPart::fillSyncMenu(QMenu* menu) {
                          [this, chosen] { setSyncTiming(chosen); });
     }
     add(menu, QStringLiteral("Sync Now"), "view-refresh", &SettingsPart::syncNowChosen);
-    const double last = platform::SettingsStore::standard().doubleValue(cloudsync::lastExchangeKey);
+    const double last =
+        platform::SettingsStore::of(m_services).doubleValue(cloudsync::lastExchangeKey);
     const QString status =
         last > 0 ? L(L(QStringLiteral("Last synced ")) +
-                     relativeSyncTime(last, platform::Scheduler::shared().wallClock()))
+                     relativeSyncTime(last, platform::Scheduler::of(m_services).wallClock()))
                  : L(QStringLiteral("Not synced yet"));
     menu->addAction(status)->setEnabled(false);
     menu->addSeparator();

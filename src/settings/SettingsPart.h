@@ -3,6 +3,7 @@
 #include "base/Placeholders.h"
 #include "controller/PanelMetrics.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "settings/SettingsNeeds.h"
 #include "settings/Sync.h"
 
@@ -20,7 +21,7 @@ class PowerWatch;
 // and operations. It reaches the rest only through its needs. Main thread.
 class SettingsPart {
 public:
-    explicit SettingsPart(SettingsNeeds& needs);
+    SettingsPart(SettingsNeeds& needs, const platform::Services& services);
     ~SettingsPart();
     SettingsPart(const SettingsPart&) = delete;
     SettingsPart& operator=(const SettingsPart&) = delete;
@@ -80,7 +81,7 @@ public:
     void importFromSuperTabChosen();
     void importFromSuperTab5();
     static std::optional<QString> findSuperTabStateFile();
-    static std::optional<QString> askForSuperTabStateFile();
+    std::optional<QString> askForSuperTabStateFile();
 
     // ---- Settings files (SettingsDocuments.cpp) -------------------------------
     void exportSettingsChosen();
@@ -130,7 +131,7 @@ public:
     // The wording of a past moment (seconds since 1970) for "Last synced".
     static QString relativeSyncTime(double when, double now);
     // The cloud folder this computer chose, put in the places record.
-    static void adoptCloudFolder();
+    void adoptCloudFolder();
     bool syncRunning() const { return m_syncTimer.isActive(); }
 
     // ---- Opening at login (LoginActions.cpp) ----------------------------------
@@ -152,6 +153,8 @@ private:
     bool chooseCloudFolder();
 
     SettingsNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
     std::unique_ptr<cloudsync::SyncEngine> m_sync;
     platform::TimerHandle m_syncTimer;
     platform::TimerHandle m_syncWriteWork;

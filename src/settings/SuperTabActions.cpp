@@ -54,7 +54,7 @@ std::optional<QString> SettingsPart::askForSuperTabStateFile() {
     choice.folders = false;
     choice.multiple = false;
     choice.showHidden = true;
-    const auto chosen = platform::FileChooser::shared().choose(choice);
+    const auto chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
     return chosen->first();
@@ -62,7 +62,7 @@ std::optional<QString> SettingsPart::askForSuperTabStateFile() {
 
 void SettingsPart::importFromSuperTab5() {
     SettingsNeeds& needs = m_needs;
-    auto& dialogs = platform::DialogService::shared();
+    auto& dialogs = platform::DialogService::of(m_services);
     needs.putPanelAway();
     needs.bringProgramForward();
     auto statePath = findSuperTabStateFile();
@@ -123,7 +123,7 @@ void SettingsPart::importFromSuperTab5() {
     // Replacing can be undone; adding only appends.
     const bool replacing = answer == replaceRows;
     needs.rememberRowEdit(QStringLiteral("Import from SuperTab"));
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     {
         platform::SettingsStore::Batch batch(store);
         std::vector<CustomTab>& rows = needs.rowsToChange();

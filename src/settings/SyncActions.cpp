@@ -26,12 +26,13 @@ using cloudsync::SyncTiming;
 
 constexpr int first = platform::DialogService::firstButton;
 
-double wallNow() {
-    return platform::Scheduler::shared().wallClock();
+double wallNow(const platform::Services& services) {
+    return platform::Scheduler::of(services).wallClock();
 }
 
-int alert(const QString& message, const QString& text, const QStringList& buttons) {
-    return platform::DialogService::shared().runAlert({message, text, buttons});
+int alert(const platform::Services& services, const QString& message, const QString& text,
+          const QStringList& buttons) {
+    return platform::DialogService::of(services).runAlert({message, text, buttons});
 }
 
 } // namespace
@@ -39,10 +40,10 @@ int alert(const QString& message, const QString& text, const QStringList& button
 cloudsync::SyncEngine& SettingsPart::syncEngine() {
     if (!m_sync) {
         cloudsync::SyncEngine::Needs needs;
-        needs.store = &platform::SettingsStore::standard();
+        needs.store = &platform::SettingsStore::of(m_services);
         needs.home = platform::Places::current().home;
         needs.cloudFolder = [] { return platform::Places::current().cloudFolder; };
-        needs.now = [] { return wallNow(); };
+        needs.now = [this] { return wallNow(m_services); };
         needs.computerName = [] {
             // Kept in the sync file in English for the other computers to show
             // (each translates it), in this desktop's wording.
@@ -60,7 +61,7 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
         needs.backUp = [this] { return backUp(true).has_value(); };
         needs.keepCopy = [this](const QByteArray& bytes) {
             backups::keepCopy(bytes, backupFolder(), m_needs.appName(),
-                              QDateTime::fromMSecsSinceEpoch(qint64(wallNow() * 1000)));
+                              QDateTime::fromMSecsSinceEpoch(qint64(wallNow(m_services) * 1000)));
         };
         m_sync = std::make_unique<cloudsync::SyncEngine>(std::move(needs));
     }
@@ -68,7 +69,8 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
 }
 
 void SettingsPart::adoptCloudFolder() {
-    const auto folder = platform::SettingsStore::standard().string(settingsfile::cloudFolderKey);
+    const auto folder =
+        platform::SettingsStore::of(m_services).string(settingsfile::cloudFolderKey);
     if (!folder || !folder->startsWith(u'/') || *folder == platform::Places::current().cloudFolder)
         return;
     platform::Places places = platform::Places::current();
@@ -96,11 +98,11 @@ void SettingsPart::startSync() {
     stopSync();
     QObject* owner = m_needs.owner();
     m_syncWatchers = std::make_unique<QObject>();
-    QObject::connect(&platform::Preferences::standard(), &platform::Preferences::changed,
-                     m_syncWatchers.get(),
+    QObject::connect(&platform::Preferences::of(platform::SettingsStore::of(m_services)),
+                     &platform::Preferences::changed, m_syncWatchers.get(),
                      [this](const QString& key) { settingChangedForSync(key); });
-    const SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::standard());
-    platform::Scheduler& clock = platform::Scheduler::shared();
+    const SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::of(m_services));
+    platform::Scheduler& clock = platform::Scheduler::of(m_services);
     switch (timing) {
     case SyncTiming::rightAway:
         m_syncTimer = clock.repeating(30, owner, [this] { pullFromICloud(false); });
@@ -143,7 +145,7 @@ void SettingsPart::stopSync() {
 void SettingsPart::powerEvent(bool wake) {
     cloudsync::SyncEngine& engine = syncEngine();
     if (engine.syncsWithICloud()) {
-        const SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::standard());
+        const SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::of(m_services));
         if (timing == SyncTiming::every12Hours && wake)
             engine.syncIfTwelveHoursPassed();
         else if (timing == SyncTiming::idleSleepShutdown)
@@ -163,7 +165,7 @@ void SettingsPart::settingChangedForSync(const QString& key) {
 }
 
 void SettingsPart::setSyncTiming(SyncTiming timing) {
-    platform::SettingsStore& store = platform::SettingsStore::standard();
+    platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     cloudsync::SyncEngine& engine = syncEngine();
     if (cloudsync::syncTiming(store) == SyncTiming::rightAway && timing != SyncTiming::rightAway)
         engine.pushToICloud(false, MainMacChange::keep);
@@ -185,24 +187,24 @@ bool SettingsPart::chooseCloudFolder() {
     choice.folders = true;
     choice.multiple = false;
     choice.startFolder = platform::Places::current().home;
-    const auto chosen = platform::FileChooser::shared().choose(choice);
+    const auto chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen || chosen->isEmpty() || !QFileInfo(chosen->first()).isDir())
         return false;
-    platform::SettingsStore::standard().set(settingsfile::cloudFolderKey, chosen->first());
+    platform::SettingsStore::of(m_services).set(settingsfile::cloudFolderKey, chosen->first());
     adoptCloudFolder();
     return true;
 }
 
 void SettingsPart::toggleICloudSync() {
     platform::mainQueue(m_needs.owner(), [this] {
-        platform::SettingsStore& store = platform::SettingsStore::standard();
+        platform::SettingsStore& store = platform::SettingsStore::of(m_services);
         cloudsync::SyncEngine& engine = syncEngine();
         if (engine.syncsWithICloud()) {
             store.set(cloudsync::syncKey, false);
             stopSync();
             return;
         }
-        platform::DialogService& dialogs = platform::DialogService::shared();
+        platform::DialogService& dialogs = platform::DialogService::of(m_services);
         adoptCloudFolder();
         if (platform::Places::current().cloudFolder.isEmpty() && !chooseCloudFolder())
             return;
@@ -214,7 +216,7 @@ void SettingsPart::toggleICloudSync() {
         }
         // The file may replace everything here: a copy is kept first.
         if (!backUp(true) &&
-            alert(QStringLiteral("Couldn’t back up"),
+            alert(m_services, QStringLiteral("Couldn’t back up"),
                   QStringLiteral("Quillomar couldn’t save to its Backups folder. Turn on sync "
                                  "anyway? The settings in the sync folder may replace this "
                                  "computer’s."),
@@ -270,13 +272,13 @@ void SettingsPart::toggleMainMacChosen() {
     inFront(m_needs, [this] {
         cloudsync::SyncEngine& engine = syncEngine();
         if (engine.isMainMac()) {
-            if (alert(QStringLiteral("Stop using this Mac as your Main Mac?"),
+            if (alert(m_services, QStringLiteral("Stop using this Mac as your Main Mac?"),
                       QStringLiteral("Your Macs will go back to sharing changes with each other: "
                                      "a change on any Mac with iCloud Sync on appears on the "
                                      "others."),
                       {QStringLiteral("Stop"), QStringLiteral("Cancel")}) == first)
                 engine.pushToICloud(true, MainMacChange::noMain);
-        } else if (alert(QStringLiteral("Make this Mac your Main Mac?"),
+        } else if (alert(m_services, QStringLiteral("Make this Mac your Main Mac?"),
                          QStringLiteral("This Mac’s rows, workspaces and settings become the ones "
                                         "your other Macs follow.\n\nYour other Macs won’t change "
                                         "on their own. Each one updates only when you choose ⚙ › "
@@ -294,8 +296,8 @@ namespace {
 QString shownMainMacName(cloudsync::SyncEngine& engine) {
     return engine.mainMacName().value_or(L(QStringLiteral("your Main Mac")));
 }
-void cannotReachMain() {
-    platform::DialogService::shared().simpleAlert(
+void cannotReachMain(const platform::Services& services) {
+    platform::DialogService::of(services).simpleAlert(
         QStringLiteral("Couldn’t reach your Main Mac’s setup"),
         QStringLiteral("Make sure iCloud Drive is on and connected, then try again in a minute."));
 }
@@ -307,13 +309,13 @@ void SettingsPart::updateFromMainMacChosen() {
         const auto file = engine.readSyncFile();
         const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
         if (!settings || !settingsfile::rowsReadable(*settings)) {
-            cannotReachMain();
+            cannotReachMain(m_services);
             m_needs.showPanel();
             return;
         }
         const QString name = shownMainMacName(engine);
         if (alert(
-                QStringLiteral("Update this Mac to match %1?").arg(name),
+                m_services, QStringLiteral("Update this Mac to match %1?").arg(name),
                 QStringLiteral("This Mac’s rows, workspaces and settings will be replaced with "
                                "the ones from %1. A backup of this Mac’s current setup is saved "
                                "first, so you can go back with ⚙ › Backups › Restore from Backup…")
@@ -339,7 +341,7 @@ void SettingsPart::chooseFromMainMacChosen() {
                               ? CustomTab::decodeList(tabs.toByteArray())
                               : std::nullopt;
         if (!rows) {
-            cannotReachMain();
+            cannotReachMain(m_services);
             m_needs.showPanel();
             return;
         }

@@ -25,7 +25,7 @@ double distance(const QPointF& a, const QPointF& b) {
 void SummonPart::watchForClicksElsewhere() {
     if (clickElsewhereMonitor)
         return;
-    platform::KeyTap& tap = platform::KeyTap::shared();
+    platform::KeyTap& tap = platform::KeyTap::of(m_services);
     const QPointer<QObject> alive(m_needs.owner());
     tap.onPointer = [this, alive](const platform::TapPointerEvent& event) {
         if (alive)
@@ -49,7 +49,7 @@ void SummonPart::stopWatchingForClicksElsewhere() {
     outsidePress.reset();
     if (!clickElsewhereMonitor)
         return;
-    platform::KeyTap::shared().watchPointer(false);
+    platform::KeyTap::of(m_services).watchPointer(false);
     world().watchDrags(false);
     clickElsewhereMonitor.reset();
 }
@@ -119,7 +119,7 @@ void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
     const auto pointer = [this, &event]() -> std::optional<QPointF> {
         std::optional<QPoint> root = event.rootPosition;
         if (!root)
-            root = platform::KeyTap::shared().pointerLocation();
+            root = platform::KeyTap::of(m_services).pointerLocation();
         if (!root)
             return std::nullopt;
         return world().pointFromRoot(*root);

@@ -20,6 +20,8 @@ constexpr size_t windowListLimit = 2048;
 
 class DesktopPointerWorld final : public PointerWorld {
 public:
+    explicit DesktopPointerWorld(const platform::Services& services) : m_services(services) {}
+
     std::vector<undermouse::Screen> screens() const override {
         std::vector<undermouse::Screen> out;
         const QList<QScreen*> all = QGuiApplication::screens();
@@ -34,7 +36,7 @@ public:
 
     std::optional<std::vector<undermouse::WindowEntry>>
     windowList(bool withDesktopElements) const override {
-        auto& windows = platform::WindowService::shared();
+        auto& windows = platform::WindowService::of(m_services);
         if (!windows.isConnected())
             return std::nullopt;
         const Space space = this->space();
@@ -79,7 +81,7 @@ public:
 
     std::optional<QString> bundleIdentifier(qint64 pid) const override {
         for (const platform::RunningApplication& app :
-             platform::RunningApplications::shared().list())
+             platform::RunningApplications::of(m_services).list())
             if (app.pid == pid)
                 return app.bundleIdentifier;
         return std::nullopt;
@@ -89,14 +91,14 @@ public:
 
     QString fileManagerIdentifier() const override {
         // The desktop entry's file name is its desktop id.
-        const std::optional<QString> entry = platform::DockSource::shared().fileManager();
+        const std::optional<QString> entry = platform::DockSource::of(m_services).fileManager();
         return entry ? QFileInfo(*entry).fileName() : QString();
     }
 
     QString trashDisplayName() const override { return L(QStringLiteral("Trash")); }
 
     std::optional<std::vector<undermouse::TitledWindow>> windowsOf(qint64 pid) const override {
-        auto& windows = platform::WindowService::shared();
+        auto& windows = platform::WindowService::of(m_services);
         const Space space = this->space();
         if (!windows.isConnected() || !space.valid)
             return std::nullopt;
@@ -109,18 +111,23 @@ public:
         return out;
     }
 
-    void watchDrags(bool on) override { platform::WindowService::shared().watchDrags(on); }
+    void watchDrags(bool on) override { platform::WindowService::of(m_services).watchDrags(on); }
     qint64 dragChangeCount() const override {
-        return platform::WindowService::shared().dragChangeCount();
+        return platform::WindowService::of(m_services).dragChangeCount();
     }
-    QStringList dragTypes() const override { return platform::WindowService::shared().dragTypes(); }
+    QStringList dragTypes() const override {
+        return platform::WindowService::of(m_services).dragTypes();
+    }
 
     std::optional<QString> frontmostBundleIdentifier() const override {
-        const std::optional<qint64> pid = platform::RunningApplications::shared().frontmostPid();
+        const std::optional<qint64> pid =
+            platform::RunningApplications::of(m_services).frontmostPid();
         return pid ? bundleIdentifier(*pid) : std::nullopt;
     }
 
-    void raise(std::uint32_t window) override { platform::WindowService::shared().raise(window); }
+    void raise(std::uint32_t window) override {
+        platform::WindowService::of(m_services).raise(window);
+    }
 
     QPointF pointFromRoot(const QPoint& root) const override {
         const Space space = this->space();
@@ -131,6 +138,7 @@ public:
     }
 
 private:
+    const platform::Services& m_services;
     // X pixels of the root window to points of the flipped space.
     struct Space {
         bool valid = false;
@@ -171,6 +179,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<PointerWorld> makeDesktopPointerWorld() {
-    return std::make_unique<DesktopPointerWorld>();
+std::unique_ptr<PointerWorld> makeDesktopPointerWorld(const platform::Services& services) {
+    return std::make_unique<DesktopPointerWorld>(services);
 }

@@ -39,20 +39,20 @@ void SummonPart::startEventTap() {
     }
     if (installEventTap() || m_tapUnsupported || permissionTimer.isActive())
         return;
-    permissionTimer = platform::Scheduler::shared().repeating(1.0, m_needs.owner(), [this] {
+    permissionTimer = platform::Scheduler::of(m_services).repeating(1.0, m_needs.owner(), [this] {
         if (!installEventTap()) {
             if (m_tapUnsupported)
                 permissionTimer.cancel();
             return;
         }
         permissionTimer.cancel();
-        platform::SettingsStore::standard().set(accessibilityBeforeKey, true);
+        platform::SettingsStore::of(m_services).set(accessibilityBeforeKey, true);
     });
 }
 
 bool SummonPart::installEventTap() {
     if (!eventTap) {
-        eventTap = &platform::KeyTap::shared();
+        eventTap = &platform::KeyTap::of(m_services);
         const QPointer<QObject> alive(m_needs.owner());
         eventTap->onKey = [this, alive](const platform::TapKeyEvent& event) {
             if (alive)

@@ -11,9 +11,9 @@
 #include <algorithm>
 
 // Made here, where the tray item's and its menu's types are complete.
-SummonPart::SummonPart(SummonNeeds& needs)
-    : hotkey(hotkeys::savedHotkey()), sidebarHotkey(hotkeys::savedSidebarHotkey()), m_needs(needs) {
-}
+SummonPart::SummonPart(SummonNeeds& needs, const platform::Services& services)
+    : hotkey(hotkeys::savedHotkey()), sidebarHotkey(hotkeys::savedSidebarHotkey()), m_needs(needs),
+      m_services(services) {}
 
 SummonPart::~SummonPart() = default;
 

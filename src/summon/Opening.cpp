@@ -35,7 +35,7 @@ void SummonPart::openFromUser() {
 }
 
 void SummonPart::rememberPreviousApp() {
-    const platform::WindowService& windows = platform::WindowService::shared();
+    const platform::WindowService& windows = platform::WindowService::of(m_services);
     const platform::WindowId window = windows.activeWindow();
     if (window == platform::noWindow)
         return;

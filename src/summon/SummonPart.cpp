@@ -41,7 +41,7 @@ void SummonPart::hotkeyChosen(const QAction* item) {
     if (!item || item->data().typeId() != QMetaType::QString)
         return;
     const QString id = item->data().toString();
-    platform::SettingsStore::standard().set(hotkeyKey, id);
+    platform::SettingsStore::of(m_services).set(hotkeyKey, id);
     hotkey = id;
     tap.clearMainClock();
     renewHotkeyGrab();
@@ -51,7 +51,7 @@ void SummonPart::sidebarHotkeyChosen(const QAction* item) {
     if (!item || item->data().typeId() != QMetaType::QString)
         return;
     const QString id = item->data().toString();
-    platform::SettingsStore::standard().set(sidebarHotkeyKey, id);
+    platform::SettingsStore::of(m_services).set(sidebarHotkeyKey, id);
     sidebarHotkey = id;
     tap.clearSidebarClock();
 }
@@ -65,7 +65,7 @@ void SummonPart::reloadHotkeys() {
 
 void SummonPart::followSettingsReplacement() {
     // A replacement of the whole store says so with an empty key.
-    QObject::connect(&platform::SettingsStore::standard(), &platform::SettingsStore::changed,
+    QObject::connect(&platform::SettingsStore::of(m_services), &platform::SettingsStore::changed,
                      m_needs.owner(), [this](const QString& key) {
                          if (!key.isEmpty())
                              return;

@@ -4,6 +4,7 @@
 #include "model/SwitcherRow.h"
 #include "platform/KeyTap.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "summon/ClickCounter.h"
 #include "summon/HotkeyTap.h"
 #include "summon/Hotkeys.h"
@@ -34,7 +35,7 @@ class QWidget;
 // panel. It reaches the rest only through its needs. Main thread.
 class SummonPart {
 public:
-    explicit SummonPart(SummonNeeds& needs);
+    SummonPart(SummonNeeds& needs, const platform::Services& services);
     ~SummonPart();
     SummonPart(const SummonPart&) = delete;
     SummonPart& operator=(const SummonPart&) = delete;
@@ -175,6 +176,8 @@ public:
 
 private:
     SummonNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
     void recordLayout(const std::optional<QString>& side);
     bool m_combinationGrabbed = false;
     bool m_tapUnsupported = false;

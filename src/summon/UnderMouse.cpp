@@ -59,7 +59,7 @@ bool holds(const QRectF& r, const QPointF& q) {
 
 PointerWorld& SummonPart::world() {
     if (!pointerWorld)
-        pointerWorld = makeDesktopPointerWorld();
+        pointerWorld = makeDesktopPointerWorld(m_services);
     return *pointerWorld;
 }
 

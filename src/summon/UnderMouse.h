@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+struct Services;
+}
+
 // What lies under the mouse, in the terms the click rules use: points in
 // screen coordinates with the origin at the bottom-left corner of the main
 // screen and y growing upwards; window bounds in the "flipped" space, whose
@@ -89,4 +93,4 @@ public:
 
 // The program's desktop: Qt's screens, the window service, the running
 // applications, the places record.
-std::unique_ptr<PointerWorld> makeDesktopPointerWorld();
+std::unique_ptr<PointerWorld> makeDesktopPointerWorld(const platform::Services& services);

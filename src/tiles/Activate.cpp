@@ -147,8 +147,9 @@ void TilesPart::openLaunchGroup(const QString& entry) {
         missing.join(QStringLiteral(", ")) +
         L(QStringLiteral("\n\nThey may have moved, or be on a drive that isn’t connected."));
     // Shown even when the panel was summoned again meanwhile.
-    platform::after(missingMembersDelay, m_needs.owner(),
-                    [title, text] { platform::DialogService::shared().simpleAlert(title, text); });
+    platform::after(missingMembersDelay, m_needs.owner(), [this, title, text] {
+        platform::DialogService::of(m_services).simpleAlert(title, text);
+    });
 }
 
 void TilesPart::recordUse(const QString& path) {

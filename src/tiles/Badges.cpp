@@ -74,9 +74,9 @@ void TilesPart::startBadgeUpdates() {
         return;
     refreshBadges();
     badgeTimer.cancel();
-    badgeTimer = platform::Scheduler::shared().repeating(
-        m_needs.panelPinnedOpen() ? pinnedBadgeInterval : badgeInterval, m_needs.owner(),
-        [this] { refreshBadges(); });
+    badgeTimer = platform::Scheduler::of(m_services)
+                     .repeating(m_needs.panelPinnedOpen() ? pinnedBadgeInterval : badgeInterval,
+                                m_needs.owner(), [this] { refreshBadges(); });
 }
 
 void TilesPart::stopBadgeUpdates() {
@@ -90,7 +90,7 @@ void TilesPart::refreshBadges() {
     const quint64 read = ++dockReadsStarted;
     QPointer<QObject> alive(m_needs.owner());
     // The source is taken here: the services record is the main thread's.
-    platform::BadgeSource* source = &platform::BadgeSource::shared();
+    platform::BadgeSource* source = &platform::BadgeSource::of(m_services);
     runBadgeWork([alive, self = this, read, source] {
         QHash<QString, QString> map = DockBadges::read(*source);
         onMainThread([alive, self, read, map = std::move(map)] {
@@ -141,7 +141,7 @@ void TilesPart::applyBadges() {
 void TilesPart::refreshTrashState() {
     if (checkingTrash)
         return;
-    const double now = platform::Scheduler::shared().now();
+    const double now = platform::Scheduler::of(m_services).now();
     if (lastTrashCheck && now - *lastTrashCheck <= trashCheckInterval)
         return;
     if (!holdsTrash(m_needs.storedRows()))
@@ -177,14 +177,14 @@ void TilesPart::refreshICloudBadge(bool force) {
     const QString cloud = iCloudDrivePath();
     if (cloud.isEmpty() || !QFileInfo(cloud).isDir())
         return;
-    const double now = platform::Scheduler::shared().now();
+    const double now = platform::Scheduler::of(m_services).now();
     if (!force && lastICloudCount && now - *lastICloudCount < iCloudCountInterval)
         return;
     lastICloudCount = now;
     std::optional<double> since = seenAt();
     if (!since) {
         since = wallClock();
-        platform::SettingsStore::standard().set(iCloudSeenKey, *since);
+        platform::SettingsStore::of(m_services).set(iCloudSeenKey, *since);
     }
     iCloudCounting = true;
     QPointer<QObject> alive(m_needs.owner());
@@ -239,14 +239,14 @@ int TilesPart::newICloudFiles(double since, int maxEntries) {
 }
 
 void TilesPart::markICloudSeen() {
-    platform::SettingsStore::standard().set(iCloudSeenKey, wallClock());
+    platform::SettingsStore::of(m_services).set(iCloudSeenKey, wallClock());
     iCloudBadge.reset();
     applyBadges();
     m_needs.redrawRows();
 }
 
 void TilesPart::toggleBadges() {
-    platform::SettingsStore::standard().set(showBadgesKey, !showsBadges());
+    platform::SettingsStore::of(m_services).set(showBadgesKey, !showsBadges());
     // The timer runs only while the panel shows: one started for a hidden
     // panel would tick until the next dismiss.
     if (showsBadges() && m_needs.panelShowing())

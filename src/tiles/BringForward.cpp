@@ -26,7 +26,7 @@ bool isRealWindow(const platform::WindowFacts& w) {
 
 std::optional<platform::RunningApplication> TilesPart::runningApp(const QString& path) {
     const QString target = QDir::cleanPath(path);
-    for (const auto& app : platform::RunningApplications::shared().list()) {
+    for (const auto& app : platform::RunningApplications::of(m_services).list()) {
         if (app.bundlePath && QDir::cleanPath(*app.bundlePath) == target)
             return app;
     }
@@ -111,13 +111,14 @@ void TilesPart::handOff(std::optional<qint64> target) {
     handingOff = true;
     m_needs.setPanelIgnoresMouse(true);
     m_needs.closePreview();
-    const qint64 own = platform::RunningApplications::shared().ownPid();
-    auto& clock = platform::Scheduler::shared();
+    const qint64 own = platform::RunningApplications::of(m_services).ownPid();
+    auto& clock = platform::Scheduler::of(m_services);
     const double start = clock.now();
     handOffTimer = clock.repeating(handOffInterval, m_needs.owner(), [this, target, own, start] {
-        const std::optional<qint64> front = platform::RunningApplications::shared().frontmostPid();
+        const std::optional<qint64> front =
+            platform::RunningApplications::of(m_services).frontmostPid();
         const bool arrived = front && *front != own && (!target || *front == *target);
-        if (!arrived && platform::Scheduler::shared().now() - start <= handOffMaxWait)
+        if (!arrived && platform::Scheduler::of(m_services).now() - start <= handOffMaxWait)
             return;
         handOffTimer.cancel();
         handingOff = false;

@@ -11,8 +11,6 @@
 // thread and touches nothing of the program.
 struct DockBadges {
     static QHash<QString, QString> read(platform::BadgeSource& source);
-    // From the installed services' source (main thread).
-    static QHash<QString, QString> read() { return read(platform::BadgeSource::shared()); }
     // Whether a trimmed status label counts as a badge (a short count or
     // mark, not an identifier or a version).
     static bool isRealBadge(const QString& label);

@@ -89,7 +89,8 @@ void TilesPart::addDockItems(int row) {
 
 void TilesPart::dockUnreadable() {
     m_needs.putPanelAway();
-    platform::DialogService::shared().simpleAlert(QStringLiteral("Couldn’t read your Dock"),
-                                                  platform::DockSource::shared().unreadableText());
+    platform::DialogService::of(m_services)
+        .simpleAlert(QStringLiteral("Couldn’t read your Dock"),
+                     platform::DockSource::of(m_services).unreadableText());
     m_needs.showPanel();
 }

@@ -39,9 +39,9 @@ bool isSystemVolumeName(const QString& name) {
     return names.contains(lower) || lower.endsWith(QLatin1String(" - data"));
 }
 
-std::optional<platform::Volume> volumeAt(const QString& path) {
+std::optional<platform::Volume> volumeAt(const platform::Services& services, const QString& path) {
     const QString clean = platform::files::withoutTrailingSlashes(path);
-    const auto volumes = platform::Drives::shared().mountedVolumes();
+    const auto volumes = platform::Drives::of(services).mountedVolumes();
     if (!volumes)
         return std::nullopt;
     for (const platform::Volume& v : *volumes) {
@@ -160,7 +160,7 @@ bool TilesPart::isEjectable(const QString& path) {
     // without touching the disk.
     if (!underVolumeRoot(path))
         return false;
-    const auto volume = volumeAt(path);
+    const auto volume = volumeAt(platform::services::current(), path);
     return volume && volume->isInternal != true;
 }
 
@@ -178,24 +178,28 @@ void TilesPart::ejectDrive(const QString& path) {
             return;
         }
         m_needs.putPanelAway();
-        platform::DialogService::shared().runJugglerAlert(
-            filled(QStringLiteral("Couldn’t eject “{0}”"), {name}),
-            filled(QStringLiteral("Something is still using it. Close any files or apps that use "
-                                  "“{0}”, then try again."),
-                   {name}),
-            {QStringLiteral("OK")});
+        platform::DialogService::of(m_services)
+            .runJugglerAlert(
+                filled(QStringLiteral("Couldn’t eject “{0}”"), {name}),
+                filled(
+                    QStringLiteral("Something is still using it. Close any files or apps that use "
+                                   "“{0}”, then try again."),
+                    {name}),
+                {QStringLiteral("OK")});
         m_needs.showPanel();
     };
     if (!current) {
         finish(false);
         return;
     }
-    QThreadPool::globalInstance()->start([path, finish] {
-        const bool ejected = platform::Drives::shared().unmountAndEject(path);
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [finish, ejected] { finish(ejected); }, Qt::QueuedConnection);
-    });
+    // The service is taken here: the worker never reads the record.
+    QThreadPool::globalInstance()->start(
+        [path, finish, &drives = platform::Drives::of(m_services)] {
+            const bool ejected = drives.unmountAndEject(path);
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [finish, ejected] { finish(ejected); }, Qt::QueuedConnection);
+        });
 }
 
 void TilesPart::newDrivesRow() {
@@ -257,32 +261,35 @@ void TilesPart::newRunningAndDrivesRowChosen() {
 void TilesPart::offerToHideExternalDisks(const std::vector<ConnectedDrive>& drives,
                                          const QString& rowName) {
     // A desktop without the setting (every Linux desktop) is never asked about.
-    const auto shows = platform::Drives::shared().showsExternalDisksOnDesktop();
+    const auto shows = platform::Drives::of(m_services).showsExternalDisksOnDesktop();
     if (!shows || !*shows)
         return;
     if (std::none_of(drives.begin(), drives.end(), [](const auto& d) { return d.external; }))
         return;
     m_needs.putPanelAway();
-    const int answer = platform::DialogService::shared().runJugglerAlert(
-        QStringLiteral("Hide external disks from the desktop?"),
-        filled(QStringLiteral("Your drives are now in the “{0}” row, one click away. You can take "
-                              "your external disks off the desktop so it stays tidy. They still "
-                              "open from the row and from Finder’s sidebar.\n\nThis is Finder’s "
-                              "own setting (Finder ▸ Settings ▸ General ▸ External disks), so you "
-                              "can turn it back on there any time."),
-               {rowName}),
-        {QStringLiteral("Hide External Disks"), QStringLiteral("Keep on Desktop")});
+    const int answer =
+        platform::DialogService::of(m_services)
+            .runJugglerAlert(
+                QStringLiteral("Hide external disks from the desktop?"),
+                filled(QStringLiteral(
+                           "Your drives are now in the “{0}” row, one click away. You can take "
+                           "your external disks off the desktop so it stays tidy. They still "
+                           "open from the row and from Finder’s sidebar.\n\nThis is Finder’s "
+                           "own setting (Finder ▸ Settings ▸ General ▸ External disks), so you "
+                           "can turn it back on there any time."),
+                       {rowName}),
+                {QStringLiteral("Hide External Disks"), QStringLiteral("Keep on Desktop")});
     if (answer == platform::DialogService::firstButton)
         setFinderDesktopPreference(QStringLiteral("ShowExternalHardDrivesOnDesktop"), false);
 }
 
 void TilesPart::setFinderDesktopPreference(const QString& key, bool value) {
-    platform::Drives::shared().setDesktopPreference(key, value);
+    platform::Drives::of(m_services).setDesktopPreference(key, value);
 }
 
 void TilesPart::watchDrives() {
     knownDrives = connectedDrives();
-    platform::Drives::shared().watch(m_needs.owner(), [this] {
+    platform::Drives::of(m_services).watch(m_needs.owner(), [this] {
         // Other mounts come and go too (containers, snaps): only a change of
         // drives rebuilds.
         auto drives = connectedDrives();

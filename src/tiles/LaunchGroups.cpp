@@ -100,14 +100,16 @@ std::optional<QStringList> TilesPart::chooseItemsForGroup(const QString& name) {
     choice.message = QStringLiteral("Choose the apps, files and folders “") + name +
                      QStringLiteral("” should open.");
     choice.startFolder = platform::Places::current().applicationsFolder;
-    return platform::FileChooser::shared().choose(choice);
+    return platform::FileChooser::of(m_services).choose(choice);
 }
 
 void TilesPart::tellGroupNotSaved() {
-    platform::DialogService::shared().simpleAlert(
-        QStringLiteral("The launch group couldn’t be saved"),
-        QStringLiteral("Its name or one of its items holds text that can’t be stored. The row was "
-                       "left as it was."));
+    platform::DialogService::of(m_services)
+        .simpleAlert(
+            QStringLiteral("The launch group couldn’t be saved"),
+            QStringLiteral(
+                "Its name or one of its items holds text that can’t be stored. The row was "
+                "left as it was."));
 }
 
 void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {

@@ -51,11 +51,12 @@ QSet<QString> TilesPart::runningBundlePaths() {
 
 namespace {
 
-void storeHidden(const std::vector<TilesPart::HiddenRunningApp>& hidden) {
+void storeHidden(const platform::Services& services,
+                 const std::vector<TilesPart::HiddenRunningApp>& hidden) {
     QVariantList list;
     for (const auto& app : hidden)
         list.append(QVariant(QVariantList{app.id, app.name}));
-    platform::SettingsStore::standard().set(runningapps::hiddenKey, list);
+    platform::SettingsStore::of(services).set(runningapps::hiddenKey, list);
 }
 
 } // namespace
@@ -67,7 +68,7 @@ void TilesPart::hideFromRunningApps(const platform::RunningApplication& app) {
     std::vector<HiddenRunningApp> hidden = hiddenRunningApps();
     std::erase_if(hidden, [&id](const HiddenRunningApp& h) { return h.id == id; });
     hidden.push_back({id, app.localizedName.value_or(id)});
-    storeHidden(hidden);
+    storeHidden(m_services, hidden);
     m_needs.rebuildRows();
 }
 
@@ -77,13 +78,13 @@ void TilesPart::showInRunningApps(const std::optional<QString>& id) {
         hidden = hiddenRunningApps();
         std::erase_if(hidden, [&id](const HiddenRunningApp& h) { return h.id == *id; });
     }
-    storeHidden(hidden);
+    storeHidden(m_services, hidden);
     m_needs.rebuildRows();
 }
 
 void TilesPart::watchRunningApps() {
     QPointer<QObject> alive(m_needs.owner());
-    platform::RunningApplications::shared().watch([alive, this] {
+    platform::RunningApplications::of(m_services).watch([alive, this] {
         if (alive)
             runningAppsChanged();
     });

@@ -23,9 +23,9 @@ QUrl rootOf(const QString& host, int port) {
 } // namespace
 
 SiteIconSearch::SiteIconSearch(QString host, QString page, QString key, QString faviconService,
-                               Done done)
+                               platform::HttpClient& http, Done done)
     : m_host(std::move(host)), m_page(std::move(page)), m_key(std::move(key)),
-      m_service(std::move(faviconService)), m_done(std::move(done)) {}
+      m_service(std::move(faviconService)), m_http(http), m_done(std::move(done)) {}
 
 platform::HttpLimits SiteIconSearch::limits(qint64 maxBytes, bool cutLongBodies) const {
     platform::HttpLimits limits;
@@ -54,11 +54,10 @@ void SiteIconSearch::start() {
     m_pages << m_root;
     // The site's own name sets the kind of address everything else must have.
     QPointer<SiteIconSearch> self(this);
-    platform::HttpClient::shared().lookUpKind(m_root.host(),
-                                              [self](std::optional<platform::AddressKind> kind) {
-                                                  if (self)
-                                                      self->siteKind(kind);
-                                              });
+    m_http.lookUpKind(m_root.host(), [self](std::optional<platform::AddressKind> kind) {
+        if (self)
+            self->siteKind(kind);
+    });
 }
 
 void SiteIconSearch::siteKind(std::optional<platform::AddressKind> kind) {
@@ -87,17 +86,16 @@ void SiteIconSearch::nextPage() {
 
 void SiteIconSearch::fetchPage(const QUrl& url, std::function<void(QList<QUrl>)> next) {
     QPointer<SiteIconSearch> self(this);
-    platform::HttpClient::shared().get(
-        url, limits(siteicons::maxPageBytes, true),
-        [self, next = std::move(next)](std::optional<platform::HttpReply> reply) {
-            if (!self)
-                return;
-            if (!reply) {
-                next({});
-                return;
-            }
-            next(TilesPart::iconLinks(siteicons::pageText(reply->body), reply->finalUrl));
-        });
+    m_http.get(url, limits(siteicons::maxPageBytes, true),
+               [self, next = std::move(next)](std::optional<platform::HttpReply> reply) {
+                   if (!self)
+                       return;
+                   if (!reply) {
+                       next({});
+                       return;
+                   }
+                   next(TilesPart::iconLinks(siteicons::pageText(reply->body), reply->finalUrl));
+               });
 }
 
 void SiteIconSearch::pagesDone() {
@@ -132,20 +130,20 @@ void SiteIconSearch::scanNext() {
         if (m_seen.size() > maxCandidates)
             break;
         QPointer<SiteIconSearch> self(this);
-        platform::HttpClient::shared().get(
-            candidate, limits(siteicons::maxIconBytes, false),
-            [self](std::optional<platform::HttpReply> reply) {
-                if (!self)
-                    return;
-                if (!reply) {
-                    self->scanNext();
-                    return;
-                }
-                self->decodeThen(reply->body, [self](std::optional<siteicons::SiteIcon> icon) {
-                    if (self)
-                        self->candidateDecoded(icon);
-                });
-            });
+        m_http.get(candidate, limits(siteicons::maxIconBytes, false),
+                   [self](std::optional<platform::HttpReply> reply) {
+                       if (!self)
+                           return;
+                       if (!reply) {
+                           self->scanNext();
+                           return;
+                       }
+                       self->decodeThen(reply->body,
+                                        [self](std::optional<siteicons::SiteIcon> icon) {
+                                            if (self)
+                                                self->candidateDecoded(icon);
+                                        });
+                   });
         return;
     }
     if (m_best) {
@@ -178,19 +176,18 @@ void SiteIconSearch::askService() {
     QUrl service(m_service + QStringLiteral("?domain=") +
                  QString::fromLatin1(QUrl::toPercentEncoding(m_key)) + QStringLiteral("&sz=256"));
     QPointer<SiteIconSearch> self(this);
-    platform::HttpClient::shared().get(
-        service, serviceLimits, [self](std::optional<platform::HttpReply> reply) {
-            if (!self)
-                return;
-            if (!reply) {
-                self->finish(std::nullopt);
-                return;
-            }
-            self->decodeThen(reply->body, [self](std::optional<siteicons::SiteIcon> icon) {
-                if (self)
-                    self->finish(icon);
-            });
+    m_http.get(service, serviceLimits, [self](std::optional<platform::HttpReply> reply) {
+        if (!self)
+            return;
+        if (!reply) {
+            self->finish(std::nullopt);
+            return;
+        }
+        self->decodeThen(reply->body, [self](std::optional<siteicons::SiteIcon> icon) {
+            if (self)
+                self->finish(icon);
         });
+    });
 }
 
 void SiteIconSearch::decodeThen(const QByteArray& bytes,

@@ -26,7 +26,8 @@ public:
     using Done = std::function<void(std::optional<siteicons::SiteIcon>)>;
 
     // `faviconService`: the service's endpoint (https), empty for none.
-    SiteIconSearch(QString host, QString page, QString key, QString faviconService, Done done);
+    SiteIconSearch(QString host, QString page, QString key, QString faviconService,
+                   platform::HttpClient& http, Done done);
     void start();
 
     // Candidates of this size or more end the scan at once.
@@ -50,6 +51,7 @@ private:
     QString m_page;
     QString m_key;
     QString m_service;
+    platform::HttpClient& m_http;
     Done m_done;
     std::optional<platform::AddressKind> m_kind;
     QUrl m_root;

@@ -19,13 +19,13 @@ void TilesPart::requestThumbnail(const QString& path, const QString& key, bool f
         return;
     thumbnailsInProgress.insert(key);
     QPointer<QObject> alive(m_needs.owner());
-    platform::ThumbnailGenerator::shared().request(
-        path, platform::thumbnailPixelSize(),
-        folderIcon ? platform::ThumbnailKind::Icon : platform::ThumbnailKind::Thumbnail,
-        [alive, this, path, key, folderIcon](const QImage& image) {
-            if (alive)
-                thumbnailArrived(path, key, folderIcon, image);
-        });
+    platform::ThumbnailGenerator::of(m_services)
+        .request(path, platform::thumbnailPixelSize(),
+                 folderIcon ? platform::ThumbnailKind::Icon : platform::ThumbnailKind::Thumbnail,
+                 [alive, this, path, key, folderIcon](const QImage& image) {
+                     if (alive)
+                         thumbnailArrived(path, key, folderIcon, image);
+                 });
 }
 
 void TilesPart::thumbnailArrived(const QString& path, const QString& key, bool folderIcon,

@@ -5,6 +5,7 @@
 #include "model/SwitcherRow.h"
 #include "platform/FileFacts.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "platform/WindowService.h"
 #include "tiles/LaunchGroups.h"
 #include "tiles/NetworkEntries.h"
@@ -33,7 +34,8 @@
 // Main thread.
 class TilesPart {
 public:
-    explicit TilesPart(TilesNeeds& needs) : m_needs(needs) {}
+    TilesPart(TilesNeeds& needs, const platform::Services& services)
+        : m_needs(needs), m_services(services) {}
     TilesPart(const TilesPart&) = delete;
     TilesPart& operator=(const TilesPart&) = delete;
 
@@ -204,7 +206,7 @@ public:
     void newRunningAndDrivesRowChosen();
     void offerToHideExternalDisks(const std::vector<ConnectedDrive>& drives,
                                   const QString& rowName);
-    static void setFinderDesktopPreference(const QString& key, bool value);
+    void setFinderDesktopPreference(const QString& key, bool value);
     // From now on a change of the mounted drives rebuilds the rows while the
     // panel shows.
     void watchDrives();
@@ -282,11 +284,13 @@ public:
 
 private:
     TilesNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
 
     // `known`: what the rebuild has just looked up of a path entry.
     SwitcherItem makeTile(const QString& path, const std::optional<platform::files::Look>& known);
     // The tile of an entry on a network mount, made without reading it.
-    static SwitcherItem remoteTile(const QString& path);
+    SwitcherItem remoteTile(const QString& path);
     // The rows are rebuilt after a dialog so that an edit shows at once.
     void showAgain();
     // The stored row behind a displayed row, when it has one.
@@ -398,7 +402,7 @@ public:
     std::function<void(WindowWork)> runWindowWork = runInBackground;
 
     // The running application whose entry is at `path` (cleaned paths compared).
-    static std::optional<platform::RunningApplication> runningApp(const QString& path);
+    std::optional<platform::RunningApplication> runningApp(const QString& path);
     // Brings the application's most recent window to the front and raises
     // its others; restores it when all are minimised, starts the entry again
     // when it has none.

@@ -222,7 +222,7 @@ QIcon TilesPart::webLinkIcon(const QString& address) {
 
 QIcon TilesPart::siteIcon(const SiteOf& site, const QString& address) {
     if (site.key.isEmpty())
-        return platform::Icons::shared().browserIcon();
+        return platform::Icons::of(m_services).browserIcon();
     if (m_lastSiteIcon && m_lastSiteIcon->first == site.key)
         return m_lastSiteIcon->second;
     const QString key = site.key; // `site` may move meanwhile
@@ -242,7 +242,7 @@ QIcon TilesPart::findSiteIcon(const SiteOf& site, const QString& address) {
             const QString host = site.host;
             fetchLinkIcon(host, address);
         }
-        return platform::Icons::shared().browserIcon();
+        return platform::Icons::of(m_services).browserIcon();
     }
     // Files of the key's name are written; the full host's are also read.
     for (const QString& name : {site.key, site.host}) {
@@ -258,7 +258,7 @@ QIcon TilesPart::findSiteIcon(const SiteOf& site, const QString& address) {
     m_linkIconsMissing.insert(site.key);
     const QString host = site.host; // `site` may move when the search remembers addresses
     fetchLinkIcon(host, address);
-    return platform::Icons::shared().browserIcon();
+    return platform::Icons::of(m_services).browserIcon();
 }
 
 void TilesPart::fetchLinkIcon(const QString& host, const QString& page) {
@@ -277,12 +277,12 @@ void TilesPart::startSearches() {
         ++m_runningSearches;
         QPointer<QObject> alive(m_needs.owner());
         const QString key = next.key;
-        auto* search =
-            new SiteIconSearch(next.host, next.page, key, faviconService,
-                               [alive, this, key](std::optional<siteicons::SiteIcon> icon) {
-                                   if (alive)
-                                       siteIconFound(key, std::move(icon));
-                               });
+        auto* search = new SiteIconSearch(
+            next.host, next.page, key, faviconService, platform::HttpClient::of(m_services),
+            [alive, this, key](std::optional<siteicons::SiteIcon> icon) {
+                if (alive)
+                    siteIconFound(key, std::move(icon));
+            });
         search->setParent(m_needs.owner());
         search->start();
     }

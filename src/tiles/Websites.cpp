@@ -158,7 +158,7 @@ void TilesPart::renameWebsite(int row, int col) {
             QStringLiteral(". Leave the name empty to show the address again."),
         {QStringLiteral("OK"), QStringLiteral("Cancel")}};
     QString typed = current;
-    const int answer = platform::DialogService::shared().runWithCursor(alert, typed);
+    const int answer = platform::DialogService::of(m_services).runWithCursor(alert, typed);
     if (answer == platform::DialogService::firstButton) {
         const QString trimmed = typed.trimmed();
         // The rows may have changed while the dialog was up: the link is

@@ -26,7 +26,8 @@ QString menuText(const ContextMenuEntry& e, const QMenu& menu) {
 
 // A file or application's icon at 16 x 16; on a network file system the icon
 // of its name's type, so that the menu never waits on a server.
-QIcon entryIcon(const ContextMenuEntry& e, const ViewNeeds& needs) {
+QIcon entryIcon(const ContextMenuEntry& e, const ViewNeeds& needs,
+                const platform::Services& services) {
     if (e.iconPath.isEmpty())
         return e.symbol.isEmpty() ? QIcon() : symbolIcon(e.symbol);
     if (needs.isOnNetworkMount(e.iconPath)) {
@@ -34,7 +35,7 @@ QIcon entryIcon(const ContextMenuEntry& e, const ViewNeeds& needs) {
         const QMimeType type = types.mimeTypeForFile(e.iconPath, QMimeDatabase::MatchExtension);
         return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     }
-    return QIcon(platform::Icons::shared().fileIcon(e.iconPath).pixmap(16, 16));
+    return QIcon(platform::Icons::of(services).fileIcon(e.iconPath).pixmap(16, 16));
 }
 
 void render(QMenu& menu, const std::vector<ContextMenuEntry>& model, ViewPart& part,
@@ -48,13 +49,15 @@ void render(QMenu& menu, const std::vector<ContextMenuEntry>& model, ViewPart& p
             menu.addAction(part.needs().makeIconSizeItem(&menu));
             break;
         case ContextMenuEntry::Kind::submenu: {
-            QMenu* sub = menu.addMenu(entryIcon(e, part.needs()), menuText(e, menu));
+            QMenu* sub =
+                menu.addMenu(entryIcon(e, part.needs(), part.services()), menuText(e, menu));
             sub->setSeparatorsCollapsible(false);
             render(*sub, e.children, part, target);
             break;
         }
         case ContextMenuEntry::Kind::item: {
-            QAction* action = menu.addAction(entryIcon(e, part.needs()), menuText(e, menu));
+            QAction* action =
+                menu.addAction(entryIcon(e, part.needs(), part.services()), menuText(e, menu));
             action->setEnabled(e.enabled);
             action->setCheckable(e.checked);
             action->setChecked(e.checked);

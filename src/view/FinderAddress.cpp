@@ -66,6 +66,6 @@ void ViewPart::copySelectedPath() {
         return;
     }
     const QString path = localPath(*url);
-    platform::Pasteboard::shared().setPlainText(path);
+    platform::Pasteboard::of(m_services).setPlainText(path);
     m_needs.noteInSearchBar(L(QStringLiteral("Copied:")) + u' ' + path);
 }

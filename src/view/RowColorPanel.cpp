@@ -20,16 +20,17 @@ void ViewPart::pickCustomColor(int row) {
     // One link at a time: linking again replaces the previous one, so a
     // change is stored once.
     QPointer<QObject> alive(m_needs.owner());
-    platform::ColorPicker::shared().link(
-        RowColor::color(rows[size_t(row)].color),
-        [this, alive](const QColor& color) {
-            if (alive)
-                colorPickerChanged(color);
-        },
-        [this, alive] {
-            if (alive)
-                colorPickerClosed();
-        });
+    platform::ColorPicker::of(m_services)
+        .link(
+            RowColor::color(rows[size_t(row)].color),
+            [this, alive](const QColor& color) {
+                if (alive)
+                    colorPickerChanged(color);
+            },
+            [this, alive] {
+                if (alive)
+                    colorPickerClosed();
+            });
     m_needs.bringProgramForward();
 }
 
@@ -40,7 +41,7 @@ void ViewPart::colorPickerChanged(const QColor& color) {
         // ends rather than colouring whichever row now stands there.
         if (colorPanelLink) {
             colorPanelLink.reset();
-            platform::ColorPicker::shared().unlink();
+            platform::ColorPicker::of(m_services).unlink();
             switcherViewNeedsDisplay();
         }
         return;
@@ -75,7 +76,7 @@ void ViewPart::setRowColor(int row, const std::optional<QString>& color) {
 }
 
 void ViewPart::colorPickerClosed() {
-    platform::ColorPicker::shared().unlink();
+    platform::ColorPicker::of(m_services).unlink();
     colorPanelLink.reset();
     if (m_needs.panelShowing()) {
         m_needs.raiseShowingPanel();

@@ -141,26 +141,27 @@ void SwitcherView::animateOffset(int row, double target, double duration) {
     const double t0 = clock.now();
     auto handle = std::make_shared<platform::TimerHandle>();
     QPointer<SwitcherView> self(this);
-    *handle = clock.repeating(tick, this, [self, handle, held, start, target, duration, t0]() {
-        if (!self->host()) {
-            handle->cancel();
-            return;
-        }
-        const RowsGeometry now = self->rowsGeometry();
-        const int r = held.resolve(now);
-        if (r < 0 || !now.overflows(r)) {
-            handle->cancel();
-            return;
-        }
-        const double elapsed = platform::Scheduler::shared().now() - t0;
-        const double p = duration > 0 ? std::min(1.0, elapsed / duration) : 1.0;
-        const double eased = 1 - std::pow(1 - p, 4);
-        self->setOffset(r, start + (target - start) * eased, true);
-        if (p >= 1) {
-            handle->cancel();
-            self->storeOffset(r, target, false, true);
-        }
-    });
+    *handle =
+        clock.repeating(tick, this, [self, handle, held, start, target, duration, t0, &clock]() {
+            if (!self->host()) {
+                handle->cancel();
+                return;
+            }
+            const RowsGeometry now = self->rowsGeometry();
+            const int r = held.resolve(now);
+            if (r < 0 || !now.overflows(r)) {
+                handle->cancel();
+                return;
+            }
+            const double elapsed = clock.now() - t0;
+            const double p = duration > 0 ? std::min(1.0, elapsed / duration) : 1.0;
+            const double eased = 1 - std::pow(1 - p, 4);
+            self->setOffset(r, start + (target - start) * eased, true);
+            if (p >= 1) {
+                handle->cancel();
+                self->storeOffset(r, target, false, true);
+            }
+        });
     m_glideTimer = *handle;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Placeholders.h"
 #include "model/SwitcherRow.h"
+#include "platform/Services.h"
 #include "view/RowIdentity.h"
 #include "view/TileRef.h"
 #include "view/ViewCommand.h"
@@ -21,11 +22,13 @@ class SwitcherView;
 // operations. It reaches the rest only through its needs. Main thread.
 class ViewPart {
 public:
-    explicit ViewPart(ViewNeeds& needs) : m_needs(needs) {}
+    ViewPart(ViewNeeds& needs, const platform::Services& services)
+        : m_needs(needs), m_services(services) {}
     ViewPart(const ViewPart&) = delete;
     ViewPart& operator=(const ViewPart&) = delete;
 
     ViewNeeds& needs() { return m_needs; }
+    const platform::Services& services() const { return m_services; }
 
     // The one rows view, made by the panel build.
     QPointer<SwitcherView> switcherView;
@@ -88,4 +91,6 @@ public:
 
 private:
     ViewNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
 };

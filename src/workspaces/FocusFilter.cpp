@@ -22,7 +22,8 @@ void onMainThread(const std::function<void()>& fn, bool wait) {
 
 std::vector<Workspace> storedList() {
     std::vector<Workspace> list;
-    onMainThread([&list] { list = WorkspaceStore::load(); }, true);
+    onMainThread([&list] { list = WorkspaceStore::load(platform::SettingsStore::standard()); },
+                 true);
     return list;
 }
 

@@ -92,8 +92,7 @@ RunningAppsLook RunningAppsLook::current() {
     return look;
 }
 
-bool RunningAppsLook::apply() const {
-    auto& store = platform::SettingsStore::standard();
+bool RunningAppsLook::apply(platform::SettingsStore& store) const {
     bool ok = true;
     auto write = [&](const QString& key, const std::optional<QVariant>& value) {
         ok = (value ? store.set(key, *value) : store.remove(key)) && ok;

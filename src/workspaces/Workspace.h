@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+class SettingsStore;
+}
+
 // The look of the running-apps row as its six settings hold it (their keys in
 // model/RunningAppsKeys.h); an absent field means the setting is not stored.
 struct RunningAppsLook {
@@ -25,7 +29,7 @@ struct RunningAppsLook {
     static RunningAppsLook current();
     // Writes the look back: present fields are stored, absent ones removed.
     // Returns false when the settings could not be written.
-    bool apply() const;
+    bool apply(platform::SettingsStore& store) const;
 
     bool operator==(const RunningAppsLook&) const = default;
 

@@ -121,7 +121,8 @@ void WorkspacesPart::newWorkspace() {
         QStringLiteral("Start with a copy of the current rows")};
     QString typed;
     bool copyRows = false;
-    const int answer = platform::DialogService::shared().runWithCheckBox(alert, typed, copyRows);
+    const int answer =
+        platform::DialogService::of(m_services).runWithCheckBox(alert, typed, copyRows);
     if (answer != platform::DialogService::firstButton) {
         m_needs.showPanel();
         return;
@@ -144,7 +145,8 @@ void WorkspacesPart::newWorkspace() {
     }
     const QString id = made.id;
     workspaces.push_back(std::move(made));
-    m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
+    m_needs.tellIfUnsaved(
+        WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces));
     switchWorkspace(id);
     m_needs.showPanel();
 }
@@ -165,7 +167,8 @@ void WorkspacesPart::renameWorkspace(const QString& id) {
     for (Workspace& w : workspaces) {
         if (w.id == id) {
             w.name = *name;
-            m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
+            m_needs.tellIfUnsaved(
+                WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces));
             break;
         }
     }
@@ -194,7 +197,7 @@ void WorkspacesPart::removeWorkspace(const QString& id) {
         QStringLiteral("Its rows are removed from Quillomar (your apps and files aren’t "
                        "touched). Your other workspaces stay as they are."),
         {QStringLiteral("Remove"), QStringLiteral("Cancel")}};
-    const int answer = platform::DialogService::shared().runAlert(alert);
+    const int answer = platform::DialogService::of(m_services).runAlert(alert);
     // The list may have been replaced while the dialog was up (a sync, a
     // preset): both workspaces are found again after the answer.
     const Workspace* next = other();
@@ -202,7 +205,8 @@ void WorkspacesPart::removeWorkspace(const QString& id) {
         if (id == activeWorkspaceID)
             switchWorkspace(next->id);
         std::erase_if(workspaces, [&](const Workspace& w) { return w.id == id; });
-        m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
+        m_needs.tellIfUnsaved(
+            WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces));
         updateWorkspaceUI();
     }
     m_needs.showPanel();
@@ -222,8 +226,10 @@ void WorkspacesPart::focusHelp() {
                        "\n"
                        "When that Focus ends, Quillomar goes back to your first workspace."),
         {QStringLiteral("Open Focus Settings"), QStringLiteral("Close")}};
-    if (platform::DialogService::shared().runAlert(alert) == platform::DialogService::firstButton) {
-        platform::Launcher::shared().open(QUrl(platform::Places::current().focusSettingsAddress));
+    if (platform::DialogService::of(m_services).runAlert(alert) ==
+        platform::DialogService::firstButton) {
+        platform::Launcher::of(m_services)
+            .open(QUrl(platform::Places::current().focusSettingsAddress));
         return;
     }
     m_needs.showPanel();

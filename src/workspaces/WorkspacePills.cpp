@@ -35,7 +35,7 @@ void WorkspacesPart::setWorkspaceColor(const std::optional<QString>& color, cons
     if (!workspaceWithID(id))
         return;
     {
-        platform::SettingsStore::Batch batch(platform::SettingsStore::standard());
+        platform::SettingsStore::Batch batch(platform::SettingsStore::of(m_services));
         m_needs.storeRows();
         for (Workspace& w : workspaces) {
             if (w.id == id) {
@@ -43,7 +43,8 @@ void WorkspacesPart::setWorkspaceColor(const std::optional<QString>& color, cons
                 break;
             }
         }
-        const bool written = WorkspaceStore::save(workspaces);
+        const bool written =
+            WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces);
         m_needs.tellIfUnsaved(batch.finish() && written);
     }
     refreshPills();
@@ -54,12 +55,13 @@ void WorkspacesPart::moveWorkspace(int from, int to) {
     if (from < 0 || from >= n || to < 0 || to > n || to == from || to == from + 1)
         return;
     {
-        platform::SettingsStore::Batch batch(platform::SettingsStore::standard());
+        platform::SettingsStore::Batch batch(platform::SettingsStore::of(m_services));
         m_needs.storeRows();
         Workspace moved = std::move(workspaces[size_t(from)]);
         workspaces.erase(workspaces.begin() + from);
         workspaces.insert(workspaces.begin() + (from < to ? to - 1 : to), std::move(moved));
-        const bool written = WorkspaceStore::save(workspaces);
+        const bool written =
+            WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces);
         m_needs.tellIfUnsaved(batch.finish() && written);
     }
     refreshPills();
@@ -131,16 +133,17 @@ void WorkspacesPart::pickWorkspaceColor(const QString& id) {
     m_needs.endRowColorLink();
     colorPanelWorkspace = id;
     QPointer<QObject> self(&m_context);
-    platform::ColorPicker::shared().link(
-        RowColor::color(workspaceColor(id)),
-        [this, self](const QColor& color) {
-            if (self)
-                workspaceColorPickerChanged(color);
-        },
-        [this, self] {
-            if (self)
-                workspaceColorPickerClosed();
-        });
+    platform::ColorPicker::of(m_services)
+        .link(
+            RowColor::color(workspaceColor(id)),
+            [this, self](const QColor& color) {
+                if (self)
+                    workspaceColorPickerChanged(color);
+            },
+            [this, self] {
+                if (self)
+                    workspaceColorPickerClosed();
+            });
     m_needs.bringPanelForward();
 }
 
@@ -151,7 +154,7 @@ void WorkspacesPart::workspaceColorPickerChanged(const QColor& color) {
 }
 
 void WorkspacesPart::workspaceColorPickerClosed() {
-    platform::ColorPicker::shared().unlink();
+    platform::ColorPicker::of(m_services).unlink();
     colorPanelWorkspace.reset();
     m_needs.raiseShowingPanel();
 }

@@ -3,9 +3,9 @@
 #include "model/JsonText.h"
 #include "platform/SettingsStore.h"
 
-WorkspaceStore::ReadResult WorkspaceStore::read() {
+WorkspaceStore::ReadResult WorkspaceStore::read(const platform::SettingsStore& store) {
     ReadResult result;
-    const auto stored = platform::SettingsStore::standard().object(key);
+    const auto stored = store.object(key);
     if (!stored)
         return result;
     if (stored->typeId() == QMetaType::QByteArray) {
@@ -34,6 +34,7 @@ std::optional<std::vector<Workspace>> WorkspaceStore::decode(const QByteArray& d
     return value ? jsontext::readArray<Workspace>(*value, &Workspace::fromJson) : std::nullopt;
 }
 
-bool WorkspaceStore::save(const std::vector<Workspace>& workspaces) {
-    return platform::SettingsStore::standard().set(key, encode(workspaces));
+bool WorkspaceStore::save(platform::SettingsStore& store,
+                          const std::vector<Workspace>& workspaces) {
+    return store.set(key, encode(workspaces));
 }

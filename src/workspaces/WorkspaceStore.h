@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
 #include "workspaces/Workspace.h"
 
 #include <QByteArray>
@@ -26,12 +27,14 @@ public:
     };
     // Reads the list; nothing stored, or anything unreadable in it, gives an
     // empty list. Only reads the settings.
-    static ReadResult read();
-    static std::vector<Workspace> load() { return read().workspaces; }
+    static ReadResult read(const platform::SettingsStore& store);
+    static std::vector<Workspace> load(const platform::SettingsStore& store) {
+        return read(store).workspaces;
+    }
 
     static QByteArray encode(const std::vector<Workspace>& workspaces);
     static std::optional<std::vector<Workspace>> decode(const QByteArray& data);
 
     // Stores the whole list; false when the settings could not be written.
-    static bool save(const std::vector<Workspace>& workspaces);
+    static bool save(platform::SettingsStore& store, const std::vector<Workspace>& workspaces);
 };

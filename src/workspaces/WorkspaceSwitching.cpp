@@ -31,7 +31,7 @@ void WorkspacesPart::switchWorkspace(const QString& id) {
     const Workspace* found = workspaceWithID(id);
     if (!found)
         return;
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     {
         // Every write of the switch reaches the file once.
         platform::SettingsStore::Batch batch(store);
@@ -44,7 +44,7 @@ void WorkspacesPart::switchWorkspace(const QString& id) {
         written = store.set(layoutWorkspaceKey(), id) && written;
         m_needs.showRows(target.tabs, target.runningPosition);
         if (target.runningApps)
-            written = target.runningApps->apply() && written;
+            written = target.runningApps->apply(platform::SettingsStore::of(m_services)) && written;
         m_needs.storeRows();
         m_needs.tellIfUnsaved(batch.finish() && written);
     }
@@ -57,7 +57,7 @@ void WorkspacesPart::switchWorkspace(const QString& id) {
 
 void WorkspacesPart::showWorkspaceForCurrentView() {
     const QString key = layoutWorkspaceKey();
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     if (const std::optional<QString> id = store.string(key); id && workspaceWithID(*id)) {
         if (*id != activeWorkspaceID)
             switchWorkspace(*id);

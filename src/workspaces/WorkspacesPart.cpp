@@ -7,7 +7,8 @@
 #include <algorithm>
 
 void WorkspacesPart::loadWorkspaces() {
-    WorkspaceStore::ReadResult stored = WorkspaceStore::read();
+    WorkspaceStore::ReadResult stored =
+        WorkspaceStore::read(platform::SettingsStore::of(m_services));
     if (stored.unreadable &&
         m_needs.keepUnreadableAside(WorkspaceStore::unreadableKey, *stored.unreadable)) {
         m_needs.alertLater(QStringLiteral("Your workspaces could not be read."),
@@ -27,7 +28,8 @@ void WorkspacesPart::loadWorkspaces() {
                                        std::nullopt, look});
         // A list that could not be written stays in memory and goes with
         // the next save of the rows; the user hears it as any unsaved change.
-        m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
+        m_needs.tellIfUnsaved(
+            WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces));
     }
 
     // Absent: the first workspace.
@@ -48,7 +50,8 @@ void WorkspacesPart::loadWorkspaces() {
         }
     }
     if (changed)
-        m_needs.tellIfUnsaved(WorkspaceStore::save(workspaces));
+        m_needs.tellIfUnsaved(
+            WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces));
 }
 
 bool WorkspacesPart::keepRowsInActiveWorkspace(const std::vector<CustomTab>& tabs,
@@ -60,7 +63,7 @@ bool WorkspacesPart::keepRowsInActiveWorkspace(const std::vector<CustomTab>& tab
     active->tabs = tabs;
     active->runningPosition = runningPosition;
     active->runningApps = RunningAppsLook::current();
-    return WorkspaceStore::save(workspaces);
+    return WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces);
 }
 
 std::vector<WorkspacesPart::WorkspaceName> WorkspacesPart::otherWorkspaces() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workspaces/PillBarHost.h"
+#include "platform/Services.h"
 #include "workspaces/PillSettings.h"
 #include "workspaces/Workspace.h"
 #include "workspaces/WorkspacePillBar.h"
@@ -21,7 +22,8 @@ class QWidget;
 // Main thread.
 class WorkspacesPart final : public PillBarHost {
 public:
-    explicit WorkspacesPart(WorkspacesNeeds& needs) : m_needs(needs) {}
+    WorkspacesPart(WorkspacesNeeds& needs, const platform::Services& services)
+        : m_needs(needs), m_services(services) {}
     WorkspacesPart(const WorkspacesPart&) = delete;
     WorkspacesPart& operator=(const WorkspacesPart&) = delete;
 
@@ -109,6 +111,8 @@ public:
 
 private:
     WorkspacesNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
     // Calls queued by menus and the colour picker are dropped once the part is gone.
     QObject m_context;
 };

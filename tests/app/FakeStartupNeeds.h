@@ -34,7 +34,7 @@ struct FakeStartupNeeds final : StartupNeeds {
 // The part on fake needs, as one value a test makes and drops.
 struct StartupOnFakes {
     FakeStartupNeeds needs;
-    StartupPart part{needs};
+    StartupPart part{needs, platform::services::current()};
 };
 
 } // namespace test

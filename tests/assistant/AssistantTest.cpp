@@ -107,7 +107,7 @@ protected:
 
     FakeNeeds needs;
     AssistantState state;
-    Assistant assistant{needs, state};
+    Assistant assistant{needs, state, platform::services::current()};
 };
 
 } // namespace
@@ -344,12 +344,12 @@ TEST_F(AssistantTest, TheWriterOpensAwayFromThePanel) {
 
 TEST_F(AssistantTest, TogglingTheAssistant) {
     auto& store = platform::SettingsStore::standard();
-    Assistant::toggleAI();
+    Assistant::toggleAI(platform::SettingsStore::standard());
     EXPECT_EQ(store.boolIfBool(Assistant::aiKey), false);
-    Assistant::toggleAI();
+    Assistant::toggleAI(platform::SettingsStore::standard());
     EXPECT_EQ(store.boolIfBool(Assistant::aiKey), true);
     store.set(Assistant::aiKey, QVariant(QStringLiteral("yes")));
-    Assistant::toggleAI();
+    Assistant::toggleAI(platform::SettingsStore::standard());
     EXPECT_EQ(store.boolIfBool(Assistant::aiKey), false);
 }
 
@@ -457,7 +457,7 @@ TEST(AssistantPartTest, TheModelServerAddressIsCheckedBeforeItIsKept) {
         platform::modelServer::url.set(before);
         FakeNeeds needs;
         needs.typing = k.typed;
-        AssistantPart part(needs);
+        AssistantPart part(needs, platform::services::current());
         part.localModelServerChosen();
         EXPECT_EQ(platform::modelServer::url.value(), k.stored);
         EXPECT_EQ(needs.calls.contains("alert That address can’t be used"), k.refused);

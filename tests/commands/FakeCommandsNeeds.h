@@ -143,7 +143,8 @@ struct FakeCommandsNeeds : CommandsNeeds {
 // joins them: the tests reach the part's operations and the fake's lists
 // alike.
 struct FakeCommands : FakeCommandsNeeds, CommandsPart {
-    FakeCommands() : CommandsPart(static_cast<FakeCommandsNeeds&>(*this)) {}
+    FakeCommands()
+        : CommandsPart(static_cast<FakeCommandsNeeds&>(*this), platform::services::current()) {}
     using CommandsPart::foundRowPaths;
 };
 

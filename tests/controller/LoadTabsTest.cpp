@@ -179,7 +179,8 @@ TEST(LoadTabs, startLoadsRowsAndMakesTheFirstWorkspace) {
     ASSERT_EQ(c.workspacesPart().workspaces.size(), 1u);
     EXPECT_EQ(c.workspacesPart().workspaces[0].id, "default");
     EXPECT_EQ(c.workspacesPart().workspaces[0].name, "Default");
-    EXPECT_EQ(names(WorkspaceStore::load().at(0).tabs), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(names(WorkspaceStore::load(platform::SettingsStore::standard()).at(0).tabs),
+              (QStringList{"A", "B", "C"}));
 }
 
 TEST(LoadTabs, aHundredThousandRowsLoadAndSaveWhole) {

@@ -363,7 +363,7 @@ TEST_F(RunningApps, theActiveWorkspaceKeepsTheRowsLookAfterTheNextRebuild) {
     EXPECT_EQ(*c.workspacesPart().workspaces[0].runningApps->hidden,
               (std::vector<QStringList>{{"mail.desktop", "Mail"}}));
     EXPECT_FALSE(c.workspacesPart().workspaces[1].runningApps);
-    const auto saved = WorkspaceStore::load();
+    const auto saved = WorkspaceStore::load(platform::SettingsStore::standard());
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0].runningApps, c.workspacesPart().workspaces[0].runningApps);
 

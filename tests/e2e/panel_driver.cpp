@@ -241,6 +241,7 @@ int main(int argc, char** argv) {
         controller.startup().customTabs.push_back(CustomTab{QStringLiteral("Many"), makeMany()});
     if (args.contains(QStringLiteral("--workspaces"))) {
         WorkspaceStore::save(
+            platform::SettingsStore::standard(),
             {Workspace{QStringLiteral("default"), QStringLiteral("Default"),
                        controller.startup().customTabs, 0, std::nullopt, std::nullopt},
              Workspace{QStringLiteral("studio"),
@@ -369,7 +370,7 @@ int main(int argc, char** argv) {
             const QPushButton* button = controller.workspaceButton;
             auto& store = platform::SettingsStore::standard();
             QStringList stored;
-            for (const Workspace& w : WorkspaceStore::load())
+            for (const Workspace& w : WorkspaceStore::load(platform::SettingsStore::standard()))
                 stored << w.id;
             say(QStringLiteral("workspaces %1|%2|%3|%4|%5|%6")
                     .arg(controller.workspacesPart().activeWorkspaceID, pills.join(u','),

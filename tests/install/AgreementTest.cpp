@@ -100,7 +100,8 @@ TEST(Agreement, onlyTheCurrentVersionStoredAsTextCountsAsAccepted) {
         store.remove(LicenseAgreementWindow::acceptedKey);
         if (c.stored)
             store.set(LicenseAgreementWindow::acceptedKey, *c.stored);
-        EXPECT_EQ(LicenseAgreementWindow::isAccepted(), c.accepted) << c.what;
+        EXPECT_EQ(LicenseAgreementWindow::isAccepted(platform::services::current()), c.accepted)
+            << c.what;
     }
 }
 
@@ -109,11 +110,11 @@ TEST(Agreement, agreeStoresTheVersionAndDisagreeStoresNothing) {
     auto& dialogs = *test::env().dialogs;
     store.set(LicenseAgreementWindow::acceptedKey, QStringLiteral("2025-01-01"));
     dialogs.answer(QDialog::Rejected);
-    EXPECT_FALSE(LicenseAgreementWindow::askToAgree());
+    EXPECT_FALSE(LicenseAgreementWindow::askToAgree(platform::services::current()));
     EXPECT_EQ(store.string(LicenseAgreementWindow::acceptedKey), QStringLiteral("2025-01-01"));
     dialogs.answer(QDialog::Accepted);
-    EXPECT_TRUE(LicenseAgreementWindow::askToAgree());
-    EXPECT_TRUE(LicenseAgreementWindow::isAccepted());
+    EXPECT_TRUE(LicenseAgreementWindow::askToAgree(platform::services::current()));
+    EXPECT_TRUE(LicenseAgreementWindow::isAccepted(platform::services::current()));
     ASSERT_EQ(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown()[0].kind, test::FakeDialogService::Kind::Window);
     EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Quillomar License Agreement"));

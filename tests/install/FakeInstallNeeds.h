@@ -33,7 +33,7 @@ struct FakeInstallNeeds final : InstallNeeds {
 // The part on fake needs, as one value a test makes and drops.
 struct InstallOnFakes {
     FakeInstallNeeds needs;
-    InstallPart part{needs};
+    InstallPart part{needs, platform::services::current()};
 };
 
 } // namespace test

@@ -165,8 +165,9 @@ TEST(RecentLog, keepsTheGoodItemsAndTheNewest300) {
     log.insert(home + "/bad.txt", QString("not an item"));
     log.insert(home + "/odd.txt", QVariantList{QString("x")});
     store.set(RecentFiles::logKey, log);
-    RecentFiles::note(home + "/new.txt", QString("/apps/e.desktop"));
-    RecentFiles::note(home + "/note.log", std::nullopt); // not wanted: nothing
+    RecentFiles::note(platform::services::current(), home + "/new.txt", QString("/apps/e.desktop"));
+    RecentFiles::note(platform::services::current(), home + "/note.log",
+                      std::nullopt); // not wanted: nothing
     const QVariantMap after = *store.dictionary(RecentFiles::logKey);
     EXPECT_EQ(after.size(), 300);
     EXPECT_FALSE(after.contains(home + "/d0.txt")); // the earliest went

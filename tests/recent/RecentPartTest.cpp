@@ -81,7 +81,7 @@ protected:
 
     FakeNeeds needs;
     test::FakeRecentDocuments source;
-    RecentPart part{needs};
+    RecentPart part{needs, platform::services::current()};
     std::vector<std::function<void()>> waiting;
     test::FakeScheduler& scheduler = *test::env().scheduler;
     platform::SettingsStore& store = platform::SettingsStore::standard();
@@ -227,7 +227,7 @@ TEST_F(Recent, refreshesAtMostEvery15SecondsAndOneAtATime) {
 TEST_F(Recent, aResultForAPartThatIsGoneIsDropped) {
     std::vector<std::function<void()>> held;
     {
-        RecentPart gone(needs);
+        RecentPart gone(needs, platform::services::current());
         gone.setBackground([&](std::function<void()> work) { held.push_back(std::move(work)); });
         gone.refreshRecentFiles(true);
     }

@@ -150,7 +150,7 @@ TEST_F(CopyRows, aCopyGoesLastIntoTheOtherWorkspaceAndIsToldOf) {
     EXPECT_EQ(others, (QStringList{"work=Work", "play=Play"}));
     c.startup().customTabs[0].name = "Changed since the last save";
     c.rowEditing().copyRow(1, "work");
-    const std::vector<Workspace> stored = WorkspaceStore::load();
+    const std::vector<Workspace> stored = WorkspaceStore::load(platform::SettingsStore::standard());
     ASSERT_EQ(stored.size(), 3u);
     ASSERT_EQ(stored[1].tabs.size(), 2u);
     const CustomTab& copy = stored[1].tabs[1];
@@ -174,12 +174,14 @@ TEST_F(CopyRows, aCopyGoesLastIntoTheOtherWorkspaceAndIsToldOf) {
 
     // The active workspace (whose stored rows the next save writes over),
     // an unknown one and a row that is not there: nothing, and no alert.
-    const QByteArray before = WorkspaceStore::encode(WorkspaceStore::load());
+    const QByteArray before =
+        WorkspaceStore::encode(WorkspaceStore::load(platform::SettingsStore::standard()));
     c.rowEditing().copyRow(1, "home");
     c.rowEditing().copyRow(1, "nowhere");
     c.rowEditing().copyRow(9, "play");
     c.rowEditing().copyRow(-1, "play");
-    EXPECT_EQ(WorkspaceStore::encode(WorkspaceStore::load()), before);
+    EXPECT_EQ(WorkspaceStore::encode(WorkspaceStore::load(platform::SettingsStore::standard())),
+              before);
     EXPECT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(c.startup().customTabs.size(), 5u);
 }
@@ -206,7 +208,7 @@ TEST_F(CopyRows, aCopyThatCannotBeStoredIsToldAsAFailedSaveAndKeptInMemory) {
     ASSERT_EQ(c.workspacesPart().workspaces[2].tabs.size(), 1u);
     EXPECT_EQ(c.workspacesPart().workspaces[2].tabs[0].name, "C");
     c.startup().saveTabs();
-    const std::vector<Workspace> stored = WorkspaceStore::load();
+    const std::vector<Workspace> stored = WorkspaceStore::load(platform::SettingsStore::standard());
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[1].tabs.size(), 2u);
     EXPECT_EQ(stored[2].tabs.size(), 1u);

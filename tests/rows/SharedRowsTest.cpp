@@ -56,7 +56,7 @@ public:
 
 struct SharedRows : ::testing::Test {
     rows_test::FakeRowsNeeds needs;
-    RowEditingPart part{needs};
+    RowEditingPart part{needs, platform::services::current()};
     ScriptedChooser chooser;
     QStringList revealed;
     std::vector<QString> pickerTitles;

@@ -59,7 +59,7 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
     // The wide layout.
     PanelMetrics::storeSidebarSide(std::nullopt);
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs);
+    SettingsPart part(needs, platform::services::current());
     QWidget owner;
     QAction* wide =
         part.makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,
@@ -101,7 +101,7 @@ TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
     PanelMetrics::storeSidebarSide(QStringLiteral("Left"));
     test::FakeSettingsNeeds needs;
     needs.showing = true;
-    SettingsPart c(needs);
+    SettingsPart c(needs, platform::services::current());
     QAction spacing;
     spacing.setData(QStringLiteral("wide"));
     c.sidebarSpacingChosen(&spacing);
@@ -136,7 +136,7 @@ TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
 
 TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
     test::FakeSettingsNeeds needs;
-    SettingsPart c(needs);
+    SettingsPart c(needs, platform::services::current());
     const struct {
         const char* key;
         void (*toggle)(SettingsPart&);
@@ -166,7 +166,7 @@ TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
 TEST(AppearanceItems, hidingSystemFilesForgetsTheLastLookUp) {
     using Switch = SettingsNeeds::Switch;
     test::FakeSettingsNeeds needs;
-    SettingsPart c(needs);
+    SettingsPart c(needs, platform::services::current());
     c.toggleHideSystemFiles();
     EXPECT_TRUE(needs.isOn(Switch::hideSystemFiles));
     EXPECT_EQ(needs.calls, QStringList{"forgetFileLookUp"});

@@ -65,7 +65,7 @@ protected:
     }
 
     test::FakeSettingsNeeds needs;
-    SettingsPart c{needs};
+    SettingsPart c{needs, platform::services::current()};
     Chooser chooser;
     const QString app = needs.appName();
     const QString home = test::env().home;

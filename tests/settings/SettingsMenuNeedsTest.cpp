@@ -38,7 +38,7 @@ QAction* itemAt(const QMenu* menu, const QStringList& path) {
 TEST(SettingsMenuNeeds, otherPartsFillTheirOwnSubmenus) {
     test::FakeSettingsNeeds needs;
     needs.undo = QStringLiteral("Add Row");
-    SettingsPart part(needs);
+    SettingsPart part(needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     const QStringList top = titles(&menu);
@@ -94,7 +94,7 @@ TEST(SettingsMenuNeeds, itemsOfOtherPartsAskThem) {
         test::FakeSettingsNeeds needs;
         needs.undo = QStringLiteral("Add Row");
         needs.redo = QStringLiteral("Remove Row");
-        SettingsPart part(needs);
+        SettingsPart part(needs, platform::services::current());
         QMenu menu;
         part.fillSettingsMenu(&menu, true);
         QAction* item = itemAt(&menu, c.path);
@@ -124,7 +124,7 @@ TEST(SettingsMenuNeeds, switchesOfOtherPartsShowAndFlipTheirState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.path.join('/')));
         test::FakeSettingsNeeds needs;
-        SettingsPart part(needs);
+        SettingsPart part(needs, platform::services::current());
         for (const bool on : {false, true}) {
             needs.switches[c.which] = on;
             QMenu menu;

@@ -43,7 +43,7 @@ QStringList namesOf(const std::vector<CustomTab>& rows) {
 
 struct Imported {
     test::FakeSettingsNeeds needs;
-    SettingsPart part{needs};
+    SettingsPart part{needs, platform::services::current()};
     Imported() {
         needs.rows = {CustomTab{.name = QStringLiteral("Mine"), .paths = {"/Applications/A.app"}}};
         needs.runningPosition = 1;

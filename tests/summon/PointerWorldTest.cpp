@@ -39,7 +39,7 @@ TEST(DesktopPointerWorld, aHugeStackingListIsCutToItsFrontMostWindows) {
         fake.windows[id] = window(id, QRect(0, 0, 100, 100));
         fake.stack.push_back(id);
     }
-    const auto world = makeDesktopPointerWorld();
+    const auto world = makeDesktopPointerWorld(platform::services::current());
     const auto list = world->windowList(true);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 2048u);
@@ -91,7 +91,7 @@ TEST(DesktopPointerWorld, absurdGeometryIsConvertedWithoutOverflowOrLeftOut) {
         fake.windows.clear();
         fake.stack.clear();
         fake.addWindow(1, window(42, k.geometry, k.frame));
-        const auto list = makeDesktopPointerWorld()->windowList(true);
+        const auto list = makeDesktopPointerWorld(platform::services::current())->windowList(true);
         ASSERT_TRUE(list);
         if (k.bounds) {
             ASSERT_EQ(list->size(), 1u);
@@ -103,7 +103,7 @@ TEST(DesktopPointerWorld, absurdGeometryIsConvertedWithoutOverflowOrLeftOut) {
         EXPECT_EQ(c.summon().isDesktop(QPointF(200, mainHeight() - 200)), !k.coversProbe);
     }
     // The pointer at the ends of int is a point like any other.
-    const auto world = makeDesktopPointerWorld();
+    const auto world = makeDesktopPointerWorld(platform::services::current());
     EXPECT_EQ(world->pointFromRoot(QPoint(INT_MIN, INT_MAX)),
               QPointF(INT_MIN, mainHeight() - double(INT_MAX)));
 }

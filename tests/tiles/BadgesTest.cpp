@@ -55,7 +55,7 @@ void touch(const QString& path) {
 
 struct Badges : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs};
+    TilesPart part{needs, platform::services::current()};
     FakeBadgeSource dock;
     tiles_test::FakeIcons icons;
     platform::SettingsStore& store = platform::SettingsStore::standard();
@@ -124,7 +124,7 @@ TEST(DockBadgeLabels, readKeysItemsByCleanedPathElseTitleAndTheLaterWins) {
     });
     const QHash<QString, QString> expected = {
         {"/Applications/Mail.app", "5"}, {"title:Notes", "1"}, {"/Applications/Dot.app", ""}};
-    EXPECT_EQ(DockBadges::read(), expected);
+    EXPECT_EQ(DockBadges::read(platform::BadgeSource::shared()), expected);
 }
 
 TEST_F(Badges, applyPutsTheDockBadgeOnEveryTileOfTheApplicationOnly) {

@@ -118,7 +118,7 @@ struct FakeTilesNeeds final : TilesNeeds {
 // it goes before the controller that meets them in the program.
 struct TilesOnFakes {
     FakeTilesNeeds needs;
-    TilesPart part{needs};
+    TilesPart part{needs, platform::services::current()};
 };
 
 } // namespace test

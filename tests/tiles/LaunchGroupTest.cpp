@@ -24,15 +24,15 @@ TEST(LaunchGroupEntry, roundTripsExactly) {
         {"id", "Ünïcödé “quotes” \\ \" / \n\t", {"/path/with \"quote\"", "/päth/ü"}},
     };
     for (const Group& g : groups) {
-        const auto entry = Q::encodeGroup(g);
+        const auto entry = tiles::encodeGroup(g);
         ASSERT_TRUE(entry) << g.name.toStdString();
         EXPECT_TRUE(entry->startsWith("launchgroup:"));
-        EXPECT_EQ(Q::decodeGroup(*entry), g) << g.name.toStdString();
+        EXPECT_EQ(tiles::decodeGroup(*entry), g) << g.name.toStdString();
     }
 }
 
 TEST(LaunchGroupEntry, writesSlashesEscapedAsOtherWritersDo) {
-    const auto entry = Q::encodeGroup({"A", "N", {"/x/y"}});
+    const auto entry = tiles::encodeGroup({"A", "N", {"/x/y"}});
     ASSERT_TRUE(entry);
     const QByteArray json = QByteArray::fromBase64(entry->mid(12).toLatin1());
     EXPECT_TRUE(json.contains(R"("\/x\/y")")) << json.toStdString();
@@ -40,14 +40,14 @@ TEST(LaunchGroupEntry, writesSlashesEscapedAsOtherWritersDo) {
 }
 
 TEST(LaunchGroupEntry, readsAnyValidJsonOfTheRecord) {
-    const auto g = Q::decodeGroup(
+    const auto g = tiles::decodeGroup(
         entryOf(R"({ "paths" : ["/a", "\/b", "\u00e9"], "extra": 1, "name": "N", "id": "I" })"));
     ASSERT_TRUE(g);
     EXPECT_EQ(*g, (Group{"I", "N", {"/a", "/b", "é"}}));
 }
 
 TEST(LaunchGroupEntry, refusesMalformedEntries) {
-    const QString good = *Q::encodeGroup({"I", "Name", {"/a"}});
+    const QString good = *tiles::encodeGroup({"I", "Name", {"/a"}});
     const QString payload = good.mid(12);
     const QString cases[] = {
         "launchgroup:",
@@ -68,12 +68,12 @@ TEST(LaunchGroupEntry, refusesMalformedEntries) {
         entryOf(QByteArray(4096, '\x01')),
     };
     for (const QString& entry : cases)
-        EXPECT_FALSE(Q::decodeGroup(entry)) << entry.toStdString();
+        EXPECT_FALSE(tiles::decodeGroup(entry)) << entry.toStdString();
 }
 
 TEST(LaunchGroupEntry, refusesToEncodeTextThatWouldNotReadBack) {
     const Group g{"I", QString(QChar(0xD800)) + "x", {"/a"}};
-    EXPECT_FALSE(Q::encodeGroup(g));
+    EXPECT_FALSE(tiles::encodeGroup(g));
 }
 
 TEST(LaunchGroupIcon, drawsOneMemberLargeAndAtMostFourInQuadrants) {
@@ -106,13 +106,13 @@ TEST(LaunchGroupIcon, drawsOneMemberLargeAndAtMostFourInQuadrants) {
 
 struct GroupEdits : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs};
+    TilesPart part{needs, platform::services::current()};
     tiles_test::FakeIcons icons;
     tiles_test::FakeChooser chooser;
     QString group;
 
     void SetUp() override {
-        group = *Q::encodeGroup({"ID-1", "Morning", {"/a", "/b"}});
+        group = *tiles::encodeGroup({"ID-1", "Morning", {"/a", "/b"}});
         CustomTab tab;
         tab.name = "Row";
         tab.paths = {"/x", group, "/y"};
@@ -127,7 +127,7 @@ struct GroupEdits : ::testing::Test {
         needs.rows = {tiles_test::displayedRow(0, paths()),
                       tiles_test::displayedRow(std::nullopt, {group})};
     }
-    Group storedGroup(int at) const { return *Q::decodeGroup(paths().at(at)); }
+    Group storedGroup(int at) const { return *tiles::decodeGroup(paths().at(at)); }
 };
 
 TEST_F(GroupEdits, newGroupAsksNameAndItemsAndInsertsBeforeTheTile) {
@@ -271,7 +271,7 @@ TEST_F(GroupEdits, aNewGroupGoesToItsRowWhereverTheRowMovedDuringTheDialog) {
     EXPECT_TRUE(needs.stored[0].paths.isEmpty());
     const QStringList moved = needs.stored[1].paths;
     ASSERT_EQ(moved.size(), 4);
-    EXPECT_EQ(Q::decodeGroup(moved[2])->name, "Evening");
+    EXPECT_EQ(tiles::decodeGroup(moved[2])->name, "Evening");
     EXPECT_EQ(moved[3], "/y");
 }
 

@@ -1,7 +1,9 @@
 #include "platform/Places.h"
 #include "support/TestEnvironment.h"
 #include "tiles/FakeTilesNeeds.h"
+#include "tiles/LaunchGroups.h"
 #include "tiles/TileFakes.h"
+#include "tiles/Websites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +21,7 @@ namespace {
 
 struct MakeItem : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs};
+    TilesPart part{needs, platform::services::current()};
     tiles_test::FakeIcons icons;
     QString home;
     void SetUp() override { home = env().home; }
@@ -38,7 +40,7 @@ TEST_F(MakeItem, eachKindGetsItsNameIconAndUrl) {
     QDir(home).mkpath(".Trash");
     QDir(home).mkpath("Library/Mobile Documents/com~apple~CloudDocs");
     icons.paint(file, Qt::red);
-    const QString group = *Q::encodeGroup({"I", "Trip", {file}});
+    const QString group = *tiles::encodeGroup({"I", "Trip", {file}});
 
     struct Case {
         QString entry;
@@ -95,7 +97,7 @@ TEST_F(MakeItem, aWebAddressIsNeverReadAsAShortcutFileWhateverItEnds) {
     ASSERT_TRUE(QDir::setCurrent(home));
     for (const char* name : {"https:/a.example/x.url", "https:/a.example/z.URL"})
         test::writeFile(name, "[InternetShortcut]\nURL=https://other.example/\n");
-    ASSERT_EQ(Q::webShortcutAddress("https://a.example/z.URL"), "https://other.example/");
+    ASSERT_EQ(tiles::webShortcutAddress("https://a.example/z.URL"), "https://other.example/");
 
     for (const QString address : {"https://a.example/x.url", "https://a.example/z.URL"}) {
         const SwitcherItem item = part.makeItem(address);
@@ -232,7 +234,7 @@ TEST_F(MakeItem, oddPathsGiveTilesOrNoneWithoutHarm) {
 // in the applications folders count.
 struct LinuxTiles : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs};
+    TilesPart part{needs, platform::services::current()};
     QString home;
     QString apps;
     void SetUp() override {

@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 #include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
+#include "tiles/TileNames.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -156,10 +157,10 @@ TEST(RowEntries, shortNamesFollowTheKindOfItem) {
         {home + "/gone/report.pdf", "report"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Q::shortName(c.path), c.name) << c.path.toStdString();
+        EXPECT_EQ(tiles::shortName(c.path), c.name) << c.path.toStdString();
     // The startup disk is a drive and is named, never left blank.
-    EXPECT_FALSE(Q::shortName("/").isEmpty());
-    EXPECT_NE(Q::shortName("/"), "/");
+    EXPECT_FALSE(tiles::shortName("/").isEmpty());
+    EXPECT_NE(tiles::shortName("/"), "/");
 }
 
 TEST(RowEntries, recentScaleBySizeWord) {
@@ -200,7 +201,7 @@ TEST(RowEntries, cloudIconIsAWhiteShapeOnAClearSquare) {
 
 struct SeparatorFixture : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs};
+    TilesPart part{needs, platform::services::current()};
     void SetUp() override {
         CustomTab tab;
         tab.name = "Apps";

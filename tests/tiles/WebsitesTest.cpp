@@ -1,3 +1,5 @@
+#include "tiles/Websites.h"
+
 #include "platform/plist/Plist.h"
 #include "support/TestEnvironment.h"
 #include "tiles/FakeTilesNeeds.h"
@@ -7,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using Q = TilesPart;
 using test::env;
 
 namespace {
@@ -30,7 +31,7 @@ TEST(WebsiteNames, hostWithoutWwwInTheCaseWritten) {
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Q::webLinkName(QString::fromUtf8(c.address)), QString::fromUtf8(c.name))
+        EXPECT_EQ(tiles::webLinkName(QString::fromUtf8(c.address)), QString::fromUtf8(c.name))
             << c.address;
 }
 
@@ -61,9 +62,9 @@ TEST(WebShortcuts, urlFilesGiveTheirFirstUrlLine) {
     };
     for (const Case& c : cases) {
         const QString path = test::writeFile(QString("links/") + c.file, c.bytes);
-        EXPECT_EQ(Q::webShortcutAddress(path), c.address) << c.file;
+        EXPECT_EQ(tiles::webShortcutAddress(path), c.address) << c.file;
     }
-    EXPECT_FALSE(Q::webShortcutAddress(env().home + "/links/missing.url"));
+    EXPECT_FALSE(tiles::webShortcutAddress(env().home + "/links/missing.url"));
 }
 
 TEST(WebShortcuts, readsNoMoreThan64KiBAndNeverBlocks) {
@@ -71,28 +72,28 @@ TEST(WebShortcuts, readsNoMoreThan64KiBAndNeverBlocks) {
     // first 64 KiB is not.
     QByteArray early = "[InternetShortcut]\nURL=https://early.example/\n";
     early += QByteArray(1 << 20, 'x');
-    EXPECT_EQ(Q::webShortcutAddress(test::writeFile("huge1.url", early)),
+    EXPECT_EQ(tiles::webShortcutAddress(test::writeFile("huge1.url", early)),
               QString("https://early.example/"));
     QByteArray late(70 * 1024, '\n');
     late += "URL=https://late.example/\n";
-    EXPECT_FALSE(Q::webShortcutAddress(test::writeFile("huge2.url", late)));
+    EXPECT_FALSE(tiles::webShortcutAddress(test::writeFile("huge2.url", late)));
     // A line cut at the limit is not taken as an address.
     QByteArray cut(64 * 1024 - 30, '\n');
     cut += "URL=https://cut.example/" + QByteArray(100, 'y');
-    EXPECT_FALSE(Q::webShortcutAddress(test::writeFile("huge3.url", cut)));
+    EXPECT_FALSE(tiles::webShortcutAddress(test::writeFile("huge3.url", cut)));
     // A property list past the limit is not read, however valid.
     const QVariantMap padded{{"URL", "https://padded.example/"},
                              {"Padding", QString(70 * 1024, u'x')}};
     const auto plist = platform::plist::encode(padded, platform::plist::Format::Xml);
     ASSERT_TRUE(plist);
-    EXPECT_FALSE(Q::webShortcutAddress(test::writeFile("huge.webloc", *plist)));
+    EXPECT_FALSE(tiles::webShortcutAddress(test::writeFile("huge.webloc", *plist)));
 
     // A pipe or a folder under a shortcut's name is not read.
     const QString fifo = env().home + "/pipe.url";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_FALSE(Q::webShortcutAddress(fifo));
+    EXPECT_FALSE(tiles::webShortcutAddress(fifo));
     QDir(env().home).mkpath("folder.webloc");
-    EXPECT_FALSE(Q::webShortcutAddress(env().home + "/folder.webloc"));
+    EXPECT_FALSE(tiles::webShortcutAddress(env().home + "/folder.webloc"));
 }
 
 QByteArray plistOf(const QVariant& value, platform::plist::Format format) {
@@ -120,20 +121,20 @@ TEST(WebShortcuts, propertyListShortcutsReadTheirUrlKeyInEitherForm) {
         {"h.webloc", plistOf(good, Format::Binary).left(40), std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Q::webShortcutAddress(test::writeFile(c.file, c.bytes)), c.address) << c.file;
+        EXPECT_EQ(tiles::webShortcutAddress(test::writeFile(c.file, c.bytes)), c.address) << c.file;
 }
 
 TEST(WebShortcuts, propertyListShortcutsThatAreNoPropertyListsGiveNothing) {
     for (const char* name : {"a.webloc", "b.inetloc", "c.WEBLOC"}) {
-        EXPECT_FALSE(Q::webShortcutAddress(test::writeFile(name, "")));
-        EXPECT_FALSE(Q::webShortcutAddress(test::writeFile(name, "\x01\x02garbage")));
+        EXPECT_FALSE(tiles::webShortcutAddress(test::writeFile(name, "")));
+        EXPECT_FALSE(tiles::webShortcutAddress(test::writeFile(name, "\x01\x02garbage")));
     }
-    EXPECT_FALSE(Q::webAddress(QUrl("https://example.com/a.url")));
+    EXPECT_FALSE(tiles::webAddress(QUrl("https://example.com/a.url")));
 }
 
 struct RenameWebsite : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs};
+    TilesPart part{needs, platform::services::current()};
     const QString link = "https://www.Example.com/news";
     void SetUp() override {
         CustomTab tab;

@@ -11,7 +11,8 @@
 namespace {
 
 void storeTwo() {
-    WorkspaceStore::save({Workspace{"default", "Default", {}, 0, std::nullopt, std::nullopt},
+    WorkspaceStore::save(platform::SettingsStore::standard(),
+                         {Workspace{"default", "Default", {}, 0, std::nullopt, std::nullopt},
                           Workspace{"W", "Studio", {}, 0, std::nullopt, std::nullopt}});
 }
 

@@ -24,7 +24,7 @@ QStringList names(const std::vector<CustomTab>& tabs) {
 
 struct KeepRowsFixture : ::testing::Test {
     test::FakeWorkspacesNeeds live;
-    WorkspacesPart part{live};
+    WorkspacesPart part{live, platform::services::current()};
 };
 
 // The live rows go into the first record with the active id, with the
@@ -42,7 +42,7 @@ TEST_F(KeepRowsFixture, onlyTheActiveRecordTakesTheRowsAndTheLookNow) {
 
     EXPECT_TRUE(part.keepRowsInActiveWorkspace(rowsNamed({"A", "B"}), 2));
 
-    const auto saved = WorkspaceStore::load();
+    const auto saved = WorkspaceStore::load(platform::SettingsStore::standard());
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(names(saved[0].tabs), QStringList{"old"});
     EXPECT_EQ(names(saved[1].tabs), (QStringList{"A", "B"}));

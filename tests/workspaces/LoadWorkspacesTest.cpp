@@ -20,7 +20,7 @@ std::vector<CustomTab> rows(int count, const char* prefix) {
 // The part on a fake of its needs; `live` holds the live rows it is given.
 struct LoadWorkspacesFixture : ::testing::Test {
     test::FakeWorkspacesNeeds live;
-    WorkspacesPart c{live};
+    WorkspacesPart c{live, platform::services::current()};
     int workspaceWrites = 0;
 
     void SetUp() override {
@@ -47,7 +47,7 @@ TEST_F(LoadWorkspacesFixture, noListMakesTheDefaultWorkspaceFromTheLiveRows) {
     EXPECT_EQ(w.runningApps->name, QStringLiteral("Apps"));
     EXPECT_EQ(c.activeWorkspaceID, "default");
     EXPECT_EQ(workspaceWrites, 1);
-    EXPECT_EQ(WorkspaceStore::load().size(), 1u);
+    EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard()).size(), 1u);
     EXPECT_FALSE(test::env().settings->contains(WorkspaceStore::activeKey));
 }
 
@@ -71,7 +71,7 @@ TEST_F(LoadWorkspacesFixture, theStoredActiveWorkspaceBecomesTheLiveRows) {
             Workspace{"B", "Two", rows(3, "b"), k.storedPosition, std::nullopt, RunningAppsLook{}},
             Workspace{"B", "Shadow", rows(5, "s"), 0, std::nullopt, RunningAppsLook{}},
         };
-        WorkspaceStore::save(stored);
+        WorkspaceStore::save(platform::SettingsStore::standard(), stored);
         if (k.active)
             test::env().settings->set(WorkspaceStore::activeKey, *k.active);
         else
@@ -89,16 +89,17 @@ TEST_F(LoadWorkspacesFixture, theStoredActiveWorkspaceBecomesTheLiveRows) {
 TEST_F(LoadWorkspacesFixture, looksAreFilledInAndTheActiveOneRefreshed) {
     RunningAppsLook old;
     old.name = QStringLiteral("Old");
-    WorkspaceStore::save({
-        Workspace{"A", "One", {}, 0, std::nullopt, std::nullopt},
-        Workspace{"B", "Two", {}, 0, std::nullopt, old},
-        Workspace{"C", "Three", {}, 0, std::nullopt, old},
-    });
+    WorkspaceStore::save(platform::SettingsStore::standard(),
+                         {
+                             Workspace{"A", "One", {}, 0, std::nullopt, std::nullopt},
+                             Workspace{"B", "Two", {}, 0, std::nullopt, old},
+                             Workspace{"C", "Three", {}, 0, std::nullopt, old},
+                         });
     test::env().settings->set(WorkspaceStore::activeKey, QStringLiteral("B"));
     test::env().settings->set(runningapps::nameKey, QStringLiteral("Now"));
     workspaceWrites = 0;
     c.loadWorkspaces();
-    const auto saved = WorkspaceStore::load();
+    const auto saved = WorkspaceStore::load(platform::SettingsStore::standard());
     EXPECT_EQ(saved[0].runningApps->name, QStringLiteral("Now"));
     EXPECT_EQ(saved[1].runningApps->name, QStringLiteral("Now"));
     EXPECT_EQ(saved[2].runningApps->name, QStringLiteral("Old"));
@@ -151,7 +152,7 @@ TEST_F(LoadWorkspacesFixture, anUnreadableListIsKeptBeforeTheNewOneReplacesIt) {
     EXPECT_EQ(c.workspaces[0].id, "default");
     EXPECT_EQ(live.rows.size(), 2u);
     EXPECT_EQ(live.alerts, QStringList{"Your workspaces could not be read."});
-    EXPECT_EQ(WorkspaceStore::load().size(), 1u);
+    EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard()).size(), 1u);
 
     // The replacement reads fine; nothing more is kept or told.
     c.loadWorkspaces();
@@ -166,6 +167,7 @@ TEST(LoadWorkspacesWhole, theActiveWorkspacesRunningPlaceIsKeptInRange) {
         SCOPED_TRACE(stored);
         QuillomarController c;
         WorkspaceStore::save(
+            platform::SettingsStore::standard(),
             {Workspace{"B", "Two", rows(3, "b"), stored, std::nullopt, RunningAppsLook{}}});
         test::env().settings->set(WorkspaceStore::activeKey, QStringLiteral("B"));
         c.workspacesPart().loadWorkspaces();
@@ -213,7 +215,7 @@ TEST(LoadWorkspacesWhole, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
 
     // The next save of the rows writes the list kept in memory.
     c.startup().saveTabs();
-    const std::vector<Workspace> stored = WorkspaceStore::load();
+    const std::vector<Workspace> stored = WorkspaceStore::load(platform::SettingsStore::standard());
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].id, "default");
     EXPECT_EQ(stored[0].tabs.size(), 2u);

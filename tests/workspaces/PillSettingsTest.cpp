@@ -54,7 +54,8 @@ TEST_F(Fixture, movingReordersByTheSlotRules) {
 TEST_F(Fixture, aColourIsSetClearedAndTickedInItsMenu) {
     c.workspacesPart().setWorkspaceColor(QStringLiteral("Blue"), QStringLiteral("B"));
     EXPECT_EQ(c.workspacesPart().workspaceColor(QStringLiteral("B")), QStringLiteral("Blue"));
-    EXPECT_EQ(WorkspaceStore::load()[1].color, QStringLiteral("Blue"));
+    EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard())[1].color,
+              QStringLiteral("Blue"));
     std::unique_ptr<QMenu> menu(c.workspacesPart().makePillColorMenu(QStringLiteral("B"), nullptr));
     const QStringList items = titles(menu.get());
     EXPECT_EQ(items.mid(0, 3), (QStringList{"No Color", "Blue ✓", "Red"}));
@@ -64,7 +65,7 @@ TEST_F(Fixture, aColourIsSetClearedAndTickedInItsMenu) {
     EXPECT_TRUE(c.workspacesPart().workspaceColor(QStringLiteral("B")));
     env().scheduler->runPending();
     EXPECT_FALSE(c.workspacesPart().workspaceColor(QStringLiteral("B")));
-    EXPECT_FALSE(WorkspaceStore::load()[1].color);
+    EXPECT_FALSE(WorkspaceStore::load(platform::SettingsStore::standard())[1].color);
     menu.reset(c.workspacesPart().makePillColorMenu(QStringLiteral("B"), nullptr));
     EXPECT_EQ(titles(menu.get())[0], "No Color ✓");
     // A custom colour ticks the picker item alone.
@@ -83,9 +84,10 @@ TEST_F(Fixture, thePickerEditsOneWorkspaceUntilItCloses) {
     c.workspacesPart().pickWorkspaceColor(QStringLiteral("C"));
     EXPECT_EQ(c.workspacesPart().colorPanelWorkspace, QStringLiteral("C"));
     EXPECT_FALSE(env().colorPicker->shownInitial); // uncoloured: the picker keeps its colour
-    EXPECT_FALSE(WorkspaceStore::load()[2].color);
+    EXPECT_FALSE(WorkspaceStore::load(platform::SettingsStore::standard())[2].color);
     env().colorPicker->choose(QColor(0x12, 0xab, 0x34));
-    EXPECT_EQ(WorkspaceStore::load()[2].color, QStringLiteral("#12AB34"));
+    EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard())[2].color,
+              QStringLiteral("#12AB34"));
     // A click elsewhere leaves the panel up while the picker edits.
     c.show();
     EXPECT_FALSE(c.summon().mayCloseForClick());
@@ -97,7 +99,7 @@ TEST_F(Fixture, thePickerEditsOneWorkspaceUntilItCloses) {
     c.view().pickCustomColor(0);
     EXPECT_FALSE(c.workspacesPart().colorPanelWorkspace);
     env().colorPicker->choose(QColor(Qt::red));
-    EXPECT_FALSE(WorkspaceStore::load()[1].color);
+    EXPECT_FALSE(WorkspaceStore::load(platform::SettingsStore::standard())[1].color);
     // And the reverse: a workspace link ends the row's.
     c.workspacesPart().pickWorkspaceColor(QStringLiteral("B"));
     EXPECT_FALSE(c.view().colorPanelLink);

@@ -47,12 +47,12 @@ TEST(RunningAppsLook, applyWritesPresentFieldsAndRemovesAbsentOnes) {
     look.shown = false;
     look.pairID = QStringLiteral("P");
     look.hidden = std::vector<QStringList>{{"com.a", "A"}};
-    ASSERT_TRUE(look.apply());
+    ASSERT_TRUE(look.apply(platform::SettingsStore::standard()));
     EXPECT_EQ(RunningAppsLook::current(), look);
     EXPECT_EQ(store.object(runningapps::shrunkKey)->typeId(), QMetaType::Bool);
 
     store.set(QStringLiteral("unrelated"), 1);
-    ASSERT_TRUE(RunningAppsLook().apply());
+    ASSERT_TRUE(RunningAppsLook().apply(platform::SettingsStore::standard()));
     for (const QString& key : allKeys)
         EXPECT_FALSE(store.contains(key)) << key.toStdString();
     EXPECT_TRUE(store.contains(QStringLiteral("unrelated")));

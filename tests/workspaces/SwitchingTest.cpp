@@ -29,7 +29,7 @@ TEST_F(Fixture, switchingKeepsTheOldRowsAndShowsTheNewOnes) {
     EXPECT_EQ(names(c.startup().customTabs), (QStringList{"b1", "b2", "b3"}));
     // The stored position 99 is clamped to the row count and stored so.
     EXPECT_EQ(c.startup().runningPosition, 3);
-    const std::vector<Workspace> stored = WorkspaceStore::load();
+    const std::vector<Workspace> stored = WorkspaceStore::load(platform::SettingsStore::standard());
     EXPECT_EQ(names(stored[0].tabs), (QStringList{"a1", "a2", "a3"}));
     EXPECT_EQ(stored[1].runningPosition, 3);
     EXPECT_EQ(settings().string(WorkspaceStore::activeKey), "B");
@@ -45,7 +45,7 @@ TEST_F(Fixture, switchingKeepsTheOldRowsAndShowsTheNewOnes) {
 TEST_F(Fixture, aNegativePositionBecomesTheFirstPlace) {
     c.workspacesPart().switchWorkspace(QStringLiteral("C"));
     EXPECT_EQ(c.startup().runningPosition, 0);
-    EXPECT_EQ(WorkspaceStore::load()[2].runningPosition, 0);
+    EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard())[2].runningPosition, 0);
 }
 
 TEST_F(Fixture, switchingToTheActiveOrAMissingWorkspaceChangesNothing) {
@@ -68,7 +68,8 @@ TEST_F(Fixture, theTargetsRunningAppsLookIsAppliedOrTheCurrentOneKept) {
     c.workspacesPart().workspaces[1].runningApps.reset();
     c.workspacesPart().switchWorkspace(QStringLiteral("B"));
     EXPECT_EQ(settings().string(runningapps::nameKey), "Mine");
-    EXPECT_EQ(WorkspaceStore::load()[1].runningApps->name, QStringLiteral("Mine"));
+    EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard())[1].runningApps->name,
+              QStringLiteral("Mine"));
     // C carries the empty look: the row's settings go back to their defaults.
     c.workspacesPart().workspaces[2].runningApps = RunningAppsLook{};
     settings().set(runningapps::shrunkKey, true);
@@ -169,7 +170,7 @@ TEST_F(Fixture, aRowColourLinkEndsWithTheSwitch) {
     env().colorPicker->choose(QColor(Qt::red));
     for (const CustomTab& tab : c.startup().customTabs)
         EXPECT_FALSE(tab.color) << tab.name.toStdString();
-    for (const Workspace& w : WorkspaceStore::load())
+    for (const Workspace& w : WorkspaceStore::load(platform::SettingsStore::standard()))
         for (const CustomTab& tab : w.tabs)
             EXPECT_FALSE(tab.color) << tab.name.toStdString();
 }

@@ -36,7 +36,7 @@ struct WorkspaceFixture : ::testing::Test {
     }
 
     void store(const std::vector<Workspace>& list, const QString& active = QStringLiteral("A")) {
-        WorkspaceStore::save(list);
+        WorkspaceStore::save(platform::SettingsStore::standard(), list);
         env().settings->set(WorkspaceStore::activeKey, active);
         c.workspacesPart().loadWorkspaces();
     }
@@ -60,7 +60,7 @@ struct WorkspaceFixture : ::testing::Test {
     }
     QStringList storedOrder() const {
         QStringList ids;
-        for (const Workspace& w : WorkspaceStore::load())
+        for (const Workspace& w : WorkspaceStore::load(platform::SettingsStore::standard()))
             ids << w.id;
         return ids;
     }

@@ -98,7 +98,7 @@ TEST_F(Fixture, aNewWorkspaceIsNumberedOrNamedAndBecomesActive) {
         EXPECT_EQ(c.workspacesPart().activeWorkspaceID, made.id);
         EXPECT_EQ(names(c.startup().customTabs), (QStringList{"Favorites"}));
         EXPECT_EQ(c.startup().runningPosition, 0);
-        EXPECT_EQ(WorkspaceStore::load().size(), 4u);
+        EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard()).size(), 4u);
         EXPECT_TRUE(c.startup().undoSnapshots.empty());
         EXPECT_TRUE(c.isPanelVisible());
     }
@@ -132,7 +132,7 @@ TEST_F(Fixture, renamingStoresTheTrimmedNameEvenWhenUnchanged) {
     env().dialogs->answer(create, QStringLiteral("  Office \n"));
     c.workspacesPart().renameWorkspace(QStringLiteral("B"));
     EXPECT_EQ(c.workspacesPart().workspaces[1].name, "Office");
-    EXPECT_EQ(WorkspaceStore::load()[1].name, "Office");
+    EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard())[1].name, "Office");
     EXPECT_EQ(c.workspacePillBar->pills()[1].name, "Office");
     workspaceWrites = 0;
     env().dialogs->answer(create, QStringLiteral("Office"));

@@ -53,15 +53,16 @@ TEST(WorkspaceStore, readingIsStrictAndAllOrNothing) {
     };
     for (const Case& c : cases) {
         test::env().settings->set(WorkspaceStore::key, c.json);
-        const auto read = WorkspaceStore::read();
+        const auto read = WorkspaceStore::read(platform::SettingsStore::standard());
         EXPECT_EQ(static_cast<int>(read.workspaces.size()), std::max(c.count, 0)) << c.json.data();
         EXPECT_EQ(read.unreadable.has_value(), c.count < 0) << c.json.data();
     }
     test::env().settings->set(WorkspaceStore::key, QStringLiteral("[]"));
-    EXPECT_TRUE(WorkspaceStore::read().unreadable); // text, not data
+    EXPECT_TRUE(
+        WorkspaceStore::read(platform::SettingsStore::standard()).unreadable); // text, not data
     test::env().settings->remove(WorkspaceStore::key);
-    EXPECT_FALSE(WorkspaceStore::read().unreadable);
-    EXPECT_TRUE(WorkspaceStore::load().empty());
+    EXPECT_FALSE(WorkspaceStore::read(platform::SettingsStore::standard()).unreadable);
+    EXPECT_TRUE(WorkspaceStore::load(platform::SettingsStore::standard()).empty());
 }
 
 TEST(WorkspaceStore, savesCompactlyAndLeavesAbsentFieldsOut) {
@@ -78,7 +79,7 @@ TEST(WorkspaceStore, savesCompactlyAndLeavesAbsentFieldsOut) {
                   QStringLiteral("#12AB34"),
                   look},
     };
-    ASSERT_TRUE(WorkspaceStore::save(saved));
+    ASSERT_TRUE(WorkspaceStore::save(platform::SettingsStore::standard(), saved));
     const QByteArray data = *test::env().settings->data(WorkspaceStore::key);
     EXPECT_FALSE(data.contains('\n'));
     EXPECT_FALSE(data.contains("null"));
@@ -88,7 +89,7 @@ TEST(WorkspaceStore, savesCompactlyAndLeavesAbsentFieldsOut) {
     EXPECT_EQ(array.at(1).toObject().value("runningApps").toObject().keys(),
               (QStringList{"hidden", "name", "shrunk"}));
 
-    const auto back = WorkspaceStore::load();
+    const auto back = WorkspaceStore::load(platform::SettingsStore::standard());
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].tabs.at(0).paths, QStringList{"/a"});
     EXPECT_EQ(back[0].runningPosition, 9); // stored as it was, clamped only when loaded

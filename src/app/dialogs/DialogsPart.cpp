@@ -1,7 +1,7 @@
 #include "app/dialogs/DialogsPart.h"
 
 void DialogsPart::simpleAlert(const QString& title, const QString& text) {
-    platform::DialogService::shared().simpleAlert(title, text);
+    platform::DialogService::of(m_services).simpleAlert(title, text);
 }
 
 std::optional<QString> DialogsPart::askForName(const QString& title, const QString& initial) {
@@ -9,18 +9,18 @@ std::optional<QString> DialogsPart::askForName(const QString& title, const QStri
     // here; each caller decides whether it comes back.
     m_needs.putPanelAway();
     m_needs.bringProgramForward();
-    return platform::DialogService::shared().askForName(title, initial);
+    return platform::DialogService::of(m_services).askForName(title, initial);
 }
 
 int DialogsPart::runWithCursor(const platform::AlertSpec& alert, QString& fieldText) {
-    return platform::DialogService::shared().runWithCursor(alert, fieldText);
+    return platform::DialogService::of(m_services).runWithCursor(alert, fieldText);
 }
 
 int DialogsPart::runAlert(const platform::AlertSpec& alert) {
-    return platform::DialogService::shared().runAlert(alert);
+    return platform::DialogService::of(m_services).runAlert(alert);
 }
 
 int DialogsPart::runJugglerAlert(const QString& title, const QString& text,
                                  const QStringList& buttons) {
-    return platform::DialogService::shared().runJugglerAlert(title, text, buttons);
+    return platform::DialogService::of(m_services).runJugglerAlert(title, text, buttons);
 }

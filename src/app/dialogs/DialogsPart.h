@@ -2,6 +2,7 @@
 
 #include "app/dialogs/DialogsNeeds.h"
 #include "platform/DialogService.h"
+#include "platform/Services.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,8 @@
 // button's answer is 1000 plus its index.
 class DialogsPart {
 public:
-    explicit DialogsPart(DialogsNeeds& needs) : m_needs(needs) {}
+    DialogsPart(DialogsNeeds& needs, const platform::Services& services)
+        : m_needs(needs), m_services(services) {}
 
     void simpleAlert(const QString& title, const QString& text);
     std::optional<QString> askForName(const QString& title, const QString& initial);
@@ -21,4 +23,6 @@ public:
 
 private:
     DialogsNeeds& m_needs;
+    // The services it was built with; it asks them, never the installed ones.
+    const platform::Services& m_services;
 };

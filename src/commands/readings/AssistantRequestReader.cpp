@@ -25,6 +25,6 @@ QString CommandsPart::aiLabel() const {
 std::optional<Meaning> AssistantRequestReader::read(const SearchInput& input) const {
     if (!assistant::inUse() || !CommandsPart::looksLikeAIRequest(input.text))
         return std::nullopt;
-    (void)platform::LanguageModel::shared().availability();
+    (void)platform::LanguageModel::of(m_part.services()).availability();
     return Meaning(AssistantRequest{});
 }

@@ -1,0 +1,92 @@
+// A part works with the services it was built with: built on a record of its
+// own fakes, none of them installed, it asks only those, and the installed
+// ones never hear of it.
+#include "platform/FileChooser.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "settings/FakeSettingsNeeds.h"
+#include "settings/SettingsPart.h"
+#include "support/FakeDialogService.h"
+#include "support/FakeScheduler.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A save panel that answers one path, or cancels.
+class SavePanel final : public platform::FileChooser {
+public:
+    explicit SavePanel(std::optional<QString> answer) : m_answer(std::move(answer)) {}
+    std::optional<QStringList> choose(const platform::FileChoice&) override {
+        ++asked;
+        return std::nullopt;
+    }
+    std::optional<QString> chooseSaveFile(const platform::SaveChoice&) override {
+        ++asked;
+        return m_answer;
+    }
+    int asked = 0;
+
+private:
+    std::optional<QString> m_answer;
+};
+
+TEST(GivenServices, exportingSettingsAsksOnlyThePartsOwnServices) {
+    const QString home = test::env().home;
+    QDir().mkpath(home + QStringLiteral("/Desktop"));
+    // A file where a folder should be: nothing can be saved below it.
+    const QString blocked = test::writeFile(QStringLiteral("blocked"), "x");
+    const struct {
+        const char* what;
+        std::optional<QString> savedAs;
+        std::optional<QString> alert; // the title the part's own dialogs show
+    } cases[] = {
+        {"saved", home + QStringLiteral("/Desktop/Mine.plist"),
+         QStringLiteral("Settings exported")},
+        {"cancelled", std::nullopt, std::nullopt},
+        {"not writable", blocked + QStringLiteral("/Mine.plist"),
+         QStringLiteral("Couldn’t export settings")},
+    };
+    // The installed store holds another value, so a file written from it
+    // would show.
+    platform::SettingsStore::standard().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::SettingsStore store;
+        store.set(QStringLiteral("rowSize"), QStringLiteral("large"));
+        test::FakeScheduler scheduler;
+        test::FakeDialogService dialogs;
+        SavePanel panel(c.savedAs);
+        platform::Services own;
+        own.settings = &store;
+        own.scheduler = &scheduler;
+        own.dialogs = &dialogs;
+        own.fileChooser = &panel;
+        test::FakeSettingsNeeds needs;
+        SettingsPart part(needs, own);
+
+        part.exportSettings();
+
+        EXPECT_EQ(panel.asked, 1);
+        if (c.alert) {
+            ASSERT_EQ(dialogs.shown().size(), 1u);
+            EXPECT_EQ(dialogs.shown().front().title, *c.alert);
+        } else {
+            EXPECT_TRUE(dialogs.shown().empty());
+        }
+        EXPECT_TRUE(test::env().dialogs->shown().empty());
+        EXPECT_TRUE(test::env().fileChooser->asked.empty());
+        if (c.alert == QStringLiteral("Settings exported")) {
+            QFile saved(*c.savedAs);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            const QByteArray bytes = saved.readAll();
+            EXPECT_TRUE(bytes.contains("<string>large</string>"));
+            EXPECT_FALSE(bytes.contains("<string>small</string>"));
+        }
+    }
+}
+
+} // namespace
