@@ -166,6 +166,11 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     // Running dots are part of the tiles: other running applications make
     // every row's tiles again.
     reuseTiles = reuseTiles && runningPaths == m_madeRunning;
+    // Tiles all made again: the old ones go first, so that the heap never
+    // holds every tile twice (nothing reads the shown rows while they are built).
+    if (!reuseTiles)
+        for (SwitcherRow& row : rows)
+            std::vector<SwitcherItem>().swap(row.items);
     std::vector<MadeFrom> madeFrom;
     std::vector<SwitcherRow> built;
     built.reserve(c.startup().customTabs.size() + 3);

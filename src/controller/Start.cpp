@@ -11,6 +11,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Badges.h"
 #include "platform/LanguageSystem.h"
+#include "platform/Memory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
@@ -83,6 +84,10 @@ void QuillomarController::start() {
         StepTimes rebuilt;
         preparePanel();
         rebuilt("rows made");
+        // What start read and let go (entries, the stored rows' text) is
+        // given back: a launcher spends most of its life waiting hidden.
+        if (!isPanelVisible())
+            platform::returnFreedMemory();
     });
     // The steps that can wait until the hotkeys work.
     platform::mainQueue(this, [this] {

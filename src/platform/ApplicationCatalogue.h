@@ -117,17 +117,31 @@ public:
     const InstalledApp* defaultFor(const QStringList& types) const;
 
 private:
+    // What an index orders its entries by.
+    enum class Key { id, path, idBase, windowClass, program };
+
     const InstalledApp* at(qsizetype index) const;
+    // The entry's key: its id, its cleaned path, its id without the
+    // extension, its window class, its program.
+    QStringView keyOf(quint32 entry, Key key) const;
+    // Sorts `index` by the key, equal keys kept in entry order.
+    void sortBy(std::vector<quint32>& index, Key key) const;
+    // The first entry of `index` whose key is `wanted` (lower case for the
+    // keys compared regardless of case); else none.
+    const InstalledApp* find(const std::vector<quint32>& index, Key key, QStringView wanted) const;
 
     std::vector<InstalledApp> m_entries;
     std::vector<quint32> m_apps; // indexes of m_entries: a large catalogue is kept once
     QHash<QString, QStringList> m_defaults;
-    QHash<QString, qsizetype> m_byId;
-    QHash<QString, qsizetype> m_byPath;
-    QHash<QString, qsizetype> m_byIdBase;      // lower case, without the extension
-    QHash<QString, qsizetype> m_byWindowClass; // lower case
-    QHash<QString, qsizetype> m_byProgram;     // offered ones only
-    QHash<QString, qsizetype> m_firstHandler;  // type -> first entry opening it
+    // Indexes of m_entries sorted by one key each, equal keys in entry order:
+    // four bytes an entry, where a hash of the keys took ten times that.
+    std::vector<quint32> m_byId;
+    std::vector<quint32> m_byPath;
+    std::vector<quint32> m_byIdBase;          // without the extension, case ignored
+    std::vector<quint32> m_byWindowClass;     // those that name one, case ignored
+    std::vector<quint32> m_byProgram;         // offered ones that name one
+    QHash<quint32, QString> m_cleanedPaths;   // only of entries whose path is not clean
+    QHash<QString, qsizetype> m_firstHandler; // type -> first entry opening it
 };
 
 // The installed applications of the desktop, kept current. The catalogue is

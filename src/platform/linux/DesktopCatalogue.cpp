@@ -2,6 +2,7 @@
 
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
+#include "platform/Memory.h"
 #include "platform/Places.h"
 #include "platform/linux/DesktopEntryCache.h"
 
@@ -259,6 +260,9 @@ void DesktopCatalogue::finished(std::shared_ptr<const Catalogue> made) {
     m_builtAt = Scheduler::shared().now();
     watchFolders();
     emit changed();
+    // The build read every entry and listed every folder; what it let go is
+    // given back rather than kept for a heap that will not grow that way again.
+    returnFreedMemory();
     // Files that changed while it was read are read again.
     if (m_again) {
         m_again = false;
