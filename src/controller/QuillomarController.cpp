@@ -31,8 +31,7 @@ QuillomarController::QuillomarController(const platform::Services& services)
       m_commands(std::make_unique<CommandsPart>(m_commandsNeeds, services)),
       m_search(std::make_unique<SearchPart>(m_searchNeeds, services)),
       m_recent(std::make_unique<RecentPart>(m_recentNeeds, services)),
-      m_workspaces(
-          std::make_unique<WorkspacesPart>(m_workspacesNeeds, services)),
+      m_workspaces(std::make_unique<WorkspacesPart>(m_workspacesNeeds, services)),
       m_settings(std::make_unique<SettingsPart>(m_settingsNeeds, services)),
       m_assistant(std::make_unique<AssistantPart>(m_assistantNeeds, services)),
       m_install(std::make_unique<InstallPart>(m_installNeeds, services)) {

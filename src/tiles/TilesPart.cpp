@@ -166,11 +166,11 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     const platform::files::Look facts = known ? *known : platform::files::look(path);
     const bool cloud = tiles::isICloudDrive(path);
     const QString cloudName = platform::Places::current().cloudFolderName;
-    SwitcherItem item{.name = cloud && !cloudName.isEmpty() ? cloudName : tiles::shortName(path, facts),
-                      .icon = cloud ? iCloudDriveIcon()
-                                    : platform::Icons::of(m_services).iconFor(path, facts),
-                      .filePath = path,
-                      .pinnedPath = path};
+    SwitcherItem item{
+        .name = cloud && !cloudName.isEmpty() ? cloudName : tiles::shortName(path, facts),
+        .icon = cloud ? iCloudDriveIcon() : platform::Icons::of(m_services).iconFor(path, facts),
+        .filePath = path,
+        .pinnedPath = path};
     // Applications never take a thumbnail, also where they are plain files.
     const bool application = tiles::isAppBundle(path);
     if (facts.exists() && !facts.isDirectory() && !application) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workspaces/PillBarHost.h"
 #include "platform/Services.h"
+#include "workspaces/PillBarHost.h"
 #include "workspaces/PillSettings.h"
 #include "workspaces/Workspace.h"
 #include "workspaces/WorkspacePillBar.h"
