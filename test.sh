@@ -16,7 +16,9 @@ jobs=${QUILLOMAR_JOBS:-$(nproc)}
 run_suite() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    # A whole build compiles the sources in batches: their shared headers
+    # and templates are compiled once per batch instead of once per file.
+    cmake -S . -B "$dir" -G Ninja -DQUILLOMAR_UNITY=ON "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }

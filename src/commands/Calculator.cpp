@@ -1,5 +1,7 @@
 #include "commands/Calculator.h"
 
+#include "commands/PatternSpace.h"
+
 #include <QHash>
 #include <QLocale>
 #include <charconv>
@@ -11,17 +13,6 @@ namespace {
 
 bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
-}
-
-// White space as regular expressions read \s: Unicode white space (tab to
-// carriage return, the next-line control and the separators).
-bool isPatternSpace(QChar c) {
-    const char16_t u = c.unicode();
-    if ((u >= u'\t' && u <= u'\r') || u == 0x85)
-        return true;
-    const auto category = c.category();
-    return category == QChar::Separator_Space || category == QChar::Separator_Line ||
-           category == QChar::Separator_Paragraph;
 }
 
 // A comma between digits goes only where exactly three digits follow it:
@@ -52,11 +43,11 @@ QString withTimesForX(const QString& s) {
     while (i < n) {
         if (i > 0 && (isAsciiDigit(s[i - 1]) || s[i - 1] == u')')) {
             qsizetype j = i;
-            while (j < n && isPatternSpace(s[j]))
+            while (j < n && isPatternSpace(s[j].unicode()))
                 ++j;
             if (j < n && s[j] == u'x') {
                 qsizetype k = j + 1;
-                while (k < n && isPatternSpace(s[k]))
+                while (k < n && isPatternSpace(s[k].unicode()))
                     ++k;
                 if (k < n && (isAsciiDigit(s[k]) || s[k] == u'(')) {
                     out += u'*';

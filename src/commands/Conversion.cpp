@@ -1,6 +1,7 @@
 #include "commands/Conversion.h"
 
 #include "commands/Calculator.h"
+#include "commands/PatternSpace.h"
 #include "language/Languages.h"
 
 #include <QHash>
@@ -12,15 +13,6 @@ namespace {
 
 using Kind = Conversion::Unit::Kind;
 
-// \s of regular expressions: Unicode white space (tab to carriage return,
-// the next-line control and the separators).
-bool isPatternSpace(char32_t c) {
-    if ((c >= U'\t' && c <= U'\r') || c == 0x85)
-        return true;
-    const auto category = QChar::category(c);
-    return category == QChar::Separator_Space || category == QChar::Separator_Line ||
-           category == QChar::Separator_Paragraph;
-}
 bool isPatternDigit(char32_t c) {
     return QChar::category(c) == QChar::Number_DecimalDigit;
 }

@@ -35,7 +35,7 @@ bool isPunctuation(char32_t c) {
     }
 }
 
-bool isLineBreak(char32_t c) {
+bool isVisibilityLineBreak(char32_t c) {
     return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 ||
            c == 0x2029;
 }
@@ -43,7 +43,7 @@ bool isLineBreak(char32_t c) {
 // Trimmed at both ends of blanks, line breaks and punctuation.
 QStringView trimmedForCommand(QStringView s) {
     const auto drops = [](char32_t c) {
-        return text::isBlank(c) || isLineBreak(c) || isPunctuation(c);
+        return text::isBlank(c) || isVisibilityLineBreak(c) || isPunctuation(c);
     };
     while (!s.isEmpty()) {
         qsizetype n = 0;

@@ -18,14 +18,14 @@ QString fileNameOf(const QString& program) {
     return program.mid(program.lastIndexOf(u'/') + 1);
 }
 
-bool isAscii(QStringView text) {
+bool isAsciiText(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 // Compares the texts as their QString::toLower() forms compare, without
 // making those where both are ASCII, as ids and window classes nearly always are.
 int compareLowered(QStringView a, QStringView b) {
-    if (!isAscii(a) || !isAscii(b))
+    if (!isAsciiText(a) || !isAsciiText(b))
         return QStringView(a.toString().toLower()).compare(b.toString().toLower());
     const auto lower = [](QChar c) {
         const char16_t u = c.unicode();

@@ -11,6 +11,7 @@
 #include "platform/SettingsStore.h"
 #include "search/FileNameIndex.h"
 #include "settings/Presets.h"
+#include "settings/SettingsAlert.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
 
@@ -23,10 +24,7 @@
 
 namespace {
 
-int alert(const platform::Services& services, const QString& message, const QString& text,
-          const QStringList& buttons) {
-    return platform::DialogService::of(services).runAlert({message, text, buttons});
-}
+using settingsdialogs::alert;
 
 constexpr int first = platform::DialogService::firstButton;
 

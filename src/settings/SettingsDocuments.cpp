@@ -8,6 +8,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "settings/Backups.h"
+#include "settings/SettingsAlert.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
 
@@ -22,10 +23,7 @@ QDateTime wallNow(const platform::Services& services) {
         qint64(platform::Scheduler::of(services).wallClock() * 1000.0));
 }
 
-int alert(const platform::Services& services, const QString& message, const QString& text,
-          const QStringList& buttons) {
-    return platform::DialogService::of(services).runAlert({message, text, buttons});
-}
+using settingsdialogs::alert;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "settings/Backups.h"
+#include "settings/SettingsAlert.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
 
@@ -30,10 +31,7 @@ double wallNow(const platform::Services& services) {
     return platform::Scheduler::of(services).wallClock();
 }
 
-int alert(const platform::Services& services, const QString& message, const QString& text,
-          const QStringList& buttons) {
-    return platform::DialogService::of(services).runAlert({message, text, buttons});
-}
+using settingsdialogs::alert;
 
 } // namespace
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-ColorMenuEntry item(const QString& title, const char* action, QVariant value, const QString& symbol,
-                    const QString& description = {}) {
+ColorMenuEntry colorItem(const QString& title, const char* action, QVariant value,
+                         const QString& symbol, const QString& description = {}) {
     ColorMenuEntry e;
     e.title = title;
     e.action = QString::fromLatin1(action);
@@ -41,8 +41,9 @@ std::vector<ColorMenuEntry> colorMenuModel(const SwitcherRow& row, int i, bool l
     }
 
     menu.push_back(ColorMenuEntry::separator());
-    ColorMenuEntry custom = item(QStringLiteral("Custom Color…"), "customColorChosen", i,
-                                 QStringLiteral("paintpalette"), QStringLiteral("Custom color"));
+    ColorMenuEntry custom =
+        colorItem(QStringLiteral("Custom Color…"), "customColorChosen", i,
+                  QStringLiteral("paintpalette"), QStringLiteral("Custom color"));
     if (RowColor::isCustom(row.color)) {
         custom.swatchOf = row.color;
         custom.hasSwatch = true;
@@ -53,54 +54,55 @@ std::vector<ColorMenuEntry> colorMenuModel(const SwitcherRow& row, int i, bool l
     if (!row.isCustom() && !row.isAutomatic()) {
         // The running-apps row.
         menu.push_back(ColorMenuEntry::separator());
-        menu.push_back(row.isShrunk ? item(QStringLiteral("Expand Row"), "runningShrinkClicked", {},
-                                           QStringLiteral("rectangle.expand.vertical"))
-                                    : item(QStringLiteral("Shrink Row"), "runningShrinkClicked", {},
-                                           QStringLiteral("rectangle.compress.vertical")));
-        menu.push_back(item(QStringLiteral("Rename Row…"), "renameRunningClicked", {},
-                            QStringLiteral("pencil"), QStringLiteral("Rename Row")));
+        menu.push_back(row.isShrunk
+                           ? colorItem(QStringLiteral("Expand Row"), "runningShrinkClicked", {},
+                                       QStringLiteral("rectangle.expand.vertical"))
+                           : colorItem(QStringLiteral("Shrink Row"), "runningShrinkClicked", {},
+                                       QStringLiteral("rectangle.compress.vertical")));
+        menu.push_back(colorItem(QStringLiteral("Rename Row…"), "renameRunningClicked", {},
+                                 QStringLiteral("pencil"), QStringLiteral("Rename Row")));
     }
 
     if (row.isCustom() && !row.isShrunk) {
         menu.push_back(ColorMenuEntry::separator());
         if (!row.isRecent) {
-            menu.push_back(item(QStringLiteral("Add Separator"), "addSeparatorClicked",
-                                QVariantList{i, -1}, QStringLiteral("line.3.horizontal")));
-            menu.push_back(item(QStringLiteral("Add Dock Items"), "addDockItemsClicked", i,
-                                QStringLiteral("dock.rectangle")));
+            menu.push_back(colorItem(QStringLiteral("Add Separator"), "addSeparatorClicked",
+                                     QVariantList{i, -1}, QStringLiteral("line.3.horizontal")));
+            menu.push_back(colorItem(QStringLiteral("Add Dock Items"), "addDockItemsClicked", i,
+                                     QStringLiteral("dock.rectangle")));
             menu.push_back({.kind = ColorMenuEntry::Kind::driveSizeMenu});
         }
         if (row.half != 0) {
             const int n = row.parts;
             if (n < 4)
-                menu.push_back(item(QStringLiteral("Split Again"), "splitClicked", i,
-                                    QStringLiteral("rectangle.split.3x1")));
+                menu.push_back(colorItem(QStringLiteral("Split Again"), "splitClicked", i,
+                                         QStringLiteral("rectangle.split.3x1")));
             if (n > 2 && !lineHasRunningApps)
-                menu.push_back(item(row.half == 1 ? QStringLiteral("Join with Part on the Right")
-                                                  : QStringLiteral("Join with Part on the Left"),
-                                    "joinNeighborClicked", i,
-                                    QStringLiteral("rectangle.compress.vertical")));
+                menu.push_back(colorItem(
+                    row.half == 1 ? QStringLiteral("Join with Part on the Right")
+                                  : QStringLiteral("Join with Part on the Left"),
+                    "joinNeighborClicked", i, QStringLiteral("rectangle.compress.vertical")));
             if (!lineHasRunningApps)
-                menu.push_back(item(QStringLiteral("Join Into One Row"), "joinClicked", i,
-                                    QStringLiteral("rectangle")));
-            menu.push_back(item(n == 2 ? QStringLiteral("Stack Halves as Two Rows")
-                                       : QStringLiteral("Stack Parts as %1 Rows").arg(n),
-                                "stackClicked", i, QStringLiteral("rectangle.split.1x2")));
+                menu.push_back(colorItem(QStringLiteral("Join Into One Row"), "joinClicked", i,
+                                         QStringLiteral("rectangle")));
+            menu.push_back(colorItem(n == 2 ? QStringLiteral("Stack Halves as Two Rows")
+                                            : QStringLiteral("Stack Parts as %1 Rows").arg(n),
+                                     "stackClicked", i, QStringLiteral("rectangle.split.1x2")));
         } else {
-            menu.push_back(item(QStringLiteral("Split Row"), "splitClicked", i,
-                                QStringLiteral("rectangle.split.2x1")));
+            menu.push_back(colorItem(QStringLiteral("Split Row"), "splitClicked", i,
+                                     QStringLiteral("rectangle.split.2x1")));
         }
     }
 
     if (row.customIndex) {
         const int c = *row.customIndex;
         menu.push_back(ColorMenuEntry::separator());
-        menu.push_back(row.isShrunk ? item(QStringLiteral("Expand Row"), "expandRowClicked", c,
-                                           QStringLiteral("rectangle.expand.vertical"))
-                                    : item(QStringLiteral("Shrink Row"), "shrinkRowClicked", c,
-                                           QStringLiteral("rectangle.compress.vertical")));
-        menu.push_back(
-            item(QStringLiteral("Hide Row"), "hideRowClicked", c, QStringLiteral("eye.slash")));
+        menu.push_back(row.isShrunk ? colorItem(QStringLiteral("Expand Row"), "expandRowClicked", c,
+                                                QStringLiteral("rectangle.expand.vertical"))
+                                    : colorItem(QStringLiteral("Shrink Row"), "shrinkRowClicked", c,
+                                                QStringLiteral("rectangle.compress.vertical")));
+        menu.push_back(colorItem(QStringLiteral("Hide Row"), "hideRowClicked", c,
+                                 QStringLiteral("eye.slash")));
     }
 
     for (ColorMenuEntry& e : menu)

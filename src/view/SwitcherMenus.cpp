@@ -13,7 +13,7 @@
 
 namespace {
 
-QIcon entryIcon(const ColorMenuEntry& e, qreal ratio) {
+QIcon menuEntryIcon(const ColorMenuEntry& e, qreal ratio) {
     if (e.hasSwatch)
         return QIcon(RowColor::swatch(e.swatchOf, ratio));
     return e.symbol.isEmpty() ? QIcon() : symbolIcon(e.symbol);
@@ -60,7 +60,7 @@ void SwitcherView::showColorMenu(int i) {
             h->addDriveSizeMenu(*menu, i);
             break;
         case ColorMenuEntry::Kind::item: {
-            QAction* action = menu->addAction(entryIcon(e, devicePixelRatioF()), L(e.title));
+            QAction* action = menu->addAction(menuEntryIcon(e, devicePixelRatioF()), L(e.title));
             if (!e.hasSwatch && !e.symbol.isEmpty())
                 action->setIconText(L(e.description));
             action->setCheckable(e.checked);

@@ -78,7 +78,7 @@ struct Executor : ::testing::Test {
     }
 };
 
-struct Case {
+struct PlanCase {
     const char* what;
     QStringList rows;
     AIPlan plan;
@@ -91,7 +91,7 @@ struct Case {
 };
 
 TEST_F(Executor, carriesOutEachActionAsOneUndoStep) {
-    const std::vector<Case> cases{
+    const std::vector<PlanCase> cases{
         // New rows.
         {"one default row", {}, {.action = A::createRows}, {"New Row"}, "Create Row", true},
         {"a default name taken in any case",
@@ -280,7 +280,7 @@ TEST_F(Executor, carriesOutEachActionAsOneUndoStep) {
         {"compose", {"Mail"}, {.action = A::compose}, {"Mail"}, "", false},
         {"unknown", {"Mail"}, {.action = A::unknown}, {"Mail"}, "", false},
     };
-    for (const Case& k : cases) {
+    for (const PlanCase& k : cases) {
         SCOPED_TRACE(k.what);
         store(k.rows, k.running);
         c.commands().carryOut(k.plan);

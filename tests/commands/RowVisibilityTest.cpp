@@ -12,7 +12,7 @@ namespace {
 
 using A = AIPlan::Action;
 
-CustomTab row(const QString& name, bool hidden = false, bool shrunk = false) {
+CustomTab visibilityRow(const QString& name, bool hidden = false, bool shrunk = false) {
     CustomTab tab{.name = name, .paths = {}};
     if (hidden)
         tab.hidden = true;
@@ -21,7 +21,7 @@ CustomTab row(const QString& name, bool hidden = false, bool shrunk = false) {
     return tab;
 }
 
-struct Case {
+struct VisibilityCase {
     const char* language;
     std::vector<CustomTab> rows;
     QString text;
@@ -30,18 +30,24 @@ struct Case {
 };
 
 TEST(RowVisibility, readsCommandsIntoPlans) {
-    const std::vector<CustomTab> mail{row("Mail"), row("Work")};
-    const std::vector<CustomTab> hiddenWork{row("Mail"), row("Work", true)};
-    const std::vector<Case> cases{
+    const std::vector<CustomTab> mail{visibilityRow("Mail"), visibilityRow("Work")};
+    const std::vector<CustomTab> hiddenWork{visibilityRow("Mail"), visibilityRow("Work", true)};
+    const std::vector<VisibilityCase> cases{
         {"en", mail, "hide mail", std::pair(A::hideRow, "Mail")},
         {"en", mail, "please hide the mail row.", std::pair(A::hideRow, "Mail")},
         {"en", mail, "  Hide   my MAIL row?!", std::pair(A::hideRow, "Mail")},
         {"en", mail, "hide\tmail", std::pair(A::hideRow, "Mail")},
-        {"en", {row("Work", false, true)}, "unshrink work", std::pair(A::expandRow, "Work")},
+        {"en",
+         {visibilityRow("Work", false, true)},
+         "unshrink work",
+         std::pair(A::expandRow, "Work")},
         {"en", mail, "shrink work", std::pair(A::shrinkRow, "Work")},
         {"en", mail, "collapse work", std::pair(A::shrinkRow, "Work")},
         {"en", mail, "minimize work", std::pair(A::shrinkRow, "Work")},
-        {"en", {row("Work", false, true)}, "open up work", std::pair(A::expandRow, "Work")},
+        {"en",
+         {visibilityRow("Work", false, true)},
+         "open up work",
+         std::pair(A::expandRow, "Work")},
         {"en", hiddenWork, "bring back work", std::pair(A::showRow, "Work")},
         {"en", hiddenWork, "unhide the work row", std::pair(A::showRow, "Work")},
         // Every row: shown and expanded, never hidden or shrunk.
@@ -58,14 +64,23 @@ TEST(RowVisibility, readsCommandsIntoPlans) {
         {"en", mail, "expand work", std::nullopt},
         {"en", mail, "expand the work row", std::pair(A::expandRow, "Work")},
         // Equal names first, then the first beginning with the words.
-        {"en", {row("Workshop"), row("Work")}, "hide work", std::pair(A::hideRow, "Work")},
-        {"en", {row("Workshop"), row("Work")}, "hide wor", std::pair(A::hideRow, "Workshop")},
-        {"en", {row("Old Mail"), row("mail")}, "hide MAIL", std::pair(A::hideRow, "mail")},
+        {"en",
+         {visibilityRow("Workshop"), visibilityRow("Work")},
+         "hide work",
+         std::pair(A::hideRow, "Work")},
+        {"en",
+         {visibilityRow("Workshop"), visibilityRow("Work")},
+         "hide wor",
+         std::pair(A::hideRow, "Workshop")},
+        {"en",
+         {visibilityRow("Old Mail"), visibilityRow("mail")},
+         "hide MAIL",
+         std::pair(A::hideRow, "mail")},
         // Nothing named, nothing known, no verb followed by a blank.
         {"en", mail, "hide", std::nullopt},
         {"en", mail, "hide ", std::nullopt},
         {"en", mail, "hide the row", std::nullopt},
-        {"en", {row("Rows")}, "hide the row", std::pair(A::hideRow, "Rows")},
+        {"en", {visibilityRow("Rows")}, "hide the row", std::pair(A::hideRow, "Rows")},
         {"en", mail, "hide photos", std::nullopt},
         {"en", mail, "hidemail", std::nullopt},
         {"en", mail, "hide\nmail", std::nullopt},
@@ -74,15 +89,18 @@ TEST(RowVisibility, readsCommandsIntoPlans) {
         {"en", mail, "...", std::nullopt},
         {"en", {}, "hide mail", std::nullopt},
         // French, rewritten first.
-        {"fr", {row("Travail")}, "cache la rangée Travail", std::pair(A::hideRow, "Travail")},
+        {"fr",
+         {visibilityRow("Travail")},
+         "cache la rangée Travail",
+         std::pair(A::hideRow, "Travail")},
         {"fr", mail, "affiche toutes les rangées", std::pair(A::showRow, "*")},
         {"fr", mail, "réaffiche tout", std::pair(A::showRow, "*")},
         // English commands stay English in a French run.
         {"fr", mail, "hide mail", std::pair(A::hideRow, "Mail")},
         // And French ones mean nothing in an English run.
-        {"en", {row("Travail")}, "cache la rangée Travail", std::nullopt},
+        {"en", {visibilityRow("Travail")}, "cache la rangée Travail", std::nullopt},
     };
-    for (const Case& k : cases) {
+    for (const VisibilityCase& k : cases) {
         LanguageOverride language{QString::fromLatin1(k.language)};
         test::FakeCommands c;
         c.stored = k.rows;
@@ -109,7 +127,7 @@ TEST(RowVisibility, theActionsOfRows) {
 // Hostile texts: long, marks piled up, lone surrogates, right-to-left.
 TEST(RowVisibility, oddTextsReadNothingAndEnd) {
     test::FakeCommands c;
-    c.stored = {row(QStringLiteral("بريد")), row(QString(1000, u'x'))};
+    c.stored = {visibilityRow(QStringLiteral("بريد")), visibilityRow(QString(1000, u'x'))};
     const QString lone = QString(QChar(0xD800));
     const std::vector<QString> texts{
         QStringLiteral("hide ") + QString(1 << 20, u'x'),

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Kind = test::FakeDialogService::Kind;
+using DialogKind = test::FakeDialogService::Kind;
 constexpr int makeRow = platform::DialogService::firstButton;
 constexpr int cancel = platform::DialogService::firstButton + 1;
 
@@ -117,7 +117,7 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
         c.commands().makeRowFromVoice(k.name, k.parts);
         ASSERT_EQ(dialogs.shown().size(), shownBefore + 1);
         const auto& prompt = dialogs.shown().back();
-        EXPECT_EQ(prompt.kind, Kind::Prompt);
+        EXPECT_EQ(prompt.kind, DialogKind::Prompt);
         EXPECT_EQ(prompt.title, "Make a new row?");
         EXPECT_EQ(prompt.text, k.informative);
         EXPECT_EQ(prompt.buttons, (QStringList{"Make Row", "Cancel"}));
@@ -150,7 +150,7 @@ TEST_F(RowsFromRequest, nothingFoundIsToldWithoutAPrompt) {
         hereWordings::setInUse(false);
         ASSERT_FALSE(dialogs.shown().empty());
         const auto& alert = dialogs.shown().back();
-        EXPECT_EQ(alert.kind, Kind::Simple);
+        EXPECT_EQ(alert.kind, DialogKind::Simple);
         EXPECT_EQ(alert.title, QStringLiteral("Couldn’t find those apps"));
         EXPECT_EQ(alert.text,
                   QStringLiteral("Quillomar couldn’t find “foo”, “bar” in your rows or ") +

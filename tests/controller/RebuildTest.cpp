@@ -16,7 +16,7 @@
 
 namespace {
 
-platform::SettingsStore& store() {
+platform::SettingsStore& rebuildStore() {
     return *test::env().settings;
 }
 
@@ -123,9 +123,9 @@ TEST_F(Rebuild, rowsLinesAndTheRunningAppsPlace) {
 }
 
 TEST_F(Rebuild, whatEachKindOfRowHolds) {
-    store().set("runningAppsColor", "Teal");
-    store().set("runningAppsShrunk", true);
-    store().set("runningAppsName", "Open Now");
+    rebuildStore().set("runningAppsColor", "Teal");
+    rebuildStore().set("runningAppsShrunk", true);
+    rebuildStore().set("runningAppsName", "Open Now");
     c.startup().customTabs = {
         with(tab("Shrunk", 3),
              [](CustomTab& t) {
@@ -179,8 +179,8 @@ TEST_F(Rebuild, whatEachKindOfRowHolds) {
 }
 
 TEST_F(Rebuild, sidebarRowsGrowByLinesOfTiles) {
-    store().set("sidebarSide", "Right");
-    store().set("sidebarIconsAcross", qint64(3));
+    rebuildStore().set("sidebarSide", "Right");
+    rebuildStore().set("sidebarIconsAcross", qint64(3));
     c.startup().customTabs = {tab("A", 0), tab("B", 2), tab("C", 3), tab("D", 8)};
     c.startup().runningPosition = 9;
     c.reload();
@@ -280,7 +280,7 @@ TEST_F(Rebuild, recentRowsAreCutToTheirPartOfTheWidth) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        store().set("iconSpacing", k.spacing);
+        rebuildStore().set("iconSpacing", k.spacing);
         c.rows = {k.row};
         c.fitRecentRows(k.width);
         EXPECT_EQ(c.rows[0].items.size(), k.left);
@@ -299,7 +299,7 @@ TEST_F(Rebuild, theRunningAppsProviderIsAskedOnce) {
 }
 
 TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
-    store().set("showRunningAppsRow", false);
+    rebuildStore().set("showRunningAppsRow", false);
     std::vector<CustomTab> tabs(5000, tab("P", 0, QStringLiteral("one")));
     c.startup().customTabs = tabs;
     c.reload();
@@ -315,7 +315,7 @@ TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
 
 TEST_F(Rebuild, aHundredThousandRowsWriteNothing) {
     int writes = 0;
-    QObject::connect(&store(), &platform::SettingsStore::changed, [&] { ++writes; });
+    QObject::connect(&rebuildStore(), &platform::SettingsStore::changed, [&] { ++writes; });
     c.startup().customTabs.assign(100000, tab("R", 0));
     c.startup().runningPosition = 50000;
     c.reload();
@@ -327,10 +327,10 @@ TEST_F(Rebuild, aHundredThousandRowsWriteNothing) {
 }
 
 TEST_F(Rebuild, spacingChangesRebuildAtOnceOrOnceTheMenuHasClosed) {
-    store().set("showRunningAppsRow", false);
+    rebuildStore().set("showRunningAppsRow", false);
     c.startup().customTabs = {tab("A", 3)};
     c.setSpacing(91);
-    EXPECT_EQ(store().object("iconSpacing"), QVariant(91.0));
+    EXPECT_EQ(rebuildStore().object("iconSpacing"), QVariant(91.0));
     ASSERT_EQ(c.rows.size(), 1u);
     ASSERT_TRUE(c.panelLayout);
     EXPECT_EQ(c.panelLayout->fitWidth, 700);
@@ -339,12 +339,12 @@ TEST_F(Rebuild, spacingChangesRebuildAtOnceOrOnceTheMenuHasClosed) {
     c.fitSpacingChosen();
     EXPECT_TRUE(c.rows.empty());
     test::env().scheduler->runPending();
-    EXPECT_EQ(store().object("iconSpacing"), QVariant(128.0));
+    EXPECT_EQ(rebuildStore().object("iconSpacing"), QVariant(128.0));
     EXPECT_EQ(c.rows.size(), 1u);
 }
 
 TEST_F(Rebuild, entriesOnNetworkMountsAreLookedAtElsewhere) {
-    store().set("showRunningAppsRow", false);
+    rebuildStore().set("showRunningAppsRow", false);
     c.tiles().networkEntries.mountTable = [] {
         return platform::mounts::MountTable(
             {{"/", "ext4"}, {"/net", "nfs4"}, {"/net/local", "ext4"}});

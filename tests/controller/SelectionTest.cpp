@@ -10,7 +10,8 @@
 
 namespace {
 
-SwitcherRow row(int items, std::optional<int> custom, int line, int half = 0, int parts = 1) {
+SwitcherRow selectionRow(int items, std::optional<int> custom, int line, int half = 0,
+                         int parts = 1) {
     std::vector<SwitcherItem> tiles;
     for (int i = 0; i < items; ++i)
         tiles.push_back(SwitcherItem{.name = QStringLiteral("T%1").arg(i)});
@@ -29,8 +30,8 @@ struct Selection : ::testing::Test {
         c.rows = std::move(rows);
         c.lineCount = c.rows.empty() ? 0 : c.rows.back().line + 1;
     }
-    TileRef at(int row, int col) {
-        c.selRow = row;
+    TileRef at(int selectionRow, int col) {
+        c.selRow = selectionRow;
         c.selCol = col;
         return c.selection();
     }
@@ -43,24 +44,24 @@ struct Selection : ::testing::Test {
 TEST_F(Selection, theFirstKeySelectsTheFirstRowWithATileWhateverTheKey) {
     c.move(1, 0);
     EXPECT_EQ(c.selection(), (TileRef{-1, -1})) << "no rows: nothing";
-    SwitcherRow shrunk = row(0, 0, 0);
+    SwitcherRow shrunk = selectionRow(0, 0, 0);
     shrunk.isShrunk = true;
-    lay({shrunk, row(0, std::nullopt, 1), row(0, 2, 2), row(4, 3, 3)});
+    lay({shrunk, selectionRow(0, std::nullopt, 1), selectionRow(0, 2, 2), selectionRow(4, 3, 3)});
     EXPECT_EQ(step(0, 1), (TileRef{2, 0})) << "an empty stored row has its add tile";
     at(-1, -1);
     EXPECT_EQ(step(-1, 0), (TileRef{2, 0}));
 }
 
 TEST_F(Selection, withNoTileAnywhereTheSelectionStaysEmpty) {
-    SwitcherRow shrunk = row(0, 0, 0);
+    SwitcherRow shrunk = selectionRow(0, 0, 0);
     shrunk.isShrunk = true;
-    lay({shrunk, row(0, std::nullopt, 1)});
+    lay({shrunk, selectionRow(0, std::nullopt, 1)});
     for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}})
         EXPECT_EQ(step(dx, dy), (TileRef{-1, -1}));
 }
 
 TEST_F(Selection, sidewaysStopsAtBothEndsOfARow) {
-    lay({row(3, 0, 0), row(3, std::nullopt, 1)});
+    lay({selectionRow(3, 0, 0), selectionRow(3, std::nullopt, 1)});
     const struct {
         TileRef from;
         int dx;
@@ -79,9 +80,9 @@ TEST_F(Selection, sidewaysStopsAtBothEndsOfARow) {
 }
 
 TEST_F(Selection, upAndDownKeepTheColumnNumberAndSkipLinesWithoutTiles) {
-    SwitcherRow shrunk = row(0, 1, 1);
+    SwitcherRow shrunk = selectionRow(0, 1, 1);
     shrunk.isShrunk = true;
-    lay({row(10, 0, 0), shrunk, row(3, std::nullopt, 2), row(8, 3, 3)});
+    lay({selectionRow(10, 0, 0), shrunk, selectionRow(3, std::nullopt, 2), selectionRow(8, 3, 3)});
     at(0, 7);
     EXPECT_EQ(step(0, 1), (TileRef{2, 2})) << "across the shrunk row, clamped";
     EXPECT_EQ(step(0, 1), (TileRef{3, 2})) << "the old column is not remembered";
@@ -91,8 +92,9 @@ TEST_F(Selection, upAndDownKeepTheColumnNumberAndSkipLinesWithoutTiles) {
 }
 
 TEST_F(Selection, sideBySidePartsKeepTheirNumberWhereTheyCan) {
-    lay({row(4, 0, 0, 1, 3), row(4, 1, 0, 2, 3), row(4, 2, 0, 3, 3), row(4, 3, 1, 1, 2),
-         row(4, 4, 1, 2, 2), row(4, 5, 2), row(4, 6, 3, 1, 2), row(4, 7, 3, 2, 2)});
+    lay({selectionRow(4, 0, 0, 1, 3), selectionRow(4, 1, 0, 2, 3), selectionRow(4, 2, 0, 3, 3),
+         selectionRow(4, 3, 1, 1, 2), selectionRow(4, 4, 1, 2, 2), selectionRow(4, 5, 2),
+         selectionRow(4, 6, 3, 1, 2), selectionRow(4, 7, 3, 2, 2)});
     at(2, 1);
     EXPECT_EQ(step(0, 1), (TileRef{4, 1})) << "part 3 onto two parts: part 2";
     EXPECT_EQ(step(0, -1), (TileRef{1, 1})) << "and back up: its own number";
@@ -102,7 +104,7 @@ TEST_F(Selection, sideBySidePartsKeepTheirNumberWhereTheyCan) {
 }
 
 TEST_F(Selection, whileSearchingTheKeysGoToTheMatches) {
-    lay({row(3, 0, 0), row(3, 1, 1)});
+    lay({selectionRow(3, 0, 0), selectionRow(3, 1, 1)});
     c.commands().setSearchText(QStringLiteral("ma"));
     at(0, 1);
     for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}})
@@ -112,7 +114,7 @@ TEST_F(Selection, whileSearchingTheKeysGoToTheMatches) {
 }
 
 TEST_F(Selection, aStaleSelectionIsLeftAlone) {
-    lay({row(3, 0, 0)});
+    lay({selectionRow(3, 0, 0)});
     for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {0, -1}}) {
         at(5, 1);
         EXPECT_EQ(step(dx, dy), (TileRef{5, 1})) << dx << dy;
@@ -120,7 +122,7 @@ TEST_F(Selection, aStaleSelectionIsLeftAlone) {
 }
 
 TEST_F(Selection, theStripFollowsTheSelectionAndThePillShowsIt) {
-    lay({row(20, 0, 0), row(2, 1, 1)});
+    lay({selectionRow(20, 0, 0), selectionRow(2, 1, 1)});
     SwitcherView view(&c, &c);
     c.view().switcherView = &view;
     view.resize(1000, 400);

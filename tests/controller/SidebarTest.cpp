@@ -5,7 +5,7 @@
 
 namespace {
 
-platform::SettingsStore& store() {
+platform::SettingsStore& sidebarStore() {
     return *test::env().settings;
 }
 
@@ -23,9 +23,9 @@ TEST(Sidebar, iconsAcrossIsReadOnceWithinItsRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored->toString().toStdString() : "absent");
         if (c.stored)
-            store().set("sidebarIconsAcross", *c.stored);
+            sidebarStore().set("sidebarIconsAcross", *c.stored);
         else
-            store().remove("sidebarIconsAcross");
+            sidebarStore().remove("sidebarIconsAcross");
         EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), c.across);
     }
 }
@@ -48,7 +48,7 @@ TEST(Sidebar, linesAndWidth) {
                           {3, qint64(1) << 40, std::numeric_limits<int>::max()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tiles);
-        store().set("sidebarIconsAcross", qint64(c.across));
+        sidebarStore().set("sidebarIconsAcross", qint64(c.across));
         EXPECT_EQ(PanelMetrics::current().sidebarLines(c.tiles), c.lines);
     }
 }
@@ -56,15 +56,15 @@ TEST(Sidebar, linesAndWidth) {
 TEST(Sidebar, settingIconsAcrossClampsAndWritesOnlyChanges) {
     QuillomarController c;
     int writes = 0;
-    QObject::connect(&store(), &platform::SettingsStore::changed, [&](const QString& key) {
+    QObject::connect(&sidebarStore(), &platform::SettingsStore::changed, [&](const QString& key) {
         if (key == QLatin1String("sidebarIconsAcross"))
             ++writes;
     });
     c.setSidebarIconsAcross(12);
-    EXPECT_EQ(store().object("sidebarIconsAcross"), QVariant(qint64(10)));
+    EXPECT_EQ(sidebarStore().object("sidebarIconsAcross"), QVariant(qint64(10)));
     EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 10);
     c.setSidebarIconsAcross(1);
-    EXPECT_EQ(store().object("sidebarIconsAcross"), QVariant(qint64(3)));
+    EXPECT_EQ(sidebarStore().object("sidebarIconsAcross"), QVariant(qint64(3)));
     EXPECT_EQ(writes, 2);
     c.setSidebarIconsAcross(3);
     c.setSidebarIconsAcross(-1000000000000);
@@ -80,7 +80,7 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
     // Wide panel: nothing happens.
     c.sidebarEdgeDragged(layout.panelFrame.left() - 200);
     EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 4);
-    EXPECT_FALSE(store().contains("sidebarIconsAcross"));
+    EXPECT_FALSE(sidebarStore().contains("sidebarIconsAcross"));
 
     QuillomarController::storeSidebarSide(QStringLiteral("Right"));
     struct Case {
@@ -112,29 +112,29 @@ TEST(Sidebar, switchingSidesAndStayOpen) {
     // Nothing remembered: the right side.
     c.switchToSidebar();
     EXPECT_EQ(QuillomarController::storedSidebarSide(), QStringLiteral("Right"));
-    EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Right"));
+    EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Right"));
 
     c.setSidebarSide(QStringLiteral("Left"));
-    EXPECT_EQ(store().object("sidebarSide"), QVariant("Left"));
-    EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Left"));
+    EXPECT_EQ(sidebarStore().object("sidebarSide"), QVariant("Left"));
+    EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Left"));
 
     // The wide panel keeps the last side.
     c.setSidebarSide(std::nullopt);
     EXPECT_FALSE(PanelMetrics::current().wrapsRows());
-    EXPECT_EQ(store().object("sidebarSide"), QVariant(""));
-    EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Left"));
+    EXPECT_EQ(sidebarStore().object("sidebarSide"), QVariant(""));
+    EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Left"));
     c.switchToSidebar();
     EXPECT_EQ(QuillomarController::storedSidebarSide(), QStringLiteral("Left"));
 
     // A stray word from an imported file selects the wide panel and stays.
-    store().set("sidebarLastSide", "Top");
+    sidebarStore().set("sidebarLastSide", "Top");
     c.switchToSidebar();
     EXPECT_FALSE(PanelMetrics::current().wrapsRows());
-    EXPECT_EQ(store().object("sidebarLastSide"), QVariant("Top"));
+    EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Top"));
 
     // Stay Open pins only the sidebar.
     c.toggleSidebarStaysOpen();
-    EXPECT_EQ(store().object("sidebarStaysOpen"), QVariant(true));
+    EXPECT_EQ(sidebarStore().object("sidebarStaysOpen"), QVariant(true));
     EXPECT_FALSE(c.pinnedOpen());
     c.setSidebarSide(QStringLiteral("Right"));
     EXPECT_TRUE(c.pinnedOpen());

@@ -16,7 +16,7 @@ namespace {
 
 using test::env;
 
-platform::SettingsStore& store() {
+platform::SettingsStore& menuStore() {
     return platform::SettingsStore::standard();
 }
 
@@ -91,16 +91,16 @@ TEST(SizeMenus, eachListsItsChoicesAndTicksTheStoredOneOrTheDefault) {
         };
         for (const auto& [value, expected] : stored) {
             if (value.isValid())
-                store().set(s.key, value);
+                menuStore().set(s.key, value);
             else
-                store().remove(s.key);
+                menuStore().remove(s.key);
             QAction* a = s.build(c, &owner);
             ASSERT_TRUE(a && a->menu());
             EXPECT_EQ(a->text(), QString::fromLatin1(s.title));
             EXPECT_EQ(data(a->menu()), s.names);
             EXPECT_EQ(ticked(a->menu()), expected) << value.toString().toStdString();
             // Nothing stored is lost by building the menu.
-            EXPECT_EQ(store().object(s.key).value_or(QVariant()), value);
+            EXPECT_EQ(menuStore().object(s.key).value_or(QVariant()), value);
         }
     }
 }
@@ -122,7 +122,7 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
         for (int round = 0; round < 2; ++round) {
             c.panelLayout.reset();
             choice->trigger();
-            EXPECT_EQ(store().string(s.key), s.names.last());
+            EXPECT_EQ(menuStore().string(s.key), s.names.last());
             EXPECT_FALSE(c.panelLayout) << "reloaded inside the menu";
             env().scheduler->runPending();
             EXPECT_EQ(bool(c.panelLayout), round == 0);
@@ -131,23 +131,23 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
         }
     }
     // Items whose data is missing or not text change nothing.
-    store().remove(QuillomarController::rowSizeKey);
+    menuStore().remove(QuillomarController::rowSizeKey);
     QAction none, number;
     number.setData(3);
     for (const QAction* bad : {&none, &number, static_cast<QAction*>(nullptr)})
         c.rowSizeChosen(bad);
-    EXPECT_FALSE(store().contains(QuillomarController::rowSizeKey));
+    EXPECT_FALSE(menuStore().contains(QuillomarController::rowSizeKey));
 }
 
 TEST(SizeMenus, theJugglerSwitchFlipsFromItsDefaultOn) {
     EXPECT_TRUE(PanelMetrics::current().showsJuggler());
     QuillomarController::toggleJuggler();
-    EXPECT_EQ(store().boolIfBool(QuillomarController::jugglerKey), false);
+    EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), false);
     QuillomarController::toggleJuggler();
-    EXPECT_EQ(store().boolIfBool(QuillomarController::jugglerKey), true);
-    store().set(QuillomarController::jugglerKey, QStringLiteral("junk"));
+    EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), true);
+    menuStore().set(QuillomarController::jugglerKey, QStringLiteral("junk"));
     QuillomarController::toggleJuggler();
-    EXPECT_EQ(store().boolIfBool(QuillomarController::jugglerKey), false);
+    EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), false);
 }
 
 TEST(SizeMenus, layoutTicksTheSidebarsSideOrTheLastOneAndOnlyRemembersWhileWide) {
@@ -170,9 +170,9 @@ TEST(SizeMenus, layoutTicksTheSidebarsSideOrTheLastOneAndOnlyRemembersWhileWide)
         SCOPED_TRACE(k.last.toString().toStdString());
         QuillomarController::storeSidebarSide(k.inForce);
         if (k.last.isValid())
-            store().set(QuillomarController::sidebarLastSideKey, k.last);
+            menuStore().set(QuillomarController::sidebarLastSideKey, k.last);
         else
-            store().remove(QuillomarController::sidebarLastSideKey);
+            menuStore().remove(QuillomarController::sidebarLastSideKey);
         QAction* a = c.makeLayoutItem(&owner);
         EXPECT_EQ(a->text(), "Layout");
         EXPECT_EQ(data(a->menu()), (QStringList{"Left", "Right"}));
@@ -181,11 +181,12 @@ TEST(SizeMenus, layoutTicksTheSidebarsSideOrTheLastOneAndOnlyRemembersWhileWide)
 
     // Wide: choosing a side only remembers it for the next switch.
     QuillomarController::storeSidebarSide(std::nullopt);
-    store().remove(QuillomarController::sidebarLastSideKey);
+    menuStore().remove(QuillomarController::sidebarLastSideKey);
     item(c.makeLayoutItem(&owner)->menu(), "Left")->trigger();
-    EXPECT_FALSE(store().contains(QuillomarController::sidebarLastSideKey)) << "inside the menu";
+    EXPECT_FALSE(menuStore().contains(QuillomarController::sidebarLastSideKey))
+        << "inside the menu";
     env().scheduler->runPending();
-    EXPECT_EQ(store().string(QuillomarController::sidebarLastSideKey), "Left");
+    EXPECT_EQ(menuStore().string(QuillomarController::sidebarLastSideKey), "Left");
     EXPECT_FALSE(QuillomarController::storedSidebarSide());
     EXPECT_EQ(ticked(c.makeLayoutItem(&owner)->menu()), "Left");
 
@@ -211,7 +212,7 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
         SCOPED_TRACE(language);
         LanguageOverride run{QString::fromLatin1(language)};
         // Out of range: the slider and its label start at the default.
-        store().set(QuillomarController::sidebarAcrossKey, qint64(11));
+        menuStore().set(QuillomarController::sidebarAcrossKey, qint64(11));
         QuillomarController c;
         QWidget owner;
         QAction* a = c.makeSidebarWidthItem(&owner);
@@ -238,7 +239,7 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
         slider->setValue(6);
         EXPECT_EQ(label->text(), L(QStringLiteral("6 icons across")));
         EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 6);
-        EXPECT_EQ(store().integer(QuillomarController::sidebarAcrossKey), 6);
+        EXPECT_EQ(menuStore().integer(QuillomarController::sidebarAcrossKey), 6);
         slider->setValue(40); // the slider keeps to its range
         EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 10);
         EXPECT_EQ(label->text(), L(QStringLiteral("10 icons across")));

@@ -13,7 +13,7 @@ using test::env;
 
 namespace {
 
-QString makeFolder(const QString& name, const QStringList& files = {}) {
+QString makeWatchedFolder(const QString& name, const QStringList& files = {}) {
     const QString path = env().home + u'/' + name;
     QDir().mkpath(path);
     for (const QString& file : files) {
@@ -93,7 +93,7 @@ TEST(FolderColorizer, hasContentsIgnoresTheFolderDressing) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        const QString folder = makeFolder(QStringLiteral("case%1").arg(n++), c.files);
+        const QString folder = makeWatchedFolder(QStringLiteral("case%1").arg(n++), c.files);
         EXPECT_EQ(FolderColorizer::hasContents(folder), c.expected)
             << c.files.join(u',').toStdString();
     }
@@ -101,7 +101,7 @@ TEST(FolderColorizer, hasContentsIgnoresTheFolderDressing) {
 }
 
 TEST(FolderColorizer, aFileAddedToAWatchedEmptyFolderBandsItsIcon) {
-    const QString folder = makeFolder(QStringLiteral("Empty"));
+    const QString folder = makeWatchedFolder(QStringLiteral("Empty"));
     FolderColorizer colorizer;
     colorizer.remember(folder, QColor(0xFF3B30));
     EXPECT_FALSE(sheetOf(folder));
@@ -121,7 +121,7 @@ TEST(FolderColorizer, aFileAddedToAWatchedEmptyFolderBandsItsIcon) {
 }
 
 TEST(FolderColorizer, twoQuickChangesSetOnlyTheLastIcon) {
-    const QString folder = makeFolder(QStringLiteral("Busy"));
+    const QString folder = makeWatchedFolder(QStringLiteral("Busy"));
     FolderColorizer colorizer;
     colorizer.remember(folder, QColor(0x007AFF));
     QFile file(folder + QStringLiteral("/x"));
@@ -139,7 +139,7 @@ TEST(FolderColorizer, twoQuickChangesSetOnlyTheLastIcon) {
 }
 
 TEST(FolderColorizer, aRenamedFolderIsForgottenWithinACheckAndKeepsItsIcon) {
-    const QString folder = makeFolder(QStringLiteral("Old"), {QStringLiteral("a")});
+    const QString folder = makeWatchedFolder(QStringLiteral("Old"), {QStringLiteral("a")});
     FolderColorizer colorizer;
     colorizer.remember(folder, QColor(0x28CD41));
     env().folderIcons->icons.insert(folder, QStringLiteral("/x.png"));
@@ -159,7 +159,7 @@ TEST(FolderColorizer, theTimerForgetsVanishedFoldersButKeepsThoseOnAbsentDrives)
     const QString onStick = QStringLiteral("/Volumes/Stick/Photos");
     const QString relative = QStringLiteral("relative/path");
     const QVariantMap entry = folderColorStore::entry(QStringLiteral("FF0000"), false);
-    const QString unparsable = makeFolder(QStringLiteral("Odd"), {QStringLiteral("a")});
+    const QString unparsable = makeWatchedFolder(QStringLiteral("Odd"), {QStringLiteral("a")});
     const QVariantMap odd = folderColorStore::entry(QStringLiteral("zz"), false);
     folderColorStore::write(
         {{gone, entry}, {onStick, entry}, {relative, entry}, {unparsable, odd}});

@@ -36,7 +36,7 @@ template <typename Object, typename Signal> bool waitFor(Object* sender, Signal 
     return arrived;
 }
 
-QByteArray header(quint32 length) {
+QByteArray frameHeader(quint32 length) {
     QByteArray bytes("QLMR\x02\x01", 6);
     bytes += char(length >> 24);
     bytes += char(length >> 16);
@@ -46,7 +46,7 @@ QByteArray header(quint32 length) {
 }
 
 QByteArray message(const QByteArray& payload) {
-    return header(static_cast<quint32>(payload.size())) + payload;
+    return frameHeader(static_cast<quint32>(payload.size())) + payload;
 }
 
 struct SingleInstanceTest : ::testing::Test {
@@ -193,7 +193,7 @@ TEST_F(SingleInstanceTest, theRunningOneDropsMalformedMessagesAndKeepsListening)
         message(QByteArray("/a\0\0", 4)),
         message(QByteArray("/bad\xff\xfe.quillomar\0", 16)),
         message(QByteArray("/no-end")),
-        header(SingleInstance::maxPayload + 1),
+        frameHeader(SingleInstance::maxPayload + 1),
         message(QByteArray("/a\0", 3)) + "more",
     };
     for (const QByteArray& bytes : bad) {
@@ -234,7 +234,7 @@ TEST(SingleInstanceMessage, encodingRefusesWhatCannotTravel) {
 TEST(SingleInstanceMessage, aWrongStartIsRefusedBeforeTheRestArrives) {
     EXPECT_EQ(SingleInstance::decode("X").status, Status::Invalid);
     EXPECT_EQ(SingleInstance::decode(QByteArray("QLMR\x01", 5)).status, Status::Invalid);
-    EXPECT_EQ(SingleInstance::decode(header(SingleInstance::maxPayload + 1)).status,
+    EXPECT_EQ(SingleInstance::decode(frameHeader(SingleInstance::maxPayload + 1)).status,
               Status::Invalid);
 }
 

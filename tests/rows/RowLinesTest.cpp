@@ -40,12 +40,12 @@ Op tidy() {
     return [](QuillomarController& c) { c.rowEditing().tidySplitGroups(); };
 }
 
-const QString P = QStringLiteral("P");
+const QString LinePair = QStringLiteral("P");
 
 } // namespace
 
 TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
-    const QVariant p(P);
+    const QVariant p(LinePair);
     const std::vector<LineCase> cases = {
         {"splitting a full row adds an empty part named after it",
          {tab("Notes", {}, {"a1"})},
@@ -58,7 +58,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "Notes+Notes 2 *"},
         {"splitting either part adds the next number at the line's end",
-         {tab("Notes", P, {"a1"}), tab("Notes 2", P)},
+         {tab("Notes", LinePair, {"a1"}), tab("Notes 2", LinePair)},
          2,
          {},
          "Notes+Notes 2 *",
@@ -68,7 +68,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "Notes+Notes 2+Notes 3 *"},
         {"a line of four is not split",
-         {tab("A", P), tab("B", P), tab("C", P), tab("D", P)},
+         {tab("A", LinePair), tab("B", LinePair), tab("C", LinePair), tab("D", LinePair)},
          4,
          {},
          "A+B+C+D *",
@@ -79,7 +79,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          "A+B+C+D *"},
         {"nor is the running-apps row", {tab("A")}, 0, {}, "* A", split(0), "A", 0, {}, "* A"},
         {"a row beside the running-apps row gets its part right after it",
-         {tab("A", P), tab("B")},
+         {tab("A", LinePair), tab("B")},
          0,
          p,
          "*+A B",
@@ -122,7 +122,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "W+W 2 *"},
         {"hidden parts stay in place and are passed over",
-         {tab("A", P), hidden(tab("H", P)), tab("B", P)},
+         {tab("A", LinePair), hidden(tab("H", LinePair)), tab("B", LinePair)},
          3,
          {},
          "A+B *",
@@ -132,7 +132,8 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A+B+A 3 *"},
         {"joining three parts leaves the first with every entry in order",
-         {tab("A", P, {"a1"}), tab("B", P, {"b1", "a1"}), tab("C", P, {"c1"}), tab("D")},
+         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1", "a1"}), tab("C", LinePair, {"c1"}),
+          tab("D")},
          4,
          {},
          "A+B+C D *",
@@ -142,7 +143,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A D *"},
         {"joining lowers the running-apps position for rows removed before it",
-         {tab("A", P), tab("B", P), tab("C")},
+         {tab("A", LinePair), tab("B", LinePair), tab("C")},
          2,
          {},
          "A+B * C",
@@ -152,7 +153,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A * C"},
         {"the running-apps row keeps its identifier when its line is joined",
-         {tab("A", P, {"a1"}), tab("B", P, {"b1"})},
+         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1"})},
          0,
          p,
          "*+A+B",
@@ -162,7 +163,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          p,
          "* A"},
         {"the leftmost part takes in its right neighbour",
-         {tab("A", P, {"a1"}), tab("B", P, {"b1"}), tab("C", P, {"c1"})},
+         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1"}), tab("C", LinePair, {"c1"})},
          3,
          {},
          "A+B+C *",
@@ -172,7 +173,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A+C *"},
         {"another part joins the part on its left",
-         {tab("A", P, {"a1"}), tab("B", P, {"b1"}), tab("C", P, {"c1"})},
+         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1"}), tab("C", LinePair, {"c1"})},
          3,
          {},
          "A+B+C *",
@@ -182,7 +183,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A+B *"},
         {"joining one of two parts leaves one full row",
-         {tab("A", P, {"a1"}), tab("B", P, {"b1"})},
+         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1"})},
          0,
          {},
          "* A+B",
@@ -191,9 +192,18 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          0,
          {},
          "* A"},
-        {"a join needs two stored parts", {tab("A", P)}, 0, p, "*+A", join(1), "A:P", 0, p, "*+A"},
+        {"a join needs two stored parts",
+         {tab("A", LinePair)},
+         0,
+         p,
+         "*+A",
+         join(1),
+         "A:P",
+         0,
+         p,
+         "*+A"},
         {"stacking turns every part into a row and frees the running-apps row",
-         {tab("A", P), tab("B", P)},
+         {tab("A", LinePair), tab("B", LinePair)},
          1,
          p,
          "A+*+B",
@@ -203,7 +213,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A * B"},
         {"tidying keeps a pair with the running-apps row and drops lone ones",
-         {tab("A", P), tab("B", "Q"), tab("C", "R"), tab("D"), tab("E", "R")},
+         {tab("A", LinePair), tab("B", "Q"), tab("C", "R"), tab("D"), tab("E", "R")},
          5,
          p,
          "A B C D E *",
@@ -213,7 +223,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          p,
          "A B C D E *"},
         {"a running identifier of another type counts as none",
-         {tab("A", P)},
+         {tab("A", LinePair)},
          0,
          QVariant(7),
          "* A",
@@ -233,7 +243,8 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          QVariant(QString("")),
          "* A"},
         {"five parts of one identifier: the fifth starts a line",
-         {tab("A", P), tab("B", P), tab("C", P), tab("D", P), tab("E", P)},
+         {tab("A", LinePair), tab("B", LinePair), tab("C", LinePair), tab("D", LinePair),
+          tab("E", LinePair)},
          5,
          {},
          "A+B+C+D E *",
@@ -261,7 +272,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
 TEST_F(RowEditing, lineQueriesAnswerFromTheShownLines) {
     CustomTab recent = tab("R", "Q");
     recent.recentFiles = true;
-    start({tab("A", P), tab("B", P), recent, tab("C", "Q")}, 2);
+    start({tab("A", LinePair), tab("B", LinePair), recent, tab("C", "Q")}, 2);
     ASSERT_EQ(lines(), "A+B * R+C");
     using Parts = std::optional<std::vector<int>>;
     EXPECT_EQ(c.rowEditing().splitParts(0), Parts({0, 1}));

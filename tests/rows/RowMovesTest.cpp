@@ -7,7 +7,7 @@ using namespace rows_test;
 
 namespace {
 
-const QString P = QStringLiteral("P");
+const QString Pair = QStringLiteral("P");
 
 // Counts the writes of the stored row list.
 struct TabWrites {
@@ -55,7 +55,7 @@ TEST_F(RowEditing, movingARowOneStep) {
     }
 
     // Move Row Up on the second part of a line makes it the first.
-    start({tab("A", P), tab("B", P), hidden(tab("H")), tab("C")}, 4);
+    start({tab("A", Pair), tab("B", Pair), hidden(tab("H")), tab("C")}, 4);
     c.rowEditing().moveRowBy(1, -1);
     EXPECT_EQ(stored(), "B:P A:P (H) C");
     EXPECT_EQ(lines(), "B+A C *");
@@ -103,8 +103,8 @@ TEST_F(RowEditing, aWalkStopsAtAStepThatChangesNothing) {
 TEST_F(RowEditing, whichRowsCanBeCombinedOrPlaced) {
     CustomTab recent = tab("R");
     recent.recentFiles = true;
-    start({tab("A", P), tab("B", P), tab("C"), recent, tab("E", "F"), tab("G", "F"), tab("H", "F"),
-           tab("I", "F")},
+    start({tab("A", Pair), tab("B", Pair), tab("C"), recent, tab("E", "F"), tab("G", "F"),
+           tab("H", "F"), tab("I", "F")},
           3);
     ASSERT_EQ(lines(), "A+B C * R E+G+H+I");
     SwitcherRow found("Found", {});
@@ -188,14 +188,14 @@ TEST_F(RowEditing, aCombineWhoseRowsChangeDuringTheQuestionActsOnThemWhereTheyAr
 }
 
 TEST_F(RowEditing, combiningOnePartLeavesItsPartnerAFullRow) {
-    start({tab("A", P), tab("B", P), tab("C")}, 3);
+    start({tab("A", Pair), tab("B", Pair), tab("C")}, 3);
     c.rowEditing().combineRow(1, 2);
     EXPECT_EQ(stored(), "A C");
     EXPECT_EQ(lines(), "A C *");
 }
 
 TEST_F(RowEditing, placingARowBesideAnother) {
-    const QVariant p(P);
+    const QVariant p(Pair);
     struct Case {
         const char* what;
         std::vector<CustomTab> tabs;
@@ -221,7 +221,7 @@ TEST_F(RowEditing, placingARowBesideAnother) {
          {},
          "C+A B *"},
         {"to the right of the middle of three: it stands third of four",
-         {tab("A", P), tab("B", P), tab("C", P), tab("D")},
+         {tab("A", Pair), tab("B", Pair), tab("C", Pair), tab("D")},
          4,
          {},
          3,
@@ -254,7 +254,7 @@ TEST_F(RowEditing, placingARowBesideAnother) {
          p,
          "A B+*"},
         {"the only partner placed elsewhere leaves a full row",
-         {tab("A", P), tab("B", P), tab("C")},
+         {tab("A", Pair), tab("B", Pair), tab("C")},
          3,
          {},
          1,
@@ -265,7 +265,7 @@ TEST_F(RowEditing, placingARowBesideAnother) {
          {},
          "A C+B *"},
         {"a refused drop only rebuilds",
-         {tab("A", P), tab("B", P)},
+         {tab("A", Pair), tab("B", Pair)},
          2,
          {},
          0,
@@ -306,12 +306,12 @@ TEST_F(RowEditing, oddStoredRowsLoseNothing) {
     };
     const State states[] = {
         {"a position below zero",
-         {tab("A", P, {"a1"}), tab("B", P, {"b1"}), tab("C", {}, {"c1"})},
+         {tab("A", Pair, {"a1"}), tab("B", Pair, {"b1"}), tab("C", {}, {"c1"})},
          -7},
         {"a position past the end",
-         {tab("A", P, {"a1"}), hidden(tab("H", P, {"h1"})), tab("B", P, {"b1"})},
+         {tab("A", Pair, {"a1"}), hidden(tab("H", Pair, {"h1"})), tab("B", Pair, {"b1"})},
          99},
-        {"a name of 10,000 characters", {tab("A", P, {"a1"}), CustomTab{longName, {"/l1"}}}, 1},
+        {"a name of 10,000 characters", {tab("A", Pair, {"a1"}), CustomTab{longName, {"/l1"}}}, 1},
         {"1,000 rows", many, 500},
     };
     const std::function<void(QuillomarController&)> edits[] = {

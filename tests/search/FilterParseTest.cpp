@@ -12,7 +12,7 @@
 namespace {
 
 // Seconds since 1970 of an ISO date written in UTC ("2024-03-09T23:00").
-std::optional<double> utc(const char* iso) {
+std::optional<double> utcSeconds(const char* iso) {
     if (!iso)
         return std::nullopt;
     QDateTime at = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
@@ -40,7 +40,7 @@ struct Parse : ::testing::Test {
             QDir(home).mkpath(QString::fromLatin1(folder));
     }
     // Wednesday 13 March 2024, 11:00 in Paris.
-    FilterClock clock{*utc("2024-03-13T10:00:00"), QStringLiteral("Europe/Paris"),
+    FilterClock clock{*utcSeconds("2024-03-13T10:00:00"), QStringLiteral("Europe/Paris"),
                       QStringLiteral("en_US")};
 };
 
@@ -116,8 +116,8 @@ TEST_F(Parse, readsPlaceDateKindAndName) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(f.core, QString::fromUtf16(c.core));
         EXPECT_EQ(f.extensions, c.kind ? kindOf(c.kind) : QSet<QString>{});
-        EXPECT_EQ(f.since, utc(c.since));
-        EXPECT_EQ(f.until, utc(c.until));
+        EXPECT_EQ(f.since, utcSeconds(c.since));
+        EXPECT_EQ(f.until, utcSeconds(c.until));
         EXPECT_EQ(f.drivePath, c.drivePath);
         EXPECT_EQ(f.alsoIn, c.alsoIn);
     }

@@ -46,7 +46,7 @@ QMenu* submenu(const QMenu* menu, const QString& title) {
     return nullptr;
 }
 
-void runAs(bool installed, const QString& path) {
+void runInstalledAs(bool installed, const QString& path) {
     platform::Places places = platform::Places::current();
     places.installedCopy = installed;
     places.executablePath = path;
@@ -54,7 +54,7 @@ void runAs(bool installed, const QString& path) {
 }
 
 TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
-    runAs(false, QStringLiteral("/Users/me/build/Quillomar.app"));
+    runInstalledAs(false, QStringLiteral("/Users/me/build/Quillomar.app"));
     QuillomarController c;
     QMenu menu;
     c.settings().fillSettingsMenu(&menu, true);
@@ -118,7 +118,7 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
 }
 
 TEST(SettingsMenuTable, theInstalledCopyShowsItsLoginItemAndNoInstall) {
-    runAs(true, QStringLiteral("/Applications/Quillomar.app"));
+    runInstalledAs(true, QStringLiteral("/Applications/Quillomar.app"));
     test::env().loginItem->current = platform::LoginItem::Status::enabled;
     QuillomarController c;
     QMenu menu;

@@ -14,7 +14,7 @@ namespace f = platform::modifierFlags;
 constexpr platform::EventFlags opt = f::option, cmd = f::command, shift = f::shift, caps = 0x10000;
 
 // One event with the panel's state at that moment and what must come of it.
-struct Step {
+struct TapStep {
     TapKeyEvent event;
     bool visible = false;
     bool sidebar = false;
@@ -28,21 +28,21 @@ TapKeyEvent mods(platform::EventFlags flags, double t) {
 TapKeyEvent key(qint64 code, platform::EventFlags flags, double t, bool repeat = false) {
     return {TapKeyEvent::Type::keyDown, code, repeat, flags, t};
 }
-Step hidden(TapKeyEvent e, std::vector<Action> a = {}) {
+TapStep hidden(TapKeyEvent e, std::vector<Action> a = {}) {
     return {e, false, false, std::move(a)};
 }
-Step shown(TapKeyEvent e, std::vector<Action> a = {}) {
+TapStep shown(TapKeyEvent e, std::vector<Action> a = {}) {
     return {e, true, false, std::move(a)};
 }
-Step asSidebar(TapKeyEvent e, std::vector<Action> a = {}) {
+TapStep asSidebar(TapKeyEvent e, std::vector<Action> a = {}) {
     return {e, true, true, std::move(a)};
 }
 
-struct Case {
+struct TapCase {
     const char* name;
     QString hotkey;
     QString sidebarHotkey;
-    std::vector<Step> steps;
+    std::vector<TapStep> steps;
 };
 
 const QString dOpt = QStringLiteral("doubleOption"), dShift = QStringLiteral("doubleShift"),
@@ -50,7 +50,7 @@ const QString dOpt = QStringLiteral("doubleOption"), dShift = QStringLiteral("do
               off = QStringLiteral("off");
 
 TEST(HotkeyTap, followsTheStateTableForEverySequence) {
-    const std::vector<Case> cases = {
+    const std::vector<TapCase> cases = {
         {"a double tap opens at the second press, the presses pass",
          dOpt,
          dShift,
@@ -146,12 +146,12 @@ TEST(HotkeyTap, followsTheStateTableForEverySequence) {
           shown(mods(opt, 11.0)), shown(mods(0, 11.05), {Action::close}), hidden(mods(opt, 12.0)),
           hidden(mods(0, 12.05)), hidden(mods(opt, 12.1), {Action::openWide})}},
     };
-    for (const Case& c : cases) {
+    for (const TapCase& c : cases) {
         SCOPED_TRACE(c.name);
         HotkeyTap tap;
         for (size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "step " << i);
-            const Step& step = c.steps[i];
+            const TapStep& step = c.steps[i];
             HotkeyTap::Snapshot s{step.visible, step.sidebar, hotkeys::doubleTapModifier(c.hotkey),
                                   hotkeys::sidebarTapModifier(c.sidebarHotkey, c.hotkey),
                                   hotkeys::hotkeyCombination(c.hotkey)};

@@ -17,7 +17,7 @@ using platform::TapKeyEvent;
 using test::env;
 namespace f = platform::modifierFlags;
 
-TapKeyEvent mods(platform::EventFlags flags, double t) {
+TapKeyEvent modifierKeys(platform::EventFlags flags, double t) {
     return {TapKeyEvent::Type::flagsChanged, 0, false, flags, t};
 }
 
@@ -111,10 +111,10 @@ TEST(SummonPart, queuesTheTapsActionsInOrderAndHoldsTheKeyboardForAnOpening) {
     Summon s;
     ASSERT_TRUE(s.tap->isInstalled());
     // No first press pending at the start, whatever the clock says.
-    s.tap->key(mods(f::option, 0.1));
-    s.tap->key(mods(0, 0.15));
+    s.tap->key(modifierKeys(f::option, 0.1));
+    s.tap->key(modifierKeys(0, 0.15));
     EXPECT_TRUE(s.tap->holds.empty());
-    s.tap->key(mods(f::option, 0.3));
+    s.tap->key(modifierKeys(f::option, 0.3));
     // Recognised: the keyboard is held at once, the opening waits its turn.
     ASSERT_EQ(s.tap->holds.size(), 1u);
     EXPECT_DOUBLE_EQ(s.tap->holds[0], 0.5);
@@ -158,9 +158,9 @@ TEST(SummonPart, aRefusedCombinationIsToldOnceAndKeptStored) {
     // Double taps keep working.
     item.setData(QStringLiteral("doubleOption"));
     s.c.hotkeyChosen(&item);
-    s.tap->key(mods(f::option, 2.0));
-    s.tap->key(mods(0, 2.1));
-    s.tap->key(mods(f::option, 2.2));
+    s.tap->key(modifierKeys(f::option, 2.0));
+    s.tap->key(modifierKeys(0, 2.1));
+    s.tap->key(modifierKeys(f::option, 2.2));
     EXPECT_EQ(s.tap->holds.size(), 1u);
 }
 

@@ -21,7 +21,7 @@ QImage filled(QColor color) {
 }
 
 // A file's time moved by whole seconds, so that its key surely changes.
-void touch(const QString& path, int seconds) {
+void touchFile(const QString& path, int seconds) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(seconds),
@@ -100,7 +100,7 @@ TEST_F(Thumbnails, noPictureIsAskedForOnceAndAChangedFileAsksAgain) {
     show({notes}, {});
     EXPECT_EQ(generator.asked.size(), 1u);
 
-    touch(notes, 10);
+    touchFile(notes, 10);
     show({notes}, {});
     ASSERT_EQ(generator.asked.size(), 2u);
     generator.answer(1, filled(Qt::green));
@@ -112,7 +112,7 @@ TEST_F(Thumbnails, theCacheKeepsTheNewestPictureOfEachPathAndStaysBounded) {
     show({photo}, {});
     const QString oldKey = Q::thumbnailKey(photo);
     generator.answer(0, filled(Qt::blue));
-    touch(photo, 10);
+    touchFile(photo, 10);
     show({photo}, {});
     ASSERT_EQ(generator.asked.size(), 2u);
     generator.answer(1, filled(Qt::red));

@@ -20,7 +20,7 @@ using test::stack;
 
 namespace {
 
-QIcon solidIcon(Qt::GlobalColor color) {
+QIcon filledIcon(Qt::GlobalColor color) {
     QPixmap pixmap(64, 64);
     pixmap.fill(color);
     return QIcon(pixmap);
@@ -43,9 +43,9 @@ TEST(SwitcherView, isMadeWithTheControllerAndHoldsItWeakly) {
 TEST(SwitcherView, paintsEachRowsIconsInTheirPlaces) {
     RecordingHost host;
     host.rows = {makeRow(2, 0), makeRow(12, 1)};
-    host.rows[0].items[1].icon = solidIcon(Qt::red);
-    host.rows[1].items[0].icon = solidIcon(Qt::blue);
-    host.rows[1].items[8].icon = solidIcon(Qt::green);
+    host.rows[0].items[1].icon = filledIcon(Qt::red);
+    host.rows[1].items[0].icon = filledIcon(Qt::blue);
+    host.rows[1].items[8].icon = filledIcon(Qt::green);
     stack(host.rows);
     SwitcherView view(&host, &host);
     view.resize(1000, 400);

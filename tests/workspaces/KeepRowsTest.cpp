@@ -8,14 +8,14 @@
 
 namespace {
 
-std::vector<CustomTab> rowsNamed(std::initializer_list<const char*> names) {
+std::vector<CustomTab> rowsNamed(std::initializer_list<const char*> tabNames) {
     std::vector<CustomTab> tabs;
-    for (const char* n : names)
+    for (const char* n : tabNames)
         tabs.push_back(CustomTab{QString::fromUtf8(n), {}});
     return tabs;
 }
 
-QStringList names(const std::vector<CustomTab>& tabs) {
+QStringList tabNames(const std::vector<CustomTab>& tabs) {
     QStringList l;
     for (const CustomTab& t : tabs)
         l.append(t.name);
@@ -44,15 +44,15 @@ TEST_F(KeepRowsFixture, onlyTheActiveRecordTakesTheRowsAndTheLookNow) {
 
     const auto saved = WorkspaceStore::load(platform::SettingsStore::standard());
     ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(names(saved[0].tabs), QStringList{"old"});
-    EXPECT_EQ(names(saved[1].tabs), (QStringList{"A", "B"}));
+    EXPECT_EQ(tabNames(saved[0].tabs), QStringList{"old"});
+    EXPECT_EQ(tabNames(saved[1].tabs), (QStringList{"A", "B"}));
     EXPECT_EQ(saved[1].runningPosition, 2);
     EXPECT_EQ(saved[1].name, "Default");
     EXPECT_EQ(saved[1].color, QStringLiteral("Blue"));
     ASSERT_TRUE(saved[1].runningApps);
     EXPECT_EQ(saved[1].runningApps->name, QStringLiteral("Apps"));
     EXPECT_EQ(saved[1].runningApps->shrunk, std::optional<bool>(true));
-    EXPECT_EQ(names(saved[2].tabs), QStringList{"y"});
+    EXPECT_EQ(tabNames(saved[2].tabs), QStringList{"y"});
 }
 
 TEST_F(KeepRowsFixture, withoutAnActiveRecordTheListIsLeftAlone) {
@@ -69,7 +69,7 @@ TEST_F(KeepRowsFixture, aFailedWriteIsReported) {
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
     platform::SettingsStore::setStandard(&failing);
     EXPECT_FALSE(part.keepRowsInActiveWorkspace(rowsNamed({"A"}), 0));
-    EXPECT_EQ(names(part.workspaces[0].tabs), QStringList{"A"}); // kept in memory
+    EXPECT_EQ(tabNames(part.workspaces[0].tabs), QStringList{"A"}); // kept in memory
     platform::SettingsStore::setStandard(test::env().settings.get());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
 #include "platform/linux/NetworkHttpClient.h"
+#include "platform/linux/NoCookies.h"
 
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -15,14 +16,7 @@ namespace platform::xdg {
 
 namespace {
 
-class NoCookies final : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
-
-int statusOf(QNetworkReply* reply) {
+int httpStatusOf(QNetworkReply* reply) {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
@@ -56,7 +50,7 @@ public:
 private:
     void headers() {
         m_connect.cancel();
-        const int status = statusOf(m_reply);
+        const int status = httpStatusOf(m_reply);
         // Ended after the signal: a reply aborted inside it reports twice.
         if (status != 0 && status != 200)
             QMetaObject::invokeMethod(
@@ -69,7 +63,7 @@ private:
         m_connect.cancel();
         m_idle.cancel();
         m_idle = Scheduler::shared().after(idleSeconds, this, [this] { fail(); });
-        const int status = statusOf(m_reply);
+        const int status = httpStatusOf(m_reply);
         if (status != 200) {
             // A refusal's body says nothing; its headers have ended the call.
             m_reply->readAll();
@@ -95,7 +89,7 @@ private:
         read();
         if (!m_ended)
             return;
-        const int status = statusOf(m_reply);
+        const int status = httpStatusOf(m_reply);
         if (m_reply->error() != QNetworkReply::NoError || status != 200) {
             finishWith(status);
             return;
@@ -111,7 +105,7 @@ private:
         answer(status, std::nullopt, m_chat.text());
     }
 
-    void fail() { finishWith(m_reply ? statusOf(m_reply) : 0); }
+    void fail() { finishWith(m_reply ? httpStatusOf(m_reply) : 0); }
     void finishWith(int status) { answer(status, std::nullopt, std::nullopt); }
 
     void answer(int status, std::optional<QByteArray> body, std::optional<QString> text) {

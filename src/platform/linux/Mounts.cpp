@@ -32,7 +32,7 @@ QString unescaped(QByteArrayView field) {
     return QString::fromUtf8(out);
 }
 
-bool within(const QString& path, const QString& point) {
+bool withinMount(const QString& path, const QString& point) {
     if (point == QLatin1String("/"))
         return path.startsWith(u'/');
     return path.startsWith(point) && (path.size() == point.size() || path[point.size()] == u'/');
@@ -192,7 +192,7 @@ bool MountTable::isOnNetworkMount(const QString& path) const {
     if (!m_anyNetwork || !path.startsWith(u'/'))
         return false;
     for (const Mount& m : m_mounts) {
-        if (within(path, m.point))
+        if (withinMount(path, m.point))
             return isNetworkType(m.type);
     }
     return false;

@@ -1,5 +1,7 @@
 #include "platform/linux/NetworkHttpClient.h"
 
+#include "platform/linux/NoCookies.h"
+
 #include <QHostInfo>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -28,14 +30,6 @@ QNetworkRequest bareRequest(const QUrl& url) {
 }
 
 namespace {
-
-// Keeps nothing and gives nothing.
-class NoCookies final : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
 
 int milliseconds(double seconds) {
     return int(std::clamp(std::lround(seconds * 1000.0), 1L, 3'600'000L));

@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-Revealer& installed() {
+Revealer& revealerInstalled() {
     static Revealer revealer;
     return revealer;
 }
@@ -38,8 +38,8 @@ QString nearestExistingFolder(const QString& path) {
 } // namespace
 
 void revealFile(const QString& path) {
-    if (installed()) {
-        installed()(path);
+    if (revealerInstalled()) {
+        revealerInstalled()(path);
         return;
     }
     if (!QFileInfo::exists(path)) {
@@ -71,7 +71,7 @@ void revealFile(const QString& path) {
 }
 
 void setRevealer(Revealer revealer) {
-    installed() = std::move(revealer);
+    revealerInstalled() = std::move(revealer);
 }
 
 } // namespace platform

@@ -6,9 +6,9 @@
 namespace {
 
 // Answers every prompt with a fixed button and text, and keeps what it was asked.
-class Recorder final : public platform::DialogService {
+class DialogRecorder final : public platform::DialogService {
 public:
-    Recorder(int button, QString typed) : m_button(button), m_typed(std::move(typed)) {}
+    DialogRecorder(int button, QString typed) : m_button(button), m_typed(std::move(typed)) {}
 
     void simpleAlert(const QString&, const QString&) override {}
     int runWithCursor(const platform::AlertSpec& alert, QString& fieldText,
@@ -32,7 +32,7 @@ private:
 };
 
 TEST(AskForName, DescribesAOneLinePromptWithOKAndCancel) {
-    Recorder recorder(1000, QStringLiteral("Work"));
+    DialogRecorder recorder(1000, QStringLiteral("Work"));
     ASSERT_EQ(recorder.askForName(QStringLiteral("Rename Row"), QStringLiteral("Games")),
               QStringLiteral("Work"));
     EXPECT_EQ(recorder.alert.message, QStringLiteral("Rename Row"));
@@ -53,7 +53,7 @@ class AskForNameAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(AskForNameAnswer, IsTheTrimmedTextOfOKOnly) {
     const AnswerCase& c = GetParam();
-    Recorder recorder(c.button, c.typed);
+    DialogRecorder recorder(c.button, c.typed);
     EXPECT_EQ(recorder.askForName(QStringLiteral("Name"), QStringLiteral("Old")), c.result);
 }
 

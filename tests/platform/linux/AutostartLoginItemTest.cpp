@@ -28,7 +28,7 @@ AutostartLoginItem makeItem(const QString& executable,
                                .name = QStringLiteral("Quillomar")});
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readWhole(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -85,7 +85,7 @@ TEST(AutostartLoginItem, registerWritesAValidEntryAtomicallyAndUnregisterRemoves
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
     EXPECT_EQ(item.entryPath(),
               configHome() + QStringLiteral("/autostart/com.corvanelabs.quillomar.desktop"));
-    const QByteArray text = readAll(item.entryPath());
+    const QByteArray text = readWhole(item.entryPath());
     EXPECT_EQ(text, "[Desktop Entry]\nType=Application\nName=Quillomar\nExec=" +
                         AutostartLoginItem::execValue(program)->toUtf8() +
                         "\nX-GNOME-Autostart-enabled=true\n");
@@ -116,7 +116,7 @@ TEST(AutostartLoginItem, aSystemWideEntryIsHiddenRatherThanLeftToStart) {
     // The session would start the system's entry.
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
     ASSERT_TRUE(item.unregisterItem());
-    EXPECT_TRUE(readAll(item.entryPath()).contains("\nHidden=true\n"));
+    EXPECT_TRUE(readWhole(item.entryPath()).contains("\nHidden=true\n"));
     EXPECT_EQ(item.status(), LoginItem::Status::other);
     ASSERT_TRUE(item.registerItem());
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
@@ -140,7 +140,7 @@ TEST(AutostartLoginItem, whatCannotBeWrittenFailsQuietlyAndChangesNothing) {
         AutostartLoginItem item = makeItem(QStringLiteral("/usr/bin/quillomar"));
         EXPECT_FALSE(item.registerItem());
         EXPECT_EQ(item.status(), LoginItem::Status::other);
-        EXPECT_EQ(readAll(configHome() + QStringLiteral("/autostart")), "not a folder");
+        EXPECT_EQ(readWhole(configHome() + QStringLiteral("/autostart")), "not a folder");
         QFile::remove(configHome() + QStringLiteral("/autostart"));
     }
     // A path Exec cannot carry.

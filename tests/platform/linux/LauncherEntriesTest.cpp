@@ -20,7 +20,7 @@ namespace {
 
 using namespace platform::launcher;
 
-QString app(int i) {
+QString launcherApp(int i) {
     return QStringLiteral("application://app%1.desktop").arg(i);
 }
 
@@ -72,7 +72,8 @@ TEST(LauncherEntryUpdates, onlyPropertiesOfTheirOwnTypeChangeTheLabel) {
     };
     for (const auto& test : cases) {
         EntryBook book;
-        ASSERT_TRUE(book.update(":1.1", app(1), changeFrom(test.properties), 0)) << test.name;
+        ASSERT_TRUE(book.update(":1.1", launcherApp(1), changeFrom(test.properties), 0))
+            << test.name;
         const auto labels = book.labels();
         if (test.label) {
             ASSERT_EQ(labels.size(), 1u) << test.name;
@@ -85,13 +86,13 @@ TEST(LauncherEntryUpdates, onlyPropertiesOfTheirOwnTypeChangeTheLabel) {
 
 TEST(LauncherEntryUpdates, updatesMergeAndASenderThatLeavesTakesItsEntries) {
     EntryBook book;
-    book.update(":1.1", app(1), {.count = 7}, 0);
-    book.update(":1.1", app(1), {.countVisible = true}, 0);
-    book.update(":1.2", app(2), {.urgent = true}, 0);
+    book.update(":1.1", launcherApp(1), {.count = 7}, 0);
+    book.update(":1.1", launcherApp(1), {.countVisible = true}, 0);
+    book.update(":1.2", launcherApp(2), {.urgent = true}, 0);
     using L = std::vector<std::pair<QString, QString>>;
     EXPECT_EQ(book.labels(), (L{{"app1.desktop", "7"}, {"app2.desktop", ""}}));
     // Another client now speaks for the first application.
-    book.update(":1.2", app(1), {.count = 8}, 0);
+    book.update(":1.2", launcherApp(1), {.count = 8}, 0);
     book.senderLeft(":1.1");
     EXPECT_EQ(book.labels(), (L{{"app1.desktop", "8"}, {"app2.desktop", ""}}));
     book.senderLeft(":1.2");
@@ -103,33 +104,35 @@ TEST(LauncherEntryUpdates, floodsAndCrowdsAreHeldWithinTheLimits) {
     EntryBook book;
     // A flood of counts from one client: 150 in 0.15 s ends showing the last.
     for (int i = 1; i <= 150; ++i)
-        EXPECT_TRUE(book.update(":1.1", app(1), {.count = i, .countVisible = true}, i / 1000.0));
+        EXPECT_TRUE(
+            book.update(":1.1", launcherApp(1), {.count = i, .countVisible = true}, i / 1000.0));
     EXPECT_EQ(book.labels()[0].second, QStringLiteral("150"));
 
     // Two clients that take one application from each other spend their
     // budgets; then only the one holding it changes it, and its last count shows.
     int turns = 0;
     for (int i = 0; i < 500; ++i)
-        turns += book.update(i % 2 ? ":6.1" : ":6.2", app(7000), {.count = i, .countVisible = true},
-                             10.0);
+        turns += book.update(i % 2 ? ":6.1" : ":6.2", launcherApp(7000),
+                             {.count = i, .countVisible = true}, 10.0);
     EXPECT_EQ(turns, 2 * int(EntryBook::burst) + 150);
     EXPECT_EQ(book.labels().back(), (std::pair<QString, QString>{"app7000.desktop", "499"}));
-    EXPECT_TRUE(book.update(":6.2", app(7000), {.count = 5}, 10.0 + 1 / EntryBook::perSecond));
+    EXPECT_TRUE(
+        book.update(":6.2", launcherApp(7000), {.count = 5}, 10.0 + 1 / EntryBook::perSecond));
     EXPECT_EQ(book.labels().back().second, QStringLiteral("5"));
 
     // One sender speaks for a bounded number of applications.
     for (int i = 0; i < 50; ++i)
-        book.update(":1.2", app(100 + i), {.urgent = true}, 20.0);
+        book.update(":1.2", launcherApp(100 + i), {.urgent = true}, 20.0);
     EXPECT_EQ(book.heldBy(":1.2"), EntryBook::maxPerSender);
 
     // Many senders: never more applications or senders than the limits.
     for (int s = 0; s < 2000; ++s)
-        book.update(QStringLiteral(":2.%1").arg(s), app(1000 + s), {.urgent = true}, 30.0);
+        book.update(QStringLiteral(":2.%1").arg(s), launcherApp(1000 + s), {.urgent = true}, 30.0);
     EXPECT_EQ(book.size(), EntryBook::maxApplications);
     EXPECT_LE(book.senders(), EntryBook::maxSenders);
     // Room comes back as senders leave.
     book.senderLeft(":2.0");
-    EXPECT_TRUE(book.update(":3.0", app(9999), {.urgent = true}, 40.0));
+    EXPECT_TRUE(book.update(":3.0", launcherApp(9999), {.urgent = true}, 40.0));
 }
 
 TEST(LauncherEntryUpdates, anIdIsLookedUpOnlyInsideTheApplicationsFolders) {

@@ -18,7 +18,7 @@ QByteArray contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-mode_t modeOf(const QString& path) {
+mode_t privateModeOf(const QString& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st.st_mode & 0777;
@@ -58,7 +58,7 @@ TEST(SaveWhole, AFullDiskLeavesTheOldFileWholeAndSaysSo) {
         EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
                   QStringList{QStringLiteral("settings.plist")});
         if (c.saved) {
-            EXPECT_EQ(modeOf(path), 0600u);
+            EXPECT_EQ(privateModeOf(path), 0600u);
         }
     }
 }
@@ -68,8 +68,8 @@ TEST(SaveWhole, ANewFileIsPrivateOnlyWhenAsked) {
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(files::saveWhole(folder + QStringLiteral("/mine"), "a", true));
     ASSERT_TRUE(files::saveWhole(folder + QStringLiteral("/shared"), "b", false));
-    EXPECT_EQ(modeOf(folder + QStringLiteral("/mine")), 0600u);
-    EXPECT_NE(modeOf(folder + QStringLiteral("/shared")) & 0044, 0u);
+    EXPECT_EQ(privateModeOf(folder + QStringLiteral("/mine")), 0600u);
+    EXPECT_NE(privateModeOf(folder + QStringLiteral("/shared")) & 0044, 0u);
     QString error;
     EXPECT_FALSE(files::saveWhole(folder + QStringLiteral("/none/x"), "c", false, &error));
     EXPECT_FALSE(error.isEmpty());
@@ -80,8 +80,8 @@ TEST(PrivateFolder, IsMadeOrTightenedAndNeverFollowsALink) {
     // A new folder, and the folders above it, only the user may enter.
     const QString fresh = home + QStringLiteral("/cache/Quillomar/Link Icons");
     EXPECT_TRUE(files::ensurePrivateFolder(fresh));
-    EXPECT_EQ(modeOf(fresh), 0700u);
-    EXPECT_EQ(modeOf(home + QStringLiteral("/cache/Quillomar")), 0700u);
+    EXPECT_EQ(privateModeOf(fresh), 0700u);
+    EXPECT_EQ(privateModeOf(home + QStringLiteral("/cache/Quillomar")), 0700u);
 
     // A folder an earlier run left open to all, with its files.
     const QString open = home + QStringLiteral("/open");
@@ -89,8 +89,8 @@ TEST(PrivateFolder, IsMadeOrTightenedAndNeverFollowsALink) {
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
     EXPECT_TRUE(files::ensurePrivateFolder(open));
-    EXPECT_EQ(modeOf(open), 0700u);
-    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(privateModeOf(open), 0700u);
+    EXPECT_EQ(privateModeOf(file), 0600u);
 
     // A link to a folder elsewhere is refused, and what it points to untouched.
     const QString elsewhere = home + QStringLiteral("/elsewhere");
@@ -99,7 +99,7 @@ TEST(PrivateFolder, IsMadeOrTightenedAndNeverFollowsALink) {
     const QString link = home + QStringLiteral("/link");
     ASSERT_TRUE(QFile::link(elsewhere, link));
     EXPECT_FALSE(files::ensurePrivateFolder(link));
-    EXPECT_EQ(modeOf(elsewhere), 0755u);
+    EXPECT_EQ(privateModeOf(elsewhere), 0755u);
     // A link that leads nowhere is not made into a folder.
     const QString dangling = home + QStringLiteral("/dangling");
     ASSERT_TRUE(QFile::link(home + QStringLiteral("/nothing"), dangling));
@@ -114,9 +114,9 @@ TEST(PrivateFolder, RefusesAnotherUsersFolder) {
         GTEST_SKIP() << "every folder is root's own when the tests run as root";
     // The system's folders belong to root: never taken, never changed.
     const QString theirs = QStringLiteral("/usr/share");
-    const mode_t before = modeOf(theirs);
+    const mode_t before = privateModeOf(theirs);
     EXPECT_FALSE(files::ensurePrivateFolder(theirs));
-    EXPECT_EQ(modeOf(theirs), before);
+    EXPECT_EQ(privateModeOf(theirs), before);
 }
 
 } // namespace

@@ -292,7 +292,7 @@ TEST(PocketSphinx, aDamagedModelIsAnErrorNotACrash) {
 }
 
 // A WAV file of 16-bit mono silence at this rate, a tenth of a second long.
-QString silentWav(const QTemporaryDir& dir, const QString& name, quint32 rate) {
+QString silentSpeechWav(const QTemporaryDir& dir, const QString& name, quint32 rate) {
     const auto le = [](quint32 v, int bytes) {
         QByteArray b;
         for (int i = 0; i < bytes; ++i)
@@ -312,8 +312,9 @@ QString silentWav(const QTemporaryDir& dir, const QString& name, quint32 rate) {
 
 TEST(WavInput, eachStartPlaysTheNextFileAndTheLastOneAgain) {
     QTemporaryDir dir;
-    WavFileEngine engine(QStringList{silentWav(dir, "a.wav", 16000), silentWav(dir, "b.wav", 8000),
-                                     silentWav(dir, "c.wav", 22050)});
+    WavFileEngine engine(QStringList{silentSpeechWav(dir, "a.wav", 16000),
+                                     silentSpeechWav(dir, "b.wav", 8000),
+                                     silentSpeechWav(dir, "c.wav", 22050)});
     QList<double> rates;
     for (int i = 0; i < 5; ++i) {
         const AudioFormat format = engine.inputFormat();
@@ -326,7 +327,8 @@ TEST(WavInput, eachStartPlaysTheNextFileAndTheLastOneAgain) {
     EXPECT_EQ(rates, (QList<double>{16000, 8000, 22050, 22050, 22050}));
 
     // A file that cannot be played is not counted as played.
-    WavFileEngine broken(QStringList{dir.filePath("missing.wav"), silentWav(dir, "d.wav", 8000)});
+    WavFileEngine broken(
+        QStringList{dir.filePath("missing.wav"), silentSpeechWav(dir, "d.wav", 8000)});
     EXPECT_EQ(broken.inputFormat().sampleRate, 0);
     EXPECT_FALSE(broken.start(nullptr));
     EXPECT_EQ(broken.inputFormat().sampleRate, 0);
@@ -334,8 +336,8 @@ TEST(WavInput, eachStartPlaysTheNextFileAndTheLastOneAgain) {
 
 TEST(WavInput, theTestHookStandsInForTheMicrophone) {
     QTemporaryDir dir;
-    const QString a = silentWav(dir, "a.wav", 8000);
-    const QString b = silentWav(dir, "b.wav", 16000);
+    const QString a = silentSpeechWav(dir, "a.wav", 8000);
+    const QString b = silentSpeechWav(dir, "b.wav", 16000);
     qputenv(DesktopSpeech::testInputVariable, (a + u':' + b).toUtf8());
     DesktopSpeech speech;
     qunsetenv(DesktopSpeech::testInputVariable);
