@@ -56,12 +56,12 @@ struct SwitcherItem {
     std::optional<QIcon> cornerIcon{};
     std::optional<QString> ownerApp{};
 
-    // The name as the search compares it (ignoring case and accents), with
-    // and without its spaces: made once for the tile, again if its name changes.
+    // The name as the search compares it (ignoring case and accents): made
+    // once for the tile, again if its name changes. Matching across spaces
+    // walks past them in the key, so no copy without them is kept.
     struct FoldedName {
         QString of;
         QString key;
-        QString keyWithoutSpaces;
         // The key cut into characters for the tolerant test, made at its first
         // use and kept, so a keystroke cuts no name again.
         const text::CharacterKey& characters() const {
@@ -72,12 +72,8 @@ struct SwitcherItem {
         mutable std::shared_ptr<const text::CharacterKey> cut{};
     };
     const FoldedName& foldedName() const {
-        if (!folded || folded->of != name) {
-            QString key = text::folded(name);
-            QString bare = key;
-            bare.remove(u' ');
-            folded = FoldedName{name, std::move(key), std::move(bare)};
-        }
+        if (!folded || folded->of != name)
+            folded = FoldedName{name, text::folded(name)};
         return *folded;
     }
     mutable std::optional<FoldedName> folded{};

@@ -33,4 +33,14 @@ TEST(SwitcherRow, derivedTests) {
     }
 }
 
+// The folded name follows the name: a tile renamed after its name was folded
+// is compared under its new name.
+TEST(SwitcherRow, foldedNameFollowsARename) {
+    SwitcherItem tile{.name = QStringLiteral("Caf\u00E9 Noir")};
+    EXPECT_EQ(tile.foldedName().key, QStringLiteral("cafe noir"));
+    tile.name = QStringLiteral("STRASSE");
+    EXPECT_EQ(tile.foldedName().key, QStringLiteral("strasse"));
+    EXPECT_EQ(tile.foldedName().characters().text, QStringLiteral("strasse"));
+}
+
 } // namespace
