@@ -476,21 +476,21 @@ private:
     struct FoldedQuery {
         QString text;
         QString key;
-        QString keyWithoutSpaces;
         qsizetype charactersWithoutSpaces = 0;
         QStringList pieces;
         std::shared_ptr<const text::CharacterKey> characters; // of `key`
     };
     const FoldedQuery& foldedQuery() const;
     mutable std::optional<FoldedQuery> queryCache;
-    // The name test on keys that are already folded.
-    static bool foldedNameMatches(const QString& nameKey, const QString& nameKeyWithoutSpaces,
-                                  const QString& queryKey, const QString& queryKeyWithoutSpaces,
+    // The name test on keys that are already folded: the query's key within
+    // the name's, or from 3 characters on, within it once spaces are skipped.
+    static bool foldedNameMatches(const QString& nameKey, const QString& queryKey,
                                   qsizetype charactersWithoutSpaces);
+    // How many characters a folded key has without its spaces.
+    static qsizetype charactersWithoutSpaces(const QString& key);
     // The installed applications' names folded once per catalogue.
     struct FoldedApp {
         QString key;
-        QString keyWithoutSpaces;
         QString lowered;
         QString loweredWithoutBlanks;
         qsizetype characters = 0;

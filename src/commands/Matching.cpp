@@ -8,16 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-QString withoutSpaces(QString s) {
-    return s.remove(u' ');
-}
-
-} // namespace
-
-bool CommandsPart::foldedNameMatches(const QString& nameKey, const QString& nameKeyWithoutSpaces,
-                                     const QString& queryKey, const QString& queryKeyWithoutSpaces,
+bool CommandsPart::foldedNameMatches(const QString& nameKey, const QString& queryKey,
                                      qsizetype charactersWithoutSpaces) {
     if (queryKey.isEmpty())
         return false;
@@ -25,15 +16,16 @@ bool CommandsPart::foldedNameMatches(const QString& nameKey, const QString& name
         return true;
     if (charactersWithoutSpaces < 3)
         return false;
-    return nameKeyWithoutSpaces.contains(queryKeyWithoutSpaces);
+    return text::containsIgnoringSpaces(nameKey, queryKey);
+}
+
+qsizetype CommandsPart::charactersWithoutSpaces(const QString& key) {
+    return text::graphemeCount(QString(key).remove(u' '));
 }
 
 bool CommandsPart::name(const QString& name, const QString& matches) {
     const QString queryKey = text::folded(matches);
-    const QString queryKeyWithoutSpaces = withoutSpaces(queryKey);
-    const QString nameKey = text::folded(name);
-    return foldedNameMatches(nameKey, withoutSpaces(nameKey), queryKey, queryKeyWithoutSpaces,
-                             text::graphemeCount(queryKeyWithoutSpaces));
+    return foldedNameMatches(text::folded(name), queryKey, charactersWithoutSpaces(queryKey));
 }
 
 namespace {
@@ -83,8 +75,7 @@ const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {
     FoldedQuery q;
     q.text = searchText();
     q.key = text::folded(searchQuery());
-    q.keyWithoutSpaces = withoutSpaces(q.key);
-    q.charactersWithoutSpaces = text::graphemeCount(q.keyWithoutSpaces);
+    q.charactersWithoutSpaces = charactersWithoutSpaces(q.key);
     q.characters = std::make_shared<const text::CharacterKey>(q.key);
     if (searchText().contains(u',')) {
         for (const QString& piece : searchText().split(u',', Qt::SkipEmptyParts)) {
@@ -121,9 +112,7 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
 
 bool CommandsPart::matchesByName(const SwitcherItem& item) const {
     const FoldedQuery& q = foldedQuery();
-    const SwitcherItem::FoldedName& n = item.foldedName();
-    return foldedNameMatches(n.key, n.keyWithoutSpaces, q.key, q.keyWithoutSpaces,
-                             q.charactersWithoutSpaces);
+    return foldedNameMatches(item.foldedName().key, q.key, q.charactersWithoutSpaces);
 }
 
 std::vector<std::pair<int, int>> CommandsPart::searchMatches() const {

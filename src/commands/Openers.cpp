@@ -22,31 +22,24 @@ namespace {
 // A query folded once for the name test.
 struct Query {
     explicit Query(const QString& query)
-        : given(query), key(text::folded(query)), keyWithoutSpaces(QString(key).remove(u' ')),
-          characters(text::graphemeCount(keyWithoutSpaces)) {}
+        : given(query), key(text::folded(query)),
+          characters(text::graphemeCount(QString(key).remove(u' '))) {}
     const QString& given;
     QString key;
-    QString keyWithoutSpaces;
-    qsizetype characters;
+    qsizetype characters; // without its spaces
 };
 
 // A candidate's name folded for the name test. Kept between calls, since a
 // request matches many parts against the same candidates; bounded, and per
-// thread, since the test runs wherever its caller does.
-struct FoldedName {
-    QString key;
-    QString keyWithoutSpaces;
-};
-// The answer lives until the next call on the same thread.
-const FoldedName& foldedNameOf(const QString& name) {
-    thread_local QHash<QString, FoldedName> cache;
+// thread, since the test runs wherever its caller does. The answer lives
+// until the next call on the same thread.
+const QString& foldedNameOf(const QString& name) {
+    thread_local QHash<QString, QString> cache;
     if (const auto known = cache.constFind(name); known != cache.cend())
         return *known;
     if (cache.size() >= 20000)
         cache.clear();
-    FoldedName folded{text::folded(name), {}};
-    folded.keyWithoutSpaces = QString(folded.key).remove(u' ');
-    return *cache.insert(name, std::move(folded));
+    return *cache.insert(name, text::folded(name));
 }
 
 // 3 for a name equal to the query, 2 for one beginning with it, else 1. The
@@ -123,9 +116,7 @@ CommandsPart::bestVoiceRowMatch(const QString& query,
     int bestScore = 0;
     qsizetype bestLength = 0;
     for (const VoiceCandidate& candidate : candidates) {
-        const FoldedName& name = foldedNameOf(candidate.name);
-        if (!foldedNameMatches(name.key, name.keyWithoutSpaces, q.key, q.keyWithoutSpaces,
-                               q.characters))
+        if (!foldedNameMatches(foldedNameOf(candidate.name), q.key, q.characters))
             continue;
         const int score = scoreOf(candidate.name, query);
         if (best && score < bestScore)
@@ -157,9 +148,7 @@ std::optional<SwitcherItem> CommandsPart::bestVoiceMatch(const QString& query) c
         for (const SwitcherItem& tile : row.items) {
             if (!isOpenable(tile))
                 continue;
-            const SwitcherItem::FoldedName& name = tile.foldedName();
-            if (!foldedNameMatches(name.key, name.keyWithoutSpaces, q.key, q.keyWithoutSpaces,
-                                   q.characters))
+            if (!foldedNameMatches(tile.foldedName().key, q.key, q.characters))
                 continue;
             const int score = scoreOf(tile.name, query);
             if (!best || score > bestScore) {

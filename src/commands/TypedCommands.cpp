@@ -168,7 +168,6 @@ const CommandsPart::FoldedApps& CommandsPart::foldedApps() const {
     for (const platform::InstalledApp& app : catalogue->apps()) {
         FoldedApp f;
         f.key = text::folded(app.name);
-        f.keyWithoutSpaces = QString(f.key).remove(u' ');
         f.lowered = app.name.toLower();
         f.loweredWithoutBlanks.reserve(f.lowered.size());
         for (const QChar c : f.lowered)
@@ -213,15 +212,13 @@ std::optional<CommandsPart::TypedApp> CommandsPart::appForTyped(const QString& t
     const FoldedApps& folded = foldedApps();
     const auto& apps = folded.of->apps();
     const QString queryKey = text::folded(typed);
-    const QString queryKeyWithoutSpaces = QString(queryKey).remove(u' ');
-    const qsizetype queryCharacters = text::graphemeCount(queryKeyWithoutSpaces);
+    const qsizetype queryCharacters = charactersWithoutSpaces(queryKey);
     const QString lowered = typed.toLower();
     int bestScore = 0;
     size_t best = 0;
     for (size_t i = 0; i < apps.size(); ++i) {
         const FoldedApp& f = folded.apps[i];
-        if (!foldedNameMatches(f.key, f.keyWithoutSpaces, queryKey, queryKeyWithoutSpaces,
-                               queryCharacters))
+        if (!foldedNameMatches(f.key, queryKey, queryCharacters))
             continue;
         const int score = f.lowered == lowered ? 3 : f.lowered.startsWith(lowered) ? 2 : 1;
         if (score > bestScore ||

@@ -1,5 +1,7 @@
 #include "model/CustomTab.h"
 
+#include "platform/Memory.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -171,6 +173,9 @@ std::optional<CustomTab> CustomTab::fromJson(const QJsonValue& value) {
     if (!paths)
         return std::nullopt; // required: missing and null fail too
     tab.paths = *paths;
+    // An application's path is also the catalogue's and the entry cache's.
+    for (QString& path : tab.paths)
+        path = platform::sharedCopy(path);
     tab.foldersOnly = r.boolean("foldersOnly");
     tab.folderPath = r.string("folderPath");
     tab.color = r.string("color");

@@ -3,35 +3,56 @@
 #include "platform/RunningApplication.h"
 #include "platform/TextRules.h"
 
+#include <QExplicitlySharedDataPointer>
 #include <QIcon>
+#include <QSharedData>
 #include <QString>
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // An optional value fixed once made, kept apart and shared between copies:
 // most tiles have none, and then it costs one pointer.
 template <class T> class SharedOptional {
+    struct Box : QSharedData {
+        explicit Box(T v) : value(std::move(v)) {}
+        const T value;
+    };
+    template <class U>
+    static constexpr bool isValue = std::is_constructible_v<T, U&&> &&
+                                    !std::is_same_v<std::remove_cvref_t<U>, SharedOptional> &&
+                                    !std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t> &&
+                                    !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>>;
+
 public:
     SharedOptional() = default;
     SharedOptional(std::nullopt_t) {}
-    SharedOptional(T value) : m_value(std::make_shared<const T>(std::move(value))) {}
+    template <class U>
+    requires isValue<U> SharedOptional(U&& value) : m_box(new Box(T(std::forward<U>(value)))) {}
     SharedOptional(const std::optional<T>& value) {
         if (value)
-            m_value = std::make_shared<const T>(*value);
+            m_box.reset(new Box(*value));
     }
-    bool has_value() const { return m_value != nullptr; }
+    bool has_value() const { return m_box.data() != nullptr; }
     explicit operator bool() const { return has_value(); }
-    const T& operator*() const { return *m_value; }
-    const T* operator->() const { return m_value.get(); }
-    void reset() { m_value.reset(); }
+    const T& operator*() const { return m_box->value; }
+    const T* operator->() const { return &m_box->value; }
+    void reset() { m_box.reset(); }
     operator std::optional<T>() const {
-        return m_value ? std::optional<T>(*m_value) : std::nullopt;
+        return m_box ? std::optional<T>(m_box->value) : std::nullopt;
     }
+    // Compared as std::optional compares.
+    friend bool operator==(const SharedOptional& a, const SharedOptional& b) {
+        return a.has_value() == b.has_value() && (!a || *a == *b);
+    }
+    template <class U>
+    requires isValue<const U&>
+    friend bool operator==(const SharedOptional& a, const U& b) { return a && *a == b; }
 
 private:
-    std::shared_ptr<const T> m_value;
+    QExplicitlySharedDataPointer<const Box> m_box;
 };
 
 // One tile of a displayed row; never stored. Built with designated
@@ -51,17 +72,18 @@ struct SwitcherItem {
     std::optional<QString> pinnedPath{};
     bool isSeparator = false;
     bool isRunning = false;
-    std::optional<QString> badge{};
+    // Rarely set: a pointer each while absent.
+    SharedOptional<QString> badge{};
     double iconScale = 1.0;
-    std::optional<QIcon> cornerIcon{};
-    std::optional<QString> ownerApp{};
+    SharedOptional<QIcon> cornerIcon{};
+    SharedOptional<QString> ownerApp{};
 
-    // The name as the search compares it (ignoring case and accents), with
-    // and without its spaces: made once for the tile, again if its name changes.
+    // The name as the search compares it (ignoring case and accents): made
+    // once for the tile, again if its name changes. Matching across spaces
+    // walks past them in the key, so no copy without them is kept.
     struct FoldedName {
         QString of;
         QString key;
-        QString keyWithoutSpaces;
         // The key cut into characters for the tolerant test, made at its first
         // use and kept, so a keystroke cuts no name again.
         const text::CharacterKey& characters() const {
@@ -72,12 +94,8 @@ struct SwitcherItem {
         mutable std::shared_ptr<const text::CharacterKey> cut{};
     };
     const FoldedName& foldedName() const {
-        if (!folded || folded->of != name) {
-            QString key = text::folded(name);
-            QString bare = key;
-            bare.remove(u' ');
-            folded = FoldedName{name, std::move(key), std::move(bare)};
-        }
+        if (!folded || folded->of != name)
+            folded = FoldedName{name, text::folded(name)};
         return *folded;
     }
     mutable std::optional<FoldedName> folded{};

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <QString>
+
 namespace platform {
 
 // Hands the heap's free pages back to the system. The allocator keeps what a
 // shown panel freed (rebuilt rows, painting buffers) for reuse otherwise, and
-// a launcher spends most of its life hidden.
+// a launcher spends most of its life hidden. The shared copies nothing else
+// holds any more (below) go first.
 void returnFreedMemory();
+
+// One copy of a text that several long-lived records keep alike: an
+// application entry's path is held by the stored rows, the applications
+// catalogue and the entry cache, and each would otherwise read its own copy.
+// Gives the copy kept for an equal text, else keeps `text` itself. Any thread.
+QString sharedCopy(const QString& text);
+// Lets go of the kept copies that only this keeps.
+void dropUnsharedCopies();
 
 } // namespace platform

@@ -245,10 +245,19 @@ std::optional<QDateTime> SettingsStore::date(const QString& key) const {
 
 bool SettingsStore::set(const QString& key, const QVariant& value) {
     QString error;
-    const auto stored = plist::canonical(value, &error);
+    auto stored = plist::canonical(value, &error);
     if (!stored) {
         m_lastError = QStringLiteral("the setting \"%1\" was not stored: %2").arg(key, error);
         return false;
+    }
+    // Kept for the program's life: data built by appending (the rows, the
+    // workspaces, each thousands of paths) is kept at its length.
+    if (stored->typeId() == QMetaType::QByteArray) {
+        QByteArray bytes = stored->toByteArray();
+        if (bytes.capacity() > bytes.size()) {
+            bytes.squeeze();
+            *stored = bytes;
+        }
     }
     m_values.insert(key, *stored);
     const bool saved = persist();

@@ -108,6 +108,41 @@ bool containsIgnoringCaseAndAccents(QStringView s, QStringView part) {
     return !key.isEmpty() && folded(s).contains(key);
 }
 
+namespace {
+qsizetype skipSpaces(QStringView s, qsizetype at) {
+    while (at < s.size() && s[at] == u' ')
+        ++at;
+    return at;
+}
+} // namespace
+
+bool containsIgnoringSpaces(QStringView s, QStringView part) {
+    const qsizetype first = skipSpaces(part, 0);
+    if (first == part.size())
+        return true;
+    // Each place the part's first character stands is a start; that
+    // character is no space, so neither is the start.
+    for (qsizetype start = s.indexOf(part[first]); start >= 0;
+         start = s.indexOf(part[first], start + 1)) {
+        qsizetype i = start + 1;
+        qsizetype j = first + 1;
+        while (true) {
+            j = skipSpaces(part, j);
+            if (j == part.size())
+                return true;
+            i = skipSpaces(s, i);
+            // What is left of `s` is too short here, and shorter after any later start.
+            if (i == s.size())
+                return false;
+            if (s[i] != part[j])
+                break;
+            ++i;
+            ++j;
+        }
+    }
+    return false;
+}
+
 std::vector<qsizetype> graphemeBoundaries(QStringView s) {
     std::vector<qsizetype> out{0};
     if (s.isEmpty())

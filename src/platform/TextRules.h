@@ -27,6 +27,11 @@ bool beginsWithIgnoringCaseAndAccents(QStringView s, QStringView prefix);
 // An empty part is contained in nothing.
 bool containsIgnoringCaseAndAccents(QStringView s, QStringView part);
 
+// Whether `part` occurs in `s` once the spaces (U+0020 only) of both are left
+// out, compared code unit by code unit; a part of spaces only is in anything.
+// Walks past the spaces instead of copying either text without them.
+bool containsIgnoringSpaces(QStringView s, QStringView part);
+
 // Grapheme cluster boundaries, in UTF-16 positions.
 qsizetype graphemeCount(QStringView s);
 // Every boundary of `s`, 0 and its length included.

@@ -25,6 +25,9 @@ TEST(Matching, namesMatchBySubstringOrAcrossSpaces) {
         {u"Safari", u"", false},                   // an empty query is in nothing
         {u"", u"a", false},                        //
         {u"Tab\tbed", u"tabbed", false},           // only the space is removed
+        {u"  Visual  Studio  ", u"als tu", true},  // leading, double and trailing spaces
+        {u"Visual Studio", u"alstx", false},       //
+        {u"Éditeur de Texte", u"RDET", true},      // folded, then across spaces
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf16(c.name);

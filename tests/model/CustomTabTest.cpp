@@ -1,5 +1,7 @@
 #include "model/CustomTab.h"
 
+#include "platform/Memory.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -186,6 +188,21 @@ TEST(CustomTabJson, storedFormIsReadableByAStandardReader) {
                   .value(QLatin1String("https://example.com/a?b=c")),
               QJsonValue(QStringLiteral("Example")));
     EXPECT_EQ(o.size(), 19);
+}
+
+// Each stored path is read as the one shared copy of its text, which the
+// applications catalogue and the entry cache hold too.
+TEST(CustomTabJson, pathsAreReadAsTheSharedCopy) {
+    // Made at run time: a literal's text is static and shared with nothing.
+    const QString path = QStringLiteral("/Applications/%1.app").arg(QStringLiteral("Shared Copy"));
+    const QString kept = platform::sharedCopy(path);
+    // The reader makes its own copy of every text it reads.
+    const QJsonObject stored{{QStringLiteral("name"), QStringLiteral("R")},
+                             {QStringLiteral("paths"), QJsonArray{path}}};
+    const auto tab = CustomTab::fromJson(stored);
+    ASSERT_TRUE(tab);
+    ASSERT_EQ(tab->paths, QStringList{path});
+    EXPECT_TRUE(tab->paths[0].isSharedWith(kept));
 }
 
 } // namespace

@@ -109,6 +109,20 @@ TEST(SettingsStore, HoldsValuesInTheFormTheFileGivesBack) {
     EXPECT_EQ(store.array(QStringLiteral("list")), QVariantList{QStringLiteral("x")});
 }
 
+// Data built by appending (the rows, the workspaces) has room to spare; the
+// store keeps it for the program's life, so it keeps what the bytes need.
+TEST(SettingsStore, KeepsLargeDataAtItsLength) {
+    SettingsStore store;
+    QByteArray rows(4000, 'r');
+    rows.reserve(16000);
+    ASSERT_TRUE(store.set(QStringLiteral("rows"), rows));
+    const auto kept = store.data(QStringLiteral("rows"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, rows);
+    EXPECT_LT(kept->capacity(), rows.capacity());
+    EXPECT_EQ(kept->capacity(), kept->size());
+}
+
 TEST(SettingsStore, WritesTheWholeStoreOnEveryChange) {
     SettingsStore store(settingsPath());
     ASSERT_TRUE(store.load().ok);

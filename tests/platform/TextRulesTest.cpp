@@ -137,4 +137,42 @@ TEST(TextRules, blanksAreTabsAndSpaceSeparatorsNotLineBreaks) {
     EXPECT_EQ(text::trimmedBlanks(u" \t "), u"");
 }
 
+// Walking past spaces answers as copying both texts without them would.
+TEST(TextRules, containsIgnoringSpacesAnswersAsTheTextsWithoutSpaces) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* part;
+        bool contained;
+    } cases[] = {
+        {u"google chrome", u"glechr", true},      // across a space
+        {u"google chrome", u"gle chr", true},     // the part's spaces go too
+        {u"google chrome", u"chrome ", true},     // a trailing space
+        {u"  two  spaces  ", u"os", true},        // leading, double, trailing
+        {u"  two  spaces  ", u"twospaces", true}, //
+        {u"a a a b", u"aab", true},               // a start that fails, then one that holds
+        {u"a a a b", u"aaab", true},              //
+        {u"a a a b", u"abb", false},              //
+        {u"ab", u"abc", false},                   // longer than the text
+        {u"ab c", u"c d", false},                 // runs past the end
+        {u"tab\tbed", u"tabbed", false},          // only U+0020 is a space
+        {u"no\u00A0break", u"nobreak", false},    //
+        {u"caf\u00E9 cr\u00E8me", u"\u00E9cr", true},
+        {u"party \U0001F389 time", u"\U0001F389t", true}, // a surrogate pair
+        {u"party \U0001F389 time", u"\U0001F38At", false},
+        {u"anything", u"", true}, // nothing is in everything
+        {u"anything", u"   ", true},
+        {u"", u"", true},
+        {u"", u"a", false},
+        {u"   ", u"a", false},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const QString part = QString::fromUtf16(c.part);
+        const bool copied = QString(text).remove(u' ').contains(QString(part).remove(u' '));
+        EXPECT_EQ(copied, c.contained) << text.toStdString() << " / " << part.toStdString();
+        EXPECT_EQ(text::containsIgnoringSpaces(text, part), c.contained)
+            << text.toStdString() << " / " << part.toStdString();
+    }
+}
+
 } // namespace

@@ -148,8 +148,10 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
         if (claimed.contains(id))
             return;
         // Joined paths keep room to grow; the path is kept by every entry,
-        // so it is kept at its length.
+        // so it is kept at its length, and once with the stored rows' and
+        // the entry cache's copies.
         path.squeeze();
+        path = sharedCopy(path);
         const auto entry = cachedDesktopEntry(path);
         // An unreadable file claims nothing: a broken copy of the user's
         // leaves the system's entry in force.

@@ -119,19 +119,28 @@ std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
     // Only plain files: opening a pipe or a device would block the rebuild.
     if (!status || !status->isRegular)
         return std::nullopt;
-    {
-        QMutexLocker locker(&lock());
+    const auto kept = [&]() -> std::optional<std::optional<DesktopEntry>> {
         const auto it = cache().constFind(path);
         if (it != cache().constEnd() && it->status.modifiedMs == status->modifiedMs &&
             it->status.size == status->size)
-            return it->entry();
+            return std::optional<std::optional<DesktopEntry>>(std::in_place, it->entry());
+        return std::nullopt;
+    };
+    {
+        QMutexLocker locker(&lock());
+        if (auto hit = kept())
+            return std::move(*hit);
     }
     std::optional<DesktopEntry> entry = readDesktopEntry(path);
-    Cached fresh{*status, entry ? std::optional(KeptEntry(*entry)) : std::nullopt};
     QMutexLocker locker(&lock());
+    // Read meanwhile on another thread (the catalogue is built while start
+    // makes the tiles): the copy kept first is given, so that the catalogue
+    // and the tiles hold the same texts rather than one copy each.
+    if (auto hit = kept())
+        return std::move(*hit);
     if (cache().size() >= maxCached)
         cache().clear();
-    cache().insert(path, std::move(fresh));
+    cache().insert(path, Cached{*status, entry ? std::optional(KeptEntry(*entry)) : std::nullopt});
     return entry;
 }
 

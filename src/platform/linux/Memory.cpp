@@ -7,6 +7,7 @@
 namespace platform {
 
 void returnFreedMemory() {
+    dropUnsharedCopies();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

@@ -3,6 +3,7 @@
 // current in the background.
 #include "platform/linux/DesktopCatalogue.h"
 
+#include "platform/Memory.h"
 #include "platform/Places.h"
 #include "platform/linux/DesktopIcons.h"
 #include "platform/linux/SessionApplications.h"
@@ -91,6 +92,20 @@ TEST_F(Folders, precedenceSubFoldersFlagsAndOrder) {
     EXPECT_EQ(c.atPath(user + "/./shadowed.desktop")->name, "User copy");
     EXPECT_FALSE(c.withId("removed.desktop"));
     EXPECT_EQ(c.withProgram("/usr/bin/prog")->name, "User copy");
+}
+
+// An entry's path is the one shared copy the stored rows read too, whether
+// they read it before the catalogue was built or after.
+TEST_F(Folders, anEntrysPathIsTheSharedCopyWhicheverWasReadFirst) {
+    write(user + "/early.desktop", app("Early"));
+    write(user + "/late.desktop", app("Late"));
+    const QString early = platform::sharedCopy(user + "/early.desktop");
+    const Catalogue c = build();
+    ASSERT_TRUE(c.withId("early.desktop"));
+    ASSERT_TRUE(c.withId("late.desktop"));
+    EXPECT_TRUE(c.withId("early.desktop")->path.isSharedWith(early));
+    EXPECT_TRUE(
+        platform::sharedCopy(user + "/late.desktop").isSharedWith(c.withId("late.desktop")->path));
 }
 
 TEST_F(Folders, defaultApplicationsFromTheListsThenFromTheEntries) {
