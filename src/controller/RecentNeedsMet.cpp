@@ -51,7 +51,7 @@ bool RecentNeedsMet::isOnNetworkMount(const QString& path) {
 }
 
 bool RecentNeedsMet::voiceInUse() const {
-    return m_c.commands().usesVoice();
+    return CommandsPart::usesVoice(m_c.services());
 }
 
 void RecentNeedsMet::askVoicePermission(bool tellIfMissing) {

@@ -252,7 +252,7 @@ void SettingsNeedsMet::fillSmartFeaturesMenu(QMenu* menu) {
         [&c] { c.recent().toggleSmartFeatures(); });
     menu->addSeparator();
     add(L(QStringLiteral("Voice Commands")), "audio-input-microphone",
-        smart && c.commands().usesVoice(), [&c] { c.commands().toggleVoice(); })
+        smart && CommandsPart::usesVoice(c.services()), [&c] { c.commands().toggleVoice(); })
         ->setEnabled(smart);
     c.assistantPart().addAssistantItems(*menu);
     menu->addSeparator();

@@ -137,7 +137,7 @@ void QuillomarController::start() {
                     self->agreementStep();
             });
         } else {
-            if (commands().usesVoice() && commands().voicePermissionUnasked())
+            if (CommandsPart::usesVoice(services()) && commands().voicePermissionUnasked())
                 scheduler.after(voiceAskDelay, this, [self] {
                     if (self)
                         self->commands().askForVoicePermission(false);
