@@ -229,7 +229,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
         built.insert(built.begin() + qsizetype(at), std::move(row));
     }
 
-    if (RecentPart::showsFrequentRow()) {
+    if (RecentPart::showsFrequentRow(m_services)) {
         std::vector<SwitcherItem> tiles;
         for (const QString& path : c.recent().frequentPaths())
             tiles.push_back(c.recent().pathItem(path, runningPaths));

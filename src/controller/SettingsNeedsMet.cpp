@@ -151,7 +151,7 @@ void SettingsNeedsMet::useRunningRowColor(const QString& color) {
 bool SettingsNeedsMet::isOn(Switch which) const {
     switch (which) {
     case Switch::frequentRow:
-        return RecentPart::showsFrequentRow();
+        return RecentPart::showsFrequentRow(m_c.services());
     case Switch::badges:
         return TilesPart::showsBadges();
     case Switch::mediaPreviews:

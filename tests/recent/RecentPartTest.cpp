@@ -305,9 +305,9 @@ TEST_F(Recent, theFrequentRowShowsTheMostOpenedThatExist) {
     EXPECT_TRUE(part.frequentPaths().isEmpty());
     EXPECT_EQ(needs.rebuilt, 2);
 
-    EXPECT_FALSE(RecentPart::showsFrequentRow());
+    EXPECT_FALSE(RecentPart::showsFrequentRow(platform::services::current()));
     part.toggleFrequentRow();
-    EXPECT_TRUE(RecentPart::showsFrequentRow());
+    EXPECT_TRUE(RecentPart::showsFrequentRow(platform::services::current()));
     EXPECT_EQ(needs.rebuilt, 2); // queued
     scheduler.runPending();
     EXPECT_EQ(needs.rebuilt, 3);
