@@ -88,8 +88,6 @@ installed_services_users=(
     src/workspaces/FocusFilter.cpp
     # Static members and helpers that other folders, windows and tests call
     # without a part; each is to take the record as a parameter.
-    src/rows/AddRows.cpp
-    src/rows/Browsers.cpp
     src/search/CandidateSearch.cpp
     src/search/FilterParse.cpp
     src/search/HoverPreview.cpp
