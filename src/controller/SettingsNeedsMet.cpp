@@ -155,7 +155,7 @@ bool SettingsNeedsMet::isOn(Switch which) const {
     case Switch::badges:
         return TilesPart::showsBadges();
     case Switch::mediaPreviews:
-        return SearchPart::previewsMedia();
+        return SearchPart::previewsMedia(m_c.services());
     case Switch::mouseScreen:
         return SummonPart::opensOnMouseScreen();
     case Switch::menuBarDoubleClick:
@@ -169,9 +169,9 @@ bool SettingsNeedsMet::isOn(Switch which) const {
     case Switch::sidebarStaysOpen:
         return m_c.sidebarStaysOpen();
     case Switch::hideSystemFiles:
-        return SearchPart::hidesSystemFiles();
+        return SearchPart::hidesSystemFiles(m_c.services());
     case Switch::searchWithoutLocator:
-        return SearchPart::searchesWithoutSpotlight();
+        return SearchPart::searchesWithoutSpotlight(m_c.services());
     }
     return false;
 }
@@ -198,10 +198,11 @@ void SettingsNeedsMet::flip(Switch which) {
     case Switch::sidebarStaysOpen:
         return m_c.sidebarStaysOpenChosen();
     case Switch::hideSystemFiles:
-        store.set(SearchPart::hideSystemKey, !SearchPart::hidesSystemFiles());
+        store.set(SearchPart::hideSystemKey, !SearchPart::hidesSystemFiles(m_c.services()));
         return;
     case Switch::searchWithoutLocator:
-        store.set(SearchPart::catalogSearchKey, !SearchPart::searchesWithoutSpotlight());
+        store.set(SearchPart::catalogSearchKey,
+                  !SearchPart::searchesWithoutSpotlight(m_c.services()));
         return;
     }
 }
