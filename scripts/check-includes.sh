@@ -94,8 +94,6 @@ installed_services_users=(
     src/search/PlaceWords.cpp
     # Static members and helpers that other folders, windows and tests call
     # without a part; each is to take the record as a parameter.
-    src/summon/MenuBarClicks.cpp
-    src/summon/StayOpen.cpp
     src/tiles/BringForward.cpp
     src/tiles/DockRow.cpp
     src/tiles/Drives.cpp
