@@ -92,15 +92,6 @@ installed_services_users=(
     src/search/CandidateSearch.cpp
     src/search/FilterParse.cpp
     src/search/PlaceWords.cpp
-    # Static members and helpers that other folders, windows and tests call
-    # without a part; each is to take the record as a parameter.
-    src/tiles/BringForward.cpp
-    src/tiles/DockRow.cpp
-    src/tiles/Drives.cpp
-    src/tiles/Opening.cpp
-    src/tiles/RunningApps.cpp
-    src/tiles/TilesPart.cpp
-    src/tiles/UseCounts.cpp
 )
 
 # ---- The rules -------------------------------------------------------------

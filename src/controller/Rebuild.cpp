@@ -146,7 +146,8 @@ void PanelPart::rebuildRows(bool reuseTiles) {
         platform::RunningApplications::of(m_services).list();
     std::vector<const platform::RunningApplication*> listed;
     for (const auto& app : running) {
-        if (TilesPart::isListedRunningApp(app) && !hiddenIDs.contains(TilesPart::runningAppID(app)))
+        if (TilesPart::isListedRunningApp(m_services, app) &&
+            !hiddenIDs.contains(TilesPart::runningAppID(app)))
             listed.push_back(&app);
     }
     std::stable_sort(listed.begin(), listed.end(), [](const auto* a, const auto* b) {

@@ -121,7 +121,7 @@ void SettingsNeedsMet::addSharedRows() {
     m_c.rowEditing().addSharedRowsChosen();
 }
 QStringList SettingsNeedsMet::dockItemPaths() const {
-    return TilesPart::dockItemPaths();
+    return TilesPart::dockItemPaths(m_c.services());
 }
 
 // ---- Hotkeys and the menu-bar item -----------------------------------------

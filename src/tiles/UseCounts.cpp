@@ -43,10 +43,10 @@ QHash<QString, qint64> read() {
     return counts;
 }
 
-void recordUse(const QString& path) {
+void recordUse(const platform::Services& services, const QString& path) {
     if (path.isEmpty())
         return;
-    platform::SettingsStore& store = platform::SettingsStore::standard();
+    platform::SettingsStore& store = platform::SettingsStore::of(services);
     QVariantMap stored = store.dictionary(settingsKey).value_or(QVariantMap());
     QHash<QString, qint64> counts = read();
     qint64& count = counts[path];

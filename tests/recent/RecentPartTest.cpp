@@ -295,7 +295,7 @@ TEST_F(Recent, theFrequentRowShowsTheMostOpenedThatExist) {
                                               {remote, 9},
                                               {test::env().home + "/gone.txt", 9}})
         for (int i = 0; i < times; ++i)
-            useCounts::recordUse(path);
+            useCounts::recordUse(platform::services::current(), path);
     EXPECT_EQ(part.frequentPaths(), (QStringList{a, b, c}));
     part.forgetFrequent(b);
     part.forgetFrequent(std::nullopt);
