@@ -149,7 +149,7 @@ void BM_RunningAppsRebuildFromTheKeptList(benchmark::State& state) {
         // What the rebuild does with the list: the listed ones become tiles.
         std::vector<SwitcherItem> tiles;
         for (const auto& app : session.list())
-            if (TilesPart::isListedRunningApp(app))
+            if (TilesPart::isListedRunningApp(platform::services::current(), app))
                 tiles.push_back(TilesPart::runningAppItem(app));
         benchmark::DoNotOptimize(tiles);
     }

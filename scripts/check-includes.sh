@@ -86,32 +86,12 @@ installed_services_users=(
     src/view/KeyDispatch.cpp
     src/view/SwitcherView.cpp
     src/workspaces/FocusFilter.cpp
-    # Static members and helpers that other folders, windows and tests call
-    # without a part; each is to take the record as a parameter.
-    src/assistant/AssistantInUse.cpp
-    src/assistant/QuillomarAI.cpp
-    src/commands/Voice.cpp
-    src/install/HelpActions.cpp
-    src/install/UpdateCheck.cpp
-    src/recent/Frequent.cpp
-    src/rows/AddRows.cpp
-    src/rows/Browsers.cpp
+    # What the file search's worker threads ask deep inside filtering and
+    # ranking, with no part at hand: the calendar clock and the mounted drives,
+    # which any thread may read.
     src/search/CandidateSearch.cpp
     src/search/FilterParse.cpp
-    src/search/HoverPreview.cpp
-    src/search/LookUp.cpp
     src/search/PlaceWords.cpp
-    src/search/SearchPart.cpp
-    src/settings/LoginActions.cpp
-    src/summon/MenuBarClicks.cpp
-    src/summon/StayOpen.cpp
-    src/tiles/BringForward.cpp
-    src/tiles/DockRow.cpp
-    src/tiles/Drives.cpp
-    src/tiles/Opening.cpp
-    src/tiles/RunningApps.cpp
-    src/tiles/TilesPart.cpp
-    src/tiles/UseCounts.cpp
 )
 
 # ---- The rules -------------------------------------------------------------

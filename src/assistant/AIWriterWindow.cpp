@@ -224,7 +224,8 @@ void AIWriterWindow::quickClicked(QPushButton* sender) {
     const QString label = QuillomarAI::wantsLonger(style) ? L(QStringLiteral("✨ Elaborating…"))
                                                           : L(QStringLiteral("✨ Working…"));
     run(label, [style](const QString& text, QuillomarAI::TextDone done) {
-        return QuillomarAI::rewrite(text, style, std::move(done));
+        return QuillomarAI::rewrite(platform::LanguageModel::shared(), text, style,
+                                    std::move(done));
     });
 }
 
@@ -236,7 +237,8 @@ void AIWriterWindow::instructionEntered() {
     }
     run(L(QStringLiteral("✨ Working…")),
         [instruction](const QString& text, QuillomarAI::TextDone done) {
-            return QuillomarAI::rewrite(text, instruction, std::move(done));
+            return QuillomarAI::rewrite(platform::LanguageModel::shared(), text, instruction,
+                                        std::move(done));
         });
 }
 
@@ -251,7 +253,8 @@ void AIWriterWindow::translateChosen(int index) {
                                  : m_translate->itemText(index);
     run(L(QStringLiteral("Translating to ") + m_translate->itemText(index)),
         [language](const QString& text, QuillomarAI::TextDone done) {
-            return QuillomarAI::translate(text, language, std::move(done));
+            return QuillomarAI::translate(platform::LanguageModel::shared(), text, language,
+                                          std::move(done));
         });
 }
 

@@ -33,8 +33,8 @@ QString withoutLast(const QString& text, qsizetype count) {
 
 } // namespace
 
-QString Assistant::unavailableMessage() {
-    switch (QuillomarAI::availability()) {
+QString Assistant::unavailableMessage() const {
+    switch (QuillomarAI::availability(platform::LanguageModel::of(m_services))) {
     case QuillomarAI::Availability::ready:
         return QString();
     case QuillomarAI::Availability::notEnabled:
@@ -72,19 +72,21 @@ void Assistant::askAI(const QString& text) {
 
     const AssistantState::AITask task = startTask();
     QPointer<QObject> owner(m_needs.owner());
-    task.setEnd(QuillomarAI::interpret(text, [this, owner, task, text](std::optional<AIPlan> plan) {
-        if (!owner || task.isCancelled() || m_needs.searchText() != text)
-            return;
-        m_state.aiThinking = false;
-        if (!plan) {
-            m_needs.setStatus(
-                L(QStringLiteral("Quillomar AI couldn’t do that — try saying it another way")));
-            return;
-        }
-        if (plan->action == AIPlan::Action::createRows)
-            plan->splitParts = assistantWords::splitRequest(text, plan->rowCount);
-        handleAIPlan(std::move(*plan), text);
-    }));
+    task.setEnd(QuillomarAI::interpret(
+        platform::LanguageModel::of(m_services), text,
+        [this, owner, task, text](std::optional<AIPlan> plan) {
+            if (!owner || task.isCancelled() || m_needs.searchText() != text)
+                return;
+            m_state.aiThinking = false;
+            if (!plan) {
+                m_needs.setStatus(
+                    L(QStringLiteral("Quillomar AI couldn’t do that — try saying it another way")));
+                return;
+            }
+            if (plan->action == AIPlan::Action::createRows)
+                plan->splitParts = assistantWords::splitRequest(text, plan->rowCount);
+            handleAIPlan(std::move(*plan), text);
+        }));
 }
 
 void Assistant::handleAIPlan(AIPlan plan, const QString& original) {
@@ -184,11 +186,14 @@ void Assistant::write(const AIPlan& plan, const QString& original) {
         RewriteWindow::show(text, *result, m_needs.panelFrame(), std::nullopt, nullptr);
     };
     if (translating)
-        task.setEnd(QuillomarAI::translate(text, plan.language, std::move(done)));
+        task.setEnd(QuillomarAI::translate(platform::LanguageModel::of(m_services), text,
+                                           plan.language, std::move(done)));
     else if (composing)
-        task.setEnd(QuillomarAI::compose(original, std::move(done)));
+        task.setEnd(QuillomarAI::compose(platform::LanguageModel::of(m_services), original,
+                                         std::move(done)));
     else
-        task.setEnd(QuillomarAI::rewrite(text, style, std::move(done)));
+        task.setEnd(QuillomarAI::rewrite(platform::LanguageModel::of(m_services), text, style,
+                                         std::move(done)));
 }
 
 void Assistant::actOn(const AIPlan& plan) {
@@ -235,8 +240,9 @@ void Assistant::answerQuestion(const QString& question) {
     m_needs.setStatus(L(QStringLiteral("✨ Thinking…")));
     const AssistantState::AITask task = startTask();
     QPointer<QObject> owner(m_needs.owner());
-    task.setEnd(
-        QuillomarAI::answer(question, [this, owner, task, question](std::optional<QString> answer) {
+    task.setEnd(QuillomarAI::answer(
+        platform::LanguageModel::of(m_services), question,
+        [this, owner, task, question](std::optional<QString> answer) {
             if (!owner || task.isCancelled())
                 return;
             m_state.aiThinking = false;

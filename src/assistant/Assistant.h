@@ -30,7 +30,7 @@ public:
     static constexpr double doneNoteSeconds = 5.0;
 
     // The message for a model that cannot be used; empty when it can.
-    static QString unavailableMessage();
+    QString unavailableMessage() const;
 
     // Checks a plan from the model and acts on it (public for tests).
     void handleAIPlan(AIPlan plan, const QString& original);

@@ -5,8 +5,8 @@
 #include "platform/LanguageModel.h"
 #include "platform/SettingsStore.h"
 
-bool assistant::inUse() {
-    const platform::SettingsStore& store = platform::SettingsStore::standard();
+bool assistant::inUse(const platform::Services& services) {
+    const platform::SettingsStore& store = platform::SettingsStore::of(services);
     // Without a server nothing reads as a request: the text falls through
     // to the commands and the file search.
     return featurekeys::smartFeaturesOn() && store.boolIfBool(Assistant::aiKey).value_or(true) &&

@@ -81,7 +81,7 @@ void AssistantPart::addAssistantItems(QMenu& menu) {
     QObject::connect(ai, &QAction::triggered, &m_context, [this] { toggleAI(); });
     QAction* writer = menu.addAction(QIcon::fromTheme(QStringLiteral("accessories-text-editor")),
                                      L(QStringLiteral("Quillomar AI Writer…")));
-    writer->setEnabled(assistant::inUse());
+    writer->setEnabled(assistant::inUse(m_services));
     QObject::connect(writer, &QAction::triggered, &m_context, [this] { writerChosen(); });
     QAction* server = menu.addAction(QIcon::fromTheme(QStringLiteral("network-server")),
                                      L(QStringLiteral("Local Model Server…")));

@@ -37,8 +37,9 @@ TextDone trimming(TextDone done) {
     };
 }
 
-Cancel sendText(const platform::LanguageModel::Chat& chat, TextDone done) {
-    return platform::LanguageModel::shared().send(chat, trimming(std::move(done)));
+Cancel sendText(platform::LanguageModel& model, const platform::LanguageModel::Chat& chat,
+                TextDone done) {
+    return model.send(chat, trimming(std::move(done)));
 }
 
 } // namespace
@@ -97,8 +98,8 @@ const QString& planInstructions() {
     return text;
 }
 
-Availability availability() {
-    return platform::LanguageModel::shared().availability();
+Availability availability(platform::LanguageModel& model) {
+    return model.availability();
 }
 
 bool wantsLonger(const QString& style) {
@@ -146,27 +147,29 @@ platform::LanguageModel::Chat composeChat(const QString& description) {
     return {composeInstructions, description};
 }
 
-Cancel interpret(const QString& text, std::function<void(std::optional<AIPlan>)> done) {
-    return platform::LanguageModel::shared().send(
-        interpretChat(text), [done = std::move(done)](std::optional<QString> answer) {
-            done(answer ? aiRequest::planFrom(answer->toUtf8()) : std::nullopt);
-        });
+Cancel interpret(platform::LanguageModel& model, const QString& text,
+                 std::function<void(std::optional<AIPlan>)> done) {
+    return model.send(interpretChat(text), [done = std::move(done)](std::optional<QString> answer) {
+        done(answer ? aiRequest::planFrom(answer->toUtf8()) : std::nullopt);
+    });
 }
 
-Cancel answer(const QString& question, TextDone done) {
-    return sendText(answerChat(question), std::move(done));
+Cancel answer(platform::LanguageModel& model, const QString& question, TextDone done) {
+    return sendText(model, answerChat(question), std::move(done));
 }
 
-Cancel rewrite(const QString& text, const QString& style, TextDone done) {
-    return sendText(rewriteChat(text, style), std::move(done));
+Cancel rewrite(platform::LanguageModel& model, const QString& text, const QString& style,
+               TextDone done) {
+    return sendText(model, rewriteChat(text, style), std::move(done));
 }
 
-Cancel translate(const QString& text, const QString& language, TextDone done) {
-    return sendText(translateChat(text, language), std::move(done));
+Cancel translate(platform::LanguageModel& model, const QString& text, const QString& language,
+                 TextDone done) {
+    return sendText(model, translateChat(text, language), std::move(done));
 }
 
-Cancel compose(const QString& description, TextDone done) {
-    return sendText(composeChat(description), std::move(done));
+Cancel compose(platform::LanguageModel& model, const QString& description, TextDone done) {
+    return sendText(model, composeChat(description), std::move(done));
 }
 
 } // namespace QuillomarAI

@@ -17,16 +17,20 @@ using Availability = platform::LanguageModel::Availability;
 using Cancel = platform::LanguageModel::Cancel;
 using TextDone = std::function<void(std::optional<QString>)>;
 
-Availability availability();
+Availability availability(platform::LanguageModel& model);
 
+// Each asks `model`, the service of the record its caller was given.
 // A typed request as a plan of panel actions.
-Cancel interpret(const QString& text, std::function<void(std::optional<AIPlan>)> done);
-Cancel answer(const QString& question, TextDone done);
+Cancel interpret(platform::LanguageModel& model, const QString& text,
+                 std::function<void(std::optional<AIPlan>)> done);
+Cancel answer(platform::LanguageModel& model, const QString& question, TextDone done);
 // `style` may be empty.
-Cancel rewrite(const QString& text, const QString& style, TextDone done);
+Cancel rewrite(platform::LanguageModel& model, const QString& text, const QString& style,
+               TextDone done);
 // `language` as written, for example "French".
-Cancel translate(const QString& text, const QString& language, TextDone done);
-Cancel compose(const QString& description, TextDone done);
+Cancel translate(platform::LanguageModel& model, const QString& text, const QString& language,
+                 TextDone done);
+Cancel compose(platform::LanguageModel& model, const QString& description, TextDone done);
 
 // Whether a style instruction asks for a longer text.
 bool wantsLonger(const QString& style);

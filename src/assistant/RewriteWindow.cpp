@@ -3,6 +3,7 @@
 #include "commands/WebSearch.h"
 #include "language/Languages.h"
 #include "platform/Pasteboard.h"
+#include "platform/Services.h"
 #include "tiles/Opening.h"
 
 #include <QApplication>
@@ -117,7 +118,7 @@ void RewriteWindow::searchWebClicked() {
     if (closeQuillomar)
         closeQuillomar();
     if (address)
-        opening::openWebAddress(*address);
+        opening::openWebAddress(platform::services::current(), *address);
 }
 
 void RewriteWindow::forget() {

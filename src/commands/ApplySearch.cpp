@@ -283,7 +283,7 @@ void CommandsPart::returnPressed() {
 
 void CommandsPart::commandReturnPressed() {
     AssistantState& assistant = m_needs.assistantState();
-    if (!searching() || !assistant::inUse()) {
+    if (!searching() || !assistant::inUse(m_services)) {
         returnPressed();
         return;
     }

@@ -356,9 +356,9 @@ public:
     // ---- Spoken commands: listening (Voice.cpp) ---------------------------------
     // The stored switch; while no Bool is stored there, on exactly when
     // anything is stored under "smartFeatures".
-    static bool voiceSetting();
+    static bool voiceSetting(const platform::Services& services);
     // Spoken commands are in use: the smart features and the switch are on.
-    static bool usesVoice();
+    static bool usesVoice(const platform::Services& services);
     // A speech or microphone permission is still undecided (never, here).
     bool voicePermissionUnasked() const;
     // Asks for what is missing, then listens; a refusal is told only when asked to.

@@ -67,8 +67,9 @@ bool isOpenable(const SwitcherItem& tile) {
 
 // Launches an application entry or opens anything else; true when
 // something started (only then is it counted).
-bool launchOrOpen(const QString& path) {
-    return tiles::isAppBundle(path) ? opening::launchEntry(path) : opening::openItem(path);
+bool launchOrOpen(const platform::Services& services, const QString& path) {
+    return tiles::isAppBundle(path) ? opening::launchEntry(services, path)
+                                    : opening::openItem(services, path);
 }
 
 } // namespace
@@ -172,7 +173,7 @@ void CommandsPart::openEntry(const QString& entry) {
         const QUrl address(entry, QUrl::StrictMode);
         // One that forms no address is taken as a path below.
         if (address.isValid()) {
-            opening::openWebAddress(address);
+            opening::openWebAddress(m_services, address);
             return;
         }
     }
@@ -193,7 +194,7 @@ std::optional<platform::RunningApplication> CommandsPart::openPath(const QString
     }
     // Programs that are not applications are shown, never run (openItem);
     // a failure is not a use.
-    if (launchOrOpen(path))
+    if (launchOrOpen(m_services, path))
         c.recordUse(path);
     return std::nullopt;
 }
@@ -312,7 +313,7 @@ void CommandsPart::openSeveral(const QStringList& targets) {
                 // Members that are gone are skipped without a word.
                 for (const QString& member : *members) {
                     if (QDir::isAbsolutePath(member) && QFileInfo::exists(member) &&
-                        launchOrOpen(member))
+                        launchOrOpen(m_services, member))
                         c.recordUse(member);
                 }
                 opened = true;
@@ -322,7 +323,7 @@ void CommandsPart::openSeveral(const QStringList& targets) {
         if (tiles::isWebLinkEntry(pinned)) {
             const QUrl address(pinned, QUrl::StrictMode);
             if (address.isValid()) {
-                opening::openWebAddress(address);
+                opening::openWebAddress(m_services, address);
                 opened = true;
                 continue;
             }
@@ -336,7 +337,7 @@ void CommandsPart::openSeveral(const QStringList& targets) {
         }
         const QString path = tile->filePath;
         if (!path.isEmpty()) {
-            if (launchOrOpen(path))
+            if (launchOrOpen(m_services, path))
                 c.recordUse(path);
             opened = true;
         }

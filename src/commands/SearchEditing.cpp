@@ -279,7 +279,8 @@ void CommandsPart::pasteIntoSearch() {
         return;
     }
     const QString trimmed = text->trimmed();
-    if (assistant::inUse() && (text::graphemeCount(trimmed) > 200 || trimmed.contains(u'\n')) &&
+    if (assistant::inUse(m_services) &&
+        (text::graphemeCount(trimmed) > 200 || trimmed.contains(u'\n')) &&
         trimmed.split(u' ', Qt::SkipEmptyParts).size() > 7) {
         m_needs.openWriter(trimmed);
         return;

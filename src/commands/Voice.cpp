@@ -49,16 +49,16 @@ std::shared_ptr<platform::SpeechRecognizer> chooseRecognizer(platform::Speech& s
 
 } // namespace
 
-bool CommandsPart::voiceSetting() {
-    const platform::SettingsStore& store = platform::SettingsStore::standard();
+bool CommandsPart::voiceSetting(const platform::Services& services) {
+    const platform::SettingsStore& store = platform::SettingsStore::of(services);
     if (const std::optional<bool> stored = store.boolIfBool(featurekeys::voice))
         return *stored;
     return store.object(featurekeys::smartFeatures).has_value();
 }
 
-bool CommandsPart::usesVoice() {
+bool CommandsPart::usesVoice(const platform::Services& services) {
     // The switch is not read while the smart features are off.
-    return featurekeys::smartFeaturesOn() && voiceSetting();
+    return featurekeys::smartFeaturesOn() && voiceSetting(services);
 }
 
 bool CommandsPart::voicePermissionUnasked() const {
@@ -127,12 +127,12 @@ void CommandsPart::askForVoiceFromSetup() {
 }
 
 void CommandsPart::toggleVoice() {
-    platform::SettingsStore::of(m_services).set(featurekeys::voice, !voiceSetting());
+    platform::SettingsStore::of(m_services).set(featurekeys::voice, !voiceSetting(m_services));
     // Switched off, the microphone goes off now rather than at the next stop.
-    if (!usesVoice())
+    if (!usesVoice(m_services))
         stopListening();
     platform::mainQueue(m_needs.owner(), [this] {
-        if (usesVoice())
+        if (usesVoice(m_services))
             askForVoicePermission(true);
     });
 }
@@ -198,7 +198,7 @@ QStringList CommandsPart::voiceContextualStrings() const {
 }
 
 void CommandsPart::startListening() {
-    if (!usesVoice() || voiceListening || !m_needs.panelShowing() || m_needs.handingOff())
+    if (!usesVoice(m_services) || voiceListening || !m_needs.panelShowing() || m_needs.handingOff())
         return;
     platform::Speech& speech = platform::Speech::of(m_services);
     if (speech.speechAuthorization() != platform::Authorization::authorized ||

@@ -33,5 +33,5 @@ void InstallNeedsMet::saveBackupNow() {
     m_c.settings().backUp(true);
 }
 bool InstallNeedsMet::voiceInUse() const {
-    return m_c.commands().usesVoice();
+    return CommandsPart::usesVoice(m_c.services());
 }

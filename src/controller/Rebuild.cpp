@@ -146,7 +146,8 @@ void PanelPart::rebuildRows(bool reuseTiles) {
         platform::RunningApplications::of(m_services).list();
     std::vector<const platform::RunningApplication*> listed;
     for (const auto& app : running) {
-        if (TilesPart::isListedRunningApp(app) && !hiddenIDs.contains(TilesPart::runningAppID(app)))
+        if (TilesPart::isListedRunningApp(m_services, app) &&
+            !hiddenIDs.contains(TilesPart::runningAppID(app)))
             listed.push_back(&app);
     }
     std::stable_sort(listed.begin(), listed.end(), [](const auto* a, const auto* b) {
@@ -229,7 +230,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
         built.insert(built.begin() + qsizetype(at), std::move(row));
     }
 
-    if (RecentPart::showsFrequentRow()) {
+    if (RecentPart::showsFrequentRow(m_services)) {
         std::vector<SwitcherItem> tiles;
         for (const QString& path : c.recent().frequentPaths())
             tiles.push_back(c.recent().pathItem(path, runningPaths));

@@ -43,7 +43,7 @@ void RecentNeedsMet::stepPanelAside() {
 }
 
 bool RecentNeedsMet::launchWith(const QString& app, const QString& document) {
-    return opening::launchEntry(app, document);
+    return opening::launchEntry(m_c.services(), app, document);
 }
 
 bool RecentNeedsMet::isOnNetworkMount(const QString& path) {
@@ -51,7 +51,7 @@ bool RecentNeedsMet::isOnNetworkMount(const QString& path) {
 }
 
 bool RecentNeedsMet::voiceInUse() const {
-    return m_c.commands().usesVoice();
+    return CommandsPart::usesVoice(m_c.services());
 }
 
 void RecentNeedsMet::askVoicePermission(bool tellIfMissing) {

@@ -121,7 +121,7 @@ void SettingsNeedsMet::addSharedRows() {
     m_c.rowEditing().addSharedRowsChosen();
 }
 QStringList SettingsNeedsMet::dockItemPaths() const {
-    return TilesPart::dockItemPaths();
+    return TilesPart::dockItemPaths(m_c.services());
 }
 
 // ---- Hotkeys and the menu-bar item -----------------------------------------
@@ -151,11 +151,11 @@ void SettingsNeedsMet::useRunningRowColor(const QString& color) {
 bool SettingsNeedsMet::isOn(Switch which) const {
     switch (which) {
     case Switch::frequentRow:
-        return RecentPart::showsFrequentRow();
+        return RecentPart::showsFrequentRow(m_c.services());
     case Switch::badges:
         return TilesPart::showsBadges();
     case Switch::mediaPreviews:
-        return SearchPart::previewsMedia();
+        return SearchPart::previewsMedia(m_c.services());
     case Switch::mouseScreen:
         return SummonPart::opensOnMouseScreen();
     case Switch::menuBarDoubleClick:
@@ -169,9 +169,9 @@ bool SettingsNeedsMet::isOn(Switch which) const {
     case Switch::sidebarStaysOpen:
         return m_c.sidebarStaysOpen();
     case Switch::hideSystemFiles:
-        return SearchPart::hidesSystemFiles();
+        return SearchPart::hidesSystemFiles(m_c.services());
     case Switch::searchWithoutLocator:
-        return SearchPart::searchesWithoutSpotlight();
+        return SearchPart::searchesWithoutSpotlight(m_c.services());
     }
     return false;
 }
@@ -198,10 +198,11 @@ void SettingsNeedsMet::flip(Switch which) {
     case Switch::sidebarStaysOpen:
         return m_c.sidebarStaysOpenChosen();
     case Switch::hideSystemFiles:
-        store.set(SearchPart::hideSystemKey, !SearchPart::hidesSystemFiles());
+        store.set(SearchPart::hideSystemKey, !SearchPart::hidesSystemFiles(m_c.services()));
         return;
     case Switch::searchWithoutLocator:
-        store.set(SearchPart::catalogSearchKey, !SearchPart::searchesWithoutSpotlight());
+        store.set(SearchPart::catalogSearchKey,
+                  !SearchPart::searchesWithoutSpotlight(m_c.services()));
         return;
     }
 }
@@ -252,7 +253,7 @@ void SettingsNeedsMet::fillSmartFeaturesMenu(QMenu* menu) {
         [&c] { c.recent().toggleSmartFeatures(); });
     menu->addSeparator();
     add(L(QStringLiteral("Voice Commands")), "audio-input-microphone",
-        smart && c.commands().usesVoice(), [&c] { c.commands().toggleVoice(); })
+        smart && CommandsPart::usesVoice(c.services()), [&c] { c.commands().toggleVoice(); })
         ->setEnabled(smart);
     c.assistantPart().addAssistantItems(*menu);
     menu->addSeparator();

@@ -81,7 +81,7 @@ void PanelPart::show() {
     // request it grants.
     keepInsistingOnKeyboard(keyboardInsistTries);
     platform::after(0.15, self, [self] {
-        if (self->commands().usesVoice() && self->commands().voicePermissionUnasked())
+        if (CommandsPart::usesVoice(self->services()) && self->commands().voicePermissionUnasked())
             self->commands().askForVoicePermission(false);
         else
             self->commands().startListening();

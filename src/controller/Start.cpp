@@ -127,7 +127,7 @@ void QuillomarController::start() {
         summon().followSettingsReplacement();
         auto& scheduler = platform::Scheduler::of(m_services);
         // 22. The own file-name index starts once the program has settled.
-        if (search().searchesWithoutSpotlight())
+        if (SearchPart::searchesWithoutSpotlight(m_services))
             scheduler.after(fileIndexDelay, this, [] { FileNameIndex::shared().start(); });
         // 23. The installed copy asks for the agreement first; the setup
         // assistant then guides through the permissions.
@@ -137,7 +137,7 @@ void QuillomarController::start() {
                     self->agreementStep();
             });
         } else {
-            if (commands().usesVoice() && commands().voicePermissionUnasked())
+            if (CommandsPart::usesVoice(services()) && commands().voicePermissionUnasked())
                 scheduler.after(voiceAskDelay, this, [self] {
                     if (self)
                         self->commands().askForVoicePermission(false);

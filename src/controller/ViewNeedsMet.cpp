@@ -69,7 +69,9 @@ public:
             out.push_back({w.id, w.name});
         return out;
     }
-    bool isEjectable(const QString& path) const override { return TilesPart::isEjectable(path); }
+    bool isEjectable(const QString& path) const override {
+        return TilesPart::isEjectable(c.services(), path);
+    }
     bool isDrive(const QString& path) const override {
         // A path on a network file system is never looked at here: a server
         // that is gone would hold the menu (and the panel) for minutes.

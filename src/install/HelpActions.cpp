@@ -6,13 +6,13 @@
 
 #include <QPointer>
 
-void InstallPart::openWebsiteAddress() {
-    platform::Launcher::shared().open(QUrl(websiteAddress));
+void InstallPart::openWebsiteAddress(const platform::Services& services) {
+    platform::Launcher::of(services).open(QUrl(websiteAddress));
 }
 
 void InstallPart::openWebsite() {
     m_needs.putPanelAway();
-    openWebsiteAddress();
+    openWebsiteAddress(m_services);
 }
 
 QUrl InstallPart::manualAddress() {

@@ -181,7 +181,8 @@ AboutWindow::AboutWindow()
     site->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(linkBlue.name()));
     site->setToolTip(L(QStringLiteral("Open ") + host));
     site->setGeometry(fromBottom(60, 40, 200, 22));
-    connect(site, &QPushButton::clicked, this, [] { InstallPart::openWebsiteAddress(); });
+    connect(site, &QPushButton::clicked, this,
+            [] { InstallPart::openWebsiteAddress(platform::services::current()); });
 
     auto* agreement = new QPushButton(L(QStringLiteral("License Agreement")), this);
     agreement->setObjectName(QStringLiteral("agreementLink"));

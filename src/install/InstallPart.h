@@ -27,7 +27,7 @@ public:
     static QString websiteHost() { return QUrl(websiteAddress).host(); }
     // Hides the panel and opens the web site in the browser.
     void openWebsite();
-    static void openWebsiteAddress();
+    static void openWebsiteAddress(const platform::Services& services);
     // The manual: none ships with the program, so its page on the web site.
     void manualChosen();
     static QUrl manualAddress();
@@ -60,7 +60,7 @@ public:
     // Fetches and reads the update information; `done` is called once, later,
     // on the main thread.
     using UpdateDone = std::function<void(std::optional<UpdateInfo>)>;
-    static void fetchUpdateInfo(UpdateDone done,
+    static void fetchUpdateInfo(const platform::Services& services, UpdateDone done,
                                 const platform::HttpLimits& limits = updateLimits());
     static bool isNewer(const UpdateInfo& info);
     // The offer; opens the download address in the browser on "Download".

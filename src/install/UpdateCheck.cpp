@@ -75,7 +75,7 @@ void InstallPart::checkForUpdatesIfDue() {
     if (m_needs.panelShowing() || m_needs.modalWindowOpen() || isInstalledCopyTesting())
         return;
     const QPointer<QObject> alive(m_needs.owner());
-    fetchUpdateInfo([this, alive](std::optional<UpdateInfo> info) {
+    fetchUpdateInfo(m_services, [this, alive](std::optional<UpdateInfo> info) {
         if (!alive || !info)
             return;
         noteUpdateFetched();
@@ -91,9 +91,10 @@ void InstallPart::noteUpdateFetched() {
              QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(now * 1000.0), Qt::UTC));
 }
 
-void InstallPart::fetchUpdateInfo(UpdateDone done, const platform::HttpLimits& limits) {
+void InstallPart::fetchUpdateInfo(const platform::Services& services, UpdateDone done,
+                                  const platform::HttpLimits& limits) {
     const bool french = AppLanguage::isFrench();
-    platform::HttpClient::shared().get(
+    platform::HttpClient::of(services).get(
         updateInfoURL(), limits,
         [done = std::move(done), french](std::optional<platform::HttpReply> reply) {
             // Information counts only when it was read over https to the end.
@@ -131,7 +132,7 @@ void InstallPart::checkForUpdatesChosen() {
         if (!alive)
             return;
         m_needs.putPanelAway();
-        fetchUpdateInfo([this, alive](std::optional<UpdateInfo> info) {
+        fetchUpdateInfo(m_services, [this, alive](std::optional<UpdateInfo> info) {
             if (!alive)
                 return;
             m_needs.bringProgramForward();

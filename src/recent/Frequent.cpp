@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
-bool RecentPart::showsFrequentRow() {
-    return platform::SettingsStore::standard().boolIfBool(showFrequentKey).value_or(false);
+bool RecentPart::showsFrequentRow(const platform::Services& services) {
+    return platform::SettingsStore::of(services).boolIfBool(showFrequentKey).value_or(false);
 }
 
 QStringList RecentPart::frequentPaths() {
@@ -38,7 +38,7 @@ QStringList RecentPart::frequentPaths() {
 }
 
 void RecentPart::toggleFrequentRow() {
-    platform::SettingsStore::of(m_services).set(showFrequentKey, !showsFrequentRow());
+    platform::SettingsStore::of(m_services).set(showFrequentKey, !showsFrequentRow(m_services));
     std::weak_ptr<bool> alive = m_alive;
     platform::mainQueue([this, alive] {
         if (const auto live = alive.lock(); live && *live)

@@ -103,7 +103,7 @@ public:
     void recordSmartUse(const QString& path, const std::optional<QString>& context);
 
     // ---- The frequently used row and the smart switch (Frequent.cpp) ----
-    static bool showsFrequentRow();
+    static bool showsFrequentRow(const platform::Services& services);
     QStringList frequentPaths();
     void toggleFrequentRow();
     void forgetFrequent(const std::optional<QString>& path);

@@ -185,9 +185,10 @@ RowPicker::Found RowEditingPart::examineReceived(const QString& entry,
     return {shown, nameOf(shown), received.has_value(), received && isFolderPath(shown)};
 }
 
-RowPicker::Label RowEditingPart::pickerLabelOf(const RowPicker::Found& found) {
+RowPicker::Label RowEditingPart::pickerLabelOf(const platform::Services& services,
+                                               const RowPicker::Found& found) {
     if (tiles::isWebLinkEntry(found.entry))
-        return {found.name, platform::Icons::shared().browserIcon()};
+        return {found.name, platform::Icons::of(services).browserIcon()};
     if (tiles::isGroupEntry(found.entry) && tiles::decodeGroup(found.entry))
         return {found.name,
                 QIcon::fromTheme(QStringLiteral("applications-other"),
@@ -196,8 +197,9 @@ RowPicker::Label RowEditingPart::pickerLabelOf(const RowPicker::Found& found) {
     return {found.name, iconByName(found.entry, found.isFolder ? &folder : nullptr)};
 }
 
-RowPicker::Label RowEditingPart::pickerLabel(const QString& entry) {
-    return pickerLabelOf(examineOwn(entry));
+RowPicker::Label RowEditingPart::pickerLabel(const platform::Services& services,
+                                             const QString& entry) {
+    return pickerLabelOf(services, examineOwn(entry));
 }
 
 RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& rows,
@@ -215,7 +217,7 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
         }
         if (auto p = receivedEntry(entry, fromHome))
             return p;
-        leftOut << pickerLabel(entry).name;
+        leftOut << pickerLabel(m_services, entry).name;
         return std::nullopt;
     };
 
@@ -233,9 +235,9 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
                 if (!p || target.paths.contains(*p))
                     continue;
                 if (target.foldersOnly.value_or(false) && !tiles::isPlainFolder(*p)) {
-                    leftOut << pickerLabel(*p).name;
+                    leftOut << pickerLabel(m_services, *p).name;
                 } else if (target.websitesOnly.value_or(false) && !tiles::isWebLinkEntry(*p)) {
-                    leftOut << pickerLabel(*p).name;
+                    leftOut << pickerLabel(m_services, *p).name;
                 } else {
                     target.paths << *p;
                     ++itemCount;
@@ -300,8 +302,11 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
     const auto examine = [fromHome](const QString& entry) {
         return examineReceived(entry, fromHome);
     };
-    const auto picked = RowPicker::run(title, message, rows, examine, &pickerLabelOf, destinations,
-                                       QStringLiteral("Add"));
+    const auto label = [this](const RowPicker::Found& found) {
+        return pickerLabelOf(m_services, found);
+    };
+    const auto picked =
+        RowPicker::run(title, message, rows, examine, label, destinations, QStringLiteral("Add"));
     if (!picked || picked->rows.empty()) {
         m_needs.showPanel();
         return;

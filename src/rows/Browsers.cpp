@@ -79,12 +79,12 @@ std::vector<FavoritesReading::BrowserSource> FavoritesReading::detectedBrowsers(
     return list;
 }
 
-std::optional<QString> FavoritesReading::defaultBrowserID() {
+std::optional<QString> FavoritesReading::defaultBrowserID(const platform::Services& services) {
     const platform::Places& places = platform::Places::current();
     if (places.webHandlerType.isEmpty())
         return std::nullopt;
     // The desktop's default applications, as the catalogue read them.
-    const auto catalogue = platform::ApplicationCatalogue::shared().current();
+    const auto catalogue = platform::ApplicationCatalogue::of(services).current();
     if (const platform::InstalledApp* app = catalogue->defaultFor({places.webHandlerType}))
         return catalogueID(app->id);
     return std::nullopt;

@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+struct Services;
+}
+
 // Web browsers, the folders of their favourites bars, and the readers of the
 // browsers' own files. The files come from outside: every reader is bounded
 // in size and depth, walks without recursion and never writes them.
@@ -50,7 +54,7 @@ struct FavoritesReading {
     // application that opens web pages (not this program), each once.
     static std::vector<BrowserSource> detectedBrowsers();
     // The identifier of the default web browser, or nothing.
-    static std::optional<QString> defaultBrowserID();
+    static std::optional<QString> defaultBrowserID(const platform::Services& services);
 
     // The folders of a browser's favourites bar; nothing only when Safari's
     // file cannot be read.

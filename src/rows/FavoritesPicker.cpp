@@ -84,7 +84,8 @@ void FavoritesPicker::build(const QString& rowName) {
         for (const QVariant& id : *stored)
             if (id.typeId() == QMetaType::QString)
                 remembered.insert(id.toString());
-    } else if (const auto fallback = FavoritesReading::defaultBrowserID()) {
+    } else if (const auto fallback =
+                   FavoritesReading::defaultBrowserID(platform::services::current())) {
         remembered.insert(*fallback);
     }
     for (const Browser& browser : m_browsers) {

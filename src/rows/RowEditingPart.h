@@ -58,14 +58,15 @@ public:
     // A row entry's name and icon for the picker, from what is known without
     // opening anything: web addresses show the browser's icon, files an icon
     // by their name.
-    static RowPicker::Label pickerLabel(const QString& entry);
+    static RowPicker::Label pickerLabel(const platform::Services& services, const QString& entry);
     // The same in two steps, for the picker: what the file system says of a
     // row's own entry, or of a received one (any thread, however slow), and
     // then its name and icon (main thread, no file system).
     static RowPicker::Found examineOwn(const QString& entry);
     static RowPicker::Found examineReceived(const QString& entry,
                                             const std::optional<QString>& fromHome);
-    static RowPicker::Label pickerLabelOf(const RowPicker::Found& found);
+    static RowPicker::Label pickerLabelOf(const platform::Services& services,
+                                          const RowPicker::Found& found);
     // The entry to store for a received one, with the sender's home folder
     // moved to this one; nothing when it cannot be used here.
     static std::optional<QString> receivedEntry(const QString& entry,

@@ -26,7 +26,8 @@ void RowEditingPart::shareRowsChosen() {
                            "AirDrop, email or Messages. The other person double-clicks it to add "
                            "the rows to their ") +
                 app + u'.',
-            m_needs.storedRows(), &RowEditingPart::examineOwn, &RowEditingPart::pickerLabelOf,
+            m_needs.storedRows(), &RowEditingPart::examineOwn,
+            [this](const RowPicker::Found& found) { return pickerLabelOf(m_services, found); },
             std::nullopt, QStringLiteral("Share…"));
         if (!picked || picked->rows.empty()) {
             m_needs.showPanel();

@@ -64,15 +64,16 @@ QStringList appsThenRanked(const QStringList& apps, const QStringList& others,
 
 } // namespace
 
-bool SearchPart::searchesWithoutSpotlight() {
+bool SearchPart::searchesWithoutSpotlight(const platform::Services& services) {
     // Without a locator, the program's own index is the only fast source.
     if (locator::program().isEmpty())
         return true;
-    return platform::SettingsStore::standard().boolIfBool(catalogSearchKey).value_or(false);
+    return platform::SettingsStore::of(services).boolIfBool(catalogSearchKey).value_or(false);
 }
 
-SearchPart::CandidateSources SearchPart::candidateSources() {
-    return {.withoutSpotlight = searchesWithoutSpotlight(), .hideSystem = hidesSystemFiles()};
+SearchPart::CandidateSources SearchPart::candidateSources(const platform::Services& services) {
+    return {.withoutSpotlight = searchesWithoutSpotlight(services),
+            .hideSystem = hidesSystemFiles(services)};
 }
 
 QStringList SearchPart::searchWords(const QString& text) {

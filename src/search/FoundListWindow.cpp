@@ -6,6 +6,7 @@
 #include "platform/Icons.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
+#include "platform/Services.h"
 #include "tiles/Opening.h"
 
 #include <QCloseEvent>
@@ -205,7 +206,7 @@ void FoundListWindow::openClicked() {
     }
     // Through the one opening step: a found program is shown, never run.
     for (const QUrl& url : urls)
-        opening::openItem(url.toLocalFile());
+        opening::openItem(platform::services::current(), url.toLocalFile());
 }
 
 void FoundListWindow::revealClicked() {

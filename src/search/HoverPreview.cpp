@@ -149,16 +149,17 @@ void openMediaPreview(SearchNeeds& needs, SearchPart& part, const QString& path,
 
 } // namespace
 
-bool SearchPart::previewsMedia() {
-    return platform::SettingsStore::standard().boolIfBool(mediaPreviewKey).value_or(false);
+bool SearchPart::previewsMedia(const platform::Services& services) {
+    return platform::SettingsStore::of(services).boolIfBool(mediaPreviewKey).value_or(false);
 }
 
 void SearchPart::toggleMediaPreview() {
-    platform::SettingsStore::of(m_services).set(mediaPreviewKey, !previewsMedia());
+    platform::SettingsStore::of(m_services).set(mediaPreviewKey, !previewsMedia(m_services));
     closePreview();
 }
 
-std::optional<SearchPart::PreviewKind> SearchPart::previewKind(const QString& path) {
+std::optional<SearchPart::PreviewKind> SearchPart::previewKind(const platform::Services& services,
+                                                               const QString& path) {
     // By the name alone: nothing is read while the pointer moves.
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
@@ -175,7 +176,7 @@ std::optional<SearchPart::PreviewKind> SearchPart::previewKind(const QString& pa
     };
     if (conforms("image/"))
         return PreviewKind::image;
-    if (!previewsMedia())
+    if (!previewsMedia(services))
         return std::nullopt;
     if (conforms("video/"))
         return PreviewKind::video;
@@ -193,7 +194,7 @@ void SearchPart::scheduleHoverPreview(int row, int col) {
     if (row >= 0 && row < int(rows.size()) && col >= 0 && view && view->isShown(row, col) &&
         col < int(rows[size_t(row)].items.size())) {
         const SwitcherItem& item = rows[size_t(row)].items[size_t(col)];
-        if (!item.filePath.isEmpty() && previewKind(item.filePath))
+        if (!item.filePath.isEmpty() && previewKind(m_services, item.filePath))
             path = item.filePath;
     }
     if (!path) {
@@ -212,7 +213,7 @@ void SearchPart::scheduleHoverPreview(int row, int col) {
 
 void SearchPart::showPreview(const QString& path, int row, int col) {
     closePreview();
-    const std::optional<PreviewKind> kind = previewKind(path);
+    const std::optional<PreviewKind> kind = previewKind(m_services, path);
     if (!kind)
         return;
     const auto& rows = m_needs.shownRows();

@@ -117,7 +117,7 @@ void SearchPart::runSpotlight(const QString& target, FindKind kind) {
     if (!search) {
         // The settings are read here, on the main thread, and travel with the work.
         search =
-            [sources = candidateSources()](
+            [sources = candidateSources(m_services)](
                 const QString& text, FindKind k, std::shared_ptr<SearchToken> t,
                 std::function<void(const QStringList&)> partial) -> std::optional<QStringList> {
             bool failed = false;
@@ -216,8 +216,9 @@ void SearchPart::showSpotlightResults() {
     const SpotlightResults& r = *spotlightResults;
     QString status;
     if (r.failed) {
-        status = searchesWithoutSpotlight() ? L(QStringLiteral("Couldn’t search your Mac"))
-                                            : L(QStringLiteral("Spotlight isn’t answering"));
+        status = searchesWithoutSpotlight(m_services)
+                     ? L(QStringLiteral("Couldn’t search your Mac"))
+                     : L(QStringLiteral("Spotlight isn’t answering"));
     } else if (r.paths.isEmpty()) {
         status =
             shownKeys(L(QStringLiteral("Nothing found on your Mac · ⌥Return searches the web")));
@@ -235,7 +236,7 @@ void SearchPart::showSpotlightResults() {
             status = L(QStringLiteral("%1 found · Return opens").arg(n));
         if (spotlightStillSearching)
             status += L(QStringLiteral(" · still searching…"));
-        if (searchesWithoutSpotlight() && !FileNameIndex::shared().isReady())
+        if (searchesWithoutSpotlight(m_services) && !FileNameIndex::shared().isReady())
             status += L(QStringLiteral(" · instant search getting ready"));
     } else {
         const QString& first = r.paths.first();
@@ -262,7 +263,8 @@ void SearchPart::stopSpotlight() {
     lookUpStatus.reset();
 }
 
-bool SearchPart::isExactName(const QString& path, const QString& name) {
+bool SearchPart::isExactName(const platform::Services& services, const QString& path,
+                             const QString& name) {
     const QString wanted =
         text::trimmedBlanks(name).toString().normalized(QString::NormalizationForm_C).toLower();
     if (wanted.isEmpty())
@@ -273,6 +275,6 @@ bool SearchPart::isExactName(const QString& path, const QString& name) {
     const QString stem = dot > 0 ? fileName.left(dot) : fileName;
     if (fileName == wanted || stem == wanted)
         return true;
-    const std::optional<QString> drive = driveRootName(platform::services::current(), path);
+    const std::optional<QString> drive = driveRootName(services, path);
     return drive && drive->toLower() == wanted;
 }

@@ -24,8 +24,8 @@ bool namesApplication(const QString& path, const QStringList& words) {
 
 } // namespace
 
-bool SearchPart::hidesSystemFiles() {
-    return platform::SettingsStore::standard().boolIfBool(hideSystemKey).value_or(true);
+bool SearchPart::hidesSystemFiles(const platform::Services& services) {
+    return platform::SettingsStore::of(services).boolIfBool(hideSystemKey).value_or(true);
 }
 
 const SearchPart::FoundReading& SearchPart::foundReading(const SpotlightResults& result) const {
@@ -44,7 +44,7 @@ const SearchPart::FoundReading& SearchPart::foundReading(const SpotlightResults&
                               : searchtext::unquoted(result.target).value_or(result.target);
     const QStringList words = searchWords(query);
     for (const QString& path : result.paths) {
-        if (isExactName(path, query) || namesApplication(path, words))
+        if (isExactName(m_services, path, query) || namesApplication(path, words))
             reading.exact.append(path);
     }
     m_foundReading = std::move(reading);

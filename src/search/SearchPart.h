@@ -69,7 +69,7 @@ public:
     // The setting "hideSystemFilesInSearch"; true unless a false flag is
     // stored. Main thread.
     static inline const QString hideSystemKey = QStringLiteral("hideSystemFilesInSearch");
-    static bool hidesSystemFiles();
+    static bool hidesSystemFiles(const platform::Services& services);
 
     // What the kept look-up answer reads as, made once per answer: the filter
     // parsed from its target and its paths whose name is exactly the name
@@ -140,7 +140,8 @@ public:
     static constexpr double partialInterval = 0.1;
     // Whether the path's file name (or stem, or a drive's name) is exactly
     // the typed name.
-    static bool isExactName(const QString& path, const QString& name);
+    static bool isExactName(const platform::Services& services, const QString& path,
+                            const QString& name);
 
     // ---- Show All and the found-list window (FoundList.cpp) -----------------
 
@@ -169,13 +170,14 @@ public:
     QPointer<QWidget> previewWindow;
     // The setting "previewMediaOnHover"; false while nothing is stored.
     static inline const QString mediaPreviewKey = QStringLiteral("previewMediaOnHover");
-    static bool previewsMedia();
+    static bool previewsMedia(const platform::Services& services);
     // The menu's switch of video and sound previews.
     void toggleMediaPreview();
     // Arms the preview of tile (row, col), or closes what is open.
     void scheduleHoverPreview(int row, int col);
     // The kind of preview the file's name asks for; the file is not read.
-    static std::optional<PreviewKind> previewKind(const QString& path);
+    static std::optional<PreviewKind> previewKind(const platform::Services& services,
+                                                  const QString& path);
     // Reads the picture off the main thread and shows it above the tile
     // while the tile stays selected.
     void showPreview(const QString& path, int row, int col);
@@ -216,12 +218,12 @@ public:
     // serves file searches. Without a locator on this machine it always does,
     // whatever is stored. Main thread.
     static inline const QString catalogSearchKey = QStringLiteral("searchWithoutSpotlight");
-    static bool searchesWithoutSpotlight();
+    static bool searchesWithoutSpotlight(const platform::Services& services);
 
     // ---- Where a file search looks (CandidateSearch.cpp) --------------------
 
     using CandidateSources = ::CandidateSources;
-    static CandidateSources candidateSources();
+    static CandidateSources candidateSources(const platform::Services& services);
     // The words of a search text: lower case, split at plain spaces, without
     // backslashes, double quotes and asterisks.
     static QStringList searchWords(const QString& text);

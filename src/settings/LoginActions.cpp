@@ -35,10 +35,10 @@ void SettingsPart::setUpLoginItemIfNeeded() {
     store.set(loginPathKey, here);
 }
 
-bool SettingsPart::opensAtLogin() {
+bool SettingsPart::opensAtLogin(const platform::Services& services) {
     // Only the installed copy asks the system; elsewhere it never counts.
     return installedCopy() &&
-           platform::LoginItem::shared().status() == platform::LoginItem::Status::enabled;
+           platform::LoginItem::of(services).status() == platform::LoginItem::Status::enabled;
 }
 
 void SettingsPart::toggleLogin() {

@@ -194,7 +194,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         nullptr, needs.isOn(Switch::hideSystemFiles));
     add(
         menu, L(QStringLiteral("Open at Login")), [this] { toggleLogin(); }, nullptr,
-        opensAtLogin());
+        opensAtLogin(m_services));
     add(menu, L(QStringLiteral("Show Settings Icon in Menu Bar")), flip(Switch::menuBarIcon),
         nullptr, needs.isOn(Switch::menuBarIcon));
     // "Create Installer…" stays out: making installers is the build's work here.

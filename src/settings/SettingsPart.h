@@ -144,7 +144,7 @@ public:
     // "Open at Login": switches the registration, or explains why it can't.
     void toggleLogin();
     // The menu's check: the installed copy, registered.
-    static bool opensAtLogin();
+    static bool opensAtLogin(const platform::Services& services);
 
 private:
     void pillSliderMoved(class QSlider* slider, const QString& key, bool sidebar);

@@ -45,7 +45,7 @@ void SummonPart::menuBarButton(const platform::TapButtonEvent& event, const QPoi
         return;
     const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
     const int count = menuBarClicks.press(event.time, where, interval, clickDistance);
-    if (!opensOnMenuBarDoubleClick() || count != 2 || !isEmptyMenuBar(where))
+    if (!opensOnMenuBarDoubleClick() || count != 2 || !isEmptyMenuBar(m_services, where))
         return;
     platform::mainQueue(m_needs.owner(), [this] {
         if (hasModalWindow())
@@ -103,7 +103,7 @@ bool MenuBarStrip::isEmptyMenuBar(const QPoint& p, const std::vector<Screen>& sc
     return false;
 }
 
-bool SummonPart::isEmptyMenuBar(const QPoint& point) {
+bool SummonPart::isEmptyMenuBar(const platform::Services& services, const QPoint& point) {
     return MenuBarStrip::isEmptyMenuBar(point, MenuBarStrip::currentScreens(),
-                                        platform::WindowService::shared());
+                                        platform::WindowService::of(services));
 }

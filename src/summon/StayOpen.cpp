@@ -30,8 +30,8 @@ QStringList SummonPart::stayOpenList() {
     return list;
 }
 
-void SummonPart::setStayOpenList(const QStringList& list) {
-    platform::SettingsStore::standard().set(stayOpenKey, QVariant(list));
+void SummonPart::setStayOpenList(const platform::Services& services, const QStringList& list) {
+    platform::SettingsStore::of(services).set(stayOpenKey, QVariant(list));
 }
 
 std::optional<QString> SummonPart::bundleIdentifierAt(const QString& path) {

@@ -249,6 +249,6 @@ void StayOpenWindow::doneClicked() {
 }
 
 void StayOpenWindow::save() {
-    SummonPart::setStayOpenList(m_list);
+    SummonPart::setStayOpenList(platform::services::current(), m_list);
     fillTable();
 }

@@ -172,7 +172,7 @@ public:
     // One button event from the tap.
     void menuBarButton(const platform::TapButtonEvent& event, const QPoint& where);
     // Whether a point (Qt's screen coordinates) lies on the bare top panel.
-    static bool isEmptyMenuBar(const QPoint& point);
+    static bool isEmptyMenuBar(const platform::Services& services, const QPoint& point);
 
 private:
     SummonNeeds& m_needs;
@@ -246,7 +246,7 @@ public:
     static inline const QString stayOpenTrash = QStringLiteral("trash");
     // The stored list; the built-in one while no list of texts is stored.
     static QStringList stayOpenList();
-    static void setStayOpenList(const QStringList& list);
+    static void setStayOpenList(const platform::Services& services, const QStringList& list);
     // The identifier of the application at `path` (a desktop entry's id, a
     // bundle's CFBundleIdentifier); nothing when it has none.
     static std::optional<QString> bundleIdentifierAt(const QString& path);

@@ -24,8 +24,9 @@ std::optional<QString> TilesPart::openedPath(const SwitcherItem& tile) {
     return std::nullopt;
 }
 
-bool TilesPart::launchOrOpen(const QString& path) {
-    return tiles::isAppBundle(path) ? opening::launchEntry(path) : opening::openItem(path);
+bool TilesPart::launchOrOpen(const QString& path) const {
+    return tiles::isAppBundle(path) ? opening::launchEntry(m_services, path)
+                                    : opening::openItem(m_services, path);
 }
 
 void TilesPart::activateSelected() {
@@ -67,7 +68,7 @@ void TilesPart::activateSelected() {
         const QUrl address(*tile.pinnedPath, QUrl::StrictMode);
         if (address.isValid()) {
             // Web addresses are not counted.
-            opening::openWebAddress(address);
+            opening::openWebAddress(m_services, address);
             m_needs.stepPanelAside();
             return;
         }
@@ -159,7 +160,7 @@ void TilesPart::recordUse(const QString& path) {
         return;
     if (tiles::isSeparatorEntry(path) || tiles::isGroupEntry(path))
         return;
-    useCounts::recordUse(path);
+    useCounts::recordUse(m_services, path);
 }
 
 void TilesPart::showAllFound() {

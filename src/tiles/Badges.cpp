@@ -161,7 +161,7 @@ void TilesPart::refreshTrashState() {
             if (!full || *full == self->trashHasItems)
                 return;
             self->trashHasItems = *full;
-            const QIcon icon = trashIcon(*full);
+            const QIcon icon = trashIcon(self->m_services, *full);
             for (SwitcherRow& row : self->m_needs.shownRowsToChange())
                 for (SwitcherItem& item : row.items)
                     if (item.pinnedPath && tiles::isTrashFolder(*item.pinnedPath))

@@ -77,15 +77,15 @@ void TilesPart::bringForward(const platform::RunningApplication& app) {
         return state;
     };
     QPointer<QObject> weak(m_needs.owner());
-    work.then = [weak, entry](const WindowState& state) {
+    work.then = [weak, entry, services = &m_services](const WindowState& state) {
         // No window at all: starting the entry again asks for a new one.
         if (weak && state.kind == WindowState::Kind::noWindows && entry)
-            opening::launchEntry(*entry);
+            opening::launchEntry(*services, *entry);
     };
     runWindowWork(std::move(work));
 }
 
-void TilesPart::runInBackground(WindowWork work) {
+void TilesPart::runInBackground(const platform::Services& services, WindowWork work) {
     // One thread, one connection: looks run one after another and never
     // hold up the main thread's own connection.
     static QThreadPool* pool = [] {
@@ -94,7 +94,7 @@ void TilesPart::runInBackground(WindowWork work) {
         p->setExpiryTimeout(-1);
         return p;
     }();
-    auto connect = platform::WindowService::shared().connector();
+    auto connect = platform::WindowService::of(services).connector();
     pool->start([work = std::move(work), connect = std::move(connect)] {
         static thread_local std::unique_ptr<platform::WindowService> own;
         if (!own)

@@ -29,8 +29,8 @@ bool TilesPart::fileExists(const QString& path) {
     return platform::files::status(path).has_value();
 }
 
-QStringList TilesPart::dockItemPaths(ExistsTest exists) {
-    platform::DockSource& dock = platform::DockSource::shared();
+QStringList TilesPart::dockItemPaths(const platform::Services& services, ExistsTest exists) {
+    platform::DockSource& dock = platform::DockSource::of(services);
     const auto lists = dock.read();
     if (!lists)
         return {};
@@ -47,7 +47,7 @@ QStringList TilesPart::dockItemPaths(ExistsTest exists) {
 }
 
 void TilesPart::newDockRow() {
-    const QStringList list = dockItemPaths();
+    const QStringList list = dockItemPaths(m_services);
     if (list.isEmpty()) {
         dockUnreadable();
         return;
@@ -61,7 +61,7 @@ void TilesPart::addDockItems(int row) {
     const auto custom = storedRow(row);
     if (!custom)
         return;
-    const QStringList list = dockItemPaths();
+    const QStringList list = dockItemPaths(m_services);
     if (list.isEmpty()) {
         dockUnreadable();
         return;

@@ -53,8 +53,9 @@ std::optional<platform::Volume> volumeAt(const platform::Services& services, con
 
 } // namespace
 
-std::vector<TilesPart::ConnectedDrive> TilesPart::connectedDrives() {
-    const auto volumes = platform::Drives::shared().mountedVolumes();
+std::vector<TilesPart::ConnectedDrive>
+TilesPart::connectedDrives(const platform::Services& services) {
+    const auto volumes = platform::Drives::of(services).mountedVolumes();
     if (!volumes)
         return {};
     struct Named {
@@ -111,7 +112,7 @@ std::vector<SwitcherItem>
 TilesPart::drivesRowExtras(const CustomTab& tab,
                            std::optional<std::vector<ConnectedDrive>>& connected) {
     if (!connected)
-        connected = connectedDrives();
+        connected = connectedDrives(m_services);
     QSet<QString> entries;
     for (const QString& entry : tab.paths)
         entries.insert(QDir::cleanPath(entry));
@@ -155,12 +156,12 @@ void TilesPart::setDriveIconSize(const QString& size, int row) {
     m_needs.rebuildRows();
 }
 
-bool TilesPart::isEjectable(const QString& path) {
+bool TilesPart::isEjectable(const platform::Services& services, const QString& path) {
     // A drive is the top of a volume mounted now; the mount table says so
     // without touching the disk.
     if (!underVolumeRoot(path))
         return false;
-    const auto volume = volumeAt(platform::services::current(), path);
+    const auto volume = volumeAt(services, path);
     return volume && volume->isInternal != true;
 }
 
@@ -168,7 +169,7 @@ void TilesPart::ejectDrive(const QString& path) {
     const QString name = platform::files::displayName(path);
     QPointer<QObject> alive(m_needs.owner());
     // Only a drive mounted now, under a volume root, is handed to the tools.
-    const bool current = isEjectable(path);
+    const bool current = isEjectable(m_services, path);
     const auto finish = [alive, this, name](bool ejected) {
         if (!alive)
             return;
@@ -213,7 +214,7 @@ void TilesPart::newDrivesRow() {
         m_needs.showPanel();
         return;
     }
-    const std::vector<ConnectedDrive> drives = connectedDrives();
+    const std::vector<ConnectedDrive> drives = connectedDrives(m_services);
     m_needs.rememberRowEdit(QStringLiteral("New Row"));
     CustomTab tab{.name = *name, .paths = {}, .drivesRow = true};
     for (const ConnectedDrive& d : drives)
@@ -233,7 +234,7 @@ void TilesPart::newRunningAndDrivesRow() {
         m_needs.showPanel();
         return;
     }
-    const std::vector<ConnectedDrive> drives = connectedDrives();
+    const std::vector<ConnectedDrive> drives = connectedDrives(m_services);
     m_needs.rememberRowEdit(QStringLiteral("New Row"));
     m_needs.showRunningRow();
     const QString pair = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -288,11 +289,11 @@ void TilesPart::setFinderDesktopPreference(const QString& key, bool value) {
 }
 
 void TilesPart::watchDrives() {
-    knownDrives = connectedDrives();
+    knownDrives = connectedDrives(m_services);
     platform::Drives::of(m_services).watch(m_needs.owner(), [this] {
         // Other mounts come and go too (containers, snaps): only a change of
         // drives rebuilds.
-        auto drives = connectedDrives();
+        auto drives = connectedDrives(m_services);
         if (knownDrives == drives)
             return;
         knownDrives = std::move(drives);

@@ -23,14 +23,14 @@ QString shownName(const QString& path) {
     return tiles::shortName(path);
 }
 
-void tellNotStarted(const QString& name) {
-    platform::DialogService::shared().simpleAlert(
+void tellNotStarted(const platform::Services& services, const QString& name) {
+    platform::DialogService::of(services).simpleAlert(
         QStringLiteral("Couldn’t open “%1”").arg(name),
         QStringLiteral("The program it needs could not be started."));
 }
 
-void tellUnreadableCommand(const QString& name) {
-    platform::DialogService::shared().simpleAlert(
+void tellUnreadableCommand(const platform::Services& services, const QString& name) {
+    platform::DialogService::of(services).simpleAlert(
         QStringLiteral("Couldn’t open “%1”").arg(name),
         QStringLiteral("Its command line cannot be read safely, so nothing was started."));
 }
@@ -73,19 +73,20 @@ bool isProgramFile(const QString& path) {
     return false;
 }
 
-bool launchEntry(const QString& entryPath, const QString& document) {
+bool launchEntry(const platform::Services& services, const QString& entryPath,
+                 const QString& document) {
     const QString name = shownName(entryPath);
     if (!platform::isApplicationPath(entryPath)) {
         if (!document.isEmpty()) {
-            tellNotStarted(name);
+            tellNotStarted(services, name);
             return false;
         }
         // An entry elsewhere is a program that came from outside.
-        return openItem(entryPath);
+        return openItem(services, entryPath);
     }
     const auto entry = platform::readDesktopEntry(entryPath);
     if (!entry || entry->type != u"Application" || entry->hidden) {
-        tellNotStarted(name);
+        tellNotStarted(services, name);
         return false;
     }
     if (!entry->tryExec.isEmpty()) {
@@ -93,14 +94,14 @@ bool launchEntry(const QString& entryPath, const QString& document) {
                                ? QFileInfo(entry->tryExec).isExecutable()
                                : !QStandardPaths::findExecutable(entry->tryExec).isEmpty();
         if (!found) {
-            tellNotStarted(name);
+            tellNotStarted(services, name);
             return false;
         }
     }
     const ExecContext context{entry->icon, entry->name, entryPath, document};
     auto command = splitExec(entry->exec, context);
     if (!command) {
-        tellUnreadableCommand(name);
+        tellUnreadableCommand(services, name);
         return false;
     }
     platform::LaunchRequest request;
@@ -115,39 +116,39 @@ bool launchEntry(const QString& entryPath, const QString& document) {
                                 ? entry->path
                                 : platform::Places::current().home;
     request.desktopEntry = entryPath;
-    if (!platform::Launcher::shared().startDetached(request)) {
-        tellNotStarted(name);
+    if (!platform::Launcher::of(services).startDetached(request)) {
+        tellNotStarted(services, name);
         return false;
     }
     return true;
 }
 
-bool openItem(const QString& path) {
+bool openItem(const platform::Services& services, const QString& path) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (isProgramFile(absolute)) {
         platform::revealFile(absolute);
-        platform::DialogService::shared().simpleAlert(
+        platform::DialogService::of(services).simpleAlert(
             QStringLiteral("“%1” is a program").arg(shownName(absolute)),
             QStringLiteral("Quillomar doesn’t open programs as documents, so it is shown in "
                            "the file manager instead."));
         return false;
     }
-    if (!platform::Launcher::shared().open(QUrl::fromLocalFile(absolute))) {
-        tellNotStarted(shownName(absolute));
+    if (!platform::Launcher::of(services).open(QUrl::fromLocalFile(absolute))) {
+        tellNotStarted(services, shownName(absolute));
         return false;
     }
     return true;
 }
 
-bool openWebAddress(const QUrl& address) {
+bool openWebAddress(const platform::Services& services, const QUrl& address) {
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || (scheme != u"http" && scheme != u"https") ||
         address.host().isEmpty()) {
-        tellNotStarted(address.toDisplayString());
+        tellNotStarted(services, address.toDisplayString());
         return false;
     }
-    if (!platform::Launcher::shared().open(address)) {
-        tellNotStarted(address.toDisplayString());
+    if (!platform::Launcher::of(services).open(address)) {
+        tellNotStarted(services, address.toDisplayString());
         return false;
     }
     return true;

@@ -27,10 +27,11 @@ QString TilesPart::runningAppID(const platform::RunningApplication& app) {
     return app.localizedName.value_or(QString());
 }
 
-bool TilesPart::isListedRunningApp(const platform::RunningApplication& app) {
+bool TilesPart::isListedRunningApp(const platform::Services& services,
+                                   const platform::RunningApplication& app) {
     if (!app.isRegular)
         return false;
-    if (app.pid != 0 && app.pid == platform::RunningApplications::shared().ownPid())
+    if (app.pid != 0 && app.pid == platform::RunningApplications::of(services).ownPid())
         return false;
     return app.bundleIdentifier != platform::Places::current().ownAppId;
 }
@@ -41,9 +42,9 @@ std::optional<QString> TilesPart::runningAppPath(const platform::RunningApplicat
     return QDir::cleanPath(*app.bundlePath);
 }
 
-QSet<QString> TilesPart::runningBundlePaths() {
+QSet<QString> TilesPart::runningBundlePaths(const platform::Services& services) {
     QSet<QString> paths;
-    for (const auto& app : platform::RunningApplications::shared().list())
+    for (const auto& app : platform::RunningApplications::of(services).list())
         if (const auto path = runningAppPath(app))
             paths.insert(*path);
     return paths;
@@ -94,7 +95,7 @@ void TilesPart::runningAppsChanged() {
     // Hidden: the next show rebuilds everything.
     if (!m_needs.panelShowing())
         return;
-    const QSet<QString> running = runningBundlePaths();
+    const QSet<QString> running = runningBundlePaths(m_services);
     for (SwitcherRow& row : m_needs.shownRowsToChange()) {
         if (!row.isCustom() && !row.isAutomatic())
             continue;

@@ -28,11 +28,12 @@ QString keyFor(const QString& path, const platform::files::Look& facts) {
 
 } // namespace
 
-QIcon TilesPart::trashIcon(bool full) {
-    const QIcon named = platform::Icons::shared().trashIcon(full);
+QIcon TilesPart::trashIcon(const platform::Services& services, bool full) {
+    platform::Icons& icons = platform::Icons::of(services);
+    const QIcon named = icons.trashIcon(full);
     if (!named.isNull())
         return named;
-    return platform::Icons::shared().fileIcon(platform::Places::current().trashFolder);
+    return icons.fileIcon(platform::Places::current().trashFolder);
 }
 
 double TilesPart::recentScale(const std::optional<QString>& size) {
@@ -159,7 +160,7 @@ SwitcherItem TilesPart::makeTile(const QString& path,
         return SwitcherItem{.pinnedPath = path, .isSeparator = true};
     if (tiles::isTrashFolder(path))
         return SwitcherItem{.name = L(QStringLiteral("Trash")),
-                            .icon = trashIcon(trashHasItems),
+                            .icon = trashIcon(m_services, trashHasItems),
                             .filePath = path,
                             .pinnedPath = path};
 

@@ -41,7 +41,7 @@ public:
 
     // ---- Row entries -------------------------------------------------------
 
-    static QIcon trashIcon(bool full);
+    static QIcon trashIcon(const platform::Services& services, bool full);
     // Icon scale of a size word: "Small" 0.6, "Large" 1.0, anything else 0.8.
     static double recentScale(const std::optional<QString>& size);
     // The cloud folder; empty when the platform has none configured.
@@ -163,11 +163,12 @@ public:
     static QString runningAppID(const platform::RunningApplication& app);
     // Whether the application belongs in the running-apps row: it has a
     // window the user works in, and it is not this program.
-    static bool isListedRunningApp(const platform::RunningApplication& app);
+    static bool isListedRunningApp(const platform::Services& services,
+                                   const platform::RunningApplication& app);
     // The cleaned path of its desktop entry, when it has one.
     static std::optional<QString> runningAppPath(const platform::RunningApplication& app);
     // The cleaned entry paths of every running application.
-    static QSet<QString> runningBundlePaths();
+    static QSet<QString> runningBundlePaths(const platform::Services& services);
     void hideFromRunningApps(const platform::RunningApplication& app);
     // Shows one hidden application again, or all of them for none.
     void showInRunningApps(const std::optional<QString>& id);
@@ -187,7 +188,7 @@ public:
         bool operator==(const ConnectedDrive&) const = default;
     };
     // "/" first, then the mounted drives by name as a file manager sorts.
-    static std::vector<ConnectedDrive> connectedDrives();
+    static std::vector<ConnectedDrive> connectedDrives(const platform::Services& services);
     static bool isDrivesRow(const CustomTab& tab);
     // The tiles a drives row adds by itself; `connected` is listed once per
     // rebuild, on first need, and handed back.
@@ -198,7 +199,7 @@ public:
     // Of stored row `row`; "Medium" when it has none or there is no such row.
     QString driveIconSize(int row) const;
     void setDriveIconSize(const QString& size, int row);
-    static bool isEjectable(const QString& path);
+    static bool isEjectable(const platform::Services& services, const QString& path);
     void ejectDrive(const QString& path);
     void newDrivesRow();
     void newRunningAndDrivesRow();
@@ -222,7 +223,8 @@ public:
     // The file manager, the Dock's applications, a separator, its folders and
     // files, then the Trash; empty when the Dock's list cannot be read or
     // holds nothing that exists.
-    static QStringList dockItemPaths(ExistsTest exists = &fileExists);
+    static QStringList dockItemPaths(const platform::Services& services,
+                                     ExistsTest exists = &fileExists);
     void newDockRow();
     // Adds the Dock's items that stored row behind displayed row `row` lacks.
     void addDockItems(int row);
@@ -399,7 +401,9 @@ public:
     bool handingOff = false;
     platform::TimerHandle handOffTimer;
     // Where window work runs; tests run it in place.
-    std::function<void(WindowWork)> runWindowWork = runInBackground;
+    std::function<void(WindowWork)> runWindowWork = [this](WindowWork work) {
+        runInBackground(m_services, std::move(work));
+    };
 
     // The running application whose entry is at `path` (cleaned paths compared).
     std::optional<platform::RunningApplication> runningApp(const QString& path);
@@ -414,10 +418,10 @@ public:
     // dialog, wider and higher than 60, not fully transparent.
     static WindowState windowState(platform::WindowService& windows, qint64 pid);
     // The program's runner: one background thread with its own connection.
-    static void runInBackground(WindowWork work);
+    static void runInBackground(const platform::Services& services, WindowWork work);
 
 private:
     // Launches an application entry or opens anything else; true when
     // something started (only then is the opening counted).
-    static bool launchOrOpen(const QString& path);
+    bool launchOrOpen(const QString& path) const;
 };

@@ -29,12 +29,13 @@ std::optional<qint64> countOf(const QVariant& value) {
     }
 }
 
-} // namespace
+const platform::Preference<QVariantMap>& countsPreference() {
+    static const platform::Preference<QVariantMap> preference{settingsKey, {}};
+    return preference;
+}
 
-QHash<QString, qint64> read() {
+QHash<QString, qint64> countsIn(const std::optional<QVariantMap>& stored) {
     QHash<QString, qint64> counts;
-    static const platform::Preference<QVariantMap> useCounts{settingsKey, {}};
-    const auto stored = useCounts.stored();
     if (!stored)
         return counts;
     for (auto it = stored->cbegin(); it != stored->cend(); ++it)
@@ -43,12 +44,19 @@ QHash<QString, qint64> read() {
     return counts;
 }
 
-void recordUse(const QString& path) {
+} // namespace
+
+QHash<QString, qint64> read() {
+    return countsIn(countsPreference().stored());
+}
+
+void recordUse(const platform::Services& services, const QString& path) {
     if (path.isEmpty())
         return;
-    platform::SettingsStore& store = platform::SettingsStore::standard();
+    platform::SettingsStore& store = platform::SettingsStore::of(services);
     QVariantMap stored = store.dictionary(settingsKey).value_or(QVariantMap());
-    QHash<QString, qint64> counts = read();
+    // Counted on what the same store holds.
+    QHash<QString, qint64> counts = countsIn(countsPreference().stored(store));
     qint64& count = counts[path];
     if (count < std::numeric_limits<qint64>::max())
         ++count;

@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QString>
 
+namespace platform {
+struct Services;
+}
+
 // How often each path was opened, for the frequently-used row; kept in the
 // settings under "frequentlyUsedCounts" as a dictionary of path to count.
 namespace useCounts {
@@ -20,6 +24,6 @@ QHash<QString, qint64> read();
 // entries result, the `kept` highest remain; equal counts at the cut are
 // decided by path, so the same counts always keep the same entries. Values
 // that are not counts are left as they were stored.
-void recordUse(const QString& path);
+void recordUse(const platform::Services& services, const QString& path);
 
 } // namespace useCounts

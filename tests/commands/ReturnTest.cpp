@@ -309,7 +309,8 @@ TEST(UsesAI, needsTheSmartFeaturesItsSwitchAndAServer) {
         if (k.own)
             store.set(QStringLiteral("quillomarAI"), *k.own);
         platform::modelServer::url.set(k.server);
-        EXPECT_EQ(assistant::inUse(), k.uses) << k.server.toStdString();
+        EXPECT_EQ(assistant::inUse(platform::services::current()), k.uses)
+            << k.server.toStdString();
     }
 }
 

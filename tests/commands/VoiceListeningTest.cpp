@@ -48,8 +48,10 @@ TEST(VoiceSetting, readsTheSwitchThenWhetherSmartFeaturesWereEverStored) {
             store.set(QStringLiteral("smartFeatures"), *k.smart);
         const QString which =
             (k.voice ? k.voice->toString() : "-") + " / " + (k.smart ? k.smart->toString() : "-");
-        EXPECT_EQ(CommandsPart::voiceSetting(), k.setting) << which.toStdString();
-        EXPECT_EQ(CommandsPart::usesVoice(), k.uses) << which.toStdString();
+        EXPECT_EQ(CommandsPart::voiceSetting(platform::services::current()), k.setting)
+            << which.toStdString();
+        EXPECT_EQ(CommandsPart::usesVoice(platform::services::current()), k.uses)
+            << which.toStdString();
     }
 }
 

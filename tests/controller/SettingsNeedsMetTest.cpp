@@ -16,13 +16,13 @@ TEST(SettingsNeedsMet, hidingSystemFilesFlipsWhatTheSearchReads) {
     auto& store = platform::SettingsStore::standard();
     // A value of the wrong type reads as the default: hidden.
     store.set(SearchPart::hideSystemKey, QVariantList{1});
-    EXPECT_TRUE(SearchPart::hidesSystemFiles());
+    EXPECT_TRUE(SearchPart::hidesSystemFiles(platform::services::current()));
     c.search().spotlightResults = SearchPart::SpotlightResults{};
     c.settings().toggleHideSystemFiles();
     EXPECT_EQ(store.boolIfBool(SearchPart::hideSystemKey), false);
     EXPECT_FALSE(c.search().spotlightResults) << "the next look-up runs under the new setting";
     c.settings().toggleHideSystemFiles();
-    EXPECT_TRUE(SearchPart::hidesSystemFiles());
+    EXPECT_TRUE(SearchPart::hidesSystemFiles(platform::services::current()));
 }
 
 } // namespace

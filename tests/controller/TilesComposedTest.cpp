@@ -345,7 +345,7 @@ TEST_F(RunningApps, listsRegularApplicationsByPlainNameOrderWithoutHiddenOnesOrI
     // application with an entry, this program's too.
     running.apps[0].bundlePath = QStringLiteral("/Applications/./Alpha.app");
     running.apps[2].bundlePath = QStringLiteral("/Applications/Quillomar.app");
-    EXPECT_EQ(TilesPart::runningBundlePaths(),
+    EXPECT_EQ(TilesPart::runningBundlePaths(platform::services::current()),
               (QSet<QString>{"/Applications/Alpha.app", "/Applications/Quillomar.app"}));
 }
 

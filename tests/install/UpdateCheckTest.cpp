@@ -342,6 +342,7 @@ struct UpdateFetch : ::testing::Test {
         bool called = false;
         std::optional<UpdateInfo> got;
         InstallPart::fetchUpdateInfo(
+            platform::services::current(),
             [&](std::optional<UpdateInfo> info) {
                 EXPECT_FALSE(called) << "called twice";
                 called = true;

@@ -295,7 +295,7 @@ TEST_F(Recent, theFrequentRowShowsTheMostOpenedThatExist) {
                                               {remote, 9},
                                               {test::env().home + "/gone.txt", 9}})
         for (int i = 0; i < times; ++i)
-            useCounts::recordUse(path);
+            useCounts::recordUse(platform::services::current(), path);
     EXPECT_EQ(part.frequentPaths(), (QStringList{a, b, c}));
     part.forgetFrequent(b);
     part.forgetFrequent(std::nullopt);
@@ -305,9 +305,9 @@ TEST_F(Recent, theFrequentRowShowsTheMostOpenedThatExist) {
     EXPECT_TRUE(part.frequentPaths().isEmpty());
     EXPECT_EQ(needs.rebuilt, 2);
 
-    EXPECT_FALSE(RecentPart::showsFrequentRow());
+    EXPECT_FALSE(RecentPart::showsFrequentRow(platform::services::current()));
     part.toggleFrequentRow();
-    EXPECT_TRUE(RecentPart::showsFrequentRow());
+    EXPECT_TRUE(RecentPart::showsFrequentRow(platform::services::current()));
     EXPECT_EQ(needs.rebuilt, 2); // queued
     scheduler.runPending();
     EXPECT_EQ(needs.rebuilt, 3);

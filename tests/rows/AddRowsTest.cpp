@@ -110,7 +110,8 @@ TEST_F(AddRows, launchGroupsAreCheckedMemberByMember) {
     EXPECT_FALSE(RowEditingPart::receivedEntry("launchgroup:{broken", {}));
 
     // The picker lists what a group holds.
-    const auto label = RowEditingPart::pickerLabel(group("Work", {"https://www.ok.example/"}));
+    const auto label = RowEditingPart::pickerLabel(platform::services::current(),
+                                                   group("Work", {"https://www.ok.example/"}));
     EXPECT_EQ(label.name, "Work — ok.example");
 }
 

@@ -50,7 +50,7 @@ struct LinuxPlaces {
 
 TEST(Browsers, macOSCatalogueInItsOrderThenOtherWebApplications) {
     EXPECT_TRUE(FavoritesReading::detectedBrowsers().empty());
-    EXPECT_FALSE(FavoritesReading::defaultBrowserID());
+    EXPECT_FALSE(FavoritesReading::defaultBrowserID(platform::services::current()));
     for (const char* app : {"Arc.app", "Google Chrome.app", "Safari.app"})
         QDir().mkpath(test::env().home + "/Applications/" + app);
     EXPECT_EQ(listed(), (QStringList{"Safari|com.apple.Safari|r", "Chrome|com.google.Chrome|r",
@@ -99,13 +99,14 @@ TEST(Browsers, linuxEntriesFromEveryPackagingAndTheDefault) {
 
     // The default: the first mimeapps.list that names an installed one, as a
     // catalogue id; without any, the first entry that opens web pages.
-    EXPECT_EQ(FavoritesReading::defaultBrowserID(), "zz-web.desktop");
+    EXPECT_EQ(FavoritesReading::defaultBrowserID(platform::services::current()), "zz-web.desktop");
     test::writeFile("usr/share/applications/mimeapps.list",
                     "[Default Applications]\nx-scheme-handler/https=aa-web.desktop\n");
-    EXPECT_EQ(FavoritesReading::defaultBrowserID(), "aa-web.desktop");
+    EXPECT_EQ(FavoritesReading::defaultBrowserID(platform::services::current()), "aa-web.desktop");
     test::writeFile(".config/test-mimeapps.list",
                     "[Added Associations]\nx-scheme-handler/https=editor.desktop\n"
                     "[Default Applications]\nx-scheme-handler/http=brave-browser.desktop\n"
                     "x-scheme-handler/https=;firefox_firefox.desktop;aa-web.desktop\n");
-    EXPECT_EQ(FavoritesReading::defaultBrowserID(), "org.mozilla.firefox");
+    EXPECT_EQ(FavoritesReading::defaultBrowserID(platform::services::current()),
+              "org.mozilla.firefox");
 }

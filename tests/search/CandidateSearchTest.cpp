@@ -117,12 +117,12 @@ TEST_F(CandidateSearch, withoutALocatorTheOwnIndexServesWhateverIsStored) {
     test::env().settings->set(SearchPart::catalogSearchKey, false);
     {
         test::FakeLocator none;
-        EXPECT_TRUE(SearchPart::searchesWithoutSpotlight());
+        EXPECT_TRUE(SearchPart::searchesWithoutSpotlight(platform::services::current()));
     }
     test::FakeLocator one(QByteArray("exit 0"));
-    EXPECT_FALSE(SearchPart::searchesWithoutSpotlight());
+    EXPECT_FALSE(SearchPart::searchesWithoutSpotlight(platform::services::current()));
     test::env().settings->set(SearchPart::catalogSearchKey, true);
-    EXPECT_TRUE(SearchPart::searchesWithoutSpotlight());
+    EXPECT_TRUE(SearchPart::searchesWithoutSpotlight(platform::services::current()));
 }
 
 TEST_F(CandidateSearch, applicationsComeFirstByTheirShownNamesOnBothRoutes) {

@@ -299,7 +299,7 @@ TEST(ExactName, fileNameStemOrDriveName) {
         {"/Users/me/report.txt", "", false},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(SearchPart::isExactName(k.path, k.name), k.exact)
+        EXPECT_EQ(SearchPart::isExactName(platform::services::current(), k.path, k.name), k.exact)
             << k.path.toStdString() << " / " << k.name.toStdString();
 }
 

@@ -83,7 +83,8 @@ TEST(MediaPreview, kindFollowsTheSwitch) {
     for (bool on : {false, true}) {
         platform::SettingsStore::standard().set(SearchPart::mediaPreviewKey, on);
         for (const Case& k : cases)
-            EXPECT_EQ(SearchPart::previewKind(k.path), on ? k.on : k.off)
+            EXPECT_EQ(SearchPart::previewKind(platform::services::current(), k.path),
+                      on ? k.on : k.off)
                 << k.path << (on ? " with" : " without") << " the switch";
     }
 }
@@ -111,7 +112,7 @@ TEST(MediaPreview, theMenuItemShowsAndFlipsTheSwitch) {
     EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(SearchPart::mediaPreviewKey), true);
     EXPECT_TRUE(item(menu)->isChecked());
     item(menu)->trigger();
-    EXPECT_FALSE(SearchPart::previewsMedia());
+    EXPECT_FALSE(SearchPart::previewsMedia(platform::services::current()));
     EXPECT_FALSE(item(menu)->isChecked());
 }
 

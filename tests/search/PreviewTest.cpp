@@ -73,7 +73,9 @@ TEST(HoverPreview, kindByTheNameAlone) {
         {"/x/film.mp4", false},  {"/x/song.mp3", false},
     };
     for (const auto& [path, image] : cases)
-        EXPECT_EQ(SearchPart::previewKind(path) == SearchPart::PreviewKind::image, image)
+        EXPECT_EQ(SearchPart::previewKind(platform::services::current(), path) ==
+                      SearchPart::PreviewKind::image,
+                  image)
             << path.toStdString();
 }
 
@@ -184,13 +186,13 @@ TEST_F(Previews, aHugePictureIsRefusedFromItsHeader) {
 }
 
 TEST_F(Previews, theMediaSwitchIsStoredAndClosesThePreview) {
-    EXPECT_FALSE(SearchPart::previewsMedia());
+    EXPECT_FALSE(SearchPart::previewsMedia(platform::services::current()));
     c.setHovered(0, 0);
     advance(0.35);
     settle();
     ASSERT_TRUE(c.search().previewWindow);
     c.search().toggleMediaPreview();
-    EXPECT_TRUE(SearchPart::previewsMedia());
+    EXPECT_TRUE(SearchPart::previewsMedia(platform::services::current()));
     EXPECT_FALSE(c.search().previewWindow);
 }
 

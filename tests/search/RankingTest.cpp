@@ -96,15 +96,18 @@ TEST_F(Ranking, keepsThe300ShortestThenNewestFirst) {
 TEST_F(Ranking, theSettingDecidesOnSystemItems) {
     const QString hidden = file(QStringLiteral("Documents/.cache/notes.txt"), 1000);
     const QString plain = file(QStringLiteral("Documents/notes.txt"), 1000);
-    EXPECT_TRUE(SearchPart::hidesSystemFiles()) << "unset: hidden";
-    EXPECT_EQ(rank({hidden, plain}, "notes", FindKind::files, SearchPart::hidesSystemFiles()),
+    EXPECT_TRUE(SearchPart::hidesSystemFiles(platform::services::current())) << "unset: hidden";
+    EXPECT_EQ(rank({hidden, plain}, "notes", FindKind::files,
+                   SearchPart::hidesSystemFiles(platform::services::current())),
               QStringList{plain});
     platform::SettingsStore::standard().set(SearchPart::hideSystemKey, false);
-    EXPECT_FALSE(SearchPart::hidesSystemFiles());
-    EXPECT_EQ(rank({hidden, plain}, "notes", FindKind::files, SearchPart::hidesSystemFiles()),
+    EXPECT_FALSE(SearchPart::hidesSystemFiles(platform::services::current()));
+    EXPECT_EQ(rank({hidden, plain}, "notes", FindKind::files,
+                   SearchPart::hidesSystemFiles(platform::services::current())),
               (QStringList{plain, hidden}));
     platform::SettingsStore::standard().set(SearchPart::hideSystemKey, QStringLiteral("no"));
-    EXPECT_TRUE(SearchPart::hidesSystemFiles()) << "a value that is not a flag reads as true";
+    EXPECT_TRUE(SearchPart::hidesSystemFiles(platform::services::current()))
+        << "a value that is not a flag reads as true";
 }
 
 TEST_F(Ranking, oddDatesAndPathsSortWithoutFailing) {

@@ -99,7 +99,7 @@ TEST(LoginItem, aFailedFirstRegistrationIsNotRetried) {
     part.setUpLoginItemIfNeeded();
     part.setUpLoginItemIfNeeded();
     EXPECT_EQ(test::env().loginItem->calls, QStringList{"register"});
-    EXPECT_FALSE(SettingsPart::opensAtLogin());
+    EXPECT_FALSE(SettingsPart::opensAtLogin(platform::services::current()));
 }
 
 TEST(LoginItem, theSwitchFlipsTheInstalledCopysRegistration) {
@@ -107,9 +107,9 @@ TEST(LoginItem, theSwitchFlipsTheInstalledCopysRegistration) {
     test::FakeSettingsNeeds needs;
     SettingsPart part(needs, platform::services::current());
     part.toggleLogin();
-    EXPECT_TRUE(SettingsPart::opensAtLogin());
+    EXPECT_TRUE(SettingsPart::opensAtLogin(platform::services::current()));
     part.toggleLogin();
-    EXPECT_FALSE(SettingsPart::opensAtLogin());
+    EXPECT_FALSE(SettingsPart::opensAtLogin(platform::services::current()));
     // Neither machine setting is touched by the switch.
     EXPECT_FALSE(platform::SettingsStore::standard().contains(SettingsPart::loginSetUpKey));
     EXPECT_TRUE(test::env().dialogs->shown().empty());
@@ -118,7 +118,7 @@ TEST(LoginItem, theSwitchFlipsTheInstalledCopysRegistration) {
 TEST(LoginItem, anotherCopyExplainsAndNeverAsksTheSystem) {
     runAs(false, QStringLiteral("/Users/me/build/Quillomar.app"));
     test::env().loginItem->current = enabled;
-    EXPECT_FALSE(SettingsPart::opensAtLogin());
+    EXPECT_FALSE(SettingsPart::opensAtLogin(platform::services::current()));
     test::FakeSettingsNeeds needs;
     SettingsPart part(needs, platform::services::current());
     part.toggleLogin();

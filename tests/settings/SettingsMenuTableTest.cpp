@@ -84,7 +84,7 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
         "-",
         "Setup && Permissions…",
         QStringLiteral("Search Without Spotlight [%1]%2")
-            .arg(SearchPart::searchesWithoutSpotlight() ? "x" : " ",
+            .arg(SearchPart::searchesWithoutSpotlight(platform::services::current()) ? "x" : " ",
                  locator::program().isEmpty() ? " (off)" : ""),
         "Hide System Files in Search [x]",
         "Open at Login [ ]",

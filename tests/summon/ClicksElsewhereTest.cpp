@@ -424,7 +424,8 @@ TEST(UnderMouse, theFileManagersWindowStaysOpenOnlyWhenItIsTheTrash) {
     }
     // Without the Trash on the list the file manager never stays open.
     w.titled[300] = {{QRectF(100, 100, 400, 300), QStringLiteral("Trash")}};
-    SummonPart::setStayOpenList({QStringLiteral("com.apple.calculator")});
+    SummonPart::setStayOpenList(platform::services::current(),
+                                {QStringLiteral("com.apple.calculator")});
     EXPECT_FALSE(c.summon().isStayOpenApp(inside));
 }
 

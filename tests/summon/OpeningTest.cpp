@@ -136,7 +136,7 @@ TEST(MenuBarStrip, aDoubleClickOnTheBarePanelTogglesOnceAndOnlyWhileSwitchedOn) 
         env().scheduler->runPending();
     };
     // The offscreen screen's strip holds the point.
-    ASSERT_TRUE(SummonPart::isEmptyMenuBar(p));
+    ASSERT_TRUE(SummonPart::isEmptyMenuBar(platform::services::current(), p));
     click(1.0);
     EXPECT_FALSE(c.summon().previousApp);
     click(1.2); // the second click opens

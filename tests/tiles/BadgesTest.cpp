@@ -250,7 +250,9 @@ TEST_F(Badges, theTimerRunsWhileThePanelShowsAtTheIntervalItsStateCallsFor) {
 TEST_F(Badges, theTrashIconFollowsWhatTheTrashHoldsAtMostEveryFourSeconds) {
     auto& clock = *env().scheduler;
     const QString trash = platform::Places::current().trashFolder;
-    rowsOf({{.name = "Trash", .icon = Q::trashIcon(false), .pinnedPath = trash}});
+    rowsOf({{.name = "Trash",
+             .icon = Q::trashIcon(platform::services::current(), false),
+             .pinnedPath = trash}});
     const auto shownFull = [&] {
         return tiles_test::colorAt(needs.rows[0].items[0].icon, 16, {8, 8}) == QColor(Qt::darkRed);
     };

@@ -62,23 +62,23 @@ struct DockRow : ::testing::Test {
 
 TEST_F(DockRow, theDockListInTheDocksOrder) {
     const QString finder = "/System/Library/CoreServices/Finder.app";
-    EXPECT_EQ(shown(Q::dockItemPaths()),
+    EXPECT_EQ(shown(Q::dockItemPaths(platform::services::current())),
               QStringList({finder, mail, "|", notes, "|", downloads, trash}));
 
     // Nothing on the right: the separator and the Trash stay. The file
     // manager is never listed twice.
     dock.lists->others.clear();
     dock.lists->apps.insert(dock.lists->apps.begin(), at(finder));
-    EXPECT_EQ(shown(Q::dockItemPaths(&always)),
+    EXPECT_EQ(shown(Q::dockItemPaths(platform::services::current(), &always)),
               QStringList({finder, mail, "|", notes, home + "/Apps/Deleted.app", "|", trash}));
     dock.manager.reset();
-    EXPECT_EQ(shown(Q::dockItemPaths(&always)).first(), finder);
+    EXPECT_EQ(shown(Q::dockItemPaths(platform::services::current(), &always)).first(), finder);
 
     // Nothing that exists, or nothing readable: an empty list.
     dock.lists = platform::DockLists{{at(home + "/gone.app")}, {}};
-    EXPECT_TRUE(Q::dockItemPaths().isEmpty());
+    EXPECT_TRUE(Q::dockItemPaths(platform::services::current()).isEmpty());
     dock.lists.reset();
-    EXPECT_TRUE(Q::dockItemPaths().isEmpty());
+    EXPECT_TRUE(Q::dockItemPaths(platform::services::current()).isEmpty());
 }
 
 TEST_F(DockRow, aNewDockRowOrTheAlert) {

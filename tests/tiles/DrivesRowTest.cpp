@@ -70,10 +70,10 @@ TEST_F(DrivesRow, connectedDrivesKeepUserDrivesInFinderOrder) {
         {"/Volumes/recovery disk", true},
         {"/Volumes/Unsaid", true},
     };
-    EXPECT_EQ(Q::connectedDrives(), expected);
+    EXPECT_EQ(Q::connectedDrives(platform::services::current()), expected);
 
     drives.volumes.reset();
-    EXPECT_TRUE(Q::connectedDrives().empty());
+    EXPECT_TRUE(Q::connectedDrives(platform::services::current()).empty());
 }
 
 TEST_F(DrivesRow, whichRowsAreDrivesRows) {
@@ -159,7 +159,7 @@ TEST_F(DrivesRow, onlyMountedDrivesNotBuiltInAreEjectable) {
         {"/home", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Q::isEjectable(c.path), c.ejectable) << c.path;
+        EXPECT_EQ(Q::isEjectable(platform::services::current(), c.path), c.ejectable) << c.path;
 }
 
 TEST_F(DrivesRow, ejectingTellsAFailureByTheDrivesName) {

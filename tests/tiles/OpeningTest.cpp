@@ -37,7 +37,7 @@ TEST_F(Opening, launchesAnApplicationEntryWithoutAShell) {
     const QString path = entry(QStringLiteral("clock.desktop"),
                                "Type=Application\nExec=xclock -digital %U \"a b\"\nPath=" +
                                    QFile::encodeName(QDir::cleanPath(folder)) + "\n");
-    EXPECT_TRUE(opening::launchEntry(path));
+    EXPECT_TRUE(opening::launchEntry(platform::services::current(), path));
     ASSERT_EQ(launcher.started.size(), 1u);
     const platform::LaunchRequest& request = launcher.started[0];
     EXPECT_EQ(request.program, QStringLiteral("xclock"));
@@ -51,7 +51,7 @@ TEST_F(Opening, aTerminalEntryRunsInTheTerminalFromHome) {
     const QString path =
         entry(QStringLiteral("top.desktop"), "Type=Application\nExec=htop --tree\nTerminal=true\n"
                                              "Path=/no/such/folder\n");
-    EXPECT_TRUE(opening::launchEntry(path));
+    EXPECT_TRUE(opening::launchEntry(platform::services::current(), path));
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].program, QStringLiteral("x-terminal-emulator"));
     EXPECT_EQ(launcher.started[0].arguments, QStringList({"-e", "htop", "--tree"}));
@@ -84,7 +84,7 @@ TEST_F(Opening, entriesThatCannotStartAreNotCountedAndTheUserIsTold) {
         const size_t before = alerts().size();
         launcher.started.clear();
         const QString path = entry(QStringLiteral("case.desktop"), c.keys);
-        EXPECT_FALSE(opening::launchEntry(path)) << c.keys;
+        EXPECT_FALSE(opening::launchEntry(platform::services::current(), path)) << c.keys;
         EXPECT_EQ(launcher.started.size(), c.reachesLauncher ? 1u : 0u) << c.keys;
         ASSERT_EQ(alerts().size(), before + 1) << c.keys;
         EXPECT_TRUE(alerts().back().title.startsWith(QStringLiteral("Couldn’t open “")));
@@ -113,8 +113,9 @@ TEST_F(Opening, programsAreShownInTheFileManagerNeverOpened) {
     for (const QString& program : {outside, script, image, windows, disguised}) {
         revealed.clear();
         const size_t before = alerts().size();
-        EXPECT_FALSE(program.endsWith(u".desktop") ? opening::launchEntry(program)
-                                                   : opening::openItem(program))
+        EXPECT_FALSE(program.endsWith(u".desktop")
+                         ? opening::launchEntry(platform::services::current(), program)
+                         : opening::openItem(platform::services::current(), program))
             << program.toStdString();
         EXPECT_EQ(revealed, QStringList{program});
         ASSERT_EQ(alerts().size(), before + 1);
@@ -126,9 +127,10 @@ TEST_F(Opening, programsAreShownInTheFileManagerNeverOpened) {
 
 TEST_F(Opening, filesFoldersAndWebAddressesGoToTheOpenerWhole) {
     const QString file = test::writeFile(QStringLiteral("-rf notes.txt"), "hello\n");
-    EXPECT_TRUE(opening::openItem(file));
-    EXPECT_TRUE(opening::openItem(test::env().home));
-    EXPECT_TRUE(opening::openWebAddress(QUrl(QStringLiteral("https://example.org/a?b=c"))));
+    EXPECT_TRUE(opening::openItem(platform::services::current(), file));
+    EXPECT_TRUE(opening::openItem(platform::services::current(), test::env().home));
+    EXPECT_TRUE(opening::openWebAddress(platform::services::current(),
+                                        QUrl(QStringLiteral("https://example.org/a?b=c"))));
     ASSERT_EQ(launcher.opened.size(), 3u);
     EXPECT_EQ(launcher.opened[0].toLocalFile(), file);
     EXPECT_TRUE(QDir::isAbsolutePath(launcher.opened[0].toLocalFile()));
@@ -138,10 +140,12 @@ TEST_F(Opening, filesFoldersAndWebAddressesGoToTheOpenerWhole) {
 
     // Only web addresses reach the browser; a failed opener is told.
     for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "-rf", "https://"})
-        EXPECT_FALSE(opening::openWebAddress(QUrl(QString::fromUtf8(address)))) << address;
+        EXPECT_FALSE(opening::openWebAddress(platform::services::current(),
+                                             QUrl(QString::fromUtf8(address))))
+            << address;
     EXPECT_EQ(launcher.opened.size(), 3u);
     launcher.opens = false;
-    EXPECT_FALSE(opening::openItem(file));
+    EXPECT_FALSE(opening::openItem(platform::services::current(), file));
     EXPECT_EQ(alerts().back().title, QStringLiteral("Couldn’t open “-rf notes”"));
 }
 

@@ -173,8 +173,10 @@ TEST(RowEntries, recentScaleBySizeWord) {
 
 TEST(RowEntries, trashIconFollowsItsState) {
     tiles_test::FakeIcons icons;
-    EXPECT_EQ(tiles_test::colorAt(Q::trashIcon(true), 16, {8, 8}), QColor(Qt::darkRed));
-    EXPECT_EQ(tiles_test::colorAt(Q::trashIcon(false), 16, {8, 8}), QColor(Qt::darkGreen));
+    EXPECT_EQ(tiles_test::colorAt(Q::trashIcon(platform::services::current(), true), 16, {8, 8}),
+              QColor(Qt::darkRed));
+    EXPECT_EQ(tiles_test::colorAt(Q::trashIcon(platform::services::current(), false), 16, {8, 8}),
+              QColor(Qt::darkGreen));
 }
 
 TEST(RowEntries, cloudIconIsAWhiteShapeOnAClearSquare) {

@@ -15,8 +15,8 @@ TEST(UseCounts, oneBadValueLosesNoOtherCount) {
     store().set(useCounts::settingsKey,
                 QVariantMap{{"/a", 3}, {"/b", QStringLiteral("seven")}, {"/c", 1.5}, {"/d", 2}});
     EXPECT_EQ(useCounts::read(), (QHash<QString, qint64>{{"/a", 3}, {"/d", 2}}));
-    useCounts::recordUse(QStringLiteral("/a"));
-    useCounts::recordUse(QStringLiteral("/new"));
+    useCounts::recordUse(platform::services::current(), QStringLiteral("/a"));
+    useCounts::recordUse(platform::services::current(), QStringLiteral("/new"));
     const QVariantMap stored = *store().dictionary(useCounts::settingsKey);
     EXPECT_EQ(stored.value("/a").toLongLong(), 4);
     EXPECT_EQ(stored.value("/d").toLongLong(), 2);
@@ -35,7 +35,7 @@ TEST(UseCounts, pastTwoHundredTheHundredFiftyHighestRemainInAFixedOrder) {
     counts.insert(QStringLiteral("/top"), 9);
     counts.remove(QStringLiteral("/p199"));
     store().set(useCounts::settingsKey, counts);
-    useCounts::recordUse(QStringLiteral("/p199"));
+    useCounts::recordUse(platform::services::current(), QStringLiteral("/p199"));
     const auto kept = useCounts::read();
     ASSERT_EQ(kept.size(), useCounts::kept);
     EXPECT_EQ(kept.value("/top"), 9);
@@ -44,7 +44,7 @@ TEST(UseCounts, pastTwoHundredTheHundredFiftyHighestRemainInAFixedOrder) {
     EXPECT_FALSE(kept.contains("/p149"));
     EXPECT_FALSE(kept.contains("/p199"));
     // Below the limit nothing is cut.
-    useCounts::recordUse(QStringLiteral("/zzz"));
+    useCounts::recordUse(platform::services::current(), QStringLiteral("/zzz"));
     EXPECT_EQ(useCounts::read().size(), useCounts::kept + 1);
 }
 

@@ -23,7 +23,7 @@ QString CommandsPart::aiLabel() const {
 }
 
 std::optional<Meaning> AssistantRequestReader::read(const SearchInput& input) const {
-    if (!assistant::inUse() || !CommandsPart::looksLikeAIRequest(input.text))
+    if (!assistant::inUse(m_part.services()) || !CommandsPart::looksLikeAIRequest(input.text))
         return std::nullopt;
     (void)platform::LanguageModel::of(m_part.services()).availability();
     return Meaning(AssistantRequest{});
