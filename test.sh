@@ -10,6 +10,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/check-format.sh
 scripts/check-includes.sh
+scripts/check-batches.sh
 # QUILLOMAR_JOBS caps the parallel jobs on a shared machine.
 jobs=${QUILLOMAR_JOBS:-$(nproc)}
 

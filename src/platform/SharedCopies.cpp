@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-QMutex& lock() {
+QMutex& copiesLock() {
     static QMutex mutex;
     return mutex;
 }
@@ -22,14 +22,14 @@ QSet<QString>& kept() {
 QString sharedCopy(const QString& text) {
     if (text.isEmpty())
         return text;
-    QMutexLocker locker(&lock());
+    QMutexLocker locker(&copiesLock());
     if (const auto known = kept().constFind(text); known != kept().constEnd())
         return *known;
     return *kept().insert(text);
 }
 
 void dropUnsharedCopies() {
-    QMutexLocker locker(&lock());
+    QMutexLocker locker(&copiesLock());
     // A copy held by nobody else cannot gain a holder meanwhile: only
     // sharedCopy hands it out, under the same lock.
     kept().removeIf([](const QString& text) { return text.isDetached(); });

@@ -29,7 +29,7 @@ bool onMainThread() {
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-QString lastComponent(const QString& path) {
+QString lastPathComponent(const QString& path) {
     return path.sliced(path.lastIndexOf(u'/') + 1);
 }
 
@@ -283,7 +283,7 @@ QStringList SearchPart::catalogCandidates(const QStringList& words, FindKind kin
                 if (QFileInfo::exists(shorter))
                     path = shorter;
             }
-            if (holdsEvery(lastComponent(path).toLower(), words) &&
+            if (holdsEvery(lastPathComponent(path).toLower(), words) &&
                 pathrules::isUsefulSpotlightResult(path) && locator::isKind(path, kind))
                 kept.append(path);
         }

@@ -50,7 +50,7 @@ std::optional<QString> resolvedPath(const QString& path) {
     return resolved;
 }
 
-QString extensionOf(QStringView path) {
+QString filterExtensionOf(QStringView path) {
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     const QStringView name = path.sliced(path.lastIndexOf(u'/') + 1);
@@ -70,7 +70,7 @@ FilterClock FilterClock::user() {
 }
 
 bool SearchFilter::allows(const QString& path) const {
-    if (!extensions.isEmpty() && !extensions.contains(extensionOf(path)))
+    if (!extensions.isEmpty() && !extensions.contains(filterExtensionOf(path)))
         return false;
     if (drivePath) {
         if (*drivePath == QLatin1String("/")) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-QStringList words(std::initializer_list<const char*> items) {
+QStringList placeWordList(std::initializer_list<const char*> items) {
     QStringList list;
     for (const char* item : items)
         list << QString::fromUtf8(item);
@@ -18,27 +18,28 @@ QStringList words(std::initializer_list<const char*> items) {
 
 const QStringList& placeConnectors() {
     static const QStringList list =
-        words({" on ", " in ", " inside ", " from ", " within ", " sur ", " dans ",
-               " à l'intérieur de ", " à l\u2019intérieur de "});
+        placeWordList({" on ", " in ", " inside ", " from ", " within ", " sur ", " dans ",
+                       " à l'intérieur de ", " à l\u2019intérieur de "});
     return list;
 }
 
 // Words cut from a place phrase, each list in its order, each entry at most once.
 const QStringList& englishArticles() {
-    static const QStringList list = words({"my ", "the ", "your "});
+    static const QStringList list = placeWordList({"my ", "the ", "your "});
     return list;
 }
 const QStringList& englishFolderWords() {
-    static const QStringList list = words({" folder", " directory"});
+    static const QStringList list = placeWordList({" folder", " directory"});
     return list;
 }
 const QStringList& frenchArticles() {
-    static const QStringList list = words({"mon ", "ma ", "mes ", "le ", "la ", "les ", "l'",
-                                           "l\u2019", "votre ", "vos ", "ce ", "cette "});
+    static const QStringList list =
+        placeWordList({"mon ", "ma ", "mes ", "le ", "la ", "les ", "l'", "l\u2019", "votre ",
+                       "vos ", "ce ", "cette "});
     return list;
 }
 const QStringList& frenchFolderWords() {
-    static const QStringList list = words({"dossier ", "disque ", "répertoire "});
+    static const QStringList list = placeWordList({"dossier ", "disque ", "répertoire "});
     return list;
 }
 
@@ -119,38 +120,40 @@ bool underVolumeRoot(const QString& path, const platform::Places& p) {
 
 const std::vector<KindRow>& placewords::kindWords() {
     static const std::vector<KindRow> table = {
-        {words({"audio files", "audio file", "audio", "sound files", "sounds", "songs", "tracks",
-                "fichiers audio", "fichier audio", "sons", "chansons", "morceaux", "pistes"}),
-         words({"wav", "aif", "aiff", "mp3", "m4a", "aac", "flac", "caf", "ogg", "alac", "wma"})},
-        {words({"video files", "videos", "video", "movies", "movie files", "fichiers vidéo",
-                "vidéos", "vidéo", "films"}),
-         words({"mov", "mp4", "m4v", "avi", "mkv", "mpg", "mpeg", "webm"})},
-        {words({"pdf files", "pdfs", "pdf", "fichiers pdf"}), words({"pdf"})},
-        {words({"images", "image files", "photos", "pictures", "pics", "fichiers image"}),
-         words({"jpg", "jpeg", "png", "heic", "tif", "tiff", "gif", "psd", "webp", "bmp", "raw",
-                "dng"})},
-        {words(
+        {placeWordList({"audio files", "audio file", "audio", "sound files", "sounds", "songs",
+                        "tracks", "fichiers audio", "fichier audio", "sons", "chansons", "morceaux",
+                        "pistes"}),
+         placeWordList(
+             {"wav", "aif", "aiff", "mp3", "m4a", "aac", "flac", "caf", "ogg", "alac", "wma"})},
+        {placeWordList({"video files", "videos", "video", "movies", "movie files", "fichiers vidéo",
+                        "vidéos", "vidéo", "films"}),
+         placeWordList({"mov", "mp4", "m4v", "avi", "mkv", "mpg", "mpeg", "webm"})},
+        {placeWordList({"pdf files", "pdfs", "pdf", "fichiers pdf"}), placeWordList({"pdf"})},
+        {placeWordList({"images", "image files", "photos", "pictures", "pics", "fichiers image"}),
+         placeWordList({"jpg", "jpeg", "png", "heic", "tif", "tiff", "gif", "psd", "webp", "bmp",
+                        "raw", "dng"})},
+        {placeWordList(
              {"documents", "docs", "text files", "word files", "fichiers texte", "fichiers word"}),
-         words({"doc", "docx", "pages", "txt", "rtf", "md", "odt"})},
-        {words({"spreadsheets", "excel files", "numbers files", "feuilles de calcul", "tableurs",
-                "fichiers excel", "fichiers numbers"}),
-         words({"xls", "xlsx", "numbers", "csv"})},
-        {words({"presentations", "slides", "keynotes", "powerpoints", "présentations",
-                "diapositives"}),
-         words({"key", "ppt", "pptx"})},
-        {words({"logic projects", "logic sessions", "logic files", "logic songs", "projets logic",
-                "sessions logic", "fichiers logic"}),
-         words({"logicx"})},
-        {words({"pro tools sessions", "pro tools files", "pro tools projects", "sessions pro tools",
-                "fichiers pro tools", "projets pro tools"}),
-         words({"ptx", "ptf"})},
-        {words({"garageband projects", "garageband files", "projets garageband",
-                "fichiers garageband"}),
-         words({"band"})},
-        {words({"midi files", "midi", "fichiers midi"}), words({"mid", "midi"})},
-        {words({"zip files", "zips", "archives", "fichiers zip"}),
-         words({"zip", "rar", "7z", "tar", "gz", "dmg"})},
-        {words({"apps", "applications"}), words({"app"})},
+         placeWordList({"doc", "docx", "pages", "txt", "rtf", "md", "odt"})},
+        {placeWordList({"spreadsheets", "excel files", "numbers files", "feuilles de calcul",
+                        "tableurs", "fichiers excel", "fichiers numbers"}),
+         placeWordList({"xls", "xlsx", "numbers", "csv"})},
+        {placeWordList({"presentations", "slides", "keynotes", "powerpoints", "présentations",
+                        "diapositives"}),
+         placeWordList({"key", "ppt", "pptx"})},
+        {placeWordList({"logic projects", "logic sessions", "logic files", "logic songs",
+                        "projets logic", "sessions logic", "fichiers logic"}),
+         placeWordList({"logicx"})},
+        {placeWordList({"pro tools sessions", "pro tools files", "pro tools projects",
+                        "sessions pro tools", "fichiers pro tools", "projets pro tools"}),
+         placeWordList({"ptx", "ptf"})},
+        {placeWordList({"garageband projects", "garageband files", "projets garageband",
+                        "fichiers garageband"}),
+         placeWordList({"band"})},
+        {placeWordList({"midi files", "midi", "fichiers midi"}), placeWordList({"mid", "midi"})},
+        {placeWordList({"zip files", "zips", "archives", "fichiers zip"}),
+         placeWordList({"zip", "rar", "7z", "tar", "gz", "dmg"})},
+        {placeWordList({"apps", "applications"}), placeWordList({"app"})},
     };
     return table;
 }

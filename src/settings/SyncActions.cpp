@@ -27,7 +27,7 @@ using cloudsync::SyncTiming;
 
 constexpr int first = platform::DialogService::firstButton;
 
-double wallNow(const platform::Services& services) {
+double wallSeconds(const platform::Services& services) {
     return platform::Scheduler::of(services).wallClock();
 }
 
@@ -41,7 +41,7 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
         needs.store = &platform::SettingsStore::of(m_services);
         needs.home = platform::Places::current().home;
         needs.cloudFolder = [] { return platform::Places::current().cloudFolder; };
-        needs.now = [this] { return wallNow(m_services); };
+        needs.now = [this] { return wallSeconds(m_services); };
         needs.computerName = [] {
             // Kept in the sync file in English for the other computers to show
             // (each translates it), in this desktop's wording.
@@ -58,8 +58,9 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
         };
         needs.backUp = [this] { return backUp(true).has_value(); };
         needs.keepCopy = [this](const QByteArray& bytes) {
-            backups::keepCopy(bytes, backupFolder(), m_needs.appName(),
-                              QDateTime::fromMSecsSinceEpoch(qint64(wallNow(m_services) * 1000)));
+            backups::keepCopy(
+                bytes, backupFolder(), m_needs.appName(),
+                QDateTime::fromMSecsSinceEpoch(qint64(wallSeconds(m_services) * 1000)));
         };
         m_sync = std::make_unique<cloudsync::SyncEngine>(std::move(needs));
     }
