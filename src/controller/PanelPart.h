@@ -128,7 +128,6 @@ public:
     static constexpr bool liquidGlassAvailable = false;
     // How long the window manager gets to move the keyboard before it is checked.
     static constexpr double keyboardCheckDelay = 0.1;
-    static constexpr int keyboardInsistTries = 10;
     static constexpr double memoryReturnDelay = 0.5;
 
     // Builds the panel and its views, hidden; once, at start.
@@ -182,9 +181,6 @@ public:
     // Asks again, as a pager, for the keyboard a window manager refused;
     // true when there is nothing to ask (the panel has it, or is hidden).
     bool insistOnKeyboard();
-    // Asks every keyboardCheckDelay, at most `triesLeft` times, until the
-    // panel has had the keyboard once.
-    void keepInsistingOnKeyboard(int triesLeft);
     // After dismiss: when nobody took the keyboard, back to the window that
     // was the previous one when the panel went.
     void returnKeyboardIfOrphaned(platform::WindowId previous);

@@ -13,6 +13,7 @@
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
+#include "widgets/KeyboardInsistence.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -79,7 +80,10 @@ void PanelPart::show() {
     // A window manager stricter than openbox may refuse the activation Qt
     // asks for on behalf of a program summoned by a global key; a pager's
     // request it grants.
-    keepInsistingOnKeyboard(keyboardInsistTries);
+    keyboard::insist(m_services, self, [self] {
+        return self->isPanelVisible() ? static_cast<platform::WindowId>(self->panelWindowId())
+                                      : platform::noWindow;
+    });
     platform::after(0.15, self, [self] {
         if (CommandsPart::usesVoice(self->services()) && self->commands().voicePermissionUnasked())
             self->commands().askForVoicePermission(false);
@@ -91,24 +95,8 @@ void PanelPart::show() {
 bool PanelPart::insistOnKeyboard() {
     if (!isPanelVisible())
         return true;
-    const auto id = static_cast<platform::WindowId>(panelWindowId());
-    auto& windows = platform::WindowService::of(m_services);
-    if (id == platform::noWindow || windows.activeWindow() == id)
-        return true;
-    windows.activate(id);
-    return false;
-}
-
-void PanelPart::keepInsistingOnKeyboard(int triesLeft) {
-    // A window manager that manages the window late (a loaded machine)
-    // ignores a request made before; so the request is made again until the
-    // panel has the keyboard once, for a second at most. After that a window
-    // the user chose keeps it.
-    QuillomarController* self = &ctl();
-    platform::after(keyboardCheckDelay, self, [self, triesLeft] {
-        if (!self->insistOnKeyboard() && triesLeft > 1)
-            self->keepInsistingOnKeyboard(triesLeft - 1);
-    });
+    return keyboard::askOnce(platform::WindowService::of(m_services),
+                             static_cast<platform::WindowId>(panelWindowId()));
 }
 
 void PanelPart::dismiss() {
