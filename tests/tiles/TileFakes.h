@@ -32,13 +32,23 @@ public:
     void paint(const QString& path, QColor color) { m_colors.insert(path, color); }
 
     QIcon iconFor(const QString& path, const platform::files::Look&) override {
-        return solid(m_colors.value(path, QColor(Qt::gray)));
+        return solidOnce(m_colors.value(path, QColor(Qt::gray)));
     }
-    QIcon trashIcon(bool full) override { return solid(full ? Qt::darkRed : Qt::darkGreen); }
-    QIcon browserIcon() override { return solid(Qt::cyan); }
+    QIcon trashIcon(bool full) override { return solidOnce(full ? Qt::darkRed : Qt::darkGreen); }
+    QIcon browserIcon() override { return solidOnce(Qt::cyan); }
 
 private:
+    // One icon a colour, as the desktop's icons are shared: filling a large
+    // square for every tile made the fake the slowest part of a rebuild.
+    QIcon solidOnce(QColor color) {
+        auto made = m_made.constFind(color.rgba());
+        if (made == m_made.constEnd())
+            made = m_made.insert(color.rgba(), solid(color));
+        return *made;
+    }
+
     QHash<QString, QColor> m_colors;
+    QHash<QRgb, QIcon> m_made;
 };
 
 // An open panel answering from a script; unscripted it is cancelled.
