@@ -88,6 +88,6 @@ void AssistantPart::addAssistantItems(QMenu& menu) {
     server->setEnabled(smart);
     QObject::connect(server, &QAction::triggered, &m_context, [this] {
         // Once the menu has closed.
-        platform::mainQueue(&m_context, [this] { localModelServerChosen(); });
+        platform::mainQueue(m_services, &m_context, [this] { localModelServerChosen(); });
     });
 }

@@ -131,7 +131,7 @@ void CommandsPart::toggleVoice() {
     // Switched off, the microphone goes off now rather than at the next stop.
     if (!usesVoice(m_services))
         stopListening();
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         if (usesVoice(m_services))
             askForVoicePermission(true);
     });

@@ -80,7 +80,7 @@ void PanelPart::show() {
     // asks for on behalf of a program summoned by a global key; a pager's
     // request it grants.
     keepInsistingOnKeyboard(keyboardInsistTries);
-    platform::after(0.15, self, [self] {
+    platform::after(m_services, 0.15, self, [self] {
         if (CommandsPart::usesVoice(self->services()) && self->commands().voicePermissionUnasked())
             self->commands().askForVoicePermission(false);
         else
@@ -105,7 +105,7 @@ void PanelPart::keepInsistingOnKeyboard(int triesLeft) {
     // panel has the keyboard once, for a second at most. After that a window
     // the user chose keeps it.
     QuillomarController* self = &ctl();
-    platform::after(keyboardCheckDelay, self, [self, triesLeft] {
+    platform::after(m_services, keyboardCheckDelay, self, [self, triesLeft] {
         if (!self->insistOnKeyboard() && triesLeft > 1)
             self->keepInsistingOnKeyboard(triesLeft - 1);
     });
@@ -131,10 +131,10 @@ void PanelPart::dismiss() {
     const platform::WindowId previous =
         c.summon().previousApp ? c.summon().previousApp->window : platform::noWindow;
     QuillomarController* self = &c;
-    platform::after(keyboardCheckDelay, self,
+    platform::after(m_services, keyboardCheckDelay, self,
                     [self, previous] { self->returnKeyboardIfOrphaned(previous); });
     // Once the window is away and its buffers freed, unless it came back.
-    platform::after(memoryReturnDelay, self, [self] {
+    platform::after(m_services, memoryReturnDelay, self, [self] {
         if (self->isPanelVisible())
             return;
         if (self->panel)

@@ -40,7 +40,7 @@ QStringList RecentPart::frequentPaths() {
 void RecentPart::toggleFrequentRow() {
     platform::SettingsStore::of(m_services).set(showFrequentKey, !showsFrequentRow(m_services));
     std::weak_ptr<bool> alive = m_alive;
-    platform::mainQueue([this, alive] {
+    platform::mainQueue(m_services, [this, alive] {
         if (const auto live = alive.lock(); live && *live)
             m_needs.rebuildRows();
     });
@@ -72,7 +72,7 @@ void RecentPart::toggleSmartFeatures() {
     }
     store.set(featurekeys::smartFeatures, !featurekeys::smartFeaturesOn());
     std::weak_ptr<bool> alive = m_alive;
-    platform::mainQueue([this, alive] {
+    platform::mainQueue(m_services, [this, alive] {
         const auto live = alive.lock();
         if (!live || !*live)
             return;

@@ -68,7 +68,7 @@ void RecentPart::watchFrontDocuments() {
         if (!live())
             return;
         appActivatedForSmart(app);
-        platform::after(activationDelay, [this, live] {
+        platform::after(m_services, activationDelay, [this, live] {
             if (live())
                 noteFrontDocument();
         });

@@ -11,7 +11,7 @@
 
 void RowEditingPart::shareRowsChosen() {
     // Once the menu has closed.
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
         if (m_needs.storedRows().empty()) {
@@ -61,7 +61,7 @@ void RowEditingPart::shareRowsChosen() {
 
 void RowEditingPart::addSharedRowsChosen() {
     // Once the menu has closed.
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
         platform::FileChoice choice;

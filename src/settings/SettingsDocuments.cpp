@@ -30,11 +30,11 @@ using settingsdialogs::alert;
 // ---- Settings files ---------------------------------------------------------
 
 void SettingsPart::exportSettingsChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { exportSettings(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { exportSettings(); });
 }
 
 void SettingsPart::importSettingsChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { importSettings(false); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { importSettings(false); });
 }
 
 void SettingsPart::exportSettings() {
@@ -179,7 +179,7 @@ void SettingsPart::backUpIfDue() {
 }
 
 void SettingsPart::backUpNowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
         const auto made = backUp(true);
@@ -203,7 +203,7 @@ void SettingsPart::backUpNowChosen() {
 }
 
 void SettingsPart::restoreBackupChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { importSettings(true); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { importSettings(true); });
 }
 
 void SettingsPart::showBackupsChosen() {

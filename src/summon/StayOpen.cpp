@@ -83,7 +83,7 @@ void SummonPart::lowerPanelBehindApps() {
 
 void SummonPart::stayOpenAppsChosen() {
     // After the menu has closed.
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
         StayOpenWindow::show();
     });

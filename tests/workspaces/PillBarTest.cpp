@@ -125,7 +125,7 @@ struct FakeHost : QObject, PillBarHost {
 
 struct PillBarFixture : ::testing::Test {
     FakeHost host;
-    WorkspacePillBar bar;
+    WorkspacePillBar bar{platform::Scheduler::shared()};
     QStringList menus; // the menus shown, by their items
 
     void SetUp() override {
