@@ -62,7 +62,6 @@ installed_services_users=(
     src/app/dialogs/ProgramDialogs.cpp
     src/controller/QuillomarController.h
     # Base folders below the parts, used before and without any part.
-    src/base/FeatureKeys.cpp
     src/language/Languages.cpp
     src/widgets/KeyablePanel.cpp
     src/controller/PanelMetrics.cpp

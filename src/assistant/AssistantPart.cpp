@@ -70,7 +70,7 @@ void AssistantPart::localModelServerChosen() {
 }
 
 void AssistantPart::addAssistantItems(QMenu& menu) {
-    const bool smart = featurekeys::smartFeaturesOn();
+    const bool smart = featurekeys::smartFeaturesOn(platform::SettingsStore::of(m_services));
     QAction* ai = menu.addAction(QIcon::fromTheme(QStringLiteral("tools-check-spelling")),
                                  L(QStringLiteral("Quillomar AI")));
     ai->setCheckable(true);

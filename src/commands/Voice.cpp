@@ -58,7 +58,8 @@ bool CommandsPart::voiceSetting(const platform::Services& services) {
 
 bool CommandsPart::usesVoice(const platform::Services& services) {
     // The switch is not read while the smart features are off.
-    return featurekeys::smartFeaturesOn() && voiceSetting(services);
+    return featurekeys::smartFeaturesOn(platform::SettingsStore::of(services)) &&
+           voiceSetting(services);
 }
 
 bool CommandsPart::voicePermissionUnasked() const {

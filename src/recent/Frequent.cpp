@@ -70,7 +70,7 @@ void RecentPart::toggleSmartFeatures() {
                                .value_or(store.object(featurekeys::smartFeatures).has_value());
         store.set(featurekeys::voice, voice);
     }
-    store.set(featurekeys::smartFeatures, !featurekeys::smartFeaturesOn());
+    store.set(featurekeys::smartFeatures, !featurekeys::smartFeaturesOn(store));
     std::weak_ptr<bool> alive = m_alive;
     platform::mainQueue(m_services, [this, alive] {
         const auto live = alive.lock();
