@@ -14,7 +14,7 @@ bool RecentPart::showsFrequentRow(const platform::Services& services) {
 }
 
 QStringList RecentPart::frequentPaths() {
-    const QHash<QString, qint64> counts = useCounts::read();
+    const QHash<QString, qint64> counts = useCounts::read(m_services);
     std::vector<std::pair<QString, qint64>> order;
     order.reserve(size_t(counts.size()));
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
