@@ -261,7 +261,8 @@ void InstallPart::installFailed(const QString& message) {
                        {QStringLiteral("Show in Finder"), QStringLiteral("Cancel")}});
     if (answer == platform::DialogService::firstButton) {
         const QString image = appImage();
-        platform::revealFile(image.isEmpty() ? platform::Places::current().executablePath : image);
+        platform::revealFile(platform::Launcher::of(m_services),
+                             image.isEmpty() ? platform::Places::current().executablePath : image);
     }
     m_needs.showPanel();
 }

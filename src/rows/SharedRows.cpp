@@ -2,6 +2,7 @@
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/FileFacts.h"
+#include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
@@ -51,7 +52,7 @@ void RowEditingPart::shareRowsChosen() {
         // A whole new file replaces the old one, or nothing changes.
         const bool written = bytes && platform::files::saveWhole(*path, *bytes, false, &error);
         if (written)
-            platform::revealFile(*path);
+            platform::revealFile(platform::Launcher::of(m_services), *path);
         else
             platform::DialogService::of(m_services)
                 .simpleAlert(QStringLiteral("Couldn’t save the file"), error);

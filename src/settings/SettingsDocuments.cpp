@@ -3,6 +3,7 @@
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/FileFacts.h"
+#include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
@@ -196,7 +197,7 @@ void SettingsPart::backUpNowChosen() {
                                      .arg(backupsToKeep),
                                  {QStringLiteral("OK"), QStringLiteral("Show in Finder")});
         if (answer == platform::DialogService::firstButton + 1)
-            platform::revealFile(*made);
+            platform::revealFile(platform::Launcher::of(m_services), *made);
         else
             m_needs.showPanel();
     });
@@ -210,5 +211,5 @@ void SettingsPart::showBackupsChosen() {
     backUpIfDue();
     platform::files::makePrivateFolders(backupFolder());
     m_needs.putPanelAway();
-    platform::revealFile(backupFolder());
+    platform::revealFile(platform::Launcher::of(m_services), backupFolder());
 }
