@@ -80,7 +80,7 @@ void BM_PillLayout50(benchmark::State& state) {
 BENCHMARK(BM_PillLayout50)->Unit(benchmark::kMicrosecond);
 
 void BM_PillDragEvent(benchmark::State& state) {
-    WorkspacePillBar bar;
+    WorkspacePillBar bar{platform::Scheduler::shared()};
     bar.resize(900, 36);
     std::vector<WorkspacePillBar::Pill> pills;
     for (int i = 0; i < 10; ++i)

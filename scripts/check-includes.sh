@@ -59,9 +59,9 @@ installed_services_users=(
     src/app/AppDelegate.cpp
     src/app/ProgramServices.cpp
     src/app/dialogs/CaretOverlay.cpp
+    src/app/dialogs/ProgramDialogs.cpp
     src/controller/QuillomarController.h
     # Base folders below the parts, used before and without any part.
-    src/base/FeatureKeys.cpp
     src/language/Languages.cpp
     src/widgets/KeyablePanel.cpp
     src/controller/PanelMetrics.cpp
@@ -202,8 +202,21 @@ while IFS=: read -r file line _; do
     listed "$file" "${installed_services_users[@]}" ||
         fail "$file:$line asks the installed services; use the record its part was given"
 done < <(grep -nE "$accessor" $(sources src | grep -v '^src/platform/') /dev/null || true)
+# The same for queued work: a part queues on its own record
+# (`platform::mainQueue(services, …)`, `platform::after(services, seconds, …)`);
+# the forms without a record go to the installed scheduler. A record is passed
+# by its name (`services`, `m_services`, `part->services()`…).
+queued() {
+    perl -0777 -ne 'while (/(?<![\w.>:])(?:platform::)?(?:mainQueue|after)\(\s*+(?![\w.>()\-]*services\b)/g) {
+        printf "%s:%d\n", $ARGV, 1 + (substr($_, 0, $-[0]) =~ tr/\n//);
+    }' "$@"
+}
+while IFS=: read -r file line; do
+    listed "$file" "${installed_services_users[@]}" ||
+        fail "$file:$line queues on the installed scheduler; pass the record its part was given"
+done < <(queued $(sources src | grep -v '^src/platform/') /dev/null)
 for entry in "${installed_services_users[@]}"; do
-    grep -qE "$accessor" "$entry" 2>/dev/null ||
+    { grep -qE "$accessor" "$entry" 2>/dev/null || [[ -n $(queued "$entry" 2>/dev/null) ]]; } ||
         fail "$entry no longer asks the installed services; take it off installed_services_users"
 done
 

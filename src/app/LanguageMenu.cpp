@@ -58,5 +58,6 @@ void StartupPart::languageChosen(QAction* item) {
     const QString next =
         AppLanguage::nextStartLanguage(code, LanguageSystem::of(m_services).preferredLanguages());
     if (next != AppLanguage::current())
-        platform::mainQueue(m_needs.owner(), [this, next] { offerRestart(m_services, next); });
+        platform::mainQueue(m_services, m_needs.owner(),
+                            [this, next] { offerRestart(m_services, next); });
 }

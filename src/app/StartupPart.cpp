@@ -35,7 +35,8 @@ bool StartupPart::keepUnreadable(const QString& keptKey, const QVariant& value) 
 }
 
 void StartupPart::queueAlert(const QString& title, const QString& text) {
-    platform::mainQueue(m_needs.owner(), [this, title, text] { m_needs.showAlert(title, text); });
+    platform::mainQueue(m_services, m_needs.owner(),
+                        [this, title, text] { m_needs.showAlert(title, text); });
 }
 
 int StartupPart::validRunningPosition(qint64 position, size_t rowCount) {
@@ -135,9 +136,9 @@ void StartupPart::redo() {
 // The hop lets the menu close before the rows change. Showing a hidden panel
 // first comes with the panel window.
 void StartupPart::undoChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { undo(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { undo(); });
 }
 
 void StartupPart::redoChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { redo(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { redo(); });
 }

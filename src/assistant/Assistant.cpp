@@ -227,12 +227,13 @@ void Assistant::showDoneNote(const QString& note) {
     m_needs.layoutFooter();
     m_state.doneNoteClear.cancel();
     QPointer<QObject> owner(m_needs.owner());
-    m_state.doneNoteClear = platform::after(doneNoteSeconds, m_needs.owner(), [this, owner] {
-        if (!owner)
-            return;
-        m_state.doneNote.reset();
-        m_needs.layoutFooter();
-    });
+    m_state.doneNoteClear =
+        platform::after(m_services, doneNoteSeconds, m_needs.owner(), [this, owner] {
+            if (!owner)
+                return;
+            m_state.doneNote.reset();
+            m_needs.layoutFooter();
+        });
 }
 
 void Assistant::answerQuestion(const QString& question) {
@@ -273,7 +274,7 @@ void Assistant::openWriter(const QString& text) {
 
 void Assistant::writerChosen() {
     QPointer<QObject> owner(m_needs.owner());
-    platform::mainQueue(m_needs.owner(), [this, owner] {
+    platform::mainQueue(m_services, m_needs.owner(), [this, owner] {
         if (owner)
             openWriter(QString());
     });

@@ -9,6 +9,7 @@ bool assistant::inUse(const platform::Services& services) {
     const platform::SettingsStore& store = platform::SettingsStore::of(services);
     // Without a server nothing reads as a request: the text falls through
     // to the commands and the file search.
-    return featurekeys::smartFeaturesOn() && store.boolIfBool(Assistant::aiKey).value_or(true) &&
+    return featurekeys::smartFeaturesOn(store) &&
+           store.boolIfBool(Assistant::aiKey).value_or(true) &&
            !platform::modelServer::url.value().trimmed().isEmpty();
 }

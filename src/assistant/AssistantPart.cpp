@@ -70,7 +70,7 @@ void AssistantPart::localModelServerChosen() {
 }
 
 void AssistantPart::addAssistantItems(QMenu& menu) {
-    const bool smart = featurekeys::smartFeaturesOn();
+    const bool smart = featurekeys::smartFeaturesOn(platform::SettingsStore::of(m_services));
     QAction* ai = menu.addAction(QIcon::fromTheme(QStringLiteral("tools-check-spelling")),
                                  L(QStringLiteral("Quillomar AI")));
     ai->setCheckable(true);
@@ -88,6 +88,6 @@ void AssistantPart::addAssistantItems(QMenu& menu) {
     server->setEnabled(smart);
     QObject::connect(server, &QAction::triggered, &m_context, [this] {
         // Once the menu has closed.
-        platform::mainQueue(&m_context, [this] { localModelServerChosen(); });
+        platform::mainQueue(m_services, &m_context, [this] { localModelServerChosen(); });
     });
 }

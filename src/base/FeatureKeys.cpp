@@ -2,6 +2,6 @@
 
 #include "platform/SettingsStore.h"
 
-bool featurekeys::smartFeaturesOn() {
-    return platform::SettingsStore::standard().boolIfBool(smartFeatures).value_or(true);
+bool featurekeys::smartFeaturesOn(const platform::SettingsStore& store) {
+    return store.boolIfBool(smartFeatures).value_or(true);
 }

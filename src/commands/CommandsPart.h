@@ -144,8 +144,9 @@ public:
     // True only while a recall assigns the text.
     bool recallingSearch = false;
 
-    // The usable entries of the stored history, newest first.
-    static QStringList recentSearches();
+    // The usable entries of the history stored in `services`' store, newest
+    // first.
+    static QStringList recentSearches(const platform::Services& services);
     void rememberSearch(const QString& text);
     // Up (older) and Down; false when the history does not take the key.
     bool recallSearch(bool older);

@@ -234,7 +234,9 @@ void CommandsPart::openAnywhere(const QStringList& items) {
     m_openSearch = token;
     const QPointer<QObject> owner(m_needs.owner());
     CommandsPart* self = this;
-    auto search = [owner, self, token, find = std::move(find), missing, opened,
+    // Reached here, on the main thread; its main queue takes calls from any thread.
+    platform::Scheduler* scheduler = &platform::Scheduler::of(m_services);
+    auto search = [owner, self, scheduler, token, find = std::move(find), missing, opened,
                    openedEntries = std::move(openedEntries)]() mutable {
         QStringList found;
         for (const QString& name : missing) {
@@ -244,8 +246,7 @@ void CommandsPart::openAnywhere(const QStringList& items) {
             if (!paths.isEmpty())
                 found.append(paths.first());
         }
-        // The scheduler's main queue takes calls from any thread.
-        platform::mainQueue([owner, self, token, missing = std::move(missing),
+        scheduler->after(0, [owner, self, token, missing = std::move(missing),
                              found = std::move(found), opened,
                              openedEntries = std::move(openedEntries)] {
             if (owner)

@@ -20,10 +20,10 @@ bool rememberable(const QString& text) {
 
 } // namespace
 
-QStringList CommandsPart::recentSearches() {
+QStringList CommandsPart::recentSearches(const platform::Services& services) {
     QStringList out;
     static const platform::Preference<QVariantList> history{recentSearchesKey, {}};
-    const auto stored = history.stored();
+    const auto stored = history.stored(platform::SettingsStore::of(services));
     if (!stored)
         return out;
     // One bad entry costs only itself: strings that fit are kept, cleaned as
@@ -44,7 +44,7 @@ void CommandsPart::rememberSearch(const QString& text) {
     const QString trimmed = searchtext::cleaned(text).trimmed();
     if (!rememberable(trimmed))
         return;
-    QStringList history = recentSearches();
+    QStringList history = recentSearches(m_services);
     const QString lowered = trimmed.toLower();
     history.removeIf([&](const QString& entry) { return entry.toLower() == lowered; });
     history.prepend(trimmed);
@@ -59,7 +59,7 @@ bool CommandsPart::recallSearch(bool older) {
         return false;
     if (searching() && !historyIndex)
         return false;
-    const QStringList history = recentSearches();
+    const QStringList history = recentSearches(m_services);
     if (history.isEmpty())
         return false;
     std::optional<int> next;

@@ -58,7 +58,8 @@ bool CommandsPart::voiceSetting(const platform::Services& services) {
 
 bool CommandsPart::usesVoice(const platform::Services& services) {
     // The switch is not read while the smart features are off.
-    return featurekeys::smartFeaturesOn() && voiceSetting(services);
+    return featurekeys::smartFeaturesOn(platform::SettingsStore::of(services)) &&
+           voiceSetting(services);
 }
 
 bool CommandsPart::voicePermissionUnasked() const {
@@ -131,7 +132,7 @@ void CommandsPart::toggleVoice() {
     // Switched off, the microphone goes off now rather than at the next stop.
     if (!usesVoice(m_services))
         stopListening();
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         if (usesVoice(m_services))
             askForVoicePermission(true);
     });

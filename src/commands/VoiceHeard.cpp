@@ -35,7 +35,8 @@ void CommandsPart::showSpokenText(const QString& text) {
 
 void CommandsPart::restartVoiceTimer(double seconds) {
     voiceTimer.cancel();
-    voiceTimer = platform::after(seconds, m_needs.owner(), [this] { voiceCommandFinished(); });
+    voiceTimer =
+        platform::after(m_services, seconds, m_needs.owner(), [this] { voiceCommandFinished(); });
 }
 
 void CommandsPart::heard(const std::optional<platform::SpeechResult>& result,
@@ -100,7 +101,7 @@ void CommandsPart::heard(const std::optional<platform::SpeechResult>& result,
     stopListening();
     if (waiting)
         voiceCommandFinished();
-    platform::after(listenAgainAfter(), m_needs.owner(), [this] { startListening(); });
+    platform::after(m_services, listenAgainAfter(), m_needs.owner(), [this] { startListening(); });
 }
 
 void CommandsPart::voiceCommandFinished() {

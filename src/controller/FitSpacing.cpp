@@ -70,7 +70,7 @@ void PanelPart::fitToScreenNow() {
 
 void PanelPart::fitSpacingChosen() {
     QuillomarController* self = &ctl();
-    platform::mainQueue(self, [self] { self->fitToScreenNow(); });
+    platform::mainQueue(m_services, self, [self] { self->fitToScreenNow(); });
 }
 
 void PanelPart::setSpacing(double spacing) {

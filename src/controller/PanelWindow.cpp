@@ -224,7 +224,7 @@ void PanelPart::buildPanel() {
     searchBar->hide();
 
     // 7. The workspace pill bar.
-    workspacePillBar = new WorkspacePillBar(content);
+    workspacePillBar = new WorkspacePillBar(platform::Scheduler::of(m_services), content);
     workspacePillBar->setHost(&c, &c.workspacesPart());
     workspacePillBar->setGeometry(QRect());
     workspacePillBar->hide();
@@ -389,9 +389,9 @@ void PanelPart::buildPanel() {
     // The edit keys act while the panel has the keyboard.
     c.attachEditMenu();
     // A screen unplugged while the panel shows leaves it where no screen is.
-    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &c, [weak] {
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &c, [weak, &services = m_services] {
         // Once the screen is gone from the list.
-        platform::mainQueue(weak.data(), [weak] {
+        platform::mainQueue(services, weak.data(), [weak] {
             if (weak)
                 weak->screensChanged();
         });

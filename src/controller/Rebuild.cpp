@@ -61,7 +61,7 @@ void PanelPart::reloadEdited() {
 
 void PanelPart::foldNamesAhead() {
     const quint64 pass = rowsBuilt;
-    platform::mainQueue(&ctl(), [this, pass] { foldNamesFrom(pass, 0, 0); });
+    platform::mainQueue(m_services, &ctl(), [this, pass] { foldNamesFrom(pass, 0, 0); });
 }
 
 void PanelPart::foldNamesFrom(quint64 pass, size_t row, size_t col) {
@@ -76,7 +76,7 @@ void PanelPart::foldNamesFrom(quint64 pass, size_t row, size_t col) {
         const auto& items = rows[row].items;
         for (; col < items.size(); ++col) {
             if (done++ == foldSlice) {
-                platform::mainQueue(&ctl(),
+                platform::mainQueue(m_services, &ctl(),
                                     [this, pass, row, col] { foldNamesFrom(pass, row, col); });
                 return;
             }
@@ -105,7 +105,7 @@ void PanelPart::preferenceChanged(const QString& key) {
         return;
     const quint64 change = ++settingsChanges;
     QPointer<QuillomarController> self = &ctl();
-    platform::mainQueue(&ctl(), [self, change] {
+    platform::mainQueue(m_services, &ctl(), [self, change] {
         if (self && self->settingsRebuilt < change)
             self->reload();
     });

@@ -241,7 +241,7 @@ QMenu* SettingsNeedsMet::makeLanguageMenu(QWidget* parent) {
 void SettingsNeedsMet::fillSmartFeaturesMenu(QMenu* menu) {
     // The switch, then what it gates.
     QuillomarController& c = m_c;
-    const bool smart = featurekeys::smartFeaturesOn();
+    const bool smart = featurekeys::smartFeaturesOn(platform::SettingsStore::of(c.services()));
     const auto add = [&](const QString& title, const char* icon, bool on, auto action) {
         QAction* item = menu->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), title);
         item->setCheckable(true);

@@ -84,7 +84,7 @@ void PanelPart::show() {
         return self->isPanelVisible() ? static_cast<platform::WindowId>(self->panelWindowId())
                                       : platform::noWindow;
     });
-    platform::after(0.15, self, [self] {
+    platform::after(m_services, 0.15, self, [self] {
         if (CommandsPart::usesVoice(self->services()) && self->commands().voicePermissionUnasked())
             self->commands().askForVoicePermission(false);
         else
@@ -119,10 +119,10 @@ void PanelPart::dismiss() {
     const platform::WindowId previous =
         c.summon().previousApp ? c.summon().previousApp->window : platform::noWindow;
     QuillomarController* self = &c;
-    platform::after(keyboardCheckDelay, self,
+    platform::after(m_services, keyboardCheckDelay, self,
                     [self, previous] { self->returnKeyboardIfOrphaned(previous); });
     // Once the window is away and its buffers freed, unless it came back.
-    platform::after(memoryReturnDelay, self, [self] {
+    platform::after(m_services, memoryReturnDelay, self, [self] {
         if (self->isPanelVisible())
             return;
         if (self->panel)

@@ -190,7 +190,7 @@ void PanelPart::layoutChosen(const QAction* item) {
     if (side != QLatin1String("Left") && side != QLatin1String("Right"))
         return;
     QPointer<QuillomarController> weak(&ctl());
-    platform::mainQueue(&ctl(), [weak, side] {
+    platform::mainQueue(m_services, &ctl(), [weak, side] {
         if (!weak)
             return;
         // The wide panel stays; the next switch to the sidebar takes this side.
@@ -203,7 +203,7 @@ void PanelPart::layoutChosen(const QAction* item) {
 
 void PanelPart::sidebarStaysOpenChosen() {
     QPointer<QuillomarController> weak(&ctl());
-    platform::mainQueue(&ctl(), [weak] {
+    platform::mainQueue(m_services, &ctl(), [weak] {
         if (weak)
             weak->toggleSidebarStaysOpen();
     });

@@ -77,10 +77,10 @@ void QuillomarController::start() {
     // summons that comes sooner readies the panel itself.
     summon().startEventTap();
     took("hotkeys");
-    platform::mainQueue(this, [this] { readyPanel(); });
+    platform::mainQueue(m_services, this, [this] { readyPanel(); });
     // Right after start, the rows are made once while the panel waits hidden,
     // so that even the first summons only maps it.
-    platform::mainQueue(this, [this] {
+    platform::mainQueue(m_services, this, [this] {
         StepTimes rebuilt;
         preparePanel();
         rebuilt("rows made");
@@ -90,7 +90,7 @@ void QuillomarController::start() {
             platform::returnFreedMemory();
     });
     // The steps that can wait until the hotkeys work.
-    platform::mainQueue(this, [this] {
+    platform::mainQueue(m_services, this, [this] {
         StepTimes took;
         // 8. to 19.
         install().quitInstalledCopyIfTesting();
@@ -241,7 +241,7 @@ void QuillomarController::sendEditCommand(EditCommand command) {
 void QuillomarController::useCurrentAppIcon() {
     // The desktop takes a program's icon from its windows, whenever it is set:
     // decoding its pictures waits until the hotkeys are in place.
-    platform::mainQueue(this, [] { QGuiApplication::setWindowIcon(::appIcon()); });
+    platform::mainQueue(m_services, this, [] { QGuiApplication::setWindowIcon(::appIcon()); });
     if (!isInstalledCopy())
         return;
     // The build stamp: the executable's modification time in whole seconds.

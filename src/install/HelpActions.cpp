@@ -27,9 +27,11 @@ QUrl InstallPart::manualAddress() {
 namespace {
 // A menu's command runs once the menu has closed, after the panel went away
 // (and, for a window of ours, with the program in front).
-template <typename Command> void fromMenu(InstallNeeds& needs, bool toFront, Command command) {
+template <typename Command>
+void fromMenu(const platform::Services& services, InstallNeeds& needs, bool toFront,
+              Command command) {
     const QPointer<QObject> alive(needs.owner());
-    platform::mainQueue(alive, [&needs, alive, toFront, command] {
+    platform::mainQueue(services, alive, [&needs, alive, toFront, command] {
         if (!alive)
             return;
         needs.putPanelAway();
@@ -47,15 +49,15 @@ void InstallPart::manualChosen() {
 }
 
 void InstallPart::aboutChosen() {
-    fromMenu(m_needs, true, [] { AboutWindow::show(); });
+    fromMenu(m_services, m_needs, true, [] { AboutWindow::show(); });
 }
 
 void InstallPart::licenseAgreementChosen() {
-    fromMenu(m_needs, false, [] { LicenseAgreementWindow::showToRead(); });
+    fromMenu(m_services, m_needs, false, [] { LicenseAgreementWindow::showToRead(); });
 }
 
 void InstallPart::quickStartChosen() {
-    fromMenu(m_needs, false, [this] {
+    fromMenu(m_services, m_needs, false, [this] {
         const QPointer<QObject> alive(m_needs.owner());
         QuickStartWindow::show([this, alive] {
             if (alive)
@@ -65,6 +67,6 @@ void InstallPart::quickStartChosen() {
 }
 
 void InstallPart::setupChosen() {
-    fromMenu(m_needs, true,
+    fromMenu(m_services, m_needs, true,
              [this] { SetupAssistant::show(*this, SetupAssistant::Reason::manual); });
 }

@@ -80,7 +80,7 @@ void InstallPart::quitInstalledCopyIfTesting() {
         ::kill(static_cast<pid_t>(pid), SIGTERM);
     // A copy that has not quit when its time is up is ended; only one that
     // is still one of ours, should its number have been given out again.
-    platform::after(quitWait, m_needs.owner(), [asked] {
+    platform::after(m_services, quitWait, m_needs.owner(), [asked] {
         const std::vector<qint64> still = otherCopiesRunning();
         for (const qint64 pid : asked)
             if (std::find(still.begin(), still.end(), pid) != still.end())
@@ -99,7 +99,7 @@ void InstallPart::installerStarted(const QString& imageTree) {
         return;
     // The image's copy announced itself: its tree is looked at a moment
     // later, as a volume is once mounted.
-    platform::after(installerLookDelay, m_needs.owner(), [this, imageTree] {
+    platform::after(m_services, installerLookDelay, m_needs.owner(), [this, imageTree] {
         if (quillomarInstallerApp(imageTree))
             stepAsideForUpdate(imageTree);
     });
@@ -177,7 +177,7 @@ void InstallPart::removeStrayInstallersFromApplications() {
 }
 
 void InstallPart::installClicked() {
-    platform::mainQueue(m_needs.owner(), [this] { installIntoApplications(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { installIntoApplications(); });
 }
 
 void InstallPart::installIntoApplications() {
@@ -261,7 +261,8 @@ void InstallPart::installFailed(const QString& message) {
                        {QStringLiteral("Show in Finder"), QStringLiteral("Cancel")}});
     if (answer == platform::DialogService::firstButton) {
         const QString image = appImage();
-        platform::revealFile(image.isEmpty() ? platform::Places::current().executablePath : image);
+        platform::revealFile(platform::Launcher::of(m_services),
+                             image.isEmpty() ? platform::Places::current().executablePath : image);
     }
     m_needs.showPanel();
 }

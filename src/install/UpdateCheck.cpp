@@ -128,7 +128,7 @@ void InstallPart::offerUpdate(const UpdateInfo& info) {
 
 void InstallPart::checkForUpdatesChosen() {
     const QPointer<QObject> alive(m_needs.owner());
-    platform::mainQueue(alive, [this, alive] {
+    platform::mainQueue(m_services, alive, [this, alive] {
         if (!alive)
             return;
         m_needs.putPanelAway();

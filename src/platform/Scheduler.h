@@ -71,14 +71,32 @@ public:
     TimerHandle repeating(double seconds, std::function<void()> fn) override;
 };
 
-// Queues `fn` on the main queue: it runs after the current event has been handled.
+// Queues `fn` on the main queue of `record`'s scheduler: it runs after the
+// current event has been handled. A part queues on its own record, so that a
+// test building it on fakes drives its work.
+inline TimerHandle mainQueue(const Services& record, std::function<void()> fn) {
+    return Scheduler::of(record).after(0, std::move(fn));
+}
+inline TimerHandle after(const Services& record, double seconds, std::function<void()> fn) {
+    return Scheduler::of(record).after(seconds, std::move(fn));
+}
+// The same, dropped when `context` is gone by the time they are due.
+inline TimerHandle mainQueue(const Services& record, const QObject* context,
+                             std::function<void()> fn) {
+    return Scheduler::of(record).after(0, context, std::move(fn));
+}
+inline TimerHandle after(const Services& record, double seconds, const QObject* context,
+                         std::function<void()> fn) {
+    return Scheduler::of(record).after(seconds, context, std::move(fn));
+}
+
+// The same on the installed scheduler, for what runs outside any part.
 inline TimerHandle mainQueue(std::function<void()> fn) {
     return Scheduler::shared().after(0, std::move(fn));
 }
 inline TimerHandle after(double seconds, std::function<void()> fn) {
     return Scheduler::shared().after(seconds, std::move(fn));
 }
-// The same, dropped when `context` is gone by the time they are due.
 inline TimerHandle mainQueue(const QObject* context, std::function<void()> fn) {
     return Scheduler::shared().after(0, context, std::move(fn));
 }

@@ -14,7 +14,7 @@ bool RecentPart::showsFrequentRow(const platform::Services& services) {
 }
 
 QStringList RecentPart::frequentPaths() {
-    const QHash<QString, qint64> counts = useCounts::read();
+    const QHash<QString, qint64> counts = useCounts::read(m_services);
     std::vector<std::pair<QString, qint64>> order;
     order.reserve(size_t(counts.size()));
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -40,7 +40,7 @@ QStringList RecentPart::frequentPaths() {
 void RecentPart::toggleFrequentRow() {
     platform::SettingsStore::of(m_services).set(showFrequentKey, !showsFrequentRow(m_services));
     std::weak_ptr<bool> alive = m_alive;
-    platform::mainQueue([this, alive] {
+    platform::mainQueue(m_services, [this, alive] {
         if (const auto live = alive.lock(); live && *live)
             m_needs.rebuildRows();
     });
@@ -70,9 +70,9 @@ void RecentPart::toggleSmartFeatures() {
                                .value_or(store.object(featurekeys::smartFeatures).has_value());
         store.set(featurekeys::voice, voice);
     }
-    store.set(featurekeys::smartFeatures, !featurekeys::smartFeaturesOn());
+    store.set(featurekeys::smartFeatures, !featurekeys::smartFeaturesOn(store));
     std::weak_ptr<bool> alive = m_alive;
-    platform::mainQueue([this, alive] {
+    platform::mainQueue(m_services, [this, alive] {
         const auto live = alive.lock();
         if (!live || !*live)
             return;

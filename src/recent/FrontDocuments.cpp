@@ -2,6 +2,7 @@
 // log, and the smart observers of launches and activations.
 #include "base/FeatureKeys.h"
 #include "platform/RunningApplications.h"
+#include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
 #include "recent/RecentPart.h"
 
@@ -68,7 +69,7 @@ void RecentPart::watchFrontDocuments() {
         if (!live())
             return;
         appActivatedForSmart(app);
-        platform::after(activationDelay, [this, live] {
+        platform::after(m_services, activationDelay, [this, live] {
             if (live())
                 noteFrontDocument();
         });
@@ -175,7 +176,8 @@ void RecentPart::appActivatedForSmart(const platform::RunningApplication& app) {
 }
 
 void RecentPart::appLaunchedForSmart(const platform::RunningApplication& app) {
-    if (!featurekeys::smartFeaturesOn() || !app.isRegular || !app.bundlePath)
+    if (!featurekeys::smartFeaturesOn(platform::SettingsStore::of(m_services)) || !app.isRegular ||
+        !app.bundlePath)
         return;
     const std::optional<QString> context =
         frontAppPath == app.bundlePath ? previousFrontAppPath : frontAppPath;

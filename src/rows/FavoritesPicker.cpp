@@ -1,6 +1,7 @@
 #include "rows/FavoritesPicker.h"
 
 #include "language/Languages.h"
+#include "platform/Launcher.h"
 #include "platform/Preferences.h"
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
@@ -392,5 +393,5 @@ void RowEditingPart::openFullDiskAccess() {
 void RowEditingPart::showFullDiskAccessWithQuillomar() {
     // Nothing here guards other programs' files behind a permission; the
     // program is shown so the user can find it, and that is all.
-    platform::revealFile(QCoreApplication::applicationFilePath());
+    platform::revealFile(platform::Launcher::shared(), QCoreApplication::applicationFilePath());
 }

@@ -163,28 +163,28 @@ void RowEditingPart::newRowClicked(QWidget* button) {
     m_needs.setShowingMenu(true);
     // Just below the button's bottom edge, as the menu's top-left corner.
     menu->exec(button->mapToGlobal(QPoint(0, button->height() + 4)));
-    platform::mainQueue(m_needs.owner(), [this] { m_needs.setShowingMenu(false); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { m_needs.setShowingMenu(false); });
 }
 
 // A menu's choices run once the menu has closed; none runs once the owner has gone.
 void RowEditingPart::newPlainRowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { newRow(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { newRow(); });
 }
 
 void RowEditingPart::newFolderRowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { newFolderRow(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { newFolderRow(); });
 }
 
 void RowEditingPart::newWebsitesRowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { newWebsitesRow(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { newWebsitesRow(); });
 }
 
 void RowEditingPart::newDockRowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { m_needs.newDockRow(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { m_needs.newDockRow(); });
 }
 
 void RowEditingPart::newRecentFilesRowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { newRecentFilesRow(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { newRecentFilesRow(); });
 }
 
 // ---- Making the rows -----------------------------------------------------------

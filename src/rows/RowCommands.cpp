@@ -176,7 +176,7 @@ void RowEditingPart::showRowChosen(const QVariant& data) {
             chosen = std::pair(int(index), tabs[size_t(index)].name);
     }
     QPointer<QObject> owner(m_needs.owner());
-    platform::mainQueue(m_needs.owner(), [this, owner, chosen] {
+    platform::mainQueue(m_services, m_needs.owner(), [this, owner, chosen] {
         if (!owner)
             return;
         if (!m_needs.panelShowing())
@@ -195,7 +195,7 @@ void RowEditingPart::showRowChosen(const QVariant& data) {
 
 void RowEditingPart::expandAllRowsChosen() {
     QPointer<QObject> owner(m_needs.owner());
-    platform::mainQueue(m_needs.owner(), [this, owner] {
+    platform::mainQueue(m_services, m_needs.owner(), [this, owner] {
         if (!owner)
             return;
         if (!m_needs.panelShowing())

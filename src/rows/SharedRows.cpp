@@ -2,6 +2,7 @@
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/FileFacts.h"
+#include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
@@ -11,7 +12,7 @@
 
 void RowEditingPart::shareRowsChosen() {
     // Once the menu has closed.
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
         if (m_needs.storedRows().empty()) {
@@ -51,7 +52,7 @@ void RowEditingPart::shareRowsChosen() {
         // A whole new file replaces the old one, or nothing changes.
         const bool written = bytes && platform::files::saveWhole(*path, *bytes, false, &error);
         if (written)
-            platform::revealFile(*path);
+            platform::revealFile(platform::Launcher::of(m_services), *path);
         else
             platform::DialogService::of(m_services)
                 .simpleAlert(QStringLiteral("Couldn’t save the file"), error);
@@ -61,7 +62,7 @@ void RowEditingPart::shareRowsChosen() {
 
 void RowEditingPart::addSharedRowsChosen() {
     // Once the menu has closed.
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
         platform::FileChoice choice;

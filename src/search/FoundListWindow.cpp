@@ -4,6 +4,7 @@
 #include "platform/Beep.h"
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
+#include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/Services.h"
@@ -216,7 +217,7 @@ void FoundListWindow::revealClicked() {
         return;
     }
     for (const QUrl& url : urls)
-        platform::revealFile(url.toLocalFile());
+        platform::revealFile(platform::Launcher::shared(), url.toLocalFile());
 }
 
 void FoundListWindow::keyPressEvent(QKeyEvent* event) {

@@ -204,11 +204,12 @@ void SearchPart::scheduleHoverPreview(int row, int col) {
     if (previewPath == path)
         return; // the preview of that file stays where it is
     closePreview();
-    hoverTimer = platform::after(hoverDelay, m_needs.owner(), [this, path = *path, row, col] {
-        if (m_needs.selectedRow() == row && m_needs.selectedColumn() == col &&
-            m_needs.panelShowing())
-            showPreview(path, row, col);
-    });
+    hoverTimer =
+        platform::after(m_services, hoverDelay, m_needs.owner(), [this, path = *path, row, col] {
+            if (m_needs.selectedRow() == row && m_needs.selectedColumn() == col &&
+                m_needs.panelShowing())
+                showPreview(path, row, col);
+        });
 }
 
 void SearchPart::showPreview(const QString& path, int row, int col) {

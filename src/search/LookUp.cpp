@@ -100,8 +100,9 @@ void SearchPart::lookUpWithSpotlight(const QString& name, FindKind kind) {
     lookUpStatus = L(QStringLiteral("Searching your Mac…"));
     m_needs.setStatus(*lookUpStatus);
     spotlightLooking = wanted;
-    spotlightTimer = platform::after(openWhenFound ? returnDelay : typingDelay, m_needs.owner(),
-                                     [this, name, kind] { runSpotlight(name, kind); });
+    spotlightTimer =
+        platform::after(m_services, openWhenFound ? returnDelay : typingDelay, m_needs.owner(),
+                        [this, name, kind] { runSpotlight(name, kind); });
 }
 
 void SearchPart::runSpotlight(const QString& target, FindKind kind) {
@@ -162,7 +163,8 @@ void SearchPart::showPartialFound(const QString& target, FindKind kind, const QS
         return;
     }
     if (!m_partialTimer.isActive())
-        m_partialTimer = platform::after(wait, m_needs.owner(), [this] { applyPartialFound(); });
+        m_partialTimer =
+            platform::after(m_services, wait, m_needs.owner(), [this] { applyPartialFound(); });
 }
 
 void SearchPart::applyPartialFound() {

@@ -39,8 +39,9 @@ bool showsLayout(const SettingsNeeds& needs, bool sidebar) {
 }
 
 // Runs `step` once the menu has closed.
-void afterMenu(SettingsNeeds& needs, std::function<void()> step) {
-    platform::mainQueue(needs.owner(), std::move(step));
+void afterMenu(const platform::Services& services, SettingsNeeds& needs,
+               std::function<void()> step) {
+    platform::mainQueue(services, needs.owner(), std::move(step));
 }
 
 // What a control made here carries: the tag its label is found again by.
@@ -178,7 +179,7 @@ void SettingsPart::sidebarSpacingChosen(const QAction* item) {
         return;
     store(m_services).set(PanelMetrics::sidebarSpacingKey, *points);
     SettingsNeeds& needs = m_needs;
-    afterMenu(needs, [&needs] {
+    afterMenu(m_services, needs, [&needs] {
         if (showsLayout(needs, true))
             needs.rebuildPanel();
     });
@@ -189,7 +190,7 @@ void SettingsPart::sidebarIconSizeChosen(const QAction* item) {
         return;
     store(m_services).set(PanelMetrics::sidebarIconSizeKey, item->data().toString());
     SettingsNeeds& needs = m_needs;
-    afterMenu(needs, [&needs] {
+    afterMenu(m_services, needs, [&needs] {
         if (showsLayout(needs, true))
             needs.rebuildPanel();
     });
@@ -201,7 +202,7 @@ void SettingsPart::spacingChosen(const QAction* item) {
         return;
     const double chosen = *points;
     SettingsNeeds& needs = m_needs;
-    afterMenu(needs, [&needs, chosen] { needs.useSpacing(chosen); });
+    afterMenu(m_services, needs, [&needs, chosen] { needs.useSpacing(chosen); });
 }
 
 void SettingsPart::toggleRunningDots() {
@@ -216,14 +217,14 @@ void SettingsPart::toggleRunningRow() {
         .set(PanelMetrics::showRunningKey,
              !PanelMetrics::read(store(m_services)).showsRunningRow());
     SettingsNeeds& needs = m_needs;
-    afterMenu(needs, [&needs] { needs.rebuildPanel(); });
+    afterMenu(m_services, needs, [&needs] { needs.rebuildPanel(); });
 }
 
 void SettingsPart::toggleRowCards() {
     store(m_services)
         .set(PanelMetrics::rowCardsKey, !PanelMetrics::read(store(m_services)).usesRowCards());
     SettingsNeeds& needs = m_needs;
-    afterMenu(needs, [&needs] { needs.rebuildPanel(); });
+    afterMenu(m_services, needs, [&needs] { needs.rebuildPanel(); });
 }
 
 void SettingsPart::toggleHideSystemFiles() {

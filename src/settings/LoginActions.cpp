@@ -51,7 +51,7 @@ void SettingsPart::toggleLogin() {
         return;
     }
     SettingsNeeds& needs = m_needs;
-    platform::mainQueue(needs.owner(), [this, &needs] {
+    platform::mainQueue(m_services, needs.owner(), [this, &needs] {
         needs.putPanelAway();
         needs.bringProgramForward();
         platform::DialogService::of(m_services)

@@ -68,11 +68,11 @@ QString SettingsPart::presetFolder() const {
 }
 
 void SettingsPart::savePresetChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { savePreset(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { savePreset(); });
 }
 
 void SettingsPart::importPresetChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { importPreset(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { importPreset(); });
 }
 
 void SettingsPart::showPresetsChosen() {
@@ -311,7 +311,7 @@ void SettingsPart::fillPresetsMenu(QMenu* menu) {
     const auto later = [this, owner](void (SettingsPart::*action)(const QString&),
                                      const QString& path) {
         return [this, owner, action, path] {
-            platform::mainQueue(owner, [this, action, path] { (this->*action)(path); });
+            platform::mainQueue(m_services, owner, [this, action, path] { (this->*action)(path); });
         };
     };
     QObject::connect(menu->addAction(icon("document-save"), L(QStringLiteral("Save Preset…"))),

@@ -3,6 +3,7 @@
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/FileFacts.h"
+#include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
@@ -30,11 +31,11 @@ using settingsdialogs::alert;
 // ---- Settings files ---------------------------------------------------------
 
 void SettingsPart::exportSettingsChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { exportSettings(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { exportSettings(); });
 }
 
 void SettingsPart::importSettingsChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { importSettings(false); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { importSettings(false); });
 }
 
 void SettingsPart::exportSettings() {
@@ -179,7 +180,7 @@ void SettingsPart::backUpIfDue() {
 }
 
 void SettingsPart::backUpNowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
         const auto made = backUp(true);
@@ -196,19 +197,19 @@ void SettingsPart::backUpNowChosen() {
                                      .arg(backupsToKeep),
                                  {QStringLiteral("OK"), QStringLiteral("Show in Finder")});
         if (answer == platform::DialogService::firstButton + 1)
-            platform::revealFile(*made);
+            platform::revealFile(platform::Launcher::of(m_services), *made);
         else
             m_needs.showPanel();
     });
 }
 
 void SettingsPart::restoreBackupChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { importSettings(true); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { importSettings(true); });
 }
 
 void SettingsPart::showBackupsChosen() {
     backUpIfDue();
     platform::files::makePrivateFolders(backupFolder());
     m_needs.putPanelAway();
-    platform::revealFile(backupFolder());
+    platform::revealFile(platform::Launcher::of(m_services), backupFolder());
 }

@@ -163,8 +163,8 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     // chooser would open beneath it.
     add(
         menu, L(QStringLiteral("Color Folders…")),
-        [&needs] {
-            platform::mainQueue(needs.owner(), [&needs] {
+        [this, &needs] {
+            platform::mainQueue(m_services, needs.owner(), [&needs] {
                 needs.putPanelAway();
                 needs.colorFolders();
             });
@@ -172,8 +172,8 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         "color-management");
     add(
         menu, L(QStringLiteral("Reset Selected Folders to Normal Color")),
-        [&needs] {
-            platform::mainQueue(needs.owner(), [&needs] {
+        [this, &needs] {
+            platform::mainQueue(m_services, needs.owner(), [&needs] {
                 needs.putPanelAway();
                 needs.resetFolderColors();
             });
@@ -211,7 +211,9 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
         "text-x-generic");
     add(
         menu, L(app + QStringLiteral(" User Manual")),
-        [&needs] { platform::mainQueue(needs.owner(), [&needs] { needs.showManual(); }); },
+        [this, &needs] {
+            platform::mainQueue(m_services, needs.owner(), [&needs] { needs.showManual(); });
+        },
         "help-contents");
     add(
         menu, L(QStringLiteral("Check for Updates…")), [&needs] { needs.checkForUpdates(); },
@@ -419,7 +421,7 @@ void SettingsPart::fillGlassStyleMenu(QMenu* menu) {
 
 void SettingsPart::openSwitcherChosen() {
     SettingsNeeds& needs = m_needs;
-    platform::mainQueue(needs.owner(), [&needs] { needs.openPanel(); });
+    platform::mainQueue(m_services, needs.owner(), [&needs] { needs.openPanel(); });
 }
 
 void SettingsPart::quitClicked() {

@@ -27,7 +27,7 @@ QString plural(int n) {
 } // namespace
 
 void SettingsPart::importFromSuperTabChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { importFromSuperTab5(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { importFromSuperTab5(); });
 }
 
 std::optional<QString> SettingsPart::findSuperTabStateFile() {

@@ -159,8 +159,8 @@ void SettingsPart::settingChangedForSync(const QString& key) {
         return;
     // A burst of changes ends in one push, two seconds after the last.
     m_syncWriteWork.cancel();
-    m_syncWriteWork =
-        platform::after(2.0, m_needs.owner(), [this] { pushToICloud(false, MainMacChange::keep); });
+    m_syncWriteWork = platform::after(m_services, 2.0, m_needs.owner(),
+                                      [this] { pushToICloud(false, MainMacChange::keep); });
 }
 
 void SettingsPart::setSyncTiming(SyncTiming timing) {
@@ -195,7 +195,7 @@ bool SettingsPart::chooseCloudFolder() {
 }
 
 void SettingsPart::toggleICloudSync() {
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         platform::SettingsStore& store = platform::SettingsStore::of(m_services);
         cloudsync::SyncEngine& engine = syncEngine();
         if (engine.syncsWithICloud()) {
@@ -248,7 +248,7 @@ void SettingsPart::toggleICloudSync() {
 }
 
 void SettingsPart::syncNowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         syncNow();
         if (m_needs.panelShowing())
             m_needs.rebuildPanel();
@@ -258,8 +258,9 @@ void SettingsPart::syncNowChosen() {
 namespace {
 // The Main Mac actions ask in a dialog of their own: the panel goes first,
 // the program comes forward, and the action runs once the menu has closed.
-template <typename Action> void inFront(SettingsNeeds& needs, Action action) {
-    platform::mainQueue(needs.owner(), [&needs, action] {
+template <typename Action>
+void inFront(const platform::Services& services, SettingsNeeds& needs, Action action) {
+    platform::mainQueue(services, needs.owner(), [&needs, action] {
         needs.putPanelAway();
         needs.bringProgramForward();
         action();
@@ -268,7 +269,7 @@ template <typename Action> void inFront(SettingsNeeds& needs, Action action) {
 } // namespace
 
 void SettingsPart::toggleMainMacChosen() {
-    inFront(m_needs, [this] {
+    inFront(m_services, m_needs, [this] {
         cloudsync::SyncEngine& engine = syncEngine();
         if (engine.isMainMac()) {
             if (alert(m_services, QStringLiteral("Stop using this Mac as your Main Mac?"),
@@ -303,7 +304,7 @@ void cannotReachMain(const platform::Services& services) {
 } // namespace
 
 void SettingsPart::updateFromMainMacChosen() {
-    inFront(m_needs, [this] {
+    inFront(m_services, m_needs, [this] {
         cloudsync::SyncEngine& engine = syncEngine();
         const auto file = engine.readSyncFile();
         const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
@@ -331,7 +332,7 @@ void SettingsPart::updateFromMainMacChosen() {
 }
 
 void SettingsPart::chooseFromMainMacChosen() {
-    inFront(m_needs, [this] {
+    inFront(m_services, m_needs, [this] {
         cloudsync::SyncEngine& engine = syncEngine();
         const auto file = engine.readSyncFile();
         const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;

@@ -107,7 +107,8 @@ void SummonPart::check(bool lastTry, quint64 press) {
         closeForOutsideClick();
         return;
     }
-    platform::after(lastDragCheckDelay, m_needs.owner(), [this, press] { check(true, press); });
+    platform::after(m_services, lastDragCheckDelay, m_needs.owner(),
+                    [this, press] { check(true, press); });
 }
 
 void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
@@ -180,7 +181,7 @@ void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
             return;
         outsidePress->checking = true;
         const quint64 press = outsidePress->number;
-        platform::after(firstDragCheckDelay, m_needs.owner(),
+        platform::after(m_services, firstDragCheckDelay, m_needs.owner(),
                         [this, press] { check(false, press); });
         return;
     }

@@ -113,7 +113,7 @@ bool SummonPart::handle(const platform::TapKeyEvent& event) {
         if (opensPanel(action, snapshot.panelVisible) && eventTap && eventTap->isInstalled() &&
             !eventTap->isHoldingKeyboard())
             eventTap->holdKeyboard(keyboardHoldLimit);
-        platform::mainQueue(m_needs.owner(), [this, action] { runTapAction(action); });
+        platform::mainQueue(m_services, m_needs.owner(), [this, action] { runTapAction(action); });
     }
     return result.pass;
 }

@@ -47,7 +47,7 @@ void SummonPart::menuBarButton(const platform::TapButtonEvent& event, const QPoi
     const int count = menuBarClicks.press(event.time, where, interval, clickDistance);
     if (!opensOnMenuBarDoubleClick() || count != 2 || !isEmptyMenuBar(m_services, where))
         return;
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         if (hasModalWindow())
             return;
         if (m_needs.panelShowing())

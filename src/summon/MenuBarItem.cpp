@@ -55,7 +55,7 @@ void SummonPart::updateMenuBarIcon() {
 void SummonPart::toggleMenuBarIcon() {
     menuBarIcon.set(!showsMenuBarIcon());
     // The item goes only after its own menu has closed.
-    platform::mainQueue(m_needs.owner(), [this] { updateMenuBarIcon(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { updateMenuBarIcon(); });
 }
 
 void SummonPart::menuNeedsUpdate(QMenu* menu) {
@@ -72,7 +72,7 @@ void SummonPart::menuWillOpen(QMenu* menu) {
 void SummonPart::menuDidClose(QMenu* menu) {
     if (!menu || menu != statusMenu.get())
         return;
-    platform::after(0.4, m_needs.owner(), [this] {
+    platform::after(m_services, 0.4, m_needs.owner(), [this] {
         isShowingMenu = false;
         // Another window of the program in front (a dialog the menu opened)
         // keeps the panel away.
@@ -114,5 +114,5 @@ void SummonPart::cogClicked(QWidget* button) {
     const QPoint at = cogMenuPosition(b, v, menu->sizeHint());
     isShowingMenu = true;
     menu->exec(at);
-    platform::mainQueue(m_needs.owner(), [this] { isShowingMenu = false; });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { isShowingMenu = false; });
 }

@@ -15,8 +15,9 @@ namespace {
 const platform::Preference<QVariantList> stayOpenApps{SummonPart::stayOpenKey, {}};
 } // namespace
 
-QStringList SummonPart::stayOpenList() {
-    const std::optional<QVariantList> stored = stayOpenApps.stored();
+QStringList SummonPart::stayOpenList(const platform::Services& services) {
+    const std::optional<QVariantList> stored =
+        stayOpenApps.stored(platform::SettingsStore::of(services));
     if (!stored)
         return platform::Places::current().stayOpenBuiltIn;
     QStringList list;
@@ -60,7 +61,7 @@ std::optional<QString> SummonPart::bundleIdentifierAt(const QString& path) {
 }
 
 bool SummonPart::staysOpen(const SwitcherItem& tile) const {
-    const QStringList list = stayOpenList();
+    const QStringList list = stayOpenList(m_services);
     std::optional<QString> path;
     if (const auto url = tile.url())
         path = url->path();
@@ -83,7 +84,7 @@ void SummonPart::lowerPanelBehindApps() {
 
 void SummonPart::stayOpenAppsChosen() {
     // After the menu has closed.
-    platform::mainQueue(m_needs.owner(), [this] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
         StayOpenWindow::show();
     });

@@ -74,7 +74,8 @@ std::optional<QString> applicationPath(const QString& id) {
 
 } // namespace
 
-StayOpenWindow::StayOpenWindow() : m_list(SummonPart::stayOpenList()) {}
+StayOpenWindow::StayOpenWindow()
+    : m_list(SummonPart::stayOpenList(platform::services::current())) {}
 
 StayOpenWindow::~StayOpenWindow() = default;
 

@@ -244,8 +244,9 @@ public:
 
     static inline const QString stayOpenKey = QStringLiteral("stayOpenApps");
     static inline const QString stayOpenTrash = QStringLiteral("trash");
-    // The stored list; the built-in one while no list of texts is stored.
-    static QStringList stayOpenList();
+    // The list stored in `services`' store; the built-in one while no list
+    // of texts is stored.
+    static QStringList stayOpenList(const platform::Services& services);
     static void setStayOpenList(const platform::Services& services, const QStringList& list);
     // The identifier of the application at `path` (a desktop entry's id, a
     // bundle's CFBundleIdentifier); nothing when it has none.

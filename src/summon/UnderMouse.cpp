@@ -72,7 +72,7 @@ bool SummonPart::isStayOpenApp(const QPointF& p) {
 }
 
 std::optional<undermouse::WindowEntry> SummonPart::stayOpenWindowAt(const QPointF& p) {
-    const QStringList list = stayOpenList();
+    const QStringList list = stayOpenList(m_services);
     if (list.isEmpty())
         return std::nullopt;
     PointerWorld& w = world();

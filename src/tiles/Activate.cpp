@@ -148,7 +148,7 @@ void TilesPart::openLaunchGroup(const QString& entry) {
         missing.join(QStringLiteral(", ")) +
         L(QStringLiteral("\n\nThey may have moved, or be on a drive that isn’t connected."));
     // Shown even when the panel was summoned again meanwhile.
-    platform::after(missingMembersDelay, m_needs.owner(), [this, title, text] {
+    platform::after(m_services, missingMembersDelay, m_needs.owner(), [this, title, text] {
         platform::DialogService::of(m_services).simpleAlert(title, text);
     });
 }

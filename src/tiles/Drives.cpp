@@ -252,11 +252,11 @@ void TilesPart::newRunningAndDrivesRow() {
 }
 
 void TilesPart::newDrivesRowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { newDrivesRow(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { newDrivesRow(); });
 }
 
 void TilesPart::newRunningAndDrivesRowChosen() {
-    platform::mainQueue(m_needs.owner(), [this] { newRunningAndDrivesRow(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { newRunningAndDrivesRow(); });
 }
 
 void TilesPart::offerToHideExternalDisks(const std::vector<ConnectedDrive>& drives,

@@ -126,7 +126,7 @@ bool launchEntry(const platform::Services& services, const QString& entryPath,
 bool openItem(const platform::Services& services, const QString& path) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (isProgramFile(absolute)) {
-        platform::revealFile(absolute);
+        platform::revealFile(platform::Launcher::of(services), absolute);
         platform::DialogService::of(services).simpleAlert(
             QStringLiteral("“%1” is a program").arg(shownName(absolute)),
             QStringLiteral("Quillomar doesn’t open programs as documents, so it is shown in "

@@ -46,8 +46,8 @@ QHash<QString, qint64> countsIn(const std::optional<QVariantMap>& stored) {
 
 } // namespace
 
-QHash<QString, qint64> read() {
-    return countsIn(countsPreference().stored());
+QHash<QString, qint64> read(const platform::Services& services) {
+    return countsIn(countsPreference().stored(platform::SettingsStore::of(services)));
 }
 
 void recordUse(const platform::Services& services, const QString& path) {

@@ -16,9 +16,10 @@ inline const QString settingsKey = QStringLiteral("frequentlyUsedCounts");
 constexpr int limit = 200;
 constexpr int kept = 150;
 
-// The stored counts. A value that is not a whole number is skipped, not the
-// whole dictionary: one bad value must not lose every other count.
-QHash<QString, qint64> read();
+// The counts stored in `services`' store. A value that is not a whole number
+// is skipped, not the whole dictionary: one bad value must not lose every
+// other count.
+QHash<QString, qint64> read(const platform::Services& services);
 
 // Counts one opening of `path` and stores the counts. When more than `limit`
 // entries result, the `kept` highest remain; equal counts at the cut are

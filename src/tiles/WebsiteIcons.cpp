@@ -322,7 +322,7 @@ void TilesPart::siteIconFound(const QString& key, std::optional<siteicons::SiteI
 
 void TilesPart::linkIconFailed(const QString& key) {
     // Searchable again after a while, when a rebuild meets the site.
-    platform::after(linkIconRetrySeconds, m_needs.owner(), [this, key] {
+    platform::after(m_services, linkIconRetrySeconds, m_needs.owner(), [this, key] {
         linkIconsAsked.remove(key);
         m_lastSiteIcon.reset();
     });

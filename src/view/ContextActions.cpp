@@ -293,39 +293,42 @@ void choose(ViewPart* part, const QString& action, const QVariant& value,
         return;
     if (a->stateAtChoice)
         args->append(a->stateAtChoice(part, *args));
+    if (!part)
+        return;
     // The part lives as long as its owner: the owner's pointer tells both.
-    QObject* owner = part ? part->needs().owner() : nullptr;
+    QObject* owner = part->needs().owner();
     QPointer<QObject> alive(owner);
     const int rowArg = a->rowArg, colArg = a->colArg;
     const bool onRow = rowArg >= 0 || carriesStoredRow(*a);
     auto run = a->run;
-    platform::mainQueue(
-        owner, [part, alive, run, args = *args, target, rowArg, colArg, onRow]() mutable {
-            if (!alive)
-                return;
-            if (target && onRow) {
-                // The row the menu was opened for, wherever it stands now; a
-                // stored row is found only under the same index and name.
-                const std::vector<SwitcherRow>& rows = part->needs().shownRows();
-                const std::optional<int> row =
-                    target->row.resolve(rows, part->needs().activeWorkspace());
-                if (!row)
-                    return;
-                if (rowArg < 0) {
-                    run(*part, args);
-                    return;
-                }
-                args[rowArg] = *row;
-                if (colArg >= 0 && target->tileEntry) {
-                    const int col = args[colArg].toInt();
-                    const std::vector<SwitcherItem>& items = rows[size_t(*row)].items;
-                    if (col < 0 || col >= int(items.size()) ||
-                        items[size_t(col)].pinnedPath != target->tileEntry)
-                        return; // the tile is no longer where it was
-                }
-            }
-            run(*part, args);
-        });
+    platform::mainQueue(part->services(), owner,
+                        [part, alive, run, args = *args, target, rowArg, colArg, onRow]() mutable {
+                            if (!alive)
+                                return;
+                            if (target && onRow) {
+                                // The row the menu was opened for, wherever it stands now; a
+                                // stored row is found only under the same index and name.
+                                const std::vector<SwitcherRow>& rows = part->needs().shownRows();
+                                const std::optional<int> row =
+                                    target->row.resolve(rows, part->needs().activeWorkspace());
+                                if (!row)
+                                    return;
+                                if (rowArg < 0) {
+                                    run(*part, args);
+                                    return;
+                                }
+                                args[rowArg] = *row;
+                                if (colArg >= 0 && target->tileEntry) {
+                                    const int col = args[colArg].toInt();
+                                    const std::vector<SwitcherItem>& items =
+                                        rows[size_t(*row)].items;
+                                    if (col < 0 || col >= int(items.size()) ||
+                                        items[size_t(col)].pinnedPath != target->tileEntry)
+                                        return; // the tile is no longer where it was
+                                }
+                            }
+                            run(*part, args);
+                        });
 }
 
 QString describe(const QVariant& value) {

@@ -2,6 +2,7 @@
 // show it there or copy its path.
 #include "language/Languages.h"
 #include "platform/Beep.h"
+#include "platform/Launcher.h"
 #include "platform/Pasteboard.h"
 #include "platform/Reveal.h"
 #include "tiles/TileKinds.h"
@@ -46,7 +47,7 @@ std::optional<QUrl> ViewPart::selectedItemURL() const {
 
 void ViewPart::showInFinder(const QUrl& url) {
     m_needs.stepPanelAside();
-    platform::revealFile(localPath(url));
+    platform::revealFile(platform::Launcher::of(m_services), localPath(url));
 }
 
 void ViewPart::revealSelectedInFinder() {
@@ -56,7 +57,7 @@ void ViewPart::revealSelectedInFinder() {
         return;
     }
     m_needs.putPanelAway();
-    platform::revealFile(localPath(*url));
+    platform::revealFile(platform::Launcher::of(m_services), localPath(*url));
 }
 
 void ViewPart::copySelectedPath() {

@@ -30,8 +30,8 @@ void SwitcherView::choose(const QString& action, const QVariant& value,
 std::function<void()> SwitcherView::showingMenuOff() const {
     // Held by the controller, not the view: the flag is cleared even when the
     // view went while its menu was open.
-    return [owner = m_owner, h = m_host] {
-        platform::mainQueue(owner.data(), [owner, h] {
+    return [owner = m_owner, h = m_host, scheduler = &m_scheduler] {
+        scheduler->after(0, owner.data(), [owner, h] {
             if (owner)
                 h->setShowingMenu(false);
         });

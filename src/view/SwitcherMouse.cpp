@@ -285,7 +285,7 @@ void SwitcherView::releaseRow(const QMouseEvent* event) {
             // It asks in a dialog: not from inside the mouse handler.
             c.op = ViewCommand::Op::combineRow;
             QPointer<SwitcherView> self(this);
-            platform::mainQueue(this, [self, c] { self->perform(c); });
+            m_scheduler.after(0, this, [self, c] { self->perform(c); });
             break;
         }
         case RowDropMode::besideLeft:

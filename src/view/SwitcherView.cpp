@@ -45,7 +45,8 @@ QRect paintedArea(const QRectF& tile) {
 } // namespace
 
 SwitcherView::SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent)
-    : QWidget(parent), m_owner(owner), m_host(host), m_pill(new NamePill(this)) {
+    : QWidget(parent), m_owner(owner), m_host(host), m_scheduler(platform::Scheduler::shared()),
+      m_pill(new NamePill(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Hover follows the pointer even while another program is active; every
@@ -137,7 +138,7 @@ void SwitcherView::animateOffset(int row, double target, double duration) {
     // The row is held by its key: a rebuild during the animation must not move
     // it onto whichever row now has the same index.
     const HeldRow held{g.rowKey(row), row};
-    platform::Scheduler& clock = platform::Scheduler::shared();
+    platform::Scheduler& clock = m_scheduler;
     const double t0 = clock.now();
     auto handle = std::make_shared<platform::TimerHandle>();
     QPointer<SwitcherView> self(this);

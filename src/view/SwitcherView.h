@@ -183,6 +183,9 @@ private:
 
     QPointer<QObject> m_owner;
     SwitcherHost* m_host;
+    // The scheduler installed when the view was made: its glides and what
+    // waits for a menu or a mouse handler to end go there.
+    platform::Scheduler& m_scheduler;
     NamePill* m_pill;
     platform::TimerHandle m_glideTimer;
     IconCache m_icons;

@@ -29,7 +29,7 @@ QIcon symbolFor(const char* name) {
 QMenu* WorkspacesPart::makeWorkspaceMenu(QWidget* parent) {
     // Each choice runs once the menu has closed.
     const auto queued = [this](std::function<void(WorkspacesPart&)> fn) {
-        platform::mainQueue(&m_context, [this, fn] { fn(*this); });
+        platform::mainQueue(m_services, &m_context, [this, fn] { fn(*this); });
     };
     auto* menu = new QMenu(parent);
     for (size_t i = 0; i < workspaces.size(); ++i) {
@@ -105,7 +105,7 @@ void WorkspacesPart::workspaceButtonClicked(QWidget* button) {
     WorkspacePillBar::keepAmpersands(menu.get());
     m_needs.setShowingMenu(true);
     menu->exec(button->mapToGlobal(QPoint(0, button->height() + 4)));
-    platform::mainQueue(&m_context, [this] { m_needs.setShowingMenu(false); });
+    platform::mainQueue(m_services, &m_context, [this] { m_needs.setShowingMenu(false); });
 }
 
 void WorkspacesPart::newWorkspace() {

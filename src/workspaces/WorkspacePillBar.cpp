@@ -148,7 +148,8 @@ WorkspacePillBar::Look WorkspacePillBar::lookOf(const Pill& pill, const QPalette
     return {withAlpha(label, 0.07), withAlpha(label, 0.18), 1, label};
 }
 
-WorkspacePillBar::WorkspacePillBar(QWidget* parent) : QWidget(parent) {
+WorkspacePillBar::WorkspacePillBar(platform::Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_scheduler(scheduler) {
     setObjectName(QStringLiteral("workspacePillBar"));
     setMouseTracking(true);
     m_runMenu = [](QMenu& menu, QPoint global) { menu.exec(global); };
@@ -341,9 +342,9 @@ std::unique_ptr<QMenu> WorkspacePillBar::makeMenu(std::optional<int> index) {
     auto menu = std::make_unique<QMenu>(this);
     QPointer<WorkspacePillBar> self(this);
     // Each action waits for the menu to close first.
-    const auto queued = [self](std::function<void(PillBarHost&)> fn) {
-        return [self, fn] {
-            platform::mainQueue(self, [self, fn] {
+    const auto queued = [this, self](std::function<void(PillBarHost&)> fn) {
+        return [this, self, fn] {
+            m_scheduler.after(0, self, [self, fn] {
                 if (self && self->host())
                     fn(*self->host());
             });
@@ -393,7 +394,7 @@ void WorkspacePillBar::showMenu(QPointF at) {
     host()->setShowingMenu(true);
     QPointer<WorkspacePillBar> self(this);
     m_runMenu(*menu, mapToGlobal(QPointF(at.x(), at.y() + 2)).toPoint());
-    platform::mainQueue(self, [self] {
+    m_scheduler.after(0, self, [self] {
         if (self && self->host())
             self->host()->setShowingMenu(false);
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Scheduler.h"
+
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -59,7 +61,8 @@ public:
     };
     static Look lookOf(const Pill& pill, const QPalette& palette);
 
-    explicit WorkspacePillBar(QWidget* parent = nullptr);
+    // What waits for its menu to close is queued on `scheduler`.
+    explicit WorkspacePillBar(platform::Scheduler& scheduler, QWidget* parent = nullptr);
 
     // The host is held weakly through its QObject.
     void setHost(QObject* owner, PillBarHost* host);
@@ -92,6 +95,7 @@ private:
     void endPress();
     QRectF markerIn(const std::vector<QRectF>& rects) const;
 
+    platform::Scheduler& m_scheduler;
     QPointer<QObject> m_owner;
     PillBarHost* m_host = nullptr;
     std::vector<Pill> m_pills;

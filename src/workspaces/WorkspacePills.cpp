@@ -74,7 +74,8 @@ void WorkspacesPart::setShowsWorkspacePills(bool shown) {
 }
 
 void WorkspacesPart::toggleWorkspacePillsChosen() {
-    platform::mainQueue(&m_context, [this] { setShowsWorkspacePills(!showsWorkspacePills()); });
+    platform::mainQueue(m_services, &m_context,
+                        [this] { setShowsWorkspacePills(!showsWorkspacePills()); });
 }
 
 QMenu* WorkspacesPart::makePillPositionMenu(QWidget* parent) {
@@ -91,7 +92,7 @@ QMenu* WorkspacesPart::makePillPositionMenu(QWidget* parent) {
                 return;
             m_needs.tellIfUnsaved(pills::position().set(choice));
             // Only the lines' x changes: the bar keeps its height.
-            platform::mainQueue(&m_context, [this] { refreshPills(); });
+            platform::mainQueue(m_services, &m_context, [this] { refreshPills(); });
         });
     }
     return menu;
@@ -111,7 +112,8 @@ QMenu* WorkspacesPart::makePillColorMenu(const QString& id, QWidget* parent) {
         item->setCheckable(true);
         item->setChecked(entry == current.value_or(QString()));
         QObject::connect(item, &QAction::triggered, menu, [this, id, value] {
-            platform::mainQueue(&m_context, [this, id, value] { setWorkspaceColor(value, id); });
+            platform::mainQueue(m_services, &m_context,
+                                [this, id, value] { setWorkspaceColor(value, id); });
         });
     }
     menu->addSeparator();
@@ -123,7 +125,7 @@ QMenu* WorkspacesPart::makePillColorMenu(const QString& id, QWidget* parent) {
         picker->setChecked(true);
     }
     QObject::connect(picker, &QAction::triggered, menu, [this, id] {
-        platform::mainQueue(&m_context, [this, id] { pickWorkspaceColor(id); });
+        platform::mainQueue(m_services, &m_context, [this, id] { pickWorkspaceColor(id); });
     });
     return menu;
 }

@@ -34,7 +34,8 @@ void WorkspacesPart::loadWorkspaces() {
 
     // Absent: the first workspace.
     static const platform::Preference<QString> active{WorkspaceStore::activeKey, QString()};
-    const QString wanted = active.stored().value_or(workspaces.front().id);
+    const QString wanted =
+        active.stored(platform::SettingsStore::of(m_services)).value_or(workspaces.front().id);
     auto target = std::find_if(workspaces.begin(), workspaces.end(),
                                [&](const Workspace& w) { return w.id == wanted; });
     if (target == workspaces.end())

@@ -370,10 +370,10 @@ TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {
     c.returnPressed();
     const auto& opened = test::env().launcher->opened;
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://maps.example/")});
-    EXPECT_EQ(CommandsPart::recentSearches(), QStringList{"maps"});
+    EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()), QStringList{"maps"});
     type("");
     c.returnPressed(); // nothing typed: nothing remembered
-    EXPECT_EQ(CommandsPart::recentSearches(), QStringList{"maps"});
+    EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()), QStringList{"maps"});
 }
 
 TEST(WebSearch, theQueryIsEncodedWhole) {
@@ -412,14 +412,14 @@ TEST(WebSearch, theQueryIsEncodedWhole) {
     c.commands().setSearchText("kept");
     c.searchWebForTyped();
     EXPECT_TRUE(launcher.opened.empty());
-    EXPECT_EQ(CommandsPart::recentSearches(), QStringList{"kept"});
+    EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()), QStringList{"kept"});
 
     // Only blanks: a beep, nothing remembered, nothing opened.
     test::BeepCounter beeps;
     c.commands().setSearchText("   ");
     c.searchWebForTyped();
     EXPECT_EQ(beeps.count, 1);
-    EXPECT_EQ(CommandsPart::recentSearches(), QStringList{"kept"});
+    EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()), QStringList{"kept"});
 }
 
 } // namespace

@@ -234,7 +234,8 @@ TEST_F(ReturnKey, copiesTheQuickAnswerAndKeepsThePanel) {
     EXPECT_FALSE(steppedAside());
     EXPECT_EQ(c.searchText(), QStringLiteral("1200*3"));
     EXPECT_TRUE(test::env().launcher->started.empty());
-    EXPECT_EQ(CommandsPart::recentSearches().value(0), QStringLiteral("1200*3"));
+    EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()).value(0),
+              QStringLiteral("1200*3"));
 
     type(QStringLiteral("5 km to m"));
     c.returnPressed();

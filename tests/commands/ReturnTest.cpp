@@ -122,7 +122,7 @@ struct ReturnSteps : ::testing::Test {
 
         Outcome out;
         out.beeped = beeps.count > 0;
-        out.history = CommandsPart::recentSearches();
+        out.history = CommandsPart::recentSearches(platform::services::current());
         platform::SettingsStore::standard().remove(CommandsPart::recentSearchesKey);
         platform::modelServer::url.set(QString());
         const auto opened = [&](const QUrl& url) {

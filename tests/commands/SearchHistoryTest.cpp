@@ -1,6 +1,7 @@
 // The search history: remembering, reading the stored list defensively and
 // walking it with Up and Down.
 #include "commands/FakeCommandsNeeds.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -64,7 +65,7 @@ TEST(SearchHistory, aBadStoredEntryCostsOnlyItself) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         store().set(CommandsPart::recentSearchesKey, k.value);
-        EXPECT_EQ(CommandsPart::recentSearches(), k.read);
+        EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()), k.read);
 
         // Reading and walking change nothing stored.
         test::FakeCommands c;
@@ -131,6 +132,29 @@ TEST(SearchHistory, upAndDownWalkTheHistoryWhileTheBarIsOpen) {
     c.setSearchText(QString());
     EXPECT_FALSE(c.recallSearch(true));
     EXPECT_FALSE(c.recallSearch(false));
+}
+
+// A commands part on a store of its own, every other service the installed one.
+struct OwnStoreCommands : test::FakeCommandsNeeds, CommandsPart {
+    explicit OwnStoreCommands(const platform::Services& services)
+        : CommandsPart(static_cast<test::FakeCommandsNeeds&>(*this), services) {}
+};
+
+TEST(SearchHistory, aPartOnItsOwnStoreWalksWhatItRemembered) {
+    platform::SettingsStore own;
+    platform::Services services = platform::services::current();
+    services.settings = &own;
+    OwnStoreCommands c(services);
+    c.rememberSearch("maps");
+    c.rememberSearch("mail");
+
+    EXPECT_EQ(CommandsPart::recentSearches(services), (QStringList{"mail", "maps"}));
+    EXPECT_FALSE(store().object(CommandsPart::recentSearchesKey));
+    c.searchBarKept = true;
+    EXPECT_TRUE(c.recallSearch(true));
+    EXPECT_EQ(c.searchText(), "mail");
+    EXPECT_TRUE(c.recallSearch(true));
+    EXPECT_EQ(c.searchText(), "maps");
 }
 
 } // namespace

@@ -84,7 +84,9 @@ public:
         w.minimized = minimized;
         return test::env().windows->addWindow(id, w);
     }
-    static qint64 countOf(const QString& path) { return useCounts::read().value(path, 0); }
+    static qint64 countOf(const QString& path) {
+        return useCounts::read(platform::services::current()).value(path, 0);
+    }
 
     QuillomarController c;
     test::FakeLauncher& launcher = *test::env().launcher;
@@ -282,7 +284,7 @@ TEST_F(Activate, countsOnlyWhatStartedAndNeverTheProgramItself) {
     c.show();
     lay({SwitcherItem{.pinnedPath = QStringLiteral("https://example.org")}}, 0, 0);
     c.tiles().activateSelected();
-    EXPECT_EQ(useCounts::read().size(), 1);
+    EXPECT_EQ(useCounts::read(platform::services::current()).size(), 1);
 }
 
 TEST_F(Activate, launchGroupOpensWhatIsThereAndNamesTheRestASecondLater) {

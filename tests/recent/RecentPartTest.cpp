@@ -334,7 +334,7 @@ TEST_F(Recent, theSmartSwitchKeepsTheVoiceSettingItReadAs) {
             store.set(featurekeys::smartFeatures, *c.smart);
         part.toggleSmartFeatures();
         EXPECT_EQ(store.object(featurekeys::voice), c.voiceAfter);
-        EXPECT_EQ(featurekeys::smartFeaturesOn(), c.smartAfter);
+        EXPECT_EQ(featurekeys::smartFeaturesOn(store), c.smartAfter);
         // Each switch's queued step reads the voice state when it runs.
         scheduler.runPending();
     }

@@ -16,6 +16,9 @@ inline platform::SettingsStore& store() {
     return *test::env().settings;
 }
 
+// The pair id the cases give the rows that share a line.
+inline const QString Pair = QStringLiteral("P");
+
 // A stored row whose entries are web addresses named by `entries`
 // ("a1" is https://a1.example).
 inline CustomTab tab(const char* name, std::optional<QString> pair = std::nullopt,

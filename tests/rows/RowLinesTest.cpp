@@ -40,12 +40,10 @@ Op tidy() {
     return [](QuillomarController& c) { c.rowEditing().tidySplitGroups(); };
 }
 
-const QString LinePair = QStringLiteral("P");
-
 } // namespace
 
 TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
-    const QVariant p(LinePair);
+    const QVariant p(Pair);
     const std::vector<LineCase> cases = {
         {"splitting a full row adds an empty part named after it",
          {tab("Notes", {}, {"a1"})},
@@ -58,7 +56,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "Notes+Notes 2 *"},
         {"splitting either part adds the next number at the line's end",
-         {tab("Notes", LinePair, {"a1"}), tab("Notes 2", LinePair)},
+         {tab("Notes", Pair, {"a1"}), tab("Notes 2", Pair)},
          2,
          {},
          "Notes+Notes 2 *",
@@ -68,7 +66,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "Notes+Notes 2+Notes 3 *"},
         {"a line of four is not split",
-         {tab("A", LinePair), tab("B", LinePair), tab("C", LinePair), tab("D", LinePair)},
+         {tab("A", Pair), tab("B", Pair), tab("C", Pair), tab("D", Pair)},
          4,
          {},
          "A+B+C+D *",
@@ -79,7 +77,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          "A+B+C+D *"},
         {"nor is the running-apps row", {tab("A")}, 0, {}, "* A", split(0), "A", 0, {}, "* A"},
         {"a row beside the running-apps row gets its part right after it",
-         {tab("A", LinePair), tab("B")},
+         {tab("A", Pair), tab("B")},
          0,
          p,
          "*+A B",
@@ -122,7 +120,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "W+W 2 *"},
         {"hidden parts stay in place and are passed over",
-         {tab("A", LinePair), hidden(tab("H", LinePair)), tab("B", LinePair)},
+         {tab("A", Pair), hidden(tab("H", Pair)), tab("B", Pair)},
          3,
          {},
          "A+B *",
@@ -132,8 +130,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A+B+A 3 *"},
         {"joining three parts leaves the first with every entry in order",
-         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1", "a1"}), tab("C", LinePair, {"c1"}),
-          tab("D")},
+         {tab("A", Pair, {"a1"}), tab("B", Pair, {"b1", "a1"}), tab("C", Pair, {"c1"}), tab("D")},
          4,
          {},
          "A+B+C D *",
@@ -143,7 +140,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A D *"},
         {"joining lowers the running-apps position for rows removed before it",
-         {tab("A", LinePair), tab("B", LinePair), tab("C")},
+         {tab("A", Pair), tab("B", Pair), tab("C")},
          2,
          {},
          "A+B * C",
@@ -153,7 +150,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A * C"},
         {"the running-apps row keeps its identifier when its line is joined",
-         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1"})},
+         {tab("A", Pair, {"a1"}), tab("B", Pair, {"b1"})},
          0,
          p,
          "*+A+B",
@@ -163,7 +160,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          p,
          "* A"},
         {"the leftmost part takes in its right neighbour",
-         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1"}), tab("C", LinePair, {"c1"})},
+         {tab("A", Pair, {"a1"}), tab("B", Pair, {"b1"}), tab("C", Pair, {"c1"})},
          3,
          {},
          "A+B+C *",
@@ -173,7 +170,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A+C *"},
         {"another part joins the part on its left",
-         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1"}), tab("C", LinePair, {"c1"})},
+         {tab("A", Pair, {"a1"}), tab("B", Pair, {"b1"}), tab("C", Pair, {"c1"})},
          3,
          {},
          "A+B+C *",
@@ -183,7 +180,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A+B *"},
         {"joining one of two parts leaves one full row",
-         {tab("A", LinePair, {"a1"}), tab("B", LinePair, {"b1"})},
+         {tab("A", Pair, {"a1"}), tab("B", Pair, {"b1"})},
          0,
          {},
          "* A+B",
@@ -193,7 +190,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "* A"},
         {"a join needs two stored parts",
-         {tab("A", LinePair)},
+         {tab("A", Pair)},
          0,
          p,
          "*+A",
@@ -203,7 +200,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          p,
          "*+A"},
         {"stacking turns every part into a row and frees the running-apps row",
-         {tab("A", LinePair), tab("B", LinePair)},
+         {tab("A", Pair), tab("B", Pair)},
          1,
          p,
          "A+*+B",
@@ -213,7 +210,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          {},
          "A * B"},
         {"tidying keeps a pair with the running-apps row and drops lone ones",
-         {tab("A", LinePair), tab("B", "Q"), tab("C", "R"), tab("D"), tab("E", "R")},
+         {tab("A", Pair), tab("B", "Q"), tab("C", "R"), tab("D"), tab("E", "R")},
          5,
          p,
          "A B C D E *",
@@ -223,7 +220,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          p,
          "A B C D E *"},
         {"a running identifier of another type counts as none",
-         {tab("A", LinePair)},
+         {tab("A", Pair)},
          0,
          QVariant(7),
          "* A",
@@ -243,8 +240,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          QVariant(QString("")),
          "* A"},
         {"five parts of one identifier: the fifth starts a line",
-         {tab("A", LinePair), tab("B", LinePair), tab("C", LinePair), tab("D", LinePair),
-          tab("E", LinePair)},
+         {tab("A", Pair), tab("B", Pair), tab("C", Pair), tab("D", Pair), tab("E", Pair)},
          5,
          {},
          "A+B+C+D E *",
@@ -272,7 +268,7 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
 TEST_F(RowEditing, lineQueriesAnswerFromTheShownLines) {
     CustomTab recent = tab("R", "Q");
     recent.recentFiles = true;
-    start({tab("A", LinePair), tab("B", LinePair), recent, tab("C", "Q")}, 2);
+    start({tab("A", Pair), tab("B", Pair), recent, tab("C", "Q")}, 2);
     ASSERT_EQ(lines(), "A+B * R+C");
     using Parts = std::optional<std::vector<int>>;
     EXPECT_EQ(c.rowEditing().splitParts(0), Parts({0, 1}));

@@ -7,8 +7,6 @@ using namespace rows_test;
 
 namespace {
 
-const QString Pair = QStringLiteral("P");
-
 // Counts the writes of the stored row list.
 struct TabWrites {
     TabWrites() {

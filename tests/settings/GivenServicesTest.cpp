@@ -89,4 +89,31 @@ TEST(GivenServices, exportingSettingsAsksOnlyThePartsOwnServices) {
     }
 }
 
+TEST(GivenServices, aPartQueuesItsWorkOnItsOwnScheduler) {
+    platform::SettingsStore store;
+    test::FakeScheduler scheduler;
+    test::FakeDialogService dialogs;
+    SavePanel panel(std::nullopt);
+    platform::Services own;
+    own.settings = &store;
+    own.scheduler = &scheduler;
+    own.dialogs = &dialogs;
+    own.fileChooser = &panel;
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs, own);
+    const int installedBefore = test::env().scheduler->pendingCount();
+
+    // The save panel opens once the menu has closed: on the next turn of the
+    // part's own main queue.
+    part.exportSettingsChosen();
+
+    EXPECT_EQ(scheduler.pendingCount(), 1);
+    EXPECT_EQ(test::env().scheduler->pendingCount(), installedBefore);
+    test::env().scheduler->runPending();
+    EXPECT_EQ(panel.asked, 0);
+    scheduler.runPending();
+    EXPECT_EQ(panel.asked, 1);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
 } // namespace

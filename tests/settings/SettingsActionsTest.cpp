@@ -9,6 +9,7 @@
 #include "settings/SettingsPart.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeScheduler.h"
+#include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -189,10 +190,7 @@ TEST_F(SettingsActions, openedPresetsAreCopiedInAndOfferedForUse) {
 TEST_F(SettingsActions, thePresetsMenuListsPresetsAndItsCommands) {
     QMenu menu;
     c.fillPresetsMenu(&menu);
-    QStringList titles;
-    for (const QAction* a : menu.actions())
-        titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(titles,
+    EXPECT_EQ(test::menuTitles(&menu),
               (QStringList{"Save Preset…", "-", "No Presets Yet", "-", "Export Preset",
                            "Import Preset…", "Delete Preset", "-", "Show Presets in Finder"}));
     EXPECT_FALSE(menu.actions()[4]->isEnabled());

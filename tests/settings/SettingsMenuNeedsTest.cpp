@@ -3,6 +3,7 @@
 #include "platform/Places.h"
 #include "settings/FakeSettingsNeeds.h"
 #include "settings/SettingsPart.h"
+#include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -12,13 +13,6 @@
 namespace {
 
 using Switch = SettingsNeeds::Switch;
-
-QStringList titles(const QMenu* menu) {
-    QStringList list;
-    for (const QAction* a : menu->actions())
-        list << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return list;
-}
 
 // The item at `path` (titles as shown, submenus in between).
 QAction* itemAt(const QMenu* menu, const QStringList& path) {
@@ -41,7 +35,7 @@ TEST(SettingsMenuNeeds, otherPartsFillTheirOwnSubmenus) {
     SettingsPart part(needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
-    const QStringList top = titles(&menu);
+    const QStringList top = test::menuTitles(&menu);
     EXPECT_EQ(top.mid(0, 6),
               (QStringList{"Undo Add Row", "-", "Workspaces", "Hotkey", "New Row", "Show Row"}));
     EXPECT_EQ(top.mid(7, 5),
@@ -57,9 +51,9 @@ TEST(SettingsMenuNeeds, otherPartsFillTheirOwnSubmenus) {
     for (const auto& f : filled) {
         QAction* item = itemAt(&menu, f.path);
         ASSERT_TRUE(item && item->menu()) << qPrintable(f.path.join('/'));
-        EXPECT_EQ(titles(item->menu()), QStringList{f.line});
+        EXPECT_EQ(test::menuTitles(item->menu()), QStringList{f.line});
     }
-    EXPECT_EQ(titles(itemAt(&menu, {"Appearance"})->menu()).mid(4, 2),
+    EXPECT_EQ(test::menuTitles(itemAt(&menu, {"Appearance"})->menu()).mid(4, 2),
               (QStringList{"Row Height", "Row Size"}));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
 #include "settings/SettingsPart.h"
+#include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -21,31 +22,24 @@ QAction* find(const QMenu* menu, const QString& title) {
     return nullptr;
 }
 
-QStringList menuTitles(const QMenu* menu) {
-    QStringList list;
-    for (const QAction* a : menu->actions())
-        list << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return list;
-}
-
 TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
     QuillomarController c;
     QMenu menu;
     c.settings().fillSettingsMenu(&menu, false);
-    EXPECT_EQ(menuTitles(&menu).mid(0, 2), (QStringList{"Workspace: Default", "Hotkey"}));
+    EXPECT_EQ(test::menuTitles(&menu).mid(0, 2), (QStringList{"Workspace: Default", "Hotkey"}));
 
     c.startup().undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
     c.startup().undoSnapshots.push_back({{}, 0, QStringLiteral("Rename Row")});
     c.settings().fillSettingsMenu(&menu, true);
-    EXPECT_EQ(menuTitles(&menu).mid(2, 5),
+    EXPECT_EQ(test::menuTitles(&menu).mid(2, 5),
               (QStringList{"Open " + QuillomarController::appName(), "-", "Undo Rename Row", "-",
                            "Workspace: Default"}));
     c.startup().redoSnapshots.push_back({{}, 0, QStringLiteral("Remove Row")});
     c.settings().fillSettingsMenu(&menu, false);
-    EXPECT_EQ(menuTitles(&menu).mid(0, 4),
+    EXPECT_EQ(test::menuTitles(&menu).mid(0, 4),
               (QStringList{"Undo Rename Row", "Redo Remove Row", "-", "Workspace: Default"}));
     // The rest keeps the menu's order: Appearance, Options, Language.
-    const QStringList all = menuTitles(&menu);
+    const QStringList all = test::menuTitles(&menu);
     const auto at = all.indexOf("Appearance");
     ASSERT_GT(at, 0);
     EXPECT_EQ(all[at - 1], "-");
@@ -61,37 +55,37 @@ TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
     c.settings().fillSettingsMenu(&menu, false);
     QMenu* appearance = find(&menu, "Appearance")->menu();
     ASSERT_TRUE(appearance);
-    EXPECT_EQ(menuTitles(appearance), (QStringList{"BOTH VIEWS",
-                                                   "Glass Style",
-                                                   "Individual Row Cards",
-                                                   "Solid Background",
-                                                   "Row Height",
-                                                   "Row Size",
-                                                   "Juggler Animation",
-                                                   "-",
-                                                   "WIDE VIEW",
-                                                   "Icon Size",
-                                                   "Icon Spacing",
-                                                   "Name Label Size",
-                                                   "-",
-                                                   "SIDEBAR VIEW",
-                                                   "Layout",
-                                                   "Sidebar Width",
-                                                   "Icon Size",
-                                                   "Icon Spacing",
-                                                   "Name Label Size",
-                                                   "Sidebar Hotkey",
-                                                   "Stay Open"}));
+    EXPECT_EQ(test::menuTitles(appearance), (QStringList{"BOTH VIEWS",
+                                                         "Glass Style",
+                                                         "Individual Row Cards",
+                                                         "Solid Background",
+                                                         "Row Height",
+                                                         "Row Size",
+                                                         "Juggler Animation",
+                                                         "-",
+                                                         "WIDE VIEW",
+                                                         "Icon Size",
+                                                         "Icon Spacing",
+                                                         "Name Label Size",
+                                                         "-",
+                                                         "SIDEBAR VIEW",
+                                                         "Layout",
+                                                         "Sidebar Width",
+                                                         "Icon Size",
+                                                         "Icon Spacing",
+                                                         "Name Label Size",
+                                                         "Sidebar Hotkey",
+                                                         "Stay Open"}));
     EXPECT_FALSE(find(appearance, "BOTH VIEWS")->isEnabled());
     EXPECT_TRUE(find(appearance, "Solid Background")->isChecked());
     EXPECT_TRUE(find(appearance, "Juggler Animation")->isChecked());
     EXPECT_TRUE(find(appearance, "Individual Row Cards")->isEnabled());
     EXPECT_TRUE(find(appearance, "Name Label Size")->isEnabled());
-    EXPECT_EQ(menuTitles(find(appearance, "Icon Spacing")->menu()).mid(0, 2),
+    EXPECT_EQ(test::menuTitles(find(appearance, "Icon Spacing")->menu()).mid(0, 2),
               (QStringList{"Fit to Screen", "-"}));
 
     QMenu* glass = find(appearance, "Glass Style")->menu();
-    EXPECT_EQ(menuTitles(glass),
+    EXPECT_EQ(test::menuTitles(glass),
               (QStringList{"Frosted Glass (Classic)", "      Soft Colors", "      Rich Colors",
                            "      Vivid Colors", "-", "Liquid Glass (not available here)", "-",
                            "Turn off Solid Background to see the glass"}));
@@ -160,7 +154,7 @@ TEST(SettingsMenu, smartFeaturesHoldTheSwitchVoiceAndTheAssistant) {
     c.settings().fillSettingsMenu(&menu, false);
     QAction* smart = find(&menu, "Smart Features");
     ASSERT_TRUE(smart && smart->menu());
-    EXPECT_EQ(menuTitles(smart->menu()),
+    EXPECT_EQ(test::menuTitles(smart->menu()),
               (QStringList{"Smart Features", "-", "Voice Commands", "Quillomar AI",
                            "Quillomar AI Writer…", "Local Model Server…", "-",
                            "Everything stays on this Mac"}));

@@ -4,6 +4,7 @@
 #include "settings/SettingsPart.h"
 #include "summon/MenuBarGlyph.h"
 #include "summon/SummonPart.h"
+#include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -122,10 +123,7 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
     QAction* hotkey = find(&menu, "Hotkey");
     ASSERT_NE(hotkey, nullptr);
     QMenu* hotkeys = hotkey->menu();
-    QStringList titles;
-    for (QAction* a : hotkeys->actions())
-        titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(titles.join('|'),
+    EXPECT_EQ(test::menuTitles(hotkeys).join('|'),
               "Double-tap Option (Alt)|Double-tap Command (Ctrl)|Double-tap Control (Super)|"
               "Double-tap Shift (Shift)|Option-Space (Alt+Space)|Control-Space (Super+Space)|"
               "Option-Tab (Alt+Tab)|-|Sidebar Hotkey");

@@ -1,5 +1,6 @@
 #include "tiles/UseCounts.h"
 
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -14,7 +15,8 @@ platform::SettingsStore& store() {
 TEST(UseCounts, oneBadValueLosesNoOtherCount) {
     store().set(useCounts::settingsKey,
                 QVariantMap{{"/a", 3}, {"/b", QStringLiteral("seven")}, {"/c", 1.5}, {"/d", 2}});
-    EXPECT_EQ(useCounts::read(), (QHash<QString, qint64>{{"/a", 3}, {"/d", 2}}));
+    EXPECT_EQ(useCounts::read(platform::services::current()),
+              (QHash<QString, qint64>{{"/a", 3}, {"/d", 2}}));
     useCounts::recordUse(platform::services::current(), QStringLiteral("/a"));
     useCounts::recordUse(platform::services::current(), QStringLiteral("/new"));
     const QVariantMap stored = *store().dictionary(useCounts::settingsKey);
@@ -36,7 +38,7 @@ TEST(UseCounts, pastTwoHundredTheHundredFiftyHighestRemainInAFixedOrder) {
     counts.remove(QStringLiteral("/p199"));
     store().set(useCounts::settingsKey, counts);
     useCounts::recordUse(platform::services::current(), QStringLiteral("/p199"));
-    const auto kept = useCounts::read();
+    const auto kept = useCounts::read(platform::services::current());
     ASSERT_EQ(kept.size(), useCounts::kept);
     EXPECT_EQ(kept.value("/top"), 9);
     EXPECT_TRUE(kept.contains("/p000"));
@@ -45,7 +47,7 @@ TEST(UseCounts, pastTwoHundredTheHundredFiftyHighestRemainInAFixedOrder) {
     EXPECT_FALSE(kept.contains("/p199"));
     // Below the limit nothing is cut.
     useCounts::recordUse(platform::services::current(), QStringLiteral("/zzz"));
-    EXPECT_EQ(useCounts::read().size(), useCounts::kept + 1);
+    EXPECT_EQ(useCounts::read(platform::services::current()).size(), useCounts::kept + 1);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
 #include "view/ViewFakes.h"
@@ -325,16 +326,9 @@ void onNextMenu(std::function<void(QMenu&)> check, const QString& choose = {}) {
     });
 }
 
-QStringList titles(const QMenu& menu) {
-    QStringList out;
-    for (const QAction* a : menu.actions())
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return out;
-}
-
 TEST_F(Mouse, rightClickAndSuperClickOpenTheLayoutMenu) {
     QStringList shown;
-    onNextMenu([&](QMenu& m) { shown = titles(m); });
+    onNextMenu([&](QMenu& m) { shown = test::menuTitles(&m); });
     send(QEvent::MouseButtonPress, tile(0, 0), Qt::RightButton, Qt::RightButton);
     EXPECT_EQ(shown, (QStringList{"-", "Switch to Sidebar View"}));
     EXPECT_EQ(host.showingMenu, std::vector<bool>{true}) << "cleared once the menu has gone";
@@ -346,7 +340,7 @@ TEST_F(Mouse, rightClickAndSuperClickOpenTheLayoutMenu) {
     bool stayChecked = false;
     onNextMenu(
         [&](QMenu& m) {
-            shown = titles(m);
+            shown = test::menuTitles(&m);
             stayChecked = m.actions().value(2)->isChecked();
         },
         QStringLiteral("Switch to Wide View"));

@@ -1,5 +1,6 @@
 // The workspace pill bar: its layout, its colours, and the press, drag and
 // menu gestures on a fake host.
+#include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/PillBarHost.h"
 #include "workspaces/PillSettings.h"
@@ -125,7 +126,7 @@ struct FakeHost : QObject, PillBarHost {
 
 struct PillBarFixture : ::testing::Test {
     FakeHost host;
-    WorkspacePillBar bar;
+    WorkspacePillBar bar{platform::Scheduler::shared()};
     QStringList menus; // the menus shown, by their items
 
     void SetUp() override {
@@ -135,11 +136,7 @@ struct PillBarFixture : ::testing::Test {
                       {"B", "Beta", QStringLiteral("Blue"), false},
                       {"C", "Gamma", std::nullopt, false}});
         bar.setMenuRunner([this](QMenu& menu, QPoint) {
-            QStringList items;
-            for (QAction* a : menu.actions())
-                items << (a->isSeparator() ? QStringLiteral("-")
-                                           : a->text() + (a->isEnabled() ? "" : " (off)"));
-            menus << items.join('|');
+            menus << test::menuTitles(&menu, {.disabled = true}).join('|');
         });
     }
     QPoint centre(int i) const { return bar.layoutPills()[size_t(i)].center().toPoint(); }

@@ -1,6 +1,7 @@
 // The controller's side of the pills: their order, colours, the colour and
 // position menus, the colour picker and the two pill settings.
 #include "summon/SummonPart.h"
+#include "support/MenuTitles.h"
 #include "view/ViewPart.h"
 #include "workspaces/WorkspaceFixture.h"
 #include "workspaces/WorkspacePillBar.h"
@@ -12,14 +13,6 @@ namespace {
 
 using test::env;
 using Fixture = test::WorkspaceFixture;
-
-QStringList titles(const QMenu* menu) {
-    QStringList out;
-    for (const QAction* a : menu->actions())
-        out << (a->isSeparator() ? QStringLiteral("-")
-                                 : a->text() + (a->isChecked() ? QStringLiteral(" ✓") : ""));
-    return out;
-}
 
 TEST_F(Fixture, pillsFollowTheListAndTheActiveID) {
     const std::vector<WorkspacePillBar::Pill> pills = c.workspacesPart().workspacePills();
@@ -57,7 +50,7 @@ TEST_F(Fixture, aColourIsSetClearedAndTickedInItsMenu) {
     EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard())[1].color,
               QStringLiteral("Blue"));
     std::unique_ptr<QMenu> menu(c.workspacesPart().makePillColorMenu(QStringLiteral("B"), nullptr));
-    const QStringList items = titles(menu.get());
+    const QStringList items = test::menuTitles(menu.get(), {.checked = true});
     EXPECT_EQ(items.mid(0, 3), (QStringList{"No Color", "Blue ✓", "Red"}));
     EXPECT_EQ(items.mid(items.size() - 2), (QStringList{"-", "Color Picker…"}));
     // "No Color" clears it, once the menu has closed.
@@ -67,11 +60,12 @@ TEST_F(Fixture, aColourIsSetClearedAndTickedInItsMenu) {
     EXPECT_FALSE(c.workspacesPart().workspaceColor(QStringLiteral("B")));
     EXPECT_FALSE(WorkspaceStore::load(platform::SettingsStore::standard())[1].color);
     menu.reset(c.workspacesPart().makePillColorMenu(QStringLiteral("B"), nullptr));
-    EXPECT_EQ(titles(menu.get())[0], "No Color ✓");
+    EXPECT_EQ(test::menuTitles(menu.get(), {.checked = true})[0], "No Color ✓");
     // A custom colour ticks the picker item alone.
     c.workspacesPart().setWorkspaceColor(QStringLiteral("#12AB34"), QStringLiteral("B"));
     menu.reset(c.workspacesPart().makePillColorMenu(QStringLiteral("B"), nullptr));
-    EXPECT_EQ(titles(menu.get()).filter("✓"), (QStringList{"Color Picker… ✓"}));
+    EXPECT_EQ(test::menuTitles(menu.get(), {.checked = true}).filter("✓"),
+              (QStringList{"Color Picker… ✓"}));
     // Nobody by that id: nothing stored.
     workspaceWrites = 0;
     c.workspacesPart().setWorkspaceColor(QStringLiteral("Red"), QStringLiteral("nobody"));
@@ -130,13 +124,14 @@ TEST_F(Fixture, theShowSettingAndThePositionMenu) {
 
     EXPECT_EQ(WorkspacesPart::pillPosition(), "Left");
     std::unique_ptr<QMenu> menu(c.workspacesPart().makePillPositionMenu(nullptr));
-    EXPECT_EQ(titles(menu.get()), (QStringList{"Left ✓", "Center", "Right"}));
+    EXPECT_EQ(test::menuTitles(menu.get(), {.checked = true}),
+              (QStringList{"Left ✓", "Center", "Right"}));
     menu->actions()[2]->trigger();
     EXPECT_EQ(WorkspacesPart::pillPosition(), "Right");
     store.set(pills::positionKey, QStringLiteral("Upside"));
     EXPECT_EQ(WorkspacesPart::pillPosition(), "Upside");
     menu.reset(c.workspacesPart().makePillPositionMenu(nullptr));
-    EXPECT_TRUE(titles(menu.get()).filter("✓").isEmpty());
+    EXPECT_TRUE(test::menuTitles(menu.get(), {.checked = true}).filter("✓").isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/StartupPart.h"
 #include "model/RunningAppsKeys.h"
 #include "platform/Places.h"
+#include "support/MenuTitles.h"
 #include "workspaces/WorkspaceFixture.h"
 #include "workspaces/WorkspacePillBar.h"
 #include "workspaces/WorkspacesPart.h"
@@ -15,13 +16,6 @@ using test::names;
 using Fixture = test::WorkspaceFixture;
 constexpr int create = platform::DialogService::firstButton;
 constexpr int cancel = platform::DialogService::firstButton + 1;
-
-QStringList menuTitles(const QMenu* menu) {
-    QStringList out;
-    for (const QAction* a : menu->actions())
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return out;
-}
 
 std::vector<Workspace> numbered(int count) {
     std::vector<Workspace> list;
@@ -48,12 +42,12 @@ TEST_F(Fixture, theMenuListsTheWorkspacesWithTheirKeys) {
             EXPECT_EQ(items[i]->shortcut(),
                       i < 9 ? QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)) : QKeySequence());
         }
-        EXPECT_EQ(menuTitles(menu.get()).mid(count),
+        EXPECT_EQ(test::menuTitles(menu.get()).mid(count),
                   (QStringList{"-", "New Workspace…", "Rename Workspace", "Remove Workspace", "-",
                                "Show Workspace Pills", "Pill Color", "Pill Position", "-",
                                "Use with Focus…"}));
         EXPECT_EQ(items[count + 3]->isEnabled(), count > 1); // Remove Workspace
-        EXPECT_EQ(menuTitles(items[count + 2]->menu()).size(), count);
+        EXPECT_EQ(test::menuTitles(items[count + 2]->menu()).size(), count);
         // Each colour item opens that workspace's colour menu.
         EXPECT_TRUE(items[count + 6]->menu()->actions()[0]->menu());
     }
@@ -72,7 +66,7 @@ TEST_F(Fixture, withoutFocusFiltersTheMenuEndsWithThePillPosition) {
     places.focusSettingsAddress.clear();
     platform::Places::setCurrent(places);
     std::unique_ptr<QMenu> menu(c.workspacesPart().makeWorkspaceMenu(nullptr));
-    EXPECT_EQ(menuTitles(menu.get()).last(), "Pill Position");
+    EXPECT_EQ(test::menuTitles(menu.get()).last(), "Pill Position");
 }
 
 TEST_F(Fixture, aNewWorkspaceIsNumberedOrNamedAndBecomesActive) {

@@ -22,8 +22,8 @@ Revealer& revealerInstalled() {
 // through the desktop instead.
 constexpr int showItemsTimeoutMs = 3000;
 
-void openFolder(const QString& folder) {
-    Launcher::shared().open(QUrl::fromLocalFile(folder));
+void openFolder(Launcher& launcher, const QString& folder) {
+    launcher.open(QUrl::fromLocalFile(folder));
 }
 
 // The nearest folder above `path` that still exists.
@@ -37,20 +37,20 @@ QString nearestExistingFolder(const QString& path) {
 
 } // namespace
 
-void revealFile(const QString& path) {
+void revealFile(Launcher& launcher, const QString& path) {
     if (revealerInstalled()) {
         revealerInstalled()(path);
         return;
     }
     if (!QFileInfo::exists(path)) {
         // Gone or moved: its nearest folder still tells the user where it was.
-        openFolder(nearestExistingFolder(path));
+        openFolder(launcher, nearestExistingFolder(path));
         return;
     }
     const QString parent = QFileInfo(path).absolutePath();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolder(parent);
+        openFolder(launcher, parent);
         return;
     }
     // The freedesktop file-manager interface selects the item. The call is
@@ -63,9 +63,9 @@ void revealFile(const QString& path) {
     call << QStringList{QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, showItemsTimeoutMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [parent](QDBusPendingCallWatcher* w) {
+                     [&launcher, parent](QDBusPendingCallWatcher* w) {
                          if (w->isError())
-                             openFolder(parent);
+                             openFolder(launcher, parent);
                          w->deleteLater();
                      });
 }

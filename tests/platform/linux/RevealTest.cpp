@@ -1,5 +1,6 @@
 #include "platform/Reveal.h"
 
+#include "support/FakeLauncher.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 
@@ -82,12 +83,13 @@ protected:
     static inline QString address;
     QDBusConnection fm{QString()};
     FakeFileManager manager;
-    std::vector<QUrl>& opened = test::env().launcher->opened;
+    test::FakeLauncher& launcher = *test::env().launcher;
+    std::vector<QUrl>& opened = launcher.opened;
 };
 
 TEST_F(Reveal, theFileManagerShowsTheItemWithoutAWait) {
     const QString path = test::writeFile(QStringLiteral("docs/a, b.txt"), "a");
-    platform::revealFile(path);
+    platform::revealFile(launcher, path);
     EXPECT_TRUE(manager.shown.isEmpty()); // asked, not waited for
     ASSERT_TRUE(test::waitFor([&] { return !manager.shown.isEmpty(); }));
     EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
@@ -99,13 +101,13 @@ TEST_F(Reveal, withoutAnAnsweringFileManagerTheFolderOpens) {
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
 
     manager.fails = true;
-    platform::revealFile(path);
+    platform::revealFile(launcher, path);
     ASSERT_TRUE(test::waitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<QUrl>{folder});
 
     opened.clear();
     fm.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-    platform::revealFile(path);
+    platform::revealFile(launcher, path);
     ASSERT_TRUE(test::waitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<QUrl>{folder});
     EXPECT_TRUE(manager.shown.isEmpty());
@@ -114,7 +116,7 @@ TEST_F(Reveal, withoutAnAnsweringFileManagerTheFolderOpens) {
 TEST_F(Reveal, aFileManagerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
     const QString path = test::writeFile(QStringLiteral("docs/a.txt"), "a");
     manager.silent = true;
-    platform::revealFile(path);
+    platform::revealFile(launcher, path);
     EXPECT_TRUE(opened.empty()); // returned at once, still asking
     ASSERT_TRUE(test::waitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QFileInfo(path).absolutePath())});
@@ -122,9 +124,31 @@ TEST_F(Reveal, aFileManagerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
 
 TEST_F(Reveal, aGoneItemOpensItsNearestExistingFolder) {
     const QString docs = QFileInfo(test::writeFile(QStringLiteral("docs/keep"), "")).absolutePath();
-    platform::revealFile(docs + QStringLiteral("/gone/deeper/file.txt"));
+    platform::revealFile(launcher, docs + QStringLiteral("/gone/deeper/file.txt"));
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(docs)});
     EXPECT_TRUE(manager.shown.isEmpty());
+}
+
+TEST_F(Reveal, theFolderOpensThroughTheLauncherGiven) {
+    const QString path = test::writeFile(QStringLiteral("docs/a.txt"), "a");
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    test::FakeLauncher own;
+    const struct {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"gone", path + QStringLiteral(".gone")},
+        {"refused by the file manager", path},
+    };
+    manager.fails = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        own.opened.clear();
+        platform::revealFile(own, c.path);
+        ASSERT_TRUE(test::waitFor([&] { return !own.opened.empty(); }));
+        EXPECT_EQ(own.opened, std::vector<QUrl>{folder});
+        EXPECT_TRUE(opened.empty());
+    }
 }
 
 } // namespace
