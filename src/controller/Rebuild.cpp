@@ -4,6 +4,7 @@
 #include "language/Languages.h"
 #include "model/RowColor.h"
 #include "model/RunningAppsKeys.h"
+#include "platform/FileFacts.h"
 #include "platform/Preferences.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
@@ -39,6 +40,38 @@ void rememberRunningApps(QuillomarController& c) {
         return;
     workspace->runningApps = look;
     WorkspaceStore::save(platform::SettingsStore::of(c.services()), c.workspacesPart().workspaces);
+}
+
+// A stored row whose tiles are made from its entries on disk.
+bool madeFromEntries(const CustomTab& tab) {
+    return !tab.hidden.value_or(false) && !tab.shrunk.value_or(false) &&
+           !tab.recentFiles.value_or(false) && !TilesPart::isDrivesRow(tab);
+}
+
+// Looks at the entries of every such row at once, which goes on several
+// threads: one list for each stored row, one look for each of its entries
+// that is looked at on disk.
+using RowLooks = std::vector<std::optional<platform::files::Look>>;
+std::vector<RowLooks> lookAtEntries(QuillomarController& c) {
+    const auto& tabs = c.startup().customTabs;
+    std::vector<RowLooks> rows(tabs.size());
+    QStringList paths;
+    std::vector<std::pair<size_t, size_t>> places;
+    for (size_t t = 0; t < tabs.size(); ++t) {
+        if (!madeFromEntries(tabs[t]))
+            continue;
+        rows[t].resize(size_t(tabs[t].paths.size()));
+        for (qsizetype e = 0; e < tabs[t].paths.size(); ++e) {
+            if (!c.tiles().looksAtEntry(tabs[t].paths[e]))
+                continue;
+            paths << tabs[t].paths[e];
+            places.emplace_back(t, size_t(e));
+        }
+    }
+    std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
+    for (size_t k = 0; k < places.size(); ++k)
+        rows[places[k].first][places[k].second] = std::move(looks[k]);
+    return rows;
 }
 } // namespace
 
@@ -177,6 +210,10 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     built.reserve(c.startup().customTabs.size() + 3);
     size_t insertion = 0;
     std::optional<std::vector<TilesPart::ConnectedDrive>> connected;
+    // Every row is made again: the disk is asked about all entries at once.
+    std::vector<RowLooks> looked;
+    if (!reuseTiles)
+        looked = lookAtEntries(c);
     for (size_t i = 0; i < c.startup().customTabs.size(); ++i) {
         CustomTab& tab = c.startup().customTabs[i];
         if (tab.hidden.value_or(false))
@@ -210,7 +247,12 @@ void PanelPart::rebuildRows(bool reuseTiles) {
             std::optional<std::vector<SwitcherItem>> kept;
             if (reuseTiles)
                 kept = madeTiles(from);
-            row.items = kept ? std::move(*kept) : c.tiles().makeItems(tab, runningPaths);
+            if (!kept && i < looked.size()) {
+                row.items = c.tiles().makeItems(tab, runningPaths, &looked[i]);
+                RowLooks().swap(looked[i]);
+            } else {
+                row.items = kept ? std::move(*kept) : c.tiles().makeItems(tab, runningPaths);
+            }
             from.count = row.items.size();
             madeFrom.push_back(std::move(from));
         }

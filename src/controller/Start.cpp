@@ -57,12 +57,9 @@ private:
 
 void QuillomarController::start() {
     StepTimes took;
-    auto& store = platform::SettingsStore::of(m_services);
     // 1. The shared reference comes first: services started below may ask for it.
     s_shared = this;
     startBegun = true;
-    // 2. A key the system's text fields read; kept for settings files that carry it.
-    store.set(QStringLiteral("NSAutoFillHeuristicControllerEnabled"), false);
     // 3. to 6.
     useCurrentAppIcon();
     took("icon");
@@ -92,6 +89,13 @@ void QuillomarController::start() {
     // The steps that can wait until the hotkeys work.
     platform::mainQueue(m_services, this, [this] {
         StepTimes took;
+        // 2. A key the system's text fields read; kept for settings files that
+        // carry it. Storing writes the whole settings file, rows and all: it
+        // waits for the hotkeys, and is skipped when the file holds it already.
+        const QString autoFillKey = QStringLiteral("NSAutoFillHeuristicControllerEnabled");
+        auto& store = platform::SettingsStore::of(m_services);
+        if (store.boolIfBool(autoFillKey) != false)
+            store.set(autoFillKey, false);
         // 8. to 19.
         install().quitInstalledCopyIfTesting();
         install().removeStrayInstallersFromApplications();

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 // What the file manager tells about an item: whether it is a drive, and the
 // names it shows. Every call reads the file system (desktop entries are kept
@@ -11,6 +13,10 @@ namespace platform::files {
 
 // The path without trailing slashes ("/" stays "/").
 QString withoutTrailingSlashes(const QString& path);
+// QDir::cleanPath, which does its work only for a path that is not clean
+// already (a "." or ".." part, a doubled or trailing slash): asked of every
+// tile on every show.
+QString cleanPath(const QString& path);
 
 // What one look at an item tells (symbolic links followed).
 struct Status {
@@ -70,6 +76,11 @@ struct Look {
     bool isDirectory() const { return status && status->isDirectory; }
 };
 Look look(const QString& path);
+// One look at each item, in order. Many items are looked at on idle threads
+// of the global pool beside the caller's; the caller never waits for a
+// thread that has not started, and looks again itself at an item a thread
+// took and has not finished.
+std::vector<Look> lookAll(const QStringList& paths);
 
 // True for "/" and for the top folder of a mounted drive; nothing when the
 // item cannot be examined.

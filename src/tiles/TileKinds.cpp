@@ -45,7 +45,8 @@ QString newSeparatorEntry() {
 
 bool isTrashFolder(const QString& path) {
     const QString trash = platform::Places::current().trashFolder;
-    return !path.isEmpty() && !trash.isEmpty() && QDir::cleanPath(path) == QDir::cleanPath(trash);
+    return !path.isEmpty() && !trash.isEmpty() &&
+           platform::files::cleanPath(path) == platform::files::cleanPath(trash);
 }
 
 bool isICloudDrive(const QString& path) {

@@ -195,10 +195,19 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     return item;
 }
 
-std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<QString>& running) {
+bool TilesPart::looksAtEntry(const QString& entry) const {
+    return !tiles::isWebLinkEntry(entry) && !tiles::isBackupDataVolume(entry) &&
+           !tiles::isSeparatorEntry(entry) && !tiles::isGroupEntry(entry) &&
+           !networkEntries.isRemote(entry);
+}
+
+std::vector<SwitcherItem>
+TilesPart::makeItems(const CustomTab& tab, const QSet<QString>& running,
+                     const std::vector<std::optional<platform::files::Look>>* looked) {
     std::vector<SwitcherItem> items;
     items.reserve(size_t(tab.paths.size()));
-    for (const QString& entry : tab.paths) {
+    for (qsizetype index = 0; index < tab.paths.size(); ++index) {
+        const QString& entry = tab.paths[index];
         // The path-only questions are never asked of a web address.
         const bool webLink = tiles::isWebLinkEntry(entry);
         if (!webLink && tiles::isBackupDataVolume(entry))
@@ -213,7 +222,9 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
                     items.push_back(remoteTile(entry));
                 continue;
             }
-            look = platform::files::look(entry);
+            const auto at = size_t(index);
+            look = looked && at < looked->size() && (*looked)[at] ? *(*looked)[at]
+                                                                  : platform::files::look(entry);
             if (!look->exists())
                 continue; // missing for now: the row keeps the entry, it just has no tile
         }
@@ -227,7 +238,8 @@ std::vector<SwitcherItem> TilesPart::makeItems(const CustomTab& tab, const QSet<
             items.push_back(std::move(item));
             continue;
         }
-        if (tiles::isAppBundle(entry) && running.contains(QDir::cleanPath(entry)))
+        if (!running.isEmpty() && tiles::isAppBundle(entry) &&
+            running.contains(platform::files::cleanPath(entry)))
             item.isRunning = true;
         if ((look && look->volume) || tiles::isICloudDrive(entry))
             item.iconScale = recentScale(tab.driveIconSize);

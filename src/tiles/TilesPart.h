@@ -125,7 +125,15 @@ public:
     // The tiles of a stored row: backup data volumes and missing items
     // dropped, link names applied, running dots and drive sizes set.
     // `running` holds the cleaned bundle paths of the running applications.
-    std::vector<SwitcherItem> makeItems(const CustomTab& tab, const QSet<QString>& running);
+    // `looked`, when given, holds looks already taken at the row's entries
+    // (one for each of tab.paths, nothing where none was taken).
+    std::vector<SwitcherItem>
+    makeItems(const CustomTab& tab, const QSet<QString>& running,
+              const std::vector<std::optional<platform::files::Look>>* looked = nullptr);
+    // Whether making the entry's tile looks at it on disk: a local item,
+    // neither an address, a separator, a group, a backup data volume nor on
+    // a network mount.
+    bool looksAtEntry(const QString& entry) const;
 
     // ---- Thumbnails ----------------------------------------------------------
 

@@ -107,6 +107,8 @@ TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     EXPECT_TRUE(test::env().runningApplications->activationWatchers.empty());
     EXPECT_FALSE(s.c.recent().recentRefreshing);
     EXPECT_TRUE(s.c.rows.empty());
+    // Nothing is stored before the tap works: a store writes the whole file.
+    EXPECT_FALSE(settings().object(QStringLiteral("NSAutoFillHeuristicControllerEnabled")));
     env().scheduler->runPending();
     // The rows are read, the panel built and its rows made while it waits hidden.
     ASSERT_TRUE(s.c.panel);

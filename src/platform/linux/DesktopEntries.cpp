@@ -194,29 +194,52 @@ std::optional<DesktopEntry> readDesktopEntry(const QString& path) {
     return parseDesktopEntry(file->bytes, locale);
 }
 
-QString pathExtension(const QString& path) {
+namespace {
+// Asked several times of every tile on every show, so it allocates nothing
+// for the common case.
+QStringView extensionOf(QStringView path) {
     qsizetype end = path.size();
     while (end > 1 && path[end - 1] == u'/')
         --end;
-    const QStringView trimmed = QStringView(path).left(end);
+    const QStringView trimmed = path.left(end);
     const QStringView last = trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
     const auto dot = last.lastIndexOf(u'.');
     if (dot <= 0 || dot + 1 == last.size())
-        return QString();
-    return last.mid(dot + 1).toString();
+        return {};
+    return last.mid(dot + 1);
+}
+
+// The applications folders, cleaned once for each list asked about. Each
+// thread keeps its own, and holding the list it was made from keeps that
+// list's data alive, so the same data means the same folders.
+const QStringList& cleanedFolders(const QStringList& folders) {
+    thread_local QStringList madeFrom;
+    thread_local QStringList cleaned;
+    if (madeFrom.constData() != folders.constData() || madeFrom.size() != folders.size() ||
+        cleaned.size() != folders.size()) {
+        madeFrom = folders;
+        cleaned.clear();
+        for (const QString& folder : folders)
+            cleaned << files::cleanPath(folder);
+    }
+    return cleaned;
+}
+} // namespace
+
+QString pathExtension(const QString& path) {
+    return extensionOf(path).toString();
 }
 
 bool isApplicationPath(const QString& path) {
     const Places& places = Places::current();
-    const QString wanted = places.applicationExtension.mid(1); // without its dot
-    if (wanted.isEmpty() || pathExtension(path).compare(wanted, Qt::CaseInsensitive) != 0)
+    const QStringView wanted = QStringView(places.applicationExtension).mid(1); // without its dot
+    if (wanted.isEmpty() || extensionOf(path).compare(wanted, Qt::CaseInsensitive) != 0)
         return false;
     if (!places.applicationsInFoldersOnly)
         return true;
     // Clean first so that "folder/../elsewhere" cannot pass as inside.
-    const QString clean = QDir::cleanPath(path);
-    for (const QString& folder : places.applicationFolders) {
-        const QString root = QDir::cleanPath(folder);
+    const QString clean = files::cleanPath(path);
+    for (const QString& root : cleanedFolders(places.applicationFolders)) {
         if (clean.size() > root.size() + 1 && clean.startsWith(root) && clean[root.size()] == u'/')
             return true;
     }

@@ -11,10 +11,13 @@
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <QSysInfo>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +28,22 @@ QString withoutTrailingSlashes(const QString& path) {
     while (end > 1 && path[end - 1] == u'/')
         --end;
     return path.left(end);
+}
+
+QString cleanPath(const QString& path) {
+    const qsizetype n = path.size();
+    bool clean = n <= 1 || path[n - 1] != u'/';
+    for (qsizetype i = 0; clean && i < n; ++i) {
+        if (i > 0 && path[i - 1] != u'/')
+            continue;
+        // i starts a part: neither empty (a doubled slash), "." nor "..".
+        if (i > 0 && path[i] == u'/')
+            clean = false;
+        else if (path[i] == u'.' && (i + 1 == n || path[i + 1] == u'/' ||
+                                     (path[i + 1] == u'.' && (i + 2 == n || path[i + 2] == u'/'))))
+            clean = false;
+    }
+    return clean ? path : QDir::cleanPath(path);
 }
 
 namespace {
@@ -134,6 +153,46 @@ Look look(const QString& path) {
     Look result{status(path), false};
     result.volume = result.isDirectory() && isVolume(path).value_or(false);
     return result;
+}
+
+std::vector<Look> lookAll(const QStringList& paths) {
+    const auto count = size_t(paths.size());
+    // Below this, handing items to other threads costs more than it saves.
+    constexpr size_t alone = 32;
+    constexpr int helpers = 3;
+    std::vector<Look> looks(count);
+    if (count < alone) {
+        for (size_t i = 0; i < count; ++i)
+            looks[i] = look(paths[qsizetype(i)]);
+        return looks;
+    }
+    // Shared with the helpers, which may start after the caller is done.
+    struct Work {
+        QStringList paths;
+        std::vector<Look> looks;
+        std::unique_ptr<std::atomic<bool>[]> done;
+        std::atomic<size_t> next{0};
+
+        void run() {
+            for (size_t i = next.fetch_add(1); i < looks.size(); i = next.fetch_add(1)) {
+                looks[i] = look(paths.at(qsizetype(i)));
+                done[i].store(true, std::memory_order_release);
+            }
+        }
+    };
+    auto work = std::make_shared<Work>();
+    work->paths = paths;
+    work->looks.resize(count);
+    work->done = std::make_unique<std::atomic<bool>[]>(count);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int h = 0; h < helpers; ++h)
+        if (!pool->tryStart([work] { work->run(); }))
+            break;
+    work->run();
+    for (size_t i = 0; i < count; ++i)
+        looks[i] = work->done[i].load(std::memory_order_acquire) ? std::move(work->looks[i])
+                                                                 : look(paths[qsizetype(i)]);
+    return looks;
 }
 
 std::optional<QString> volumeName(const QString& path) {

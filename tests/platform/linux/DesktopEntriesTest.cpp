@@ -109,6 +109,35 @@ TEST(DesktopEntries, extensionsAndApplicationPlaces) {
             << c.path;
 }
 
+TEST(DesktopEntries, anApplicationIsAnEntryInsideAnApplicationsFolder) {
+    platform::Places places = platform::Places::linuxDesktop();
+    places.applicationFolders = {QStringLiteral("/home/u/.local/share/applications"),
+                                 QStringLiteral("/usr/share/./applications/")};
+    platform::Places::setCurrent(places);
+    struct Case {
+        const char* path;
+        bool application;
+    };
+    const Case cases[] = {
+        {"/home/u/.local/share/applications/a.desktop", true},
+        {"/home/u/.local/share/applications/sub/a.desktop", true},
+        {"/home/u/.local/share/applications/./a.desktop", true},
+        {"/home/u/.local/share/applications//a.desktop", true},
+        {"/home/u/.local/share/applications/..a.desktop", true},
+        {"/home/u/.local/share/applications/../a.desktop", false},
+        {"/home/u/.local/share/applications/x/../../a.desktop", false},
+        {"/home/u/.local/share/applications.desktop", false},
+        {"/usr/share/applications/b.desktop", true},
+        {"/usr/share/applications-old/b.desktop", false},
+        {"/usr/share/applications/b.txt", false},
+        {"/usr/share/./applications/b.DESKTOP", true},
+        {"/usr/share/b.desktop", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::isApplicationPath(QString::fromUtf8(c.path)), c.application) << c.path;
+    platform::Places::setCurrent(platform::Places::macOS(test::env().home));
+}
+
 TEST(DesktopEntries, defaultBrowserIsReadFromTheUsersMimeappsList) {
     platform::Places::setCurrent(platform::Places::linuxDesktop());
     QImage red(32, 32, QImage::Format_ARGB32);
