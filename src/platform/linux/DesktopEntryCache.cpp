@@ -1,18 +1,35 @@
 #include "platform/linux/DesktopEntryCache.h"
 
+#include "platform/Memory.h"
+
 #include <QHash>
 #include <QMutex>
+#include <QSharedData>
 
 namespace platform::xdg {
 
 namespace {
 
+// Texts that many entries repeat (the program started, the menu categories,
+// the types opened) are kept once for all of them.
+QStringList sharedItems(const QStringList& list) {
+    QStringList out;
+    out.reserve(list.size());
+    for (const QString& item : list)
+        out << sharedCopy(item);
+    return out;
+}
+
 // An entry as kept: most of an entry's keys are absent, and a large
-// catalogue keeps thousands, so only the values present are stored.
+// catalogue keeps thousands, so only the values present are stored, the
+// lists apart since few entries have any, and the usual type as a flag.
 class KeptEntry {
 public:
+    KeptEntry() = default;
     explicit KeptEntry(const DesktopEntry& entry)
-        : m_noDisplay(entry.noDisplay), m_hidden(entry.hidden), m_terminal(entry.terminal) {
+        : m_readable(true), m_application(entry.type == application()),
+          m_noDisplay(entry.noDisplay), m_hidden(entry.hidden), m_terminal(entry.terminal) {
+        QList<QStringList> lists;
         int bit = 0;
         const auto keepText = [&](const QString& text) {
             if (!text.isEmpty()) {
@@ -23,27 +40,33 @@ public:
         };
         const auto keepList = [&](const QStringList& list) {
             if (!list.isEmpty()) {
-                m_lists << list;
+                lists << list;
                 m_present |= 1u << bit;
             }
             ++bit;
         };
-        keepText(entry.type);
+        keepText(m_application ? QString() : entry.type);
         keepText(entry.name);
         keepText(entry.genericName);
         keepList(entry.keywords);
         keepText(entry.icon);
-        keepList(entry.mimeTypes);
+        keepList(sharedItems(entry.mimeTypes));
         keepList(entry.onlyShowIn);
         keepList(entry.notShowIn);
-        keepList(entry.categories);
-        keepText(entry.exec);
+        keepList(sharedItems(entry.categories));
+        keepText(sharedCopy(entry.exec));
         keepText(entry.tryExec);
         keepText(entry.path);
         keepText(entry.startupWMClass);
         m_texts.squeeze();
-        m_lists.squeeze();
+        if (!lists.isEmpty()) {
+            lists.squeeze();
+            m_lists = new Lists(std::move(lists));
+        }
     }
+
+    // Whether the file read as an entry at all.
+    bool readable() const { return m_readable; }
 
     DesktopEntry entry() const {
         DesktopEntry entry;
@@ -59,10 +82,12 @@ public:
         };
         const auto takeList = [&](QStringList& into) {
             if (m_present & (1u << bit++))
-                into = m_lists[list++];
+                into = m_lists->lists[list++];
         };
         // The order in which the constructor kept them.
         takeText(entry.type);
+        if (m_application)
+            entry.type = application();
         takeText(entry.name);
         takeText(entry.genericName);
         takeList(entry.keywords);
@@ -79,20 +104,36 @@ public:
     }
 
 private:
+    static const QString& application() {
+        static const QString text = QStringLiteral("Application");
+        return text;
+    }
+    struct Lists : QSharedData {
+        explicit Lists(QList<QStringList> kept) : lists(std::move(kept)) {}
+        const QList<QStringList> lists;
+    };
+
     QList<QString> m_texts;
-    QList<QStringList> m_lists;
+    QExplicitlySharedDataPointer<const Lists> m_lists;
     quint16 m_present = 0;
-    bool m_noDisplay;
-    bool m_hidden;
-    bool m_terminal;
+    bool m_readable = false;
+    bool m_application = false;
+    bool m_noDisplay = false;
+    bool m_hidden = false;
+    bool m_terminal = false;
 };
 
+// Only what tells a changed file: its time and size.
 struct Cached {
-    files::Status status;
-    std::optional<KeptEntry> kept;
+    qint64 modifiedMs = 0;
+    qint64 size = 0;
+    KeptEntry kept;
 
+    bool isOf(const files::Status& status) const {
+        return modifiedMs == status.modifiedMs && size == status.size;
+    }
     std::optional<DesktopEntry> entry() const {
-        return kept ? std::optional(kept->entry()) : std::nullopt;
+        return kept.readable() ? std::optional(kept.entry()) : std::nullopt;
     }
 };
 
@@ -121,8 +162,7 @@ std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
         return std::nullopt;
     const auto kept = [&]() -> std::optional<std::optional<DesktopEntry>> {
         const auto it = cache().constFind(path);
-        if (it != cache().constEnd() && it->status.modifiedMs == status->modifiedMs &&
-            it->status.size == status->size)
+        if (it != cache().constEnd() && it->isOf(*status))
             return std::optional<std::optional<DesktopEntry>>(std::in_place, it->entry());
         return std::nullopt;
     };
@@ -131,7 +171,8 @@ std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
         if (auto hit = kept())
             return std::move(*hit);
     }
-    std::optional<DesktopEntry> entry = readDesktopEntry(path);
+    const std::optional<DesktopEntry> read = readDesktopEntry(path);
+    Cached made{status->modifiedMs, status->size, read ? KeptEntry(*read) : KeptEntry()};
     QMutexLocker locker(&lock());
     // Read meanwhile on another thread (the catalogue is built while start
     // makes the tiles): the copy kept first is given, so that the catalogue
@@ -140,7 +181,9 @@ std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
         return std::move(*hit);
     if (cache().size() >= maxCached)
         cache().clear();
-    cache().insert(path, Cached{*status, entry ? std::optional(KeptEntry(*entry)) : std::nullopt});
+    // Given as kept, so that the caller holds the texts the cache shares.
+    std::optional<DesktopEntry> entry = made.entry();
+    cache().insert(path, std::move(made));
     return entry;
 }
 
