@@ -80,22 +80,22 @@ struct SwitcherItem {
 
     // The name as the search compares it (ignoring case and accents): made
     // once for the tile, again if its name changes. Matching across spaces
-    // walks past them in the key, so no copy without them is kept.
+    // walks past them in the key, so no copy without them is kept; nor is a
+    // folded copy of an ASCII name (the key reads it lowered).
     struct FoldedName {
-        QString of;
-        QString key;
+        text::FoldedKey key; // of the name
         // The key cut into characters for the tolerant test, made at its first
         // use and kept, so a keystroke cuts no name again.
         const text::CharacterKey& characters() const {
             if (!cut)
-                cut = std::make_shared<const text::CharacterKey>(key);
+                cut = std::make_shared<const text::CharacterKey>(key.toString());
             return *cut;
         }
         mutable std::shared_ptr<const text::CharacterKey> cut{};
     };
     const FoldedName& foldedName() const {
-        if (!folded || folded->of != name)
-            folded = FoldedName{name, text::folded(name)};
+        if (!folded || folded->key.source() != name)
+            folded = FoldedName{text::FoldedKey(name)};
         return *folded;
     }
     mutable std::optional<FoldedName> folded{};
