@@ -68,8 +68,8 @@ struct SwitcherItem {
     std::optional<QUrl> url() const {
         return filePath.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(filePath));
     }
-    bool isThumbnail = false;
     std::optional<QString> pinnedPath{};
+    bool isThumbnail = false; // beside the other flags: no padding between
     bool isSeparator = false;
     bool isRunning = false;
     // Rarely set: a pointer each while absent.
@@ -88,10 +88,14 @@ struct SwitcherItem {
         // use and kept, so a keystroke cuts no name again.
         const text::CharacterKey& characters() const {
             if (!cut)
-                cut = std::make_shared<const text::CharacterKey>(key.toString());
-            return *cut;
+                cut = new Cut(key.toString());
+            return cut->key;
         }
-        mutable std::shared_ptr<const text::CharacterKey> cut{};
+        struct Cut : QSharedData {
+            explicit Cut(QString text) : key(std::move(text)) {}
+            const text::CharacterKey key;
+        };
+        mutable QExplicitlySharedDataPointer<const Cut> cut{}; // one pointer a tile
     };
     const FoldedName& foldedName() const {
         if (!folded || folded->key.source() != name)

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QSharedData>
+#include <new>
+#include <utility>
 
 namespace platform::xdg {
 
@@ -21,31 +23,35 @@ QStringList sharedItems(const QStringList& list) {
 }
 
 // An entry as kept: most of an entry's keys are absent, and a large
-// catalogue keeps thousands, so only the values present are stored, the
-// lists apart since few entries have any, and the usual type as a flag.
+// catalogue keeps thousands, so only the values present are stored, in one
+// block with the texts in line, the lists apart since few entries have any,
+// and the usual type as a flag. Copies share the block; none means the file
+// did not read as an entry.
 class KeptEntry {
 public:
     KeptEntry() = default;
-    explicit KeptEntry(const DesktopEntry& entry)
-        : m_readable(true), m_application(entry.type == application()),
-          m_noDisplay(entry.noDisplay), m_hidden(entry.hidden), m_terminal(entry.terminal) {
+    explicit KeptEntry(const DesktopEntry& entry) {
         QList<QStringList> lists;
+        QString texts[16];
+        quint8 count = 0;
+        quint16 present = 0;
         int bit = 0;
+        const bool isApplication = entry.type == application();
         const auto keepText = [&](const QString& text) {
             if (!text.isEmpty()) {
-                m_texts << text;
-                m_present |= 1u << bit;
+                texts[count++] = text;
+                present |= 1u << bit;
             }
             ++bit;
         };
         const auto keepList = [&](const QStringList& list) {
             if (!list.isEmpty()) {
                 lists << list;
-                m_present |= 1u << bit;
+                present |= 1u << bit;
             }
             ++bit;
         };
-        keepText(m_application ? QString() : entry.type);
+        keepText(isApplication ? QString() : entry.type);
         keepText(entry.name);
         keepText(entry.genericName);
         keepList(entry.keywords);
@@ -58,35 +64,62 @@ public:
         keepText(entry.tryExec);
         keepText(entry.path);
         keepText(entry.startupWMClass);
-        m_texts.squeeze();
+
+        void* memory = ::operator new(sizeof(Block) + count * sizeof(QString));
+        m_block = new (memory) Block;
+        m_block->present = present;
+        m_block->count = count;
+        m_block->application = isApplication;
+        m_block->noDisplay = entry.noDisplay;
+        m_block->hidden = entry.hidden;
+        m_block->terminal = entry.terminal;
+        for (quint8 i = 0; i < count; ++i)
+            new (m_block->texts() + i) QString(std::move(texts[i]));
         if (!lists.isEmpty()) {
             lists.squeeze();
-            m_lists = new Lists(std::move(lists));
+            m_block->lists = new Lists(std::move(lists));
         }
+    }
+    KeptEntry(const KeptEntry& other) : m_block(other.m_block) {
+        if (m_block)
+            m_block->ref.ref();
+    }
+    KeptEntry(KeptEntry&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    KeptEntry& operator=(KeptEntry other) noexcept {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~KeptEntry() {
+        if (!m_block || m_block->ref.deref())
+            return;
+        for (quint8 i = 0; i < m_block->count; ++i)
+            m_block->texts()[i].~QString();
+        m_block->~Block();
+        ::operator delete(m_block);
     }
 
     // Whether the file read as an entry at all.
-    bool readable() const { return m_readable; }
+    bool readable() const { return m_block != nullptr; }
 
     DesktopEntry entry() const {
         DesktopEntry entry;
-        entry.noDisplay = m_noDisplay;
-        entry.hidden = m_hidden;
-        entry.terminal = m_terminal;
+        entry.noDisplay = m_block->noDisplay;
+        entry.hidden = m_block->hidden;
+        entry.terminal = m_block->terminal;
         int bit = 0;
         qsizetype text = 0;
         qsizetype list = 0;
         const auto takeText = [&](QString& into) {
-            if (m_present & (1u << bit++))
-                into = m_texts[text++];
+            if (m_block->present & (1u << bit++))
+                into = m_block->texts()[text++];
         };
         const auto takeList = [&](QStringList& into) {
-            if (m_present & (1u << bit++))
-                into = m_lists->lists[list++];
+            if (m_block->present & (1u << bit++))
+                into = m_block->lists->lists[list++];
         };
         // The order in which the constructor kept them.
         takeText(entry.type);
-        if (m_application)
+        if (m_block->application)
             entry.type = application();
         takeText(entry.name);
         takeText(entry.genericName);
@@ -112,15 +145,21 @@ private:
         explicit Lists(QList<QStringList> kept) : lists(std::move(kept)) {}
         const QList<QStringList> lists;
     };
+    // Followed in the same allocation by its `count` texts.
+    struct Block {
+        QAtomicInt ref = 1;
+        quint16 present = 0;
+        quint8 count = 0;
+        bool application = false;
+        bool noDisplay = false;
+        bool hidden = false;
+        bool terminal = false;
+        QExplicitlySharedDataPointer<const Lists> lists;
+        QString* texts() { return reinterpret_cast<QString*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(QString) == 0);
 
-    QList<QString> m_texts;
-    QExplicitlySharedDataPointer<const Lists> m_lists;
-    quint16 m_present = 0;
-    bool m_readable = false;
-    bool m_application = false;
-    bool m_noDisplay = false;
-    bool m_hidden = false;
-    bool m_terminal = false;
+    Block* m_block = nullptr;
 };
 
 // Only what tells a changed file: its time and size.
