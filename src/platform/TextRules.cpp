@@ -165,7 +165,14 @@ bool FoldedKey::contains(QStringView part) const {
     if (!m_folded.isNull())
         return m_folded.contains(part);
     const QStringView s = m_text;
+    if (part.isEmpty())
+        return true;
+    // A start is where the part's first letter stands in either case.
+    const char16_t first = part[0].unicode();
+    const char16_t upper = first >= u'a' && first <= u'z' ? char16_t(first - 32) : first;
     for (qsizetype start = 0; start + part.size() <= s.size(); ++start) {
+        if (s[start].unicode() != first && s[start].unicode() != upper)
+            continue;
         qsizetype j = 0;
         while (j < part.size() && loweredAscii(s[start + j]) == part[j].unicode())
             ++j;
