@@ -22,7 +22,8 @@
 
 namespace text {
 struct CharacterKey;
-}
+class FoldedKey;
+} // namespace text
 namespace platform {
 class Catalogue;
 class SerialQueue;
@@ -486,6 +487,8 @@ private:
     // The name test on keys that are already folded: the query's key within
     // the name's, or from 3 characters on, within it once spaces are skipped.
     static bool foldedNameMatches(const QString& nameKey, const QString& queryKey,
+                                  qsizetype charactersWithoutSpaces);
+    static bool foldedNameMatches(const text::FoldedKey& nameKey, const QString& queryKey,
                                   qsizetype charactersWithoutSpaces);
     // How many characters a folded key has without its spaces.
     static qsizetype charactersWithoutSpaces(const QString& key);

@@ -19,6 +19,17 @@ bool CommandsPart::foldedNameMatches(const QString& nameKey, const QString& quer
     return text::containsIgnoringSpaces(nameKey, queryKey);
 }
 
+bool CommandsPart::foldedNameMatches(const text::FoldedKey& nameKey, const QString& queryKey,
+                                     qsizetype charactersWithoutSpaces) {
+    if (queryKey.isEmpty())
+        return false;
+    if (nameKey.contains(queryKey))
+        return true;
+    if (charactersWithoutSpaces < 3)
+        return false;
+    return nameKey.containsIgnoringSpaces(queryKey);
+}
+
 qsizetype CommandsPart::charactersWithoutSpaces(const QString& key) {
     return text::graphemeCount(QString(key).remove(u' '));
 }

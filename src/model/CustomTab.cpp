@@ -1,5 +1,6 @@
 #include "model/CustomTab.h"
 
+#include "platform/DesktopEntries.h"
 #include "platform/Memory.h"
 
 #include <QJsonArray>
@@ -173,9 +174,11 @@ std::optional<CustomTab> CustomTab::fromJson(const QJsonValue& value) {
     if (!paths)
         return std::nullopt; // required: missing and null fail too
     tab.paths = *paths;
-    // An application's path is also the catalogue's and the entry cache's.
+    // An application's path is also the catalogue's and the entry cache's;
+    // a file's, a folder's or an address is the row's alone.
     for (QString& path : tab.paths)
-        path = platform::sharedCopy(path);
+        if (platform::isApplicationPath(path))
+            path = platform::sharedCopy(path);
     tab.foldersOnly = r.boolean("foldersOnly");
     tab.folderPath = r.string("folderPath");
     tab.color = r.string("color");

@@ -68,8 +68,8 @@ struct SwitcherItem {
     std::optional<QUrl> url() const {
         return filePath.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(filePath));
     }
-    bool isThumbnail = false;
     std::optional<QString> pinnedPath{};
+    bool isThumbnail = false; // beside the other flags: no padding between
     bool isSeparator = false;
     bool isRunning = false;
     // Rarely set: a pointer each while absent.
@@ -80,22 +80,26 @@ struct SwitcherItem {
 
     // The name as the search compares it (ignoring case and accents): made
     // once for the tile, again if its name changes. Matching across spaces
-    // walks past them in the key, so no copy without them is kept.
+    // walks past them in the key, so no copy without them is kept; nor is a
+    // folded copy of an ASCII name (the key reads it lowered).
     struct FoldedName {
-        QString of;
-        QString key;
+        text::FoldedKey key; // of the name
         // The key cut into characters for the tolerant test, made at its first
         // use and kept, so a keystroke cuts no name again.
         const text::CharacterKey& characters() const {
             if (!cut)
-                cut = std::make_shared<const text::CharacterKey>(key);
-            return *cut;
+                cut = new Cut(key.toString());
+            return cut->key;
         }
-        mutable std::shared_ptr<const text::CharacterKey> cut{};
+        struct Cut : QSharedData {
+            explicit Cut(QString text) : key(std::move(text)) {}
+            const text::CharacterKey key;
+        };
+        mutable QExplicitlySharedDataPointer<const Cut> cut{}; // one pointer a tile
     };
     const FoldedName& foldedName() const {
-        if (!folded || folded->of != name)
-            folded = FoldedName{name, text::folded(name)};
+        if (!folded || folded->key.source() != name)
+            folded = FoldedName{text::FoldedKey(name)};
         return *folded;
     }
     mutable std::optional<FoldedName> folded{};

@@ -12,7 +12,8 @@ void returnFreedMemory();
 
 // One copy of a text that several long-lived records keep alike: an
 // application entry's path is held by the stored rows, the applications
-// catalogue and the entry cache, and each would otherwise read its own copy.
+// catalogue and the entry cache, and each would otherwise read its own copy;
+// entries repeat the same program, categories and types many times over.
 // Gives the copy kept for an equal text, else keeps `text` itself. Any thread.
 QString sharedCopy(const QString& text);
 // Lets go of the kept copies that only this keeps.

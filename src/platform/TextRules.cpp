@@ -143,6 +143,74 @@ bool containsIgnoringSpaces(QStringView s, QStringView part) {
     return false;
 }
 
+namespace {
+
+char16_t loweredAscii(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+}
+
+} // namespace
+
+FoldedKey::FoldedKey(const QString& text) : m_text(text) {
+    if (!isAscii(text))
+        m_folded = folded(text);
+}
+
+QString FoldedKey::toString() const {
+    return m_folded.isNull() ? foldedAscii(m_text) : m_folded;
+}
+
+bool FoldedKey::contains(QStringView part) const {
+    if (!m_folded.isNull())
+        return m_folded.contains(part);
+    const QStringView s = m_text;
+    if (part.isEmpty())
+        return true;
+    // A start is where the part's first letter stands in either case.
+    const char16_t first = part[0].unicode();
+    const char16_t upper = first >= u'a' && first <= u'z' ? char16_t(first - 32) : first;
+    for (qsizetype start = 0; start + part.size() <= s.size(); ++start) {
+        if (s[start].unicode() != first && s[start].unicode() != upper)
+            continue;
+        qsizetype j = 0;
+        while (j < part.size() && loweredAscii(s[start + j]) == part[j].unicode())
+            ++j;
+        if (j == part.size())
+            return true;
+    }
+    return false;
+}
+
+bool FoldedKey::containsIgnoringSpaces(QStringView part) const {
+    if (!m_folded.isNull())
+        return text::containsIgnoringSpaces(m_folded, part);
+    const QStringView s = m_text;
+    const qsizetype first = skipSpaces(part, 0);
+    if (first == part.size())
+        return true;
+    // As containsIgnoringSpaces, each letter lowered as it is read.
+    for (qsizetype start = 0; start < s.size(); ++start) {
+        if (loweredAscii(s[start]) != part[first].unicode())
+            continue;
+        qsizetype i = start + 1;
+        qsizetype j = first + 1;
+        while (true) {
+            j = skipSpaces(part, j);
+            if (j == part.size())
+                return true;
+            i = skipSpaces(s, i);
+            if (i == s.size())
+                return false;
+            if (loweredAscii(s[i]) != part[j].unicode())
+                break;
+            ++i;
+            ++j;
+        }
+    }
+    return false;
+}
+
 std::vector<qsizetype> graphemeBoundaries(QStringView s) {
     std::vector<qsizetype> out{0};
     if (s.isEmpty())

@@ -32,6 +32,29 @@ bool containsIgnoringCaseAndAccents(QStringView s, QStringView part);
 // Walks past the spaces instead of copying either text without them.
 bool containsIgnoringSpaces(QStringView s, QStringView part);
 
+// A text's key as folded() gives it, kept as a copy only where folding does
+// more than lower ASCII letters: an ASCII text (most names) is read lowered
+// as it is compared, so each of many tiles keeps no second copy of its name.
+class FoldedKey {
+public:
+    FoldedKey() = default;
+    explicit FoldedKey(const QString& text);
+    // The text folded.
+    const QString& source() const { return m_text; }
+    QString toString() const;
+    // `part`, already folded, within the key; an empty part is in any key.
+    bool contains(QStringView part) const;
+    // As containsIgnoringSpaces(toString(), part).
+    bool containsIgnoringSpaces(QStringView part) const;
+    friend bool operator==(const FoldedKey& key, const QString& folded) {
+        return key.toString() == folded;
+    }
+
+private:
+    QString m_text;
+    QString m_folded; // null when the text is ASCII
+};
+
 // Grapheme cluster boundaries, in UTF-16 positions.
 qsizetype graphemeCount(QStringView s);
 // Every boundary of `s`, 0 and its length included.

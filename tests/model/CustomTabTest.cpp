@@ -205,4 +205,31 @@ TEST(CustomTabJson, pathsAreReadAsTheSharedCopy) {
     EXPECT_TRUE(tab->paths[0].isSharedWith(kept));
 }
 
+// Only application entries go into the shared copies: a file, a folder or a
+// web address is held by its row alone.
+TEST(CustomTabJson, onlyApplicationPathsAreShared) {
+    // Made at run time, so that no earlier test has kept an equal text.
+    const QString suffix = QStringLiteral("%1").arg(QStringLiteral("only-apps"));
+    const QStringList stored{QStringLiteral("/Applications/App %1.app").arg(suffix),
+                             QStringLiteral("/Users/me/Notes %1.txt").arg(suffix),
+                             QStringLiteral("/Users/me/Folder %1").arg(suffix),
+                             QStringLiteral("https://example.com/%1").arg(suffix)};
+    const auto tab = CustomTab::fromJson(
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("R")},
+                    {QStringLiteral("paths"), QJsonArray::fromStringList(stored)}});
+    ASSERT_TRUE(tab);
+    ASSERT_EQ(tab->paths, stored);
+    // Asking for a kept copy gives the row's own text only if the row's
+    // reading put it there; otherwise the fresh text asked with is kept.
+    const struct {
+        qsizetype at;
+        bool shared;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        const QString fresh = QString(stored[c.at]).append(u'x').chopped(1);
+        EXPECT_EQ(platform::sharedCopy(fresh).isSharedWith(tab->paths[c.at]), c.shared)
+            << stored[c.at].toStdString();
+    }
+}
+
 } // namespace

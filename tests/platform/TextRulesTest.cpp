@@ -175,4 +175,36 @@ TEST(TextRules, containsIgnoringSpacesAnswersAsTheTextsWithoutSpaces) {
     }
 }
 
+// A folded key answers as the folded text would, whether it keeps a folded
+// copy (any text beyond ASCII) or lowers an ASCII text as it reads it.
+TEST(TextRules, aFoldedKeyAnswersAsTheFoldedText) {
+    const char16_t* texts[] = {
+        u"Google Chrome",  u"GIMP Image Editor",    u"a a A b",     u"",
+        u"  Two  Spaces ", u"Caf\u00E9 Cr\u00E8me", u"Stra\u00DFe", u"Tab\tBed",
+        u"Z[ ]@",          u"party \U0001F389 Time"};
+    const char16_t* parts[] = {
+        u"chr",         u"glechr",    u"gle chr",
+        u"Chr",         u"gimp",      u"image e",
+        u"aab",         u"abb",       u"",
+        u"   ",         u"twospaces", u"cafe",
+        u"ecr",         u"strasse",   u"tabbed",
+        u"z[",          u"@",         u"[ ]",
+        u"\U0001F389t", u"time",      u"a b c d e f g h i j k l m n o p q r s t u v w x y z"};
+    for (const char16_t* t : texts) {
+        const QString text = QString::fromUtf16(t);
+        const text::FoldedKey key(text);
+        const QString folded = text::folded(text);
+        EXPECT_EQ(key.toString(), folded) << text.toStdString();
+        EXPECT_TRUE(key == folded);
+        EXPECT_EQ(key.source(), text);
+        for (const char16_t* p : parts) {
+            const QString part = QString::fromUtf16(p);
+            EXPECT_EQ(key.contains(part), folded.contains(part))
+                << text.toStdString() << " / " << part.toStdString();
+            EXPECT_EQ(key.containsIgnoringSpaces(part), text::containsIgnoringSpaces(folded, part))
+                << text.toStdString() << " / " << part.toStdString();
+        }
+    }
+}
+
 } // namespace

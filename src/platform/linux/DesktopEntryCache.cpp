@@ -1,68 +1,126 @@
 #include "platform/linux/DesktopEntryCache.h"
 
+#include "platform/Memory.h"
+
 #include <QHash>
 #include <QMutex>
+#include <QSharedData>
+#include <new>
+#include <utility>
 
 namespace platform::xdg {
 
 namespace {
 
+// Texts that many entries repeat (the program started, the menu categories,
+// the types opened) are kept once for all of them.
+QStringList sharedItems(const QStringList& list) {
+    QStringList out;
+    out.reserve(list.size());
+    for (const QString& item : list)
+        out << sharedCopy(item);
+    return out;
+}
+
 // An entry as kept: most of an entry's keys are absent, and a large
-// catalogue keeps thousands, so only the values present are stored.
+// catalogue keeps thousands, so only the values present are stored, in one
+// block with the texts in line, the lists apart since few entries have any,
+// and the usual type as a flag. Copies share the block; none means the file
+// did not read as an entry.
 class KeptEntry {
 public:
-    explicit KeptEntry(const DesktopEntry& entry)
-        : m_noDisplay(entry.noDisplay), m_hidden(entry.hidden), m_terminal(entry.terminal) {
+    KeptEntry() = default;
+    explicit KeptEntry(const DesktopEntry& entry) {
+        QList<QStringList> lists;
+        QString texts[16];
+        quint8 count = 0;
+        quint16 present = 0;
         int bit = 0;
+        const bool isApplication = entry.type == application();
         const auto keepText = [&](const QString& text) {
             if (!text.isEmpty()) {
-                m_texts << text;
-                m_present |= 1u << bit;
+                texts[count++] = text;
+                present |= 1u << bit;
             }
             ++bit;
         };
         const auto keepList = [&](const QStringList& list) {
             if (!list.isEmpty()) {
-                m_lists << list;
-                m_present |= 1u << bit;
+                lists << list;
+                present |= 1u << bit;
             }
             ++bit;
         };
-        keepText(entry.type);
+        keepText(isApplication ? QString() : entry.type);
         keepText(entry.name);
         keepText(entry.genericName);
         keepList(entry.keywords);
         keepText(entry.icon);
-        keepList(entry.mimeTypes);
+        keepList(sharedItems(entry.mimeTypes));
         keepList(entry.onlyShowIn);
         keepList(entry.notShowIn);
-        keepList(entry.categories);
-        keepText(entry.exec);
+        keepList(sharedItems(entry.categories));
+        keepText(sharedCopy(entry.exec));
         keepText(entry.tryExec);
         keepText(entry.path);
         keepText(entry.startupWMClass);
-        m_texts.squeeze();
-        m_lists.squeeze();
+
+        void* memory = ::operator new(sizeof(Block) + count * sizeof(QString));
+        m_block = new (memory) Block;
+        m_block->present = present;
+        m_block->count = count;
+        m_block->application = isApplication;
+        m_block->noDisplay = entry.noDisplay;
+        m_block->hidden = entry.hidden;
+        m_block->terminal = entry.terminal;
+        for (quint8 i = 0; i < count; ++i)
+            new (m_block->texts() + i) QString(std::move(texts[i]));
+        if (!lists.isEmpty()) {
+            lists.squeeze();
+            m_block->lists = new Lists(std::move(lists));
+        }
     }
+    KeptEntry(const KeptEntry& other) : m_block(other.m_block) {
+        if (m_block)
+            m_block->ref.ref();
+    }
+    KeptEntry(KeptEntry&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    KeptEntry& operator=(KeptEntry other) noexcept {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~KeptEntry() {
+        if (!m_block || m_block->ref.deref())
+            return;
+        for (quint8 i = 0; i < m_block->count; ++i)
+            m_block->texts()[i].~QString();
+        m_block->~Block();
+        ::operator delete(m_block);
+    }
+
+    // Whether the file read as an entry at all.
+    bool readable() const { return m_block != nullptr; }
 
     DesktopEntry entry() const {
         DesktopEntry entry;
-        entry.noDisplay = m_noDisplay;
-        entry.hidden = m_hidden;
-        entry.terminal = m_terminal;
+        entry.noDisplay = m_block->noDisplay;
+        entry.hidden = m_block->hidden;
+        entry.terminal = m_block->terminal;
         int bit = 0;
         qsizetype text = 0;
         qsizetype list = 0;
         const auto takeText = [&](QString& into) {
-            if (m_present & (1u << bit++))
-                into = m_texts[text++];
+            if (m_block->present & (1u << bit++))
+                into = m_block->texts()[text++];
         };
         const auto takeList = [&](QStringList& into) {
-            if (m_present & (1u << bit++))
-                into = m_lists[list++];
+            if (m_block->present & (1u << bit++))
+                into = m_block->lists->lists[list++];
         };
         // The order in which the constructor kept them.
         takeText(entry.type);
+        if (m_block->application)
+            entry.type = application();
         takeText(entry.name);
         takeText(entry.genericName);
         takeList(entry.keywords);
@@ -79,20 +137,42 @@ public:
     }
 
 private:
-    QList<QString> m_texts;
-    QList<QStringList> m_lists;
-    quint16 m_present = 0;
-    bool m_noDisplay;
-    bool m_hidden;
-    bool m_terminal;
+    static const QString& application() {
+        static const QString text = QStringLiteral("Application");
+        return text;
+    }
+    struct Lists : QSharedData {
+        explicit Lists(QList<QStringList> kept) : lists(std::move(kept)) {}
+        const QList<QStringList> lists;
+    };
+    // Followed in the same allocation by its `count` texts.
+    struct Block {
+        QAtomicInt ref = 1;
+        quint16 present = 0;
+        quint8 count = 0;
+        bool application = false;
+        bool noDisplay = false;
+        bool hidden = false;
+        bool terminal = false;
+        QExplicitlySharedDataPointer<const Lists> lists;
+        QString* texts() { return reinterpret_cast<QString*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(QString) == 0);
+
+    Block* m_block = nullptr;
 };
 
+// Only what tells a changed file: its time and size.
 struct Cached {
-    files::Status status;
-    std::optional<KeptEntry> kept;
+    qint64 modifiedMs = 0;
+    qint64 size = 0;
+    KeptEntry kept;
 
+    bool isOf(const files::Status& status) const {
+        return modifiedMs == status.modifiedMs && size == status.size;
+    }
     std::optional<DesktopEntry> entry() const {
-        return kept ? std::optional(kept->entry()) : std::nullopt;
+        return kept.readable() ? std::optional(kept.entry()) : std::nullopt;
     }
 };
 
@@ -121,8 +201,7 @@ std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
         return std::nullopt;
     const auto kept = [&]() -> std::optional<std::optional<DesktopEntry>> {
         const auto it = cache().constFind(path);
-        if (it != cache().constEnd() && it->status.modifiedMs == status->modifiedMs &&
-            it->status.size == status->size)
+        if (it != cache().constEnd() && it->isOf(*status))
             return std::optional<std::optional<DesktopEntry>>(std::in_place, it->entry());
         return std::nullopt;
     };
@@ -131,7 +210,8 @@ std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
         if (auto hit = kept())
             return std::move(*hit);
     }
-    std::optional<DesktopEntry> entry = readDesktopEntry(path);
+    const std::optional<DesktopEntry> read = readDesktopEntry(path);
+    Cached made{status->modifiedMs, status->size, read ? KeptEntry(*read) : KeptEntry()};
     QMutexLocker locker(&lock());
     // Read meanwhile on another thread (the catalogue is built while start
     // makes the tiles): the copy kept first is given, so that the catalogue
@@ -140,7 +220,9 @@ std::optional<DesktopEntry> cachedDesktopEntry(const QString& path,
         return std::move(*hit);
     if (cache().size() >= maxCached)
         cache().clear();
-    cache().insert(path, Cached{*status, entry ? std::optional(KeptEntry(*entry)) : std::nullopt});
+    // Given as kept, so that the caller holds the texts the cache shares.
+    std::optional<DesktopEntry> entry = made.entry();
+    cache().insert(path, std::move(made));
     return entry;
 }
 

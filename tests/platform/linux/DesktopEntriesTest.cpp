@@ -61,7 +61,8 @@ TEST(DesktopEntries, theCacheGivesBackEveryKeyItRead) {
     const QByteArray sparse = "[Desktop Entry]\nName=Notes\nExec=true\n";
     const QByteArray listsOnly = "[Desktop Entry]\nName=Viewer\nCategories=Graphics;\n"
                                  "NotShowIn=GNOME;\n";
-    for (const QByteArray& bytes : {full, sparse, listsOnly}) {
+    const QByteArray otherType = "[Desktop Entry]\nType=Link\nName=Site\nURL=https://a.example\n";
+    for (const QByteArray& bytes : {full, sparse, listsOnly, otherType}) {
         const QString path = test::writeFile(QStringLiteral("entries/a.desktop"), bytes);
         platform::xdg::clearDesktopEntryCache();
         const auto read = platform::readDesktopEntry(path);
@@ -76,6 +77,28 @@ TEST(DesktopEntries, theCacheGivesBackEveryKeyItRead) {
     EXPECT_EQ(platform::xdg::cachedDesktopEntry(path)->name, QStringLiteral("Renamed"));
     test::writeFile(QStringLiteral("entries/a.desktop"), "no entry at all");
     EXPECT_EQ(platform::xdg::cachedDesktopEntry(path), std::nullopt);
+    platform::xdg::clearDesktopEntryCache();
+}
+
+// Entries repeat their program, categories and types: the cache keeps each
+// such text once for all of them.
+TEST(DesktopEntries, theCacheKeepsRepeatedTextsOnce) {
+    const QByteArray common = "Exec=shared-program %U\nCategories=Utility;Office;\n"
+                              "MimeType=text/plain;\n";
+    const QString first = test::writeFile(QStringLiteral("entries/first.desktop"),
+                                          "[Desktop Entry]\nName=First\n" + common);
+    const QString second = test::writeFile(QStringLiteral("entries/second.desktop"),
+                                           "[Desktop Entry]\nName=Second\n" + common);
+    platform::xdg::clearDesktopEntryCache();
+    const auto a = platform::xdg::cachedDesktopEntry(first);
+    const auto b = platform::xdg::cachedDesktopEntry(second);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->categories, b->categories);
+    ASSERT_EQ(a->mimeTypes, b->mimeTypes);
+    EXPECT_TRUE(a->exec.isSharedWith(b->exec));
+    for (qsizetype i = 0; i < a->categories.size(); ++i)
+        EXPECT_TRUE(a->categories[i].isSharedWith(b->categories[i])) << i;
+    EXPECT_TRUE(a->mimeTypes[0].isSharedWith(b->mimeTypes[0]));
     platform::xdg::clearDesktopEntryCache();
 }
 
