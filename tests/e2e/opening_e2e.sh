@@ -54,17 +54,24 @@ show() {
     PANEL=$(ask show shown)
     wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
 }
-click_tile() { # name
-    local answer
+tile_place() { # name: the tile's centre on the screen in X Y, its row and column in ROW COL
+    local answer fields
     answer=$(ask "tile $1" "tile $1")
-    [[ $answer != *none ]] || fail "no tile named $1"
+    [[ $answer != *none ]] || return 1
     # The name may hold blanks: the last four fields are the numbers.
-    local fields
     read -r -a fields <<<"$answer"
     X=${fields[-4]} Y=${fields[-3]} ROW=${fields[-2]} COL=${fields[-1]}
+}
+click_tile() { # name
+    TILE=$1
+    tile_place "$TILE" || fail "no tile named $TILE"
     # Over the tile first: the rows view selects what the pointer is over.
-    wait_until 10 eval 'point_at "$X" "$Y" && [[ $(ask selection selection) == "$ROW $COL" ]]' ||
-        fail "the pointer does not select $1"
+    # Its place is asked again on each try: until the program hears where
+    # the window manager put the panel (late on a loaded machine), it maps
+    # the tile to the panel's first place.
+    wait_until 10 eval 'tile_place "$TILE" && point_at "$X" "$Y" &&
+        [[ $(ask selection selection) == "$ROW $COL" ]]' ||
+        fail "the pointer does not select $TILE"
     xdotool click 1
 }
 point_at() { # x y: the pointer moves onto the point from one pixel beside it
