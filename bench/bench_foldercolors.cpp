@@ -93,7 +93,7 @@ void BM_CheckOf1000StoredFolders(benchmark::State& state) {
     for (const QString& folder : makeFolders(dir, 1000))
         store.insert(folder, folderColorStore::entry(QStringLiteral("FF3B30"),
                                                      FolderColorizer::hasContents(folder)));
-    folderColorStore::write(store);
+    folderColorStore::write(platform::SettingsStore::standard(), store);
     FolderColorizer colorizer;
     for (auto _ : state)
         colorizer.checkAll();

@@ -75,12 +75,12 @@ void BM_PillLayout50(benchmark::State& state) {
     for (int i = 0; i < 50; ++i)
         names << QStringLiteral("Workspace %1").arg(i);
     for (auto _ : state)
-        benchmark::DoNotOptimize(WorkspacePillBar::layout(names, 900));
+        benchmark::DoNotOptimize(WorkspacePillBar::layout(names, 900, "Left"));
 }
 BENCHMARK(BM_PillLayout50)->Unit(benchmark::kMicrosecond);
 
 void BM_PillDragEvent(benchmark::State& state) {
-    WorkspacePillBar bar{platform::Scheduler::shared()};
+    WorkspacePillBar bar{platform::Scheduler::shared(), platform::SettingsStore::standard()};
     bar.resize(900, 36);
     std::vector<WorkspacePillBar::Pill> pills;
     for (int i = 0; i < 10; ++i)

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& store = platform::SettingsStore::standard();
     store.set(FolderColorizer::storeKey, *parsed.value);
 
-    const QVariantMap read = folderColorStore::read();
+    const QVariantMap read = folderColorStore::read(platform::SettingsStore::standard());
     const QVariantMap asStored = parsed.value->toMap();
     const bool dictionary = parsed.value->metaType() == QMetaType::fromType<QVariantMap>();
     bool allMaps = dictionary;
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         "a colour does not write back as its digits");
         w.colorizer.checkFolder(it.key());
     }
-    const QVariantMap after = folderColorStore::read();
+    const QVariantMap after = folderColorStore::read(platform::SettingsStore::standard());
     for (auto it = read.cbegin(); it != read.cend(); ++it) {
         const bool kept = !folderColorStore::isFolderPath(it.key()) || QFileInfo(it.key()).isDir();
         if (kept)

@@ -48,8 +48,12 @@ public:
 
     // How the rows' backgrounds are drawn (kept with the row colours).
     static constexpr bool liquidGlassAvailable = RowColor::liquidGlassAvailable;
-    static bool usesLiquidGlass() { return RowColor::usesLiquidGlass(); }
-    static bool usesSolidCards() { return RowColor::usesSolidCards(); }
+    static bool usesLiquidGlass(const platform::Services& services) {
+        return RowColor::usesLiquidGlass(platform::SettingsStore::of(services));
+    }
+    static bool usesSolidCards(const platform::Services& services) {
+        return RowColor::usesSolidCards(platform::SettingsStore::of(services));
+    }
 
     // Keeps an unreadable stored value under `keptKey` unless it is empty or
     // already kept; true when it was newly kept (and the user should be told).

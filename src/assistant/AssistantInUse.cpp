@@ -11,5 +11,5 @@ bool assistant::inUse(const platform::Services& services) {
     // to the commands and the file search.
     return featurekeys::smartFeaturesOn(store) &&
            store.boolIfBool(Assistant::aiKey).value_or(true) &&
-           !platform::modelServer::url.value().trimmed().isEmpty();
+           !platform::modelServer::url.value(store).trimmed().isEmpty();
 }

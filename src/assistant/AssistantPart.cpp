@@ -40,7 +40,8 @@ void AssistantPart::toggleAI() {
 void AssistantPart::localModelServerChosen() {
     const bool wasShown = m_needs.panelFrame().has_value();
     m_needs.dismiss();
-    QString address = platform::modelServer::url.value();
+    platform::SettingsStore& settings = platform::SettingsStore::of(m_services);
+    QString address = platform::modelServer::url.value(settings);
     const platform::AlertSpec prompt{
         .message = QStringLiteral("Local Model Server"),
         .informativeText = QStringLiteral(
@@ -53,10 +54,10 @@ void AssistantPart::localModelServerChosen() {
     if (m_needs.askForText(prompt, address) == platform::DialogService::firstButton) {
         address = address.trimmed();
         if (address.isEmpty()) {
-            platform::modelServer::url.set(QString());
-        } else if (platform::modelServer::apiRoot(address,
-                                                  platform::modelServer::allowRemote.value())) {
-            platform::modelServer::url.set(address);
+            platform::modelServer::url.set(settings, QString());
+        } else if (platform::modelServer::apiRoot(
+                       address, platform::modelServer::allowRemote.value(settings))) {
+            platform::modelServer::url.set(settings, address);
         } else {
             m_needs.alert(QStringLiteral("That address can’t be used"),
                           QStringLiteral("Quillomar AI only talks to a model server on this "

@@ -112,7 +112,8 @@ void RewriteWindow::copyClicked() {
 void RewriteWindow::searchWebClicked() {
     if (!m_webSearch)
         return;
-    const std::optional<QUrl> address = websearch::address(*m_webSearch);
+    const std::optional<QUrl> address =
+        websearch::address(*m_webSearch, platform::SettingsStore::standard());
     std::function<void()> closeQuillomar = m_closeQuillomar;
     close();
     if (closeQuillomar)

@@ -304,7 +304,7 @@ void CommandsPart::searchWebForTyped() {
         return;
     }
     rememberSearch(m_searchText);
-    const auto address = websearch::address(query);
+    const auto address = websearch::address(query, platform::SettingsStore::of(m_services));
     if (!address)
         return;
     m_needs.putPanelAway();

@@ -2,9 +2,10 @@
 
 #include "platform/Preferences.h"
 
-std::optional<QUrl> websearch::address(const QString& query) {
+std::optional<QUrl> websearch::address(const QString& query,
+                                       const platform::SettingsStore& settings) {
     static const platform::Preference<QString> webSearch{endpointKey, defaultEndpoint};
-    const QString endpoint = webSearch.value();
+    const QString endpoint = webSearch.value(settings);
     QUrl url(endpoint, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty())
         return std::nullopt;

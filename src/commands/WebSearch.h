@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
+
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -13,6 +15,6 @@ inline const QString defaultEndpoint = QStringLiteral("https://duckduckgo.com/")
 
 // The page that searches the web for the query; nothing when the stored
 // page is not an https address.
-std::optional<QUrl> address(const QString& query);
+std::optional<QUrl> address(const QString& query, const platform::SettingsStore& settings);
 
 } // namespace websearch

@@ -30,10 +30,11 @@ namespace {
 // Gives `card` the fill the settings ask for. A fill of that look already in
 // place stays: making one anew shows a new widget, and Qt then asks the X
 // server where the pointer is, a round trip on the first key's path.
-void styleCard(CardView* card, bool blended, const CardView* searchBar) {
+void styleCard(CardView* card, bool blended, const CardView* searchBar,
+               const platform::SettingsStore& settings) {
     if (!card)
         return;
-    const bool solid = RowColor::usesSolidCards();
+    const bool solid = RowColor::usesSolidCards(settings);
     const CardFill::Kind kind = solid ? CardFill::Kind::solid : CardFill::Kind::frosted;
     const double alpha = !solid && blended ? frostedAlpha : 1.0;
     // A card holds one fill at a time.
@@ -48,13 +49,14 @@ void styleCard(CardView* card, bool blended, const CardView* searchBar) {
     fill->setGeometry(card->rect());
     fill->lower();
     if (card != searchBar)
-        card->borderWidth = RowColor::usesLiquidGlass() && !RowColor::usesSolidCards() ? 0 : 0.5;
+        card->borderWidth = RowColor::usesLiquidGlass(settings) && !solid ? 0 : 0.5;
     card->update();
 }
 } // namespace
 
 void PanelPart::applyCardStyle(CardView* card) {
-    styleCard(card, platform::WindowService::of(m_services).hasCompositor(), searchBar);
+    styleCard(card, platform::WindowService::of(m_services).hasCompositor(), searchBar,
+              platform::SettingsStore::of(m_services));
 }
 
 void PanelPart::layoutCards() {
@@ -63,7 +65,7 @@ void PanelPart::layoutCards() {
     // Asked once: each question is a round trip to the X server.
     const bool blended = platform::WindowService::of(m_services).hasCompositor();
     for (CardView* card : {backgroundGlass, footerCard, searchBar})
-        styleCard(card, blended, searchBar);
+        styleCard(card, blended, searchBar, platform::SettingsStore::of(m_services));
     const bool perRow = usesRowCards();
     backgroundGlass->setHidden(perRow);
     footerCard->setHidden(!perRow);
@@ -87,7 +89,7 @@ void PanelPart::glassStyleChosen(const QAction* item) {
     if (!item || item->data().typeId() != QMetaType::QString)
         return;
     // The panel follows the setting: it rebuilds after the menu has closed.
-    RowColor::glassStyle.set(item->data().toString());
+    RowColor::glassStyle.set(platform::SettingsStore::of(m_services), item->data().toString());
 }
 
 void PanelPart::colorIntensityChosen(const QAction* item) {
@@ -109,12 +111,13 @@ void PanelPart::colorIntensityChosen(const QAction* item) {
     if (pair.size() != 2)
         return;
     (pair[0] == QLatin1String("liquid") ? RowColor::liquidIntensity : RowColor::frostedIntensity)
-        .set(pair[1]);
+        .set(platform::SettingsStore::of(m_services), pair[1]);
     if (ctl().view().switcherView)
         ctl().view().switcherView->update();
 }
 
 void PanelPart::toggleSolidCards() {
     // The panel follows the setting: it rebuilds after the menu has closed.
-    RowColor::solidCards.set(!RowColor::usesSolidCards());
+    auto& settings = platform::SettingsStore::of(m_services);
+    RowColor::solidCards.set(settings, !RowColor::usesSolidCards(settings));
 }

@@ -50,7 +50,7 @@ bool QuillomarController::matches(const SwitcherItem& item) const {
 }
 
 bool QuillomarController::showsBadges() const {
-    return tiles().showsBadges();
+    return TilesPart::showsBadges(services());
 }
 
 std::optional<int> QuillomarController::colorPanelRow() const {

@@ -182,14 +182,15 @@ double PanelMetrics::shrunkRowHeight() const {
 
 // ---- The layout ---------------------------------------------------------------
 
-std::optional<QString> PanelMetrics::storedSidebarSide() {
-    return sidebarSidePreference.stored();
+std::optional<QString> PanelMetrics::storedSidebarSide(const platform::SettingsStore& store) {
+    return sidebarSidePreference.stored(store);
 }
 
-void PanelMetrics::storeSidebarSide(const std::optional<QString>& side) {
+void PanelMetrics::storeSidebarSide(platform::SettingsStore& store,
+                                    const std::optional<QString>& side) {
     // The key is written, not removed: an empty text is the wide panel.
     const bool named = side && namesSide(*side);
-    sidebarSidePreference.set(named ? *side : QString());
+    sidebarSidePreference.set(store, named ? *side : QString());
 }
 
 // ---- Sidebar sizing -----------------------------------------------------------

@@ -214,11 +214,12 @@ public:
     // ---- The layout ---------------------------------------------------------
 
     // "Left" or "Right" while the panel is a sidebar on that edge; nothing for
-    // the wide panel. Read from the preferences each time.
-    static std::optional<QString> storedSidebarSide();
+    // the wide panel. Read from `store` each time.
+    static std::optional<QString> storedSidebarSide(const platform::SettingsStore& store);
     // Keeps "Left" or "Right" (anything else is the wide panel) and writes
     // "sidebarSide" (an empty text for the wide panel). Reloads nothing.
-    static void storeSidebarSide(const std::optional<QString>& side);
+    static void storeSidebarSide(platform::SettingsStore& store,
+                                 const std::optional<QString>& side);
     // The layout of this value.
     std::optional<QString> side() const { return m_side; }
     // Rows wrap onto several lines of tiles: the sidebar.

@@ -15,8 +15,8 @@
 
 // ---- Screens ------------------------------------------------------------------
 
-QScreen* PanelPart::targetScreen() {
-    if (SummonPart::opensOnMouseScreen()) {
+QScreen* PanelPart::targetScreen() const {
+    if (SummonPart::opensOnMouseScreen(m_services)) {
         const QPoint pointer = QCursor::pos();
         for (QScreen* screen : QGuiApplication::screens()) {
             if (screen->geometry().contains(pointer))
@@ -36,7 +36,7 @@ double PanelPart::screenFlipReference() {
     return double(g.y()) + double(g.height());
 }
 
-std::optional<QRectF> PanelPart::targetScreenFrame() {
+std::optional<QRectF> PanelPart::targetScreenFrame() const {
     const QScreen* screen = targetScreen();
     if (!screen)
         return std::nullopt;
@@ -54,7 +54,8 @@ bool PanelPart::showsSearchBar() const {
 }
 
 bool PanelPart::showsPillBar() const {
-    return WorkspacesPart::showsWorkspacePills() && !ctl().workspacesPart().workspaces.empty();
+    return WorkspacesPart::showsWorkspacePills(m_services) &&
+           !ctl().workspacesPart().workspaces.empty();
 }
 
 // ---- Sidebar sizing and state -----------------------------------------------------
@@ -64,7 +65,7 @@ void PanelPart::setSidebarIconsAcross(qint64 n) {
     if (across == sidebarTilesPerLine())
         return;
     // The metrics follow the setting at once.
-    sidebarAcrossPreference.set(across);
+    sidebarAcrossPreference.set(platform::SettingsStore::of(m_services), across);
     if (isPanelVisible() && wrapsRows())
         reload();
 }
@@ -82,21 +83,21 @@ void PanelPart::sidebarEdgeDragged(double toScreenX) {
 
 void PanelPart::setSidebarSide(const std::optional<QString>& side) {
     const bool wasSidebar = wrapsRows();
-    storeSidebarSide(side);
+    storeSidebarSide(platform::SettingsStore::of(m_services), side);
     if (wasSidebar != wrapsRows())
         ctl().workspacesPart().showWorkspaceForCurrentView();
     if (side)
-        sidebarLastSidePreference.set(*side);
+        sidebarLastSidePreference.set(platform::SettingsStore::of(m_services), *side);
     if (isPanelVisible())
         reload();
 }
 
 void PanelPart::switchToSidebar() {
-    setSidebarSide(sidebarLastSidePreference.value());
+    setSidebarSide(sidebarLastSidePreference.value(platform::SettingsStore::of(m_services)));
 }
 
 void PanelPart::toggleSidebarStaysOpen() {
-    sidebarStaysOpenPreference.set(!sidebarStaysOpen());
+    sidebarStaysOpenPreference.set(platform::SettingsStore::of(m_services), !sidebarStaysOpen());
     if (isPanelVisible())
         ctl().tiles().startBadgeUpdates();
 }

@@ -195,10 +195,10 @@ public:
 
     // The screen under the pointer while panels open on the pointer's screen,
     // else the primary screen; nothing when there is no screen.
-    static QScreen* targetScreen();
+    QScreen* targetScreen() const;
     // Its visible frame (the work area without panels and docks) in
     // bottom-left coordinates; nothing when there is no screen.
-    static std::optional<QRectF> targetScreenFrame();
+    std::optional<QRectF> targetScreenFrame() const;
     // The height that flips Qt's screen coordinates into bottom-left ones.
     static double screenFlipReference();
 
@@ -260,7 +260,7 @@ public:
     void rowHeightChosen(const QAction* item);
     void rowSizeChosen(const QAction* item);
     // The launch animation on or off; read at the next launch.
-    static void toggleJuggler();
+    void toggleJuggler();
     // "Sidebar Width": a slider of icons across, with its label.
     QAction* makeSidebarWidthItem(QWidget* parent);
     // The slider moved: the label follows and the sidebar is resized at once.
@@ -291,7 +291,7 @@ private:
                             void (PanelPart::*chosen)(const QAction*));
     void storeChoice(const QString& key, const QAction* item);
     // The side the Layout submenu ticks: the sidebar's, else the last one.
-    static QString layoutSideToTick();
+    QString layoutSideToTick() const;
     // The two halves of reload: the displayed rows, then the panel's parts.
     void rebuildRows(bool reuseTiles);
     void placeParts();
@@ -322,7 +322,7 @@ private:
     QSet<QString> m_madeRunning;
     size_t m_madeRowCount = 0;
     // The width of the target screen's visible frame, 1440 without a screen.
-    static double targetScreenWidth();
+    double targetScreenWidth() const;
     void preferenceChanged(const QString& key);
 
     void foldNamesFrom(quint64 pass, size_t row, size_t col);

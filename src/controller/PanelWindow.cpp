@@ -224,7 +224,8 @@ void PanelPart::buildPanel() {
     searchBar->hide();
 
     // 7. The workspace pill bar.
-    workspacePillBar = new WorkspacePillBar(platform::Scheduler::of(m_services), content);
+    workspacePillBar = new WorkspacePillBar(platform::Scheduler::of(m_services),
+                                            platform::SettingsStore::of(m_services), content);
     workspacePillBar->setHost(&c, &c.workspacesPart());
     workspacePillBar->setGeometry(QRect());
     workspacePillBar->hide();

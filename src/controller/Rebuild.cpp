@@ -35,7 +35,8 @@ void rememberRunningApps(QuillomarController& c) {
         [&c](const Workspace& w) { return w.id == c.workspacesPart().activeWorkspaceID; });
     if (workspace == c.workspacesPart().workspaces.end())
         return;
-    const RunningAppsLook look = RunningAppsLook::current();
+    const RunningAppsLook look =
+        RunningAppsLook::current(platform::SettingsStore::of(c.services()));
     if (workspace->runningApps == look)
         return;
     workspace->runningApps = look;
@@ -118,7 +119,7 @@ void PanelPart::foldNamesFrom(quint64 pass, size_t row, size_t col) {
     }
 }
 
-double PanelPart::targetScreenWidth() {
+double PanelPart::targetScreenWidth() const {
     const auto frame = targetScreenFrame();
     return frame ? frame->width() : panel::noScreenFrame.width();
 }
@@ -171,7 +172,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     c.tiles().networkEntries.refreshMounts();
 
     QSet<QString> hiddenIDs;
-    for (const auto& hidden : TilesPart::hiddenRunningApps())
+    for (const auto& hidden : TilesPart::hiddenRunningApps(m_services))
         hiddenIDs.insert(hidden.id);
 
     // The listed running applications by name, in plain character order.
@@ -260,8 +261,9 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     }
 
     if (showsRunningRow()) {
-        SwitcherRow row(tiles::runningRowName(), {}, std::nullopt, false, false,
-                        runningColor.stored(), RowEditingPart::runningPairID());
+        const platform::SettingsStore& settings = platform::SettingsStore::of(m_services);
+        SwitcherRow row(tiles::runningRowName(settings), {}, std::nullopt, false, false,
+                        runningColor.stored(settings), RowEditingPart::runningPairID(m_services));
         if (runningRowShrunk()) {
             row.isShrunk = true;
             row.shrunkCount = int(runningTiles.size());
@@ -277,7 +279,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
         for (const QString& path : c.recent().frequentPaths())
             tiles.push_back(c.recent().pathItem(path, runningPaths));
         SwitcherRow row(QStringLiteral("Frequently Used"), std::move(tiles), std::nullopt, false,
-                        false, frequentColor.stored());
+                        false, frequentColor.stored(platform::SettingsStore::of(m_services)));
         row.isFrequent = true;
         built.push_back(std::move(row));
     }
@@ -338,7 +340,7 @@ void PanelPart::placeParts() {
     PanelLayoutInput input;
     input.screen = screen;
     input.flipReference = screenFlipReference();
-    input.side = storedSidebarSide();
+    input.side = storedSidebarSide(platform::SettingsStore::of(m_services));
     input.tileWidth = width;
     input.sidebarWidth = sidebarWidth();
     input.usesRowCards = usesRowCards();
@@ -347,8 +349,8 @@ void PanelPart::placeParts() {
         QStringList names;
         for (const Workspace& workspace : c.workspacesPart().workspaces)
             names.append(workspace.name);
-        input.pillBarHeight = [names](double panelWidth) {
-            return WorkspacesPart::requiredHeight(names, panelWidth);
+        input.pillBarHeight = [names, &services = m_services](double panelWidth) {
+            return WorkspacesPart::requiredHeight(services, names, panelWidth);
         };
     }
     panelLayout = panel::layoutPanel(rows, input);

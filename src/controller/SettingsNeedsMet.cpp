@@ -153,17 +153,17 @@ bool SettingsNeedsMet::isOn(Switch which) const {
     case Switch::frequentRow:
         return RecentPart::showsFrequentRow(m_c.services());
     case Switch::badges:
-        return TilesPart::showsBadges();
+        return TilesPart::showsBadges(m_c.services());
     case Switch::mediaPreviews:
         return SearchPart::previewsMedia(m_c.services());
     case Switch::mouseScreen:
-        return SummonPart::opensOnMouseScreen();
+        return SummonPart::opensOnMouseScreen(m_c.services());
     case Switch::menuBarDoubleClick:
-        return SummonPart::opensOnMenuBarDoubleClick();
+        return SummonPart::opensOnMenuBarDoubleClick(m_c.services());
     case Switch::menuBarIcon:
-        return SummonPart::showsMenuBarIcon();
+        return SummonPart::showsMenuBarIcon(m_c.services());
     case Switch::solidCards:
-        return StartupPart::usesSolidCards();
+        return StartupPart::usesSolidCards(m_c.services());
     case Switch::juggler:
         return m_c.showsJuggler();
     case Switch::sidebarStaysOpen:
@@ -194,7 +194,7 @@ void SettingsNeedsMet::flip(Switch which) {
     case Switch::solidCards:
         return m_c.toggleSolidCards();
     case Switch::juggler:
-        return QuillomarController::toggleJuggler();
+        return m_c.toggleJuggler();
     case Switch::sidebarStaysOpen:
         return m_c.sidebarStaysOpenChosen();
     case Switch::hideSystemFiles:

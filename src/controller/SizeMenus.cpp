@@ -104,7 +104,8 @@ void PanelPart::rowSizeChosen(const QAction* item) {
 
 void PanelPart::toggleJuggler() {
     // The next launch reads it; nothing on screen changes.
-    jugglerPreference.set(!jugglerPreference.value());
+    auto& settings = platform::SettingsStore::of(m_services);
+    jugglerPreference.set(settings, !jugglerPreference.value(settings));
 }
 
 // ---- Sidebar width ------------------------------------------------------------
@@ -156,11 +157,11 @@ void PanelPart::sidebarWidthSliderMoved(QSlider* slider) {
 
 // ---- Layout and Stay Open -------------------------------------------------------
 
-QString PanelPart::layoutSideToTick() {
-    if (const auto side = storedSidebarSide())
+QString PanelPart::layoutSideToTick() const {
+    if (const auto side = storedSidebarSide(platform::SettingsStore::of(m_services)))
         return *side;
     // A word that names no side (an imported settings file) ticks the default.
-    const QString last = sidebarLastSidePreference.value();
+    const QString last = sidebarLastSidePreference.value(platform::SettingsStore::of(m_services));
     return namesSide(last) ? last : sidebarLastSidePreference.defaultValue();
 }
 
@@ -195,7 +196,7 @@ void PanelPart::layoutChosen(const QAction* item) {
             return;
         // The wide panel stays; the next switch to the sidebar takes this side.
         if (!weak->wrapsRows())
-            sidebarLastSidePreference.set(side);
+            sidebarLastSidePreference.set(platform::SettingsStore::of(weak->services()), side);
         else
             weak->setSidebarSide(side);
     });

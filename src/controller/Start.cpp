@@ -258,7 +258,7 @@ void QuillomarController::useCurrentAppIcon() {
     const QString stamp = QString::number(modified.toSecsSinceEpoch());
     auto& settings = platform::SettingsStore::of(m_services);
     static const platform::Preference<QString> iconRefresh{iconRefreshKey, QString()};
-    if (iconRefresh.stored() == stamp)
+    if (iconRefresh.stored(settings) == stamp)
         return;
     // Registering the program with the desktop again has nothing to do here:
     // desktop entries name their icon themselves. The stamp is kept so that

@@ -45,13 +45,14 @@ bool SummonNeedsMet::returnToPreviousApp() {
     return m_c.activatePreviousApp();
 }
 std::optional<QString> SummonNeedsMet::storedSidebarSide() const {
-    return PanelMetrics::storedSidebarSide();
+    return PanelMetrics::storedSidebarSide(platform::SettingsStore::of(m_c.services()));
 }
 void SummonNeedsMet::storeSidebarSide(const std::optional<QString>& side) {
-    PanelMetrics::storeSidebarSide(side);
+    PanelMetrics::storeSidebarSide(platform::SettingsStore::of(m_c.services()), side);
 }
 QString SummonNeedsMet::lastSidebarSide() const {
-    return PanelMetrics::sidebarLastSidePreference.value();
+    return PanelMetrics::sidebarLastSidePreference.value(
+        platform::SettingsStore::of(m_c.services()));
 }
 void SummonNeedsMet::showLayoutWorkspace() {
     m_c.workspacesPart().showWorkspaceForCurrentView();

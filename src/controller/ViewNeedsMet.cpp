@@ -43,7 +43,7 @@ public:
             if (app.bundlePath)
                 entries.insert(TilesPart::runningAppID(app), *app.bundlePath);
         std::vector<HiddenApp> out;
-        for (const auto& app : TilesPart::hiddenRunningApps())
+        for (const auto& app : TilesPart::hiddenRunningApps(c.services()))
             out.push_back({app.id, app.name, entries.value(app.id)});
         return out;
     }

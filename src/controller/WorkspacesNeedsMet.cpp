@@ -49,7 +49,7 @@ void WorkspacesNeedsMet::rebuildRows() {
 }
 
 bool WorkspacesNeedsMet::sidebarStored() const {
-    return PanelMetrics::storedSidebarSide().has_value();
+    return PanelMetrics::storedSidebarSide(platform::SettingsStore::of(m_c.services())).has_value();
 }
 
 bool WorkspacesNeedsMet::panelIsSidebar() const {

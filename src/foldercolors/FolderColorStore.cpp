@@ -62,12 +62,12 @@ QColor colorOf(quint32 v) {
                             float((v & 0xFF) / 255.0));
 }
 
-QVariantMap read() {
-    return stored().value();
+QVariantMap read(const platform::SettingsStore& settings) {
+    return stored().value(settings);
 }
 
-bool write(const QVariantMap& store) {
-    return stored().set(store);
+bool write(platform::SettingsStore& settings, const QVariantMap& store) {
+    return stored().set(settings, store);
 }
 
 QVariantMap entry(const QString& color, bool sheet) {

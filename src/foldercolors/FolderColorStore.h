@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
+
 #include <QColor>
 #include <QString>
 #include <QVariantMap>
@@ -19,9 +21,9 @@ QColor colorOf(quint32 value);
 
 // The store as kept; empty when the stored value has another shape (which
 // stays stored until the next change replaces it).
-QVariantMap read();
+QVariantMap read(const platform::SettingsStore& settings);
 // Replaces the whole store; false when the settings could not be written.
-bool write(const QVariantMap& store);
+bool write(platform::SettingsStore& settings, const QVariantMap& store);
 QVariantMap entry(const QString& color, bool sheet);
 
 // Whether a stored key can name a folder: absolute and clean.

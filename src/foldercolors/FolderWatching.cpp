@@ -44,17 +44,17 @@ const QString sheetKey = QStringLiteral("sheet");
 } // namespace
 
 void FolderColorizer::remember(const QString& folder, const QColor& color) {
-    QVariantMap store = folderColorStore::read();
+    QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
     store.insert(folder,
                  folderColorStore::entry(folderColorStore::colorText(color), hasContents(folder)));
-    folderColorStore::write(store);
+    folderColorStore::write(platform::SettingsStore::standard(), store);
     watchFolder(folder);
 }
 
 void FolderColorizer::forget(const QString& folder) {
-    QVariantMap store = folderColorStore::read();
+    QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
     if (store.remove(folder))
-        folderColorStore::write(store);
+        folderColorStore::write(platform::SettingsStore::standard(), store);
     stopWatching(folder);
 }
 
@@ -85,7 +85,7 @@ void FolderColorizer::resetThenSet(const QString& path, const std::optional<QStr
 }
 
 void FolderColorizer::startWatching() {
-    const QVariantMap store = folderColorStore::read();
+    const QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
     for (auto it = store.cbegin(); it != store.cend(); ++it)
         if (folderColorStore::isFolderPath(it.key()))
             watchFolder(it.key());
@@ -108,21 +108,21 @@ void FolderColorizer::stopWatching(const QString& path) {
 }
 
 void FolderColorizer::checkFolder(const QString& path) {
-    QVariantMap store = folderColorStore::read();
+    QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
     DriveState drives;
     if (checkEntry(path, store, drives))
-        folderColorStore::write(store);
+        folderColorStore::write(platform::SettingsStore::standard(), store);
 }
 
 void FolderColorizer::checkAll() {
-    QVariantMap store = folderColorStore::read();
+    QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
     DriveState drives;
     bool changed = false;
     const QStringList paths = store.keys();
     for (const QString& path : paths)
         changed = checkEntry(path, store, drives) || changed;
     if (changed)
-        folderColorStore::write(store);
+        folderColorStore::write(platform::SettingsStore::standard(), store);
 }
 
 bool FolderColorizer::checkEntry(const QString& path, QVariantMap& store, DriveState& drives) {

@@ -201,7 +201,7 @@ AboutWindow::AboutWindow()
 // ---- Quick start ---------------------------------------------------------------
 
 QString QuickStartWindow::hotkeySteps() {
-    const QString id = hotkeys::savedHotkey();
+    const QString id = hotkeys::savedHotkey(platform::SettingsStore::standard());
     QString name;
     for (const hotkeys::Choice& choice : hotkeys::hotkeyChoices())
         if (choice.id == id)

@@ -74,7 +74,7 @@ const std::vector<AppLanguage::Choice>& AppLanguage::choices() {
 
 QString AppLanguage::setting() {
     static const platform::Preference<QString> language{settingKey, systemChoice};
-    return language.value();
+    return language.value(platform::SettingsStore::standard());
 }
 
 QString AppLanguage::current() {

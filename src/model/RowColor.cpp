@@ -133,30 +133,30 @@ QPixmap RowColor::swatch(const std::optional<QString>& value, qreal devicePixelR
     return pixmap;
 }
 
-QString RowColor::frostedIntensitySetting() {
-    return frostedIntensity.value();
+QString RowColor::frostedIntensitySetting(const platform::SettingsStore& store) {
+    return frostedIntensity.value(store);
 }
 
-QString RowColor::liquidIntensitySetting() {
-    return liquidIntensity.value();
+QString RowColor::liquidIntensitySetting(const platform::SettingsStore& store) {
+    return liquidIntensity.value(store);
 }
 
-bool RowColor::usesLiquidGlass() {
-    return liquidGlassAvailable && glassStyle.value() == QLatin1String("liquid");
+bool RowColor::usesLiquidGlass(const platform::SettingsStore& store) {
+    return liquidGlassAvailable && glassStyle.value(store) == QLatin1String("liquid");
 }
 
-bool RowColor::usesSolidCards() {
-    return solidCards.value();
+bool RowColor::usesSolidCards(const platform::SettingsStore& store) {
+    return solidCards.value(store);
 }
 
-RowColor::Style RowColor::currentStyle() {
-    if (usesSolidCards())
+RowColor::Style RowColor::currentStyle(const platform::SettingsStore& store) {
+    if (usesSolidCards(store))
         return Style::solid;
-    return usesLiquidGlass() ? Style::liquid : Style::frosted;
+    return usesLiquidGlass(store) ? Style::liquid : Style::frosted;
 }
 
-bool RowColor::onLiquidGlass() {
-    return currentStyle() == Style::liquid;
+bool RowColor::onLiquidGlass(const platform::SettingsStore& store) {
+    return currentStyle(store) == Style::liquid;
 }
 
 double RowColor::strength(const std::vector<Intensity>& table, const QString& name) {
@@ -167,11 +167,12 @@ double RowColor::strength(const std::vector<Intensity>& table, const QString& na
     return table.front().second;
 }
 
-double RowColor::fadeAmount(const std::optional<QString>& value) {
-    const Style style = currentStyle();
+double RowColor::fadeAmount(const std::optional<QString>& value,
+                            const platform::SettingsStore& store) {
+    const Style style = currentStyle(store);
     return fadeAmount(value, style,
-                      style == Style::liquid ? liquidIntensitySetting()
-                                             : frostedIntensitySetting());
+                      style == Style::liquid ? liquidIntensitySetting(store)
+                                             : frostedIntensitySetting(store));
 }
 
 double RowColor::fadeAmount(const std::optional<QString>& value, Style style,
@@ -184,11 +185,11 @@ double RowColor::fadeAmount(const std::optional<QString>& value, Style style,
     return black ? std::min(0.85, s + 0.17) : s;
 }
 
-QColor RowColor::displayColor(const QColor& color) {
-    const Style style = currentStyle();
+QColor RowColor::displayColor(const QColor& color, const platform::SettingsStore& store) {
+    const Style style = currentStyle(store);
     return displayColor(color, style,
-                        style == Style::liquid ? liquidIntensitySetting()
-                                               : frostedIntensitySetting());
+                        style == Style::liquid ? liquidIntensitySetting(store)
+                                               : frostedIntensitySetting(store));
 }
 
 QColor RowColor::displayColor(const QColor& color, Style style, const QString& intensity) {

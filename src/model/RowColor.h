@@ -62,25 +62,26 @@ public:
     static QPixmap swatch(const std::optional<QString>& value, qreal devicePixelRatio = 0);
 
     // The stored intensity word, or the default when nothing valid is stored.
-    static QString frostedIntensitySetting();
-    static QString liquidIntensitySetting();
+    static QString frostedIntensitySetting(const platform::SettingsStore& store);
+    static QString liquidIntensitySetting(const platform::SettingsStore& store);
 
     // How the rows' backgrounds are drawn. This platform has no liquid glass,
     // so a stored "liquid" style reads as frosted.
     static constexpr bool liquidGlassAvailable = false;
-    static bool usesLiquidGlass();
-    static bool usesSolidCards();
+    static bool usesLiquidGlass(const platform::SettingsStore& store);
+    static bool usesSolidCards(const platform::SettingsStore& store);
 
-    // The style now in force, from the settings.
-    static Style currentStyle();
-    static bool onLiquidGlass();
+    // The style the settings in `store` ask for.
+    static Style currentStyle(const platform::SettingsStore& store);
+    static bool onLiquidGlass(const platform::SettingsStore& store);
 
     // The opacity with which a row's colour fills its band.
-    static double fadeAmount(const std::optional<QString>& value);
+    static double fadeAmount(const std::optional<QString>& value,
+                             const platform::SettingsStore& store);
     static double fadeAmount(const std::optional<QString>& value, Style style,
                              const QString& intensity);
     // The colour as drawn on the band: its saturation raised on glass.
-    static QColor displayColor(const QColor& color);
+    static QColor displayColor(const QColor& color, const platform::SettingsStore& store);
     static QColor displayColor(const QColor& color, Style style, const QString& intensity);
 
 private:

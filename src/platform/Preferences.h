@@ -28,7 +28,8 @@ enum class Reading {
 // stored, declared together. Reading never changes the store: a value of
 // another type (or one `accepts` turns down, or a number that is not
 // finite) reads as the default and stays stored as it is. Writers may go
-// through `set` or straight to the store; both reach the same key.
+// through `set` or straight to the store; both reach the same key. Every
+// read and write names its store: a part's is the one its record holds.
 //
 // T is one of bool, qint64, double, QString, QByteArray, QDateTime,
 // QVariantList or QVariantMap: the forms the store keeps.
@@ -50,13 +51,13 @@ public:
             return std::nullopt;
         return value;
     }
-    std::optional<T> stored() const { return stored(SettingsStore::standard()); }
 
     T value(const SettingsStore& store) const { return stored(store).value_or(m_default); }
-    T value() const { return value(SettingsStore::standard()); }
 
-    // Writes through the standard store; false when the file was not written.
-    bool set(const T& value) const { return SettingsStore::standard().set(m_key, QVariant(value)); }
+    // False when the file was not written.
+    bool set(SettingsStore& store, const T& value) const {
+        return store.set(m_key, QVariant(value));
+    }
 
 private:
     std::optional<T> read(const SettingsStore& store) const;

@@ -81,7 +81,7 @@ void FavoritesPicker::build(const QString& rowName) {
     // The browsers remembered from the last Add, else the default browser.
     QSet<QString> remembered;
     static const platform::Preference<QVariantList> browsers{browsersKey, {}};
-    if (const auto stored = browsers.stored()) {
+    if (const auto stored = browsers.stored(platform::SettingsStore::standard())) {
         for (const QVariant& id : *stored)
             if (id.typeId() == QMetaType::QString)
                 remembered.insert(id.toString());

@@ -44,8 +44,8 @@ RowEditingPart::RowSlot RowEditingPart::rowSlot(const std::vector<CustomTab>& ta
 }
 
 RowEditingPart::RowSlot RowEditingPart::rowSlot(std::optional<int> nextTo, bool below) const {
-    return rowSlot(m_needs.storedRows(), m_needs.runningRowPosition(), runningPairID(), nextTo,
-                   below);
+    return rowSlot(m_needs.storedRows(), m_needs.runningRowPosition(), runningPairID(m_services),
+                   nextTo, below);
 }
 
 std::optional<RowEditingPart::StoredRowRef> RowEditingPart::storedRowRef(int customIndex) const {

@@ -25,7 +25,9 @@ bool isStored(const RowsNeeds& needs, int i) {
 } // namespace
 
 void RowEditingPart::renameRunningRow() {
-    if (const auto name = m_needs.askName(QStringLiteral("Rename row"), tiles::runningRowName()))
+    if (const auto name =
+            m_needs.askName(QStringLiteral("Rename row"),
+                            tiles::runningRowName(platform::SettingsStore::of(m_services))))
         platform::SettingsStore::of(m_services).set(runningapps::nameKey, *name);
     m_needs.showPanel();
 }

@@ -122,7 +122,7 @@ public:
 
     // The running-apps row's pair identifier: a text that is not empty, else
     // nothing.
-    static std::optional<QString> runningPairID();
+    static std::optional<QString> runningPairID(const platform::Services& services);
     void setRunningPairID(const std::optional<QString>& pid);
     // A new pair identifier: an upper-case UUID of 36 characters. Tests may
     // fix the source; an empty function puts back the random one.

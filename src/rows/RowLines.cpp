@@ -19,10 +19,10 @@ bool isRunningRow(const SwitcherRow& row) {
 
 } // namespace
 
-std::optional<QString> RowEditingPart::runningPairID() {
+std::optional<QString> RowEditingPart::runningPairID(const platform::Services& services) {
     // Anything but a text that is not empty counts as no identifier: an empty
     // one would pair the row with every row whose identifier is empty too.
-    return PanelMetrics::runningPairPreference.stored();
+    return PanelMetrics::runningPairPreference.stored(platform::SettingsStore::of(services));
 }
 
 void RowEditingPart::setRunningPairID(const std::optional<QString>& pid) {
@@ -205,7 +205,7 @@ void RowEditingPart::stackSplitRow(int row) {
 
 void RowEditingPart::tidySplitGroups() {
     auto& tabs = m_needs.rowsToChange();
-    const auto running = runningPairID();
+    const auto running = runningPairID(m_services);
     // Parts of a line stand next to each other, so a row whose neighbour
     // shares its identifier is not alone. Only when some row stands apart are
     // the identifiers of the whole list sorted and counted.

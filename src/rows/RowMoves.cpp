@@ -200,7 +200,7 @@ void RowEditingPart::placeRowBeside(int from, int target, bool onLeft) {
 
     std::vector<LineEntry> list = lineEntries();
     // The running-apps row's identifier while the list is rearranged.
-    std::optional<QString> holder = runningPairID();
+    std::optional<QString> holder = runningPairID(m_services);
     const auto pairOf = [&holder](const LineEntry& e) {
         return e.isRunning() ? holder : e.tab->pairID;
     };

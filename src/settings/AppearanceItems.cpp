@@ -34,8 +34,10 @@ QAction* submenuItem(QMenu* menu, const QString& title, const char* symbol) {
 }
 
 // Whether the panel shows the layout a setting belongs to right now.
-bool showsLayout(const SettingsNeeds& needs, bool sidebar) {
-    return needs.panelShowing() && PanelMetrics::storedSidebarSide().has_value() == sidebar;
+bool showsLayout(const SettingsNeeds& needs, const platform::Services& services, bool sidebar) {
+    return needs.panelShowing() &&
+           PanelMetrics::storedSidebarSide(platform::SettingsStore::of(services)).has_value() ==
+               sidebar;
 }
 
 // Runs `step` once the menu has closed.
@@ -103,7 +105,7 @@ void SettingsPart::pillSliderMoved(QSlider* slider, const QString& key, bool sid
                 label->setText(L(pointsText(points)));
     store(m_services).set(key, points);
     // The menu stays open while dragging: the panel follows at once.
-    if (showsLayout(m_needs, sidebar))
+    if (showsLayout(m_needs, m_services, sidebar))
         m_needs.rebuildPanel();
 }
 
@@ -179,8 +181,8 @@ void SettingsPart::sidebarSpacingChosen(const QAction* item) {
         return;
     store(m_services).set(PanelMetrics::sidebarSpacingKey, *points);
     SettingsNeeds& needs = m_needs;
-    afterMenu(m_services, needs, [&needs] {
-        if (showsLayout(needs, true))
+    afterMenu(m_services, needs, [&needs, &services = m_services] {
+        if (showsLayout(needs, services, true))
             needs.rebuildPanel();
     });
 }
@@ -190,8 +192,8 @@ void SettingsPart::sidebarIconSizeChosen(const QAction* item) {
         return;
     store(m_services).set(PanelMetrics::sidebarIconSizeKey, item->data().toString());
     SettingsNeeds& needs = m_needs;
-    afterMenu(m_services, needs, [&needs] {
-        if (showsLayout(needs, true))
+    afterMenu(m_services, needs, [&needs, &services = m_services] {
+        if (showsLayout(needs, services, true))
             needs.rebuildPanel();
     });
 }

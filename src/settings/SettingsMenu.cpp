@@ -403,15 +403,16 @@ void SettingsPart::fillGlassStyleMenu(QMenu* menu) {
                              [&needs, item] { needs.chooseColorIntensity(item); });
         }
     };
-    const bool liquid = RowColor::usesLiquidGlass();
+    const platform::SettingsStore& settings = platform::SettingsStore::of(m_services);
+    const bool liquid = RowColor::usesLiquidGlass(settings);
     addStyle(QStringLiteral("Frosted Glass (Classic)"), QStringLiteral("frosted"), !liquid, true,
-             RowColor::frostedIntensities(), RowColor::frostedIntensitySetting());
+             RowColor::frostedIntensities(), RowColor::frostedIntensitySetting(settings));
     menu->addSeparator();
     // Liquid glass does not exist here; its line says so.
     addStyle(RowColor::liquidGlassAvailable ? QStringLiteral("Liquid Glass")
                                             : QStringLiteral("Liquid Glass (not available here)"),
              QStringLiteral("liquid"), liquid, RowColor::liquidGlassAvailable,
-             RowColor::liquidIntensities(), RowColor::liquidIntensitySetting());
+             RowColor::liquidIntensities(), RowColor::liquidIntensitySetting(settings));
     if (needs.isOn(SettingsNeeds::Switch::solidCards)) {
         menu->addSeparator();
         menu->addAction(L(QStringLiteral("Turn off Solid Background to see the glass")))

@@ -44,15 +44,15 @@ const platform::Preference<QString> hotkey{hotkeyKey, defaultHotkey, {}, isHotke
 const platform::Preference<QString> sidebarHotkey{sidebarHotkeyKey, QString()};
 } // namespace
 
-QString savedHotkey() {
-    return hotkey.value();
+QString savedHotkey(const platform::SettingsStore& store) {
+    return hotkey.value(store);
 }
 
-QString savedSidebarHotkey() {
-    if (const auto stored = sidebarHotkey.stored())
+QString savedSidebarHotkey(const platform::SettingsStore& store) {
+    if (const auto stored = sidebarHotkey.stored(store))
         return *stored;
-    return savedHotkey() == QLatin1String("doubleShift") ? QStringLiteral("doubleControl")
-                                                         : QStringLiteral("doubleShift");
+    return savedHotkey(store) == QLatin1String("doubleShift") ? QStringLiteral("doubleControl")
+                                                              : QStringLiteral("doubleShift");
 }
 
 std::optional<EventFlags> doubleTapFlag(const QString& id) {

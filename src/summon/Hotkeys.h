@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/KeyTap.h"
+#include "platform/SettingsStore.h"
 
 #include <QString>
 #include <optional>
@@ -28,13 +29,13 @@ inline const QString off = QStringLiteral("off");
 const std::vector<Choice>& hotkeyChoices();
 const std::vector<Choice>& sidebarHotkeyChoices();
 
-// The stored main hotkey: "doubleOption" when nothing, no text or an unknown
+// The main hotkey stored in `store`: "doubleOption" when nothing, no text or an unknown
 // text is stored (the stored value stays as it is).
-QString savedHotkey();
+QString savedHotkey(const platform::SettingsStore& store);
 // The stored sidebar hotkey: any stored text unchanged (an unknown one acts as
 // off); otherwise "doubleControl" when the main hotkey is "doubleShift", else
 // "doubleShift".
-QString savedSidebarHotkey();
+QString savedSidebarHotkey(const platform::SettingsStore& store);
 
 // The modifier of a double-tap hotkey identifier; none for anything else.
 std::optional<EventFlags> doubleTapFlag(const QString& id);

@@ -18,20 +18,21 @@ const platform::Preference<bool> mouseScreen{SummonPart::mouseScreenKey, true};
 
 } // namespace
 
-bool SummonPart::opensOnMenuBarDoubleClick() {
-    return menuBarDoubleClick.value();
+bool SummonPart::opensOnMenuBarDoubleClick(const platform::Services& services) {
+    return menuBarDoubleClick.value(platform::SettingsStore::of(services));
 }
 
-bool SummonPart::opensOnMouseScreen() {
-    return mouseScreen.value();
+bool SummonPart::opensOnMouseScreen(const platform::Services& services) {
+    return mouseScreen.value(platform::SettingsStore::of(services));
 }
 
 void SummonPart::toggleMenuBarDoubleClick() {
-    menuBarDoubleClick.set(!opensOnMenuBarDoubleClick());
+    menuBarDoubleClick.set(platform::SettingsStore::of(m_services),
+                           !opensOnMenuBarDoubleClick(m_services));
 }
 
 void SummonPart::toggleMouseScreen() {
-    mouseScreen.set(!opensOnMouseScreen());
+    mouseScreen.set(platform::SettingsStore::of(m_services), !opensOnMouseScreen(m_services));
 }
 
 void SummonPart::watchMenuBarDoubleClicks() {
@@ -45,7 +46,7 @@ void SummonPart::menuBarButton(const platform::TapButtonEvent& event, const QPoi
         return;
     const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
     const int count = menuBarClicks.press(event.time, where, interval, clickDistance);
-    if (!opensOnMenuBarDoubleClick() || count != 2 || !isEmptyMenuBar(m_services, where))
+    if (!opensOnMenuBarDoubleClick(m_services) || count != 2 || !isEmptyMenuBar(m_services, where))
         return;
     platform::mainQueue(m_services, m_needs.owner(), [this] {
         if (hasModalWindow())

@@ -12,7 +12,7 @@
 
 // Made here, where the tray item's and its menu's types are complete.
 SummonPart::SummonPart(SummonNeeds& needs, const platform::Services& services)
-    : hotkey(hotkeys::savedHotkey()), sidebarHotkey(hotkeys::savedSidebarHotkey()), m_needs(needs),
+    : hotkey(savedHotkey(services)), sidebarHotkey(savedSidebarHotkey(services)), m_needs(needs),
       m_services(services) {}
 
 SummonPart::~SummonPart() = default;
@@ -21,12 +21,12 @@ namespace {
 const platform::Preference<bool> menuBarIcon{SummonPart::menuBarIconKey, true};
 } // namespace
 
-bool SummonPart::showsMenuBarIcon() {
-    return menuBarIcon.value();
+bool SummonPart::showsMenuBarIcon(const platform::Services& services) {
+    return menuBarIcon.value(platform::SettingsStore::of(services));
 }
 
 void SummonPart::updateMenuBarIcon() {
-    if (showsMenuBarIcon() && !statusItem) {
+    if (showsMenuBarIcon(m_services) && !statusItem) {
         statusMenu = std::make_unique<QMenu>();
         QMenu* menu = statusMenu.get();
         QObject::connect(menu, &QMenu::aboutToShow, m_needs.owner(), [this, menu] {
@@ -46,14 +46,14 @@ void SummonPart::updateMenuBarIcon() {
                                  menu->popup(QCursor::pos());
                          });
         statusItem->show();
-    } else if (!showsMenuBarIcon() && statusItem) {
+    } else if (!showsMenuBarIcon(m_services) && statusItem) {
         statusItem.reset();
         statusMenu.reset();
     }
 }
 
 void SummonPart::toggleMenuBarIcon() {
-    menuBarIcon.set(!showsMenuBarIcon());
+    menuBarIcon.set(platform::SettingsStore::of(m_services), !showsMenuBarIcon(m_services));
     // The item goes only after its own menu has closed.
     platform::mainQueue(m_services, m_needs.owner(), [this] { updateMenuBarIcon(); });
 }

@@ -57,8 +57,8 @@ void SummonPart::sidebarHotkeyChosen(const QAction* item) {
 }
 
 void SummonPart::reloadHotkeys() {
-    hotkey = savedHotkey();
-    sidebarHotkey = savedSidebarHotkey();
+    hotkey = savedHotkey(m_services);
+    sidebarHotkey = savedSidebarHotkey(m_services);
     tap.clear();
     renewHotkeyGrab();
 }

@@ -50,8 +50,12 @@ public:
     static const std::vector<hotkeys::Choice>& sidebarHotkeyChoices() {
         return hotkeys::sidebarHotkeyChoices();
     }
-    static QString savedHotkey() { return hotkeys::savedHotkey(); }
-    static QString savedSidebarHotkey() { return hotkeys::savedSidebarHotkey(); }
+    static QString savedHotkey(const platform::Services& services) {
+        return hotkeys::savedHotkey(platform::SettingsStore::of(services));
+    }
+    static QString savedSidebarHotkey(const platform::Services& services) {
+        return hotkeys::savedSidebarHotkey(platform::SettingsStore::of(services));
+    }
 
     // The current main and sidebar hotkey identifiers.
     QString hotkey;
@@ -138,7 +142,7 @@ public:
     // A menu of the program is open over the panel: no click elsewhere closes it.
     bool isShowingMenu = false;
 
-    static bool showsMenuBarIcon();
+    static bool showsMenuBarIcon(const platform::Services& services);
     void updateMenuBarIcon();
     void toggleMenuBarIcon();
     // The glyph, drawn at whatever size is asked.
@@ -161,8 +165,8 @@ public:
     // The strip along the top is at least this high.
     static constexpr int menuBarStripHeight = 24;
 
-    static bool opensOnMenuBarDoubleClick();
-    static bool opensOnMouseScreen();
+    static bool opensOnMenuBarDoubleClick(const platform::Services& services);
+    static bool opensOnMouseScreen(const platform::Services& services);
     void toggleMenuBarDoubleClick();
     void toggleMouseScreen();
     // Starts counting clicks from the tap's button events; once.

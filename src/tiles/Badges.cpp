@@ -26,9 +26,9 @@ double wallClock() {
 }
 
 // The stored moment since which cloud files count, when it is a number.
-std::optional<double> seenAt() {
+std::optional<double> seenAt(const platform::SettingsStore& store) {
     static const platform::Preference<double> seen{TilesPart::iCloudSeenKey, 0};
-    return seen.stored();
+    return seen.stored(store);
 }
 
 // The badge text of a count of new files.
@@ -64,13 +64,13 @@ void TilesPart::runOnPool(std::function<void()> work) {
     QThreadPool::globalInstance()->start(std::move(work));
 }
 
-bool TilesPart::showsBadges() {
+bool TilesPart::showsBadges(const platform::Services& services) {
     static const platform::Preference<bool> showBadges{showBadgesKey, true};
-    return showBadges.value();
+    return showBadges.value(platform::SettingsStore::of(services));
 }
 
 void TilesPart::startBadgeUpdates() {
-    if (!showsBadges())
+    if (!showsBadges(m_services))
         return;
     refreshBadges();
     badgeTimer.cancel();
@@ -109,7 +109,7 @@ void TilesPart::refreshBadges() {
 }
 
 void TilesPart::applyBadges() {
-    const bool shown = showsBadges();
+    const bool shown = showsBadges(m_services);
     for (SwitcherRow& row : m_needs.shownRowsToChange()) {
         for (SwitcherItem& item : row.items) {
             if (!item.filePath.isEmpty() && tiles::isICloudDrive(item.filePath)) {
@@ -172,7 +172,7 @@ void TilesPart::refreshTrashState() {
 }
 
 void TilesPart::refreshICloudBadge(bool force) {
-    if (!showsBadges() || iCloudCounting)
+    if (!showsBadges(m_services) || iCloudCounting)
         return;
     const QString cloud = iCloudDrivePath();
     if (cloud.isEmpty() || !QFileInfo(cloud).isDir())
@@ -181,7 +181,7 @@ void TilesPart::refreshICloudBadge(bool force) {
     if (!force && lastICloudCount && now - *lastICloudCount < iCloudCountInterval)
         return;
     lastICloudCount = now;
-    std::optional<double> since = seenAt();
+    std::optional<double> since = seenAt(platform::SettingsStore::of(m_services));
     if (!since) {
         since = wallClock();
         platform::SettingsStore::of(m_services).set(iCloudSeenKey, *since);
@@ -246,10 +246,10 @@ void TilesPart::markICloudSeen() {
 }
 
 void TilesPart::toggleBadges() {
-    platform::SettingsStore::of(m_services).set(showBadgesKey, !showsBadges());
+    platform::SettingsStore::of(m_services).set(showBadgesKey, !showsBadges(m_services));
     // The timer runs only while the panel shows: one started for a hidden
     // panel would tick until the next dismiss.
-    if (showsBadges() && m_needs.panelShowing())
+    if (showsBadges(m_services) && m_needs.panelShowing())
         startBadgeUpdates();
     else
         stopBadgeUpdates();

@@ -9,9 +9,10 @@
 #include <QDir>
 #include <QPointer>
 
-std::vector<TilesPart::HiddenRunningApp> TilesPart::hiddenRunningApps() {
+std::vector<TilesPart::HiddenRunningApp>
+TilesPart::hiddenRunningApps(const platform::Services& services) {
     std::vector<HiddenRunningApp> hidden;
-    const auto stored = RunningAppsLook::current().hidden;
+    const auto stored = RunningAppsLook::current(platform::SettingsStore::of(services)).hidden;
     if (!stored)
         return hidden;
     for (const QStringList& pair : *stored) {
@@ -66,7 +67,7 @@ void TilesPart::hideFromRunningApps(const platform::RunningApplication& app) {
     const QString id = runningAppID(app);
     if (id.isEmpty())
         return;
-    std::vector<HiddenRunningApp> hidden = hiddenRunningApps();
+    std::vector<HiddenRunningApp> hidden = hiddenRunningApps(m_services);
     std::erase_if(hidden, [&id](const HiddenRunningApp& h) { return h.id == id; });
     hidden.push_back({id, app.localizedName.value_or(id)});
     storeHidden(m_services, hidden);
@@ -76,7 +77,7 @@ void TilesPart::hideFromRunningApps(const platform::RunningApplication& app) {
 void TilesPart::showInRunningApps(const std::optional<QString>& id) {
     std::vector<HiddenRunningApp> hidden;
     if (id) {
-        hidden = hiddenRunningApps();
+        hidden = hiddenRunningApps(m_services);
         std::erase_if(hidden, [&id](const HiddenRunningApp& h) { return h.id == *id; });
     }
     storeHidden(m_services, hidden);

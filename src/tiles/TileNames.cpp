@@ -41,10 +41,10 @@ QString tiles::shortName(const QString& path) {
     return shortName(path, platform::files::look(path));
 }
 
-QString tiles::runningRowName() {
+QString tiles::runningRowName(const platform::SettingsStore& store) {
     static const platform::Preference<QString> name{
         runningapps::nameKey, QStringLiteral("Running Apps"), {}, [](const QString& text) {
             return !text.isEmpty();
         }};
-    return name.value();
+    return name.value(store);
 }

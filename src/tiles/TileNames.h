@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileFacts.h"
+#include "platform/SettingsStore.h"
 
 #include <QString>
 
@@ -15,6 +16,6 @@ QString shortName(const QString& path, const platform::files::Look& facts);
 // the extension (the whole component when that would leave nothing).
 QString fileName(const QString& path);
 // The setting "runningAppsName" when set and not empty, else "Running Apps".
-QString runningRowName();
+QString runningRowName(const platform::SettingsStore& store);
 
 } // namespace tiles

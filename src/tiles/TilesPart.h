@@ -165,7 +165,7 @@ public:
     };
     // The hidden applications in the order they were hidden; a malformed
     // setting reads as none.
-    static std::vector<HiddenRunningApp> hiddenRunningApps();
+    static std::vector<HiddenRunningApp> hiddenRunningApps(const platform::Services& services);
     // The identifier compared with the hidden ones: the desktop id, else the
     // name, else empty.
     static QString runningAppID(const platform::RunningApplication& app);
@@ -251,7 +251,7 @@ public:
 
     // Application and cloud badges are shown: the setting when it is a
     // Boolean, else on.
-    static bool showsBadges();
+    static bool showsBadges(const platform::Services& services);
     // The last map of the dock's badges (see DockBadges).
     QHash<QString, QString> badges;
     // Runs while the panel shows (or stays open) and badges are on.

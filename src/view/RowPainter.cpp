@@ -51,10 +51,20 @@ double ratioOf(QPainter& painter) {
 } // namespace
 
 RowPainter::RowPainter(QPainter& painter, const SwitcherView& view, const SwitcherHost& host,
-                       const RowsGeometry& geometry, IconCache& icons)
+                       const RowsGeometry& geometry, IconCache& icons,
+                       const platform::SettingsStore& settings)
+    : RowPainter(painter, view, host, geometry, icons, RowColor::currentStyle(settings),
+                 RowColor::currentStyle(settings) == RowColor::Style::liquid
+                     ? RowColor::liquidIntensitySetting(settings)
+                     : RowColor::frostedIntensitySetting(settings)) {}
+
+RowPainter::RowPainter(QPainter& painter, const SwitcherView& view, const SwitcherHost& host,
+                       const RowsGeometry& geometry, IconCache& icons, RowColor::Style bandStyle,
+                       QString bandIntensity)
     : m_p(painter), m_view(view), m_host(host), m_g(geometry), m_m(geometry.metrics()),
       m_icons(icons), m_ratio(ratioOf(painter)), m_text(view.palette().color(QPalette::WindowText)),
-      m_accent(view.palette().color(QPalette::Highlight)) {}
+      m_accent(view.palette().color(QPalette::Highlight)), m_bandStyle(bandStyle),
+      m_bandIntensity(std::move(bandIntensity)) {}
 
 RowPainter::TileLook RowPainter::tileLook(const SwitcherView& view, const SwitcherHost& host,
                                           const SwitcherRow& row, TileRef here) {
@@ -114,8 +124,8 @@ void RowPainter::drawBands(const QRegion& dirty) {
         const std::optional<QColor> color = RowColor::color(value);
         if (!color)
             continue;
-        const QColor d = RowColor::displayColor(*color);
-        const double a = RowColor::fadeAmount(value);
+        const QColor d = RowColor::displayColor(*color, m_bandStyle, m_bandIntensity);
+        const double a = RowColor::fadeAmount(value, m_bandStyle, m_bandIntensity);
         QColor fill = d, stroke = d;
         fill.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
         stroke.setAlphaF(float(std::clamp(a + 0.12, 0.0, 1.0)));
@@ -388,7 +398,7 @@ void RowPainter::drawPressed(const SwitcherItem& item, const QRectF& rect, doubl
         QPainter lp(&layer);
         lp.setRenderHints(m_p.renderHints());
         lp.translate(-outer.topLeft());
-        RowPainter inner(lp, m_view, m_host, m_g, m_icons);
+        RowPainter inner(lp, m_view, m_host, m_g, m_icons, m_bandStyle, m_bandIntensity);
         inner.drawItem(item, inset, fraction);
         lp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         lp.fillRect(QRectF(outer), QColor(0, 0, 0, clampToInt(255 * pressedDarkness * p, 0, 255)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RowColor.h"
 #include "view/RowsGeometry.h"
 
 #include <QColor>
@@ -46,8 +47,13 @@ public:
     static TileLook tileLook(const SwitcherView& view, const SwitcherHost& host,
                              const SwitcherRow& row, TileRef here);
 
+    // `settings` gives the bands' look: the glass style and its intensity.
     RowPainter(QPainter& painter, const SwitcherView& view, const SwitcherHost& host,
-               const RowsGeometry& geometry, IconCache& icons);
+               const RowsGeometry& geometry, IconCache& icons,
+               const platform::SettingsStore& settings);
+    RowPainter(QPainter& painter, const SwitcherView& view, const SwitcherHost& host,
+               const RowsGeometry& geometry, IconCache& icons, RowColor::Style bandStyle,
+               QString bandIntensity);
 
     void paint(const QRegion& dirty);
 
@@ -88,4 +94,6 @@ private:
     double m_ratio;
     QColor m_text;
     QColor m_accent;
+    RowColor::Style m_bandStyle;
+    QString m_bandIntensity;
 };

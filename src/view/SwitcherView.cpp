@@ -1,6 +1,7 @@
 #include "view/SwitcherView.h"
 
 #include "language/Languages.h"
+#include "platform/SettingsStore.h"
 #include "tiles/TileKinds.h"
 #include "view/KeyDispatch.h"
 #include "view/SwitcherAccessible.h"
@@ -593,5 +594,6 @@ void SwitcherView::paintEvent(QPaintEvent* event) {
         return;
     QPainter p(this);
     const RowsGeometry g = rowsGeometry();
-    RowPainter(p, *this, *h, g, m_icons).paint(event->region());
+    RowPainter(p, *this, *h, g, m_icons, platform::SettingsStore::standard())
+        .paint(event->region());
 }

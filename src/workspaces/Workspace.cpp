@@ -60,7 +60,7 @@ std::optional<QStringList> stringList(const QVariant& value) {
 
 } // namespace
 
-RunningAppsLook RunningAppsLook::current() {
+RunningAppsLook RunningAppsLook::current(const platform::SettingsStore& store) {
     // The look keeps what is stored as it is stored: no defaults.
     using platform::Preference;
     static const Preference<QString> name{runningapps::nameKey, QString()};
@@ -70,12 +70,12 @@ RunningAppsLook RunningAppsLook::current() {
     static const Preference<QString> pairID{runningapps::pairIDKey, QString()};
     static const Preference<QVariantList> hiddenApps{runningapps::hiddenKey, {}};
     RunningAppsLook look;
-    look.name = name.stored();
-    look.color = color.stored();
-    look.shrunk = shrunk.stored();
-    look.shown = shown.stored();
-    look.pairID = pairID.stored();
-    if (const auto stored = hiddenApps.stored()) {
+    look.name = name.stored(store);
+    look.color = color.stored(store);
+    look.shrunk = shrunk.stored(store);
+    look.shown = shown.stored(store);
+    look.pairID = pairID.stored(store);
+    if (const auto stored = hiddenApps.stored(store)) {
         std::vector<QStringList> hidden;
         bool all = true;
         for (const QVariant& element : *stored) {

@@ -26,7 +26,7 @@ struct RunningAppsLook {
     std::optional<std::vector<QStringList>> hidden;
 
     // The look read from the settings, no defaults filled in.
-    static RunningAppsLook current();
+    static RunningAppsLook current(const platform::SettingsStore& store);
     // Writes the look back: present fields are stored, absent ones removed.
     // Returns false when the settings could not be written.
     bool apply(platform::SettingsStore& store) const;

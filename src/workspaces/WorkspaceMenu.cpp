@@ -75,7 +75,7 @@ QMenu* WorkspacesPart::makeWorkspaceMenu(QWidget* parent) {
     menu->addSeparator();
     QAction* pillsShown = menu->addAction(L(QStringLiteral("Show Workspace Pills")));
     pillsShown->setCheckable(true);
-    pillsShown->setChecked(showsWorkspacePills());
+    pillsShown->setChecked(showsWorkspacePills(m_services));
     const QPointer<QObject> alive(&m_context);
     QObject::connect(pillsShown, &QAction::triggered, menu, [this, alive] {
         if (alive)
@@ -139,7 +139,7 @@ void WorkspacesPart::newWorkspace() {
     if (copyRows) {
         made.tabs = m_needs.storedRows();
         made.runningPosition = m_needs.runningRowPosition();
-        made.runningApps = RunningAppsLook::current();
+        made.runningApps = RunningAppsLook::current(platform::SettingsStore::of(m_services));
     } else {
         made.tabs.push_back(CustomTab{QStringLiteral("Favorites"), {}});
     }

@@ -113,8 +113,9 @@ double measured(const QString& name) {
 
 } // namespace
 
-std::vector<QRectF> WorkspacePillBar::layout(const QStringList& names, double width) {
-    return layout(names, width, pills::position().value(), measured);
+std::vector<QRectF> WorkspacePillBar::layout(const QStringList& names, double width,
+                                             const QString& position) {
+    return layout(names, width, position, measured);
 }
 
 double WorkspacePillBar::requiredHeight(const QStringList& names, double width,
@@ -129,8 +130,9 @@ double WorkspacePillBar::requiredHeight(const QStringList& names, double width,
     return bottom + 2;
 }
 
-double WorkspacePillBar::requiredHeight(const QStringList& names, double width) {
-    return requiredHeight(names, width, pills::position().value(), measured);
+double WorkspacePillBar::requiredHeight(const QStringList& names, double width,
+                                        const QString& position) {
+    return requiredHeight(names, width, position, measured);
 }
 
 WorkspacePillBar::Look WorkspacePillBar::lookOf(const Pill& pill, const QPalette& palette) {
@@ -148,8 +150,9 @@ WorkspacePillBar::Look WorkspacePillBar::lookOf(const Pill& pill, const QPalette
     return {withAlpha(label, 0.07), withAlpha(label, 0.18), 1, label};
 }
 
-WorkspacePillBar::WorkspacePillBar(platform::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_scheduler(scheduler) {
+WorkspacePillBar::WorkspacePillBar(platform::Scheduler& scheduler,
+                                   const platform::SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), m_scheduler(scheduler), m_settings(settings) {
     setObjectName(QStringLiteral("workspacePillBar"));
     setMouseTracking(true);
     m_runMenu = [](QMenu& menu, QPoint global) { menu.exec(global); };
@@ -174,7 +177,7 @@ std::vector<QRectF> WorkspacePillBar::layoutPills() const {
     names.reserve(qsizetype(m_pills.size()));
     for (const Pill& p : m_pills)
         names.append(p.name);
-    return layout(names, width());
+    return layout(names, width(), pills::position().value(m_settings));
 }
 
 std::optional<int> WorkspacePillBar::pillIndex(QPointF at) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -38,11 +39,12 @@ public:
     // `position` ("Left", "Center", "Right"; anything else is "Left").
     static std::vector<QRectF> layout(const QStringList& names, double width,
                                       const QString& position, const Measure& measure);
-    // With the stored position and the pill font.
-    static std::vector<QRectF> layout(const QStringList& names, double width);
+    // With the pill font.
+    static std::vector<QRectF> layout(const QStringList& names, double width,
+                                      const QString& position);
     static double requiredHeight(const QStringList& names, double width, const QString& position,
                                  const Measure& measure);
-    static double requiredHeight(const QStringList& names, double width);
+    static double requiredHeight(const QStringList& names, double width, const QString& position);
     // The name as one line: through LN, with line breaks and other controls
     // as spaces and a very long name cut.
     static QString shownName(const QString& name);
@@ -61,8 +63,10 @@ public:
     };
     static Look lookOf(const Pill& pill, const QPalette& palette);
 
-    // What waits for its menu to close is queued on `scheduler`.
-    explicit WorkspacePillBar(platform::Scheduler& scheduler, QWidget* parent = nullptr);
+    // What waits for its menu to close is queued on `scheduler`; the pills'
+    // position is read from `settings` at each layout.
+    WorkspacePillBar(platform::Scheduler& scheduler, const platform::SettingsStore& settings,
+                     QWidget* parent = nullptr);
 
     // The host is held weakly through its QObject.
     void setHost(QObject* owner, PillBarHost* host);
@@ -96,6 +100,7 @@ private:
     QRectF markerIn(const std::vector<QRectF>& rects) const;
 
     platform::Scheduler& m_scheduler;
+    const platform::SettingsStore& m_settings;
     QPointer<QObject> m_owner;
     PillBarHost* m_host = nullptr;
     std::vector<Pill> m_pills;

@@ -68,20 +68,20 @@ void WorkspacesPart::moveWorkspace(int from, int to) {
 }
 
 void WorkspacesPart::setShowsWorkspacePills(bool shown) {
-    m_needs.tellIfUnsaved(pills::shown().set(shown));
+    m_needs.tellIfUnsaved(pills::shown().set(platform::SettingsStore::of(m_services), shown));
     if (m_needs.panelShowing())
         m_needs.rebuildRows();
 }
 
 void WorkspacesPart::toggleWorkspacePillsChosen() {
     platform::mainQueue(m_services, &m_context,
-                        [this] { setShowsWorkspacePills(!showsWorkspacePills()); });
+                        [this] { setShowsWorkspacePills(!showsWorkspacePills(m_services)); });
 }
 
 QMenu* WorkspacesPart::makePillPositionMenu(QWidget* parent) {
     auto* menu = new QMenu(L(QStringLiteral("Pill Position")), parent);
     const QPointer<QObject> alive(&m_context);
-    const QString current = pillPosition();
+    const QString current = pillPosition(m_services);
     for (const QString& choice : pills::positions()) {
         QAction* item = menu->addAction(L(choice));
         item->setData(choice);
@@ -90,7 +90,8 @@ QMenu* WorkspacesPart::makePillPositionMenu(QWidget* parent) {
         QObject::connect(item, &QAction::triggered, menu, [this, alive, choice] {
             if (!alive)
                 return;
-            m_needs.tellIfUnsaved(pills::position().set(choice));
+            m_needs.tellIfUnsaved(
+                pills::position().set(platform::SettingsStore::of(m_services), choice));
             // Only the lines' x changes: the bar keeps its height.
             platform::mainQueue(m_services, &m_context, [this] { refreshPills(); });
         });

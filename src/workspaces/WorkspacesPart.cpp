@@ -21,7 +21,7 @@ void WorkspacesPart::loadWorkspaces() {
     for (Workspace& w : workspaces)
         for (CustomTab& tab : w.tabs)
             tab.migrateFolderPath();
-    const RunningAppsLook look = RunningAppsLook::current();
+    const RunningAppsLook look = RunningAppsLook::current(platform::SettingsStore::of(m_services));
     if (workspaces.empty()) {
         workspaces.push_back(Workspace{QStringLiteral("default"), QStringLiteral("Default"),
                                        m_needs.storedRows(), m_needs.runningRowPosition(),
@@ -63,7 +63,7 @@ bool WorkspacesPart::keepRowsInActiveWorkspace(const std::vector<CustomTab>& tab
         return true;
     active->tabs = tabs;
     active->runningPosition = runningPosition;
-    active->runningApps = RunningAppsLook::current();
+    active->runningApps = RunningAppsLook::current(platform::SettingsStore::of(m_services));
     return WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces);
 }
 

@@ -73,11 +73,16 @@ public:
     QString layoutWorkspaceKey() const;
 
     // ---- Pills and colours (WorkspacePills.cpp) -------------------------------
-    static bool showsWorkspacePills() { return pills::shown().value(); }
-    static QString pillPosition() { return pills::position().value(); }
+    static bool showsWorkspacePills(const platform::Services& services) {
+        return pills::shown().value(platform::SettingsStore::of(services));
+    }
+    static QString pillPosition(const platform::Services& services) {
+        return pills::position().value(platform::SettingsStore::of(services));
+    }
     // The pill bar's height for these names in a bar this wide.
-    static double requiredHeight(const QStringList& names, double width) {
-        return WorkspacePillBar::requiredHeight(names, width);
+    static double requiredHeight(const platform::Services& services, const QStringList& names,
+                                 double width) {
+        return WorkspacePillBar::requiredHeight(names, width, pillPosition(services));
     }
     std::vector<WorkspacePillBar::Pill> workspacePills() const;
     std::optional<QString> workspaceColor(const QString& id) const;

@@ -454,12 +454,12 @@ TEST(AssistantPartTest, TheModelServerAddressIsCheckedBeforeItIsKept) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed.value_or(QStringLiteral("(cancelled)")).toStdString());
-        platform::modelServer::url.set(before);
+        platform::modelServer::url.set(platform::SettingsStore::standard(), before);
         FakeNeeds needs;
         needs.typing = k.typed;
         AssistantPart part(needs, platform::services::current());
         part.localModelServerChosen();
-        EXPECT_EQ(platform::modelServer::url.value(), k.stored);
+        EXPECT_EQ(platform::modelServer::url.value(platform::SettingsStore::standard()), k.stored);
         EXPECT_EQ(needs.calls.contains("alert That address can’t be used"), k.refused);
         // The panel was showing: it is put away for the dialog and comes back.
         EXPECT_EQ(needs.calls.first(), "dismiss");

@@ -103,7 +103,7 @@ class ModelServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server.serveModels({"small-model", "other"});
-        ms::url.set(server.address());
+        ms::url.set(platform::SettingsStore::standard(), server.address());
         // Free of the shared fake: this is the real client.
         client = std::make_unique<platform::xdg::ModelServerClient>();
     }
@@ -141,23 +141,23 @@ protected:
 TEST_F(ModelServerTest, AvailabilityFollowsTheServer) {
     EXPECT_EQ(settled(), Availability::ready);
 
-    ms::model.set(QStringLiteral("absent"));
+    ms::model.set(platform::SettingsStore::standard(), QStringLiteral("absent"));
     EXPECT_EQ(settled(), Availability::notSupported);
-    ms::model.set(QStringLiteral("other"));
+    ms::model.set(platform::SettingsStore::standard(), QStringLiteral("other"));
     EXPECT_EQ(settled(), Availability::ready);
 
     // Loading: 503 until it is ready.
     test::FakeModelServer loading;
     loading.serve("GET", "/v1/models", {.status = 503, .pieces = {"loading"}});
-    ms::url.set(loading.address());
+    ms::url.set(platform::SettingsStore::standard(), loading.address());
     client->availability();
     test::waitFor([&] { return loading.requests.size() == 1; });
     test::waitFor([] { return false; }, 100);
     EXPECT_EQ(client->availability(), Availability::notReady);
 
-    ms::url.set(QStringLiteral("https://models.example.com"));
+    ms::url.set(platform::SettingsStore::standard(), QStringLiteral("https://models.example.com"));
     EXPECT_EQ(client->availability(), Availability::notSupported);
-    ms::url.set(QString());
+    ms::url.set(platform::SettingsStore::standard(), QString());
     EXPECT_EQ(client->availability(), Availability::notEnabled);
 }
 

@@ -401,10 +401,10 @@ TEST(WebSearch, theQueryIsEncodedWhole) {
     // not https opens nothing, but the text is remembered.
     auto& store = platform::SettingsStore::standard();
     store.set(websearch::endpointKey, "https://search.example/find?lang=fr#top");
-    EXPECT_EQ(websearch::address("a b")->toEncoded(), "https://search.example/find?q=a%20b");
+    EXPECT_EQ(websearch::address("a b", store)->toEncoded(), "https://search.example/find?q=a%20b");
     for (const char* bad : {"http://search.example/", "javascript:alert(1)", "https://", ""}) {
         store.set(websearch::endpointKey, QString(bad));
-        EXPECT_FALSE(websearch::address("x")) << bad;
+        EXPECT_FALSE(websearch::address("x", store)) << bad;
     }
     store.remove(CommandsPart::recentSearchesKey);
     launcher.opened.clear();

@@ -92,7 +92,8 @@ struct ReturnSteps : ::testing::Test {
         c.startup().customTabs = {CustomTab{.name = "Work", .paths = {}}};
         c.rows = {SwitcherRow("Work", {{.name = "Mail", .pinnedPath = tileAddress.toString()}}, 0)};
         if (s.aiServer)
-            platform::modelServer::url.set(QStringLiteral("http://127.0.0.1:8080"));
+            platform::modelServer::url.set(platform::SettingsStore::standard(),
+                                           QStringLiteral("http://127.0.0.1:8080"));
         c.commands().setSearchText(s.text);
         c.selRow = s.selected ? 0 : -1;
         c.selCol = s.selected ? 0 : -1;
@@ -124,7 +125,7 @@ struct ReturnSteps : ::testing::Test {
         out.beeped = beeps.count > 0;
         out.history = CommandsPart::recentSearches(platform::services::current());
         platform::SettingsStore::standard().remove(CommandsPart::recentSearchesKey);
-        platform::modelServer::url.set(QString());
+        platform::modelServer::url.set(platform::SettingsStore::standard(), QString());
         const auto opened = [&](const QUrl& url) {
             return std::find(launcher.opened.begin(), launcher.opened.end(), url) !=
                    launcher.opened.end();
@@ -308,7 +309,7 @@ TEST(UsesAI, needsTheSmartFeaturesItsSwitchAndAServer) {
             store.set(QStringLiteral("smartFeatures"), *k.smart);
         if (k.own)
             store.set(QStringLiteral("quillomarAI"), *k.own);
-        platform::modelServer::url.set(k.server);
+        platform::modelServer::url.set(platform::SettingsStore::standard(), k.server);
         EXPECT_EQ(assistant::inUse(platform::services::current()), k.uses)
             << k.server.toStdString();
     }

@@ -138,9 +138,10 @@ TEST(PanelMetrics, storedSettingsGiveWideAndSidebarMetrics) {
         test::env().settings = std::make_unique<platform::SettingsStore>();
         platform::SettingsStore::setStandard(test::env().settings.get());
         storeAll(c.stored);
-        QuillomarController::storeSidebarSide(std::nullopt);
+        QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
         expectMetrics(c.wide, c.what);
-        QuillomarController::storeSidebarSide(QStringLiteral("Left"));
+        QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
+                                              QStringLiteral("Left"));
         expectMetrics(c.sidebar, c.what);
         EXPECT_TRUE(std::isfinite(PanelMetrics::current().sidebarWidth()));
     }
@@ -213,19 +214,24 @@ TEST(PanelMetrics, sidebarSideIsReadWithItsRuleAndStoredWithItsKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         store().set("sidebarSide", c.stored);
-        EXPECT_EQ(QuillomarController::storedSidebarSide(), c.side);
+        EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
+                  c.side);
         EXPECT_EQ(PanelMetrics::current().wrapsRows(), c.side.has_value());
     }
     // A replacement of the settings is seen at once.
     store().replaceAll({{"sidebarSide", "Right"}});
-    EXPECT_EQ(QuillomarController::storedSidebarSide(), QStringLiteral("Right"));
+    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
+              QStringLiteral("Right"));
 
-    QuillomarController::storeSidebarSide(QStringLiteral("Left"));
+    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
+                                          QStringLiteral("Left"));
     EXPECT_EQ(store().object("sidebarSide"), QVariant("Left"));
-    QuillomarController::storeSidebarSide(QStringLiteral("Middle"));
-    EXPECT_EQ(QuillomarController::storedSidebarSide(), std::nullopt);
+    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
+                                          QStringLiteral("Middle"));
+    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
+              std::nullopt);
     EXPECT_EQ(store().object("sidebarSide"), QVariant(""));
-    QuillomarController::storeSidebarSide(std::nullopt);
+    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
     EXPECT_EQ(store().object("sidebarSide"), QVariant(""));
 }
 

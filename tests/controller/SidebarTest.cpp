@@ -31,7 +31,8 @@ TEST(Sidebar, iconsAcrossIsReadOnceWithinItsRange) {
 }
 
 TEST(Sidebar, linesAndWidth) {
-    QuillomarController::storeSidebarSide(QStringLiteral("Right"));
+    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
+                                          QStringLiteral("Right"));
     EXPECT_NEAR(PanelMetrics::current().sidebarWidth(), 354.6, 1e-9);
     struct Case {
         int across;
@@ -82,7 +83,8 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
     EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 4);
     EXPECT_FALSE(sidebarStore().contains("sidebarIconsAcross"));
 
-    QuillomarController::storeSidebarSide(QStringLiteral("Right"));
+    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
+                                          QStringLiteral("Right"));
     struct Case {
         double outwards; // how far past the inner edge the pointer is
         int across;
@@ -97,7 +99,8 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
     }
 
     // A left sidebar measures from its left edge.
-    QuillomarController::storeSidebarSide(QStringLiteral("Left"));
+    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
+                                          QStringLiteral("Left"));
     layout.panelFrame = QRectF(10, 10, 354.6, 1000);
     c.panelLayout = layout;
     c.setSidebarIconsAcross(4);
@@ -111,7 +114,8 @@ TEST(Sidebar, switchingSidesAndStayOpen) {
     QuillomarController c;
     // Nothing remembered: the right side.
     c.switchToSidebar();
-    EXPECT_EQ(QuillomarController::storedSidebarSide(), QStringLiteral("Right"));
+    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
+              QStringLiteral("Right"));
     EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Right"));
 
     c.setSidebarSide(QStringLiteral("Left"));
@@ -124,7 +128,8 @@ TEST(Sidebar, switchingSidesAndStayOpen) {
     EXPECT_EQ(sidebarStore().object("sidebarSide"), QVariant(""));
     EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Left"));
     c.switchToSidebar();
-    EXPECT_EQ(QuillomarController::storedSidebarSide(), QStringLiteral("Left"));
+    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
+              QStringLiteral("Left"));
 
     // A stray word from an imported file selects the wide panel and stays.
     sidebarStore().set("sidebarLastSide", "Top");

@@ -140,13 +140,14 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
 }
 
 TEST(SizeMenus, theJugglerSwitchFlipsFromItsDefaultOn) {
+    QuillomarController c;
     EXPECT_TRUE(PanelMetrics::current().showsJuggler());
-    QuillomarController::toggleJuggler();
+    c.toggleJuggler();
     EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), false);
-    QuillomarController::toggleJuggler();
+    c.toggleJuggler();
     EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), true);
     menuStore().set(QuillomarController::jugglerKey, QStringLiteral("junk"));
-    QuillomarController::toggleJuggler();
+    c.toggleJuggler();
     EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), false);
 }
 
@@ -168,7 +169,7 @@ TEST(SizeMenus, layoutTicksTheSidebarsSideOrTheLastOneAndOnlyRemembersWhileWide)
     QWidget owner;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.last.toString().toStdString());
-        QuillomarController::storeSidebarSide(k.inForce);
+        QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), k.inForce);
         if (k.last.isValid())
             menuStore().set(QuillomarController::sidebarLastSideKey, k.last);
         else
@@ -180,21 +181,22 @@ TEST(SizeMenus, layoutTicksTheSidebarsSideOrTheLastOneAndOnlyRemembersWhileWide)
     }
 
     // Wide: choosing a side only remembers it for the next switch.
-    QuillomarController::storeSidebarSide(std::nullopt);
+    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
     menuStore().remove(QuillomarController::sidebarLastSideKey);
     item(c.makeLayoutItem(&owner)->menu(), "Left")->trigger();
     EXPECT_FALSE(menuStore().contains(QuillomarController::sidebarLastSideKey))
         << "inside the menu";
     env().scheduler->runPending();
     EXPECT_EQ(menuStore().string(QuillomarController::sidebarLastSideKey), "Left");
-    EXPECT_FALSE(QuillomarController::storedSidebarSide());
+    EXPECT_FALSE(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()));
     EXPECT_EQ(ticked(c.makeLayoutItem(&owner)->menu()), "Left");
 
     // In the sidebar the side moves at once after the menu.
-    QuillomarController::storeSidebarSide(QStringLiteral("Right"));
+    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
+                                          QStringLiteral("Right"));
     item(c.makeLayoutItem(&owner)->menu(), "Left")->trigger();
     env().scheduler->runPending();
-    EXPECT_EQ(QuillomarController::storedSidebarSide(), "Left");
+    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()), "Left");
 
     // Junk in the item changes nothing.
     QAction top, none;
@@ -203,8 +205,8 @@ TEST(SizeMenus, layoutTicksTheSidebarsSideOrTheLastOneAndOnlyRemembersWhileWide)
     c.layoutChosen(&none);
     c.layoutChosen(nullptr);
     env().scheduler->runPending();
-    EXPECT_EQ(QuillomarController::storedSidebarSide(), "Left");
-    QuillomarController::storeSidebarSide(std::nullopt);
+    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()), "Left");
+    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
 }
 
 TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {

@@ -84,17 +84,16 @@ TEST(TargetScreenChild, DISABLED_placesThePanelOnTheScreensOfTheFile) {
             SCOPED_TRACE(k.screen);
             QCursor::setPos(k.pointer);
             ASSERT_EQ(QCursor::pos(), k.pointer);
-            ASSERT_TRUE(QuillomarController::targetScreen());
-            EXPECT_EQ(QuillomarController::targetScreen()->name(), k.screen);
-            EXPECT_EQ(QuillomarController::targetScreenFrame(), k.frame);
+            ASSERT_TRUE(c.targetScreen());
+            EXPECT_EQ(c.targetScreen()->name(), k.screen);
+            EXPECT_EQ(c.targetScreenFrame(), k.frame);
             c.reload();
             ASSERT_TRUE(c.panelLayout);
             const QRectF panel = c.panelLayout->panelFrame;
             EXPECT_EQ(panel.center(), k.frame.center());
             // Converted back with the same reference, the panel lies on the screen.
             const QRectF onScreen = panel::flipY(panel, c.panelLayout->flipReference);
-            EXPECT_TRUE(QRectF(QuillomarController::targetScreen()->availableGeometry())
-                            .contains(onScreen));
+            EXPECT_TRUE(QRectF(c.targetScreen()->availableGeometry()).contains(onScreen));
         }
         // Shown on the second screen, the window keeps its size in points,
         // centred on that screen's visible frame.
@@ -104,7 +103,7 @@ TEST(TargetScreenChild, DISABLED_placesThePanelOnTheScreensOfTheFile) {
             QCursor::setPos(pointer);
             c.show();
             ASSERT_TRUE(c.isPanelVisible());
-            const QScreen* target = QuillomarController::targetScreen();
+            const QScreen* target = c.targetScreen();
             SCOPED_TRACE(target->name().toStdString());
             EXPECT_EQ(c.panel->screen(), target);
             EXPECT_EQ(c.panel->size(), c.panelLayout->panelFrame.size().toSize());
@@ -117,13 +116,14 @@ TEST(TargetScreenChild, DISABLED_placesThePanelOnTheScreensOfTheFile) {
         // Opening on the primary screen whatever the pointer.
         test::env().settings->set("openOnMouseScreen", false);
         QCursor::setPos(2000, 500);
-        EXPECT_EQ(QuillomarController::targetScreen()->name(), "left");
+        EXPECT_EQ(c.targetScreen()->name(), "left");
     } else {
         QCursor::setPos(10, 10);
         for (const char* side : {"", "Left", "Right"}) {
             SCOPED_TRACE(side);
             if (*side)
-                QuillomarController::storeSidebarSide(QString::fromLatin1(side));
+                QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
+                                                      QString::fromLatin1(side));
             c.setSidebarIconsAcross(10);
             c.reload();
             ASSERT_TRUE(c.panelLayout);

@@ -254,7 +254,7 @@ TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) 
     store.set(TilesPart::showBadgesKey, false);
     c.buildPanel();
     c.tiles().toggleBadges();
-    EXPECT_TRUE(TilesPart::showsBadges());
+    EXPECT_TRUE(TilesPart::showsBadges(platform::services::current()));
     EXPECT_FALSE(c.tiles().badgeTimer.isActive());
     EXPECT_TRUE(work.empty());
 

@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (const int i = static_cast<int>(args.indexOf(QStringLiteral("--sidebar")));
         i >= 0 && i + 1 < args.size())
-        PanelMetrics::storeSidebarSide(args[i + 1]);
+        PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), args[i + 1]);
 
     QuillomarController controller;
     controller.loadTabs();

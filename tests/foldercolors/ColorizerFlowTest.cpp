@@ -80,7 +80,7 @@ TEST(FolderColorizerFlow, aPickColoursTheChosenFoldersWithTwoRenders) {
     EXPECT_TRUE(icons.value(empty).endsWith(QStringLiteral("/Folder Icons/FF3B30.png")));
     EXPECT_TRUE(icons.value(full).endsWith(QStringLiteral("/Folder Icons/FF3B30 full.png")));
     EXPECT_TRUE(QFile::exists(icons.value(full)));
-    const QVariantMap store = folderColorStore::read();
+    const QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
     EXPECT_EQ(store.value(empty), folderColorStore::entry(QStringLiteral("FF3B30"), false));
     EXPECT_EQ(store.value(full), folderColorStore::entry(QStringLiteral("FF3B30"), true));
     EXPECT_TRUE(c.isWatching(full));
@@ -115,7 +115,7 @@ TEST(FolderColorizerFlow, cancellingThePanelChangesNothingSilently) {
     EXPECT_EQ(beeps.count, 0);
     EXPECT_FALSE(c.paletteView()->status());
     EXPECT_EQ(c.renders(), 0);
-    EXPECT_TRUE(folderColorStore::read().isEmpty());
+    EXPECT_TRUE(folderColorStore::read(platform::SettingsStore::standard()).isEmpty());
     EXPECT_TRUE(env().folderIcons->calls.isEmpty());
     EXPECT_TRUE(c.palette()->isVisible());
 }
@@ -139,7 +139,7 @@ TEST(FolderColorizerFlow, nothingUsableChosenBeepsOnceInThePaletteTwiceWithTheAl
     EXPECT_EQ(beeps.count, 3);
     ASSERT_EQ(env().dialogs->shown().size(), 1u);
     EXPECT_EQ(env().dialogs->shown()[0].title, QStringLiteral("No folder selected"));
-    EXPECT_TRUE(folderColorStore::read().isEmpty());
+    EXPECT_TRUE(folderColorStore::read(platform::SettingsStore::standard()).isEmpty());
 }
 
 TEST(FolderColorizerFlow, chosenLinksCountAsTheirFolderOnce) {
@@ -161,12 +161,13 @@ TEST(FolderColorizerFlow, failuresAreNamedAndStillRemembered) {
     c.showColorPicker();
     c.picked(swatchNamed(QStringLiteral("Gold")));
     EXPECT_EQ(statusOf(c), QStringLiteral("✗ Couldn't color: B"));
-    EXPECT_EQ(folderColorStore::read().keys(), (QStringList{a, b}));
+    EXPECT_EQ(folderColorStore::read(platform::SettingsStore::standard()).keys(),
+              (QStringList{a, b}));
 
     // A reset that fails keeps the folder remembered and says so.
     c.picked(swatchNamed(QStringLiteral("Normal Blue (reset)")));
     EXPECT_EQ(statusOf(c), QStringLiteral("✗ Couldn't reset: B"));
-    EXPECT_EQ(folderColorStore::read().keys(), QStringList{b});
+    EXPECT_EQ(folderColorStore::read(platform::SettingsStore::standard()).keys(), QStringList{b});
     EXPECT_FALSE(c.isWatching(a));
     EXPECT_FALSE(env().folderIcons->icons.contains(a));
 
@@ -174,7 +175,7 @@ TEST(FolderColorizerFlow, failuresAreNamedAndStillRemembered) {
     chooser.answer = QStringList{b};
     c.resetSelectedFolders();
     EXPECT_EQ(statusOf(c), QStringLiteral("✓ Normal color: B"));
-    EXPECT_TRUE(folderColorStore::read().isEmpty());
+    EXPECT_TRUE(folderColorStore::read(platform::SettingsStore::standard()).isEmpty());
 }
 
 TEST(FolderColorizerFlow, aCustomColourIsAppliedOnceWhenThePickerCloses) {
@@ -190,7 +191,10 @@ TEST(FolderColorizerFlow, aCustomColourIsAppliedOnceWhenThePickerCloses) {
     env().colorPicker->close();
     EXPECT_EQ(chooser.asked.size(), 1u);
     EXPECT_EQ(c.renders(), 2);
-    EXPECT_EQ(folderColorStore::read().value(a).toMap().value(QStringLiteral("color")),
+    EXPECT_EQ(folderColorStore::read(platform::SettingsStore::standard())
+                  .value(a)
+                  .toMap()
+                  .value(QStringLiteral("color")),
               QStringLiteral("123456"));
     EXPECT_EQ(statusOf(c), QStringLiteral("✓ Custom color: A"));
     // Closed without a colour: nothing is asked.

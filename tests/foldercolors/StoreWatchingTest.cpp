@@ -70,7 +70,7 @@ TEST(FolderColorStore, aStoreOfAnotherShapeReadsEmptyAndStaysStored) {
     };
     for (const QVariant& shape : shapes) {
         settings.set(FolderColorizer::storeKey, shape);
-        EXPECT_TRUE(folderColorStore::read().isEmpty());
+        EXPECT_TRUE(folderColorStore::read(platform::SettingsStore::standard()).isEmpty());
         FolderColorizer colorizer;
         colorizer.startWatching();
         env().scheduler->advance(3);
@@ -162,6 +162,7 @@ TEST(FolderColorizer, theTimerForgetsVanishedFoldersButKeepsThoseOnAbsentDrives)
     const QString unparsable = makeWatchedFolder(QStringLiteral("Odd"), {QStringLiteral("a")});
     const QVariantMap odd = folderColorStore::entry(QStringLiteral("zz"), false);
     folderColorStore::write(
+        platform::SettingsStore::standard(),
         {{gone, entry}, {onStick, entry}, {relative, entry}, {unparsable, odd}});
     FolderColorizer colorizer;
     colorizer.startWatching();

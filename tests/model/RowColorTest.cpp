@@ -58,16 +58,16 @@ TEST(RowColor, hexRoundsHalvesUpAndWritesUpperCase) {
 
 TEST(RowColor, intensitySettingsFallBackToTheirDefaults) {
     auto& store = *test::env().settings;
-    EXPECT_EQ(RowColor::frostedIntensitySetting(), "Soft");
-    EXPECT_EQ(RowColor::liquidIntensitySetting(), "Rich");
+    EXPECT_EQ(RowColor::frostedIntensitySetting(store), "Soft");
+    EXPECT_EQ(RowColor::liquidIntensitySetting(store), "Rich");
     store.set(RowColor::frostedIntensityKey, QStringLiteral("Strong"));
     store.set(RowColor::liquidIntensityKey, QStringLiteral("soft"));
-    EXPECT_EQ(RowColor::frostedIntensitySetting(), "Soft");
-    EXPECT_EQ(RowColor::liquidIntensitySetting(), "Rich");
+    EXPECT_EQ(RowColor::frostedIntensitySetting(store), "Soft");
+    EXPECT_EQ(RowColor::liquidIntensitySetting(store), "Rich");
     store.set(RowColor::frostedIntensityKey, QStringLiteral("Vivid"));
     store.set(RowColor::liquidIntensityKey, true);
-    EXPECT_EQ(RowColor::frostedIntensitySetting(), "Vivid");
-    EXPECT_EQ(RowColor::liquidIntensitySetting(), "Rich");
+    EXPECT_EQ(RowColor::frostedIntensitySetting(store), "Vivid");
+    EXPECT_EQ(RowColor::liquidIntensitySetting(store), "Rich");
 }
 
 TEST(RowColor, fadeAmountForEveryStyleAndIntensity) {
@@ -98,16 +98,16 @@ TEST(RowColor, storedStyleLiquidReadsAsFrostedAndSolidCardsWin) {
     store.set(QStringLiteral("glassStyle"), QStringLiteral("liquid"));
     store.set(RowColor::liquidIntensityKey, QStringLiteral("Vivid"));
     store.set(RowColor::frostedIntensityKey, QStringLiteral("Rich"));
-    EXPECT_EQ(RowColor::currentStyle(), Style::frosted);
-    EXPECT_FALSE(RowColor::onLiquidGlass());
-    EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Red")), 0.3);
-    EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Black")), 0.47);
+    EXPECT_EQ(RowColor::currentStyle(store), Style::frosted);
+    EXPECT_FALSE(RowColor::onLiquidGlass(store));
+    EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Red"), store), 0.3);
+    EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Black"), store), 0.47);
 
     store.set(QStringLiteral("solidCards"), true);
-    EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Red")), 0.45);
-    EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Black")), 0.6);
+    EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Red"), store), 0.45);
+    EXPECT_DOUBLE_EQ(RowColor::fadeAmount(v("Black"), store), 0.6);
     const QColor muted = QColor::fromHsvF(0.6f, 0.5f, 0.8f);
-    EXPECT_EQ(RowColor::displayColor(muted), muted);
+    EXPECT_EQ(RowColor::displayColor(muted, store), muted);
 }
 
 TEST(RowColor, displayColorRaisesSaturationOnGlass) {

@@ -59,34 +59,35 @@ TEST(Preference, readsItsTypeElseTheDefaultAndLeavesTheStoredValueAsItIs) {
         QVariant expected;
     };
     const std::vector<Case> cases = {
-        {"absent truth", "flag", std::nullopt, [&] { return QVariant(flag.value()); }, true},
-        {"truth", "flag", QVariant(false), [&] { return QVariant(flag.value()); }, false},
+        {"absent truth", "flag", std::nullopt, [&] { return QVariant(flag.value(store())); }, true},
+        {"truth", "flag", QVariant(false), [&] { return QVariant(flag.value(store())); }, false},
         {"number for an exact truth", "flag", QVariant(qint64(0)),
-         [&] { return QVariant(flag.value()); }, true},
+         [&] { return QVariant(flag.value(store())); }, true},
         {"number for a lenient truth", "flag", QVariant(qint64(0)),
-         [&] { return QVariant(lenientFlag.value()); }, false},
+         [&] { return QVariant(lenientFlag.value(store())); }, false},
         {"text for a lenient truth", "flag", QVariant(QStringLiteral("YES")),
-         [&] { return QVariant(lenientFlag.value()); }, true},
+         [&] { return QVariant(lenientFlag.value(store())); }, true},
         {"list for a lenient truth", "flag", QVariant(QVariantList{}),
-         [&] { return QVariant(lenientFlag.value()); }, true},
+         [&] { return QVariant(lenientFlag.value(store())); }, true},
         {"integer for a real", "spacing", QVariant(qint64(91)),
-         [&] { return QVariant(spacing.value()); }, 91.0},
-        {"real", "spacing", QVariant(70.5), [&] { return QVariant(spacing.value()); }, 70.5},
-        {"not finite", "spacing", QVariant(nan), [&] { return QVariant(spacing.value()); }, 112.0},
-        {"turned down", "spacing", QVariant(-3.0), [&] { return QVariant(spacing.value()); },
+         [&] { return QVariant(spacing.value(store())); }, 91.0},
+        {"real", "spacing", QVariant(70.5), [&] { return QVariant(spacing.value(store())); }, 70.5},
+        {"not finite", "spacing", QVariant(nan), [&] { return QVariant(spacing.value(store())); },
+         112.0},
+        {"turned down", "spacing", QVariant(-3.0), [&] { return QVariant(spacing.value(store())); },
          112.0},
         {"text for a real", "spacing", QVariant(QStringLiteral("128")),
-         [&] { return QVariant(spacing.value()); }, 128.0},
-        {"integer", "across", QVariant(qint64(7)), [&] { return QVariant(across.value()); },
+         [&] { return QVariant(spacing.value(store())); }, 128.0},
+        {"integer", "across", QVariant(qint64(7)), [&] { return QVariant(across.value(store())); },
          qint64(7)},
         {"text for an exact integer", "across", QVariant(QStringLiteral("7")),
-         [&] { return QVariant(across.value()); }, qint64(4)},
-        {"text", "side", QVariant(QStringLiteral("Left")), [&] { return QVariant(side.value()); },
-         QStringLiteral("Left")},
-        {"number for a text", "side", QVariant(qint64(1)), [&] { return QVariant(side.value()); },
-         QStringLiteral("Right")},
+         [&] { return QVariant(across.value(store())); }, qint64(4)},
+        {"text", "side", QVariant(QStringLiteral("Left")),
+         [&] { return QVariant(side.value(store())); }, QStringLiteral("Left")},
+        {"number for a text", "side", QVariant(qint64(1)),
+         [&] { return QVariant(side.value(store())); }, QStringLiteral("Right")},
         {"dictionary for a list", "list", QVariant(QVariantMap{{"a", 1}}),
-         [&] { return QVariant(list.value()); }, QVariant(QVariantList{1})},
+         [&] { return QVariant(list.value(store())); }, QVariant(QVariantList{1})},
     };
     for (const Case& c : cases) {
         store().remove(c.key);
@@ -102,12 +103,12 @@ TEST(Preference, readsItsTypeElseTheDefaultAndLeavesTheStoredValueAsItIs) {
 TEST(Preference, aValueSetIsReadBackInItsType) {
     const Preference<double> spacing(QStringLiteral("iconSpacing"), 112);
     const Preference<QVariantList> list(QStringLiteral("list"), {});
-    ASSERT_TRUE(spacing.set(91));
+    ASSERT_TRUE(spacing.set(store(), 91));
     EXPECT_EQ(store().object(spacing.key())->typeId(), QMetaType::Double);
-    EXPECT_EQ(spacing.value(), 91.0);
-    ASSERT_TRUE(list.set(QVariantList{QStringLiteral("a"), qint64(2)}));
-    EXPECT_EQ(list.value(), (QVariantList{QStringLiteral("a"), qint64(2)}));
-    EXPECT_FALSE(Preference<bool>(QStringLiteral("list"), false).stored());
+    EXPECT_EQ(spacing.value(store()), 91.0);
+    ASSERT_TRUE(list.set(store(), QVariantList{QStringLiteral("a"), qint64(2)}));
+    EXPECT_EQ(list.value(store()), (QVariantList{QStringLiteral("a"), qint64(2)}));
+    EXPECT_FALSE(Preference<bool>(QStringLiteral("list"), false).stored(store()));
 }
 
 TEST(Preferences, tellEachRealChangeOnceWhoeverWroteIt) {

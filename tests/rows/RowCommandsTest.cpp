@@ -145,10 +145,10 @@ TEST_F(RowCommands, renamingAsksAndKeepsTheOldNameWhenAnsweredBlank) {
     dialogs.answer(add, QStringLiteral("Open"));
     c.rowEditing().renameRunningRow();
     EXPECT_EQ(dialogs.shown().back().fieldText, "Running Apps");
-    EXPECT_EQ(tiles::runningRowName(), "Open");
+    EXPECT_EQ(tiles::runningRowName(platform::SettingsStore::standard()), "Open");
     dialogs.answer(add, QString());
     c.rowEditing().renameRunningRow();
-    EXPECT_EQ(tiles::runningRowName(), "Open");
+    EXPECT_EQ(tiles::runningRowName(platform::SettingsStore::standard()), "Open");
 
     // A row that moves while the question is up is renamed where it is now;
     // a row that goes is not renamed at all.

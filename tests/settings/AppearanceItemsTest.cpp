@@ -57,7 +57,7 @@ TEST(AppearanceItems, pointsTextShowsHalvesAndWholeNumbers) {
 
 TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayout) {
     // The wide layout.
-    PanelMetrics::storeSidebarSide(std::nullopt);
+    PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
     test::FakeSettingsNeeds needs;
     SettingsPart part(needs, platform::services::current());
     QWidget owner;
@@ -98,7 +98,7 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
 }
 
 TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
-    PanelMetrics::storeSidebarSide(QStringLiteral("Left"));
+    PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Left"));
     test::FakeSettingsNeeds needs;
     needs.showing = true;
     SettingsPart c(needs, platform::services::current());

@@ -2,10 +2,13 @@
 // own fakes, none of them installed, it asks only those, and the installed
 // ones never hear of it.
 #include "platform/FileChooser.h"
+#include "platform/Preferences.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "settings/FakeSettingsNeeds.h"
 #include "settings/SettingsPart.h"
+#include "summon/FakeSummonNeeds.h"
+#include "summon/SummonPart.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
@@ -114,6 +117,53 @@ TEST(GivenServices, aPartQueuesItsWorkOnItsOwnScheduler) {
     scheduler.runPending();
     EXPECT_EQ(panel.asked, 1);
     EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST(GivenServices, aPartReadsAndWritesItsSettingsInItsOwnStore) {
+    // The installed store holds other hotkeys and the other mouse choice, so
+    // a read or a write that reached it would show.
+    platform::SettingsStore& installed = platform::SettingsStore::standard();
+    installed.set(SummonPart::hotkeyKey, QStringLiteral("controlSpace"));
+    installed.set(SummonPart::sidebarHotkeyKey, QStringLiteral("doubleFn"));
+    installed.set(SummonPart::mouseScreenKey, false);
+    const struct {
+        std::optional<QString> main, sidebar;
+        QString expectedMain, expectedSidebar;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "doubleOption", "doubleShift"},
+        {"doubleShift", std::nullopt, "doubleShift", "doubleControl"},
+        {"optionSpace", "doubleOption", "optionSpace", "doubleOption"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expectedMain.toStdString());
+        platform::SettingsStore store;
+        if (c.main)
+            store.set(SummonPart::hotkeyKey, *c.main);
+        if (c.sidebar)
+            store.set(SummonPart::sidebarHotkeyKey, *c.sidebar);
+        test::FakeScheduler scheduler;
+        platform::Services own;
+        own.settings = &store;
+        own.scheduler = &scheduler;
+        test::FakeSummonNeeds needs;
+        QStringList installedChanges;
+        QObject::connect(&platform::Preferences::standard(), &platform::Preferences::changed,
+                         &needs.context,
+                         [&installedChanges](const QString& key) { installedChanges << key; });
+
+        SummonPart part(needs, own);
+        EXPECT_EQ(part.hotkey, c.expectedMain);
+        EXPECT_EQ(part.sidebarHotkey, c.expectedSidebar);
+        EXPECT_TRUE(SummonPart::opensOnMouseScreen(own));
+
+        part.toggleMouseScreen();
+        EXPECT_EQ(store.boolIfBool(SummonPart::mouseScreenKey), false);
+        EXPECT_FALSE(SummonPart::opensOnMouseScreen(own));
+        part.toggleMouseScreen();
+        EXPECT_TRUE(SummonPart::opensOnMouseScreen(own));
+        EXPECT_TRUE(installedChanges.isEmpty()) << installedChanges.join(u' ').toStdString();
+        EXPECT_EQ(installed.boolIfBool(SummonPart::mouseScreenKey), false);
+    }
 }
 
 } // namespace

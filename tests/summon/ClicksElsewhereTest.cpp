@@ -295,7 +295,8 @@ TEST(ClicksElsewhere, theCloseGuardKeepsThePanelWhileSomethingNeedsIt) {
         {"nothing in the way", [](Shown&) {}, true},
         {"the sidebar pinned open",
          [](Shown& s) {
-             QuillomarController::storeSidebarSide(QStringLiteral("Left"));
+             QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
+                                                   QStringLiteral("Left"));
              platform::SettingsStore::standard().set(QStringLiteral("sidebarStaysOpen"), true);
              s.c.reload();
          },
@@ -323,7 +324,7 @@ TEST(ClicksElsewhere, theCloseGuardKeepsThePanelWhileSomethingNeedsIt) {
         EXPECT_EQ(!s.c.isPanelVisible(), g.closes);
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
-        QuillomarController::storeSidebarSide(std::nullopt);
+        QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
     }
 }
 

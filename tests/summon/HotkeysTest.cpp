@@ -39,8 +39,8 @@ TEST(Hotkeys, readsTheStoredChoicesWithTheirDefaultsAndLeavesBadValuesStored) {
             store.set(hotkeys::hotkeyKey, *row.main);
         if (row.sidebar)
             store.set(hotkeys::sidebarHotkeyKey, *row.sidebar);
-        EXPECT_EQ(hotkeys::savedHotkey(), row.savedMain);
-        EXPECT_EQ(hotkeys::savedSidebarHotkey(), row.savedSidebar);
+        EXPECT_EQ(hotkeys::savedHotkey(store), row.savedMain);
+        EXPECT_EQ(hotkeys::savedSidebarHotkey(store), row.savedSidebar);
         // Reading never rewrites what is stored.
         EXPECT_EQ(store.object(hotkeys::hotkeyKey), row.main);
         EXPECT_EQ(store.object(hotkeys::sidebarHotkeyKey), row.sidebar);

@@ -139,8 +139,8 @@ TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
     EXPECT_TRUE(bar->isChecked());
     mouse->trigger();
     bar->trigger();
-    EXPECT_TRUE(SummonPart::opensOnMouseScreen());
-    EXPECT_FALSE(SummonPart::opensOnMenuBarDoubleClick());
+    EXPECT_TRUE(SummonPart::opensOnMouseScreen(c.services()));
+    EXPECT_FALSE(SummonPart::opensOnMenuBarDoubleClick(c.services()));
     // After the toggles, the last of the options; no check mark.
     QAction* stayOpen = find(options, "Stay Open for These Apps…");
     ASSERT_TRUE(stayOpen);

@@ -152,19 +152,19 @@ TEST_F(Badges, applyPutsTheDockBadgeOnEveryTileOfTheApplicationOnly) {
     // With badges off the cloud count goes at once; application badges are
     // still put on (the view draws none).
     store.set(Q::showBadgesKey, false);
-    EXPECT_FALSE(part.showsBadges());
+    EXPECT_FALSE(part.showsBadges(platform::services::current()));
     part.applyBadges();
     EXPECT_EQ(shownBadges(), (B{"3", "3", "", std::nullopt, "x", std::nullopt, "kept", {}}));
 }
 
 TEST_F(Badges, theSettingIsOnUnlessStoredAsFalse) {
-    EXPECT_TRUE(TilesPart::showsBadges());
+    EXPECT_TRUE(TilesPart::showsBadges(platform::services::current()));
     store.set(Q::showBadgesKey, QStringLiteral("NO"));
-    EXPECT_TRUE(TilesPart::showsBadges());
+    EXPECT_TRUE(TilesPart::showsBadges(platform::services::current()));
     store.set(Q::showBadgesKey, qint64(0));
-    EXPECT_TRUE(TilesPart::showsBadges());
+    EXPECT_TRUE(TilesPart::showsBadges(platform::services::current()));
     store.set(Q::showBadgesKey, false);
-    EXPECT_FALSE(TilesPart::showsBadges());
+    EXPECT_FALSE(TilesPart::showsBadges(platform::services::current()));
 }
 
 TEST_F(Badges, aTickAppliesOnlyAChangedMapAndOnlyTheNewestRead) {
@@ -207,7 +207,7 @@ TEST_F(Badges, theTimerRunsWhileThePanelShowsAtTheIntervalItsStateCallsFor) {
     // Hidden: turning badges on starts nothing.
     store.set(Q::showBadgesKey, false);
     part.toggleBadges();
-    EXPECT_TRUE(TilesPart::showsBadges());
+    EXPECT_TRUE(TilesPart::showsBadges(platform::services::current()));
     EXPECT_FALSE(part.badgeTimer.isActive());
     EXPECT_TRUE(work.empty());
     EXPECT_EQ(needs.count("redrawRows"), 1);

@@ -52,7 +52,7 @@ TEST_F(RunningApps, aMalformedHiddenListReadsAsNone) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         store.set(runningapps::hiddenKey, k.value);
-        EXPECT_EQ(TilesPart::hiddenRunningApps().size(), k.count);
+        EXPECT_EQ(TilesPart::hiddenRunningApps(platform::services::current()).size(), k.count);
     }
 }
 
@@ -64,15 +64,16 @@ TEST_F(RunningApps, hidingAndShowingKeepOneEntryAnApplicationInHidingOrder) {
     part.hideFromRunningApps(app(1, QStringLiteral("Mail 2"), QStringLiteral("mail.desktop")));
     // Neither id nor name: nothing to hide it by.
     part.hideFromRunningApps(app(3, std::nullopt));
-    EXPECT_EQ(TilesPart::hiddenRunningApps(),
+    EXPECT_EQ(TilesPart::hiddenRunningApps(platform::services::current()),
               (std::vector<H>{{"Notes", "Notes"}, {"mail.desktop", "Mail 2"}}));
 
     part.showInRunningApps(QStringLiteral("nobody"));
-    EXPECT_EQ(TilesPart::hiddenRunningApps().size(), 2u);
+    EXPECT_EQ(TilesPart::hiddenRunningApps(platform::services::current()).size(), 2u);
     part.showInRunningApps(QStringLiteral("Notes"));
-    EXPECT_EQ(TilesPart::hiddenRunningApps(), (std::vector<H>{{"mail.desktop", "Mail 2"}}));
+    EXPECT_EQ(TilesPart::hiddenRunningApps(platform::services::current()),
+              (std::vector<H>{{"mail.desktop", "Mail 2"}}));
     part.showInRunningApps(std::nullopt);
-    EXPECT_TRUE(TilesPart::hiddenRunningApps().empty());
+    EXPECT_TRUE(TilesPart::hiddenRunningApps(platform::services::current()).empty());
     // Written well-formed, as an array of pairs.
     EXPECT_EQ(store.array(runningapps::hiddenKey), QVariantList());
     // Each change shows at once; the one with nothing to hide it by changes nothing.

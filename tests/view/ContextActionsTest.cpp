@@ -198,7 +198,7 @@ TEST_F(Chosen, aRebuildWhileTheMenuIsOpenCannotTurnTheChoiceOntoAnotherRow) {
 
 TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
     using Hidden = TilesPart::HiddenRunningApp;
-    const auto hidden = [] { return TilesPart::hiddenRunningApps(); };
+    const auto hidden = [] { return TilesPart::hiddenRunningApps(platform::services::current()); };
     platform::RunningApplication term{
         .pid = 4, .bundleIdentifier = "org.x.Term", .localizedName = "Term"};
     platform::RunningApplication mail{
@@ -325,7 +325,7 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
 
     byTitle["Tom && Jerry Term"]->trigger();
     scheduler.runPending();
-    EXPECT_EQ(TilesPart::hiddenRunningApps(),
+    EXPECT_EQ(TilesPart::hiddenRunningApps(platform::services::current()),
               (std::vector<TilesPart::HiddenRunningApp>{{"org.x.Gone", "Gone"}}));
 }
 
@@ -588,7 +588,7 @@ TEST_F(Chosen, theRowCommandsReachTheirOperations) {
     dialogs.answer(platform::DialogService::firstButton, QStringLiteral("Open Now"));
     choose("renameRunningClicked", QVariant());
     scheduler.runPending();
-    EXPECT_EQ(tiles::runningRowName(), "Open Now");
+    EXPECT_EQ(tiles::runningRowName(platform::SettingsStore::standard()), "Open Now");
 
     // A stored command's row moved while its menu was open: nothing.
     c->startup().customTabs = {CustomTab{.name = "A", .paths = {}},

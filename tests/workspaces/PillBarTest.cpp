@@ -62,7 +62,7 @@ TEST(PillLayout, manyAndHostileNamesStayOneLineEach) {
     QStringList many;
     for (int i = 0; i < 1000; ++i)
         many << QStringLiteral("W%1").arg(i);
-    const std::vector<QRectF> r = WorkspacePillBar::layout(many, 600);
+    const std::vector<QRectF> r = WorkspacePillBar::layout(many, 600, "Left");
     ASSERT_EQ(r.size(), 1000u);
     EXPECT_GT(r.back().y(), 10);
     const QString shown =
@@ -126,7 +126,7 @@ struct FakeHost : QObject, PillBarHost {
 
 struct PillBarFixture : ::testing::Test {
     FakeHost host;
-    WorkspacePillBar bar{platform::Scheduler::shared()};
+    WorkspacePillBar bar{platform::Scheduler::shared(), platform::SettingsStore::standard()};
     QStringList menus; // the menus shown, by their items
 
     void SetUp() override {

@@ -114,22 +114,22 @@ TEST_F(Fixture, theShowSettingAndThePositionMenu) {
             store.set(pills::showKey, *k.stored);
         else
             store.remove(pills::showKey);
-        EXPECT_EQ(WorkspacesPart::showsWorkspacePills(), k.shown);
+        EXPECT_EQ(WorkspacesPart::showsWorkspacePills(c.services()), k.shown);
     }
     store.remove(pills::showKey);
     c.workspacesPart().toggleWorkspacePillsChosen();
-    EXPECT_TRUE(WorkspacesPart::showsWorkspacePills());
+    EXPECT_TRUE(WorkspacesPart::showsWorkspacePills(c.services()));
     env().scheduler->runPending();
-    EXPECT_FALSE(WorkspacesPart::showsWorkspacePills());
+    EXPECT_FALSE(WorkspacesPart::showsWorkspacePills(c.services()));
 
-    EXPECT_EQ(WorkspacesPart::pillPosition(), "Left");
+    EXPECT_EQ(WorkspacesPart::pillPosition(c.services()), "Left");
     std::unique_ptr<QMenu> menu(c.workspacesPart().makePillPositionMenu(nullptr));
     EXPECT_EQ(test::menuTitles(menu.get(), {.checked = true}),
               (QStringList{"Left ✓", "Center", "Right"}));
     menu->actions()[2]->trigger();
-    EXPECT_EQ(WorkspacesPart::pillPosition(), "Right");
+    EXPECT_EQ(WorkspacesPart::pillPosition(c.services()), "Right");
     store.set(pills::positionKey, QStringLiteral("Upside"));
-    EXPECT_EQ(WorkspacesPart::pillPosition(), "Upside");
+    EXPECT_EQ(WorkspacesPart::pillPosition(c.services()), "Upside");
     menu.reset(c.workspacesPart().makePillPositionMenu(nullptr));
     EXPECT_TRUE(test::menuTitles(menu.get(), {.checked = true}).filter("✓").isEmpty());
 }

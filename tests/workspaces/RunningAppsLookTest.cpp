@@ -9,7 +9,7 @@ const QStringList allKeys = {runningapps::nameKey,  runningapps::colorKey,  runn
                              runningapps::shownKey, runningapps::pairIDKey, runningapps::hiddenKey};
 
 TEST(RunningAppsLook, nothingStoredIsTheEmptyLook) {
-    EXPECT_EQ(RunningAppsLook::current(), RunningAppsLook());
+    EXPECT_EQ(RunningAppsLook::current(platform::SettingsStore::standard()), RunningAppsLook());
 }
 
 TEST(RunningAppsLook, readsOnlyValuesOfTheRightType) {
@@ -21,7 +21,7 @@ TEST(RunningAppsLook, readsOnlyValuesOfTheRightType) {
     store.set(runningapps::pairIDKey, qint64(4));
     store.set(runningapps::hiddenKey,
               QVariantList{QVariantList{"com.a", "A"}, QVariantList{"com.b", 2}});
-    const RunningAppsLook look = RunningAppsLook::current();
+    const RunningAppsLook look = RunningAppsLook::current(platform::SettingsStore::standard());
     EXPECT_EQ(look.name, QStringLiteral("Open"));
     EXPECT_EQ(look.color, QStringLiteral("Red"));
     EXPECT_FALSE(look.shrunk);
@@ -32,10 +32,11 @@ TEST(RunningAppsLook, readsOnlyValuesOfTheRightType) {
     for (const QVariant& hidden :
          {QVariant(QVariantList{QStringLiteral("com.a")}), QVariant(QStringLiteral("x"))}) {
         store.set(runningapps::hiddenKey, hidden);
-        EXPECT_FALSE(RunningAppsLook::current().hidden);
+        EXPECT_FALSE(RunningAppsLook::current(platform::SettingsStore::standard()).hidden);
     }
     store.set(runningapps::hiddenKey, QVariantList{QVariantList{"com.a", "A"}, QVariantList{}});
-    EXPECT_EQ(RunningAppsLook::current().hidden, (std::vector<QStringList>{{"com.a", "A"}, {}}));
+    EXPECT_EQ(RunningAppsLook::current(platform::SettingsStore::standard()).hidden,
+              (std::vector<QStringList>{{"com.a", "A"}, {}}));
 }
 
 TEST(RunningAppsLook, applyWritesPresentFieldsAndRemovesAbsentOnes) {
@@ -48,7 +49,7 @@ TEST(RunningAppsLook, applyWritesPresentFieldsAndRemovesAbsentOnes) {
     look.pairID = QStringLiteral("P");
     look.hidden = std::vector<QStringList>{{"com.a", "A"}};
     ASSERT_TRUE(look.apply(platform::SettingsStore::standard()));
-    EXPECT_EQ(RunningAppsLook::current(), look);
+    EXPECT_EQ(RunningAppsLook::current(platform::SettingsStore::standard()), look);
     EXPECT_EQ(store.object(runningapps::shrunkKey)->typeId(), QMetaType::Bool);
 
     store.set(QStringLiteral("unrelated"), 1);

@@ -83,14 +83,14 @@ TEST_F(Fixture, eachLayoutRemembersItsWorkspace) {
     c.workspacesPart().showWorkspaceForCurrentView();
     EXPECT_EQ(settings().string(WorkspacesPart::wideWorkspaceKey), "A");
     // To the sidebar for the first time: it remembers A too.
-    PanelMetrics::storeSidebarSide(QStringLiteral("Left"));
+    PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Left"));
     c.workspacesPart().showWorkspaceForCurrentView();
     EXPECT_EQ(settings().string(WorkspacesPart::sidebarWorkspaceKey), "A");
     c.workspacesPart().switchWorkspace(QStringLiteral("B"));
     EXPECT_EQ(settings().string(WorkspacesPart::sidebarWorkspaceKey), "B");
     EXPECT_EQ(settings().string(WorkspacesPart::wideWorkspaceKey), "A");
     // Back to the wide panel: A again.
-    PanelMetrics::storeSidebarSide(std::nullopt);
+    PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
     c.workspacesPart().showWorkspaceForCurrentView();
     EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "A");
     // A remembered workspace that no longer exists is replaced by the active one.

@@ -148,8 +148,10 @@ ModelServerClient::ModelServerClient() {
 ModelServerClient::~ModelServerClient() = default;
 
 ModelServerClient::Config ModelServerClient::current() {
-    return {modelServer::url.value().trimmed(), modelServer::model.value().trimmed(),
-            modelServer::allowRemote.value()};
+    // The client is the program's one, built with the desktop's services.
+    const SettingsStore& settings = SettingsStore::standard();
+    return {modelServer::url.value(settings).trimmed(),
+            modelServer::model.value(settings).trimmed(), modelServer::allowRemote.value(settings)};
 }
 
 QNetworkRequest ModelServerClient::request(const QUrl& url) const {
