@@ -175,11 +175,16 @@ step "Ctrl+Y on the text tile: the previewer, which follows Down; Escape gives t
 # first Down selects the first match, two more reach the text (Left and Right
 # move the search caret).
 xdotool key --clearmodifiers Down Down Down ctrl+y
-previewer_active() { [[ -n $(active_window) && $(active_window) != "$PANEL" ]]; }
-wait_until 10 previewer_active || fail "Ctrl+Y activated no previewer"
-PREVIEWER=$(active_window)
-xdotool getwindowpid "$PREVIEWER" | grep -qx "$PROGRAM_PID" ||
-    fail "the active window \"$(active_name)\" is not the program's"
+# A window may be active for a moment and gone before it is asked about
+# (the window manager passing the keyboard on): the previewer is the first
+# active window that is the program's and still there.
+previewer_active() {
+    PREVIEWER=$(active_window)
+    [[ -n $PREVIEWER && $PREVIEWER != "$PANEL" ]] &&
+        xdotool getwindowpid "$PREVIEWER" 2>/dev/null | grep -qx "$PROGRAM_PID"
+}
+wait_until 10 previewer_active ||
+    fail "Ctrl+Y activated no previewer of the program; the active window is \"$(active_name)\""
 shows_text() { report && grep -q '^text [^ ]* [^ ]* All the quarters at once$' <<<"$UI_REPORT"; }
 wait_until 10 shows_text || fail "the previewer does not show the text: $(grep -v '^tile' <<<"$UI_REPORT")"
 screenshot previewer >/dev/null
