@@ -2,6 +2,7 @@
 
 #include "platform/DesktopEntries.h"
 #include "platform/Memory.h"
+#include "platform/Services.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,10 +176,13 @@ std::optional<CustomTab> CustomTab::fromJson(const QJsonValue& value) {
         return std::nullopt; // required: missing and null fail too
     tab.paths = *paths;
     // An application's path is also the catalogue's and the entry cache's;
-    // a file's, a folder's or an address is the row's alone.
-    for (QString& path : tab.paths)
-        if (platform::isApplicationPath(path))
-            path = platform::sharedCopy(path);
+    // a file's, a folder's or an address is the row's alone. Sharing only
+    // saves memory: a reader with no places installed (a fuzz target, a
+    // tool) has no catalogue to share with, and shares nothing.
+    if (platform::services::publishedPlaces().load(std::memory_order_acquire))
+        for (QString& path : tab.paths)
+            if (platform::isApplicationPath(path))
+                path = platform::sharedCopy(path);
     tab.foldersOnly = r.boolean("foldersOnly");
     tab.folderPath = r.string("folderPath");
     tab.color = r.string("color");
