@@ -101,6 +101,43 @@ void BM_searchPass(benchmark::State& state) {
 }
 BENCHMARK(BM_searchPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The search pass after a key over 10,000 tiles with the processor's caches
+// emptied before each, as drawing and other programs leave them between keys,
+// so every tile's name comes from memory: for a text matching some tiles (0)
+// and one matching none, tried tolerantly too (1). Each tile also keeps a
+// path, so that the names lie apart as in the program.
+void BM_searchPassCold(benchmark::State& state) {
+    QuillomarController c;
+    const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "te", "vo",
+                               "bi", "da", "fe", "go", "hu", "pa", "wi", "ten"};
+    std::vector<SwitcherItem> items;
+    for (int i = 0; i < 10000; ++i) {
+        const auto s = [&](int k) { return QString::fromLatin1(syllables[(i * 7 + k * 5) % 16]); };
+        const QString path = QStringLiteral("/usr/share/applications/tile-%1.desktop").arg(i);
+        items.push_back(SwitcherItem{.name = QStringLiteral("%1%2 %3%4%5 %6")
+                                                 .arg(s(0), s(1), s(2), s(3), s(4))
+                                                 .arg(i)
+                                                 .replace(0, 1, s(0).at(0).toUpper()),
+                                     .filePath = path,
+                                     .pinnedPath = path});
+    }
+    c.rows.emplace_back(QStringLiteral("R"), std::move(items));
+    c.commands().setSearchText(state.range(0) == 0 ? QStringLiteral("ka") : QStringLiteral("qxqx"));
+    c.commands().applySearch(false);
+    std::vector<char> elsewhere(64 << 20);
+    for (auto _ : state) {
+        for (size_t i = 0; i < elsewhere.size(); i += 64)
+            ++elsewhere[i];
+        benchmark::DoNotOptimize(elsewhere.data());
+        const auto start = std::chrono::steady_clock::now();
+        c.commands().applySearch(false);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+    }
+    state.counters["matches"] = double(c.commands().searchReading.matches.size());
+}
+BENCHMARK(BM_searchPassCold)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // Files with names of a few words each, made once.
 const QStringList& files() {
     static QTemporaryDir* dir = new QTemporaryDir;

@@ -474,6 +474,9 @@ private:
     // The name test of the search query, on the tile's folded name.
     bool matchesByName(const SwitcherItem& item) const;
     bool fuzzyMatchesQuery(const SwitcherItem& item) const;
+    // Whether a tile stands among a look-up's results (or is the found row's
+    // Show All tile).
+    static bool amongFound(const SwitcherItem& item, const QSet<QString>& foundPaths);
     // The query folded once per search text, not once per tile.
     struct FoldedQuery {
         QString text;

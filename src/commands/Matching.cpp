@@ -41,8 +41,12 @@ bool CommandsPart::name(const QString& name, const QString& matches) {
 
 namespace {
 
-// The tolerant test on keys that are already folded and cut into characters.
-bool foldedFuzzyMatches(const text::CharacterKey& name, const text::CharacterKey& query) {
+// The tolerant test on keys that are already folded. `has` tells whether a
+// typed character stands anywhere in the name; `cut` gives the name cut into
+// characters, asked for only once that quick test leaves the name in, so the
+// many names it rules out are neither cut nor kept cut.
+template <class Has, class Cut>
+bool foldedFuzzyMatches(const Has& has, const Cut& cut, const text::CharacterKey& query) {
     if (query.text.contains(u' '))
         return false;
     const text::Characters typed = query.characters();
@@ -53,8 +57,9 @@ bool foldedFuzzyMatches(const text::CharacterKey& name, const text::CharacterKey
     // any part of it: past the tolerance no distance needs working out.
     int absent = 0;
     for (size_t i = 0; i < typed.size(); ++i)
-        if (!name.text.contains(typed[i]) && ++absent > tolerance)
+        if (!has(typed[i]) && ++absent > tolerance)
             return false;
+    const text::CharacterKey& name = cut();
     if (text::editDistance(name.characters().first(typed.size() + 1), typed, tolerance) <=
         tolerance)
         return true;
@@ -72,12 +77,17 @@ bool foldedFuzzyMatches(const text::CharacterKey& name, const text::CharacterKey
 } // namespace
 
 bool CommandsPart::fuzzyName(const QString& name, const QString& matches) {
-    return foldedFuzzyMatches(text::CharacterKey(text::folded(name)),
+    const text::CharacterKey key(text::folded(name));
+    return foldedFuzzyMatches([&](QStringView c) { return key.text.contains(c); },
+                              [&]() -> const text::CharacterKey& { return key; },
                               text::CharacterKey(text::folded(matches)));
 }
 
 bool CommandsPart::fuzzyMatchesQuery(const SwitcherItem& item) const {
-    return foldedFuzzyMatches(item.foldedName().characters(), *foldedQuery().characters);
+    const SwitcherItem::FoldedName& name = item.foldedName();
+    return foldedFuzzyMatches([&](QStringView c) { return name.key.contains(c); },
+                              [&]() -> const text::CharacterKey& { return name.characters(); },
+                              *foldedQuery().characters);
 }
 
 const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {
@@ -113,12 +123,14 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
             return true;
         return searchReading.fuzzyAllowed && fuzzyMatchesQuery(item);
     }
-    if (typedCommand->isFind()) {
-        if (!item.pinnedPath)
-            return false;
-        return *item.pinnedPath == showAllEntry || foundRowPaths().contains(*item.pinnedPath);
-    }
+    if (typedCommand->isFind())
+        return amongFound(item, foundRowPaths());
     return name(item.name, typedCommand->name);
+}
+
+bool CommandsPart::amongFound(const SwitcherItem& item, const QSet<QString>& foundPaths) {
+    return item.pinnedPath &&
+           (*item.pinnedPath == showAllEntry || foundPaths.contains(*item.pinnedPath));
 }
 
 bool CommandsPart::matchesByName(const SwitcherItem& item) const {
@@ -128,11 +140,16 @@ bool CommandsPart::matchesByName(const SwitcherItem& item) const {
 
 std::vector<std::pair<int, int>> CommandsPart::searchMatches() const {
     std::vector<std::pair<int, int>> out;
+    // A look-up's paths are worked out once for the pass, not once a tile.
+    const auto& typedCommand = searchReading.typedCommand;
+    const bool finding = searching() && typedCommand && typedCommand->isFind();
+    const QSet<QString> foundPaths = finding ? foundRowPaths() : QSet<QString>();
     const auto& rows = m_needs.shownRows();
     for (int r = 0; r < int(rows.size()); ++r) {
         const auto& items = rows[size_t(r)].items;
         for (int col = 0; col < int(items.size()); ++col) {
-            if (matches(items[size_t(col)]))
+            const SwitcherItem& item = items[size_t(col)];
+            if (finding ? !item.isSeparator && amongFound(item, foundPaths) : matches(item))
                 out.emplace_back(r, col);
         }
     }

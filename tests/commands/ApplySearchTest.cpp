@@ -138,6 +138,21 @@ TEST_F(Pass, mistypedNamesMatchOnlyWhenNothingMatchesPlainly) {
     EXPECT_EQ(selected(), std::pair(-1, -1));
 }
 
+// The tolerant test cuts a name into characters, and keeps it cut, only when
+// the name holds enough of the typed letters to come near; the names it rules
+// out at once cost no memory.
+TEST_F(Pass, theTolerantTestCutsOnlyNamesThatMayComeNear) {
+    type("safri");
+    ASSERT_TRUE(c.commands().searchReading.fuzzyAllowed);
+    for (const SwitcherRow& row : c.rows) {
+        for (const SwitcherItem& item : row.items) {
+            if (!item.isSeparator)
+                EXPECT_EQ(item.folded && item.folded->cut, item.name == "Safari")
+                    << item.name.toStdString();
+        }
+    }
+}
+
 // The matches the pass publishes are the tiles its reading matches, whether
 // the names, a list, the tolerant test or a command decided them.
 TEST_F(Pass, theMatchesAreWhatTheReadingMatches) {
