@@ -8,26 +8,39 @@
 #include <algorithm>
 #include <vector>
 
-bool CommandsPart::foldedNameMatches(const QString& nameKey, const QString& queryKey,
-                                     qsizetype charactersWithoutSpaces) {
+namespace {
+
+bool containsAcrossSpaces(const QString& key, const QString& part) {
+    return text::containsIgnoringSpaces(key, part);
+}
+bool containsAcrossSpaces(const text::FoldedKey& key, const QString& part) {
+    return key.containsIgnoringSpaces(part);
+}
+
+// A folded name, kept whole or as its key, against a folded query: the
+// query within it, or, from three characters on, within it across spaces.
+template <typename Key>
+bool nameKeyMatches(const Key& nameKey, const QString& queryKey,
+                    qsizetype charactersWithoutSpaces) {
     if (queryKey.isEmpty())
         return false;
     if (nameKey.contains(queryKey))
         return true;
     if (charactersWithoutSpaces < 3)
         return false;
-    return text::containsIgnoringSpaces(nameKey, queryKey);
+    return containsAcrossSpaces(nameKey, queryKey);
+}
+
+} // namespace
+
+bool CommandsPart::foldedNameMatches(const QString& nameKey, const QString& queryKey,
+                                     qsizetype charactersWithoutSpaces) {
+    return nameKeyMatches(nameKey, queryKey, charactersWithoutSpaces);
 }
 
 bool CommandsPart::foldedNameMatches(const text::FoldedKey& nameKey, const QString& queryKey,
                                      qsizetype charactersWithoutSpaces) {
-    if (queryKey.isEmpty())
-        return false;
-    if (nameKey.contains(queryKey))
-        return true;
-    if (charactersWithoutSpaces < 3)
-        return false;
-    return nameKey.containsIgnoringSpaces(queryKey);
+    return nameKeyMatches(nameKey, queryKey, charactersWithoutSpaces);
 }
 
 qsizetype CommandsPart::charactersWithoutSpaces(const QString& key) {

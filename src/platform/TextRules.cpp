@@ -114,16 +114,15 @@ qsizetype skipSpaces(QStringView s, qsizetype at) {
         ++at;
     return at;
 }
-} // namespace
 
-bool containsIgnoringSpaces(QStringView s, QStringView part) {
-    const qsizetype first = skipSpaces(part, 0);
-    if (first == part.size())
-        return true;
-    // Each place the part's first character stands is a start; that
-    // character is no space, so neither is the start.
-    for (qsizetype start = s.indexOf(part[first]); start >= 0;
-         start = s.indexOf(part[first], start + 1)) {
+// Whether `part`, from its character `first` on (no space), stands in `s`
+// with the spaces of both left out. `nextStart(from)` gives the next place at
+// or after `from` where the part's first character stands (-1: none), and
+// `same` compares a character of `s` with one of the part.
+template <typename NextStart, typename Same>
+bool startsAcrossSpaces(QStringView s, QStringView part, qsizetype first, NextStart nextStart,
+                        Same same) {
+    for (qsizetype start = nextStart(0); start >= 0; start = nextStart(start + 1)) {
         qsizetype i = start + 1;
         qsizetype j = first + 1;
         while (true) {
@@ -134,13 +133,23 @@ bool containsIgnoringSpaces(QStringView s, QStringView part) {
             // What is left of `s` is too short here, and shorter after any later start.
             if (i == s.size())
                 return false;
-            if (s[i] != part[j])
+            if (!same(s[i], part[j]))
                 break;
             ++i;
             ++j;
         }
     }
     return false;
+}
+} // namespace
+
+bool containsIgnoringSpaces(QStringView s, QStringView part) {
+    const qsizetype first = skipSpaces(part, 0);
+    if (first == part.size())
+        return true;
+    return startsAcrossSpaces(
+        s, part, first, [&](qsizetype from) { return s.indexOf(part[first], from); },
+        [](QChar a, QChar b) { return a == b; });
 }
 
 namespace {
@@ -190,25 +199,16 @@ bool FoldedKey::containsIgnoringSpaces(QStringView part) const {
     if (first == part.size())
         return true;
     // As containsIgnoringSpaces, each letter lowered as it is read.
-    for (qsizetype start = 0; start < s.size(); ++start) {
-        if (loweredAscii(s[start]) != part[first].unicode())
-            continue;
-        qsizetype i = start + 1;
-        qsizetype j = first + 1;
-        while (true) {
-            j = skipSpaces(part, j);
-            if (j == part.size())
-                return true;
-            i = skipSpaces(s, i);
-            if (i == s.size())
-                return false;
-            if (loweredAscii(s[i]) != part[j].unicode())
-                break;
-            ++i;
-            ++j;
-        }
-    }
-    return false;
+    const char16_t wanted = part[first].unicode();
+    return startsAcrossSpaces(
+        s, part, first,
+        [&](qsizetype from) {
+            for (; from < s.size(); ++from)
+                if (loweredAscii(s[from]) == wanted)
+                    return from;
+            return qsizetype(-1);
+        },
+        [](QChar a, QChar b) { return loweredAscii(a) == b.unicode(); });
 }
 
 std::vector<qsizetype> graphemeBoundaries(QStringView s) {
