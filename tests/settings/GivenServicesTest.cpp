@@ -37,6 +37,21 @@ private:
     std::optional<QString> m_answer;
 };
 
+// A settings part on a record of its own fakes: store, scheduler, dialogs
+// and save panel.
+struct OwnSettingsPart {
+    explicit OwnSettingsPart(std::optional<QString> savedAs) : panel(std::move(savedAs)) {}
+
+    platform::SettingsStore store;
+    test::FakeScheduler scheduler;
+    test::FakeDialogService dialogs;
+    SavePanel panel;
+    platform::Services own{
+        .settings = &store, .scheduler = &scheduler, .dialogs = &dialogs, .fileChooser = &panel};
+    test::FakeSettingsNeeds needs;
+    SettingsPart part{needs, own};
+};
+
 TEST(GivenServices, exportingSettingsAsksOnlyThePartsOwnServices) {
     const QString home = test::env().home;
     QDir().mkpath(home + QStringLiteral("/Desktop"));
@@ -58,18 +73,9 @@ TEST(GivenServices, exportingSettingsAsksOnlyThePartsOwnServices) {
     platform::SettingsStore::standard().set(QStringLiteral("rowSize"), QStringLiteral("small"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::SettingsStore store;
-        store.set(QStringLiteral("rowSize"), QStringLiteral("large"));
-        test::FakeScheduler scheduler;
-        test::FakeDialogService dialogs;
-        SavePanel panel(c.savedAs);
-        platform::Services own;
-        own.settings = &store;
-        own.scheduler = &scheduler;
-        own.dialogs = &dialogs;
-        own.fileChooser = &panel;
-        test::FakeSettingsNeeds needs;
-        SettingsPart part(needs, own);
+        OwnSettingsPart f(c.savedAs);
+        f.store.set(QStringLiteral("rowSize"), QStringLiteral("large"));
+        auto& [store, scheduler, dialogs, panel, own, needs, part] = f;
 
         part.exportSettings();
 
@@ -93,17 +99,8 @@ TEST(GivenServices, exportingSettingsAsksOnlyThePartsOwnServices) {
 }
 
 TEST(GivenServices, aPartQueuesItsWorkOnItsOwnScheduler) {
-    platform::SettingsStore store;
-    test::FakeScheduler scheduler;
-    test::FakeDialogService dialogs;
-    SavePanel panel(std::nullopt);
-    platform::Services own;
-    own.settings = &store;
-    own.scheduler = &scheduler;
-    own.dialogs = &dialogs;
-    own.fileChooser = &panel;
-    test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, own);
+    OwnSettingsPart f(std::nullopt);
+    auto& [store, scheduler, dialogs, panel, own, needs, part] = f;
     const int installedBefore = test::env().scheduler->pendingCount();
 
     // The save panel opens once the menu has closed: on the next turn of the
