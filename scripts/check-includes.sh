@@ -31,10 +31,6 @@ controller_users=(
     tests/rows/DuplicateRowsTest.cpp
     tests/rows/NewRowsTest.cpp
     tests/rows/RowEditingSupport.h
-    tests/search/FoundReadingTest.cpp
-    tests/search/LookUpTest.cpp
-    tests/search/MediaPreviewTest.cpp
-    tests/search/PreviewTest.cpp
     tests/settings/SettingsMenuTableTest.cpp
     tests/settings/SettingsMenuTest.cpp
     tests/summon/ClicksElsewhereTest.cpp

@@ -1,22 +1,22 @@
 // The look-up while typing, on virtual time and a fake search whose work the
 // test runs when it likes: the delay, reuse, stale lists, coalescing and the
 // status line.
-#include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "platform/Beep.h"
 #include "platform/SettingsStore.h"
+#include "search/FakeSearchNeeds.h"
 #include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
-#include "widgets/KeyablePanel.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
 
+using Verb = TypedCommand::Verb;
+
 struct LookUp : ::testing::Test {
-    QuillomarController c;
+    test::FakeSearchNeeds needs;
+    SearchPart part{needs, platform::services::current()};
     // What each search was asked, and the work queued for the thread pool.
     struct Asked {
         QString target;
@@ -32,28 +32,36 @@ struct LookUp : ::testing::Test {
     int beeps = 0;
 
     void SetUp() override {
-        c.buildPanel();
-        c.show();
-        test::env().scheduler->runPending();
-        c.search().runSearchWork = [this](std::function<void()> job) {
-            work.push_back(std::move(job));
-        };
-        c.search().spotlightSearch = [this](const QString& target, FindKind kind,
-                                            std::shared_ptr<SearchToken> token,
-                                            std::function<void(const QStringList&)> partial) {
+        needs.showPanel({});
+        part.runSearchWork = [this](std::function<void()> job) { work.push_back(std::move(job)); };
+        part.spotlightSearch = [this](const QString& target, FindKind kind,
+                                      std::shared_ptr<SearchToken> token,
+                                      std::function<void(const QStringList&)> partial) {
             asked.push_back({target, kind, token});
             for (const QStringList& list : interim)
                 partial(list);
             return answer;
         };
-        c.commands().watchSearch([this](const auto&) { ++passes; });
+        needs.onApplySearch = [this](bool) {
+            ++passes;
+            pass();
+        };
         platform::setBeeper([this] { ++beeps; });
     }
     void TearDown() override { platform::setBeeper({}); }
 
-    void type(const QString& text) {
-        c.commands().setSearchText(text);
-        c.commands().applySearch(false);
+    // What a search pass asks of the part: the typed command's name is looked
+    // up, and any other text stops the look-up.
+    void pass() {
+        if (needs.command)
+            part.lookUpWithSpotlight(needs.command->name, needs.command->kind);
+        else
+            part.stopSpotlight();
+    }
+    // The search text read as "find <name>" or "open <name>", then its pass.
+    void type(Verb verb, const QString& name) {
+        needs.command = TypedCommand{verb, name};
+        pass();
     }
     void advance(double seconds) { test::env().scheduler->advance(seconds); }
     // Runs the queued searches, then what they handed to the main thread.
@@ -64,7 +72,7 @@ struct LookUp : ::testing::Test {
             job();
         QCoreApplication::sendPostedEvents();
     }
-    QString status() const { return c.searchCountLabel->text(); }
+    QString status() const { return needs.status(); }
     QStringList targets() const {
         QStringList out;
         for (const Asked& a : asked)
@@ -74,15 +82,15 @@ struct LookUp : ::testing::Test {
 };
 
 TEST_F(LookUp, typingSearchesOnlyTheLastTargetAfterThePause) {
-    type("find r");
+    type(Verb::find, "r");
     EXPECT_EQ(status(), "Keep typing…");
-    EXPECT_FALSE(c.search().spotlightLooking);
-    type("find re");
+    EXPECT_FALSE(part.spotlightLooking);
+    type(Verb::find, "re");
     EXPECT_EQ(status(), "Searching your Mac…");
     advance(0.2);
-    type("find rep");
+    type(Verb::find, "rep");
     advance(0.2);
-    type("find repo");
+    type(Verb::find, "repo");
     advance(0.29);
     EXPECT_TRUE(work.empty());
     advance(0.01);
@@ -92,48 +100,48 @@ TEST_F(LookUp, typingSearchesOnlyTheLastTargetAfterThePause) {
 
     // An unchanged target never restarts the delay or the search.
     answer = QStringList{"/Users/me/repo.txt"};
-    type("find report");
+    type(Verb::find, "report");
     advance(0.2);
-    type("find report");
+    type(Verb::find, "report");
     advance(0.1);
     runSearches();
     EXPECT_EQ(targets(), (QStringList{"repo", "report"}));
-    EXPECT_FALSE(c.search().spotlightLooking);
+    EXPECT_FALSE(part.spotlightLooking);
 }
 
 TEST_F(LookUp, returnStartsAfterAHundredthUnlessADelayRunsForTheTarget) {
-    c.search().openWhenFound = true;
-    c.search().lookUpWithSpotlight("report", FindKind::files);
+    part.openWhenFound = true;
+    part.lookUpWithSpotlight("report", FindKind::files);
     advance(0.01);
     EXPECT_EQ(work.size(), 1u);
 
-    c.search().stopSpotlight();
+    part.stopSpotlight();
     work.clear();
-    c.search().lookUpWithSpotlight("invoice", FindKind::any);
-    c.search().openWhenFound = true; // Return while the typing delay runs
-    c.search().lookUpWithSpotlight("invoice", FindKind::any);
-    EXPECT_TRUE(c.search().openWhenFound);
+    part.lookUpWithSpotlight("invoice", FindKind::any);
+    part.openWhenFound = true; // Return while the typing delay runs
+    part.lookUpWithSpotlight("invoice", FindKind::any);
+    EXPECT_TRUE(part.openWhenFound);
     advance(0.01);
     EXPECT_TRUE(work.empty());
     advance(0.29);
     EXPECT_EQ(work.size(), 1u);
 
     // A one-letter target cancels a waiting Return and searches nothing.
-    c.search().openWhenFound = true;
-    c.search().lookUpWithSpotlight("x", FindKind::any);
-    EXPECT_FALSE(c.search().openWhenFound);
+    part.openWhenFound = true;
+    part.lookUpWithSpotlight("x", FindKind::any);
+    EXPECT_FALSE(part.openWhenFound);
     EXPECT_EQ(status(), "Keep typing…");
 }
 
 TEST_F(LookUp, resultsInForTheTargetAreShownAgainWithoutASearch) {
     answer = QStringList{"/Users/me/a/report.pdf", "/Users/me/b/report.pdf"};
-    type("find report");
+    type(Verb::find, "report");
     advance(0.3);
     runSearches();
-    EXPECT_EQ(c.search().spotlightResults->paths.size(), 2);
-    type("find repo");
-    type("find report");
-    EXPECT_FALSE(c.search().spotlightLooking);
+    EXPECT_EQ(part.spotlightResults->paths.size(), 2);
+    type(Verb::find, "repo");
+    type(Verb::find, "report");
+    EXPECT_FALSE(part.spotlightLooking);
     advance(1);
     EXPECT_TRUE(work.empty());
     EXPECT_EQ(asked.size(), 1u);
@@ -142,48 +150,47 @@ TEST_F(LookUp, resultsInForTheTargetAreShownAgainWithoutASearch) {
 TEST_F(LookUp, listsOfASupersededOrStoppedSearchAreDropped) {
     interim = {{"/Users/me/old-1.txt"}};
     answer = QStringList{"/Users/me/old.txt"};
-    type("find old");
+    type(Verb::find, "old");
     advance(0.3);
-    type("find new"); // the old search is still queued
+    type(Verb::find, "new"); // the old search is still queued
     ASSERT_EQ(asked.size(), 0u);
     runSearches();
     EXPECT_TRUE(asked.front().token->cancelled());
-    EXPECT_FALSE(c.search().spotlightResults);
+    EXPECT_FALSE(part.spotlightResults);
 
-    // Dismissing while a search runs: nothing arrives, and the same target
+    // Stopped while a search runs: nothing arrives, and the same target
     // searches again next time.
     advance(0.3);
-    c.dismiss();
+    part.stopSpotlight();
     runSearches();
-    EXPECT_FALSE(c.search().spotlightResults);
-    c.show();
-    type("find new");
+    EXPECT_FALSE(part.spotlightResults);
+    type(Verb::find, "new");
     advance(0.3);
     EXPECT_EQ(work.size(), 1u);
 }
 
 TEST_F(LookUp, interimListsRebuildAtMostOncePerTenthTheLatestWinning) {
-    type("find report");
-    c.search().runSpotlight("report", FindKind::any);
+    type(Verb::find, "report");
+    part.runSpotlight("report", FindKind::any);
     const int before = passes;
-    c.search().showPartialFound("report", FindKind::any, {"/a/report-1"});
+    part.showPartialFound("report", FindKind::any, {"/a/report-1"});
     EXPECT_EQ(passes, before + 1);
-    EXPECT_TRUE(c.search().spotlightStillSearching);
-    c.search().showPartialFound("report", FindKind::any, {"/a/report-2"});
-    c.search().showPartialFound("report", FindKind::any, {"/a/report-3"});
+    EXPECT_TRUE(part.spotlightStillSearching);
+    part.showPartialFound("report", FindKind::any, {"/a/report-2"});
+    part.showPartialFound("report", FindKind::any, {"/a/report-3"});
     EXPECT_EQ(passes, before + 1);
-    EXPECT_EQ(c.search().spotlightResults->paths, QStringList{"/a/report-1"});
+    EXPECT_EQ(part.spotlightResults->paths, QStringList{"/a/report-1"});
     advance(0.1);
     EXPECT_EQ(passes, before + 2);
-    EXPECT_EQ(c.search().spotlightResults->paths, QStringList{"/a/report-3"});
+    EXPECT_EQ(part.spotlightResults->paths, QStringList{"/a/report-3"});
     EXPECT_TRUE(status().endsWith(" · still searching…")) << status().toStdString();
 
     // The final list replaces a waiting interim one.
-    c.search().showPartialFound("report", FindKind::any, {"/a/report-4"});
-    c.search().finishSpotlight("report", FindKind::any, QStringList{"/a/report-5"});
+    part.showPartialFound("report", FindKind::any, {"/a/report-4"});
+    part.finishSpotlight("report", FindKind::any, QStringList{"/a/report-5"});
     advance(0.2);
-    EXPECT_EQ(c.search().spotlightResults->paths, QStringList{"/a/report-5"});
-    EXPECT_FALSE(c.search().spotlightStillSearching);
+    EXPECT_EQ(part.spotlightResults->paths, QStringList{"/a/report-5"});
+    EXPECT_FALSE(part.spotlightStillSearching);
 }
 
 TEST_F(LookUp, statusLineOfAFindSaysWhatWasFound) {
@@ -193,7 +200,7 @@ TEST_F(LookUp, statusLineOfAFindSaysWhatWasFound) {
     paths << "/Users/me/Report.pdf"
           << "/Users/me/a/report"
           << "/Users/me/b/REPORT.txt";
-    c.commands().searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, "report"};
+    needs.command = TypedCommand{Verb::find, "report"};
     struct Case {
         const char* what;
         QStringList paths;
@@ -209,17 +216,16 @@ TEST_F(LookUp, statusLineOfAFindSaysWhatWasFound) {
         {"nothing", {}, 20, false, "Nothing found on your Mac · Alt+Return searches the web"},
     };
     for (const Case& k : cases) {
-        c.search().spotlightResults =
-            SearchPart::SpotlightResults{"report", FindKind::any, k.paths};
-        c.search().foundShown = k.shown;
-        c.search().spotlightStillSearching = k.stillSearching;
-        c.search().showSpotlightResults();
+        part.spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, k.paths};
+        part.foundShown = k.shown;
+        part.spotlightStillSearching = k.stillSearching;
+        part.showSpotlightResults();
         EXPECT_EQ(status(), k.expected) << k.what;
     }
 
     platform::SettingsStore::standard().set(SearchPart::catalogSearchKey, true);
-    c.search().spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, {}, true};
-    c.search().showSpotlightResults();
+    part.spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, {}, true};
+    part.showSpotlightResults();
     EXPECT_EQ(status(), "Couldn’t search your Mac");
 }
 
@@ -227,15 +233,15 @@ TEST_F(LookUp, statusLineOfAnOpenNamesTheFirstPathAndItsPlace) {
     test::FakeDrives drives;
     drives.volumes = std::vector<platform::Volume>{{.path = "/", .name = "Disk", .isRootFS = true},
                                                    {.path = "/Volumes/Backup", .name = "Backup"}};
-    c.commands().searchReading.typedCommand = TypedCommand{TypedCommand::Verb::open, "report"};
+    needs.command = TypedCommand{Verb::open, "report"};
     const std::vector<std::pair<QString, QString>> cases{
         {"/Users/me/Documents/Report.pdf", "Return opens Report.pdf — Documents"},
         {"/Applications", "Return opens Applications — your Mac"},
         {"/Volumes/Backup", "Return opens Backup — drive"},
     };
     for (const auto& [path, expected] : cases) {
-        c.search().spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, {path}};
-        c.search().showSpotlightResults();
+        part.spotlightResults = SearchPart::SpotlightResults{"report", FindKind::any, {path}};
+        part.showSpotlightResults();
         EXPECT_EQ(status(), expected) << path.toStdString();
     }
 }
@@ -243,35 +249,34 @@ TEST_F(LookUp, statusLineOfAnOpenNamesTheFirstPathAndItsPlace) {
 TEST_F(LookUp, aWaitingReturnOpensTheFirstPathOrBeeps) {
     const QString file = test::writeFile("Documents/report.txt", "text");
     answer = QStringList{file};
-    type("open report");
-    c.search().openWhenFound = true;
-    c.search().lookUpWithSpotlight("report", FindKind::any);
+    type(Verb::open, "report");
+    part.openWhenFound = true;
+    part.lookUpWithSpotlight("report", FindKind::any);
     advance(0.3);
     runSearches();
-    ASSERT_EQ(test::env().launcher->opened.size(), 1u);
-    EXPECT_EQ(test::env().launcher->opened.front().toLocalFile(), file);
-    EXPECT_FALSE(c.search().openWhenFound);
+    ASSERT_EQ(needs.opened.size(), 1u);
+    EXPECT_EQ(needs.opened.front().toLocalFile(), file);
+    EXPECT_FALSE(part.openWhenFound);
 
-    c.show();
     answer = QStringList{};
-    type("open invoice");
-    c.search().openWhenFound = true; // Return while the typing delay runs: it keeps its time
-    c.search().lookUpWithSpotlight("invoice", FindKind::any);
+    type(Verb::open, "invoice");
+    part.openWhenFound = true; // Return while the typing delay runs: it keeps its time
+    part.lookUpWithSpotlight("invoice", FindKind::any);
     advance(0.3);
     runSearches();
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(status(), "Nothing found on your Mac · Alt+Return searches the web");
-    EXPECT_EQ(test::env().launcher->opened.size(), 1u);
+    EXPECT_EQ(needs.opened.size(), 1u);
 }
 
 TEST_F(LookUp, resultsArrivingWhileHiddenAreKeptForLater) {
     answer = QStringList{"/Users/me/report.txt"};
-    type("find report");
+    type(Verb::find, "report");
     advance(0.3);
-    c.panel->hide();
+    needs.hidePanel();
     runSearches();
-    ASSERT_TRUE(c.search().spotlightResults);
-    EXPECT_EQ(c.search().spotlightResults->target, "report");
+    ASSERT_TRUE(part.spotlightResults);
+    EXPECT_EQ(part.spotlightResults->target, "report");
 }
 
 TEST(ExactName, fileNameStemOrDriveName) {

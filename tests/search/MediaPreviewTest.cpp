@@ -1,23 +1,18 @@
-// Video and sound in the hover preview and the previewer: the switch, its
-// menu item, which files count as media, the players made and stopped, and
-// what shows when nothing can play.
-#include "controller/QuillomarController.h"
+// Video and sound in the hover preview and the previewer: the switch, which
+// files count as media, the players made and stopped, and what shows when
+// nothing can play.
 #include "platform/Modules.h"
 #include "platform/SettingsStore.h"
+#include "search/FakeSearchNeeds.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
-#include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
-#include "view/SwitcherView.h"
-#include "view/ViewPart.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDataStream>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -89,33 +84,6 @@ TEST(MediaPreview, kindFollowsTheSwitch) {
     }
 }
 
-TEST(MediaPreview, theMenuItemShowsAndFlipsTheSwitch) {
-    QuillomarController c;
-    const auto item = [&c](QMenu& menu) -> QAction* {
-        c.settings().fillSettingsMenu(&menu, false);
-        for (QAction* a : menu.actions()) {
-            if (a->text() != "Options" || !a->menu())
-                continue;
-            for (QAction* b : a->menu()->actions())
-                if (b->text() == "Video && Music Previews")
-                    return b;
-        }
-        return nullptr;
-    };
-    QMenu menu;
-    QAction* media = item(menu);
-    ASSERT_TRUE(media);
-    EXPECT_TRUE(media->isEnabled());
-    EXPECT_TRUE(media->isCheckable());
-    EXPECT_FALSE(media->isChecked());
-    media->trigger();
-    EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(SearchPart::mediaPreviewKey), true);
-    EXPECT_TRUE(item(menu)->isChecked());
-    item(menu)->trigger();
-    EXPECT_FALSE(SearchPart::previewsMedia(platform::services::current()));
-    EXPECT_FALSE(item(menu)->isChecked());
-}
-
 TEST(MediaPreview, thePreviewerNamesMediaWithoutReadingThem) {
     struct Case {
         const char* name;
@@ -142,7 +110,8 @@ TEST(MediaPreview, thePreviewerNamesMediaWithoutReadingThem) {
 struct MediaPreviews : ::testing::Test {
     // Keeps the players off the machine's sound server.
     ScopedEnv pulse{"PULSE_SERVER", "unix:/nonexistent/pulse"};
-    QuillomarController c;
+    test::FakeSearchNeeds needs;
+    SearchPart part{needs, platform::services::current()};
     QString picture, sound, film, text;
     std::vector<SwitcherItem> files;
 
@@ -156,26 +125,17 @@ struct MediaPreviews : ::testing::Test {
         sound = test::writeFile("Media/tone.wav", silentWav(20));
         film = test::writeFile("Media/film.mp4", QByteArray(4096, 'x'));
         text = test::writeFile("Media/notes.txt", "words\n");
-        c.buildPanel();
         QIcon icon;
         icon.addPixmap(QPixmap::fromImage(image));
         files = {tile("green.png", picture, icon), tile("tone.wav", sound, icon),
                  tile("film.mp4", film, icon), tile("notes.txt", text, icon)};
         present();
     }
-    // Shows the panel, if it is not on screen, with the row of test files.
-    void present() {
-        if (!c.isPanelVisible()) {
-            c.show();
-            test::env().scheduler->runPending();
-        }
-        c.rows = {SwitcherRow("Files", files, 0)};
-        c.view().switcherView->update();
-        QApplication::processEvents();
-    }
+    // Shows the panel with the row of test files.
+    void present() { needs.showPanel({SwitcherRow("Files", files, 0)}); }
     void TearDown() override {
-        c.search().closePreview();
-        c.search().closeQuickLook();
+        part.closePreview();
+        part.closeQuickLook();
         QThreadPool::globalInstance()->waitForDone();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -185,19 +145,24 @@ struct MediaPreviews : ::testing::Test {
     void setSwitch(bool on) {
         platform::SettingsStore::standard().set(SearchPart::mediaPreviewKey, on);
     }
+    // The pointer arrives on a tile of the row (-1 for none): the panel
+    // selects it and arms its preview.
+    void hover(int col) {
+        needs.select(col < 0 ? -1 : 0, col);
+        part.scheduleHoverPreview(col < 0 ? -1 : 0, col);
+    }
     // Rests the pointer on a tile past the delay.
     void rest(int col) {
-        c.setHovered(0, col);
+        hover(col);
         test::env().scheduler->advance(SearchPart::hoverDelay);
         QThreadPool::globalInstance()->waitForDone();
         QApplication::sendPostedEvents();
     }
     QMediaPlayer* hoverPlayer() const {
-        return c.search().previewWindow ? c.search().previewWindow->findChild<QMediaPlayer*>()
-                                        : nullptr;
+        return part.previewWindow ? part.previewWindow->findChild<QMediaPlayer*>() : nullptr;
     }
     QString hoverTitle() const {
-        const auto* label = c.search().previewWindow->findChild<QLabel*>("previewTitle");
+        const auto* label = part.previewWindow->findChild<QLabel*>("previewTitle");
         return label ? label->text() : QString();
     }
 };
@@ -205,21 +170,21 @@ struct MediaPreviews : ::testing::Test {
 TEST_F(MediaPreviews, withoutTheSwitchSoundAndFilmGetNoPreview) {
     for (int col : {1, 2}) {
         rest(col);
-        EXPECT_FALSE(c.search().previewWindow) << col;
-        EXPECT_FALSE(c.search().previewPath) << col;
+        EXPECT_FALSE(part.previewWindow) << col;
+        EXPECT_FALSE(part.previewPath) << col;
     }
     rest(0); // a picture still does
-    EXPECT_TRUE(c.search().previewWindow);
+    EXPECT_TRUE(part.previewWindow);
 }
 
 TEST_F(MediaPreviews, aSoundPlaysUnderTheTilesIconUntilThePointerMoves) {
     setSwitch(true);
     rest(1);
-    ASSERT_TRUE(c.search().previewWindow);
-    EXPECT_EQ(c.search().previewPath, sound);
-    EXPECT_EQ(c.search().previewWindow->size(), QSize(220, 240)); // 200 × 200 and the frame
+    ASSERT_TRUE(part.previewWindow);
+    EXPECT_EQ(part.previewPath, sound);
+    EXPECT_EQ(part.previewWindow->size(), QSize(220, 240)); // 200 × 200 and the frame
     EXPECT_EQ(hoverTitle(), QString::fromUtf8("♪  tone.wav"));
-    const auto* icon = c.search().previewWindow->findChild<QLabel*>("previewPicture");
+    const auto* icon = part.previewWindow->findChild<QLabel*>("previewPicture");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size(), QSize(200, 200));
     EXPECT_FALSE(icon->pixmap().isNull());
@@ -229,8 +194,8 @@ TEST_F(MediaPreviews, aSoundPlaysUnderTheTilesIconUntilThePointerMoves) {
     EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
 
     // Another tile: closed at once, the sound paused, then let go.
-    c.setHovered(0, 3);
-    EXPECT_FALSE(c.search().previewWindow);
+    hover(3);
+    EXPECT_FALSE(part.previewWindow);
     ASSERT_TRUE(player);
     EXPECT_NE(player->playbackState(), QMediaPlayer::PlayingState);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -240,21 +205,21 @@ TEST_F(MediaPreviews, aSoundPlaysUnderTheTilesIconUntilThePointerMoves) {
 TEST_F(MediaPreviews, aFilmPlaysWithoutControlsInASixteenByNineView) {
     setSwitch(true);
     rest(2);
-    ASSERT_TRUE(c.search().previewWindow);
-    EXPECT_EQ(c.search().previewWindow->size(), QSize(440, 276));
+    ASSERT_TRUE(part.previewWindow);
+    EXPECT_EQ(part.previewWindow->size(), QSize(440, 276));
     EXPECT_TRUE(hoverTitle().startsWith(QString::fromUtf8("▶︎  film.mp4")));
-    const auto* video = c.search().previewWindow->findChild<QVideoWidget*>();
+    const auto* video = part.previewWindow->findChild<QVideoWidget*>();
     ASSERT_TRUE(video);
     EXPECT_EQ(video->size(), QSize(420, 236));
     EXPECT_EQ(video->aspectRatioMode(), Qt::KeepAspectRatio);
-    EXPECT_TRUE(c.search().previewWindow->findChildren<QToolButton*>().isEmpty());
+    EXPECT_TRUE(part.previewWindow->findChildren<QToolButton*>().isEmpty());
     QMediaPlayer* player = hoverPlayer();
     ASSERT_TRUE(player);
     EXPECT_EQ(player->videoOutput(), video);
     EXPECT_EQ(player->source(), QUrl::fromLocalFile(film));
     // The film cannot play: the preview stays, empty, until the pointer goes.
     ASSERT_TRUE(test::waitFor([&] { return player->error() != QMediaPlayer::NoError; }));
-    EXPECT_TRUE(c.search().previewWindow);
+    EXPECT_TRUE(part.previewWindow);
 }
 
 TEST_F(MediaPreviews, everyWayOutStopsTheSound) {
@@ -263,23 +228,22 @@ TEST_F(MediaPreviews, everyWayOutStopsTheSound) {
         std::function<void(MediaPreviews&)> end;
     };
     const std::vector<Case> cases{
-        {"the pointer leaves the rows", [](MediaPreviews& t) { t.c.setHovered(-1, -1); }},
-        {"the switch goes off", [](MediaPreviews& t) { t.c.search().toggleMediaPreview(); }},
-        {"the panel goes", [](MediaPreviews& t) { t.c.dismiss(); }},
-        {"a click on the tile", [](MediaPreviews& t) { t.c.search().clickTile(0, 1, 1); }},
+        {"the pointer leaves the rows", [](MediaPreviews& t) { t.hover(-1); }},
+        {"the switch goes off", [](MediaPreviews& t) { t.part.toggleMediaPreview(); }},
+        {"a click on the tile", [](MediaPreviews& t) { t.part.clickTile(0, 1, 1); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         setSwitch(true);
         present();
-        c.setHovered(-1, -1);
+        hover(-1);
         rest(1);
         QPointer<QMediaPlayer> player = hoverPlayer();
         ASSERT_TRUE(player);
         ASSERT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
         k.end(*this);
-        EXPECT_FALSE(c.search().previewWindow);
-        EXPECT_FALSE(c.search().previewPath);
+        EXPECT_FALSE(part.previewWindow);
+        EXPECT_FALSE(part.previewPath);
         if (player) { // it may already be gone, which is as good
             EXPECT_NE(player->playbackState(), QMediaPlayer::PlayingState);
         }
@@ -304,24 +268,23 @@ TEST_F(MediaPreviews, withNoPlayerTheIconStandsInAndNothingBreaks) {
         platform::modules::setFolders(
             {k.module ? QStringLiteral(QUILLOMAR_MODULE_DIR) : noModules.path()});
         rest(1);
-        ASSERT_TRUE(c.search().previewWindow);
+        ASSERT_TRUE(part.previewWindow);
         EXPECT_FALSE(hoverPlayer());
-        EXPECT_TRUE(c.search().previewWindow->findChild<QLabel*>("previewPicture"));
+        EXPECT_TRUE(part.previewWindow->findChild<QLabel*>("previewPicture"));
 
         rest(2);
-        ASSERT_TRUE(c.search().previewWindow);
-        EXPECT_EQ(c.search().previewPath, film);
+        ASSERT_TRUE(part.previewWindow);
+        EXPECT_EQ(part.previewPath, film);
         EXPECT_FALSE(hoverPlayer());
-        EXPECT_FALSE(c.search().previewWindow->findChild<QVideoWidget*>());
-        const auto* stand = c.search().previewWindow->findChild<QLabel*>("previewPicture");
+        EXPECT_FALSE(part.previewWindow->findChild<QVideoWidget*>());
+        const auto* stand = part.previewWindow->findChild<QLabel*>("previewPicture");
         ASSERT_TRUE(stand);
         EXPECT_EQ(stand->size(), QSize(420, 236));
 
         // The previewer shows the icon and the facts.
-        c.selRow = 0;
-        c.selCol = 1;
-        c.toggleQuickLook();
-        PreviewerWindow* w = c.search().quickLookWindow;
+        needs.select(0, 1);
+        part.toggleQuickLook();
+        PreviewerWindow* w = part.quickLookWindow;
         ASSERT_TRUE(w);
         ASSERT_TRUE(
             test::waitFor([&] { return w->content().kind == PreviewContent::Kind::audio; }));
@@ -329,8 +292,8 @@ TEST_F(MediaPreviews, withNoPlayerTheIconStandsInAndNothingBreaks) {
         EXPECT_FALSE(w->findChild<QWidget*>("playerControls")->isVisible());
         EXPECT_EQ(w->content().facts.value(0), "tone.wav");
 
-        c.search().closeQuickLook();
-        c.search().closePreview();
+        part.closeQuickLook();
+        part.closePreview();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -338,10 +301,9 @@ TEST_F(MediaPreviews, withNoPlayerTheIconStandsInAndNothingBreaks) {
 // The previewer plays with controls, and stops what played when it moves on
 // or ends.
 TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
-    c.selRow = 0;
-    c.selCol = 1;
-    c.toggleQuickLook();
-    PreviewerWindow* w = c.search().quickLookWindow;
+    needs.select(0, 1);
+    part.toggleQuickLook();
+    PreviewerWindow* w = part.quickLookWindow;
     ASSERT_TRUE(w);
     ASSERT_TRUE(test::waitFor([&] { return w->player() != nullptr; }));
     QPointer<QMediaPlayer> player = qobject_cast<QMediaPlayer*>(w->player());
@@ -361,7 +323,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     // Pause and play again; the click stays in the controls.
     QTest::mouseClick(playPause, Qt::LeftButton);
     EXPECT_EQ(player->playbackState(), QMediaPlayer::PausedState);
-    EXPECT_TRUE(c.search().quickLookOpen);
+    EXPECT_TRUE(part.quickLookOpen);
     QTest::mouseClick(playPause, Qt::LeftButton);
     EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
 
@@ -393,7 +355,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     player = qobject_cast<QMediaPlayer*>(w->player());
     ASSERT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
     QTest::keyClick(w, Qt::Key_Escape);
-    EXPECT_FALSE(c.search().quickLookOpen);
+    EXPECT_FALSE(part.quickLookOpen);
     if (player) { // it may already be gone, which is as good
         EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
     }

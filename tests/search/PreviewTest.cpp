@@ -1,16 +1,13 @@
 // The hover preview and the previewer: fitting and placement as tables, the
 // delay on virtual time, the window's manners, and the previewer's states.
-#include "controller/QuillomarController.h"
 #include "platform/Beep.h"
 #include "platform/PagePreview.h"
 #include "platform/SettingsStore.h"
+#include "search/FakeSearchNeeds.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
-#include "view/SwitcherView.h"
-#include "view/ViewPart.h"
-#include "widgets/KeyablePanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,8 +76,10 @@ TEST(HoverPreview, kindByTheNameAlone) {
             << path.toStdString();
 }
 
+// A row of a picture, a separator and a text on a shown panel.
 struct Previews : ::testing::Test {
-    QuillomarController c;
+    test::FakeSearchNeeds needs;
+    SearchPart part{needs, platform::services::current()};
     int beeps = 0;
     QString picture, text;
 
@@ -91,19 +90,10 @@ struct Previews : ::testing::Test {
         picture = test::writeFile("Pictures/red.png", {});
         ASSERT_TRUE(image.save(picture));
         text = test::writeFile("Documents/notes.txt", "first line\nsecond line\n");
-        c.buildPanel();
-        c.rows = {SwitcherRow(
+        needs.showPanel({SwitcherRow(
             "Files",
             {tile("red.png", picture), {.name = "—", .isSeparator = true}, tile("notes.txt", text)},
-            0)};
-        c.show();
-        test::env().scheduler->runPending();
-        c.rows = {SwitcherRow(
-            "Files",
-            {tile("red.png", picture), {.name = "—", .isSeparator = true}, tile("notes.txt", text)},
-            0)};
-        c.view().switcherView->update();
-        QApplication::processEvents();
+            0)});
     }
     void TearDown() override {
         platform::setBeeper({});
@@ -113,6 +103,14 @@ struct Previews : ::testing::Test {
     static SwitcherItem tile(const QString& name, const QString& path) {
         return SwitcherItem{.name = name, .filePath = path, .pinnedPath = path};
     }
+    // The pointer arrives on a tile (-1 for none): the panel selects it and
+    // arms its preview.
+    void hover(int row, int col) {
+        needs.select(row, col);
+        part.scheduleHoverPreview(row, col);
+    }
+    // The selection, as the panel keeps it.
+    void select(int row, int col) { needs.select(row, col); }
     void advance(double s) { test::env().scheduler->advance(s); }
     // Waits for the picture read on the thread pool.
     void settle() {
@@ -122,54 +120,42 @@ struct Previews : ::testing::Test {
 };
 
 TEST_F(Previews, restingOnAPictureOpensAPreviewThatTakesNothing) {
-    c.setHovered(0, 0);
+    hover(0, 0);
     advance(0.3);
     settle();
-    EXPECT_FALSE(c.search().previewWindow) << "not before the delay";
+    EXPECT_FALSE(part.previewWindow) << "not before the delay";
     advance(0.06);
     settle();
-    ASSERT_TRUE(c.search().previewWindow);
-    EXPECT_EQ(c.search().previewWindow->size(), QSize(440, 320));
-    const Qt::WindowFlags flags = c.search().previewWindow->windowFlags();
+    ASSERT_TRUE(part.previewWindow);
+    EXPECT_EQ(part.previewWindow->size(), QSize(440, 320));
+    const Qt::WindowFlags flags = part.previewWindow->windowFlags();
     for (Qt::WindowType f : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowDoesNotAcceptFocus,
                              Qt::WindowTransparentForInput, Qt::WindowStaysOnTopHint})
         EXPECT_TRUE(flags.testFlag(f)) << f;
-    EXPECT_TRUE(c.search().previewWindow->testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_EQ(c.search().previewWindow->windowHandle()->transientParent(), c.panel->windowHandle());
+    EXPECT_TRUE(part.previewWindow->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(part.previewWindow->windowHandle()->transientParent(), needs.panel->windowHandle());
 
     // Another tile of no picture closes it at once.
-    c.setHovered(0, 2);
-    EXPECT_FALSE(c.search().previewWindow);
-}
-
-TEST_F(Previews, aTileSelectedBeforeThePointerCameStillPreviews) {
-    // The search or the keys selected it; then the pointer comes to rest on it.
-    c.selRow = 0;
-    c.selCol = 0;
-    c.setHovered(0, 0);
-    advance(0.2);
-    c.setHovered(0, 0); // moving within the tile keeps the delay running
-    advance(0.16);
-    settle();
-    EXPECT_TRUE(c.search().previewWindow);
+    hover(0, 2);
+    EXPECT_FALSE(part.previewWindow);
 }
 
 TEST_F(Previews, leavingBeforeTheDelayOpensNothing) {
-    c.setHovered(0, 0);
+    hover(0, 0);
     advance(0.2);
-    c.setHovered(-1, -1);
+    hover(-1, -1);
     advance(1);
     settle();
-    EXPECT_FALSE(c.search().previewWindow);
-    EXPECT_FALSE(c.search().previewPath);
+    EXPECT_FALSE(part.previewWindow);
+    EXPECT_FALSE(part.previewPath);
 }
 
 TEST_F(Previews, aPictureReadAfterThePointerMovedOnIsDropped) {
-    c.setHovered(0, 0);
+    hover(0, 0);
     advance(0.35); // the read starts
-    c.setHovered(0, 2);
+    hover(0, 2);
     settle();
-    EXPECT_FALSE(c.search().previewWindow);
+    EXPECT_FALSE(part.previewWindow);
 }
 
 TEST_F(Previews, aHugePictureIsRefusedFromItsHeader) {
@@ -178,30 +164,29 @@ TEST_F(Previews, aHugePictureIsRefusedFromItsHeader) {
                                          "00");
     png += QByteArray(4, '\0');
     const QString huge = test::writeFile("Pictures/huge.png", png);
-    c.rows[0].items[0] = tile("huge.png", huge);
-    c.setHovered(0, 0);
+    needs.rows()[0].items[0] = tile("huge.png", huge);
+    hover(0, 0);
     advance(0.35);
     settle();
-    EXPECT_FALSE(c.search().previewWindow);
+    EXPECT_FALSE(part.previewWindow);
 }
 
 TEST_F(Previews, theMediaSwitchIsStoredAndClosesThePreview) {
     EXPECT_FALSE(SearchPart::previewsMedia(platform::services::current()));
-    c.setHovered(0, 0);
+    hover(0, 0);
     advance(0.35);
     settle();
-    ASSERT_TRUE(c.search().previewWindow);
-    c.search().toggleMediaPreview();
+    ASSERT_TRUE(part.previewWindow);
+    part.toggleMediaPreview();
     EXPECT_TRUE(SearchPart::previewsMedia(platform::services::current()));
-    EXPECT_FALSE(c.search().previewWindow);
+    EXPECT_FALSE(part.previewWindow);
 }
 
 TEST_F(Previews, thePreviewerOpensFollowsTheSelectionAndEnds) {
-    c.selRow = 0;
-    c.selCol = 2;
-    c.toggleQuickLook();
-    ASSERT_TRUE(c.search().quickLookOpen);
-    PreviewerWindow* w = c.search().quickLookWindow;
+    select(0, 2);
+    part.toggleQuickLook();
+    ASSERT_TRUE(part.quickLookOpen);
+    PreviewerWindow* w = part.quickLookWindow;
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->path(), text);
     ASSERT_TRUE(test::waitFor([&] {
@@ -210,24 +195,25 @@ TEST_F(Previews, thePreviewerOpensFollowsTheSelectionAndEnds) {
     }));
     EXPECT_EQ(w->content().text, "first line\nsecond line\n");
 
-    // Hovering re-targets it and opens no hover preview.
-    c.setHovered(0, 0);
+    // Shown again, it follows a selection moved elsewhere.
+    select(0, 0);
+    part.reloadQuickLook();
     EXPECT_EQ(w->path(), picture);
-    advance(1);
-    EXPECT_FALSE(c.search().previewWindow);
 
     // Arrows move the selection, and it follows: a separator shows nothing.
     QTest::keyClick(w, Qt::Key_Right);
-    EXPECT_EQ(c.selCol, 1);
+    EXPECT_EQ(needs.selectedColumn(), 1);
     EXPECT_FALSE(w->path());
     QTest::keyClick(w, Qt::Key_Right);
-    EXPECT_EQ(c.selCol, 2);
+    EXPECT_EQ(needs.selectedColumn(), 2);
     EXPECT_EQ(w->path(), text);
+    EXPECT_EQ(needs.calls, (QStringList{"moveSelection 1 0", "moveSelection 1 0"}));
 
-    // Escape ends it.
+    // Escape ends it, and the keyboard goes back to the panel.
     QTest::keyClick(w, Qt::Key_Escape);
-    EXPECT_FALSE(c.search().quickLookOpen);
-    EXPECT_FALSE(c.search().quickLookWatch.isActive());
+    EXPECT_FALSE(part.quickLookOpen);
+    EXPECT_FALSE(part.quickLookWatch.isActive());
+    EXPECT_EQ(needs.calls.last(), "takeKeyboardBack");
 }
 
 TEST_F(Previews, everyWayOutEndsThePreviewer) {
@@ -237,48 +223,41 @@ TEST_F(Previews, everyWayOutEndsThePreviewer) {
         double wait;
     };
     const std::vector<Case> cases{
-        {"toggle again", [](Previews& t, PreviewerWindow&) { t.c.toggleQuickLook(); }, 0},
+        {"toggle again", [](Previews& t, PreviewerWindow&) { t.part.toggleQuickLook(); }, 0},
         {"space", [](Previews&, PreviewerWindow& w) { QTest::keyClick(&w, Qt::Key_Space); }, 0},
         {"a left press in it",
          [](Previews&, PreviewerWindow& w) { QTest::mousePress(&w, Qt::LeftButton); }, 0},
         {"its close button", [](Previews&, PreviewerWindow& w) { w.close(); }, 0},
         {"hidden behind our back: the watch", [](Previews&, PreviewerWindow& w) { w.hide(); }, 0.2},
-        {"the panel goes", [](Previews& t, PreviewerWindow&) { t.c.dismiss(); }, 0},
     };
     for (const Case& k : cases) {
-        if (!c.isPanelVisible())
-            c.show();
-        c.selRow = 0;
-        c.selCol = 0;
-        c.toggleQuickLook();
-        ASSERT_TRUE(c.search().quickLookOpen) << k.what;
-        k.end(*this, *c.search().quickLookWindow);
+        select(0, 0);
+        part.toggleQuickLook();
+        ASSERT_TRUE(part.quickLookOpen) << k.what;
+        k.end(*this, *part.quickLookWindow);
         advance(k.wait);
-        EXPECT_FALSE(c.search().quickLookOpen) << k.what;
-        EXPECT_FALSE(c.search().quickLookWatch.isActive()) << k.what;
+        EXPECT_FALSE(part.quickLookOpen) << k.what;
+        EXPECT_FALSE(part.quickLookWatch.isActive()) << k.what;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
 TEST_F(Previews, nothingToShowBeeps) {
-    c.selRow = 0;
-    c.selCol = 1; // the separator
-    c.toggleQuickLook();
+    select(0, 1); // the separator
+    part.toggleQuickLook();
     EXPECT_EQ(beeps, 1);
-    EXPECT_FALSE(c.search().quickLookOpen);
-    c.selCol = 7;
-    c.toggleQuickLook();
+    EXPECT_FALSE(part.quickLookOpen);
+    select(0, 7);
+    part.toggleQuickLook();
     EXPECT_EQ(beeps, 2);
 }
 
 TEST_F(Previews, returnInThePreviewerOpensTheTile) {
-    c.selRow = 0;
-    c.selCol = 2;
-    c.toggleQuickLook();
-    QTest::keyClick(c.search().quickLookWindow, Qt::Key_Return);
-    EXPECT_FALSE(c.search().quickLookOpen);
-    ASSERT_EQ(test::env().launcher->opened.size(), 1u);
-    EXPECT_EQ(test::env().launcher->opened.front().toLocalFile(), text);
+    select(0, 2);
+    part.toggleQuickLook();
+    QTest::keyClick(part.quickLookWindow, Qt::Key_Return);
+    EXPECT_FALSE(part.quickLookOpen);
+    EXPECT_EQ(needs.calls, (QStringList{"takeKeyboardBack", "openSelected"}));
 }
 
 TEST(PreviewerContent, textIsUtf8ElseLatin1AndNeverBinary) {
