@@ -31,8 +31,6 @@ controller_users=(
     tests/rows/DuplicateRowsTest.cpp
     tests/rows/NewRowsTest.cpp
     tests/rows/RowEditingSupport.h
-    tests/settings/SettingsMenuTableTest.cpp
-    tests/settings/SettingsMenuTest.cpp
     tests/summon/ClicksElsewhereTest.cpp
     tests/summon/HotkeyPathTest.cpp
     tests/summon/MenuBarItemTest.cpp

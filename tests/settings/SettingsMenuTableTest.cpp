@@ -1,12 +1,12 @@
-// The whole settings menu read back as a table: each line's title, check
-// mark, enabled state and data, for the footer and the tray.
-#include "controller/QuillomarController.h"
-#include "install/InstallPart.h"
+// The whole settings menu read back as a table, on a fake of the rest: each
+// line's title, check mark, enabled state and data, for the footer and the tray.
+#include "settings/SettingsMenuTable.h"
+
 #include "language/Languages.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "search/Locator.h"
-#include "search/SearchPart.h"
+#include "settings/FakeSettingsNeeds.h"
 #include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
 
@@ -16,35 +16,9 @@
 
 namespace {
 
-// "title" plus " [x]" / " [ ]" for a check mark, " (off)" when disabled and
-// " = data" when the item carries some; "-" for a separator.
-QStringList table(const QMenu* menu) {
-    QStringList lines;
-    for (const QAction* a : menu->actions()) {
-        if (a->isSeparator()) {
-            lines << QStringLiteral("-");
-            continue;
-        }
-        QString line = a->text();
-        if (a->isCheckable())
-            line += a->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
-        if (!a->isEnabled())
-            line += QStringLiteral(" (off)");
-        if (a->data().isValid())
-            line += QStringLiteral(" = ") + (a->data().typeId() == QMetaType::QStringList
-                                                 ? a->data().toStringList().join(u',')
-                                                 : a->data().toString());
-        lines << line;
-    }
-    return lines;
-}
-
-QMenu* submenu(const QMenu* menu, const QString& title) {
-    for (const QAction* a : menu->actions())
-        if (a->text() == title)
-            return a->menu();
-    return nullptr;
-}
+using Switch = SettingsNeeds::Switch;
+using test::menuTable;
+using test::submenu;
 
 void runInstalledAs(bool installed, const QString& path) {
     platform::Places places = platform::Places::current();
@@ -55,16 +29,18 @@ void runInstalledAs(bool installed, const QString& path) {
 
 TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
     runInstalledAs(false, QStringLiteral("/Users/me/build/Quillomar.app"));
-    QuillomarController c;
+    test::FakeSettingsNeeds needs;
+    needs.switches = {{Switch::hideSystemFiles, true}, {Switch::menuBarIcon, true}};
+    SettingsPart part(needs, platform::services::current());
     QMenu menu;
-    c.settings().fillSettingsMenu(&menu, true);
-    const QString app = QuillomarController::appName();
+    part.fillSettingsMenu(&menu, true);
+    const QString app = needs.appName();
     const QStringList tray{
         "About " + app,
         "-",
         "Open " + app,
         "-",
-        "Workspace: Default",
+        "Workspaces",
         "Hotkey",
         "New Row",
         "Show Row",
@@ -83,9 +59,8 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
         "Reset Selected Folders to Normal Color",
         "-",
         "Setup && Permissions…",
-        QStringLiteral("Search Without Spotlight [%1]%2")
-            .arg(SearchPart::searchesWithoutSpotlight(platform::services::current()) ? "x" : " ",
-                 locator::program().isEmpty() ? " (off)" : ""),
+        QStringLiteral("Search Without Spotlight [ ]%1")
+            .arg(locator::program().isEmpty() ? " (off)" : ""),
         "Hide System Files in Search [x]",
         "Open at Login [ ]",
         "Show Settings Icon in Menu Bar [x]",
@@ -95,20 +70,17 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
         "License Agreement",
         app + " User Manual",
         "Check for Updates…",
-        app + " " + QStringLiteral(QUILLOMAR_VERSION) + " (" +
-            QString::number(InstallPart::buildNumber()) + ") (off)",
+        app + " " + QStringLiteral(QUILLOMAR_VERSION) + " (42) (off)",
         "-",
         "Quit " + app,
     };
-    EXPECT_EQ(table(&menu), tray);
+    EXPECT_EQ(menuTable(&menu), tray);
     // The footer's menu starts at the workspaces.
-    c.settings().fillSettingsMenu(&menu, false);
-    EXPECT_EQ(table(&menu), tray.mid(4));
-    // No item of the tree has a shortcut, the workspaces' Ctrl+1…9 aside.
+    part.fillSettingsMenu(&menu, false);
+    EXPECT_EQ(menuTable(&menu), tray.mid(4));
+    // No item of the part's own has a shortcut.
     std::function<void(const QMenu*)> noShortcuts = [&](const QMenu* m) {
         for (const QAction* a : m->actions()) {
-            if (a->text().startsWith(QStringLiteral("Workspace:")))
-                continue;
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
             if (a->menu())
                 noShortcuts(a->menu());
@@ -120,18 +92,19 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
 TEST(SettingsMenuTable, theInstalledCopyShowsItsLoginItemAndNoInstall) {
     runInstalledAs(true, QStringLiteral("/Applications/Quillomar.app"));
     test::env().loginItem->current = platform::LoginItem::Status::enabled;
-    QuillomarController c;
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs, platform::services::current());
     QMenu menu;
-    c.settings().fillSettingsMenu(&menu, false);
-    const QStringList lines = table(&menu);
+    part.fillSettingsMenu(&menu, false);
+    const QStringList lines = menuTable(&menu);
     EXPECT_TRUE(lines.contains("Open at Login [x]"));
     EXPECT_FALSE(lines.contains("Install in Applications…"));
     // Choosing it unregisters; the next filling shows the real state.
     for (QAction* a : menu.actions())
         if (a->text() == QLatin1String("Open at Login"))
             a->trigger();
-    c.settings().fillSettingsMenu(&menu, false);
-    EXPECT_TRUE(table(&menu).contains("Open at Login [ ]"));
+    part.fillSettingsMenu(&menu, false);
+    EXPECT_TRUE(menuTable(&menu).contains("Open at Login [ ]"));
 }
 
 TEST(SettingsMenuTable, optionsAndTheSpacingChoicesFollowTheSettings) {
@@ -140,11 +113,15 @@ TEST(SettingsMenuTable, optionsAndTheSpacingChoicesFollowTheSettings) {
     store.set(QStringLiteral("iconSpacing"), 111.6);
     store.set(QStringLiteral("sidebarIconSpacing"), 111.4);
     store.set(QStringLiteral("showRunningAppsRow"), QStringLiteral("not a bool"));
-    QuillomarController c;
+    // The panel's settings as read now; the other parts' switches as the fake has them.
+    test::FakeSettingsNeeds needs;
+    needs.switches = {
+        {Switch::badges, true}, {Switch::mouseScreen, true}, {Switch::menuBarDoubleClick, true}};
+    SettingsPart part(needs, platform::services::current());
     QMenu menu;
-    c.settings().fillSettingsMenu(&menu, false);
+    part.fillSettingsMenu(&menu, false);
     EXPECT_EQ(
-        table(submenu(&menu, "Options")),
+        menuTable(submenu(&menu, "Options")),
         (QStringList{"Running Apps Row [x]", "Frequently Used Row [ ]", "Running Indicators [ ]",
                      "App Badges [x]", "Video && Music Previews [ ]", "Open on Mouse's Screen [x]",
                      "Double-Click Menu Bar to Open [x]", "Stay Open for These Apps…"}));
@@ -163,36 +140,39 @@ TEST(SettingsMenuTable, optionsAndTheSpacingChoicesFollowTheSettings) {
             labelSizes << a->menu();
     }
     ASSERT_TRUE(wideSpacing && sidebarSpacing && sidebarSize);
-    EXPECT_EQ(table(wideSpacing),
+    EXPECT_EQ(menuTable(wideSpacing),
               (QStringList{"Fit to Screen", "-", "Extra Compact [ ] = 70", "Compact [ ] = 91",
                            "Standard [ ] = 100", "Roomy [x] = 112", "Extra Roomy [ ] = 128"}));
-    EXPECT_EQ(table(sidebarSpacing),
+    EXPECT_EQ(menuTable(sidebarSpacing),
               (QStringList{"Extra Compact [ ] = 70", "Compact [ ] = 91", "Standard [ ] = 100",
                            "Roomy [ ] = 112", "Extra Roomy [ ] = 128"}));
     // No valid sidebar size stored: the wide panel's is ticked.
-    EXPECT_EQ(table(sidebarSize),
+    EXPECT_EQ(menuTable(sidebarSize),
               (QStringList{"Large [x] = Large", "Medium [ ] = Medium", "Small [ ] = Small"}));
     EXPECT_EQ(labelSizes.size(), 2);
 
-    // Choosing Compact stores it and rebuilds once the menu has closed.
+    // Choosing Compact asks for its width once the menu has closed.
     for (QAction* a : wideSpacing->actions())
         if (a->text() == QLatin1String("Compact"))
             a->trigger();
+    EXPECT_TRUE(needs.spacings.empty());
     test::env().scheduler->runPending();
-    EXPECT_EQ(store.doubleValue(QStringLiteral("iconSpacing")), 91);
+    EXPECT_EQ(needs.spacings, std::vector<double>{91});
 }
 
 TEST(SettingsMenuTable, inFrenchTheNewItemsAreFrench) {
     LanguageOverride french(QStringLiteral("fr"));
-    QuillomarController c;
+    test::FakeSettingsNeeds needs;
+    needs.switches[Switch::hideSystemFiles] = true;
+    SettingsPart part(needs, platform::services::current());
     QMenu menu;
-    c.settings().fillSettingsMenu(&menu, false);
-    const QStringList lines = table(&menu);
+    part.fillSettingsMenu(&menu, false);
+    const QStringList lines = menuTable(&menu);
     EXPECT_TRUE(lines.contains("Ouvrir à la connexion [ ]"));
     EXPECT_TRUE(lines.contains("Masquer les fichiers système dans la recherche [x]"));
-    EXPECT_TRUE(table(submenu(&menu, "Options")).contains("Rangée des apps ouvertes [x]"));
+    EXPECT_TRUE(menuTable(submenu(&menu, "Options")).contains("Rangée des apps ouvertes [x]"));
     EXPECT_TRUE(
-        table(submenu(&menu, "Importer et exporter")).contains("Importer depuis SuperTab 5…"));
+        menuTable(submenu(&menu, "Importer et exporter")).contains("Importer depuis SuperTab 5…"));
 }
 
 } // namespace

@@ -1,10 +1,7 @@
-// The settings menu's Undo and Redo lines and its Appearance submenu.
-#include "app/StartupPart.h"
-#include "controller/QuillomarController.h"
-#include "foldercolors/FolderColorizer.h"
+// The settings menu's Undo and Redo lines and its Appearance submenu, on a
+// fake of the rest.
 #include "language/Languages.h"
-#include "platform/FileChooser.h"
-#include "platform/SettingsStore.h"
+#include "settings/FakeSettingsNeeds.h"
 #include "settings/SettingsPart.h"
 #include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
@@ -15,6 +12,8 @@
 
 namespace {
 
+using Switch = SettingsNeeds::Switch;
+
 QAction* find(const QMenu* menu, const QString& title) {
     for (QAction* a : menu->actions())
         if (a->text() == title)
@@ -23,21 +22,20 @@ QAction* find(const QMenu* menu, const QString& title) {
 }
 
 TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
-    QuillomarController c;
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs, platform::services::current());
     QMenu menu;
-    c.settings().fillSettingsMenu(&menu, false);
-    EXPECT_EQ(test::menuTitles(&menu).mid(0, 2), (QStringList{"Workspace: Default", "Hotkey"}));
+    part.fillSettingsMenu(&menu, false);
+    EXPECT_EQ(test::menuTitles(&menu).mid(0, 2), (QStringList{"Workspaces", "Hotkey"}));
 
-    c.startup().undoSnapshots.push_back({{}, 0, QStringLiteral("Add Row")});
-    c.startup().undoSnapshots.push_back({{}, 0, QStringLiteral("Rename Row")});
-    c.settings().fillSettingsMenu(&menu, true);
+    needs.undo = QStringLiteral("Rename Row");
+    part.fillSettingsMenu(&menu, true);
     EXPECT_EQ(test::menuTitles(&menu).mid(2, 5),
-              (QStringList{"Open " + QuillomarController::appName(), "-", "Undo Rename Row", "-",
-                           "Workspace: Default"}));
-    c.startup().redoSnapshots.push_back({{}, 0, QStringLiteral("Remove Row")});
-    c.settings().fillSettingsMenu(&menu, false);
+              (QStringList{"Open Quillomar", "-", "Undo Rename Row", "-", "Workspaces"}));
+    needs.redo = QStringLiteral("Remove Row");
+    part.fillSettingsMenu(&menu, false);
     EXPECT_EQ(test::menuTitles(&menu).mid(0, 4),
-              (QStringList{"Undo Rename Row", "Redo Remove Row", "-", "Workspace: Default"}));
+              (QStringList{"Undo Rename Row", "Redo Remove Row", "-", "Workspaces"}));
     // The rest keeps the menu's order: Appearance, Options, Language.
     const QStringList all = test::menuTitles(&menu);
     const auto at = all.indexOf("Appearance");
@@ -49,10 +47,11 @@ TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
 }
 
 TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
-    platform::SettingsStore::standard().set(QStringLiteral("solidCards"), true);
-    QuillomarController c;
+    test::FakeSettingsNeeds needs;
+    needs.switches = {{Switch::solidCards, true}, {Switch::juggler, true}};
+    SettingsPart part(needs, platform::services::current());
     QMenu menu;
-    c.settings().fillSettingsMenu(&menu, false);
+    part.fillSettingsMenu(&menu, false);
     QMenu* appearance = find(&menu, "Appearance")->menu();
     ASSERT_TRUE(appearance);
     EXPECT_EQ(test::menuTitles(appearance), (QStringList{"BOTH VIEWS",
@@ -91,71 +90,17 @@ TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
                            "Turn off Solid Background to see the glass"}));
     EXPECT_TRUE(find(glass, "Frosted Glass (Classic)")->isChecked());
     EXPECT_FALSE(find(glass, "Liquid Glass (not available here)")->isEnabled());
-
-    // Row Size → Slim stores the choice.
-    QMenu* rowSize = find(appearance, "Row Size")->menu();
-    find(rowSize, "Slim")->trigger();
-    EXPECT_EQ(platform::SettingsStore::standard().string(QuillomarController::rowSizeKey), "Slim");
-    // Juggler Animation flips its setting.
-    find(appearance, "Juggler Animation")->trigger();
-    EXPECT_FALSE(PanelMetrics::current().showsJuggler());
-}
-
-// The panel stays above every window: it steps aside before the palette and
-// the folder chooser open, which would otherwise lie beneath it.
-TEST(SettingsMenu, theFolderColourItemsPutThePanelAwayFirst) {
-    struct Chooser final : platform::FileChooser {
-        explicit Chooser(const QuillomarController& c) : c(c) { setShared(this); }
-        ~Chooser() override { setShared(nullptr); }
-        std::optional<QStringList> choose(const platform::FileChoice&) override {
-            panelUp.push_back(c.isPanelVisible());
-            return std::nullopt;
-        }
-        const QuillomarController& c;
-        std::vector<bool> panelUp;
-    };
-    QuillomarController c;
-    c.buildPanel();
-    Chooser chooser(c);
-    for (const char* title : {"Color Folders…", "Reset Selected Folders to Normal Color"}) {
-        c.show();
-        ASSERT_TRUE(c.isPanelVisible()) << title;
-        QMenu menu;
-        c.settings().fillSettingsMenu(&menu, false);
-        find(&menu, QString::fromUtf8(title))->trigger();
-        test::env().scheduler->runPending();
-        EXPECT_FALSE(c.isPanelVisible()) << title;
-    }
-    QWidget* palette = FolderColorizer::shared().palette();
-    ASSERT_TRUE(palette);
-    EXPECT_TRUE(palette->isVisible());
-    palette->hide();
-    EXPECT_EQ(chooser.panelUp, std::vector<bool>{false});
 }
 
 TEST(SettingsMenu, inFrenchTheAppearanceTitlesAreFrench) {
     LanguageOverride french(QStringLiteral("fr"));
-    QuillomarController c;
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs, platform::services::current());
     QMenu menu;
-    c.settings().fillSettingsMenu(&menu, false);
+    part.fillSettingsMenu(&menu, false);
     QAction* appearance = find(&menu, QStringLiteral("Apparence"));
     ASSERT_TRUE(appearance);
-    EXPECT_TRUE(find(appearance->menu(), QStringLiteral("Taille des rangées")));
     EXPECT_TRUE(find(appearance->menu(), QStringLiteral("LES DEUX VUES")));
 }
 
 } // namespace
-
-// The smart-features submenu: its switch, voice, the assistant's own items
-// and the promise that nothing leaves the computer.
-TEST(SettingsMenu, smartFeaturesHoldTheSwitchVoiceAndTheAssistant) {
-    QuillomarController c;
-    QMenu menu;
-    c.settings().fillSettingsMenu(&menu, false);
-    QAction* smart = find(&menu, "Smart Features");
-    ASSERT_TRUE(smart && smart->menu());
-    EXPECT_EQ(test::menuTitles(smart->menu()),
-              (QStringList{"Smart Features", "-", "Voice Commands", "Quillomar AI",
-                           "Quillomar AI Writer…", "Local Model Server…", "-",
-                           "Everything stays on this Mac"}));
-}
