@@ -1,4 +1,5 @@
-// The rows view's gestures reaching the real controller.
+// The rows view's gestures through the whole controller: a hover selects, a
+// click opens the tile's document, and the controller's rebuild ends a press.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
