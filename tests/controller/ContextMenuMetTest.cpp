@@ -26,7 +26,7 @@
 
 namespace {
 
-class Chosen : public ::testing::Test {
+class ContextMenuMet : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setRevealer([this](const QString& path) { revealed << path; });
@@ -47,7 +47,7 @@ protected:
     QStringList revealed;
 };
 
-TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
+TEST_F(ContextMenuMet, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
     using Hidden = TilesPart::HiddenRunningApp;
     const auto hidden = [] { return TilesPart::hiddenRunningApps(platform::services::current()); };
     platform::RunningApplication term{
@@ -119,7 +119,7 @@ TEST_F(Chosen, theRunningAppsDriveAndNewRowActionsReachTheirOperations) {
 // they are (an "&" is no mnemonic, a line break a blank), a hidden app that
 // runs shows its entry's icon, missing operations are disabled, and a chosen
 // item reaches its operation.
-TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
+TEST_F(ContextMenuMet, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
     const QString entry = test::writeFile("apps/term.desktop", "[Desktop Entry]\nName=T\n");
     platform::RunningApplication term{.pid = 4,
                                       .bundleIdentifier = "org.x.Term",
@@ -162,7 +162,7 @@ TEST_F(Chosen, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations) {
 
 // A recent-files row's menu ticks what its stored row holds, and the other
 // workspaces are offered to copy a row to.
-TEST_F(Chosen, theRecentRowsMenuReadsItsStoredRowAndOffersTheOtherWorkspaces) {
+TEST_F(ContextMenuMet, theRecentRowsMenuReadsItsStoredRowAndOffersTheOtherWorkspaces) {
     c->startup().customTabs = {CustomTab{.name = "Recent",
                                          .paths = {},
                                          .recentFiles = true,
@@ -216,7 +216,7 @@ struct AskedIcons final : platform::Icons {
     QStringList asked;
 };
 
-TEST_F(Chosen, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
+TEST_F(ContextMenuMet, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
     AskedIcons icons;
     QString networkRoot = "/net";
     c->tiles().networkEntries.mountTable = [&networkRoot] {
@@ -248,7 +248,7 @@ TEST_F(Chosen, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
     EXPECT_FALSE(titles().contains("Drive Icon Size"));
 }
 
-TEST_F(Chosen, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
+TEST_F(ContextMenuMet, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
     const QString ws = c->workspacesPart().activeWorkspaceID;
     const contextActions::Target onB{*RowIdentity::of(c->rows, 1, ws), QString("/b2")};
     test::FakeDialogService& dialogs = *test::env().dialogs;
@@ -311,7 +311,7 @@ TEST_F(Chosen, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
     EXPECT_EQ(c->workspacesPart().workspaces[1].tabs[0].name, "B");
 }
 
-TEST_F(Chosen, theRowCommandsReachTheirOperations) {
+TEST_F(ContextMenuMet, theRowCommandsReachTheirOperations) {
     auto& dialogs = *test::env().dialogs;
     const auto names = [this] {
         QStringList out;

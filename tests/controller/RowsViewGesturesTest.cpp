@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Gestures : ::testing::Test {
+struct RowsViewGestures : ::testing::Test {
     QuillomarController c;
     SwitcherView view{&c, &c};
     QString document;
@@ -45,7 +45,7 @@ struct Gestures : ::testing::Test {
     }
 };
 
-TEST_F(Gestures, hoverSelectsAndAClickOpensTheTile) {
+TEST_F(RowsViewGestures, hoverSelectsAndAClickOpensTheTile) {
     const int r = docsRow();
     ASSERT_GE(r, 0);
     send(QEvent::MouseMove, tile(r, 0), Qt::NoButton);
@@ -57,7 +57,7 @@ TEST_F(Gestures, hoverSelectsAndAClickOpensTheTile) {
     EXPECT_EQ(test::env().launcher->opened[0], QUrl::fromLocalFile(document));
 }
 
-TEST_F(Gestures, aRebuildDuringAPressEndsItWithoutOpeningAnything) {
+TEST_F(RowsViewGestures, aRebuildDuringAPressEndsItWithoutOpeningAnything) {
     const int r = docsRow();
     send(QEvent::MouseButtonPress, tile(r, 0), Qt::LeftButton);
     EXPECT_TRUE(view.pressedTile);
