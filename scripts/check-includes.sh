@@ -37,11 +37,6 @@ controller_users=(
     tests/summon/OpeningTest.cpp
     tests/summon/PointerWorldTest.cpp
     tests/summon/StayOpenTest.cpp
-    tests/view/ContextActionsTest.cpp
-    tests/view/ControllerGesturesTest.cpp
-    tests/view/ExternalDropsTest.cpp
-    tests/view/SwitcherViewTest.cpp
-    tests/view/TextInputTest.cpp
     tests/workspaces/
 )
 

@@ -1,6 +1,5 @@
 #include "view/ExternalDrops.h"
 
-#include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 #include "view/OwnDragRefusal.h"
 #include "view/SwitcherView.h"
@@ -103,29 +102,35 @@ TEST(ExternalDrops, aWrappedSidebarRowTakesTheLineAndTheColumnUnderThePointer) {
 }
 
 TEST(ExternalDrops, entriesSuitRowsByWhatTheyAre) {
-    const QString home = test::env().home;
-    QDir().mkpath(home + "/Projects");
-    QDir().mkpath(home + "/Applications/Mail.app");
-    const QString notes = test::writeFile("notes.txt", "x");
-    const QString shortcut =
-        test::writeFile("Site.url", "[InternetShortcut]\nURL=https://example.org/\n");
-    const QString broken = test::writeFile("Broken.url", "[InternetShortcut]\n");
-    QuillomarController c;
+    // Here a plain folder ends in "/dir" and a web entry starts with "https:".
+    QStringList looked;
+    const auto isFolder = [&](const QString& e) {
+        looked << e;
+        return e.endsWith("/dir");
+    };
+    const auto isWeb = [&](const QString& e) {
+        looked << e;
+        return e.startsWith("https:");
+    };
     struct Case {
         QStringList entries;
         DropSuits suits;
+        int looks; // how often the entries were looked at
     };
     const std::vector<Case> cases = {
-        {{notes, notes, home + "/Projects"}, {true, true, false}},
-        {{notes, home + "/Applications/Mail.app"}, {true, false, false}},
-        {{home + "/missing"}, {true, false, false}},
-        {{"https://example.org/"}, {true, false, true}},
-        {{shortcut}, {true, false, true}},
-        {{broken}, {true, false, false}},
-        {{}, {false, false, false}},
+        {{"/a", "/a", "/x/dir"}, {true, true, false}, 6},
+        {{"/a", "/b.app"}, {true, false, false}, 4},
+        {{"https://example.org/"}, {true, false, true}, 1},
+        {{"/x/dir", "https://e.org/", "/c", "/d"}, {true, true, true}, 3}, // done at both
+        {{"/x/dir", "/y/dir", "https://e.org/"}, {true, true, true}, 4},   // one look each
+        {{}, {false, false, false}, 0},
     };
-    for (const Case& k : cases)
-        EXPECT_EQ(c.dropSuits(k.entries), k.suits) << k.entries.join(", ").toStdString();
+    for (const Case& k : cases) {
+        looked.clear();
+        EXPECT_EQ(dropSuits(k.entries, isFolder, isWeb), k.suits)
+            << k.entries.join(", ").toStdString();
+        EXPECT_EQ(looked.size(), k.looks) << k.entries.join(", ").toStdString();
+    }
 }
 
 // A host for drags over the view: what the drag carries and what adding did.

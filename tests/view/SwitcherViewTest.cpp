@@ -1,6 +1,5 @@
 #include "view/SwitcherView.h"
 
-#include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
 #include "view/ViewFakes.h"
 #include "widgets/NamePill.h"
@@ -26,13 +25,15 @@ QIcon filledIcon(Qt::GlobalColor color) {
     return QIcon(pixmap);
 }
 
-TEST(SwitcherView, isMadeWithTheControllerAndHoldsItWeakly) {
-    auto controller = std::make_unique<QuillomarController>();
-    SwitcherView view(controller.get(), controller.get());
+TEST(SwitcherView, isMadeWithItsHostAndHoldsItWeakly) {
+    auto host = std::make_unique<RecordingHost>();
+    host->rows = {makeRow(2, 0)};
+    stack(host->rows);
+    SwitcherView view(host.get(), host.get());
     EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus);
-    EXPECT_EQ(view.host(), static_cast<SwitcherHost*>(controller.get()));
-    EXPECT_EQ(&view.rows(), &controller->rows) << "rows are read in place";
-    controller.reset();
+    EXPECT_EQ(view.host(), static_cast<SwitcherHost*>(host.get()));
+    EXPECT_EQ(&view.rows(), &host->rows) << "rows are read in place";
+    host.reset();
     EXPECT_EQ(view.host(), nullptr);
     EXPECT_TRUE(view.rows().empty());
     view.resize(400, 300);

@@ -1,5 +1,3 @@
-#include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "view/SwitcherView.h"
 #include "view/ViewFakes.h"
 
@@ -10,6 +8,8 @@
 #include <memory>
 
 namespace {
+
+using test::sendInput;
 
 // Records what the text-input side and the edit commands reach.
 class InputHost : public test::RecordingHost {
@@ -28,13 +28,6 @@ public:
     void pasteIntoSearch() override { ops << "paste"; }
     void selectAllSearch() override { ops << "select all"; }
 };
-
-void sendInput(QWidget& to, const QString& preedit, const QString& commit, int replaceFrom = 0,
-               int replaceLength = 0) {
-    QInputMethodEvent e(preedit, {});
-    e.setCommitString(commit, replaceFrom, replaceLength);
-    QApplication::sendEvent(&to, &e);
-}
 
 TEST(TextInput, inputMethodEventsCommitFirstThenCompose) {
     struct Case {
@@ -108,24 +101,6 @@ TEST(TextInput, editCommandsReachTheirOperation) {
                                 EditCommand::copy, EditCommand::paste, EditCommand::selectAll})
         EXPECT_TRUE(view.performEdit(command));
     EXPECT_EQ(host.ops, (QStringList{"undo", "redo", "cut", "copy", "paste", "select all"}));
-}
-
-TEST(TextInput, keysReachTheControllersSearchField) {
-    // The whole way on the controller: a key, a composed letter, then the
-    // composing text.
-    QuillomarController c;
-    SwitcherView view(&c, &c);
-    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-    QApplication::sendEvent(&view, &a);
-    EXPECT_TRUE(a.isAccepted());
-    sendInput(view, "\u00a8", "");
-    EXPECT_EQ(c.commands().searchMarked, "\u00a8");
-    sendInput(view, "", "\u00fc");
-    EXPECT_EQ(c.commands().searchText(), "a\u00fc");
-    EXPECT_EQ(c.commands().searchMarked, "");
-    sendInput(view, "", QString(1 << 20, u'x'));
-    EXPECT_EQ(c.commands().searchText().size(), CommandsPart::searchTextLimit)
-        << "held to its limit";
 }
 
 TEST(TextInput, theViewClaimsKeysBeforeShortcutsExceptTheEditOnes) {

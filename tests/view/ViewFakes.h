@@ -3,6 +3,8 @@
 #include "view/ContextActions.h"
 #include "view/SwitcherHost.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -22,6 +24,16 @@ inline SwitcherRow makeRow(int items, std::optional<int> customIndex = 0,
     return SwitcherRow(name, std::move(tiles), customIndex);
 }
 
+// A displayed row of tiles pinned to `entries`, each named after its entry's
+// last part.
+inline SwitcherRow pinnedRow(const QString& name, const QStringList& entries,
+                             std::optional<int> customIndex) {
+    std::vector<SwitcherItem> tiles;
+    for (const QString& entry : entries)
+        tiles.push_back(SwitcherItem{.name = entry.section(u'/', -1), .pinnedPath = entry});
+    return SwitcherRow(name, std::move(tiles), customIndex);
+}
+
 // Rows stacked one per line, each `height` tall, from y 14.
 inline void stack(std::vector<SwitcherRow>& rows, double height = 150) {
     double top = 14;
@@ -32,6 +44,15 @@ inline void stack(std::vector<SwitcherRow>& rows, double height = 150) {
         r.height = height;
         top += height;
     }
+}
+
+// An input method's event: `commit` replaces `replaceLength` units from
+// `replaceFrom`, then `preedit` is the composing text.
+inline void sendInput(QWidget& to, const QString& preedit, const QString& commit,
+                      int replaceFrom = 0, int replaceLength = 0) {
+    QInputMethodEvent e(preedit, {});
+    e.setCommitString(commit, replaceFrom, replaceLength);
+    QApplication::sendEvent(&to, &e);
 }
 
 // A rows-view host that records what the view asks of it.

@@ -1,4 +1,5 @@
-// The rows view's gestures reaching the real controller.
+// The rows view's gestures through the whole controller: a hover selects, a
+// click opens the tile's document, and the controller's rebuild ends a press.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-struct Gestures : ::testing::Test {
+struct RowsViewGestures : ::testing::Test {
     QuillomarController c;
     SwitcherView view{&c, &c};
     QString document;
@@ -44,7 +45,7 @@ struct Gestures : ::testing::Test {
     }
 };
 
-TEST_F(Gestures, hoverSelectsAndAClickOpensTheTile) {
+TEST_F(RowsViewGestures, hoverSelectsAndAClickOpensTheTile) {
     const int r = docsRow();
     ASSERT_GE(r, 0);
     send(QEvent::MouseMove, tile(r, 0), Qt::NoButton);
@@ -56,7 +57,7 @@ TEST_F(Gestures, hoverSelectsAndAClickOpensTheTile) {
     EXPECT_EQ(test::env().launcher->opened[0], QUrl::fromLocalFile(document));
 }
 
-TEST_F(Gestures, aRebuildDuringAPressEndsItWithoutOpeningAnything) {
+TEST_F(RowsViewGestures, aRebuildDuringAPressEndsItWithoutOpeningAnything) {
     const int r = docsRow();
     send(QEvent::MouseButtonPress, tile(r, 0), Qt::LeftButton);
     EXPECT_TRUE(view.pressedTile);
