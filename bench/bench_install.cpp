@@ -96,13 +96,15 @@ void showWindow(benchmark::State& state, Show show, Close close) {
 
 void aboutWindow(benchmark::State& state) {
     showWindow(
-        state, [] { AboutWindow::show(); }, [] { AboutWindow::current()->close(); });
+        state, [] { AboutWindow::show(platform::services::current()); },
+        [] { AboutWindow::current()->close(); });
 }
 BENCHMARK(aboutWindow)->Unit(benchmark::kMillisecond);
 
 void quickStartWindow(benchmark::State& state) {
     showWindow(
-        state, [] { QuickStartWindow::show({}); }, [] { QuickStartWindow::current()->close(); });
+        state, [] { QuickStartWindow::show(platform::services::current(), {}); },
+        [] { QuickStartWindow::current()->close(); });
 }
 BENCHMARK(quickStartWindow)->Unit(benchmark::kMillisecond);
 

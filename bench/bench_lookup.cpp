@@ -74,7 +74,8 @@ BENCHMARK(BM_interimBurst)->Unit(benchmark::kMillisecond);
 void BM_foundListWindow(benchmark::State& state) {
     const QStringList paths = foundPaths(300);
     for (auto _ : state) {
-        FoundListWindow* w = FoundListWindow::show(QStringLiteral("Found"), paths);
+        FoundListWindow* w =
+            FoundListWindow::show(platform::services::current(), QStringLiteral("Found"), paths);
         w->table()->viewport()->grab();
         w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

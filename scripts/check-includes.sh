@@ -54,20 +54,11 @@ installed_services_users=(
     src/language/Languages.cpp
     src/widgets/KeyablePanel.cpp
     src/controller/PanelMetrics.cpp
-    # Process-wide singletons and windows shown through static calls: they
-    # outlive any one record.
-    src/assistant/AIWriterWindow.cpp
-    src/assistant/RewriteWindow.cpp
+    # Process-wide singletons (the folder colours and their watching, the
+    # file-name index): they outlive any one record.
     src/foldercolors/FolderColorizer.cpp
     src/foldercolors/FolderWatching.cpp
-    src/install/HelpWindows.cpp
-    src/install/SetupAssistant.cpp
-    src/rows/FavoritesPicker.cpp
     src/search/FileNameIndex.cpp
-    src/search/FoundListWindow.cpp
-    src/search/PreviewerWindow.cpp
-    src/summon/StayOpenWindow.cpp
-    src/tiles/JugglerShow.cpp
     # What Qt builds or calls on its own: an icon engine it clones and paints,
     # key events, a widget the tests build without a part, a query answered
     # for the desktop from any thread.

@@ -45,7 +45,8 @@ AIWriterWindow* AIWriterWindow::current() {
     return s_current.data();
 }
 
-void AIWriterWindow::show(const QString& text, const std::optional<QRect>& near) {
+void AIWriterWindow::show(const platform::Services& services, const QString& text,
+                          const std::optional<QRect>& near) {
     if (AIWriterWindow* open = s_current.data()) {
         if (!text.isEmpty())
             open->load(text);
@@ -53,11 +54,13 @@ void AIWriterWindow::show(const QString& text, const std::optional<QRect>& near)
         open->activateWindow();
         return;
     }
-    s_current = new AIWriterWindow(text, near);
+    s_current = new AIWriterWindow(services, text, near);
 }
 
-AIWriterWindow::AIWriterWindow(const QString& text, const std::optional<QRect>& near)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), m_originalText(text) {
+AIWriterWindow::AIWriterWindow(const platform::Services& services, const QString& text,
+                               const std::optional<QRect>& near)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), m_services(services),
+      m_originalText(text) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(L(QStringLiteral("Quillomar AI Writer")));
     setMinimumSize(560, 380);
@@ -223,8 +226,8 @@ void AIWriterWindow::quickClicked(QPushButton* sender) {
     const QString style = sender ? sender->objectName() : QString();
     const QString label = QuillomarAI::wantsLonger(style) ? L(QStringLiteral("✨ Elaborating…"))
                                                           : L(QStringLiteral("✨ Working…"));
-    run(label, [style](const QString& text, QuillomarAI::TextDone done) {
-        return QuillomarAI::rewrite(platform::LanguageModel::shared(), text, style,
+    run(label, [this, style](const QString& text, QuillomarAI::TextDone done) {
+        return QuillomarAI::rewrite(platform::LanguageModel::of(m_services), text, style,
                                     std::move(done));
     });
 }
@@ -236,8 +239,8 @@ void AIWriterWindow::instructionEntered() {
         return;
     }
     run(L(QStringLiteral("✨ Working…")),
-        [instruction](const QString& text, QuillomarAI::TextDone done) {
-            return QuillomarAI::rewrite(platform::LanguageModel::shared(), text, instruction,
+        [this, instruction](const QString& text, QuillomarAI::TextDone done) {
+            return QuillomarAI::rewrite(platform::LanguageModel::of(m_services), text, instruction,
                                         std::move(done));
         });
 }
@@ -252,8 +255,8 @@ void AIWriterWindow::translateChosen(int index) {
                                  ? represented.toString()
                                  : m_translate->itemText(index);
     run(L(QStringLiteral("Translating to ") + m_translate->itemText(index)),
-        [language](const QString& text, QuillomarAI::TextDone done) {
-            return QuillomarAI::translate(platform::LanguageModel::shared(), text, language,
+        [this, language](const QString& text, QuillomarAI::TextDone done) {
+            return QuillomarAI::translate(platform::LanguageModel::of(m_services), text, language,
                                           std::move(done));
         });
 }
@@ -267,7 +270,7 @@ void AIWriterWindow::originalClicked() {
 }
 
 void AIWriterWindow::copyClicked() {
-    platform::Pasteboard::shared().setPlainText(m_text->toPlainText());
+    platform::Pasteboard::of(m_services).setPlainText(m_text->toPlainText());
     m_status->setText(L(QStringLiteral("Copied ✓ — paste it wherever you like.")));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/AssistantState.h"
+#include "platform/Services.h"
 
 #include <QPointer>
 #include <QRect>
@@ -22,8 +23,10 @@ class QPushButton;
 class AIWriterWindow final : public QWidget {
 public:
     // Loads a non-empty text into the open window and brings it forward, or
-    // opens a new one with the text.
-    static void show(const QString& text, const std::optional<QRect>& near);
+    // opens a new one with the text, on the model and pasteboard of the
+    // caller's record.
+    static void show(const platform::Services& services, const QString& text,
+                     const std::optional<QRect>& near);
     static AIWriterWindow* current();
 
     // The longest text a request takes, in characters.
@@ -66,10 +69,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    AIWriterWindow(const QString& text, const std::optional<QRect>& near);
+    AIWriterWindow(const platform::Services& services, const QString& text,
+                   const std::optional<QRect>& near);
     void layOut();
     void enableButtons(bool on);
 
+    const platform::Services& m_services;
     QString m_originalText;
     std::optional<AssistantState::AITask> m_task;
     QLabel* m_heading;

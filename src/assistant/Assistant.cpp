@@ -183,7 +183,7 @@ void Assistant::write(const AIPlan& plan, const QString& original) {
             return;
         }
         m_needs.setStatus(L(QStringLiteral("✨ Done — see the Quillomar AI window")));
-        RewriteWindow::show(text, *result, m_needs.panelFrame(), std::nullopt, nullptr);
+        RewriteWindow::show(m_services, text, *result, m_needs.panelFrame(), std::nullopt, nullptr);
     };
     if (translating)
         task.setEnd(QuillomarAI::translate(platform::LanguageModel::of(m_services), text,
@@ -253,10 +253,11 @@ void Assistant::answerQuestion(const QString& question) {
                 return;
             }
             m_needs.setStatus(L(QStringLiteral("✨ Done — see the Quillomar AI window")));
-            RewriteWindow::show(question, *answer, m_needs.panelFrame(), question, [this, owner] {
-                if (owner)
-                    m_needs.dismiss();
-            });
+            RewriteWindow::show(m_services, question, *answer, m_needs.panelFrame(), question,
+                                [this, owner] {
+                                    if (owner)
+                                        m_needs.dismiss();
+                                });
         }));
 }
 
@@ -269,7 +270,7 @@ void Assistant::openWriter(const QString& text) {
     if (m_needs.showsSearchBar())
         m_needs.clearSearch(false);
     m_needs.dismiss();
-    AIWriterWindow::show(text, near);
+    AIWriterWindow::show(m_services, text, near);
 }
 
 void Assistant::writerChosen() {

@@ -21,20 +21,23 @@ RewriteWindow* RewriteWindow::current() {
     return s_current.data();
 }
 
-void RewriteWindow::show(const QString& original, const QString& rewritten,
-                         const std::optional<QRect>& near, const std::optional<QString>& webSearch,
+void RewriteWindow::show(const platform::Services& services, const QString& original,
+                         const QString& rewritten, const std::optional<QRect>& near,
+                         const std::optional<QString>& webSearch,
                          std::function<void()> closeQuillomar) {
     (void)original; // what was sent; the window neither shows nor keeps it
     if (RewriteWindow* open = s_current.data())
         open->close();
-    s_current = new RewriteWindow(rewritten, near, webSearch, std::move(closeQuillomar));
+    s_current = new RewriteWindow(services, rewritten, near, webSearch, std::move(closeQuillomar));
 }
 
-RewriteWindow::RewriteWindow(const QString& rewritten, const std::optional<QRect>& near,
-                             std::optional<QString> webSearch, std::function<void()> closeQuillomar)
+RewriteWindow::RewriteWindow(const platform::Services& services, const QString& rewritten,
+                             const std::optional<QRect>& near, std::optional<QString> webSearch,
+                             std::function<void()> closeQuillomar)
     : QDialog(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
-      m_webSearch(std::move(webSearch)), m_closeQuillomar(std::move(closeQuillomar)) {
+      m_services(services), m_webSearch(std::move(webSearch)),
+      m_closeQuillomar(std::move(closeQuillomar)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(L(QStringLiteral("Quillomar AI")));
     setMinimumSize(360, 220);
@@ -105,7 +108,7 @@ void RewriteWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void RewriteWindow::copyClicked() {
-    platform::Pasteboard::shared().setPlainText(m_text->toPlainText());
+    platform::Pasteboard::of(m_services).setPlainText(m_text->toPlainText());
     m_copy->setText(L(QStringLiteral("Copied ✓")));
 }
 
@@ -113,13 +116,13 @@ void RewriteWindow::searchWebClicked() {
     if (!m_webSearch)
         return;
     const std::optional<QUrl> address =
-        websearch::address(*m_webSearch, platform::SettingsStore::standard());
+        websearch::address(*m_webSearch, platform::SettingsStore::of(m_services));
     std::function<void()> closeQuillomar = m_closeQuillomar;
     close();
     if (closeQuillomar)
         closeQuillomar();
     if (address)
-        opening::openWebAddress(platform::services::current(), *address);
+        opening::openWebAddress(m_services, *address);
 }
 
 void RewriteWindow::forget() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Services.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QRect>
@@ -18,10 +20,11 @@ class QPushButton;
 class RewriteWindow final : public QDialog {
 public:
     // `near`: the panel's frame when it showed; `closeQuillomar`: what closes
-    // the panel, run only by "Search the Web".
-    static void show(const QString& original, const QString& rewritten,
-                     const std::optional<QRect>& near, const std::optional<QString>& webSearch,
-                     std::function<void()> closeQuillomar);
+    // the panel, run only by "Search the Web". Copying and searching go to the
+    // services of the caller's record.
+    static void show(const platform::Services& services, const QString& original,
+                     const QString& rewritten, const std::optional<QRect>& near,
+                     const std::optional<QString>& webSearch, std::function<void()> closeQuillomar);
     // The open window, if any.
     static RewriteWindow* current();
 
@@ -44,11 +47,13 @@ protected:
     void done(int result) override;
 
 private:
-    RewriteWindow(const QString& rewritten, const std::optional<QRect>& near,
-                  std::optional<QString> webSearch, std::function<void()> closeQuillomar);
+    RewriteWindow(const platform::Services& services, const QString& rewritten,
+                  const std::optional<QRect>& near, std::optional<QString> webSearch,
+                  std::function<void()> closeQuillomar);
     void layOut();
     void forget();
 
+    const platform::Services& m_services;
     std::optional<QString> m_webSearch;
     std::function<void()> m_closeQuillomar;
     QLabel* m_note;

@@ -49,7 +49,7 @@ void InstallPart::manualChosen() {
 }
 
 void InstallPart::aboutChosen() {
-    fromMenu(m_services, m_needs, true, [] { AboutWindow::show(); });
+    fromMenu(m_services, m_needs, true, [this] { AboutWindow::show(m_services); });
 }
 
 void InstallPart::licenseAgreementChosen() {
@@ -59,7 +59,7 @@ void InstallPart::licenseAgreementChosen() {
 void InstallPart::quickStartChosen() {
     fromMenu(m_services, m_needs, false, [this] {
         const QPointer<QObject> alive(m_needs.owner());
-        QuickStartWindow::show([this, alive] {
+        QuickStartWindow::show(m_services, [this, alive] {
             if (alive)
                 manualChosen();
         });

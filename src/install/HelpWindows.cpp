@@ -130,19 +130,19 @@ AboutWindow* AboutWindow::current() {
     return s_current.data();
 }
 
-void AboutWindow::show() {
+void AboutWindow::show(const platform::Services& services) {
     if (s_current) {
         bringForward(s_current);
         return;
     }
-    auto* window = new AboutWindow;
+    auto* window = new AboutWindow(services);
     s_current = window;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     bringForward(window);
 }
 
-AboutWindow::AboutWindow()
+AboutWindow::AboutWindow(const platform::Services& services)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -182,7 +182,7 @@ AboutWindow::AboutWindow()
     site->setToolTip(L(QStringLiteral("Open ") + host));
     site->setGeometry(fromBottom(60, 40, 200, 22));
     connect(site, &QPushButton::clicked, this,
-            [] { InstallPart::openWebsiteAddress(platform::services::current()); });
+            [record = &services] { InstallPart::openWebsiteAddress(*record); });
 
     auto* agreement = new QPushButton(L(QStringLiteral("License Agreement")), this);
     agreement->setObjectName(QStringLiteral("agreementLink"));
@@ -200,8 +200,8 @@ AboutWindow::AboutWindow()
 
 // ---- Quick start ---------------------------------------------------------------
 
-QString QuickStartWindow::hotkeySteps() {
-    const QString id = hotkeys::savedHotkey(platform::SettingsStore::standard());
+QString QuickStartWindow::hotkeySteps(const platform::SettingsStore& store) {
+    const QString id = hotkeys::savedHotkey(store);
     QString name;
     for (const hotkeys::Choice& choice : hotkeys::hotkeyChoices())
         if (choice.id == id)
@@ -222,20 +222,21 @@ QuickStartWindow* QuickStartWindow::current() {
     return s_current.data();
 }
 
-void QuickStartWindow::show(std::function<void()> openManual) {
-    platform::SettingsStore::standard().set(shownKey, true);
+void QuickStartWindow::show(const platform::Services& services, std::function<void()> openManual) {
+    platform::SettingsStore::of(services).set(shownKey, true);
     if (s_current) {
         bringForward(s_current);
         return;
     }
-    auto* window = new QuickStartWindow(std::move(openManual));
+    auto* window = new QuickStartWindow(services, std::move(openManual));
     s_current = window;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     bringForward(window);
 }
 
-QuickStartWindow::QuickStartWindow(std::function<void()> openManual)
+QuickStartWindow::QuickStartWindow(const platform::Services& services,
+                                   std::function<void()> openManual)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       m_openManual(std::move(openManual)) {
@@ -264,7 +265,8 @@ QuickStartWindow::QuickStartWindow(std::function<void()> openManual)
         QString text;
     };
     const Tip tips[] = {
-        {"keyboard", QColor(0, 122, 255), QStringLiteral("Open Quillomar"), hotkeySteps()},
+        {"keyboard", QColor(0, 122, 255), QStringLiteral("Open Quillomar"),
+         hotkeySteps(platform::SettingsStore::of(services))},
         {"plus.rectangle.on.rectangle", QColor(52, 199, 89), QStringLiteral("Make a row"),
          QStringLiteral("Click + New Row at the bottom left, and give it a name.")},
         {"arrow.down.doc", QColor(255, 149, 0), QStringLiteral("Add things"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Services.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -15,15 +17,16 @@ class InstallPart;
 class AboutWindow final : public QWidget {
     Q_OBJECT
 public:
-    // Shows the window, or brings the open one forward without moving it.
-    static void show();
+    // Shows the window, or brings the open one forward without moving it. Its
+    // web link opens through the caller's record.
+    static void show(const platform::Services& services);
     static AboutWindow* current();
     // The picture of the About window, the quick start and the picture alert.
     static std::optional<QPixmap> juggler();
     // The program's name, drawn in rounded letters with a blue gradient and a mark.
     static QImage wordmark();
 
-    AboutWindow();
+    explicit AboutWindow(const platform::Services& services);
 
 private:
     static QPointer<AboutWindow> s_current;
@@ -34,14 +37,15 @@ class QuickStartWindow final : public QWidget {
     Q_OBJECT
 public:
     static inline const QString shownKey = QStringLiteral("quickStartShown");
-    // Shows the window (and notes that it was shown), or brings the open one forward.
-    // `openManual` is what its manual button does; none: it only closes.
-    static void show(std::function<void()> openManual);
+    // Shows the window (and notes in the caller's store that it was shown), or
+    // brings the open one forward. `openManual` is what its manual button
+    // does; none: it only closes.
+    static void show(const platform::Services& services, std::function<void()> openManual);
     static QuickStartWindow* current();
-    // The first tip: how the saved hotkey opens and closes the panel.
-    static QString hotkeySteps();
+    // The first tip: how the hotkey saved in `store` opens and closes the panel.
+    static QString hotkeySteps(const platform::SettingsStore& store);
 
-    explicit QuickStartWindow(std::function<void()> openManual);
+    QuickStartWindow(const platform::Services& services, std::function<void()> openManual);
 
 private:
     static QPointer<QuickStartWindow> s_current;

@@ -20,6 +20,7 @@ public:
     InstallPart(InstallNeeds& needs, const platform::Services& services)
         : m_needs(needs), m_services(services) {}
     InstallNeeds& installNeeds() { return m_needs; }
+    const platform::Services& services() const { return m_services; }
 
     // The maker's web site, opened by the footer's name button.
     static inline const QString websiteAddress =

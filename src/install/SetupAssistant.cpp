@@ -30,10 +30,6 @@ using Status = SetupAssistant::Status;
 
 namespace {
 
-platform::SettingsStore& settings() {
-    return platform::SettingsStore::standard();
-}
-
 bool needsOk(Status status) {
     return status == Status::missing || status == Status::denied || status == Status::waiting;
 }
@@ -51,8 +47,8 @@ QString SetupAssistant::buildStamp() {
     return QString::number(std::max<qint64>(0, modified.toSecsSinceEpoch()));
 }
 
-Status SetupAssistant::accessibilityStatus() {
-    return platform::KeyTap::shared().isInstalled() ? Status::allowed : Status::missing;
+Status SetupAssistant::accessibilityStatus(const platform::Services& services) {
+    return platform::KeyTap::of(services).isInstalled() ? Status::allowed : Status::missing;
 }
 
 Status SetupAssistant::voiceStatus(bool usesVoice) {
@@ -61,20 +57,20 @@ Status SetupAssistant::voiceStatus(bool usesVoice) {
     return usesVoice ? Status::missing : Status::notNeeded;
 }
 
-Status SetupAssistant::loginStatus() {
+Status SetupAssistant::loginStatus(const platform::Services& services) {
     if (!platform::Places::current().installedCopy)
         return Status::notNeeded;
-    return platform::LoginItem::shared().status() == platform::LoginItem::Status::enabled
+    return platform::LoginItem::of(services).status() == platform::LoginItem::Status::enabled
                ? Status::allowed
                : Status::denied;
 }
 
-QStringList SetupAssistant::filesFolders() {
+QStringList SetupAssistant::filesFolders(const platform::Services& services) {
     const platform::Places& places = platform::Places::current();
     QStringList folders{places.home + QStringLiteral("/Desktop"),
                         places.home + QStringLiteral("/Documents"),
                         places.home + QStringLiteral("/Downloads")};
-    const auto volumes = platform::Drives::shared().mountedVolumes();
+    const auto volumes = platform::Drives::of(services).mountedVolumes();
     for (const platform::Volume& volume : volumes.value_or(std::vector<platform::Volume>{})) {
         // External and local, both known; and mounted where drives are.
         if (volume.isInternal != false || volume.isLocal != true)
@@ -88,10 +84,10 @@ QStringList SetupAssistant::filesFolders() {
     return folders;
 }
 
-Status SetupAssistant::filesStatus() {
-    if (!settings().boolValue(filesAskedKey))
+Status SetupAssistant::filesStatus(const platform::Services& services) {
+    if (!platform::SettingsStore::of(services).boolValue(filesAskedKey))
         return Status::missing;
-    for (const QString& folder : filesFolders()) {
+    for (const QString& folder : filesFolders(services)) {
         const QDir dir(folder);
         if (!dir.exists() || !dir.isReadable())
             return Status::denied;
@@ -99,19 +95,20 @@ Status SetupAssistant::filesStatus() {
     return Status::allowed;
 }
 
-SetupAssistant::Probed SetupAssistant::probe(bool usesVoice) {
+SetupAssistant::Probed SetupAssistant::probe(const platform::Services& services, bool usesVoice) {
+    platform::SettingsStore& settings = platform::SettingsStore::of(services);
     Probed probed;
-    probed.accessibility = accessibilityStatus();
+    probed.accessibility = accessibilityStatus(services);
     probed.finder = finderAutomation();
     probed.voice = voiceStatus(usesVoice);
-    probed.login = loginStatus();
-    probed.files = filesStatus();
+    probed.login = loginStatus(services);
+    probed.files = filesStatus(services);
     probed.fullDisk = fullDiskStatus();
     // Once the hotkeys work the flag is kept, and counts as not set for now.
     if (probed.accessibility == Status::allowed)
-        settings().set(accessibilityBeforeKey, true);
+        settings.set(accessibilityBeforeKey, true);
     else
-        probed.workedBefore = settings().boolValue(accessibilityBeforeKey);
+        probed.workedBefore = settings.boolValue(accessibilityBeforeKey);
     return probed;
 }
 
@@ -271,17 +268,19 @@ SetupAssistant::Summary SetupAssistant::summary(const Probed& p) {
 // ---- Opening -------------------------------------------------------------------
 
 void SetupAssistant::showIfNeeded(InstallPart& part) {
-    const bool trusted = accessibilityStatus() == Status::allowed;
+    const platform::Services& services = part.services();
+    platform::SettingsStore& settings = platform::SettingsStore::of(services);
+    const bool trusted = accessibilityStatus(services) == Status::allowed;
     if (trusted)
-        settings().set(accessibilityBeforeKey, true);
+        settings.set(accessibilityBeforeKey, true);
     // Any stored type but a number reads as no resume time.
-    const double resume = settings().doubleValue(resumeKey);
-    settings().remove(resumeKey);
-    const std::optional<QString> stored = settings().string(buildKey);
+    const double resume = settings.doubleValue(resumeKey);
+    settings.remove(resumeKey);
+    const std::optional<QString> stored = settings.string(buildKey);
     const QString stamp = buildStamp();
-    const auto reason = reasonToOpen(resume, platform::Scheduler::shared().wallClock(), stored,
-                                     stamp, accessibilityStatus() == Status::allowed);
-    settings().set(buildKey, stamp);
+    const auto reason = reasonToOpen(resume, platform::Scheduler::of(services).wallClock(), stored,
+                                     stamp, accessibilityStatus(services) == Status::allowed);
+    settings.set(buildKey, stamp);
     if (reason)
         show(part, *reason);
 }
@@ -361,7 +360,7 @@ SetupAssistant::SetupAssistant(InstallPart& part, Reason reason)
     QWidget::show();
     raise();
     activateWindow();
-    m_timer = platform::Scheduler::shared().repeating(1, this, [this] { refresh(); });
+    m_timer = platform::Scheduler::of(m_part.services()).repeating(1, this, [this] { refresh(); });
 }
 
 SetupAssistant::~SetupAssistant() {
@@ -377,8 +376,10 @@ SetupAssistant::Actions SetupAssistant::actions() {
             self->refresh();
     };
     a.allowVoice = [] {};
-    a.turnOnLogin = [self] {
-        platform::LoginItem::shared().registerItem();
+    // The part outlives its window: the record stays while a queued step runs.
+    const platform::Services* services = &m_part.services();
+    a.turnOnLogin = [self, services] {
+        platform::LoginItem::of(*services).registerItem();
         if (self)
             self->refresh();
     };
@@ -391,7 +392,7 @@ SetupAssistant::Actions SetupAssistant::actions() {
 
 void SetupAssistant::refresh() {
     const bool voice = m_owner && m_part.installNeeds().voiceInUse();
-    const Probed probed = probe(voice);
+    const Probed probed = probe(m_part.services(), voice);
     const auto all = steps(probed, m_askingFiles, actions());
     for (size_t i = 0; i < all.size(); ++i)
         m_rows[i]->showStep(all[i]);
@@ -408,16 +409,17 @@ void SetupAssistant::refresh() {
 void SetupAssistant::allowFiles() {
     m_askingFiles = true;
     refresh();
-    const QStringList folders = filesFolders();
+    const platform::Services* services = &m_part.services();
+    const QStringList folders = filesFolders(*services);
     QPointer<SetupAssistant> self(this);
     // Listing a folder may wait on a slow drive: off the main thread.
-    QThreadPool::globalInstance()->start([folders, self] {
+    QThreadPool::globalInstance()->start([folders, self, services] {
         for (const QString& folder : folders)
             (void)QDir(folder).entryList();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self] {
-                settings().set(filesAskedKey, true);
+            [self, services] {
+                platform::SettingsStore::of(*services).set(filesAskedKey, true);
                 if (!self)
                     return;
                 self->m_askingFiles = false;
@@ -431,13 +433,13 @@ void SetupAssistant::closeEvent(QCloseEvent* event) {
     m_timer.cancel();
     if (s_current == this)
         s_current.clear();
-    if (!settings().boolValue(QuickStartWindow::shownKey)) {
+    if (!platform::SettingsStore::of(m_part.services()).boolValue(QuickStartWindow::shownKey)) {
         InstallPart* part = &m_part;
         const QPointer<QObject> owner = m_owner;
-        platform::after(0.5, [part, owner] {
+        platform::after(part->services(), 0.5, [part, owner] {
             if (!owner)
                 return;
-            QuickStartWindow::show([part, owner] {
+            QuickStartWindow::show(part->services(), [part, owner] {
                 if (owner)
                     part->manualChosen();
             });

@@ -58,17 +58,17 @@ public:
 
     // ---- Probes ----
     // The hotkeys' key tap is installed (a trust check alone answers yes here).
-    static Status accessibilityStatus();
+    static Status accessibilityStatus(const platform::Services& services);
     static QString accessibilityName() { return QStringLiteral("Accessibility"); }
     static Status finderAutomation() { return Status::allowed; }
     static Status voiceStatus(bool usesVoice);
     // The autostart entry, for the installed copy only.
-    static Status loginStatus();
+    static Status loginStatus(const platform::Services& services);
     // Desktop, Documents, Downloads, then the local external drives.
-    static QStringList filesFolders();
-    static Status filesStatus();
+    static QStringList filesFolders(const platform::Services& services);
+    static Status filesStatus(const platform::Services& services);
     static Status fullDiskStatus() { return Status::allowed; }
-    static Probed probe(bool usesVoice);
+    static Probed probe(const platform::Services& services, bool usesVoice);
 
     // ---- Decisions ----
     // Why the assistant opens at start, or nothing.

@@ -52,8 +52,9 @@ void FavoritesPicker::setScript(Script s) {
     script() = std::move(s);
 }
 
-FavoritesPicker::FavoritesPicker(std::vector<Browser> browsers, const QString& rowName)
-    : m_browsers(std::move(browsers)) {
+FavoritesPicker::FavoritesPicker(const platform::Services& services, std::vector<Browser> browsers,
+                                 const QString& rowName)
+    : m_services(services), m_browsers(std::move(browsers)) {
     build(rowName);
     refreshFolders();
 }
@@ -81,12 +82,11 @@ void FavoritesPicker::build(const QString& rowName) {
     // The browsers remembered from the last Add, else the default browser.
     QSet<QString> remembered;
     static const platform::Preference<QVariantList> browsers{browsersKey, {}};
-    if (const auto stored = browsers.stored(platform::SettingsStore::standard())) {
+    if (const auto stored = browsers.stored(platform::SettingsStore::of(m_services))) {
         for (const QVariant& id : *stored)
             if (id.typeId() == QMetaType::QString)
                 remembered.insert(id.toString());
-    } else if (const auto fallback =
-                   FavoritesReading::defaultBrowserID(platform::services::current())) {
+    } else if (const auto fallback = FavoritesReading::defaultBrowserID(m_services)) {
         remembered.insert(*fallback);
     }
     for (const Browser& browser : m_browsers) {
@@ -123,7 +123,7 @@ void FavoritesPicker::build(const QString& rowName) {
     auto* allow = new QPushButton(L(QStringLiteral("Allow Safari…")), m_safariNote);
     allow->setAutoDefault(false);
     QObject::connect(allow, &QPushButton::clicked, m_window,
-                     [] { RowEditingPart::showFullDiskAccessWithQuillomar(); });
+                     [this] { RowEditingPart::showFullDiskAccessWithQuillomar(m_services); });
     note->addWidget(noteText, 1);
     note->addWidget(allow);
     layout->addWidget(m_safariNote);
@@ -182,7 +182,7 @@ void FavoritesPicker::build(const QString& rowName) {
 }
 
 std::optional<std::vector<FavoritesPicker::Folder>> FavoritesPicker::run() {
-    auto& store = platform::SettingsStore::standard();
+    auto& store = platform::SettingsStore::of(m_services);
     const auto frame = store.data(frameKey());
     if (!frame || !m_window->restoreGeometry(*frame))
         pickerwindow::centre(*m_window);
@@ -360,7 +360,7 @@ bool RowEditingPart::addFromFavorites(int row) {
     const std::optional<StoredRowRef> ref = storedRowRef(row);
     if (!ref)
         return false;
-    FavoritesPicker picker(detectedBrowsers(), ref->name);
+    FavoritesPicker picker(m_services, detectedBrowsers(), ref->name);
     const auto folders = picker.run();
     if (!folders)
         return false;
@@ -387,11 +387,11 @@ bool RowEditingPart::addFromFavorites(int row) {
 }
 
 void RowEditingPart::openFullDiskAccess() {
-    showFullDiskAccessWithQuillomar();
+    showFullDiskAccessWithQuillomar(m_services);
 }
 
-void RowEditingPart::showFullDiskAccessWithQuillomar() {
+void RowEditingPart::showFullDiskAccessWithQuillomar(const platform::Services& services) {
     // Nothing here guards other programs' files behind a permission; the
     // program is shown so the user can find it, and that is all.
-    platform::revealFile(platform::Launcher::shared(), QCoreApplication::applicationFilePath());
+    platform::revealFile(platform::Launcher::of(services), QCoreApplication::applicationFilePath());
 }

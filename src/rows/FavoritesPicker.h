@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Services.h"
 #include "rows/Favorites.h"
 
 #include <QDialog>
@@ -40,7 +41,9 @@ public:
     static inline const QString browsersKey = QStringLiteral("favoritesBrowsers");
     static inline const QString frameName = QStringLiteral("QuillomarFavoritesPicker2");
 
-    FavoritesPicker(std::vector<Browser> browsers, const QString& rowName);
+    // Remembers its browsers and frame in the caller's record's store.
+    FavoritesPicker(const platform::Services& services, std::vector<Browser> browsers,
+                    const QString& rowName);
     ~FavoritesPicker();
     FavoritesPicker(const FavoritesPicker&) = delete;
     FavoritesPicker& operator=(const FavoritesPicker&) = delete;
@@ -81,6 +84,7 @@ private:
     void reloadTable();
     void startReading(const Browser& browser);
 
+    const platform::Services& m_services;
     QDialog* m_window = nullptr;
     std::vector<Browser> m_browsers;
     std::vector<QCheckBox*> m_browserBoxes;

@@ -80,7 +80,7 @@ public:
     void openFullDiskAccess();
     // Shows the program in the file manager; this platform asks no
     // permission for reading browsers' files.
-    static void showFullDiskAccessWithQuillomar();
+    static void showFullDiskAccessWithQuillomar(const platform::Services& services);
 
     // ---- Drops from other programs (DroppedItems.cpp) -------------------------
     // The row entries a drag carries: files and folders as paths, web

@@ -45,5 +45,5 @@ QIcon SearchPart::showAllIcon() {
 }
 
 void SearchPart::showFoundList(const QString& title, const QStringList& paths) {
-    FoundListWindow::show(title, paths);
+    FoundListWindow::show(m_services, title, paths);
 }

@@ -30,8 +30,8 @@ QPointer<FoundListWindow> g_current;
 enum Column { nameColumn, folderColumn, columnTotal };
 } // namespace
 
-FoundListModel::FoundListModel(QStringList paths, QObject* parent)
-    : QAbstractTableModel(parent), m_paths(std::move(paths)) {}
+FoundListModel::FoundListModel(platform::Icons& icons, QStringList paths, QObject* parent)
+    : QAbstractTableModel(parent), m_iconSource(icons), m_paths(std::move(paths)) {}
 
 int FoundListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_paths.size());
@@ -61,7 +61,7 @@ QIcon FoundListModel::icon(const QString& path) const {
     const auto it = m_icons.constFind(path);
     if (it != m_icons.constEnd())
         return *it;
-    QIcon made = platform::Icons::shared().fileIcon(path);
+    QIcon made = m_iconSource.fileIcon(path);
     m_icons.insert(path, made);
     return made;
 }
@@ -92,8 +92,10 @@ QVariant FoundListModel::headerData(int section, Qt::Orientation orientation, in
     return section == nameColumn ? L(QStringLiteral("Name")) : L(QStringLiteral("Where"));
 }
 
-FoundListWindow::FoundListWindow(const QString& title, const QStringList& paths)
-    : QWidget(nullptr, Qt::Window), m_model(new FoundListModel(paths, this)),
+FoundListWindow::FoundListWindow(const platform::Services& services, const QString& title,
+                                 const QStringList& paths)
+    : QWidget(nullptr, Qt::Window), m_services(services),
+      m_model(new FoundListModel(platform::Icons::of(services), paths, this)),
       m_table(new QTableView(this)), m_count(new QLabel(this)),
       m_open(new QPushButton(L(QStringLiteral("Open")), this)),
       m_reveal(new QPushButton(L(QStringLiteral("Show in Finder")), this)) {
@@ -162,13 +164,14 @@ FoundListWindow* FoundListWindow::current() {
     return g_current.data();
 }
 
-FoundListWindow* FoundListWindow::show(const QString& title, const QStringList& paths) {
+FoundListWindow* FoundListWindow::show(const platform::Services& services, const QString& title,
+                                       const QStringList& paths) {
     if (g_current) {
         FoundListWindow* old = g_current.data();
         g_current = nullptr;
         old->close();
     }
-    auto* window = new FoundListWindow(title, paths);
+    auto* window = new FoundListWindow(services, title, paths);
     g_current = window;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window->frameGeometry();
@@ -207,7 +210,7 @@ void FoundListWindow::openClicked() {
     }
     // Through the one opening step: a found program is shown, never run.
     for (const QUrl& url : urls)
-        opening::openItem(platform::services::current(), url.toLocalFile());
+        opening::openItem(m_services, url.toLocalFile());
 }
 
 void FoundListWindow::revealClicked() {
@@ -217,7 +220,7 @@ void FoundListWindow::revealClicked() {
         return;
     }
     for (const QUrl& url : urls)
-        platform::revealFile(platform::Launcher::shared(), url.toLocalFile());
+        platform::revealFile(platform::Launcher::of(m_services), url.toLocalFile());
 }
 
 void FoundListWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Services.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
@@ -17,7 +19,8 @@ class QTableView;
 // The found paths as a table: the item's icon and name, and its folder.
 class FoundListModel final : public QAbstractTableModel {
 public:
-    explicit FoundListModel(QStringList paths, QObject* parent = nullptr);
+    // Icons come from `icons`, which outlives the model.
+    FoundListModel(platform::Icons& icons, QStringList paths, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,6 +36,7 @@ public:
     static QString whereOf(const QString& path);
 
 private:
+    platform::Icons& m_iconSource;
     QStringList m_paths;
     mutable QHash<QString, QIcon> m_icons;
 };
@@ -41,11 +45,14 @@ private:
 class FoundListWindow final : public QWidget {
     Q_OBJECT
 public:
-    FoundListWindow(const QString& title, const QStringList& paths);
+    FoundListWindow(const platform::Services& services, const QString& title,
+                    const QStringList& paths);
     ~FoundListWindow() override;
 
-    // Shows a new list in place of any open one.
-    static FoundListWindow* show(const QString& title, const QStringList& paths);
+    // Shows a new list in place of any open one; its items open and show
+    // through the caller's record.
+    static FoundListWindow* show(const platform::Services& services, const QString& title,
+                                 const QStringList& paths);
     // The one open list, if any.
     static FoundListWindow* current();
 
@@ -69,6 +76,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    const platform::Services& m_services;
     FoundListModel* m_model;
     QTableView* m_table;
     QLabel* m_count;

@@ -3,6 +3,7 @@
 // left press in it, its close button or the panel going.
 #include "model/SwitcherRow.h"
 #include "platform/Beep.h"
+#include "platform/Icons.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
 #include "tiles/TileKinds.h"
@@ -53,7 +54,7 @@ void SearchPart::toggleQuickLook() {
     closePreview();
     quickLookOpen = true;
     if (!quickLookWindow) {
-        auto* window = new PreviewerWindow;
+        auto* window = new PreviewerWindow(platform::Icons::of(m_services));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->keyPressed = [this](int key) { return quickLookKey(key); };
         window->pressed = [this] { closeQuickLook(); };

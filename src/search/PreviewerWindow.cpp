@@ -145,12 +145,13 @@ PreviewContent readPreviewContent(const QString& path, int side) {
     return out;
 }
 
-PreviewerWindow::PreviewerWindow()
+PreviewerWindow::PreviewerWindow(platform::Icons& icons)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
-      m_stack(new QStackedLayout), m_picture(new QLabel), m_text(new QPlainTextEdit),
-      m_icon(new QLabel), m_facts(new QLabel), m_video(nullptr), m_controls(new QWidget),
-      m_playPause(new QToolButton), m_position(new QSlider(Qt::Horizontal)) {
+      m_icons(icons), m_stack(new QStackedLayout), m_picture(new QLabel),
+      m_text(new QPlainTextEdit), m_icon(new QLabel), m_facts(new QLabel), m_video(nullptr),
+      m_controls(new QWidget), m_playPause(new QToolButton),
+      m_position(new QSlider(Qt::Horizontal)) {
     setObjectName(QStringLiteral("previewer"));
     resize(720, 540);
     m_picture->setAlignment(Qt::AlignCenter);
@@ -225,8 +226,7 @@ void PreviewerWindow::showPath(const std::optional<QString>& path) {
     m_content = {};
     setWindowTitle(path ? FoundListModel::oneLine(platform::files::displayName(*path)) : QString());
     m_facts->clear();
-    m_icon->setPixmap(path ? platform::Icons::shared().fileIcon(*path).pixmap(128, 128)
-                           : QPixmap());
+    m_icon->setPixmap(path ? m_icons.fileIcon(*path).pixmap(128, 128) : QPixmap());
     m_stack->setCurrentIndex(factsPage);
     if (!path)
         return;

@@ -9,6 +9,9 @@
 
 class QLabel;
 class QPlainTextEdit;
+namespace platform {
+class Icons;
+}
 class QSlider;
 class QStackedLayout;
 class QToolButton;
@@ -45,7 +48,8 @@ inline constexpr qint64 itemLimit = 10'000;
 class PreviewerWindow final : public QWidget {
     Q_OBJECT
 public:
-    PreviewerWindow();
+    // Icons come from `icons`, which outlives the window.
+    explicit PreviewerWindow(platform::Icons& icons);
     ~PreviewerWindow() override;
 
     // Shows `path` (nothing: an empty window); what is read arrives later.
@@ -73,6 +77,7 @@ private:
     void play(const QString& path, bool video);
     void stopPlayer();
     void showPlaying(bool playing);
+    platform::Icons& m_icons;
     std::optional<QString> m_path;
     PreviewContent m_content;
     quint64 m_generation = 0;

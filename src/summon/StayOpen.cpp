@@ -86,6 +86,6 @@ void SummonPart::stayOpenAppsChosen() {
     // After the menu has closed.
     platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
-        StayOpenWindow::show();
+        StayOpenWindow::show(m_services);
     });
 }

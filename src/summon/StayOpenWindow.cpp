@@ -74,8 +74,8 @@ std::optional<QString> applicationPath(const QString& id) {
 
 } // namespace
 
-StayOpenWindow::StayOpenWindow()
-    : m_list(SummonPart::stayOpenList(platform::services::current())) {}
+StayOpenWindow::StayOpenWindow(const platform::Services& services)
+    : m_services(services), m_list(SummonPart::stayOpenList(services)) {}
 
 StayOpenWindow::~StayOpenWindow() = default;
 
@@ -83,14 +83,14 @@ StayOpenWindow* StayOpenWindow::current() {
     return currentEditor();
 }
 
-void StayOpenWindow::show() {
+void StayOpenWindow::show(const platform::Services& services) {
     if (StayOpenWindow* open = current()) {
         open->m_window->show();
         open->m_window->raise();
         open->m_window->activateWindow();
         return;
     }
-    currentEditor() = new StayOpenWindow();
+    currentEditor() = new StayOpenWindow(services);
     currentEditor()->build();
 }
 
@@ -163,16 +163,17 @@ void StayOpenWindow::build() {
     window->activateWindow();
 }
 
-std::pair<QString, QIcon> StayOpenWindow::nameAndIcon(const QString& entry) {
+std::pair<QString, QIcon> StayOpenWindow::nameAndIcon(const QString& entry) const {
     const platform::Places& places = platform::Places::current();
+    platform::Icons& icons = platform::Icons::of(m_services);
     if (entry == SummonPart::stayOpenTrash) {
-        QIcon icon = platform::Icons::shared().trashIcon(false);
+        QIcon icon = icons.trashIcon(false);
         if (icon.isNull())
-            icon = platform::Icons::shared().fileIcon(places.trashFolder);
+            icon = icons.fileIcon(places.trashFolder);
         return {L(QStringLiteral("Trash")), icon};
     }
     if (const std::optional<QString> path = applicationPath(entry))
-        return {platform::files::applicationName(*path), platform::Icons::shared().fileIcon(*path)};
+        return {platform::files::applicationName(*path), icons.fileIcon(*path)};
     return {entry, QIcon::fromTheme(QStringLiteral("application-x-executable"))};
 }
 
@@ -218,7 +219,7 @@ void StayOpenWindow::addAppClicked() {
     choice.files = true;
     choice.folders = platform::Places::current().applicationExtension != u".desktop";
     choice.multiple = true;
-    const std::optional<QStringList> chosen = platform::FileChooser::shared().choose(choice);
+    const std::optional<QStringList> chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen)
         return;
     for (const QString& path : *chosen) {
@@ -250,6 +251,6 @@ void StayOpenWindow::doneClicked() {
 }
 
 void StayOpenWindow::save() {
-    SummonPart::setStayOpenList(platform::services::current(), m_list);
+    SummonPart::setStayOpenList(m_services, m_list);
     fillTable();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Services.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -16,8 +18,9 @@ class QWidget;
 // stays open for. Every change is stored at once; at most one is open.
 class StayOpenWindow : public QObject {
 public:
-    // Brings the open window forward, else makes one from the stored list.
-    static void show();
+    // Brings the open window forward, else makes one from the list stored in
+    // the caller's record, which the window keeps asking while it is open.
+    static void show(const platform::Services& services);
     // The open one; nothing when none is open.
     static StayOpenWindow* current();
 
@@ -28,7 +31,7 @@ public:
     const QStringList& list() const { return m_list; }
 
     // An entry's shown name and icon.
-    static std::pair<QString, QIcon> nameAndIcon(const QString& entry);
+    std::pair<QString, QIcon> nameAndIcon(const QString& entry) const;
     // The add button's menu items, as the menu would offer them: (title, action).
     QStringList addMenuTitles() const;
 
@@ -41,12 +44,13 @@ public:
     ~StayOpenWindow() override;
 
 private:
-    StayOpenWindow();
+    explicit StayOpenWindow(const platform::Services& services);
     void build();
     void save();
     void fillTable();
     void selectionChanged();
 
+    const platform::Services& m_services;
     std::unique_ptr<QWidget> m_window;
     QListWidget* m_table = nullptr;
     QPushButton* m_addButton = nullptr;

@@ -193,5 +193,5 @@ void TilesPart::rowsScrolled() {
 
 void TilesPart::playJuggler(const QIcon& icon) {
     if (const auto spot = m_needs.launchAnimationSpot())
-        JugglerShow::play(icon, spot->center, spot->level);
+        JugglerShow::play(m_services, icon, spot->center, spot->level);
 }

@@ -20,10 +20,11 @@ JugglerShow* JugglerShow::current() {
     return running().get();
 }
 
-void JugglerShow::play(const QIcon& icon, const QPointF& center, KeyablePanel::Level level) {
+void JugglerShow::play(const platform::Services& services, const QIcon& icon, const QPointF& center,
+                       KeyablePanel::Level level) {
     if (auto* old = current())
         old->finish();
-    running() = std::make_unique<JugglerShow>(icon, center, level);
+    running() = std::make_unique<JugglerShow>(services, icon, center, level);
 }
 
 double JugglerShow::alphaAt(double t) {
@@ -36,7 +37,9 @@ QPoint JugglerShow::originFor(const QPointF& center) {
                   int(std::round(center.y() - JugglerStage::size.height() / 2)));
 }
 
-JugglerShow::JugglerShow(const QIcon& icon, const QPointF& center, KeyablePanel::Level level) {
+JugglerShow::JugglerShow(const platform::Services& services, const QIcon& icon,
+                         const QPointF& center, KeyablePanel::Level level)
+    : m_clock(platform::Scheduler::of(services)) {
     (void)level; // an override-redirect window lies above every managed one
     // Override-redirect: no window manager frames, focuses or moves it; the
     // input shape is empty, so clicks reach what lies under it.
@@ -49,7 +52,7 @@ JugglerShow::JugglerShow(const QIcon& icon, const QPointF& center, KeyablePanel:
     window->setFocusPolicy(Qt::NoFocus);
     const QSize size = JugglerStage::size.toSize();
     window->setGeometry(QRect(originFor(center), size));
-    m_fades = platform::WindowService::shared().hasCompositor();
+    m_fades = platform::WindowService::of(services).hasCompositor();
     if (m_fades) {
         window->setAttribute(Qt::WA_TranslucentBackground);
         window->setWindowOpacity(0);
@@ -63,9 +66,8 @@ JugglerShow::JugglerShow(const QIcon& icon, const QPointF& center, KeyablePanel:
     m_window = window;
     window->show();
 
-    auto& clock = platform::Scheduler::shared();
-    m_start = clock.now();
-    m_timer = clock.repeating(frameInterval, window, [this] { tick(); });
+    m_start = m_clock.now();
+    m_timer = m_clock.repeating(frameInterval, window, [this] { tick(); });
 }
 
 JugglerShow::~JugglerShow() {
@@ -79,7 +81,7 @@ JugglerShow::~JugglerShow() {
 }
 
 void JugglerShow::tick() {
-    const double t = platform::Scheduler::shared().now() - m_start;
+    const double t = m_clock.now() - m_start;
     if (t >= duration) {
         finish();
         return; // `this` may be gone now

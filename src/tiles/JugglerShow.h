@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "widgets/KeyablePanel.h"
 
 #include <QIcon>
@@ -21,12 +22,15 @@ public:
     static constexpr double frameInterval = 1.0 / 60;
 
     // Ends the current run and starts a new one centred on `center` (Qt's
-    // screen coordinates), one level above a panel at `level`.
-    static void play(const QIcon& icon, const QPointF& center, KeyablePanel::Level level);
+    // screen coordinates), one level above a panel at `level`, timed by the
+    // caller's record.
+    static void play(const platform::Services& services, const QIcon& icon, const QPointF& center,
+                     KeyablePanel::Level level);
     // The run on screen, if any.
     static JugglerShow* current();
 
-    JugglerShow(const QIcon& icon, const QPointF& center, KeyablePanel::Level level);
+    JugglerShow(const platform::Services& services, const QIcon& icon, const QPointF& center,
+                KeyablePanel::Level level);
     ~JugglerShow();
     JugglerShow(const JugglerShow&) = delete;
     JugglerShow& operator=(const JugglerShow&) = delete;
@@ -49,6 +53,7 @@ public:
 private:
     void tick();
 
+    platform::Scheduler& m_clock;
     QPointer<QWidget> m_window;
     JugglerStage* m_stage = nullptr;
     platform::TimerHandle m_timer;

@@ -354,7 +354,7 @@ TEST_F(AssistantTest, TogglingTheAssistant) {
 }
 
 TEST_F(AssistantTest, WriterLimitsControlsAndOriginal) {
-    AIWriterWindow::show(QString(), std::nullopt);
+    AIWriterWindow::show(platform::services::current(), QString(), std::nullopt);
     AIWriterWindow* w = AIWriterWindow::current();
     ASSERT_NE(w, nullptr);
     QPushButton* improve = static_cast<QPushButton*>(w->buttons().front());
@@ -410,7 +410,7 @@ TEST_F(AssistantTest, WriterLimitsControlsAndOriginal) {
 
     // Loading a text during a request cancels it.
     w->quickClicked(improve);
-    AIWriterWindow::show("Loaded", std::nullopt);
+    AIWriterWindow::show(platform::services::current(), "Loaded", std::nullopt);
     EXPECT_TRUE(model().calls.back()->cancelled);
     EXPECT_EQ(w->original(), "Loaded");
     w->copyClicked();
@@ -418,9 +418,11 @@ TEST_F(AssistantTest, WriterLimitsControlsAndOriginal) {
 }
 
 TEST_F(AssistantTest, OneResultWindowAtATime) {
-    RewriteWindow::show("a", "first", std::nullopt, std::nullopt, nullptr);
+    RewriteWindow::show(platform::services::current(), "a", "first", std::nullopt, std::nullopt,
+                        nullptr);
     QPointer<RewriteWindow> first = RewriteWindow::current();
-    RewriteWindow::show("b", "second", QRect(0, 0, 1000, 500), std::nullopt, nullptr);
+    RewriteWindow::show(platform::services::current(), "b", "second", QRect(0, 0, 1000, 500),
+                        std::nullopt, nullptr);
     RewriteWindow* second = RewriteWindow::current();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first.data());

@@ -15,11 +15,11 @@
 namespace {
 
 TEST(AboutWindow, oneWindowOfFixedSizeNamedForTheProgram) {
-    AboutWindow::show();
+    AboutWindow::show(platform::services::current());
     AboutWindow* first = AboutWindow::current();
     ASSERT_TRUE(first);
     first->move(7, 9);
-    AboutWindow::show();
+    AboutWindow::show(platform::services::current());
     EXPECT_EQ(AboutWindow::current(), first);
     EXPECT_EQ(first->pos(), QPoint(7, 9)); // brought forward, not centred again
     EXPECT_EQ(first->size(), QSize(320, 426));
@@ -71,7 +71,7 @@ TEST(QuickStart, theFirstTipNamesTheSavedHotkeyAsItIsPressedHere) {
         store.remove(hotkeys::hotkeyKey);
         if (c.stored)
             store.set(hotkeys::hotkeyKey, *c.stored);
-        const QString steps = QuickStartWindow::hotkeySteps();
+        const QString steps = QuickStartWindow::hotkeySteps(platform::SettingsStore::standard());
         EXPECT_TRUE(steps.startsWith(QString::fromUtf8(c.begins))) << steps.toStdString();
         EXPECT_TRUE(steps.contains(QString::fromUtf8(c.names))) << steps.toStdString();
         EXPECT_FALSE(steps.contains(u'⌥') || steps.contains(u'⌘') || steps.contains(u'⌃'))
@@ -81,11 +81,11 @@ TEST(QuickStart, theFirstTipNamesTheSavedHotkeyAsItIsPressedHere) {
 
 TEST(QuickStart, oneWindowWhoseTipsNeverOverlapAndWhoseManualButtonCloses) {
     int manualOpened = 0;
-    QuickStartWindow::show([&] { ++manualOpened; });
+    QuickStartWindow::show(platform::services::current(), [&] { ++manualOpened; });
     QuickStartWindow* window = QuickStartWindow::current();
     ASSERT_TRUE(window);
     EXPECT_TRUE(platform::SettingsStore::standard().boolValue(QuickStartWindow::shownKey));
-    QuickStartWindow::show({});
+    QuickStartWindow::show(platform::services::current(), {});
     EXPECT_EQ(QuickStartWindow::current(), window);
     const auto tips = window->findChildren<QLabel*>(QStringLiteral("tip"));
     ASSERT_EQ(tips.size(), 7);

@@ -131,18 +131,20 @@ void runInstalled(bool installed) {
 TEST(SetupProbes, readTheKeyTapTheLoginItemAndTheFolders) {
     auto& store = platform::SettingsStore::standard();
     auto& tap = *test::env().keyTap;
-    EXPECT_EQ(SetupAssistant::probe(false).accessibility, Status::missing);
+    EXPECT_EQ(SetupAssistant::probe(platform::services::current(), false).accessibility,
+              Status::missing);
     EXPECT_FALSE(store.boolValue(SetupAssistant::accessibilityBeforeKey));
     tap.install();
-    EXPECT_EQ(SetupAssistant::probe(false).accessibility, Status::allowed);
+    EXPECT_EQ(SetupAssistant::probe(platform::services::current(), false).accessibility,
+              Status::allowed);
     EXPECT_TRUE(store.boolValue(SetupAssistant::accessibilityBeforeKey));
 
     runInstalled(false);
-    EXPECT_EQ(SetupAssistant::loginStatus(), Status::notNeeded);
+    EXPECT_EQ(SetupAssistant::loginStatus(platform::services::current()), Status::notNeeded);
     runInstalled(true);
-    EXPECT_EQ(SetupAssistant::loginStatus(), Status::denied);
+    EXPECT_EQ(SetupAssistant::loginStatus(platform::services::current()), Status::denied);
     test::env().loginItem->registerItem();
-    EXPECT_EQ(SetupAssistant::loginStatus(), Status::allowed);
+    EXPECT_EQ(SetupAssistant::loginStatus(platform::services::current()), Status::allowed);
     EXPECT_EQ(SetupAssistant::voiceStatus(false), Status::notNeeded);
 
     // The folders and the external, local drives under the volume roots.
@@ -157,14 +159,15 @@ TEST(SetupProbes, readTheKeyTapTheLoginItemAndTheFolders) {
         {root + QStringLiteral("Share"), QStringLiteral("Share"), false, false},
         {root + QStringLiteral("Unknown"), QStringLiteral("Unknown"), {}, true},
     };
-    EXPECT_EQ(SetupAssistant::filesFolders(), QStringList({home + "/Desktop", home + "/Documents",
-                                                           home + "/Downloads", root + "Stick"}));
-    EXPECT_EQ(SetupAssistant::filesStatus(), Status::missing);
+    EXPECT_EQ(
+        SetupAssistant::filesFolders(platform::services::current()),
+        QStringList({home + "/Desktop", home + "/Documents", home + "/Downloads", root + "Stick"}));
+    EXPECT_EQ(SetupAssistant::filesStatus(platform::services::current()), Status::missing);
     store.set(SetupAssistant::filesAskedKey, true);
     // The drive's folder cannot be listed here.
-    EXPECT_EQ(SetupAssistant::filesStatus(), Status::denied);
+    EXPECT_EQ(SetupAssistant::filesStatus(platform::services::current()), Status::denied);
     drives.volumes = std::vector<platform::Volume>{};
-    EXPECT_EQ(SetupAssistant::filesStatus(), Status::allowed);
+    EXPECT_EQ(SetupAssistant::filesStatus(platform::services::current()), Status::allowed);
 }
 
 TEST(SetupWindow, opensOnceAtFirstStartThenTheQuickStartFollowsItsClosing) {

@@ -52,7 +52,7 @@ struct FavoritesPickerTest : ::testing::Test {
 
 TEST_F(FavoritesPickerTest, browsersTickedFromTheStoredChoiceAndUnreadableOnesGreyed) {
     remember({"com.google.Chrome", "company.thebrowser.Browser"});
-    FavoritesPicker p(browsers, "Work");
+    FavoritesPicker p(platform::services::current(), browsers, "Work");
     // Read off the main thread: nothing yet, and no word that there is none.
     EXPECT_TRUE(p.reading());
     EXPECT_TRUE(p.shown().empty());
@@ -72,7 +72,7 @@ TEST_F(FavoritesPickerTest, browsersTickedFromTheStoredChoiceAndUnreadableOnesGr
 
     // With an empty stored choice nothing is ticked and the placeholder asks.
     remember({});
-    FavoritesPicker none(browsers, "Work");
+    FavoritesPicker none(platform::services::current(), browsers, "Work");
     EXPECT_TRUE(none.shown().empty());
     EXPECT_EQ(none.placeholder()->text(),
               "Tick a browser above to see the folders in its Favorites bar.");
@@ -81,7 +81,7 @@ TEST_F(FavoritesPickerTest, browsersTickedFromTheStoredChoiceAndUnreadableOnesGr
 
 TEST_F(FavoritesPickerTest, tickingBrowsersAndFoldersInBrowserOrder) {
     remember({"com.brave.Browser"});
-    FavoritesPicker p(browsers, "Work");
+    FavoritesPicker p(platform::services::current(), browsers, "Work");
     p.waitForReads();
     p.folderToggled(0, true);
     EXPECT_TRUE(p.addButton()->isEnabled());
@@ -114,7 +114,7 @@ TEST_F(FavoritesPickerTest, tickingBrowsersAndFoldersInBrowserOrder) {
 
 TEST_F(FavoritesPickerTest, safariUnreadableShowsTheNoteAndItsPlaceholder) {
     remember({"com.apple.Safari"});
-    FavoritesPicker p(browsers, "Work");
+    FavoritesPicker p(platform::services::current(), browsers, "Work");
     p.waitForReads();
     EXPECT_FALSE(p.safariNote()->isHidden());
     EXPECT_EQ(p.placeholder()->text(), "Safari’s favorites can’t be read yet (see above).");
@@ -122,7 +122,7 @@ TEST_F(FavoritesPickerTest, safariUnreadableShowsTheNoteAndItsPlaceholder) {
     auto more = browsers;
     more[2].kind.folders = {test::env().home + "/empty"};
     remember({"com.apple.Safari", "com.brave.Browser"});
-    FavoritesPicker q(more, "Work");
+    FavoritesPicker q(platform::services::current(), more, "Work");
     q.waitForReads();
     EXPECT_EQ(q.placeholder()->text(),
               "No folders were found in the Favorites bar of the browser(s) you ticked.");

@@ -54,7 +54,8 @@ TEST_F(FoundList, countLineFirstRowAndColumns) {
     for (const Case& k : std::vector<Case>{{0, "0 items · double-click to open"},
                                            {1, "1 item · double-click to open"},
                                            {12, "12 items · double-click to open"}}) {
-        FoundListWindow* w = FoundListWindow::show("Found on your Mac: “report”", files(k.paths));
+        FoundListWindow* w = FoundListWindow::show(platform::services::current(),
+                                                   "Found on your Mac: “report”", files(k.paths));
         EXPECT_EQ(w->countLine()->text(), k.line);
         EXPECT_EQ(w->windowTitle(), "Found on your Mac: “report”");
         const auto chosen = w->chosenURLs();
@@ -71,8 +72,9 @@ TEST_F(FoundList, countLineFirstRowAndColumns) {
 }
 
 TEST_F(FoundList, oneListAtATime) {
-    QPointer<FoundListWindow> first = FoundListWindow::show("A", files(2));
-    FoundListWindow* second = FoundListWindow::show("B", files(3));
+    QPointer<FoundListWindow> first =
+        FoundListWindow::show(platform::services::current(), "A", files(2));
+    FoundListWindow* second = FoundListWindow::show(platform::services::current(), "B", files(3));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(FoundListWindow::current(), second);
@@ -82,7 +84,7 @@ TEST_F(FoundList, oneListAtATime) {
 
 TEST_F(FoundList, actionsApplyToTheClickedRowOrTheSelection) {
     const QStringList paths = files(5);
-    FoundListWindow* w = FoundListWindow::show("T", paths);
+    FoundListWindow* w = FoundListWindow::show(platform::services::current(), "T", paths);
     const auto urls = [&](std::initializer_list<int> rows) {
         QList<QUrl> out;
         for (int row : rows)
@@ -122,7 +124,7 @@ TEST_F(FoundList, returnOpensThroughTheOpeningStepWhichShowsPrograms) {
     const QString program = test::writeFile("bin/tool", "#!/bin/sh\n");
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
     paths << program;
-    FoundListWindow* w = FoundListWindow::show("T", paths);
+    FoundListWindow* w = FoundListWindow::show(platform::services::current(), "T", paths);
     select(*w, {0, 2});
     QTest::keyClick(w->table(), Qt::Key_Return);
     const auto& opened = test::env().launcher->opened;
@@ -133,7 +135,7 @@ TEST_F(FoundList, returnOpensThroughTheOpeningStepWhichShowsPrograms) {
 }
 
 TEST_F(FoundList, minimumSizeAndTheWhereColumnTakesTheWidth) {
-    FoundListWindow* w = FoundListWindow::show("T", files(1));
+    FoundListWindow* w = FoundListWindow::show(platform::services::current(), "T", files(1));
     w->resize(100, 100);
     EXPECT_EQ(w->size(), QSize(480, 280));
     w->resize(1200, 600);
@@ -144,7 +146,7 @@ TEST_F(FoundList, minimumSizeAndTheWhereColumnTakesTheWidth) {
 
 TEST_F(FoundList, namesWithLineBreaksShowOnOneLine) {
     const QString odd = test::writeFile("Documents/two\nlines.txt", "x");
-    FoundListWindow* w = FoundListWindow::show("T", {odd});
+    FoundListWindow* w = FoundListWindow::show(platform::services::current(), "T", {odd});
     EXPECT_EQ(w->table()->model()->index(0, 0).data().toString(), "two⏎lines.txt");
     w->openButton()->click();
     ASSERT_EQ(test::env().launcher->opened.size(), 1u);

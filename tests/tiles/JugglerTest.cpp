@@ -183,7 +183,8 @@ TEST(Juggler, keptShadowsMatchShadowsBlurredEachTime) {
 TEST(Juggler, oneRunAtATimeFadingOnlyUnderACompositor) {
     auto& clock = *test::env().scheduler;
     test::env().windows->compositor = true;
-    JugglerShow::play(QIcon(), {400, 300}, KeyablePanel::Level::floating);
+    JugglerShow::play(platform::services::current(), QIcon(), {400, 300},
+                      KeyablePanel::Level::floating);
     JugglerShow* first = JugglerShow::current();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->fades());
@@ -196,7 +197,8 @@ TEST(Juggler, oneRunAtATimeFadingOnlyUnderACompositor) {
     EXPECT_NEAR(first->stage()->time, 0.5, 1.0 / 60);
 
     // A second opening ends the first at once and starts from transparent.
-    JugglerShow::play(QIcon(), {400, 300}, KeyablePanel::Level::floating);
+    JugglerShow::play(platform::services::current(), QIcon(), {400, 300},
+                      KeyablePanel::Level::floating);
     JugglerShow* second = JugglerShow::current();
     ASSERT_NE(second, nullptr);
     EXPECT_DOUBLE_EQ(second->window()->windowOpacity(), 0);
@@ -207,7 +209,8 @@ TEST(Juggler, oneRunAtATimeFadingOnlyUnderACompositor) {
 
     // Without a compositor: the corners cut by a shape, shown at once.
     test::env().windows->compositor = false;
-    JugglerShow::play(QIcon(), {400, 300}, KeyablePanel::Level::floating);
+    JugglerShow::play(platform::services::current(), QIcon(), {400, 300},
+                      KeyablePanel::Level::floating);
     ASSERT_NE(JugglerShow::current(), nullptr);
     EXPECT_FALSE(JugglerShow::current()->fades());
     EXPECT_FALSE(JugglerShow::current()->window()->mask().isEmpty());
