@@ -21,7 +21,6 @@ controller_users=(
     tests/commands/OpenersTest.cpp
     tests/commands/ReturnTest.cpp
     tests/commands/RowsFromRequestTest.cpp
-    tests/commands/SearchDrawingTest.cpp
     tests/commands/VoiceMeasuredTest.cpp
     tests/commands/VoiceSupport.h
     tests/rows/AddItemsTest.cpp
