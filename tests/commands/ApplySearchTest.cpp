@@ -1,9 +1,9 @@
 // The pass after every change of the search text, on made-up rows, with fake
 // readers in the places of the readings of later issues; and the keys that
-// act on the text.
-#include "assistant/AssistantPart.h"
-#include "base/Placeholders.h"
+// act on the text. The part stands alone on its fake needs: what the pass
+// publishes is what the panel follows.
 #include "commands/CommandsPart.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "commands/WebSearch.h"
 #include "commands/readings/AssistantRequestReader.h"
 #include "commands/readings/QuickAnswerReader.h"
@@ -11,27 +11,14 @@
 #include "commands/readings/RowVisibilityReader.h"
 #include "commands/readings/SettingsPaneReader.h"
 #include "commands/readings/TypedCommandReader.h"
-#include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
-#include "search/SearchPart.h"
+#include "support/FakeLauncher.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 
-#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct PlaceholderLog {
-    std::vector<std::string> names;
-    PlaceholderLog() {
-        placeholders::listener = [this](const char* name) { names.emplace_back(name); };
-    }
-    ~PlaceholderLog() { placeholders::listener = nullptr; }
-    bool reached(const char* name) const {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    }
-};
 
 // A reader that reads what the test says in the place of a real one, keeping
 // that reader's status line, Return and file look-up.
@@ -48,11 +35,10 @@ std::unique_ptr<SearchReader> says(Meaning said, Args&&... args) {
 }
 
 struct Pass : ::testing::Test {
-    QuillomarController c;
-    PlaceholderLog log;
+    test::FakeCommands c;
+    const CommandsPart& part = c;
 
     void SetUp() override {
-        c.buildPanel();
         SwitcherItem separator{.name = "mail", .isSeparator = true};
         c.rows = {
             SwitcherRow("Work", {{.name = "Gmail"}, separator, {.name = "Mail"}, {.name = "Notes"}},
@@ -63,13 +49,17 @@ struct Pass : ::testing::Test {
                          {.name = "Maps", .pinnedPath = "https://maps.example/"}},
                         1),
         };
+        // What the file look-up says on the status line while it runs.
+        c.lookUpWord = QStringLiteral("Searching your Mac…");
     }
     void type(const QString& text) {
-        c.commands().setSearchText(text);
-        c.commands().applySearch(false);
+        c.setSearchText(text);
+        c.applySearch(false);
     }
-    QString status() const { return c.searchCountLabel->text(); }
-    std::pair<int, int> selected() const { return {c.selRow, c.selCol}; }
+    QString status() const { return c.searchReading.status; }
+    // The tile the pass selects; nothing keeps the selection as it was.
+    std::optional<std::pair<int, int>> selected() const { return c.searchReading.selection; }
+    using Looking = std::optional<std::pair<QString, FindKind>>;
 };
 
 TEST_F(Pass, countsMatchesAndSelectsTheFirstBeginningWithTheText) {
@@ -77,8 +67,8 @@ TEST_F(Pass, countsMatchesAndSelectsTheFirstBeginningWithTheText) {
     // Gmail comes first in reading order; Mail begins with the text.
     EXPECT_EQ(selected(), std::pair(0, 2));
     EXPECT_EQ(status(), "3 matches · Return opens");
-    EXPECT_FALSE(c.search().spotlightLooking);
-    EXPECT_FALSE(c.commands().searchReading.typedCommand);
+    EXPECT_EQ(c.lookedUp, Looking());
+    EXPECT_FALSE(c.searchReading.typedCommand);
 
     type("note");
     EXPECT_EQ(selected(), std::pair(0, 3));
@@ -93,48 +83,51 @@ TEST_F(Pass, withoutMatchesNothingIsSelectedAndTheWebIsOffered) {
     type("z");
     EXPECT_EQ(selected(), std::pair(-1, -1));
     EXPECT_EQ(status(), "No matches · Alt+Return searches the web");
-    EXPECT_FALSE(c.commands().searchReading.typedCommand); // one letter: no look-up
-    EXPECT_FALSE(c.search().spotlightLooking);
+    EXPECT_FALSE(c.searchReading.typedCommand); // one letter: no look-up
+    EXPECT_EQ(c.lookedUp, Looking());
 
     // Two letters or more: the whole text is looked up among the files.
     type("Zebra Report");
-    ASSERT_TRUE(c.commands().searchReading.typedCommand);
-    EXPECT_EQ(*c.commands().searchReading.typedCommand,
+    ASSERT_TRUE(c.searchReading.typedCommand);
+    EXPECT_EQ(*c.searchReading.typedCommand,
               (TypedCommand{TypedCommand::Verb::find, "zebra report", FindKind::any}));
-    EXPECT_EQ(c.search().spotlightLooking, (SearchPart::Looking{"zebra report", FindKind::any}));
+    EXPECT_EQ(c.lookedUp, Looking(std::pair(QStringLiteral("zebra report"), FindKind::any)));
 
     // A comma list looks nothing up, but its pieces match and count.
     type("zebra, notes, ");
-    EXPECT_FALSE(c.commands().searchReading.typedCommand);
+    EXPECT_FALSE(c.searchReading.typedCommand);
+    EXPECT_EQ(c.lookedUp, Looking());
     EXPECT_EQ(selected(), std::pair(0, 3));
     EXPECT_EQ(status(), "1 match · Return opens");
 
     // A quoted text is looked up without its quotes.
     type("\u201CRed Apples\u201D");
-    ASSERT_TRUE(c.commands().searchReading.typedCommand);
-    EXPECT_EQ(c.commands().searchReading.typedCommand->name, "red apples");
+    ASSERT_TRUE(c.searchReading.typedCommand);
+    EXPECT_EQ(c.searchReading.typedCommand->name, "red apples");
 }
 
 TEST_F(Pass, anEmptyTextKeepsTheSelectionAndReadsNothing) {
     type("maps");
     EXPECT_EQ(selected(), std::pair(1, 2));
-    c.assistantPart().aiWanted = true;
-    c.commands().searchBarKept = true;
+    c.assistant.aiWanted = true;
+    c.searchBarKept = true;
     type("");
-    EXPECT_EQ(selected(), std::pair(1, 2));
-    EXPECT_FALSE(c.assistantPart().aiWanted);
+    EXPECT_EQ(selected(), std::nullopt);
+    EXPECT_TRUE(c.searchReading.readBy.isEmpty());
+    EXPECT_FALSE(c.assistant.aiWanted);
     EXPECT_EQ(status(), "PRESS ESC KEY TO CLOSE SEARCH BAR");
 }
 
 TEST_F(Pass, mistypedNamesMatchOnlyWhenNothingMatchesPlainly) {
     type("safri");
-    EXPECT_TRUE(c.commands().searchReading.fuzzyAllowed);
+    EXPECT_TRUE(c.searchReading.fuzzyAllowed);
     EXPECT_EQ(selected(), std::pair(1, 0));
-    EXPECT_FALSE(c.commands().searchReading.typedCommand); // a tile matched: no look-up
+    EXPECT_FALSE(c.searchReading.typedCommand); // a tile matched: no look-up
+    EXPECT_EQ(c.lookedUp, Looking());
     type("saf");
-    EXPECT_FALSE(c.commands().searchReading.fuzzyAllowed);
+    EXPECT_FALSE(c.searchReading.fuzzyAllowed);
     type("sfr");
-    EXPECT_FALSE(c.commands().searchReading.fuzzyAllowed); // 3 characters never
+    EXPECT_FALSE(c.searchReading.fuzzyAllowed); // 3 characters never
     EXPECT_EQ(selected(), std::pair(-1, -1));
 }
 
@@ -143,7 +136,7 @@ TEST_F(Pass, mistypedNamesMatchOnlyWhenNothingMatchesPlainly) {
 // out at once cost no memory.
 TEST_F(Pass, theTolerantTestCutsOnlyNamesThatMayComeNear) {
     type("safri");
-    ASSERT_TRUE(c.commands().searchReading.fuzzyAllowed);
+    ASSERT_TRUE(c.searchReading.fuzzyAllowed);
     for (const SwitcherRow& row : c.rows) {
         for (const SwitcherItem& item : row.items) {
             if (!item.isSeparator)
@@ -159,10 +152,10 @@ TEST_F(Pass, theMatchesAreWhatTheReadingMatches) {
     for (const char* text : {"ma", "notes", "gle", "mail, notes", "\"saf\"", "safri", "z",
                              "Zebra Report", "open notes", "find notes"}) {
         type(QString::fromUtf8(text));
-        EXPECT_EQ(c.commands().searchReading.matches, c.commands().searchMatches()) << text;
+        EXPECT_EQ(c.searchReading.matches, c.searchMatches()) << text;
     }
     type("notes");
-    EXPECT_EQ(c.commands().searchReading.matches, (std::vector{std::pair(0, 3)}));
+    EXPECT_EQ(c.searchReading.matches, (std::vector{std::pair(0, 3)}));
 }
 
 TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
@@ -174,10 +167,10 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     const AIPlan hide{.action = AIPlan::Action::hideRow, .targetRow = "Work"};
     // The assistant's own hints, whatever they say: asking it, and putting a
     // waiting plan to the user.
-    const QString asksAssistant = c.commands().aiLabel();
-    c.assistantPart().aiPending = hide;
-    const QString confirmsPlan = c.commands().aiLabel();
-    c.assistantPart().aiPending.reset();
+    const QString asksAssistant = c.aiLabel();
+    c.assistant.aiPending = hide;
+    const QString confirmsPlan = c.aiLabel();
+    c.assistant.aiPending.reset();
 
     const auto quick = [&](ReadingList& l) {
         l.replace("quick answer", says<QuickAnswerReader>(answer));
@@ -186,14 +179,14 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
         l.replace("settings pane", says<SettingsPaneReader>(pane));
     };
     const auto opens = [&](ReadingList& l) {
-        l.replace("typed command", says<TypedCommandReader>(openNotes, std::cref(c.commands())));
+        l.replace("typed command", says<TypedCommandReader>(openNotes, std::cref(part)));
     };
     const auto plans = [&](ReadingList& l) {
-        l.replace("row-visibility plan", says<RowVisibilityReader>(hide, std::cref(c.commands())));
+        l.replace("row-visibility plan", says<RowVisibilityReader>(hide, std::cref(part)));
     };
     const auto asks = [&](ReadingList& l) {
         l.replace("assistant request",
-                  says<AssistantRequestReader>(AssistantRequest{}, std::cref(c.commands())));
+                  says<AssistantRequestReader>(AssistantRequest{}, std::cref(part)));
     };
     struct Case {
         const char* what;
@@ -332,33 +325,33 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
          {}},
     };
     std::vector<CommandsPart::SearchReading> published;
-    c.commands().watchSearch([&](const CommandsPart::SearchReading& r) { published.push_back(r); });
+    c.watchSearch([&](const CommandsPart::SearchReading& r) { published.push_back(r); });
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c.commands().searchReaders() = ReadingList::standard(c.commands());
-        k.stand(c.commands().searchReaders());
-        c.assistantPart().aiPending.reset();
+        c.searchReaders() = ReadingList::standard(c);
+        k.stand(c.searchReaders());
+        c.assistant.aiPending.reset();
         if (std::string(k.what).starts_with("no readings"))
-            c.commands().voiceRowRequest = CommandsPart::VoiceRowRequest{};
+            c.voiceRowRequest = CommandsPart::VoiceRowRequest{};
         published.clear();
         type(k.text);
-        c.commands().voiceRowRequest.reset();
-        const CommandsPart::SearchReading& r = c.commands().searchReading;
+        c.voiceRowRequest.reset();
+        const CommandsPart::SearchReading& r = c.searchReading;
         EXPECT_EQ(r.quickAnswer, k.quick);
         EXPECT_EQ(r.settingsSuggestion, k.settings);
         EXPECT_EQ(r.typedCommand, k.command);
-        EXPECT_EQ(c.assistantPart().aiPending.has_value(), k.plan);
+        EXPECT_EQ(c.assistant.aiPending.has_value(), k.plan);
         EXPECT_EQ(r.plan.has_value(), k.plan);
-        EXPECT_EQ(c.assistantPart().aiWanted, k.ai);
+        EXPECT_EQ(c.assistant.aiWanted, k.ai);
         EXPECT_EQ(r.aiWanted, k.ai);
         EXPECT_EQ(status(), k.status);
         EXPECT_EQ(r.onReturn, k.onReturn);
         EXPECT_EQ(r.readBy, k.readBy);
-        // One value per pass, and the panel shows what it says.
+        // One value per pass, the one the part keeps.
         ASSERT_EQ(published.size(), 1u);
         EXPECT_EQ(published[0].status, status());
         EXPECT_EQ(published[0].matches, r.matches);
-        EXPECT_EQ(published[0].selection, std::optional(selected()));
+        EXPECT_EQ(published[0].selection, selected());
     }
 
     // An open command with no matching tile names an installed application.
@@ -371,24 +364,24 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
             return CommandsPart::TypedApp{"Firefox", QUrl::fromLocalFile("/usr/bin/firefox")};
         }
     };
-    c.commands().searchReaders() = ReadingList::standard(c.commands());
-    c.commands().searchReaders().replace("typed command",
-                                         std::make_unique<OpensFirefox>(c.commands()));
-    log.names.clear();
+    c.searchReaders() = ReadingList::standard(c);
+    c.searchReaders().replace("typed command", std::make_unique<OpensFirefox>(part));
     type("open firefox");
     EXPECT_EQ(status(), "Return opens Firefox");
-    EXPECT_FALSE(c.search().spotlightLooking);
+    EXPECT_EQ(c.lookedUp, Looking());
 }
 
 TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {
     type("maps");
+    c.calls.clear();
     c.returnPressed();
-    const auto& opened = test::env().launcher->opened;
-    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://maps.example/")});
-    EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()), QStringList{"maps"});
+    EXPECT_EQ(c.calls, QStringList{"openSelected"});
+    EXPECT_EQ(CommandsPart::recentSearches(c.services()), QStringList{"maps"});
     type("");
+    c.calls.clear();
     c.returnPressed(); // nothing typed: nothing remembered
-    EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()), QStringList{"maps"});
+    EXPECT_EQ(c.calls, QStringList{"openSelected"});
+    EXPECT_EQ(CommandsPart::recentSearches(c.services()), QStringList{"maps"});
 }
 
 TEST(WebSearch, theQueryIsEncodedWhole) {
@@ -404,12 +397,14 @@ TEST(WebSearch, theQueryIsEncodedWhole) {
     };
     auto& launcher = *test::env().launcher;
     for (const Case& k : cases) {
-        QuillomarController c;
+        test::FakeCommands c;
         launcher.opened.clear();
-        c.commands().setSearchText(k.typed);
+        c.setSearchText(k.typed);
         c.searchWebForTyped();
         ASSERT_EQ(launcher.opened.size(), 1u) << k.typed.toStdString();
         EXPECT_EQ(QString::fromLatin1(launcher.opened[0].toEncoded()), k.address);
+        // The panel goes away for the browser.
+        EXPECT_EQ(c.calls, QStringList{"putPanelAway"});
     }
 
     // Another page from the settings, its own query replaced; a page that is
@@ -423,18 +418,20 @@ TEST(WebSearch, theQueryIsEncodedWhole) {
     }
     store.remove(CommandsPart::recentSearchesKey);
     launcher.opened.clear();
-    QuillomarController c;
-    c.commands().setSearchText("kept");
+    test::FakeCommands c;
+    c.setSearchText("kept");
     c.searchWebForTyped();
     EXPECT_TRUE(launcher.opened.empty());
-    EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()), QStringList{"kept"});
+    EXPECT_TRUE(c.calls.isEmpty());
+    EXPECT_EQ(CommandsPart::recentSearches(c.services()), QStringList{"kept"});
 
     // Only blanks: a beep, nothing remembered, nothing opened.
     test::BeepCounter beeps;
-    c.commands().setSearchText("   ");
+    c.setSearchText("   ");
     c.searchWebForTyped();
     EXPECT_EQ(beeps.count, 1);
-    EXPECT_EQ(CommandsPart::recentSearches(platform::services::current()), QStringList{"kept"});
+    EXPECT_EQ(CommandsPart::recentSearches(c.services()), QStringList{"kept"});
+    EXPECT_TRUE(launcher.opened.empty());
 }
 
 } // namespace

@@ -28,6 +28,10 @@ struct FakeCommandsNeeds : CommandsNeeds {
     QLabel* label = nullptr;
     QWidget* caret = nullptr;
     QLabel* count = nullptr;
+    // The look-up asked for last and not stopped since, and the word it puts
+    // on the status line while it runs.
+    std::optional<std::pair<QString, FindKind>> lookedUp;
+    std::optional<QString> lookUpWord;
 
     static QString shown(int v) { return QString::number(v); }
     static QString shown(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -113,14 +117,20 @@ struct FakeCommandsNeeds : CommandsNeeds {
     }
     std::optional<QStringList> groupMembers(const QString&) const override { return std::nullopt; }
 
-    void lookUp(const QString& name, FindKind) override {
+    void lookUp(const QString& name, FindKind kind) override {
         note(QStringLiteral("lookUp"), {shown(name)});
+        lookedUp = {name, kind};
     }
     void lookUpAndOpen(const QString& name, FindKind) override {
         note(QStringLiteral("lookUpAndOpen"), {shown(name)});
     }
-    void stopLookUp() override { note(QStringLiteral("stopLookUp")); }
-    std::optional<QString> lookUpStatus() const override { return std::nullopt; }
+    void stopLookUp() override {
+        note(QStringLiteral("stopLookUp"));
+        lookedUp.reset();
+    }
+    std::optional<QString> lookUpStatus() const override {
+        return lookedUp ? lookUpWord : std::nullopt;
+    }
     bool lookingUp() const override { return false; }
     std::optional<QStringList> foundFor(const QString&, FindKind) const override {
         return std::nullopt;

@@ -1,15 +1,14 @@
 // The plan executor over rows the test stores: what each action changes, the
 // undo step it takes, where the running-apps row goes, and what it leaves
-// alone when the words name nothing.
-#include "app/StartupPart.h"
+// alone when the words name nothing. The part stands alone on its fake needs;
+// the row operations and the workspace switch it asks for are recorded.
 #include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
+#include "commands/WrittenRows.h"
 #include "language/Languages.h"
 #include "model/CustomTab.h"
-#include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/Workspace.h"
-#include "workspaces/WorkspacesPart.h"
 
 #include <QDir>
 #include <QLabel>
@@ -19,62 +18,49 @@
 namespace {
 
 using A = AIPlan::Action;
+using test::row;
+using test::writtenRows;
 
-// A row written as its name with marks: "Work/h" hidden, "Work/s" shrunk,
-// "Work/Blue" coloured.
-CustomTab row(const QString& written) {
-    const QStringList parts = written.split(u'/');
-    CustomTab tab{.name = parts[0], .paths = {}};
-    for (const QString& mark : parts.mid(1)) {
-        if (mark == "h")
-            tab.hidden = true;
-        else if (mark == "s")
-            tab.shrunk = true;
-        else
-            tab.color = mark;
+// The part on its needs, keeping what it stored and each undo step with the
+// stored rows it would give back.
+struct Commands : test::FakeCommands {
+    std::vector<std::pair<QString, QStringList>> undo;
+    std::vector<std::vector<CustomTab>> saves;
+    void rememberRowEdit(const QString& what) override {
+        FakeCommands::rememberRowEdit(what);
+        undo.emplace_back(what, writtenRows(stored));
     }
-    return tab;
-}
-
-QString written(const CustomTab& tab) {
-    QString out = tab.name;
-    if (tab.hidden.value_or(false))
-        out += "/h";
-    if (tab.shrunk.value_or(false))
-        out += "/s";
-    if (tab.color)
-        out += "/" + *tab.color;
-    return out;
-}
-
-QStringList writtenRows(const std::vector<CustomTab>& tabs) {
-    QStringList out;
-    for (const CustomTab& tab : tabs)
-        out << written(tab);
-    return out;
-}
+    void storeRows() override {
+        FakeCommands::storeRows();
+        saves.push_back(stored);
+    }
+};
 
 struct Executor : ::testing::Test {
-    QuillomarController c;
-    const QString typed = QStringLiteral("what was typed");
+    QLabel statusLine;
+    Commands c;
 
-    void SetUp() override {
-        c.buildPanel();
-        c.show();
-    }
+    void SetUp() override { c.count = &statusLine; }
     void store(const QStringList& rows, int running = 0) {
-        c.startup().customTabs.clear();
+        c.stored.clear();
         for (const QString& r : rows)
-            c.startup().customTabs.push_back(row(r));
-        c.startup().runningPosition = running;
-        c.startup().undoSnapshots.clear();
-        c.reload();
-        c.commands().setSearchText(typed);
-        c.commands().applySearch(false);
+            c.stored.push_back(row(r));
+        c.runningPosition = running;
+        c.undo.clear();
+        c.saves.clear();
+        c.calls.clear();
+        statusLine.clear();
     }
-    QString undoName() const {
-        return c.startup().undoSnapshots.empty() ? QString()
-                                                 : c.startup().undoSnapshots.back().what;
+    QString undoName() const { return c.undo.empty() ? QString() : c.undo.back().first; }
+    bool searchCleared() const { return c.calls.contains("clearSearch false"); }
+    // The calls of the row operations and the workspace switch.
+    QStringList operations() const {
+        QStringList out;
+        for (const QString& call : c.calls)
+            for (const char* name : {"hideRow", "showRow", "setRowShrunk", "switchWorkspace"})
+                if (call.startsWith(QLatin1String(name) + u' '))
+                    out << call;
+        return out;
     }
 };
 
@@ -225,55 +211,6 @@ TEST_F(Executor, carriesOutEachActionAsOneUndoStep) {
          {"Work"},
          "",
          false},
-        // Visibility.
-        {"hiding every row hides none",
-         {"A", "B"},
-         {.action = A::hideRow, .targetRow = "*"},
-         {"A", "B"},
-         "",
-         true},
-        {"shrinking every row shrinks none",
-         {"A", "B"},
-         {.action = A::shrinkRow, .targetRow = "*"},
-         {"A", "B"},
-         "",
-         true},
-        {"showing every row",
-         {"A/h", "B", "C/h"},
-         {.action = A::showRow, .targetRow = "*"},
-         {"A", "B", "C"},
-         "Show All Rows",
-         true},
-        {"expanding every row",
-         {"A/s", "B/s"},
-         {.action = A::expandRow, .targetRow = "*"},
-         {"A", "B"},
-         "Expand All Rows",
-         true},
-        {"the exact name first, though it comes second",
-         {"work", "Work"},
-         {.action = A::hideRow, .targetRow = "Work"},
-         {"work", "Work/h"},
-         "Hide Row",
-         true},
-        {"else the row the words name",
-         {"Mail", "Work"},
-         {.action = A::shrinkRow, .targetRow = "the mail row"},
-         {"Mail/s", "Work"},
-         "Shrink Row",
-         true},
-        {"one hidden row shown",
-         {"Mail/h", "Work/h"},
-         {.action = A::showRow, .targetRow = "Work"},
-         {"Mail/h", "Work"},
-         "Show Row",
-         true},
-        {"a visibility plan for no row",
-         {"Mail"},
-         {.action = A::hideRow, .targetRow = "Photos"},
-         {"Mail"},
-         "",
-         false},
         // The assistant's writing actions and the unknown one.
         {"rewrite", {"Mail"}, {.action = A::rewrite, .textToRewrite = "x"}, {"Mail"}, "", false},
         {"translate", {"Mail"}, {.action = A::translate, .language = "fr"}, {"Mail"}, "", false},
@@ -283,24 +220,99 @@ TEST_F(Executor, carriesOutEachActionAsOneUndoStep) {
     for (const PlanCase& k : cases) {
         SCOPED_TRACE(k.what);
         store(k.rows, k.running);
-        c.commands().carryOut(k.plan);
-        EXPECT_EQ(writtenRows(c.startup().customTabs), k.after);
+        c.carryOut(k.plan);
+        EXPECT_EQ(writtenRows(c.stored), k.after);
         EXPECT_EQ(undoName(), k.undo);
-        EXPECT_EQ(c.startup().undoSnapshots.size(), k.undo.isEmpty() ? 0u : 1u);
-        EXPECT_EQ(c.commands().searchText().isEmpty(), k.searchCleared);
-        EXPECT_EQ(c.startup().runningPosition, k.runningAfter);
-        if (!k.undo.isEmpty()) {
-            // Stored, and displayed.
-            EXPECT_EQ(platform::SettingsStore::standard().data(StartupPart::tabsKey),
-                      CustomTab::encodeList(c.startup().customTabs));
-            QStringList shown;
-            for (const SwitcherRow& r : c.rows)
-                if (r.customIndex)
-                    shown << c.startup().customTabs[size_t(*r.customIndex)].name;
-            for (const CustomTab& tab : c.startup().customTabs)
-                EXPECT_EQ(shown.contains(tab.name), !tab.hidden.value_or(false))
-                    << tab.name.toStdString();
+        EXPECT_EQ(c.undo.size(), k.undo.isEmpty() ? 0u : 1u);
+        EXPECT_EQ(searchCleared(), k.searchCleared);
+        EXPECT_EQ(c.runningPosition, k.runningAfter);
+        EXPECT_EQ(operations(), QStringList());
+        if (k.undo.isEmpty()) {
+            EXPECT_TRUE(c.saves.empty());
+        } else {
+            // The undo step holds the rows before the change; then the rows
+            // are stored, the search cleared and the rows displayed again.
+            EXPECT_EQ(c.undo.back().second, k.rows);
+            ASSERT_EQ(c.saves.size(), 1u);
+            EXPECT_EQ(writtenRows(c.saves.back()), k.after);
+            ASSERT_GE(c.calls.size(), 3);
+            EXPECT_EQ(c.calls.mid(c.calls.size() - 3),
+                      (QStringList{"storeRows", "clearSearch false", "rebuildRows"}));
         }
+    }
+}
+
+// Hiding, showing, shrinking and expanding go to the row operations, which
+// take their own undo step and store the rows: the executor picks the row and
+// clears the search.
+TEST_F(Executor, visibilityPlansAskTheRowOperations) {
+    struct Case {
+        const char* what;
+        QStringList rows;
+        AIPlan plan;
+        QStringList asks;
+        bool searchCleared;
+    };
+    const Case cases[] = {
+        {"hiding every row hides none",
+         {"A", "B"},
+         {.action = A::hideRow, .targetRow = "*"},
+         {},
+         true},
+        {"shrinking every row shrinks none",
+         {"A", "B"},
+         {.action = A::shrinkRow, .targetRow = "*"},
+         {},
+         true},
+        {"showing every row",
+         {"A/h", "B", "C/h"},
+         {.action = A::showRow, .targetRow = "*"},
+         {"showRow none"},
+         true},
+        {"expanding every row",
+         {"A/s", "B/s"},
+         {.action = A::expandRow, .targetRow = "*"},
+         {"setRowShrunk false none"},
+         true},
+        {"the exact name first, though it comes second",
+         {"work", "Work"},
+         {.action = A::hideRow, .targetRow = "Work"},
+         {"hideRow 1"},
+         true},
+        {"else the row the words name",
+         {"Mail", "Work"},
+         {.action = A::shrinkRow, .targetRow = "the mail row"},
+         {"setRowShrunk true 0"},
+         true},
+        {"one hidden row shown",
+         {"Mail/h", "Work/h"},
+         {.action = A::showRow, .targetRow = "Work"},
+         {"showRow 1"},
+         true},
+        {"expanding one row",
+         {"Mail/s", "Work/s"},
+         {.action = A::expandRow, .targetRow = "work"},
+         {"setRowShrunk false 1"},
+         true},
+        {"a visibility plan for no row",
+         {"Mail"},
+         {.action = A::hideRow, .targetRow = "Photos"},
+         {},
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        store(k.rows);
+        c.carryOut(k.plan);
+        EXPECT_EQ(operations(), k.asks);
+        EXPECT_EQ(searchCleared(), k.searchCleared);
+        // The search is cleared before the row changes.
+        if (k.searchCleared && !k.asks.isEmpty()) {
+            EXPECT_LT(c.calls.indexOf("clearSearch false"), c.calls.indexOf(k.asks[0]));
+        }
+        EXPECT_EQ(writtenRows(c.stored), k.rows);
+        EXPECT_TRUE(c.undo.empty());
+        EXPECT_TRUE(c.saves.empty());
     }
 }
 
@@ -316,20 +328,18 @@ TEST_F(Executor, countsAreHeldToTheirLimits) {
     };
     for (const Count& k : counts) {
         store({"Work"});
-        c.commands().carryOut(
-            {.action = A::createRows, .rowCount = k.rowCount, .splitParts = k.splitParts});
-        ASSERT_EQ(int(c.startup().customTabs.size()), k.rows + 1);
+        c.carryOut({.action = A::createRows, .rowCount = k.rowCount, .splitParts = k.splitParts});
+        ASSERT_EQ(int(c.stored.size()), k.rows + 1);
         QSet<QString> names;
         QSet<std::optional<QString>> pairs;
-        for (size_t i = 1; i < c.startup().customTabs.size(); ++i) {
-            names.insert(c.startup().customTabs[i].name);
-            pairs.insert(c.startup().customTabs[i].pairID);
+        for (size_t i = 1; i < c.stored.size(); ++i) {
+            names.insert(c.stored[i].name);
+            pairs.insert(c.stored[i].pairID);
         }
         EXPECT_EQ(names.size(), k.rows) << "default names are all different";
-        EXPECT_EQ(pairs.size(), 1);
-        const std::optional<QString> pair = *pairs.begin();
-        EXPECT_EQ(pair.has_value(), k.split);
-        EXPECT_EQ(pair.value_or(QString()).size(), k.split ? 36 : 0);
+        // A split row's parts share one new line identifier; other rows none.
+        EXPECT_EQ(pairs, (QSet<std::optional<QString>>{k.split ? std::optional(c.newPairID())
+                                                               : std::nullopt}));
         EXPECT_EQ(undoName(), k.split       ? "Create Split Row"
                               : k.rows == 1 ? "Create Row"
                                             : "Create Rows");
@@ -338,26 +348,20 @@ TEST_F(Executor, countsAreHeldToTheirLimits) {
 
 TEST_F(Executor, rowsAreStoredBeforeTheSearchIsCleared) {
     store({"Work"});
-    bool storedFirst = false;
-    int passes = 0;
-    c.commands().watchSearch([&](const CommandsPart::SearchReading&) {
-        ++passes;
-        storedFirst = platform::SettingsStore::standard().data(StartupPart::tabsKey) ==
-                      CustomTab::encodeList(c.startup().customTabs);
-    });
-    c.commands().carryOut({.action = A::createRows, .rowNames = {"Play"}});
-    EXPECT_GE(passes, 1);
-    EXPECT_TRUE(storedFirst);
-    // And displayed afterwards.
-    EXPECT_TRUE(std::any_of(c.rows.begin(), c.rows.end(),
-                            [](const SwitcherRow& r) { return r.name == "Play"; }));
+    c.carryOut({.action = A::createRows, .rowNames = {"Play"}});
+    ASSERT_EQ(c.saves.size(), 1u);
+    EXPECT_EQ(writtenRows(c.saves[0]), (QStringList{"Work", "Play"}));
+    // The undo step first, then stored, then the search cleared (which reads
+    // the text again), and displayed afterwards.
+    EXPECT_EQ(c.calls, (QStringList{"rememberRowEdit \"Create Row\"", "storeRows",
+                                    "clearSearch false", "rebuildRows"}));
 }
 
 TEST_F(Executor, defaultNamesAreInTheInterfaceLanguage) {
     LanguageOverride french{"fr"};
     store({QStringLiteral("nouvelle rangée")});
-    c.commands().carryOut({.action = A::createRows, .rowCount = 2});
-    EXPECT_EQ(writtenRows(c.startup().customTabs),
+    c.carryOut({.action = A::createRows, .rowCount = 2});
+    EXPECT_EQ(writtenRows(c.stored),
               (QStringList{QStringLiteral("nouvelle rangée"), QStringLiteral("Nouvelle rangée 2"),
                            QStringLiteral("Nouvelle rangée 3")}));
 }
@@ -371,18 +375,17 @@ TEST_F(Executor, hostileNamesMakeWellFormedRows) {
     names[1] = QStringLiteral("a") + lone + QStringLiteral("b");
     names[2] = QStringLiteral("\u202Eevil\u202C");
     store({});
-    c.commands().carryOut({.action = A::createRows, .rowCount = INT_MAX, .rowNames = names});
-    ASSERT_EQ(c.startup().customTabs.size(), 20u);
-    EXPECT_EQ(c.startup().customTabs[0].name.size(), 1 << 20);
-    EXPECT_EQ(c.startup().customTabs[1].name, QStringLiteral("a\uFFFDb"));
+    c.carryOut({.action = A::createRows, .rowCount = INT_MAX, .rowNames = names});
+    ASSERT_EQ(c.stored.size(), 20u);
+    EXPECT_EQ(c.stored[0].name.size(), 1 << 20);
+    EXPECT_EQ(c.stored[1].name, QStringLiteral("a\uFFFDb"));
     // Right-to-left marks are no controls: the name keeps them.
-    EXPECT_EQ(c.startup().customTabs[2].name, QStringLiteral("\u202Eevil\u202C"));
+    EXPECT_EQ(c.stored[2].name, QStringLiteral("\u202Eevil\u202C"));
     // What was stored reads back as it was.
-    const auto stored = platform::SettingsStore::standard().data(StartupPart::tabsKey);
-    ASSERT_TRUE(stored);
-    const auto back = CustomTab::decodeList(*stored);
+    ASSERT_EQ(c.saves.size(), 1u);
+    const auto back = CustomTab::decodeList(CustomTab::encodeList(c.saves[0]));
     ASSERT_TRUE(back);
-    EXPECT_EQ(writtenRows(*back), writtenRows(c.startup().customTabs));
+    EXPECT_EQ(writtenRows(*back), writtenRows(c.stored));
 }
 
 // Adding named items to a row: a folder row takes folders only; what is
@@ -438,17 +441,17 @@ TEST_F(AddToRow, addsWhatIsFoundAndNamesTheRest) {
         store({});
         CustomTab target = k.target;
         target.paths.replaceInStrings("safari", safari);
-        c.startup().customTabs = {target};
+        c.stored = {target};
         showTiles();
-        c.commands().carryOut({.action = A::addToRow, .items = k.items, .targetRow = "work"});
-        QStringList paths = c.startup().customTabs[0].paths;
+        c.carryOut({.action = A::addToRow, .items = k.items, .targetRow = "work"});
+        QStringList paths = c.stored[0].paths;
         paths.replaceInStrings(safari, "safari").replaceInStrings(docs, "docs");
         EXPECT_EQ(paths, k.pathsAfter);
         EXPECT_EQ(undoName(), k.undo ? "Add to Row" : "");
-        EXPECT_TRUE(c.commands().searchText().isEmpty());
-        if (!k.status.isEmpty()) {
-            EXPECT_EQ(c.searchCountLabel->text(), k.status);
-        }
+        EXPECT_EQ(c.saves.size(), k.undo ? 1u : 0u);
+        EXPECT_TRUE(searchCleared());
+        EXPECT_EQ(c.calls.last(), "rebuildRows");
+        EXPECT_EQ(statusLine.text(), k.status);
     }
 }
 
@@ -456,10 +459,9 @@ TEST_F(AddToRow, theMissingLineIsTranslatedPieceByPiece) {
     LanguageOverride french{"fr"};
     store({"Work"});
     showTiles();
-    c.commands().carryOut(
-        {.action = A::addToRow, .items = {"Nulle Part", "Ailleurs"}, .targetRow = "work"});
-    EXPECT_EQ(c.searchCountLabel->text(), QStringLiteral("Introuvable : Nulle Part, Ailleurs"));
-    EXPECT_TRUE(c.startup().undoSnapshots.empty());
+    c.carryOut({.action = A::addToRow, .items = {"Nulle Part", "Ailleurs"}, .targetRow = "work"});
+    EXPECT_EQ(statusLine.text(), QStringLiteral("Introuvable : Nulle Part, Ailleurs"));
+    EXPECT_TRUE(c.undo.empty());
 }
 
 TEST_F(Executor, switchesToTheWorkspaceItNames) {
@@ -471,16 +473,13 @@ TEST_F(Executor, switchesToTheWorkspaceItNames) {
     office.id = "O";
     office.name = "Office";
     office.tabs = {row("Desk")};
-    c.workspacesPart().workspaces = {office, home};
-    c.workspacesPart().activeWorkspaceID = "O";
+    c.spaces = {office, home};
     store({"Desk"});
-    c.commands().carryOut({.action = A::switchWorkspace, .workspace = "nowhere"});
-    EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "O");
-    EXPECT_EQ(c.commands().searchText(), typed);
-    c.commands().carryOut({.action = A::switchWorkspace, .workspace = "home workspace"});
-    EXPECT_EQ(c.workspacesPart().activeWorkspaceID, "H");
-    EXPECT_EQ(writtenRows(c.startup().customTabs), QStringList{"At Home"});
-    EXPECT_TRUE(c.commands().searchText().isEmpty());
+    c.carryOut({.action = A::switchWorkspace, .workspace = "nowhere"});
+    EXPECT_TRUE(c.calls.isEmpty()) << "no workspace: the search stays";
+    c.carryOut({.action = A::switchWorkspace, .workspace = "home workspace"});
+    EXPECT_EQ(c.calls, (QStringList{"clearSearch false", "switchWorkspace \"H\""}));
+    EXPECT_TRUE(c.undo.empty());
 }
 
 } // namespace

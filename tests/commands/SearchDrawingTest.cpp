@@ -1,16 +1,14 @@
-// Drawing the search text into the bar and pointing into it, with the panel
-// built on the offscreen platform and the label in DejaVu Sans.
+// Drawing the search text into the bar and pointing into it: the part alone
+// on its fake needs, handed a bar with its label in DejaVu Sans and its caret
+// bar, on the offscreen platform.
 #include "commands/CommandsPart.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "commands/SearchFieldState.h"
-#include "controller/QuillomarController.h"
 #include "support/TestEnvironment.h"
-#include "view/CardView.h"
 #include "view/SearchTextLabel.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,34 +17,37 @@ using test::field;
 using test::setField;
 
 struct Bar : ::testing::Test {
-    QuillomarController c;
-    SearchTextLabel* label = nullptr;
+    // The search bar as the panel builds it: the label and the caret bar in
+    // it, the caret bar hidden until a drawing places it.
+    QWidget bar;
+    SearchTextLabel* label = new SearchTextLabel(&bar);
+    QWidget* caretBar = new QWidget(&bar);
+    test::FakeCommands c;
     QFont font;
 
     void SetUp() override {
-        c.buildPanel();
-        label = qobject_cast<SearchTextLabel*>(c.searchLabel);
-        ASSERT_TRUE(label);
+        c.label = label;
+        c.caret = caretBar;
+        caretBar->hide();
         font = QFont(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(17);
         label->setFont(font);
         place();
     }
-    // The bar and its label where the test measures them (the panel's layout
-    // moves them when it shows).
+    // The bar and its label where the test measures them.
     void place() {
-        c.searchBar->setGeometry(0, 0, 400, 40);
+        bar.setGeometry(0, 0, 400, 40);
         label->setGeometry(40, 8, 200, 24);
-        c.commands().searchBarKept = true;
+        c.searchBarKept = true;
     }
     // Where the text starts: the label's left edge and its inset.
     double textLeft() const { return 40 + SearchTextLabel::inset; }
     double width(const QString& s) const { return QFontMetricsF(font).horizontalAdvance(s); }
     void show(const QString& state) {
-        setField(c.commands(), state);
-        c.commands().drawSearchText();
+        setField(c, state);
+        c.drawSearchText();
     }
-    QRect caret() const { return c.searchCaretView->geometry(); }
+    QRect caret() const { return caretBar->geometry(); }
 };
 
 TEST_F(Bar, pointingFindsTheNearestCaretPosition) {
@@ -65,10 +66,10 @@ TEST_F(Bar, pointingFindsTheNearestCaretPosition) {
         {"past the end", 390, 3},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(c.commands().searchIndex(k.x), k.index) << k.what;
+        EXPECT_EQ(c.searchIndex(k.x), k.index) << k.what;
 
     show("|");
-    EXPECT_EQ(c.commands().searchIndex(100), 0) << "an empty text";
+    EXPECT_EQ(c.searchIndex(100), 0) << "an empty text";
 }
 
 TEST_F(Bar, aLongTextShowsItsEndAndTheCaretStaysWithIt) {
@@ -81,8 +82,8 @@ TEST_F(Bar, aLongTextShowsItsEndAndTheCaretStaysWithIt) {
     EXPECT_EQ(caret().y(), 8 + 12 - 10);
     // A click at the right end is the end of the text; at the left, a
     // position well inside it.
-    EXPECT_EQ(c.commands().searchIndex(40 + 200 - 2), 60);
-    EXPECT_GT(c.commands().searchIndex(textLeft()), 20);
+    EXPECT_EQ(c.searchIndex(40 + 200 - 2), 60);
+    EXPECT_GT(c.searchIndex(textLeft()), 20);
 }
 
 TEST_F(Bar, rightToLeftTextIsPointedAtWhereItIsDrawn) {
@@ -90,12 +91,12 @@ TEST_F(Bar, rightToLeftTextIsPointedAtWhereItIsDrawn) {
     const QString shalom = u"\u05e9\u05dc\u05d5\u05dd"_qs;
     show(shalom + "|");
     const double w = width(shalom);
-    EXPECT_EQ(c.commands().searchIndex(textLeft() + w - 0.5), 0);
-    EXPECT_EQ(c.commands().searchIndex(textLeft() + 0.5), 4);
+    EXPECT_EQ(c.searchIndex(textLeft() + w - 0.5), 0);
+    EXPECT_EQ(c.searchIndex(textLeft() + 0.5), 4);
     // The caret at the end of the text is at its left.
     EXPECT_NEAR(caret().x(), textLeft(), 1);
     // A word is hit where its letters are drawn.
-    EXPECT_EQ(c.commands().searchWordRange(textLeft() + w / 2), std::pair(0, 4));
+    EXPECT_EQ(c.searchWordRange(textLeft() + w / 2), std::pair(0, 4));
 
     // Left-to-right text is unchanged: the prefix width.
     show("ab|");
@@ -106,20 +107,20 @@ TEST_F(Bar, doubleClicksSelectWordsWithTheirApostrophes) {
     const QString text = u"don\u2019t stop-now"_qs;
     show(text + "|");
     const auto at = [&](const QString& before) { return textLeft() + width(before) + 1; };
-    EXPECT_EQ(c.commands().searchWordRange(at("")), std::pair(0, 5));
-    EXPECT_EQ(c.commands().searchWordRange(at(u"don\u2019t"_qs)), std::nullopt) << "the blank";
-    EXPECT_EQ(c.commands().searchWordRange(at(u"don\u2019t stop-"_qs)), std::pair(11, 14));
-    EXPECT_EQ(c.commands().searchWordRange(390), std::nullopt) << "beyond the text";
+    EXPECT_EQ(c.searchWordRange(at("")), std::pair(0, 5));
+    EXPECT_EQ(c.searchWordRange(at(u"don\u2019t"_qs)), std::nullopt) << "the blank";
+    EXPECT_EQ(c.searchWordRange(at(u"don\u2019t stop-"_qs)), std::pair(11, 14));
+    EXPECT_EQ(c.searchWordRange(390), std::nullopt) << "beyond the text";
 
-    c.commands().searchBarDoubleClicked(QPointF(at(u"don\u2019t s"_qs), 20));
-    EXPECT_EQ(field(c.commands()), u"don\u2019t ^stop|-now"_qs);
-    c.commands().searchBarDoubleClicked(QPointF(at(u"don\u2019t"_qs), 20));
-    EXPECT_TRUE(c.commands().searchAllSelected) << "between words: all";
+    c.searchBarDoubleClicked(QPointF(at(u"don\u2019t s"_qs), 20));
+    EXPECT_EQ(field(c), u"don\u2019t ^stop|-now"_qs);
+    c.searchBarDoubleClicked(QPointF(at(u"don\u2019t"_qs), 20));
+    EXPECT_TRUE(c.searchAllSelected) << "between words: all";
     // A click after select-all drops it and places the caret.
-    c.commands().searchBarClicked(QPointF(textLeft() + width("d") - 0.5, 20));
-    EXPECT_EQ(field(c.commands()), u"d|on\u2019t stop-now"_qs);
-    c.commands().searchBarClicked(QPointF(390, 20));
-    EXPECT_EQ(field(c.commands()), text + "|");
+    c.searchBarClicked(QPointF(textLeft() + width("d") - 0.5, 20));
+    EXPECT_EQ(field(c), u"d|on\u2019t stop-now"_qs);
+    c.searchBarClicked(QPointF(390, 20));
+    EXPECT_EQ(field(c), text + "|");
 }
 
 TEST_F(Bar, draggingSelectsTheSameCharactersEitherWay) {
@@ -127,42 +128,16 @@ TEST_F(Bar, draggingSelectsTheSameCharactersEitherWay) {
     const double from = textLeft() + width("he");
     const double to = textLeft() + width("hello wo");
     using Phase = CommandsPart::PanPhase;
-    c.commands().searchBarDragged(Phase::began, QPointF(from + 3, 20), QPointF(3, 0));
-    c.commands().searchBarDragged(Phase::changed, QPointF(to, 20), QPointF(to - from, 0));
-    c.commands().searchBarDragged(Phase::ended, QPointF(to, 20), QPointF(to - from, 0));
-    EXPECT_EQ(c.commands().partialSelection(), std::pair(2, 8));
-    EXPECT_EQ(field(c.commands()), "he^llo wo|rld");
-    c.commands().searchBarDragged(Phase::began, QPointF(to - 3, 20), QPointF(-3, 0));
-    c.commands().searchBarDragged(Phase::ended, QPointF(from, 20), QPointF(from - to, 0));
-    EXPECT_EQ(c.commands().partialSelection(), std::pair(2, 8));
-    EXPECT_EQ(field(c.commands()), "he|llo wo^rld");
-    EXPECT_FALSE(c.searchCaretView->isVisible()) << "no caret over a selection";
-}
-
-TEST_F(Bar, theBarsMouseEventsReachTheSearchField) {
-    c.show();
-    c.searchBar->show();
-    place();
-    show("hello|");
-    // A press and release: a click. A press moved past the drag distance: a drag.
-    const QPoint h(int(textLeft() + 1), 20);
-    const QPoint o(int(textLeft() + width("hell") + 2), 20);
-    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
-                          Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(at), c.searchBar->mapToGlobal(QPointF(at)), button, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(c.searchBar, &e);
-    };
-    send(QEvent::MouseButtonPress, h, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, h, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(field(c.commands()), "|hello");
-    send(QEvent::MouseButtonPress, h, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, h + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(field(c.commands()), "|hello") << "within the drag distance: nothing yet";
-    send(QEvent::MouseMove, o, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, o, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(field(c.commands()), "^hell|o") << "a drag, and no click at its end";
-    c.dismiss();
+    c.searchBarDragged(Phase::began, QPointF(from + 3, 20), QPointF(3, 0));
+    c.searchBarDragged(Phase::changed, QPointF(to, 20), QPointF(to - from, 0));
+    c.searchBarDragged(Phase::ended, QPointF(to, 20), QPointF(to - from, 0));
+    EXPECT_EQ(c.partialSelection(), std::pair(2, 8));
+    EXPECT_EQ(field(c), "he^llo wo|rld");
+    c.searchBarDragged(Phase::began, QPointF(to - 3, 20), QPointF(-3, 0));
+    c.searchBarDragged(Phase::ended, QPointF(from, 20), QPointF(from - to, 0));
+    EXPECT_EQ(c.partialSelection(), std::pair(2, 8));
+    EXPECT_EQ(field(c), "he|llo wo^rld");
+    EXPECT_FALSE(caretBar->isVisibleTo(&bar)) << "no caret over a selection";
 }
 
 TEST_F(Bar, theDrawingShowsSelectionComposingTextAndPlaceholder) {
@@ -172,7 +147,7 @@ TEST_F(Bar, theDrawingShowsSelectionComposingTextAndPlaceholder) {
     ASSERT_EQ(label->spans().size(), 1u);
     EXPECT_EQ(label->spans()[0].look, Look::placeholder);
     EXPECT_EQ(caret().x(), int(textLeft())) << "the caret at the placeholder's start";
-    EXPECT_TRUE(c.searchCaretView->isVisibleTo(c.searchBar));
+    EXPECT_TRUE(caretBar->isVisibleTo(&bar));
 
     // Composing text shows at the caret, after an emoji, and hides the placeholder.
     show(u"\U0001F44D|x"_qs);
@@ -196,7 +171,7 @@ TEST_F(Bar, theDrawingShowsSelectionComposingTextAndPlaceholder) {
 
     // Select-all paints the whole text in the highlight, and no caret.
     show("*mail|");
-    EXPECT_FALSE(c.searchCaretView->isVisibleTo(c.searchBar));
+    EXPECT_FALSE(caretBar->isVisibleTo(&bar));
     QImage image(label->size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     label->render(&image);
@@ -209,15 +184,16 @@ TEST_F(Bar, theDrawingShowsSelectionComposingTextAndPlaceholder) {
 }
 
 TEST_F(Bar, theCaretsScreenRectangleIsGlobal) {
-    EXPECT_EQ(c.searchCaretScreenRect().size(), QSize(0, 0));
-    c.show();
-    c.searchBar->show();
-    place();
+    show("ab|");
+    EXPECT_EQ(c.searchCaretScreenRect().size(), QSize(0, 0)) << "in no shown window";
+    bar.show();
+    bar.move(120, 70);
     show("ab|");
     const QRect r = c.searchCaretScreenRect();
     EXPECT_EQ(r.size(), QSize(2, 20));
-    EXPECT_EQ(r.topLeft(), c.searchBar->mapToGlobal(caret().topLeft()));
-    c.dismiss();
+    EXPECT_EQ(r.topLeft(), bar.mapToGlobal(caret().topLeft()));
+    EXPECT_NE(r.topLeft(), caret().topLeft());
+    bar.hide();
 }
 
 } // namespace
