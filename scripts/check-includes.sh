@@ -19,10 +19,7 @@ composition=(
 # Tests that drive the composed program through the whole controller.
 controller_users=(
     tests/commands/ApplySearchTest.cpp
-    tests/commands/OpenersTest.cpp
     tests/commands/PlansTest.cpp
-    tests/commands/ReturnTest.cpp
-    tests/commands/RowsFromRequestTest.cpp
     tests/commands/SearchDrawingTest.cpp
     tests/commands/VoiceMeasuredTest.cpp
     tests/commands/VoiceSupport.h
