@@ -21,8 +21,6 @@ controller_users=(
     tests/commands/ApplySearchTest.cpp
     tests/commands/PlansTest.cpp
     tests/commands/SearchDrawingTest.cpp
-    tests/commands/VoiceMeasuredTest.cpp
-    tests/commands/VoiceSupport.h
     tests/rows/AddItemsTest.cpp
     tests/rows/AddRowsTest.cpp
     tests/rows/DuplicateRowsTest.cpp
