@@ -18,11 +18,6 @@ composition=(
 )
 # Tests that drive the composed program through the whole controller.
 controller_users=(
-    tests/commands/OpenersTest.cpp
-    tests/commands/ReturnTest.cpp
-    tests/commands/RowsFromRequestTest.cpp
-    tests/commands/VoiceMeasuredTest.cpp
-    tests/commands/VoiceSupport.h
     tests/rows/AddItemsTest.cpp
     tests/rows/AddRowsTest.cpp
     tests/rows/DuplicateRowsTest.cpp

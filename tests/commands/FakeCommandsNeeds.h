@@ -2,6 +2,7 @@
 
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
+#include "tiles/LaunchGroups.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -32,6 +33,18 @@ struct FakeCommandsNeeds : CommandsNeeds {
     // on the status line while it runs.
     std::optional<std::pair<QString, FindKind>> lookedUp;
     std::optional<QString> lookUpWord;
+    // The running applications, found by their bundle's path.
+    std::vector<platform::RunningApplication> running;
+    // A hand-off to another application is under way.
+    bool handing = false;
+    // The file look-up: whether one runs, and what the last one found.
+    bool lookUpRunning = false;
+    struct LookUpResults {
+        QString name;
+        FindKind kind = FindKind::any;
+        QStringList paths;
+    };
+    std::optional<LookUpResults> lookUpResults;
 
     static QString shown(int v) { return QString::number(v); }
     static QString shown(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -97,14 +110,18 @@ struct FakeCommandsNeeds : CommandsNeeds {
         note(QStringLiteral("switchWorkspace"), {shown(id)});
     }
 
-    std::optional<platform::RunningApplication> runningApplication(const QString&) const override {
+    std::optional<platform::RunningApplication>
+    runningApplication(const QString& path) const override {
+        for (const platform::RunningApplication& app : running)
+            if (app.bundlePath == path)
+                return app;
         return std::nullopt;
     }
     void bringForward(const platform::RunningApplication& app) override {
         note(QStringLiteral("bringForward"), {shown(int(app.pid))});
     }
     void handOff(qint64 pid) override { note(QStringLiteral("handOff"), {shown(int(pid))}); }
-    bool handingOff() const override { return false; }
+    bool handingOff() const override { return handing; }
     void recordUse(const QString& path) override {
         note(QStringLiteral("recordUse"), {shown(path)});
     }
@@ -115,7 +132,11 @@ struct FakeCommandsNeeds : CommandsNeeds {
     QString shortName(const QString& path) const override {
         return QFileInfo(path).completeBaseName();
     }
-    std::optional<QStringList> groupMembers(const QString&) const override { return std::nullopt; }
+    // The group's paths, read as the launch groups are.
+    std::optional<QStringList> groupMembers(const QString& entry) const override {
+        const auto group = tiles::decodeGroup(entry);
+        return group ? std::optional(group->paths) : std::nullopt;
+    }
 
     void lookUp(const QString& name, FindKind kind) override {
         note(QStringLiteral("lookUp"), {shown(name)});
@@ -131,8 +152,10 @@ struct FakeCommandsNeeds : CommandsNeeds {
     std::optional<QString> lookUpStatus() const override {
         return lookedUp ? lookUpWord : std::nullopt;
     }
-    bool lookingUp() const override { return false; }
-    std::optional<QStringList> foundFor(const QString&, FindKind) const override {
+    bool lookingUp() const override { return lookUpRunning; }
+    std::optional<QStringList> foundFor(const QString& name, FindKind kind) const override {
+        if (lookUpResults && lookUpResults->name == name && lookUpResults->kind == kind)
+            return lookUpResults->paths;
         return std::nullopt;
     }
     FileFinder fileFinder() override {

@@ -1,16 +1,14 @@
 // Opening items named in words: the candidates and their scores, the tile
 // matcher, and what openEntry, openSeveral and openAnywhere open, over this
-// desktop's places, the fake launcher, running applications and windows, a
-// fake search of the computer and virtual time.
-#include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
+// desktop's places, the fake launcher, the part's fake needs, a fake search
+// of the computer and virtual time.
+#include "commands/FakeCommandsNeeds.h"
 #include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "search/SearchToken.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 #include "tiles/LaunchGroups.h"
-#include "tiles/TilesPart.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,9 +57,11 @@ TEST(VoiceRowMatch, scoresEqualThenBeginningThenContaining) {
     }
 }
 
-// A panel with rows over files and desktop entries this test writes.
+// The part on its fake needs, over rows of files and desktop entries this
+// test writes.
 struct Openers : ::testing::Test {
-    QuillomarController c;
+    test::FakeCommands c;
+    QLabel statusLine;
     test::FakeLauncher& launcher = *test::env().launcher;
     test::BeepCounter beeps;
     QStringList revealed;
@@ -85,20 +85,14 @@ struct Openers : ::testing::Test {
         budget = test::writeFile("docs/budget.ods", "b");
         script = test::writeFile("Downloads/run.sh", "#!/bin/sh\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        c.tiles().runWindowWork = [](TilesPart::WindowWork work) {
-            work.then(work.look(*test::env().windows));
-        };
-        c.commands().findOnComputer = [this](const QString& name,
-                                             const std::shared_ptr<SearchToken>&) {
+        c.count = &statusLine;
+        c.findOnComputer = [this](const QString& name, const std::shared_ptr<SearchToken>&) {
             asked << name;
             const auto found = onComputer.find(name);
             return found == onComputer.end() ? QStringList() : found->second;
         };
-        c.commands().runOpenSearch = [this](std::function<void()> work) {
-            searches.push_back(work);
-        };
-        c.buildPanel();
-        c.show();
+        c.runOpenSearch = [this](std::function<void()> work) { searches.push_back(work); };
+        c.showing = true;
         setRows();
     }
     void TearDown() override { platform::setRevealer({}); }
@@ -126,13 +120,8 @@ struct Openers : ::testing::Test {
             found,
         };
     }
-    // Makes the terminal run with one window on screen.
-    void runTerminal() {
-        test::env().runningApplications->apps = {runningTerminal()};
-        test::FakeWindowService::Window w;
-        w.pid = 77;
-        test::env().windows->addWindow(1, w);
-    }
+    // Makes the terminal run.
+    void runTerminal() { c.running = {runningTerminal()}; }
     // Runs the waiting background searches here, then the main queue.
     void finishSearches() {
         const auto waiting = std::exchange(searches, {});
@@ -140,7 +129,11 @@ struct Openers : ::testing::Test {
             work();
         test::env().scheduler->runPending();
     }
-    QString status() const { return c.searchCountLabel->text(); }
+    QString status() const { return statusLine.text(); }
+    // The panel went away: stepped aside for what opened, or put away.
+    bool panelLeft() const {
+        return c.calls.contains("stepPanelAside") || c.calls.contains("putPanelAway");
+    }
     std::vector<QUrl> files(const QStringList& paths) {
         std::vector<QUrl> urls;
         for (const QString& path : paths)
@@ -170,116 +163,119 @@ TEST_F(Openers, candidatesAreTheRowsNamedTilesThenTheInstalledApplications) {
         // terminal, in a row already, come once, under the row's names.
         {"Other Clock", other},
     };
-    EXPECT_EQ(c.commands().voiceRowCandidates(), expected);
+    EXPECT_EQ(c.voiceRowCandidates(), expected);
 }
 
 TEST_F(Openers, theTileMatcherKeepsTheFirstOfEqualScores) {
     c.rows = {SwitcherRow(
         "A", {tile("Notes Archive", notes), tile("Notes App", budget), tile("My Notes", script)})};
-    EXPECT_EQ(c.commands().bestVoiceMatch("notes")->name, "Notes Archive");
-    EXPECT_EQ(c.commands().bestVoiceMatch("my notes")->name, "My Notes");
-    EXPECT_EQ(c.commands().bestVoiceMatch("archive")->name, "Notes Archive");
-    EXPECT_FALSE(c.commands().bestVoiceMatch("budget"));
+    EXPECT_EQ(c.bestVoiceMatch("notes")->name, "Notes Archive");
+    EXPECT_EQ(c.bestVoiceMatch("my notes")->name, "My Notes");
+    EXPECT_EQ(c.bestVoiceMatch("archive")->name, "Notes Archive");
+    EXPECT_FALSE(c.bestVoiceMatch("budget"));
     setRows();
     // The found row is not searched; a separator never matches.
-    EXPECT_FALSE(c.commands().bestVoiceMatch("budget found"));
-    EXPECT_FALSE(c.commands().bestVoiceMatch("separator"));
+    EXPECT_FALSE(c.bestVoiceMatch("budget found"));
+    EXPECT_FALSE(c.bestVoiceMatch("separator"));
 }
 
 TEST_F(Openers, eachEntryMakesItsOneCall) {
-    c.commands().openEntry(notes);
+    c.openEntry(notes);
     EXPECT_EQ(launcher.opened, files({notes}));
-    c.commands().openEntry("https://example.org/a");
+    c.openEntry("https://example.org/a");
     EXPECT_EQ(launcher.opened.back(), QUrl("https://example.org/a"));
-    c.commands().openEntry(clock);
+    c.openEntry(clock);
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].desktopEntry, clock);
     // A program is shown in the file manager, never run or opened.
-    c.commands().openEntry(script);
+    c.openEntry(script);
     EXPECT_EQ(revealed, QStringList{script});
     // Relative paths and vanished files open nothing.
-    c.commands().openEntry("docs/notes.txt");
-    c.commands().openEntry("");
+    c.openEntry("docs/notes.txt");
+    c.openEntry("");
     EXPECT_EQ(launcher.opened.size(), 2u);
     EXPECT_EQ(launcher.started.size(), 1u);
 
+    // A running application is brought forward, counted as a use.
     runTerminal();
-    c.commands().openEntry(terminal);
+    c.calls.clear();
+    c.openEntry(terminal);
     EXPECT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(test::env().windows->activations, std::vector<platform::WindowId>{1});
+    EXPECT_EQ(c.calls, (QStringList{"recordUse \"" + terminal + u'"', "bringForward 77"}));
 
+    // A launch group is handed whole to the launch groups' opening.
     const QString group = *tiles::encodeGroup(
         {.id = "g", .name = "Trip", .paths = {notes, budget, "/gone/away.txt"}});
-    c.commands().openEntry(group);
-    EXPECT_EQ(launcher.opened.size(), 4u);
-    EXPECT_EQ(launcher.opened.back(), QUrl::fromLocalFile(budget));
+    c.calls.clear();
+    c.openEntry(group);
+    EXPECT_EQ(c.calls, QStringList{"openLaunchGroup \"" + group + u'"'});
+    EXPECT_EQ(launcher.opened.size(), 2u);
 }
 
 TEST_F(Openers, openSeveralOpensTheBestTileOfEachTargetOnce) {
     runTerminal();
-    c.commands().openSeveral(
-        {"notes", "weather", "terminal", "runner", "nothing here", "notes", "note"});
+    c.openSeveral({"notes", "weather", "terminal", "runner", "nothing here", "notes", "note"});
     EXPECT_EQ(launcher.opened, (std::vector<QUrl>{QUrl::fromLocalFile(notes),
                                                   QUrl("https://weather.example/today")}));
-    EXPECT_EQ(test::env().windows->activations, std::vector<platform::WindowId>{1});
+    EXPECT_EQ(c.calls.count("bringForward 77"), 1);
     EXPECT_EQ(revealed, QStringList{script});
     EXPECT_TRUE(launcher.started.empty());
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_EQ(c.calls.count("stepPanelAside"), 1);
 }
 
 TEST_F(Openers, openSeveralWithNothingToOpenLeavesThePanel) {
-    c.commands().openSeveral({"nothing", "budget found", ""});
+    c.openSeveral({"nothing", "budget found", ""});
     EXPECT_TRUE(launcher.opened.empty());
     EXPECT_TRUE(launcher.started.empty());
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.calls.isEmpty());
 
     // A launch group whose members are all gone opens nothing, yet counts.
     const QString group =
         *tiles::encodeGroup({.id = "g", .name = "Trip", .paths = {"/gone/a", "/gone/b"}});
     c.rows = {SwitcherRow("A", {{.name = "Trip", .pinnedPath = group}}, 0)};
-    c.commands().openSeveral({"trip"});
+    c.openSeveral({"trip"});
     EXPECT_TRUE(launcher.opened.empty());
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_EQ(c.calls, QStringList{"stepPanelAside"});
 }
 
 TEST_F(Openers, openAnywhereOpensWhatThePanelKnowsWithoutSearching) {
-    c.commands().openAnywhere({"Notes", "clock", "notes", "  "});
+    c.openAnywhere({"Notes", "clock", "notes", "  "});
     EXPECT_EQ(launcher.opened, files({notes}));
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_TRUE(searches.empty());
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_EQ(c.calls.count("stepPanelAside"), 1);
 }
 
 TEST_F(Openers, openAnywhereLooksForTheRestOnTheComputer) {
-    c.commands().openAnywhere({"notes", "Taxes"});
+    c.openAnywhere({"notes", "Taxes"});
     EXPECT_EQ(launcher.opened, files({notes}));
     EXPECT_EQ(status(), "✨ Looking on your Mac…");
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_FALSE(panelLeft());
     ASSERT_EQ(searches.size(), 1u);
     // Found nothing: the panel goes without a word, as something opened.
     finishSearches();
     EXPECT_EQ(asked, QStringList{"taxes"});
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_EQ(c.calls.count("putPanelAway"), 1);
     EXPECT_EQ(beeps.take(), 0);
 
-    c.show();
+    c.calls.clear();
     onComputer["budget"] = {budget, notes};
     onComputer["installer"] = {script};
-    c.commands().openAnywhere({"Budget", "installer", "budget"});
+    c.openAnywhere({"Budget", "installer", "budget"});
     EXPECT_EQ(launcher.opened.size(), 1u);
     finishSearches();
     EXPECT_EQ(launcher.opened, files({notes, budget}));
     EXPECT_EQ(revealed, QStringList{script});
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_EQ(c.calls.count("putPanelAway"), 1);
 }
 
 TEST_F(Openers, openAnywhereTellsWhenNothingAtAllOpened) {
-    c.commands().openAnywhere({"Budget", "Taxes", "budget"});
+    c.openAnywhere({"Budget", "Taxes", "budget"});
     finishSearches();
     EXPECT_EQ(asked, (QStringList{"budget", "taxes"}));
     EXPECT_EQ(status(), "Couldn’t find: budget, taxes");
     EXPECT_EQ(beeps.take(), 1);
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_FALSE(panelLeft());
     EXPECT_TRUE(launcher.opened.empty());
 }
 
@@ -288,7 +284,7 @@ TEST_F(Openers, aFoundPathOpensOnlyWhileTheRequestStands) {
     onComputer["taxes"] = {notes};
 
     // The search is done but its answer waits on the main queue.
-    c.commands().openAnywhere({"budget"});
+    c.openAnywhere({"budget"});
     for (const auto& work : std::exchange(searches, {}))
         work();
     EXPECT_TRUE(launcher.opened.empty());
@@ -297,39 +293,37 @@ TEST_F(Openers, aFoundPathOpensOnlyWhileTheRequestStands) {
     test::env().scheduler->runPending();
     EXPECT_EQ(launcher.opened.size(), 1u);
 
-    // Dismissed before the search ran: nothing is searched or opened.
+    // Stopped (as dismissing the panel does) before the search ran: nothing
+    // is searched or opened.
     launcher.opened.clear();
-    c.show();
-    c.commands().openAnywhere({"budget"});
-    c.dismiss();
+    c.openAnywhere({"budget"});
+    c.stopOpenSearch();
     finishSearches();
     EXPECT_EQ(asked, QStringList{"budget"});
     EXPECT_TRUE(launcher.opened.empty());
 
-    // Dismissed while the answer waits on the main queue.
-    c.show();
-    c.commands().openAnywhere({"budget"});
+    // Stopped while the answer waits on the main queue.
+    c.openAnywhere({"budget"});
     for (const auto& work : std::exchange(searches, {}))
         work();
-    c.dismiss();
+    c.stopOpenSearch();
     test::env().scheduler->runPending();
     EXPECT_TRUE(launcher.opened.empty());
 
     // A newer request: only its own answer opens.
-    c.show();
-    c.commands().openAnywhere({"budget"});
-    c.commands().openAnywhere({"taxes"});
+    c.openAnywhere({"budget"});
+    c.openAnywhere({"taxes"});
     finishSearches();
     EXPECT_EQ(launcher.opened, files({notes}));
 
-    // Stopped.
+    // Stopped: neither opened nor told, and the panel stays.
     launcher.opened.clear();
-    c.show();
-    c.commands().openAnywhere({"budget"});
-    c.commands().stopOpenSearch();
+    c.calls.clear();
+    c.openAnywhere({"budget"});
+    c.stopOpenSearch();
     finishSearches();
     EXPECT_TRUE(launcher.opened.empty());
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_FALSE(panelLeft());
     EXPECT_EQ(beeps.take(), 0);
 }
 
@@ -338,28 +332,25 @@ TEST_F(Openers, manyTargetsAndAnswersOpenEachThingOnce) {
     for (int i = 0; i < 20000; ++i)
         many << "/far/" + QString::number(i);
     onComputer["budget"] = QStringList{budget} + many;
-    c.commands().openAnywhere(QStringList(10000, "budget") + QStringList(10000, "Notes"));
+    c.openAnywhere(QStringList(10000, "budget") + QStringList(10000, "Notes"));
     finishSearches();
     EXPECT_EQ(asked, QStringList{"budget"});
     EXPECT_EQ(launcher.opened, files({notes, budget}));
 
     launcher.opened.clear();
-    c.show();
     setRows();
-    c.commands().openSeveral(QStringList(10000, "notes"));
+    c.openSeveral(QStringList(10000, "notes"));
     EXPECT_EQ(launcher.opened, files({notes}));
 }
 
-TEST(OpenSearch, anAnswerAfterTheControllerIsGoneIsDropped) {
-    auto c = std::make_unique<QuillomarController>();
+TEST(OpenSearch, anAnswerAfterThePartIsGoneIsDropped) {
+    auto c = std::make_unique<test::FakeCommands>();
     std::function<void()> waiting;
-    c->commands().findOnComputer = [](const QString&, const std::shared_ptr<SearchToken>&) {
+    c->findOnComputer = [](const QString&, const std::shared_ptr<SearchToken>&) {
         return QStringList{QStringLiteral("/tmp")};
     };
-    c->commands().runOpenSearch = [&waiting](std::function<void()> work) {
-        waiting = std::move(work);
-    };
-    c->commands().openAnywhere({"anything"});
+    c->runOpenSearch = [&waiting](std::function<void()> work) { waiting = std::move(work); };
+    c->openAnywhere({"anything"});
     ASSERT_TRUE(waiting);
     waiting();
     c.reset();

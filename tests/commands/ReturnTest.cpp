@@ -1,15 +1,11 @@
 // Return and Ctrl+Return: what the text was read as decides the one thing
 // they do, in a fixed order. Each case sets the state the search pass and
 // the assistant leave, presses the key and looks at what happened.
-#include "app/StartupPart.h"
 #include "assistant/AssistantInUse.h"
-#include "assistant/AssistantPart.h"
-#include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/LanguageModel.h"
 #include "platform/SettingsStore.h"
-#include "search/SearchPart.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 
@@ -27,7 +23,7 @@ enum class Did {
     copied,      // the quick answer is on the clipboard
     openedPane,  // the settings pane's address was opened
     carriedOut,  // the waiting plan hid the row
-    askedAI,     // the assistant was asked (it answers that it has no server)
+    askedAI,     // the typed text went to the assistant
     openedTile,  // the selected tile opened
     openedApp,   // the application an open command names opened
     openedFound, // the first kept look-up result opened
@@ -87,33 +83,36 @@ struct ReturnSteps : ::testing::Test {
     }
 
     Outcome press(const State& s, bool withCtrl) {
-        QuillomarController c;
-        c.buildPanel();
-        c.startup().customTabs = {CustomTab{.name = "Work", .paths = {}}};
+        test::FakeCommands c;
+        QLabel statusLine;
+        c.count = &statusLine;
+        c.showing = true;
+        c.stored = {CustomTab{.name = "Work", .paths = {}}};
         c.rows = {SwitcherRow("Work", {{.name = "Mail", .pinnedPath = tileAddress.toString()}}, 0)};
         if (s.aiServer)
             platform::modelServer::url.set(platform::SettingsStore::standard(),
                                            QStringLiteral("http://127.0.0.1:8080"));
-        c.commands().setSearchText(s.text);
-        c.selRow = s.selected ? 0 : -1;
-        c.selCol = s.selected ? 0 : -1;
-        auto& r = c.commands().searchReading;
+        c.setSearchText(s.text);
+        c.selected = s.selected ? std::pair(0, 0) : std::pair(-1, -1);
+        auto& r = c.searchReading;
         if (s.quick)
             r.quickAnswer = CommandsPart::QuickAnswer{"= 144", "144"};
         if (s.pane)
             r.settingsSuggestion = CommandsPart::SettingsSuggestion{"Sound", paneAddress};
         if (s.plan)
-            c.assistantPart().aiPending = AIPlan{.action = A::hideRow, .targetRow = "Work"};
-        c.assistantPart().aiThinking = s.thinking;
-        c.assistantPart().aiWanted = s.wanted;
+            c.assistant.aiPending = AIPlan{.action = A::hideRow, .targetRow = "Work"};
+        c.assistant.aiThinking = s.thinking;
+        c.assistant.aiWanted = s.wanted;
         r.typedCommand = s.command;
-        if (s.looking)
-            c.search().spotlightLooking = SearchPart::Looking{"elsewhere", Kind::any};
+        c.lookUpRunning = s.looking;
         if (s.results) {
             const auto& [target, kind, hasPath] = *s.results;
-            c.search().spotlightResults = SearchPart::SpotlightResults{
-                target, kind, hasPath ? QStringList{foundPath} : QStringList{}, false};
+            c.lookUpResults = test::FakeCommandsNeeds::LookUpResults{
+                target, kind, hasPath ? QStringList{foundPath} : QStringList{}};
         }
+        // What the part asks of the rest (the selected tile opened, a row
+        // hidden, the assistant asked, a look-up) the fake writes down.
+        const qsizetype callsBefore = c.calls.size();
 
         auto& launcher = *test::env().launcher;
         launcher.opened.clear();
@@ -131,29 +130,30 @@ struct ReturnSteps : ::testing::Test {
                    launcher.opened.end();
         };
         std::vector<Did> did;
+        const QStringList calls = c.calls.mid(callsBefore);
         if (test::env().pasteboard->text == QStringLiteral("144") &&
-            c.searchCountLabel->text() == QStringLiteral("Copied 144 ✓"))
+            statusLine.text() == QStringLiteral("Copied 144 ✓"))
             did.push_back(Did::copied);
         if (opened(paneAddress))
             did.push_back(Did::openedPane);
-        if (c.startup().customTabs[0].hidden.value_or(false))
+        if (calls.contains(QStringLiteral("hideRow 0")))
             did.push_back(Did::carriedOut);
-        if (c.searchCountLabel->text().startsWith(QStringLiteral("Quillomar AI needs")))
+        if (calls.contains(QStringLiteral("askAssistant \"") + s.text + u'"'))
             did.push_back(Did::askedAI);
-        if (opened(tileAddress))
+        if (calls.contains(QStringLiteral("openSelected")))
             did.push_back(Did::openedTile);
         if (opened(QUrl::fromLocalFile(appPath)))
             did.push_back(Did::openedApp);
         if (opened(QUrl::fromLocalFile(foundPath)))
             did.push_back(Did::openedFound);
-        if (c.search().openWhenFound && c.search().spotlightLooking &&
-            c.search().spotlightLooking->target != QStringLiteral("elsewhere"))
+        if (s.command &&
+            calls.contains(QStringLiteral("lookUpAndOpen \"") + s.command->name + u'"'))
             did.push_back(Did::lookedUp);
         EXPECT_LE(did.size(), 1u) << "more than one thing happened";
         if (!did.empty())
             out.did = did.front();
         // A plan is never left to run twice.
-        EXPECT_FALSE(s.plan && out.did == Did::carriedOut && c.assistantPart().aiPending);
+        EXPECT_FALSE(s.plan && out.did == Did::carriedOut && c.assistant.aiPending);
         return out;
     }
 };
@@ -270,19 +270,18 @@ TEST_F(ReturnSteps, ctrlReturnGoesToTheAssistantOnlyWhileItIsInUse) {
 // A plan that names no row is cleared before it runs, so the second Return
 // goes on to the later steps.
 TEST_F(ReturnSteps, aPlanRunsOnceEvenWhenItChangesNothing) {
-    QuillomarController c;
-    c.buildPanel();
+    test::FakeCommands c;
+    c.stored = {CustomTab{.name = "Work", .paths = {}}};
     c.rows = {SwitcherRow("Work", {{.name = "Mail", .pinnedPath = tileAddress.toString()}}, 0)};
-    c.commands().setSearchText("hide nowhere");
-    c.selRow = 0;
-    c.selCol = 0;
-    c.assistantPart().aiPending = AIPlan{.action = A::hideRow, .targetRow = "Nowhere"};
+    c.setSearchText("hide nowhere");
+    c.selected = {0, 0};
+    c.assistant.aiPending = AIPlan{.action = A::hideRow, .targetRow = "Nowhere"};
     c.returnPressed();
-    EXPECT_FALSE(c.assistantPart().aiPending);
-    EXPECT_TRUE(test::env().launcher->opened.empty());
-    EXPECT_EQ(c.commands().searchText(), "hide nowhere");
+    EXPECT_FALSE(c.assistant.aiPending);
+    EXPECT_TRUE(c.calls.isEmpty());
+    EXPECT_EQ(c.searchText(), "hide nowhere");
     c.returnPressed();
-    EXPECT_EQ(test::env().launcher->opened, std::vector<QUrl>{tileAddress});
+    EXPECT_EQ(c.calls, QStringList{"openSelected"});
 }
 
 TEST(UsesAI, needsTheSmartFeaturesItsSwitchAndAServer) {

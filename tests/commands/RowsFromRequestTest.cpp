@@ -1,8 +1,6 @@
 // A new row of named items asked for in words: matched against the panel's
 // tiles, confirmed in the prompt (scripted here), then added and selected.
-#include "app/StartupPart.h"
-#include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "language/HereWordings.h"
 #include "language/Languages.h"
 #include "model/CustomTab.h"
@@ -16,8 +14,27 @@ using DialogKind = test::FakeDialogService::Kind;
 constexpr int makeRow = platform::DialogService::firstButton;
 constexpr int cancel = platform::DialogService::firstButton + 1;
 
+// The part on its fake needs, whose panel shows the stored rows again each
+// time it comes up, after a row of running applications, so that a shown
+// row's place differs from its stored index.
+struct Commands : test::FakeCommands {
+    void showPanel() override {
+        FakeCommands::showPanel();
+        showStored();
+    }
+    void showStored() {
+        rows = {SwitcherRow("Running Apps", {})};
+        for (size_t i = 0; i < stored.size(); ++i) {
+            std::vector<SwitcherItem> items;
+            for (const QString& path : stored[i].paths)
+                items.push_back({.name = shortName(path), .filePath = path, .pinnedPath = path});
+            rows.push_back(SwitcherRow(stored[i].name, items, int(i)));
+        }
+    }
+};
+
 struct RowsFromRequest : ::testing::Test {
-    QuillomarController c;
+    Commands c;
     test::FakeDialogService& dialogs = *test::env().dialogs;
     QString notes, clock, budget;
 
@@ -25,23 +42,23 @@ struct RowsFromRequest : ::testing::Test {
         notes = test::writeFile("docs/notes.txt", "n");
         clock = test::writeFile("docs/clock.txt", "c");
         budget = test::writeFile("docs/budget.ods", "b");
-        c.buildPanel();
-        c.startup().customTabs = {CustomTab{.name = "Work", .paths = {notes, clock, budget}}};
-        c.show();
+        c.stored = {CustomTab{.name = "Work", .paths = {notes, clock, budget}}};
+        c.showStored();
+        c.showing = true;
     }
     // The entries of the row made last, as the tiles' names.
     QStringList newEntries() const {
         QStringList out;
-        for (QString entry : c.startup().customTabs.back().paths)
+        for (QString entry : c.stored.back().paths)
             out << entry.replace(notes, "notes").replace(clock, "clock").replace(budget, "budget");
         return out;
     }
     // Whether the new row is selected in the panel.
     bool newRowSelected() const {
-        if (c.selRow < 0 || size_t(c.selRow) >= c.rows.size())
+        const auto [row, col] = c.selected;
+        if (row < 0 || size_t(row) >= c.rows.size())
             return false;
-        return c.rows[size_t(c.selRow)].customIndex == int(c.startup().customTabs.size()) - 1 &&
-               c.selCol == 0;
+        return c.rows[size_t(row)].customIndex == int(c.stored.size()) - 1 && col == 0;
     }
 };
 
@@ -109,12 +126,12 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c.startup().customTabs.resize(1);
-        c.startup().undoSnapshots.clear();
-        c.reload();
+        c.stored.resize(1);
+        c.showStored();
+        c.calls.clear();
         const size_t shownBefore = dialogs.shown().size();
         dialogs.answer(makeRow, k.typed);
-        c.commands().makeRowFromVoice(k.name, k.parts);
+        c.makeRowFromVoice(k.name, k.parts);
         ASSERT_EQ(dialogs.shown().size(), shownBefore + 1);
         const auto& prompt = dialogs.shown().back();
         EXPECT_EQ(prompt.kind, DialogKind::Prompt);
@@ -123,30 +140,31 @@ TEST_F(RowsFromRequest, asksThenAddsTheRowSelected) {
         EXPECT_EQ(prompt.buttons, (QStringList{"Make Row", "Cancel"}));
         EXPECT_EQ(prompt.fieldText, k.suggested);
         EXPECT_EQ(prompt.fieldSize, QSizeF(240, 24));
-        ASSERT_EQ(c.startup().customTabs.size(), 2u);
-        EXPECT_EQ(c.startup().customTabs.back().name, k.rowName);
+        ASSERT_EQ(c.stored.size(), 2u);
+        EXPECT_EQ(c.stored.back().name, k.rowName);
         EXPECT_EQ(newEntries(), k.entries);
-        EXPECT_EQ(c.startup().undoSnapshots.size(), 1u);
-        EXPECT_EQ(c.startup().undoSnapshots.back().what, "New Row");
-        EXPECT_TRUE(c.isPanelVisible());
+        // One undo step, taken before the row is added and stored, then the
+        // panel comes back with the new row selected (shown after the
+        // running applications' row).
+        EXPECT_EQ(c.calls,
+                  (QStringList{"putPanelAway", "bringProgramForward", "rememberRowEdit \"New Row\"",
+                               "storeRows", "showPanel", "selectFirstTile 2"}));
         EXPECT_TRUE(newRowSelected());
     }
 }
 
 TEST_F(RowsFromRequest, cancellingChangesNothing) {
-    c.reload();
     dialogs.answer(cancel, QStringLiteral("Ignored"));
-    c.commands().makeRowFromVoice(QStringLiteral("Play"), {"notes"});
-    EXPECT_EQ(c.startup().customTabs.size(), 1u);
-    EXPECT_TRUE(c.startup().undoSnapshots.empty());
-    EXPECT_TRUE(c.isPanelVisible());
+    c.makeRowFromVoice(QStringLiteral("Play"), {"notes"});
+    EXPECT_EQ(c.stored.size(), 1u);
+    EXPECT_EQ(c.calls, (QStringList{"putPanelAway", "bringProgramForward", "showPanel"}));
 }
 
 TEST_F(RowsFromRequest, nothingFoundIsToldWithoutAPrompt) {
     for (const bool here : {false, true}) {
         hereWordings::setInUse(here);
-        c.reload();
-        c.commands().makeRowFromVoice(std::nullopt, {"foo", "bar"});
+        c.calls.clear();
+        c.makeRowFromVoice(std::nullopt, {"foo", "bar"});
         hereWordings::setInUse(false);
         ASSERT_FALSE(dialogs.shown().empty());
         const auto& alert = dialogs.shown().back();
@@ -158,21 +176,20 @@ TEST_F(RowsFromRequest, nothingFoundIsToldWithoutAPrompt) {
                             : QStringLiteral("Applications folders.")) +
                       QStringLiteral(" Try saying the name the way it’s written under the app’s "
                                      "icon."));
-        EXPECT_EQ(c.startup().customTabs.size(), 1u);
-        EXPECT_TRUE(c.isPanelVisible());
+        EXPECT_EQ(c.stored.size(), 1u);
+        EXPECT_EQ(c.calls, (QStringList{"putPanelAway", "bringProgramForward", "showPanel"}));
     }
 }
 
 TEST_F(RowsFromRequest, frenchPromptsAreTranslatedPieceByPiece) {
     LanguageOverride french{"fr"};
-    c.reload();
-    c.commands().makeRowFromVoice(std::nullopt, {"notes", "rien"});
+    c.makeRowFromVoice(std::nullopt, {"notes", "rien"});
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text,
               QStringLiteral("Avec : notes\nIntrouvable : rien\n\nNom de la rangée :"));
     // The suggested default stays as written.
     EXPECT_EQ(dialogs.shown()[0].fieldText, "New Row");
-    c.commands().makeRowFromVoice(std::nullopt, {"rien"});
+    c.makeRowFromVoice(std::nullopt, {"rien"});
     EXPECT_EQ(dialogs.shown()[1].text,
               QStringLiteral("Quillomar n’a pas trouvé « rien » dans vos rangées ni dans vos "
                              "dossiers Applications. Essayez de dire le nom tel qu’il est écrit "
@@ -182,38 +199,35 @@ TEST_F(RowsFromRequest, frenchPromptsAreTranslatedPieceByPiece) {
 // A sync may replace the rows while the prompt is up: the row goes after
 // the rows then stored, and is the one selected.
 TEST_F(RowsFromRequest, aPromptAnsweredAfterTheRowsChanged) {
-    c.reload();
     dialogs.answer(makeRow, std::nullopt, [this] {
-        c.startup().customTabs = {CustomTab{.name = "A", .paths = {notes}},
-                                  CustomTab{.name = "B", .paths = {budget}},
-                                  CustomTab{.name = "C", .paths = {clock}}};
-        c.reload();
+        c.stored = {CustomTab{.name = "A", .paths = {notes}},
+                    CustomTab{.name = "B", .paths = {budget}},
+                    CustomTab{.name = "C", .paths = {clock}}};
+        c.showStored();
     });
-    c.commands().makeRowFromVoice(QStringLiteral("New"), {"clock"});
-    ASSERT_EQ(c.startup().customTabs.size(), 4u);
-    EXPECT_EQ(c.startup().customTabs.back().name, "New");
+    c.makeRowFromVoice(QStringLiteral("New"), {"clock"});
+    ASSERT_EQ(c.stored.size(), 4u);
+    EXPECT_EQ(c.stored.back().name, "New");
     EXPECT_TRUE(newRowSelected());
 }
 
 TEST_F(RowsFromRequest, manyPartsMakeOneEntryEach) {
-    c.reload();
     QStringList parts(10000, QStringLiteral("notes"));
     parts << QString(10000, u'x');
     dialogs.answer(makeRow);
-    c.commands().makeRowFromVoice(std::nullopt, parts);
+    c.makeRowFromVoice(std::nullopt, parts);
     EXPECT_EQ(newEntries(), QStringList{"notes"});
 }
 
 TEST_F(RowsFromRequest, theExecutorClearsTheSearchAndPassesTheFirstName) {
-    c.reload();
-    c.commands().setSearchText("new row with clock");
-    c.commands().applySearch(false);
+    c.setSearchText("new row with clock");
+    c.applySearch(false);
     dialogs.answer(makeRow);
-    c.commands().carryOut({.action = AIPlan::Action::newRowWithItems,
-                           .rowNames = {"timers", "ignored"},
-                           .items = {"clock"}});
-    EXPECT_TRUE(c.commands().searchText().isEmpty());
-    EXPECT_EQ(c.startup().customTabs.back().name, "Timers");
+    c.carryOut({.action = AIPlan::Action::newRowWithItems,
+                .rowNames = {"timers", "ignored"},
+                .items = {"clock"}});
+    EXPECT_EQ(c.calls.count("clearSearch false"), 1);
+    EXPECT_EQ(c.stored.back().name, "Timers");
     EXPECT_EQ(newEntries(), QStringList{"clock"});
 }
 

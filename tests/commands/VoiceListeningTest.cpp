@@ -1,17 +1,11 @@
 // Listening for spoken commands: the switch, the permission steps and their
 // alerts, when listening starts and stops, what the recogniser is offered and
-// what the voice queue does to the microphone, on fakes and virtual time.
+// what the voice queue does to the microphone, on the part's fake needs,
+// fake speech and virtual time.
 #include "VoiceSupport.h"
 #include "base/FeatureKeys.h"
-#include "commands/CommandsPart.h"
 #include "language/Languages.h"
 #include "platform/ApplicationCatalogue.h"
-#include "settings/SettingsPart.h"
-#include "tiles/TilesPart.h"
-
-#include <QAction>
-#include <QLabel>
-#include <QMenu>
 
 namespace {
 
@@ -153,16 +147,15 @@ TEST_F(Listening, permissionStepsAskWhatIsUndecidedAndTellOnlyWhenAsked) {
          "",
          true},
     };
-    c.show();
     for (const Case& k : cases) {
-        c.commands().stopListening();
+        c.stopListening();
         speech.speech = k.speech;
         speech.microphone = k.microphone;
         speech.speechAnswer = k.speechAnswer;
         speech.microphoneAnswer = k.microphoneAnswer;
         speech.asked.clear();
         const size_t before = test::env().dialogs->shown().size();
-        c.commands().askForVoicePermission(k.tell);
+        c.askForVoicePermission(k.tell);
         hop();
         speech.asked.removeIf([](const QString& a) { return a.startsWith("recognizer"); });
         EXPECT_EQ(speech.asked, k.asked) << k.name;
@@ -173,7 +166,7 @@ TEST_F(Listening, permissionStepsAskWhatIsUndecidedAndTellOnlyWhenAsked) {
             ASSERT_EQ(shown.size(), before + 1) << k.name;
             EXPECT_EQ(shown.back().title, k.alert) << k.name;
         }
-        EXPECT_EQ(c.commands().voiceListening, k.listens) << k.name;
+        EXPECT_EQ(c.voiceListening, k.listens) << k.name;
     }
 }
 
@@ -189,38 +182,37 @@ TEST_F(Listening, startsOnlyWhenEverythingAllowsIt) {
          [](Listening&) {
              platform::SettingsStore::standard().set(QStringLiteral("smartFeatures"), false);
          }},
-        {"panel hidden", [](Listening& t) { t.c.dismiss(); }},
-        {"handing off", [](Listening& t) { t.c.tiles().handingOff = true; }},
+        {"panel hidden", [](Listening& t) { t.putAway(); }},
+        {"handing off", [](Listening& t) { t.c.handing = true; }},
         {"speech denied", [](Listening& t) { t.speech.speech = Auth::denied; }},
         {"microphone undecided", [](Listening& t) { t.speech.microphone = Auth::notDetermined; }},
         {"recogniser unavailable", [](Listening& t) { t.recognizer.available = false; }},
     };
     for (const Case& k : cases) {
-        c.show();
+        c.showing = true;
         k.spoil(*this);
-        c.commands().startListening();
-        EXPECT_FALSE(c.commands().voiceListening) << k.name;
+        c.startListening();
+        EXPECT_FALSE(c.voiceListening) << k.name;
         EXPECT_TRUE(recognizer.tasks.empty()) << k.name;
         // Put things back for the next case.
-        c.tiles().handingOff = false;
+        c.handing = false;
         recognizer.available = true;
         speech.speech = speech.microphone = Auth::authorized;
         platform::SettingsStore::standard().set(featurekeys::voice, true);
         platform::SettingsStore::standard().remove(QStringLiteral("smartFeatures"));
     }
-    c.show();
-    c.commands().startListening();
-    c.commands().startListening();
-    EXPECT_TRUE(c.commands().voiceListening);
+    c.showing = true;
+    c.startListening();
+    c.startListening();
+    EXPECT_TRUE(c.voiceListening);
     EXPECT_EQ(recognizer.tasks.size(), 1u);
 }
 
 TEST_F(Listening, aLanguageWithoutARecogniserNeverListens) {
     speech.recognizers.clear();
     speech.locale = "de-DE";
-    c.show();
-    c.commands().startListening();
-    EXPECT_FALSE(c.commands().voiceListening);
+    c.startListening();
+    EXPECT_FALSE(c.voiceListening);
     EXPECT_EQ(speech.asked, (QStringList{"recognizer de-DE", "recognizer en-US"}));
 }
 
@@ -240,20 +232,19 @@ TEST_F(Listening, theFrenchInterfaceListensInFrenchWhereThereIsARecogniser) {
     };
     AppLanguage::setRunLanguage(QStringLiteral("fr"));
     for (const Case& k : cases) {
-        QuillomarController fresh;
-        fresh.buildPanel();
+        test::FakeCommands fresh;
+        fresh.showing = true;
         speech.locale = k.locale;
         speech.recognizers.clear();
         for (const QString& model : k.models)
             speech.recognizers[model] = std::make_shared<test::FakeRecognizer>();
         speech.asked.clear();
-        fresh.show();
-        fresh.commands().startListening();
+        fresh.startListening();
         EXPECT_EQ(speech.asked, k.asked) << k.locale.toStdString();
-        EXPECT_EQ(fresh.commands().voiceListening, k.listens) << k.locale.toStdString();
-        fresh.commands().stopListening();
-        if (fresh.commands().audioQueue)
-            fresh.commands().audioQueue->sync([] {});
+        EXPECT_EQ(fresh.voiceListening, k.listens) << k.locale.toStdString();
+        fresh.stopListening();
+        if (fresh.audioQueue)
+            fresh.audioQueue->sync([] {});
     }
     AppLanguage::setRunLanguage(QStringLiteral("en"));
 }
@@ -273,7 +264,7 @@ TEST_F(Listening, offersTileNamesFirstThenThePhrasesThenApplications) {
     test::env().applications->set(platform::Catalogue(apps));
     c.rows = {SwitcherRow("Many", tiles)};
 
-    const QStringList strings = c.commands().voiceContextualStrings();
+    const QStringList strings = c.voiceContextualStrings();
     ASSERT_EQ(strings.size(), 250);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(strings[i], QString("Tile %1").arg(i));
@@ -284,11 +275,11 @@ TEST_F(Listening, offersTileNamesFirstThenThePhrasesThenApplications) {
 }
 
 TEST_F(Listening, startsAndStopsTheMicrophoneOnTheVoiceQueueInOrder) {
-    showAndListen();
-    ASSERT_TRUE(c.commands().voiceListening);
+    listen();
+    ASSERT_TRUE(c.voiceListening);
     EXPECT_EQ(speech.engine->calls(),
               (QStringList{"format", "removeTap", "installTap 1024", "prepare", "start"}));
-    EXPECT_TRUE(c.commands().audioQueue && !c.commands().audioQueue->isCurrent());
+    EXPECT_TRUE(c.audioQueue && !c.audioQueue->isCurrent());
     // The tap feeds the request the recogniser reads.
     ASSERT_TRUE(speech.engine->feed({{1, 2, 3}}));
     const auto blocks = task().request->take(0);
@@ -296,15 +287,15 @@ TEST_F(Listening, startsAndStopsTheMicrophoneOnTheVoiceQueueInOrder) {
     EXPECT_EQ(blocks[0].samples, (std::vector<qint16>{1, 2, 3}));
     EXPECT_TRUE(task().request->requiresOnDeviceRecognition);
 
-    c.dismiss();
+    putAway();
     settleAudio();
-    EXPECT_FALSE(c.commands().voiceListening);
+    EXPECT_FALSE(c.voiceListening);
     EXPECT_TRUE(task().cancelled);
     EXPECT_TRUE(task().request->audioEnded());
     EXPECT_EQ(speech.engine->calls().mid(5), (QStringList{"stop", "removeTap"}));
     EXPECT_FALSE(speech.engine->running());
     // Stopping again touches nothing.
-    c.commands().stopListening();
+    c.stopListening();
     settleAudio();
     EXPECT_EQ(speech.engine->calls().size(), 7);
 }
@@ -326,19 +317,18 @@ TEST_F(Listening, anUnusableInputEndsListeningWithoutARestart) {
           "removeTap"}},
     };
     for (const Case& k : cases) {
-        QuillomarController fresh;
-        fresh.buildPanel();
+        test::FakeCommands fresh;
         speech.engine = std::make_shared<test::FakeAudioEngine>();
         speech.engine->format = k.format;
         speech.engine->failsToStart = k.failsToStart;
         recognizer.tasks.clear();
-        fresh.show();
-        clock.advance(0.15);
+        fresh.showing = true;
+        fresh.startListening();
         ASSERT_EQ(recognizer.tasks.size(), 1u) << k.name;
-        fresh.commands().audioQueue->sync([] {});
+        fresh.audioQueue->sync([] {});
         hop();
-        EXPECT_FALSE(fresh.commands().voiceListening) << k.name;
-        fresh.commands().audioQueue->sync([] {});
+        EXPECT_FALSE(fresh.voiceListening) << k.name;
+        fresh.audioQueue->sync([] {});
         EXPECT_EQ(speech.engine->calls(), k.calls) << k.name;
         clock.advance(6);
         EXPECT_EQ(recognizer.tasks.size(), 1u) << k.name;
@@ -347,16 +337,16 @@ TEST_F(Listening, anUnusableInputEndsListeningWithoutARestart) {
 }
 
 TEST_F(Listening, turningVoiceOffStopsTheMicrophoneAtOnce) {
-    showAndListen();
-    ASSERT_TRUE(c.commands().voiceListening);
-    c.commands().toggleVoice();
-    EXPECT_FALSE(c.commands().voiceListening);
+    listen();
+    ASSERT_TRUE(c.voiceListening);
+    c.toggleVoice();
+    EXPECT_FALSE(c.voiceListening);
     settleAudio();
     EXPECT_FALSE(speech.engine->running());
     EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(featurekeys::voice), false);
     // On again: asked with the flag set, so a missing microphone is told.
     speech.microphone = Auth::denied;
-    c.commands().toggleVoice();
+    c.toggleVoice();
     hop();
     ASSERT_FALSE(test::env().dialogs->shown().empty());
     EXPECT_EQ(test::env().dialogs->shown().back().title, "Voice Commands need a microphone");
@@ -369,39 +359,19 @@ TEST_F(Listening, toggleOnANeverStoredSwitchWritesTheOppositeOfWhatItReadAs) {
     platform::SettingsStore& store = platform::SettingsStore::standard();
     store.remove(featurekeys::voice);
     store.set(QStringLiteral("smartFeatures"), true);
-    c.commands().toggleVoice();
+    c.toggleVoice();
     EXPECT_EQ(store.boolIfBool(featurekeys::voice), false);
-    c.commands().toggleVoice();
+    c.toggleVoice();
     EXPECT_EQ(store.boolIfBool(featurekeys::voice), true);
 }
 
-TEST_F(Listening, theFooterSaysSoWhileListening) {
-    showAndListen();
-    ASSERT_TRUE(c.commands().voiceListening);
-    ASSERT_TRUE(c.hintLabel);
-    EXPECT_TRUE(c.hintLabel->text().startsWith("🎙")) << c.hintLabel->text().toStdString();
-    c.commands().stopListening();
-    EXPECT_FALSE(c.hintLabel->text().startsWith("🎙"));
-}
-
-TEST_F(Listening, theSettingsMenuSwitchesVoiceWhileSmartFeaturesAreOn) {
-    for (const bool smart : {true, false}) {
-        platform::SettingsStore::standard().set(QStringLiteral("smartFeatures"), smart);
-        QMenu menu;
-        c.settings().fillSettingsMenu(&menu, false);
-        QAction* voice = nullptr;
-        for (QAction* a : menu.findChildren<QAction*>())
-            if (a->text() == "Voice Commands")
-                voice = a;
-        ASSERT_TRUE(voice);
-        EXPECT_EQ(voice->isEnabled(), smart);
-        EXPECT_EQ(voice->isChecked(), smart);
-        if (smart) {
-            voice->trigger();
-            EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(featurekeys::voice), false);
-            platform::SettingsStore::standard().set(featurekeys::voice, true);
-        }
-    }
+// The footer tells when listening starts and stops.
+TEST_F(Listening, theFooterIsLaidOutAgainWhenListeningStartsAndStops) {
+    listen();
+    ASSERT_TRUE(c.voiceListening);
+    EXPECT_EQ(c.calls, QStringList{"layoutFooter"});
+    c.stopListening();
+    EXPECT_EQ(c.calls, (QStringList{"layoutFooter", "layoutFooter"}));
 }
 
 } // namespace

@@ -5,8 +5,7 @@
 // audio goes through the input's converter into PocketSphinx. A command counts
 // when what was heard reads as what was said; a sentence counts against when
 // what was heard reads as any command.
-#include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "platform/AudioConverter.h"
 #include "platform/WavFile.h"
 #include "platform/linux/DesktopSpeech.h"
@@ -130,17 +129,17 @@ std::optional<QString> visibilityOf(const QString& text) {
 
 // What the words are carried out as, in the order the panel reads them;
 // nothing for no command.
-std::optional<QString> readingOf(const QuillomarController& c, const QString& words) {
+std::optional<QString> readingOf(const test::FakeCommands& c, const QString& words) {
     if (const auto v = visibilityOf(words))
         return "visibility|" + *v;
     if (const auto row = CommandsPart::voiceRowCommand(words)) {
-        const QStringList parts = c.commands().voiceRowParts(row->items);
+        const QStringList parts = c.voiceRowParts(row->items);
         if (parts.isEmpty())
             return std::nullopt;
         return "row|" + row->name.value_or("").toLower() + u'|' + parts.join(u',');
     }
     if (const auto target = CommandsPart::voiceTarget(words))
-        return "open|" + c.commands().voiceParts(*target).join(u',');
+        return "open|" + c.voiceParts(*target).join(u',');
     return std::nullopt;
 }
 
@@ -211,7 +210,8 @@ TEST(SpokenCommandsMeasured, commandsAreCarriedOutAndChatterIsNot) {
     const QString model = xdg::DesktopSpeech::defaultModelRoot() + "/en-us";
     ASSERT_TRUE(xdg::PocketSphinxRecognizer::modelInstalled(model))
         << "pocketsphinx-en-us is not installed (scripts/install-deps.sh)";
-    QuillomarController c;
+    // A panel with no rows shown, as before it is first built.
+    test::FakeCommands c;
     QTemporaryDir dir;
     xdg::PocketSphinxRecognizer recognizer(model);
     std::mt19937 noise(40);

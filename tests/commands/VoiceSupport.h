@@ -1,14 +1,13 @@
 #pragma once
 
-// A panel that listens: spoken commands on, speech and a microphone allowed,
-// a scripted recogniser and microphone, virtual time.
+// The commands part listening, on its fake needs: a shown panel, spoken
+// commands on, speech and a microphone allowed, a scripted recogniser and
+// microphone, virtual time.
 #include "base/FeatureKeys.h"
-#include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "platform/Places.h"
 #include "platform/SerialQueue.h"
 #include "platform/SettingsStore.h"
-#include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -23,7 +22,7 @@ inline QString entry(const QString& id, const QString& name) {
 }
 
 struct Listening : ::testing::Test {
-    QuillomarController c;
+    test::FakeCommands c;
     test::FakeSpeech& speech = *test::env().speech;
     test::FakeScheduler& clock = *test::env().scheduler;
     test::FakeRecognizer& recognizer = speech.english();
@@ -31,13 +30,7 @@ struct Listening : ::testing::Test {
     void SetUp() override {
         platform::Places::setCurrent(platform::Places::linuxDesktop());
         platform::SettingsStore::standard().set(featurekeys::voice, true);
-        // Words that match no tile look for files: here, in place, finding none.
-        c.search().spotlightSearch = [](const QString&, FindKind, std::shared_ptr<SearchToken>,
-                                        std::function<void(const QStringList&)>) {
-            return std::optional<QStringList>(QStringList());
-        };
-        c.search().runSearchWork = [](std::function<void()> work) { work(); };
-        c.buildPanel();
+        c.showing = true;
     }
     // The hops to the main thread, then what falls due on the main queue.
     void hop() {
@@ -48,15 +41,21 @@ struct Listening : ::testing::Test {
     }
     // Waits for what the voice queue was given, then hops back.
     void settleAudio() {
-        if (c.commands().audioQueue)
-            c.commands().audioQueue->sync([] {});
+        if (c.audioQueue)
+            c.audioQueue->sync([] {});
         hop();
     }
-    // Shows the panel and lets it start listening.
-    void showAndListen() {
-        c.show();
-        clock.advance(0.15);
+    // Starts listening, as the panel does once it is shown, and lets the
+    // microphone start.
+    void listen() {
+        c.showing = true;
+        c.startListening();
         settleAudio();
+    }
+    // The panel put away, as dismissing it does.
+    void putAway() {
+        c.showing = false;
+        c.stopListening();
     }
     test::FakeRecognizer::Task& task() { return *recognizer.tasks.back(); }
 };

@@ -1,0 +1,137 @@
+// What the panel does for spoken commands: showing it starts listening a
+// moment later and putting it away stops it, a hand-off keeps it from
+// listening, the footer tells while it listens, the settings menu switches
+// it, and a spoken command that opens something takes the panel and the
+// microphone away; on fake speech and virtual time.
+#include "app/StartupPart.h"
+#include "base/FeatureKeys.h"
+#include "commands/CommandsPart.h"
+#include "controller/QuillomarController.h"
+#include "platform/Places.h"
+#include "platform/SerialQueue.h"
+#include "platform/SettingsStore.h"
+#include "search/SearchPart.h"
+#include "settings/SettingsPart.h"
+#include "support/TestEnvironment.h"
+#include "tiles/TilesPart.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct VoicePanel : ::testing::Test {
+    QuillomarController c;
+    test::FakeSpeech& speech = *test::env().speech;
+    test::FakeScheduler& clock = *test::env().scheduler;
+    test::FakeRecognizer& recognizer = speech.english();
+
+    void SetUp() override {
+        platform::Places::setCurrent(platform::Places::linuxDesktop());
+        platform::SettingsStore::standard().set(featurekeys::voice, true);
+        // Words that match no tile look for files: here, in place, finding none.
+        c.search().spotlightSearch = [](const QString&, FindKind, std::shared_ptr<SearchToken>,
+                                        std::function<void(const QStringList&)>) {
+            return std::optional<QStringList>(QStringList());
+        };
+        c.search().runSearchWork = [](std::function<void()> work) { work(); };
+        c.buildPanel();
+    }
+    // The hops to the main thread, then what falls due on the main queue.
+    void hop() {
+        QCoreApplication::sendPostedEvents();
+        clock.runPending();
+        QCoreApplication::sendPostedEvents();
+        clock.runPending();
+    }
+    // Waits for what the voice queue was given, then hops back.
+    void settleAudio() {
+        if (c.commands().audioQueue)
+            c.commands().audioQueue->sync([] {});
+        hop();
+    }
+    // Shows the panel and lets it start listening.
+    void showAndListen() {
+        c.show();
+        clock.advance(0.15);
+        settleAudio();
+    }
+};
+
+TEST_F(VoicePanel, showingStartsListeningAMomentLaterAndPuttingAwayStopsIt) {
+    c.show();
+    EXPECT_FALSE(c.commands().voiceListening);
+    clock.advance(0.15);
+    settleAudio();
+    ASSERT_TRUE(c.commands().voiceListening);
+    ASSERT_EQ(recognizer.tasks.size(), 1u);
+    c.dismiss();
+    settleAudio();
+    EXPECT_FALSE(c.commands().voiceListening);
+    EXPECT_TRUE(recognizer.tasks.back()->cancelled);
+    EXPECT_FALSE(speech.engine->running());
+}
+
+TEST_F(VoicePanel, aHandOffKeepsItFromListening) {
+    c.show();
+    c.tiles().handingOff = true;
+    c.commands().startListening();
+    EXPECT_FALSE(c.commands().voiceListening);
+    EXPECT_TRUE(recognizer.tasks.empty());
+    c.tiles().handingOff = false;
+}
+
+TEST_F(VoicePanel, theFooterSaysSoWhileListening) {
+    showAndListen();
+    ASSERT_TRUE(c.commands().voiceListening);
+    ASSERT_TRUE(c.hintLabel);
+    EXPECT_TRUE(c.hintLabel->text().startsWith("🎙")) << c.hintLabel->text().toStdString();
+    c.commands().stopListening();
+    EXPECT_FALSE(c.hintLabel->text().startsWith("🎙"));
+}
+
+TEST_F(VoicePanel, theSettingsMenuSwitchesVoiceWhileSmartFeaturesAreOn) {
+    for (const bool smart : {true, false}) {
+        platform::SettingsStore::standard().set(QStringLiteral("smartFeatures"), smart);
+        QMenu menu;
+        c.settings().fillSettingsMenu(&menu, false);
+        QAction* voice = nullptr;
+        for (QAction* a : menu.findChildren<QAction*>())
+            if (a->text() == "Voice Commands")
+                voice = a;
+        ASSERT_TRUE(voice);
+        EXPECT_EQ(voice->isEnabled(), smart);
+        EXPECT_EQ(voice->isChecked(), smart);
+        if (smart) {
+            voice->trigger();
+            EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(featurekeys::voice), false);
+            platform::SettingsStore::standard().set(featurekeys::voice, true);
+        }
+    }
+}
+
+TEST_F(VoicePanel, aSettledSpokenCommandOpensTheTileAndThePanelAndMicrophoneGo) {
+    const QString safari =
+        test::writeFile(".local/share/applications/safari.desktop",
+                        "[Desktop Entry]\nType=Application\nName=Safari\nExec=true\n");
+    // Windows are looked at here rather than on a thread of their own.
+    c.tiles().runWindowWork = [](TilesPart::WindowWork work) {
+        work.then(work.look(*test::env().windows));
+    };
+    c.startup().customTabs = {CustomTab{.name = "Apps", .paths = {safari}}};
+    showAndListen();
+    ASSERT_TRUE(c.commands().voiceListening);
+    recognizer.tasks.back()->partial("open safari");
+    hop();
+    clock.advance(0.9);
+    auto& launcher = *test::env().launcher;
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].desktopEntry, safari);
+    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.commands().voiceListening);
+}
+
+} // namespace
