@@ -26,10 +26,6 @@ controller_users=(
     tests/commands/SearchDrawingTest.cpp
     tests/commands/VoiceMeasuredTest.cpp
     tests/commands/VoiceSupport.h
-    tests/rows/AddItemsTest.cpp
-    tests/rows/AddRowsTest.cpp
-    tests/rows/DuplicateRowsTest.cpp
-    tests/rows/NewRowsTest.cpp
     tests/rows/RowEditingSupport.h
     tests/search/FoundReadingTest.cpp
     tests/search/LookUpTest.cpp
