@@ -44,7 +44,6 @@ controller_users=(
     tests/view/ExternalDropsTest.cpp
     tests/view/SwitcherViewTest.cpp
     tests/view/TextInputTest.cpp
-    tests/workspaces/
 )
 
 # Files that still ask the installed services (`Scheduler::shared()`,
