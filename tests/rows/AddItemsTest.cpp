@@ -88,7 +88,8 @@ TEST_F(AddItems, theOpenPanelAppendsWhatTheRowLacksInItsOrderWithoutAnUndoStep) 
     EXPECT_EQ(asked.startFolder, platform::Places::current().applicationsFolder);
     EXPECT_EQ(tabs()[0].paths,
               (QStringList{"/Applications/Mail.app", "/Applications/Notes.app", "/Users/me/a"}));
-    EXPECT_EQ(stored()[0], "Apps: /Applications/Mail.app, /Applications/Notes.app, /Users/me/a");
+    EXPECT_EQ(stored().value(0),
+              "Apps: /Applications/Mail.app, /Applications/Notes.app, /Users/me/a");
     // No undo step: Undo goes back past the addition to the step before it.
     EXPECT_TRUE(needs.undoPoints.empty());
     // The panel steps aside for the open panel and comes back.
@@ -169,7 +170,7 @@ TEST_F(AddItems, aWebsiteRowAsksForAddressesOneAtATime) {
               (QStringList{"https://a.example", "https://www.Example.org/news"}));
     EXPECT_EQ(needs.undoPoints[0].what, "Add Website");
     EXPECT_EQ(needs.undoPoints[0].rows[2].paths, QStringList{"https://a.example"});
-    EXPECT_EQ(stored()[2], "Sites: https://www.Example.org/news, https://a.example");
+    EXPECT_EQ(stored().value(2), "Sites: https://www.Example.org/news, https://a.example");
     tabs()[2].paths = QStringList{"https://a.example"};
 
     // Cancel, or Add with nothing typed, ends without change.
