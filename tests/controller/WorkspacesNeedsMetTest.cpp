@@ -3,6 +3,7 @@
 // the settings, a failed write told, and the footer, pills and colour picker
 // it shares with the other parts.
 #include "app/StartupPart.h"
+#include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "summon/SummonPart.h"
@@ -249,6 +250,18 @@ TEST_F(WorkspacesComposed, thePickerEditsOneWorkspaceUntilItCloses) {
     // And the reverse: a workspace link ends the row's.
     c.workspacesPart().pickWorkspaceColor(QStringLiteral("B"));
     EXPECT_FALSE(c.view().colorPanelLink);
+}
+
+// The layout a workspace is remembered for is the stored one.
+TEST_F(WorkspacesComposed, theStoredSidebarSideChoosesTheLayoutsWorkspace) {
+    PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Left"));
+    c.workspacesPart().showWorkspaceForCurrentView();
+    EXPECT_EQ(composedSettings().string(WorkspacesPart::sidebarWorkspaceKey), "A");
+    EXPECT_FALSE(composedSettings().contains(WorkspacesPart::wideWorkspaceKey));
+    PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
+    c.workspacesPart().switchWorkspace(QStringLiteral("B"));
+    EXPECT_EQ(composedSettings().string(WorkspacesPart::wideWorkspaceKey), "B");
+    EXPECT_EQ(composedSettings().string(WorkspacesPart::sidebarWorkspaceKey), "A");
 }
 
 } // namespace
