@@ -18,10 +18,6 @@ composition=(
 )
 # Tests that drive the composed program through the whole controller.
 controller_users=(
-    tests/rows/AddItemsTest.cpp
-    tests/rows/AddRowsTest.cpp
-    tests/rows/DuplicateRowsTest.cpp
-    tests/rows/NewRowsTest.cpp
     tests/rows/RowEditingSupport.h
     tests/summon/ClicksElsewhereTest.cpp
     tests/summon/HotkeyPathTest.cpp
@@ -29,7 +25,6 @@ controller_users=(
     tests/summon/OpeningTest.cpp
     tests/summon/PointerWorldTest.cpp
     tests/summon/StayOpenTest.cpp
-    tests/workspaces/
 )
 
 # Files that still ask the installed services (`Scheduler::shared()`,

@@ -1,8 +1,7 @@
 // Adding items through the open panel and web addresses through the website dialog.
-#include "app/StartupPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
-#include "platform/SettingsStore.h"
+#include "platform/Places.h"
+#include "rows/FakeRowsNeeds.h"
 #include "rows/FavoritesPicker.h"
 #include "rows/RowEditingFakes.h"
 #include "rows/RowEditingPart.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-using Q = QuillomarController;
 using rows_test::names;
 constexpr int first = platform::DialogService::firstButton;
 constexpr int add = first, addAnother = first + 1, fromFavorites = first + 2, cancelOld = first + 3,
@@ -58,78 +56,76 @@ TEST(WebLinkEntry, onlyTextThatIsAWebAddressBecomesAnEntryAsTyped) {
 class AddItems : public ::testing::Test {
 protected:
     void SetUp() override {
-        c.startup().customTabs = {
+        needs.stored = {
             CustomTab{.name = "Apps", .paths = {"/Applications/Mail.app"}},
             CustomTab{.name = "Trips", .paths = {}, .foldersOnly = true},
             CustomTab{.name = "Sites", .paths = {"https://a.example"}, .websitesOnly = true}};
-        c.startup().runningPosition = 1;
-        c.startup().saveTabs();
-        c.startup().rememberForUndo(QStringLiteral("Rename Row"));
+        needs.running = 1;
     }
+    std::vector<CustomTab>& tabs() { return needs.stored; }
+    // The stored rows as last written, "Name: entries".
     QStringList stored() const {
-        const auto tabs = CustomTab::decodeList(
-            platform::SettingsStore::standard().object(StartupPart::tabsKey)->toByteArray());
         QStringList out;
-        for (const CustomTab& tab : *tabs)
+        for (const CustomTab& tab : needs.written.value_or(std::vector<CustomTab>{}))
             out << tab.name + ": " + tab.paths.join(", ");
         return out;
     }
     test::FakeDialogService& dialogs = *test::env().dialogs;
     rows_test::ScriptedChooser chooser;
-    Q c;
+    rows_test::FakeRowsNeeds needs;
+    RowEditingPart part{needs, platform::services::current()};
 };
 
 TEST_F(AddItems, theOpenPanelAppendsWhatTheRowLacksInItsOrderWithoutAnUndoStep) {
     chooser.answer(QStringList{"/Applications/Notes.app", "/Applications/Mail.app", "/Users/me/a",
                                "/Applications/Notes.app"});
-    c.rowEditing().addItems(0);
+    part.addItems(0);
     ASSERT_EQ(chooser.asked.size(), 1u);
     const platform::FileChoice& asked = chooser.asked[0];
     EXPECT_EQ(asked.prompt, "Add");
     EXPECT_EQ(asked.message, "Choose apps, files or folders to add to “Apps”.");
     EXPECT_TRUE(asked.files && asked.folders && asked.multiple);
     EXPECT_EQ(asked.startFolder, platform::Places::current().applicationsFolder);
-    EXPECT_EQ(c.startup().customTabs[0].paths,
+    EXPECT_EQ(tabs()[0].paths,
               (QStringList{"/Applications/Mail.app", "/Applications/Notes.app", "/Users/me/a"}));
-    EXPECT_EQ(stored()[0], "Apps: /Applications/Mail.app, /Applications/Notes.app, /Users/me/a");
-    // Undo goes back past the addition to the step before it.
-    ASSERT_EQ(c.startup().undoSnapshots.size(), 1u);
-    c.undo();
-    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{"/Applications/Mail.app"});
+    EXPECT_EQ(stored().value(0),
+              "Apps: /Applications/Mail.app, /Applications/Notes.app, /Users/me/a");
+    // No undo step: Undo goes back past the addition to the step before it.
+    EXPECT_TRUE(needs.undoPoints.empty());
+    // The panel steps aside for the open panel and comes back.
+    EXPECT_EQ(needs.calls,
+              (QStringList{"putPanelAway", "bringProgramForward", "storeRows", "showPanel"}));
 
     chooser.answer(QStringList{QDir::homePath() + "/Trips/Rome"});
-    c.rowEditing().addItems(1);
+    part.addItems(1);
     EXPECT_EQ(chooser.asked[1].message, "Choose folders to add to “Trips”.");
     EXPECT_FALSE(chooser.asked[1].files);
     EXPECT_TRUE(chooser.asked[1].folders);
     EXPECT_EQ(chooser.asked[1].startFolder, QDir::homePath());
-    EXPECT_EQ(c.startup().customTabs[1].paths, QStringList{QDir::homePath() + "/Trips/Rome"});
+    EXPECT_EQ(tabs()[1].paths, QStringList{QDir::homePath() + "/Trips/Rome"});
 }
 
 TEST_F(AddItems, nothingIsAskedForNoRowAndNothingAddedWhenCancelledOrTheRowWent) {
     for (const int bad : {-1, 3, 1 << 30})
-        c.rowEditing().addItems(bad);
+        part.addItems(bad);
     EXPECT_TRUE(chooser.asked.empty());
     EXPECT_TRUE(dialogs.shown().empty());
 
-    c.rowEditing().addItems(0); // cancelled
-    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{"/Applications/Mail.app"});
+    part.addItems(0); // cancelled
+    EXPECT_EQ(tabs()[0].paths, QStringList{"/Applications/Mail.app"});
 
     // The rows were replaced while the panel was open: the row has another
     // name now, so its index names another row.
-    chooser.answer(QStringList{"/x"}, [this] {
-        c.startup().customTabs = {CustomTab{.name = "Other", .paths = {"/o"}}};
-    });
-    c.rowEditing().addItems(0);
-    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{"/o"});
-    // Moved, it is found where it went.
-    c.startup().customTabs = {CustomTab{.name = "B", .paths = {}},
-                              CustomTab{.name = "A", .paths = {}}};
     chooser.answer(QStringList{"/x"},
-                   [this] { std::swap(c.startup().customTabs[0], c.startup().customTabs[1]); });
-    c.rowEditing().addItems(1);
-    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{"/x"});
-    EXPECT_TRUE(c.startup().customTabs[1].paths.isEmpty());
+                   [this] { tabs() = {CustomTab{.name = "Other", .paths = {"/o"}}}; });
+    part.addItems(0);
+    EXPECT_EQ(tabs()[0].paths, QStringList{"/o"});
+    // Moved, it is found where it went.
+    tabs() = {CustomTab{.name = "B", .paths = {}}, CustomTab{.name = "A", .paths = {}}};
+    chooser.answer(QStringList{"/x"}, [this] { std::swap(tabs()[0], tabs()[1]); });
+    part.addItems(1);
+    EXPECT_EQ(tabs()[0].paths, QStringList{"/x"});
+    EXPECT_TRUE(tabs()[1].paths.isEmpty());
 }
 
 TEST_F(AddItems, tenThousandChosenItemsAreAddedOnceEach) {
@@ -139,18 +135,15 @@ TEST_F(AddItems, tenThousandChosenItemsAreAddedOnceEach) {
     many << "/Applications/Mail.app"
          << "/data/with\nnewline";
     chooser.answer(many);
-    c.rowEditing().addItems(0);
-    EXPECT_EQ(c.startup().customTabs[0].paths.size(), 1 + 7000 + 1);
-    EXPECT_EQ(c.startup().customTabs[0].paths.last(), "/data/with\nnewline");
-    EXPECT_EQ(CustomTab::decodeList(
-                  platform::SettingsStore::standard().object(StartupPart::tabsKey)->toByteArray())
-                  ->at(0)
-                  .paths,
-              c.startup().customTabs[0].paths);
+    part.addItems(0);
+    EXPECT_EQ(tabs()[0].paths.size(), 1 + 7000 + 1);
+    EXPECT_EQ(tabs()[0].paths.last(), "/data/with\nnewline");
+    ASSERT_TRUE(needs.written);
+    EXPECT_EQ(needs.written->at(0).paths, tabs()[0].paths);
 }
 
 TEST_F(AddItems, aWebsiteRowAsksForAddressesOneAtATime) {
-    c.rowEditing().addItems(2); // its add tile
+    part.addItems(2); // its add tile
     EXPECT_TRUE(chooser.asked.empty());
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].title, "Add a website to “Sites”");
@@ -160,7 +153,7 @@ TEST_F(AddItems, aWebsiteRowAsksForAddressesOneAtATime) {
     dialogs.answer(addAnother, "  www.Example.org/news \n");
     dialogs.answer(addAnother, "not a site");
     dialogs.answer(add, "https://a.example");
-    c.rowEditing().addWebsite(2, false);
+    part.addWebsite(2, false);
     ASSERT_EQ(dialogs.shown().size(), 4u);
     EXPECT_EQ(dialogs.shown()[1].text,
               "Type or paste its address, for example example.com, or choose From Favorites… to "
@@ -169,58 +162,56 @@ TEST_F(AddItems, aWebsiteRowAsksForAddressesOneAtATime) {
     EXPECT_EQ(dialogs.shown()[3].text, "“not a site” doesn’t look like a web address. Try "
                                        "something like example.com.");
     // A present address moves to the end; each is one undo step.
-    EXPECT_EQ(c.startup().customTabs[2].paths,
-              (QStringList{"https://www.Example.org/news", "https://a.example"}));
-    EXPECT_EQ(c.startup().undoSnapshots.size(), 3u);
-    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Website");
-    c.undo();
-    EXPECT_EQ(c.startup().customTabs[2].paths,
+    EXPECT_EQ(tabs()[2].paths, (QStringList{"https://www.Example.org/news", "https://a.example"}));
+    // Each undo step holds the row as it was before its address.
+    ASSERT_EQ(needs.undoPoints.size(), 2u);
+    EXPECT_EQ(needs.undoPoints.back().what, "Add Website");
+    EXPECT_EQ(needs.undoPoints[1].rows[2].paths,
               (QStringList{"https://a.example", "https://www.Example.org/news"}));
-    c.undo();
-    EXPECT_EQ(c.startup().customTabs[2].paths, QStringList{"https://a.example"});
+    EXPECT_EQ(needs.undoPoints[0].what, "Add Website");
+    EXPECT_EQ(needs.undoPoints[0].rows[2].paths, QStringList{"https://a.example"});
+    EXPECT_EQ(stored().value(2), "Sites: https://www.Example.org/news, https://a.example");
+    tabs()[2].paths = QStringList{"https://a.example"};
 
     // Cancel, or Add with nothing typed, ends without change.
     dialogs.answer(cancelOld, "b.example");
-    c.rowEditing().addWebsite(2, false);
+    part.addWebsite(2, false);
     dialogs.answer(add, "   ");
-    c.rowEditing().addWebsite(2, false);
-    EXPECT_EQ(c.startup().customTabs[2].paths, QStringList{"https://a.example"});
-    EXPECT_EQ(c.startup().undoSnapshots.size(), 1u);
+    part.addWebsite(2, false);
+    EXPECT_EQ(tabs()[2].paths, QStringList{"https://a.example"});
+    EXPECT_EQ(needs.undoPoints.size(), 2u);
 }
 
 TEST_F(AddItems, aNewWebsiteRowLeftEmptyGoesWithCancelAndStaysWithNone) {
-    c.startup().customTabs.push_back(CustomTab{.name = "New", .paths = {}, .websitesOnly = true});
-    c.startup().customTabs.insert(c.startup().customTabs.begin(),
-                                  CustomTab{.name = "Fresh", .paths = {}, .websitesOnly = true});
-    c.startup().runningPosition = 2;    // Fresh | Apps | running apps | Trips | Sites | New
-    c.rowEditing().addWebsite(0, true); // unscripted: Cancel
-    EXPECT_EQ(names(c.startup().customTabs), "AppsTripsSitesNew");
-    EXPECT_EQ(c.startup().runningPosition, 1);
+    tabs().push_back(CustomTab{.name = "New", .paths = {}, .websitesOnly = true});
+    tabs().insert(tabs().begin(), CustomTab{.name = "Fresh", .paths = {}, .websitesOnly = true});
+    needs.running = 2;        // Fresh | Apps | running apps | Trips | Sites | New
+    part.addWebsite(0, true); // unscripted: Cancel
+    EXPECT_EQ(names(tabs()), "AppsTripsSitesNew");
+    EXPECT_EQ(needs.running, 1);
     EXPECT_EQ(stored().size(), 4);
 
     dialogs.answer(none, "c.example");
-    c.rowEditing().addWebsite(3, true);
-    EXPECT_EQ(names(c.startup().customTabs), "AppsTripsSitesNew");
+    part.addWebsite(3, true);
+    EXPECT_EQ(names(tabs()), "AppsTripsSitesNew");
 
     // Once an address is in, Cancel leaves the row.
     dialogs.answer(addAnother, "c.example");
     dialogs.answer(cancelNew);
-    c.rowEditing().addWebsite(3, true);
-    EXPECT_EQ(c.startup().customTabs[3].paths, QStringList{"https://c.example"});
-    EXPECT_EQ(c.startup().runningPosition, 1);
+    part.addWebsite(3, true);
+    EXPECT_EQ(tabs()[3].paths, QStringList{"https://c.example"});
+    EXPECT_EQ(needs.running, 1);
 }
 
 TEST_F(AddItems, theRowIsFoundAgainAfterEveryShowingAndLeftAloneWhenGone) {
     dialogs.answer(addAnother, "b.example", [this] {
         // A sync put a row in front while the dialog was up.
-        c.startup().customTabs.insert(c.startup().customTabs.begin(),
-                                      CustomTab{.name = "Synced", .paths = {}});
+        tabs().insert(tabs().begin(), CustomTab{.name = "Synced", .paths = {}});
     });
-    dialogs.answer(add, "c.example", [this] { c.startup().customTabs[3].name = "Gone"; });
-    c.rowEditing().addWebsite(2, false);
-    EXPECT_EQ(c.startup().customTabs[3].paths,
-              (QStringList{"https://a.example", "https://b.example"}));
-    EXPECT_TRUE(c.startup().customTabs[0].paths.isEmpty());
+    dialogs.answer(add, "c.example", [this] { tabs()[3].name = "Gone"; });
+    part.addWebsite(2, false);
+    EXPECT_EQ(tabs()[3].paths, (QStringList{"https://a.example", "https://b.example"}));
+    EXPECT_TRUE(tabs()[0].paths.isEmpty());
     EXPECT_EQ(dialogs.shown().back().title, "Add a website to “Sites”");
 }
 
@@ -230,18 +221,18 @@ TEST_F(AddItems, fromFavoritesAddsAndEndsOrComesBackWhenNothingWasChosen) {
     dialogs.answer(fromFavorites); // the picker is cancelled: the dialog again
     dialogs.answer(fromFavorites); // Add with nothing ticked: added nothing, again
     dialogs.answer(cancelOld);
-    c.rowEditing().addWebsite(2, false);
+    part.addWebsite(2, false);
     FavoritesPicker::setScript({});
     EXPECT_EQ(picks, 2);
     EXPECT_EQ(dialogs.shown().size(), 3u);
-    EXPECT_EQ(c.startup().customTabs[2].paths, QStringList{"https://a.example"});
+    EXPECT_EQ(tabs()[2].paths, QStringList{"https://a.example"});
 }
 
 TEST_F(AddItems, inFrenchTheDialogSpeaksFrenchAroundTheTypedWords) {
     const LanguageOverride french(QStringLiteral("fr"));
     dialogs.answer(addAnother, "b.example");
     dialogs.answer(addAnother, "pas un site");
-    c.rowEditing().addWebsite(2, false);
+    part.addWebsite(2, false);
     QStringList shown;
     for (const auto& d : dialogs.shown())
         shown << L(d.title) + " | " + L(d.text);
@@ -254,7 +245,7 @@ TEST_F(AddItems, inFrenchTheDialogSpeaksFrenchAroundTheTypedWords) {
                            "Ajouter un site web à « Sites » | « pas un site » ne ressemble pas à "
                            "une adresse web. Essayez par exemple example.com."}));
     chooser.answer(std::nullopt);
-    c.rowEditing().addItems(0);
+    part.addItems(0);
     EXPECT_EQ(L(chooser.asked[0].message),
               "Choisissez les apps, fichiers ou dossiers à ajouter à « Apps ».");
 }

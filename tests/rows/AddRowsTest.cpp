@@ -1,7 +1,6 @@
 #include "FavoritesTestSupport.h"
-#include "app/StartupPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "rows/FakeRowsNeeds.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowPicker.h"
 #include "tiles/LaunchGroups.h"
@@ -17,7 +16,8 @@
 namespace {
 
 struct AddRows : ::testing::Test {
-    QuillomarController c;
+    rows_test::FakeRowsNeeds needs;
+    RowEditingPart part{needs, platform::services::current()};
     QString home = test::env().home;
 
     void SetUp() override {
@@ -27,7 +27,7 @@ struct AddRows : ::testing::Test {
     }
     QString report(const std::vector<CustomTab>& rows, std::optional<QString> fromHome,
                    std::optional<int> into = std::nullopt) {
-        return c.rowEditing().addRows(rows, fromHome, into).text;
+        return part.addRows(rows, fromHome, into).text;
     }
     QString leftOutPart(const QString& text) {
         const auto at = text.indexOf(QStringLiteral("row): "));
@@ -125,27 +125,25 @@ TEST_F(AddRows, newRowsStandAloneKeepTheirLookAndLoseSiteNames) {
                        .hidden = true,
                        .shrunk = true,
                        .linkNames = QMap<QString, QString>{{"https://a.example/", "My Bank"}}};
-    c.startup().customTabs = {CustomTab{"Mine", {"/bin"}}};
-    const auto result = c.rowEditing().addRows({received, received}, "/Users/s", std::nullopt);
+    needs.stored = {CustomTab{"Mine", {"/bin"}}};
+    const auto result = part.addRows({received, received}, "/Users/s", std::nullopt);
     EXPECT_EQ(result.title, "Rows added");
     EXPECT_TRUE(result.text.startsWith("Added 2 rows with 4 items."));
-    ASSERT_EQ(c.startup().customTabs.size(), 3u);
-    const CustomTab& added = c.startup().customTabs[1];
+    ASSERT_EQ(needs.stored.size(), 3u);
+    const CustomTab& added = needs.stored[1];
     EXPECT_EQ(added.paths,
               (QStringList{home + "/Documents/Plan.pdf", "separator:1", "https://a.example/"}));
     EXPECT_EQ(added.color, "Blue");
     EXPECT_EQ(added.foldersOnly, false);
     EXPECT_FALSE(added.pairID || added.hidden || added.shrunk || added.linkNames);
     EXPECT_EQ(leftOutPart(result.text), "Gone, Gone.");
-    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Rows");
-
-    // One undo takes all of it away; redo brings it back; both are stored.
-    c.undo();
-    EXPECT_EQ(c.startup().customTabs.size(), 1u);
-    c.redo();
-    EXPECT_EQ(c.startup().customTabs.size(), 3u);
-    const auto stored = CustomTab::decodeList(*test::env().settings->data(StartupPart::tabsKey));
-    EXPECT_EQ(stored->size(), 3u);
+    // One undo step holds the rows before all of it; then stored and rebuilt.
+    ASSERT_EQ(needs.undoPoints.size(), 1u);
+    EXPECT_EQ(needs.undoPoints.back().what, "Add Rows");
+    EXPECT_EQ(needs.undoPoints.back().rows.size(), 1u);
+    EXPECT_EQ(needs.calls, (QStringList{"rememberRowEdit Add Rows", "storeRows", "rebuildEdited"}));
+    ASSERT_TRUE(needs.written);
+    EXPECT_EQ(needs.written->size(), 3u);
 }
 
 TEST_F(AddRows, intoARowOnlyWhatFitsAndIsNotThereYet) {
@@ -176,18 +174,20 @@ TEST_F(AddRows, intoARowOnlyWhatFitsAndIsNotThereYet) {
          "Added 1 item."},
     };
     for (const Case& k : cases) {
-        c.startup().customTabs = {CustomTab{"Other", {}}, k.target};
-        const auto report = c.rowEditing().addRows(picked, std::nullopt, 1);
-        EXPECT_EQ(c.startup().customTabs[1].paths, k.after) << k.target.name.toStdString();
+        needs.stored = {CustomTab{"Other", {}}, k.target};
+        const auto report = part.addRows(picked, std::nullopt, 1);
+        EXPECT_EQ(needs.stored[1].paths, k.after) << k.target.name.toStdString();
         EXPECT_EQ(leftOutPart(report.text), k.leftOut + ".") << k.target.name.toStdString();
         EXPECT_TRUE(report.text.startsWith(k.sentence)) << report.text.toStdString();
         EXPECT_EQ(report.title, "Rows added");
-        EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Row");
+        ASSERT_FALSE(needs.undoPoints.empty());
+        EXPECT_EQ(needs.undoPoints.back().what, "Add Row");
+        EXPECT_EQ(needs.undoPoints.back().rows[1].paths, k.target.paths) << "taken before";
     }
     // An index that names no stored row adds new rows.
-    c.startup().customTabs = {};
-    c.rowEditing().addRows(picked, std::nullopt, 5);
-    EXPECT_EQ(c.startup().customTabs.size(), 1u);
+    needs.stored = {};
+    part.addRows(picked, std::nullopt, 5);
+    EXPECT_EQ(needs.stored.size(), 1u);
 }
 
 TEST_F(AddRows, reportWordsAndLongLeftOutLists) {
@@ -197,7 +197,7 @@ TEST_F(AddRows, reportWordsAndLongLeftOutLists) {
             paths << QStringLiteral("/nowhere/m%1").arg(i);
         return paths;
     };
-    c.startup().customTabs = {CustomTab{"T", {}}};
+    needs.stored = {CustomTab{"T", {}}};
     EXPECT_EQ(leftOutPart(report({CustomTab{"X", missing(10)}}, std::nullopt, 0)),
               "m1, m2, m3, m4, m5, m6, m7, m8 and 2 more.");
     EXPECT_EQ(leftOutPart(report({CustomTab{"X", missing(8)}}, std::nullopt, 0)),
@@ -206,14 +206,14 @@ TEST_F(AddRows, reportWordsAndLongLeftOutLists) {
     EXPECT_TRUE(
         report({CustomTab{"X", {"/bin"}}}, std::nullopt).startsWith("Added 1 row with 1 item."));
     EXPECT_TRUE(report({}, std::nullopt, 0).startsWith("Added 0 items."));
-    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Rows"); // none given counts as several
+    EXPECT_EQ(needs.undoPoints.back().what, "Add Rows"); // none given counts as several
 
     // The whole report in the run's language, with the undo key pressed here.
     const LanguageOverride french(QStringLiteral("fr"));
     EXPECT_EQ(
         report({CustomTab{"X", missing(10)}}, std::nullopt, 0),
         QStringLiteral("0 élément ajouté. Vous avez changé d’avis ? Appuyez sur Ctrl+Z dans ") +
-            QuillomarController::appName() +
+            needs.appName() +
             QStringLiteral(".\n\nLaissés de côté parce qu’ils ne sont pas sur cet ordinateur "
                            "(ou ne vont pas dans cette rangée) : m1, m2, m3, m4, m5, m6, m7, "
                            "m8 et 2 de plus."));
@@ -233,7 +233,7 @@ TEST_F(AddRows, thePickerShowsReceivedItemsAsTheyAreHere) {
                                 .toImage());
         return 0;
     });
-    c.rowEditing().pickAndAddRows(rows, QStringLiteral("/Users/sender"), "Add", "");
+    part.pickAndAddRows(rows, QStringLiteral("/Users/sender"), "Add", "");
     RowPicker::setScript({});
     ASSERT_EQ(icons.size(), 2u);
     const auto drawn = [](const QIcon& icon) {
@@ -254,9 +254,9 @@ TEST_F(AddRows, entriesThePickerExaminedAreTakenAsFound) {
     QHash<QString, RowPicker::Found> examined;
     examined.insert(gone, {gone, QStringLiteral("Gone since"), true, false});
     examined.insert(plan, {plan, QStringLiteral("Plan"), false, false});
-    const auto report = c.rowEditing().addRows({CustomTab{"Picked", {gone, plan}}}, std::nullopt,
-                                               std::nullopt, examined);
-    ASSERT_EQ(c.startup().customTabs.size(), 1u);
-    EXPECT_EQ(c.startup().customTabs[0].paths, QStringList{gone});
+    const auto report =
+        part.addRows({CustomTab{"Picked", {gone, plan}}}, std::nullopt, std::nullopt, examined);
+    ASSERT_EQ(needs.stored.size(), 1u);
+    EXPECT_EQ(needs.stored[0].paths, QStringList{gone});
     EXPECT_EQ(leftOutPart(report.text), "Plan.");
 }

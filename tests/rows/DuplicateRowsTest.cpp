@@ -1,21 +1,31 @@
 // Duplicating rows in place and copying them into other workspaces.
-#include "app/StartupPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "model/RunningAppsKeys.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "rows/FakeRowsNeeds.h"
 #include "rows/RowEditingFakes.h"
 #include "rows/RowEditingPart.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
-#include "workspaces/WorkspacesPart.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Q = QuillomarController;
 using rows_test::namedRows;
+
+// The stored rows with the running-apps row at its place: "A B |run|C".
+QString shownOf(const std::vector<CustomTab>& tabs, int running) {
+    QString out;
+    for (int i = 0; i <= int(tabs.size()); ++i) {
+        if (i == running)
+            out += "|run|";
+        if (i < int(tabs.size()))
+            out += tabs[size_t(i)].name + " ";
+    }
+    return out.trimmed();
+}
 
 TEST(DuplicateName, theFirstCopyNameNoRowHasInAnyCase) {
     const auto rows = [](QStringList list) {
@@ -51,27 +61,20 @@ class DuplicateRows : public ::testing::Test {
 protected:
     void SetUp() override {
         // A | B C side by side | running apps beside D | E
-        c.startup().customTabs = namedRows("ABCDE", {"", "p", "p", "R", ""});
-        c.startup().customTabs[1].shrunk = true;
-        c.startup().customTabs[1].hidden = true;
-        c.startup().customTabs[1].color = "#FF0000";
-        c.startup().customTabs[1].paths = {"/b"};
-        c.startup().runningPosition = 3;
+        needs.stored = namedRows("ABCDE", {"", "p", "p", "R", ""});
+        needs.stored[1].shrunk = true;
+        needs.stored[1].hidden = true;
+        needs.stored[1].color = "#FF0000";
+        needs.stored[1].paths = {"/b"};
+        needs.running = 3;
+        needs.calls.clear();
+        needs.undoPoints.clear();
         platform::SettingsStore::standard().set(runningapps::pairIDKey, QStringLiteral("R"));
-        c.startup().saveTabs();
     }
-    QString shown() const {
-        QString out;
-        for (int i = 0; i <= int(c.startup().customTabs.size()); ++i) {
-            if (i == c.startup().runningPosition)
-                out += "|run|";
-            if (i < int(c.startup().customTabs.size()))
-                out += c.startup().customTabs[size_t(i)].name + " ";
-        }
-        return out.trimmed();
-    }
+    QString shown() const { return shownOf(needs.stored, needs.running); }
     test::FakeDialogService& dialogs = *test::env().dialogs;
-    Q c;
+    rows_test::FakeRowsNeeds needs;
+    RowEditingPart part{needs, platform::services::current()};
 };
 
 TEST_F(DuplicateRows, aCopyStandsBelowTheWholeLineAsAVisibleRowOfItsOwn) {
@@ -87,69 +90,74 @@ TEST_F(DuplicateRows, aCopyStandsBelowTheWholeLineAsAVisibleRowOfItsOwn) {
     };
     for (const Case& k : cases) {
         SetUp();
-        c.startup().undoSnapshots.clear();
-        c.rowEditing().duplicateRow(k.row);
+        part.duplicateRow(k.row);
         EXPECT_EQ(shown(), k.expected) << k.row;
-        ASSERT_EQ(c.startup().undoSnapshots.size(), 1u);
-        EXPECT_EQ(c.startup().undoSnapshots.back().what, "Duplicate Row");
-        EXPECT_FALSE(c.rowEditing().pendingRowSlot);
+        ASSERT_EQ(needs.undoPoints.size(), 1u);
+        EXPECT_EQ(needs.undoPoints.back().what, "Duplicate Row");
+        EXPECT_EQ(needs.calls,
+                  (QStringList{"rememberRowEdit Duplicate Row", "storeRows", "rebuildEdited"}))
+            << k.row;
+        EXPECT_FALSE(part.pendingRowSlot);
     }
     SetUp();
-    c.rowEditing().duplicateRow(1);
-    const CustomTab& copy = c.startup().customTabs[3];
+    part.duplicateRow(1);
+    const CustomTab& copy = needs.stored[3];
     EXPECT_EQ(copy.name, "B Copy");
     EXPECT_EQ(copy.paths, QStringList{"/b"});
     EXPECT_TRUE(copy.shrunk.value_or(false));
     EXPECT_EQ(copy.color, "#FF0000");
     EXPECT_FALSE(copy.hidden);
     EXPECT_FALSE(copy.pairID);
-    c.rowEditing().duplicateRow(1);
-    EXPECT_EQ(c.startup().customTabs[3].name, "B Copy 2");
-    c.undo();
-    c.undo();
-    EXPECT_EQ(shown(), "A B C |run|D E");
-    c.redo();
-    EXPECT_EQ(shown(), "A B C B Copy |run|D E");
+    part.duplicateRow(1);
+    EXPECT_EQ(needs.stored[3].name, "B Copy 2");
+    // Each step holds the rows before its copy.
+    ASSERT_EQ(needs.undoPoints.size(), 2u);
+    EXPECT_EQ(shownOf(needs.undoPoints[0].rows, needs.undoPoints[0].running), "A B C |run|D E");
+    EXPECT_EQ(shownOf(needs.undoPoints[1].rows, needs.undoPoints[1].running),
+              "A B C B Copy |run|D E");
 
-    for (const int bad : {-1, 6, 99})
-        c.rowEditing().duplicateRow(bad);
-    EXPECT_EQ(shown(), "A B C B Copy |run|D E");
+    needs.calls.clear();
+    for (const int bad : {-1, 7, 99})
+        part.duplicateRow(bad);
+    EXPECT_EQ(shown(), "A B C B Copy 2 B Copy |run|D E");
+    EXPECT_TRUE(needs.calls.isEmpty()) << needs.calls.join(", ").toStdString();
 }
 
 class CopyRows : public DuplicateRows {
 protected:
     void SetUp() override {
         DuplicateRows::SetUp();
-        c.workspacesPart().workspaces = {Workspace{.id = "home",
-                                                   .name = "Home",
-                                                   .tabs = {},
-                                                   .runningPosition = 0,
-                                                   .color = {},
-                                                   .runningApps = {}},
-                                         Workspace{.id = "work",
-                                                   .name = "Work",
-                                                   .tabs = namedRows("X"),
-                                                   .runningPosition = 0,
-                                                   .color = {},
-                                                   .runningApps = {}},
-                                         Workspace{.id = "play",
-                                                   .name = "Play",
-                                                   .tabs = {},
-                                                   .runningPosition = 0,
-                                                   .color = {},
-                                                   .runningApps = {}}};
-        c.workspacesPart().activeWorkspaceID = "home";
-        c.startup().saveTabs();
+        needs.workspaces = {Workspace{.id = "home",
+                                      .name = "Home",
+                                      .tabs = {},
+                                      .runningPosition = 0,
+                                      .color = {},
+                                      .runningApps = {}},
+                            Workspace{.id = "work",
+                                      .name = "Work",
+                                      .tabs = namedRows("X"),
+                                      .runningPosition = 0,
+                                      .color = {},
+                                      .runningApps = {}},
+                            Workspace{.id = "play",
+                                      .name = "Play",
+                                      .tabs = {},
+                                      .runningPosition = 0,
+                                      .color = {},
+                                      .runningApps = {}}};
+        needs.workspace = "home";
+        WorkspaceStore::save(platform::SettingsStore::standard(), needs.workspaces);
+        // Each write of the workspace list, among the needs' calls.
+        QObject::connect(&platform::SettingsStore::standard(), &platform::SettingsStore::changed,
+                         &needs.context, [this](const QString& key) {
+                             if (key == WorkspaceStore::key)
+                                 needs.calls << QStringLiteral("workspaces written");
+                         });
     }
 };
 
 TEST_F(CopyRows, aCopyGoesLastIntoTheOtherWorkspaceAndIsToldOf) {
-    QStringList others;
-    for (const auto& w : c.workspacesPart().otherWorkspaces())
-        others << w.id + "=" + w.name;
-    EXPECT_EQ(others, (QStringList{"work=Work", "play=Play"}));
-    c.startup().customTabs[0].name = "Changed since the last save";
-    c.rowEditing().copyRow(1, "work");
+    part.copyRow(1, "work");
     const std::vector<Workspace> stored = WorkspaceStore::load(platform::SettingsStore::standard());
     ASSERT_EQ(stored.size(), 3u);
     ASSERT_EQ(stored[1].tabs.size(), 2u);
@@ -158,13 +166,14 @@ TEST_F(CopyRows, aCopyGoesLastIntoTheOtherWorkspaceAndIsToldOf) {
     EXPECT_FALSE(copy.pairID);
     EXPECT_FALSE(copy.hidden);
     EXPECT_TRUE(copy.shrunk.value_or(false));
-    // The live rows were saved first, into their own workspace too.
-    EXPECT_EQ(stored[0].tabs[0].name, "Changed since the last save");
-    EXPECT_EQ(stored[0].tabs.size(), 5u);
+    // The live rows are saved first, then the list with the copy; the panel
+    // steps aside for the alert.
+    EXPECT_EQ(needs.calls, (QStringList{"storeRows", "workspaces written", "tellIfUnsaved true",
+                                        "putPanelAway", "showPanel"}));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].title, "Row copied");
     EXPECT_EQ(dialogs.shown()[0].text, "“B” is now also in the “Work” workspace.");
-    EXPECT_TRUE(c.startup().undoSnapshots.empty());
+    EXPECT_TRUE(needs.undoPoints.empty());
     {
         const LanguageOverride french(QStringLiteral("fr"));
         EXPECT_EQ(L(dialogs.shown()[0].title), "Rangée copiée");
@@ -176,49 +185,39 @@ TEST_F(CopyRows, aCopyGoesLastIntoTheOtherWorkspaceAndIsToldOf) {
     // an unknown one and a row that is not there: nothing, and no alert.
     const QByteArray before =
         WorkspaceStore::encode(WorkspaceStore::load(platform::SettingsStore::standard()));
-    c.rowEditing().copyRow(1, "home");
-    c.rowEditing().copyRow(1, "nowhere");
-    c.rowEditing().copyRow(9, "play");
-    c.rowEditing().copyRow(-1, "play");
+    needs.calls.clear();
+    part.copyRow(1, "home");
+    part.copyRow(1, "nowhere");
+    part.copyRow(9, "play");
+    part.copyRow(-1, "play");
     EXPECT_EQ(WorkspaceStore::encode(WorkspaceStore::load(platform::SettingsStore::standard())),
               before);
+    EXPECT_TRUE(needs.calls.isEmpty()) << needs.calls.join(", ").toStdString();
     EXPECT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(c.startup().customTabs.size(), 5u);
+    EXPECT_EQ(needs.stored.size(), 5u);
+    EXPECT_EQ(needs.workspaces[0].tabs.size() + needs.workspaces[2].tabs.size(), 0u);
 }
 
-TEST_F(CopyRows, aCopyThatCannotBeStoredIsToldAsAFailedSaveAndKeptInMemory) {
-    // A store whose file cannot be written: its folder is a plain file.
+TEST_F(CopyRows, aCopyThatCannotBeStoredIsReportedUnsavedAndKeptInMemory) {
+    // A store whose file cannot be written: its folder is a plain file. The
+    // part is built on a record holding it.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
     ASSERT_FALSE(failing.set(QStringLiteral("probe"), true));
-    platform::SettingsStore::setStandard(&failing);
+    platform::Services record = platform::services::current();
+    record.settings = &failing;
+    RowEditingPart own(needs, record);
 
-    c.rowEditing().copyRow(1, "work");
-    c.rowEditing().copyRow(2, "play");
-    test::env().scheduler->runPending();
-    platform::SettingsStore::setStandard(test::env().settings.get());
-
-    QStringList titles;
-    for (const auto& shown : dialogs.shown())
-        titles << shown.title;
-    EXPECT_EQ(titles, QStringList{"Your rows could not be saved."}) << "told once, nothing copied";
+    own.copyRow(1, "work");
+    own.copyRow(2, "play");
+    EXPECT_EQ(needs.calls, (QStringList{"storeRows", "tellIfUnsaved false", "storeRows",
+                                        "tellIfUnsaved false"}));
+    EXPECT_TRUE(dialogs.shown().empty()) << "no Row copied";
     // The copies wait in the list for the next save that works.
-    ASSERT_EQ(c.workspacesPart().workspaces[1].tabs.size(), 2u);
-    EXPECT_EQ(c.workspacesPart().workspaces[1].tabs[1].name, "B");
-    ASSERT_EQ(c.workspacesPart().workspaces[2].tabs.size(), 1u);
-    EXPECT_EQ(c.workspacesPart().workspaces[2].tabs[0].name, "C");
-    c.startup().saveTabs();
-    const std::vector<Workspace> stored = WorkspaceStore::load(platform::SettingsStore::standard());
-    ASSERT_EQ(stored.size(), 3u);
-    EXPECT_EQ(stored[1].tabs.size(), 2u);
-    EXPECT_EQ(stored[2].tabs.size(), 1u);
-}
-
-TEST_F(CopyRows, withOneWorkspaceThereIsNoOtherToCopyTo) {
-    c.workspacesPart().workspaces.resize(1);
-    EXPECT_TRUE(c.workspacesPart().otherWorkspaces().empty());
-    c.workspacesPart().workspaces.clear();
-    EXPECT_TRUE(c.workspacesPart().otherWorkspaces().empty());
+    ASSERT_EQ(needs.workspaces[1].tabs.size(), 2u);
+    EXPECT_EQ(needs.workspaces[1].tabs[1].name, "B");
+    ASSERT_EQ(needs.workspaces[2].tabs.size(), 1u);
+    EXPECT_EQ(needs.workspaces[2].tabs[0].name, "C");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace rows_test {
 
@@ -28,9 +29,11 @@ inline std::vector<SwitcherRow> plainRows(const std::vector<CustomTab>& tabs) {
 
 // The rest of the program as the row-editing part sees it, without a
 // controller: the stored and displayed rows are plain lists, nothing is
-// rebuilt or written, the panel never comes up, and each operation is written
-// down in `calls` ("rememberRowEdit Remove Item"). An undo point keeps the
-// stored rows as they were when it was taken, which is what undoing gives back.
+// rebuilt or written (storeRows keeps a copy in `written`), the panel never
+// comes up, and each operation is written down in `calls` ("rememberRowEdit
+// Remove Item"). An undo point keeps the
+// stored rows and the running-apps row's place as they were when it was taken,
+// which is what undoing gives back.
 struct FakeRowsNeeds final : RowsNeeds {
     QObject context;
     QStringList calls;
@@ -40,11 +43,19 @@ struct FakeRowsNeeds final : RowsNeeds {
     std::vector<Workspace> workspaces;
     QString workspace = QStringLiteral("main");
     bool wraps = false, runningShrunk = false, showing = false;
-    // Answers to askName in turn; none left: cancelled.
+    // Answers to askName in turn; none left: cancelled. `whileAsked` runs
+    // once while the next name is asked, as a sync may change the rows while
+    // a modal prompt is up.
     std::vector<std::optional<QString>> names;
+    std::function<void(FakeRowsNeeds&)> whileAsked;
+    struct Asked {
+        QString title, initial;
+    };
+    std::vector<Asked> asked;
     struct UndoPoint {
         QString what;
         std::vector<CustomTab> rows;
+        int running = 0;
     };
     std::vector<UndoPoint> undoPoints;
     // What a rebuild does to the displayed rows; none leaves them as they are.
@@ -63,10 +74,15 @@ struct FakeRowsNeeds final : RowsNeeds {
         calls << QStringLiteral("showRows");
     }
     void rememberRowEdit(const QString& what) override {
-        undoPoints.push_back({what, stored});
+        undoPoints.push_back({what, stored, running});
         calls << QStringLiteral("rememberRowEdit ") + what;
     }
-    void storeRows() override { calls << QStringLiteral("storeRows"); }
+    // The rows as the last storeRows found them.
+    std::optional<std::vector<CustomTab>> written;
+    void storeRows() override {
+        written = stored;
+        calls << QStringLiteral("storeRows");
+    }
 
     QString activeWorkspace() const override { return workspace; }
     std::vector<Workspace>& workspacesToChange() override { return workspaces; }
@@ -98,8 +114,11 @@ struct FakeRowsNeeds final : RowsNeeds {
         calls << QStringLiteral("setShowingMenu ") +
                      (on ? QStringLiteral("true") : QStringLiteral("false"));
     }
-    std::optional<QString> askName(const QString& title, const QString&) override {
+    std::optional<QString> askName(const QString& title, const QString& initial) override {
         calls << QStringLiteral("askName ") + title;
+        asked.push_back({title, initial});
+        if (auto meanwhile = std::exchange(whileAsked, {}))
+            meanwhile(*this);
         if (names.empty())
             return std::nullopt;
         std::optional<QString> next = names.front();
@@ -108,8 +127,18 @@ struct FakeRowsNeeds final : RowsNeeds {
     }
 
     void refreshRecentFiles() override { calls << QStringLiteral("refreshRecentFiles"); }
-    void newDockRow() override { calls << QStringLiteral("newDockRow"); }
-    void newDrivesRow() override { calls << QStringLiteral("newDrivesRow"); }
+    // Runs while another part makes a dock or drives row.
+    std::function<void()> whileMaking;
+    void newDockRow() override {
+        calls << QStringLiteral("newDockRow");
+        if (whileMaking)
+            whileMaking();
+    }
+    void newDrivesRow() override {
+        calls << QStringLiteral("newDrivesRow");
+        if (whileMaking)
+            whileMaking();
+    }
     void newDrivesRowChosen() override { calls << QStringLiteral("newDrivesRowChosen"); }
     void newRunningAndDrivesRowChosen() override {
         calls << QStringLiteral("newRunningAndDrivesRowChosen");

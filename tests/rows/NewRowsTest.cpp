@@ -1,13 +1,9 @@
 // New rows: the slot rule, the one insertion, the new-row commands and menus.
-#include "app/StartupPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
-#include "platform/SettingsStore.h"
+#include "platform/Services.h"
+#include "rows/FakeRowsNeeds.h"
 #include "rows/RowEditingFakes.h"
 #include "rows/RowEditingPart.h"
-#include "settings/SettingsPart.h"
-#include "summon/SummonPart.h"
-#include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -18,7 +14,6 @@
 
 namespace {
 
-using Q = QuillomarController;
 using Slot = RowEditingPart::RowSlot;
 using rows_test::namedRows;
 using rows_test::names;
@@ -89,31 +84,37 @@ TEST(AddNewTab, insertsAtTheSlotOnceAndKeepsTheRunningAppsRowInPlace) {
         {"a slot past the rows is the end", Slot{42, true}, 3, 3, "ABCN", 4},
     };
     for (const Case& k : cases) {
-        Q c;
-        c.startup().customTabs = namedRows("ABC");
-        c.startup().runningPosition = k.running;
-        c.rowEditing().pendingRowSlot = k.slot;
-        EXPECT_EQ(c.rowEditing().addNewTab(CustomTab{.name = "N", .paths = {}}), k.expectedIndex)
-            << k.what;
-        EXPECT_EQ(names(c.startup().customTabs), k.expectedNames) << k.what;
-        EXPECT_EQ(c.startup().runningPosition, k.expectedRunning) << k.what;
-        EXPECT_FALSE(c.rowEditing().pendingRowSlot) << k.what;
+        rows_test::FakeRowsNeeds needs;
+        RowEditingPart part(needs, platform::services::current());
+        needs.stored = namedRows("ABC");
+        needs.running = k.running;
+        part.pendingRowSlot = k.slot;
+        EXPECT_EQ(part.addNewTab(CustomTab{.name = "N", .paths = {}}), k.expectedIndex) << k.what;
+        EXPECT_EQ(names(needs.stored), k.expectedNames) << k.what;
+        EXPECT_EQ(needs.running, k.expectedRunning) << k.what;
+        EXPECT_FALSE(part.pendingRowSlot) << k.what;
         // The slot was used once: the next row goes to the end.
-        EXPECT_EQ(c.rowEditing().addNewTab(CustomTab{.name = "Z", .paths = {}}), 4) << k.what;
+        EXPECT_EQ(part.addNewTab(CustomTab{.name = "Z", .paths = {}}), 4) << k.what;
+        // Inserting stores, rebuilds and remembers nothing: its callers do.
+        EXPECT_TRUE(needs.calls.isEmpty()) << k.what;
     }
 }
 
 class NewRows : public ::testing::Test {
 protected:
     void SetUp() override {
-        c.startup().customTabs = namedRows("ABCD", {"", "p", "p", ""});
-        c.startup().runningPosition = 3; // A | B C | running apps | D
-        c.startup().saveTabs();
+        needs.stored = namedRows("ABCD", {"", "p", "p", ""});
+        needs.running = 3; // A | B C | running apps | D
+        needs.calls.clear();
+        needs.asked.clear();
+        needs.undoPoints.clear();
+        needs.written.reset();
     }
     test::FakeDialogService& dialogs = *test::env().dialogs;
     test::FakeScheduler& scheduler = *test::env().scheduler;
     rows_test::ScriptedChooser chooser;
-    Q c;
+    rows_test::FakeRowsNeeds needs;
+    RowEditingPart part{needs, platform::services::current()};
 };
 
 TEST_F(NewRows, eachKindAsksItsNameAndLandsNextToTheClickedRow) {
@@ -134,115 +135,129 @@ TEST_F(NewRows, eachKindAsksItsNameAndLandsNextToTheClickedRow) {
     };
     for (const Case& k : cases) {
         SetUp();
-        const size_t before = dialogs.shown().size();
-        dialogs.answer(platform::DialogService::firstButton, "N");
+        needs.names = {QStringLiteral("N")};
         if (QLatin1String(k.kind) == QLatin1String("websites"))
             dialogs.answer(none); // leaves the new row empty
-        c.rowEditing().newRow(k.kind, k.nextTo, k.below);
-        ASSERT_GT(dialogs.shown().size(), before) << k.kind;
-        const auto& prompt = dialogs.shown()[before];
-        EXPECT_EQ(prompt.title, k.prompt) << k.kind;
-        EXPECT_EQ(prompt.fieldText, k.initial) << k.kind;
-        EXPECT_EQ(names(c.startup().customTabs), k.expectedNames) << k.kind;
-        EXPECT_EQ(c.startup().runningPosition, k.expectedRunning) << k.kind;
-        const qsizetype n = names(c.startup().customTabs).indexOf(u'N');
-        EXPECT_FALSE(c.startup().customTabs[size_t(n)].pairID) << k.kind;
-        EXPECT_FALSE(c.rowEditing().pendingRowSlot || c.rowEditing().pendingSlotRequest) << k.kind;
+        part.newRow(k.kind, k.nextTo, k.below);
+        ASSERT_EQ(needs.asked.size(), 1u) << k.kind;
+        EXPECT_EQ(needs.asked[0].title, k.prompt) << k.kind;
+        EXPECT_EQ(needs.asked[0].initial, k.initial) << k.kind;
+        EXPECT_EQ(names(needs.stored), k.expectedNames) << k.kind;
+        EXPECT_EQ(needs.running, k.expectedRunning) << k.kind;
+        const qsizetype n = names(needs.stored).indexOf(u'N');
+        EXPECT_FALSE(needs.stored[size_t(n)].pairID) << k.kind;
+        EXPECT_FALSE(part.pendingRowSlot || part.pendingSlotRequest) << k.kind;
         // Stored at once, and no undo step for a plain, folder or website row.
-        const QByteArray stored =
-            platform::SettingsStore::standard().object(StartupPart::tabsKey)->toByteArray();
-        EXPECT_EQ(rows_test::names(*CustomTab::decodeList(stored)), k.expectedNames) << k.kind;
-        EXPECT_TRUE(c.startup().undoSnapshots.empty()) << k.kind;
+        ASSERT_TRUE(needs.written) << k.kind;
+        EXPECT_EQ(names(*needs.written), k.expectedNames) << k.kind;
+        EXPECT_TRUE(needs.undoPoints.empty()) << k.kind;
     }
 }
 
 TEST_F(NewRows, aFolderRowOpensTheFolderChooserAndAWebsiteRowTheWebsiteDialog) {
-    dialogs.answer(platform::DialogService::firstButton, "Pictures");
+    needs.names = {QStringLiteral("Pictures")};
     chooser.answer(QStringList{"/Users/me/Pictures"});
-    c.rowEditing().newFolderRow();
+    part.newFolderRow();
     ASSERT_EQ(chooser.asked.size(), 1u);
     EXPECT_FALSE(chooser.asked[0].files);
-    EXPECT_EQ(c.startup().customTabs.back().name, "Pictures");
-    EXPECT_TRUE(c.startup().customTabs.back().foldersOnly.value_or(false));
-    EXPECT_EQ(c.startup().customTabs.back().paths, QStringList{"/Users/me/Pictures"});
+    EXPECT_EQ(needs.stored.back().name, "Pictures");
+    EXPECT_TRUE(needs.stored.back().foldersOnly.value_or(false));
+    EXPECT_EQ(needs.stored.back().paths, QStringList{"/Users/me/Pictures"});
 
-    dialogs.answer(platform::DialogService::firstButton, "Sites");
-    c.rowEditing().newWebsitesRow(); // the website dialog, unscripted, ends with Cancel
-    ASSERT_EQ(dialogs.shown().size(), 3u);
-    EXPECT_EQ(dialogs.shown()[2].buttons,
+    needs.names = {QStringLiteral("Sites")};
+    part.newWebsitesRow(); // the website dialog, unscripted, ends with Cancel
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].buttons,
               (QStringList{"Add", "Add Another", "From Favorites…", "None", "Cancel"}));
-    // Cancel took the still empty row away again.
-    EXPECT_EQ(c.startup().customTabs.back().name, "Pictures");
+    // Cancel took the still empty row away again, and stored that.
+    EXPECT_EQ(needs.stored.back().name, "Pictures");
+    ASSERT_TRUE(needs.written);
+    EXPECT_EQ(names(*needs.written), "ABCDPictures");
 }
 
 TEST_F(NewRows, aCancelledPromptAddsNothingAndLeavesNoSlotBehind) {
-    c.rowEditing().newRow("plain", 0, true); // unscripted: Cancel
-    dialogs.answer(platform::DialogService::firstButton, "   ");
-    c.rowEditing().newRow("folder", 0, false); // an empty name counts as none
-    EXPECT_EQ(names(c.startup().customTabs), "ABCD");
+    part.newRow("plain", 0, true); // none left to answer: Cancel
+    // The prompt answers none for an empty name too.
+    needs.names = {std::nullopt};
+    part.newRow("folder", 0, false);
+    EXPECT_EQ(names(needs.stored), "ABCD");
     EXPECT_TRUE(chooser.asked.empty());
-    dialogs.answer(platform::DialogService::firstButton, "N");
-    c.rowEditing().newRow();
-    EXPECT_EQ(names(c.startup().customTabs), "ABCDN");
-    EXPECT_EQ(c.startup().runningPosition, 3);
+    EXPECT_FALSE(needs.written);
+    EXPECT_EQ(needs.asked.size(), 2u);
+    needs.names = {QStringLiteral("N")};
+    part.newRow();
+    EXPECT_EQ(names(needs.stored), "ABCDN");
+    EXPECT_EQ(needs.running, 3);
 }
 
 TEST_F(NewRows, aNeighbourGoneWhileTheNameIsAskedGetsNoRowBesideAnother) {
     // A sync replaced the rows while the prompt was up.
-    dialogs.answer(platform::DialogService::firstButton, "N",
-                   [this] { c.startup().customTabs[1].name = QStringLiteral("Renamed"); });
-    c.rowEditing().newRow("plain", 1, true);
-    EXPECT_EQ(names(c.startup().customTabs), "ARenamedCD");
+    needs.names = {QStringLiteral("N")};
+    needs.whileAsked = [](rows_test::FakeRowsNeeds& n) {
+        n.stored[1].name = QStringLiteral("Renamed");
+    };
+    part.newRow("plain", 1, true);
+    EXPECT_EQ(names(needs.stored), "ARenamedCD");
     // Moved, it is found where it went.
-    dialogs.answer(platform::DialogService::firstButton, "N",
-                   [this] { std::swap(c.startup().customTabs[0], c.startup().customTabs[3]); });
-    c.rowEditing().newRow("plain", 0, false);
-    EXPECT_EQ(names(c.startup().customTabs), "DRenamedCNA");
+    needs.names = {QStringLiteral("N")};
+    needs.whileAsked = [](rows_test::FakeRowsNeeds& n) { std::swap(n.stored[0], n.stored[3]); };
+    part.newRow("plain", 0, false);
+    EXPECT_EQ(names(needs.stored), "DRenamedCNA");
 }
 
-TEST_F(NewRows, aDrivesRowBesideANeighbourGoneMeanwhileLeavesNoUndoStep) {
-    test::FakeDrives drives;
-    dialogs.answer(platform::DialogService::firstButton, "Disks",
-                   [this] { c.startup().customTabs[1].name = QStringLiteral("Renamed"); });
-    c.rowEditing().newRow("drives", 1, true);
-    EXPECT_EQ(names(c.startup().customTabs), "ARenamedCD");
-    EXPECT_TRUE(c.startup().undoSnapshots.empty());
-    dialogs.answer(platform::DialogService::firstButton, "Disks");
-    c.rowEditing().newRow("drives", 2, false);
-    EXPECT_EQ(names(c.startup().customTabs), "ADisksRenamedCD"); // above the whole line
-    EXPECT_EQ(c.startup().undoSnapshots.size(), 1u);
+TEST_F(NewRows, aDrivesOrDockRowIsLeftToItsMakerWithTheSlotBesideTheClickedRow) {
+    const std::pair<const char*, const char*> makers[] = {{"drives", "newDrivesRow"},
+                                                          {"dock", "newDockRow"}};
+    for (const auto& [kind, made] : makers) {
+        SetUp();
+        std::optional<RowEditingPart::SlotRequest> pending;
+        needs.whileMaking = [&] { pending = part.pendingSlotRequest; };
+        part.newRow(kind, 1, true);
+        ASSERT_TRUE(pending) << kind;
+        ASSERT_TRUE(pending->nextTo) << kind;
+        EXPECT_EQ(pending->nextTo->index, 1) << kind;
+        EXPECT_EQ(pending->nextTo->name, "B") << kind;
+        EXPECT_TRUE(pending->below) << kind;
+        EXPECT_FALSE(part.pendingRowSlot || part.pendingSlotRequest) << kind;
+        EXPECT_TRUE(needs.asked.empty()) << kind;
+        EXPECT_EQ(names(needs.stored), "ABCD") << kind;
+        EXPECT_EQ(needs.calls, QStringList{made});
+    }
 }
 
 TEST_F(NewRows, aRecentFilesRowIsOneUndoStep) {
-    c.startup().rememberForUndo(QStringLiteral("Rename Row"));
-    dialogs.answer(platform::DialogService::firstButton, "Latest");
-    c.rowEditing().newRow("recent", 0, true);
-    EXPECT_EQ(dialogs.shown().front().fieldText, "Recent Files");
-    EXPECT_EQ(names(c.startup().customTabs), "ALatestBCD");
-    ASSERT_EQ(c.startup().undoSnapshots.size(), 2u);
-    EXPECT_EQ(c.startup().undoSnapshots.back().what, "New Row");
-    c.undo();
-    EXPECT_EQ(names(c.startup().customTabs), "ABCD");
-    c.redo();
-    EXPECT_EQ(names(c.startup().customTabs), "ALatestBCD");
-    EXPECT_TRUE(c.startup().customTabs[1].recentFiles.value_or(false));
+    needs.names = {QStringLiteral("Latest")};
+    part.newRow("recent", 0, true);
+    ASSERT_EQ(needs.asked.size(), 1u);
+    EXPECT_EQ(needs.asked[0].initial, "Recent Files");
+    EXPECT_EQ(names(needs.stored), "ALatestBCD");
+    EXPECT_TRUE(needs.stored[1].recentFiles.value_or(false));
+    // One step, holding the rows before; then stored, the recent files
+    // gathered for it and the rows rebuilt.
+    ASSERT_EQ(needs.undoPoints.size(), 1u);
+    EXPECT_EQ(needs.undoPoints.back().what, "New Row");
+    EXPECT_EQ(names(needs.undoPoints.back().rows), "ABCD");
+    EXPECT_EQ(needs.undoPoints.back().running, 3);
+    EXPECT_EQ(needs.calls.mid(1, 4), (QStringList{"rememberRowEdit New Row", "storeRows",
+                                                  "refreshRecentFiles", "rebuildEdited"}));
+    ASSERT_TRUE(needs.written);
+    EXPECT_EQ(names(*needs.written), "ALatestBCD");
 
     // A plain row records none: Undo goes back past it.
-    dialogs.answer(platform::DialogService::firstButton, "P");
-    c.rowEditing().newRow();
-    EXPECT_EQ(c.startup().undoSnapshots.size(), 2u);
-    c.undo();
-    EXPECT_EQ(names(c.startup().customTabs), "ABCD");
+    needs.names = {QStringLiteral("P")};
+    part.newRow();
+    EXPECT_EQ(names(needs.stored), "ALatestBCDP");
+    EXPECT_EQ(needs.undoPoints.size(), 1u);
 }
 
 TEST_F(NewRows, initialNamesAreTranslatedOnlyWhereTheyNameTheProgramsOwnWords) {
     const LanguageOverride french(QStringLiteral("fr"));
     for (const char* kind : {"plain", "folder", "websites", "recent"})
-        c.rowEditing().newRow(kind, std::nullopt, true);
+        part.newRow(kind, std::nullopt, true);
     QStringList initial, titles;
-    for (const auto& shown : dialogs.shown()) {
-        initial << shown.fieldText;
-        titles << L(shown.title);
+    for (const auto& asked : needs.asked) {
+        initial << asked.initial;
+        titles << L(asked.title);
     }
     EXPECT_EQ(initial, (QStringList{"Nouvelle rangée", "Folders", "Websites", "Fichiers récents"}));
     EXPECT_EQ(titles,
@@ -261,7 +276,7 @@ TEST_F(NewRows, theFootersMenuOpensBelowTheButtonAndQueuesTheChosenKind) {
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_TRUE(menu);
-        showingWhileOpen = c.summon().isShowingMenu;
+        showingWhileOpen = needs.calls == QStringList{"setShowingMenu true"};
         at = menu->pos();
         for (QAction* action : menu->actions()) {
             titles << action->text();
@@ -271,7 +286,7 @@ TEST_F(NewRows, theFootersMenuOpensBelowTheButtonAndQueuesTheChosenKind) {
         menu->actions().at(1)->trigger(); // New Folder Row…
         menu->close();
     });
-    c.rowEditing().newRowClicked(&button);
+    part.newRowClicked(&button);
     EXPECT_TRUE(showingWhileOpen);
     EXPECT_EQ(at, button.mapToGlobal(QPoint(0, button.height() + 4)));
     EXPECT_EQ(
@@ -282,38 +297,11 @@ TEST_F(NewRows, theFootersMenuOpensBelowTheButtonAndQueuesTheChosenKind) {
     EXPECT_TRUE(disabled.isEmpty()) << qPrintable(disabled.join(" | "));
     // Nothing ran inside the menu; the next turn of the loop clears the flag
     // and asks the folder row's name.
-    EXPECT_TRUE(dialogs.shown().empty());
-    EXPECT_TRUE(c.summon().isShowingMenu);
+    EXPECT_EQ(needs.calls, QStringList{"setShowingMenu true"});
     scheduler.runPending();
-    EXPECT_FALSE(c.summon().isShowingMenu);
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].title, "Name for the new folder row");
-}
-
-TEST_F(NewRows, theSettingsMenuOffersTheSameKindsAfterTheHotkeys) {
-    QMenu menu;
-    c.settings().fillSettingsMenu(&menu, false);
-    QStringList top;
-    QMenu* sub = nullptr;
-    for (QAction* action : menu.actions()) {
-        top << action->text();
-        if (action->text() == "New Row")
-            sub = action->menu();
-    }
-    ASSERT_TRUE(sub);
-    EXPECT_EQ(top.indexOf("New Row"), top.indexOf("Hotkey") + 1);
-    QStringList titles;
-    for (QAction* action : sub->actions())
-        titles << action->text() + (action->isEnabled() ? "" : " [off]");
-    EXPECT_EQ(titles,
-              (QStringList{"Row for Apps && Files…", "Folder Row…", "Row for Websites…",
-                           "Row from Dock", "Row for Hard Drives…",
-                           "Row for Running Apps and Hard Drives…", "Row for Recent Files…"}));
-    sub->actions().at(0)->trigger();
-    EXPECT_TRUE(dialogs.shown().empty());
-    scheduler.runPending();
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].title, "Name for the new row");
+    EXPECT_EQ(needs.calls.count(QStringLiteral("setShowingMenu false")), 1);
+    ASSERT_EQ(needs.asked.size(), 1u);
+    EXPECT_EQ(needs.asked[0].title, "Name for the new folder row");
 }
 
 } // namespace

@@ -7,15 +7,19 @@
 
 namespace test {
 
-// The live rows and the panel a workspaces part is given, without a controller.
+// The live rows and the panel a workspaces part is given, without a controller:
+// storing the rows and forgetting their undo are counted, the panel is a flag.
 struct FakeWorkspacesNeeds final : WorkspacesNeeds {
     std::vector<CustomTab> rows;
     int position = 0;
     std::vector<std::pair<QString, QVariant>> keptAside;
     QStringList alerts;
     std::vector<bool> saves; // each write reported, in order
-    int stored = 0, rebuilt = 0, undoForgotten = 0;
+    int stored = 0, rebuilt = 0, undoForgotten = 0, rowLinksEnded = 0;
     bool showing = false, sidebar = false;
+    // Answers to askName in turn (none left: cancelled), and the titles asked.
+    std::vector<std::optional<QString>> names;
+    QStringList asked;
 
     const std::vector<CustomTab>& storedRows() const override { return rows; }
     int runningRowPosition() const override { return position; }
@@ -39,8 +43,8 @@ struct FakeWorkspacesNeeds final : WorkspacesNeeds {
     void rebuildRows() override { ++rebuilt; }
     bool sidebarStored() const override { return sidebar; }
     bool panelIsSidebar() const override { return sidebar; }
-    void putPanelAway() override {}
-    void showPanel() override {}
+    void putPanelAway() override { showing = false; }
+    void showPanel() override { showing = true; }
     void bringPanelForward() override {}
     void raiseShowingPanel() override {}
     LinkButton* footerWorkspaceButton() override { return nullptr; }
@@ -48,8 +52,15 @@ struct FakeWorkspacesNeeds final : WorkspacesNeeds {
     double footerHintAlpha() const override { return 0.35; }
     void relayoutFooter() override {}
     void setShowingMenu(bool) override {}
-    void endRowColorLink() override {}
-    std::optional<QString> askName(const QString&, const QString&) override { return std::nullopt; }
+    void endRowColorLink() override { ++rowLinksEnded; }
+    std::optional<QString> askName(const QString& title, const QString&) override {
+        asked << title;
+        if (names.empty())
+            return std::nullopt;
+        std::optional<QString> next = names.front();
+        names.erase(names.begin());
+        return next;
+    }
 };
 
 } // namespace test

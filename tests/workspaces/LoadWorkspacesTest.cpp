@@ -1,6 +1,4 @@
 #include "FakeWorkspacesNeeds.h"
-#include "app/StartupPart.h"
-#include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
@@ -158,67 +156,6 @@ TEST_F(LoadWorkspacesFixture, anUnreadableListIsKeptBeforeTheNewOneReplacesIt) {
     c.loadWorkspaces();
     EXPECT_EQ(live.keptAside.size(), 1u);
     EXPECT_EQ(live.alerts.size(), 1);
-}
-
-// The whole program: the running-apps row's stored place is kept within the live rows.
-TEST(LoadWorkspacesWhole, theActiveWorkspacesRunningPlaceIsKeptInRange) {
-    const std::pair<qint64, int> cases[] = {{9, 3}, {-4, 0}, {2, 2}};
-    for (const auto& [stored, expected] : cases) {
-        SCOPED_TRACE(stored);
-        QuillomarController c;
-        WorkspaceStore::save(
-            platform::SettingsStore::standard(),
-            {Workspace{"B", "Two", rows(3, "b"), stored, std::nullopt, RunningAppsLook{}}});
-        test::env().settings->set(WorkspaceStore::activeKey, QStringLiteral("B"));
-        c.workspacesPart().loadWorkspaces();
-        EXPECT_EQ(c.startup().runningPosition, expected);
-    }
-}
-
-// The whole program: the controller keeps what could not be written and tells it once.
-TEST(LoadWorkspacesWhole, anUnreadableListIsKeptInTheSettings) {
-    QuillomarController c;
-    const QByteArray broken = R"([{"id":"W","name":"Mine","tabs":[],"runningPosition":"0"}])";
-    test::env().settings->set(WorkspaceStore::key, broken);
-    c.workspacesPart().loadWorkspaces();
-    test::env().scheduler->runPending();
-    EXPECT_EQ(test::env().settings->data(WorkspaceStore::unreadableKey), broken);
-    ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
-    EXPECT_EQ(test::env().dialogs->shown()[0].title, "Your workspaces could not be read.");
-
-    c.workspacesPart().loadWorkspaces();
-    test::env().scheduler->runPending();
-    EXPECT_EQ(test::env().settings->data(WorkspaceStore::unreadableKey), broken);
-    EXPECT_EQ(test::env().dialogs->shown().size(), 1u);
-}
-
-TEST(LoadWorkspacesWhole, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
-    QuillomarController c;
-    c.startup().customTabs = rows(2, "live");
-    // A store whose file cannot be written: its folder is a plain file.
-    const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
-    platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
-    ASSERT_FALSE(failing.set(runningapps::nameKey, QStringLiteral("Apps")));
-    platform::SettingsStore::setStandard(&failing);
-    c.workspacesPart().loadWorkspaces(); // makes the default workspace and fails to write it
-    failing.set(runningapps::nameKey, QStringLiteral("Other"));
-    c.workspacesPart().loadWorkspaces(); // refreshes the look and fails again
-    test::env().scheduler->runPending();
-    platform::SettingsStore::setStandard(test::env().settings.get());
-
-    QStringList titles;
-    for (const auto& shown : test::env().dialogs->shown())
-        titles << shown.title;
-    EXPECT_EQ(titles, QStringList{"Your rows could not be saved."}) << "told once";
-    ASSERT_EQ(c.workspacesPart().workspaces.size(), 1u);
-    EXPECT_EQ(c.workspacesPart().workspaces[0].tabs.size(), 2u);
-
-    // The next save of the rows writes the list kept in memory.
-    c.startup().saveTabs();
-    const std::vector<Workspace> stored = WorkspaceStore::load(platform::SettingsStore::standard());
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].id, "default");
-    EXPECT_EQ(stored[0].tabs.size(), 2u);
 }
 
 } // namespace

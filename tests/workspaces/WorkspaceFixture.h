@@ -1,7 +1,8 @@
 #pragma once
 
-#include "controller/QuillomarController.h"
+#include "platform/Services.h"
 #include "support/TestEnvironment.h"
+#include "workspaces/FakeWorkspacesNeeds.h"
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"
 
@@ -23,9 +24,12 @@ inline QStringList names(const std::vector<CustomTab>& tabs) {
     return out;
 }
 
-// A controller loaded from a stored list of workspaces A (active), B and C.
+// A workspaces part on a fake of its needs, loaded from a stored list of
+// workspaces A (active), B and C; `live` holds the live rows it is given.
 struct WorkspaceFixture : ::testing::Test {
-    QuillomarController c;
+    FakeWorkspacesNeeds live;
+    WorkspacesPart part{live, platform::services::current()};
+    QObject context;
     int workspaceWrites = 0;
     int fileWrites = 0;
 
@@ -38,23 +42,28 @@ struct WorkspaceFixture : ::testing::Test {
     void store(const std::vector<Workspace>& list, const QString& active = QStringLiteral("A")) {
         WorkspaceStore::save(platform::SettingsStore::standard(), list);
         env().settings->set(WorkspaceStore::activeKey, active);
-        c.workspacesPart().loadWorkspaces();
+        part.loadWorkspaces();
     }
 
-    void SetUp() override {
-        QObject::connect(env().settings.get(), &platform::SettingsStore::changed,
+    WorkspaceFixture() {
+        // Once, however often a case sets up again; gone with the fixture.
+        QObject::connect(env().settings.get(), &platform::SettingsStore::changed, &context,
                          [this](const QString& key) {
                              if (key == WorkspaceStore::key)
                                  ++workspaceWrites;
                          });
+    }
+    void SetUp() override {
         store(
             {make("A", {"a1", "a2"}, 1), make("B", {"b1", "b2", "b3"}, 99), make("C", {"c1"}, -4)});
         workspaceWrites = 0;
+        live.saves.clear();
+        live.stored = 0;
     }
 
     QStringList order() const {
         QStringList ids;
-        for (const Workspace& w : c.workspacesPart().workspaces)
+        for (const Workspace& w : part.workspaces)
             ids << w.id;
         return ids;
     }
