@@ -52,6 +52,12 @@ summon() {
     double_tap_alt
     wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
 }
+# Escape, and the panel gone before the next step: a double tap that comes
+# while it is still up would close it instead.
+put_away() {
+    xdotool key --clearmodifiers Escape
+    wait_until 10 eval '[[ -z $(panel_window) ]]' || fail "Escape did not put the panel away"
+}
 report() { ui_report "$PROGRAM_PID" "$PROGRAM_LOG"; }
 click() { ui_click "$PROGRAM_PID" "$PROGRAM_LOG" "$@"; }
 wait_control() { # kind name what: waits until the program shows the control
@@ -103,7 +109,7 @@ summon
 [[ ! -e $ENTRY ]] || fail "a start after switching it off wrote the entry again"
 [[ $(plist_value "$SETTINGS_FILE" loginItemPath) == "$INSTALLED" ]] ||
     fail "the installed copy's path is not stored: $(plist_value "$SETTINGS_FILE" loginItemPath)"
-xdotool key --clearmodifiers Escape
+put_away
 
 step "Import from SuperTab 5… → Replace My Rows shows SuperTab's rows"
 item() { printf '<dict><key>ItemStateKey</key><dict>%s</dict></dict>' "$1"; }
@@ -171,7 +177,7 @@ done
 for key in individualRowCards solidCards; do
     [[ $(plist_value "$SETTINGS_FILE" "$key") == true ]] || fail "$key is not on after the import"
 done
-xdotool key --clearmodifiers Escape
+put_away
 
 step "every submenu opens with the pointer"
 menu_block() { # title: the report's lines of the open menu of that title
