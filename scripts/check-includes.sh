@@ -37,12 +37,7 @@ controller_users=(
     tests/search/PreviewTest.cpp
     tests/settings/SettingsMenuTableTest.cpp
     tests/settings/SettingsMenuTest.cpp
-    tests/summon/ClicksElsewhereTest.cpp
     tests/summon/HotkeyPathTest.cpp
-    tests/summon/MenuBarItemTest.cpp
-    tests/summon/OpeningTest.cpp
-    tests/summon/PointerWorldTest.cpp
-    tests/summon/StayOpenTest.cpp
     tests/view/ContextActionsTest.cpp
     tests/view/ControllerGesturesTest.cpp
     tests/view/ExternalDropsTest.cpp
