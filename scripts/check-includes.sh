@@ -37,7 +37,6 @@ controller_users=(
     tests/search/PreviewTest.cpp
     tests/settings/SettingsMenuTableTest.cpp
     tests/settings/SettingsMenuTest.cpp
-    tests/summon/HotkeyPathTest.cpp
     tests/view/ContextActionsTest.cpp
     tests/view/ControllerGesturesTest.cpp
     tests/view/ExternalDropsTest.cpp
