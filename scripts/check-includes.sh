@@ -19,12 +19,6 @@ composition=(
 # Tests that drive the composed program through the whole controller.
 controller_users=(
     tests/rows/RowEditingSupport.h
-    tests/summon/ClicksElsewhereTest.cpp
-    tests/summon/HotkeyPathTest.cpp
-    tests/summon/MenuBarItemTest.cpp
-    tests/summon/OpeningTest.cpp
-    tests/summon/PointerWorldTest.cpp
-    tests/summon/StayOpenTest.cpp
 )
 
 # Files that still ask the installed services (`Scheduler::shared()`,

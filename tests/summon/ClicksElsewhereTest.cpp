@@ -1,10 +1,8 @@
-#include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "summon/FakeSummonNeeds.h"
 #include "summon/SummonPart.h"
 #include "support/FakePointerWorld.h"
 #include "support/TestEnvironment.h"
-#include "tiles/TilesPart.h"
-#include "widgets/KeyablePanel.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,49 +12,36 @@ namespace {
 
 using Kind = platform::TapPointerEvent::Kind;
 using test::env;
+using test::clickDesktop::inApp;
+using test::clickDesktop::inCalculator;
+using test::clickDesktop::inStrip;
+using test::clickDesktop::onDesktop;
 
-// The made-up desktop every case starts from (points, origin bottom-left,
-// one 1440 × 900 screen with a 25-point strip along its top):
-//   the desktop behind everything (pid 600),
-//   a panel along the top over the strip (pid 800, layer 1),
-//   an ordinary application's window (pid 500): P x 100–500, y 500–800,
-//   Calculator, on the built-in stay-open list (pid 700): P x 600–900, y 500–800.
-// The two windows in the middle are windows 50 and 70.
-const QPointF inApp(200, 600);
-const QPointF inCalculator(700, 600);
-const QPointF onDesktop(1000, 200);
-const QPointF inStrip(50, 890);
-
-void standardDesktop(test::FakePointerWorld& w) {
-    w.addWindow(800, QRectF(0, 0, 1440, 25), 1);
-    w.addWindow(500, QRectF(100, 100, 400, 300));
-    w.windows.back().window = 50;
-    w.addWindow(700, QRectF(600, 100, 300, 300));
-    w.windows.back().window = 70;
-    w.addWindow(600, QRectF(0, 0, 1440, 900), -1);
-    w.identifiers = {{500, QStringLiteral("com.example.editor")},
-                     {700, QStringLiteral("com.apple.calculator")},
-                     {800, QStringLiteral("com.example.bar")}};
-}
-
+// The part watching clicks elsewhere over the made-up desktop, with the
+// panel shown: what showing and putting the panel away do for it.
 struct Shown {
-    QuillomarController c;
-    test::FakePointerWorld* world = nullptr;
-    Shown() {
-        auto made = std::make_unique<test::FakePointerWorld>();
-        world = made.get();
-        standardDesktop(*world);
-        c.summon().pointerWorld = std::move(made);
-        c.buildPanel();
-        c.show();
+    test::SummonOnFakes s;
+    test::FakePointerWorld& world;
+    Shown() : world(s.giveWorld()) {
+        test::clickDesktop::fill(world);
+        show();
     }
+    void show() {
+        s.needs.showing = true;
+        s.part.watchForClicksElsewhere();
+    }
+    void dismiss() {
+        s.needs.showing = false;
+        s.part.stopWatchingForClicksElsewhere();
+    }
+    bool visible() const { return s.needs.showing; }
     double now() const { return env().scheduler->now(); }
     // Advances virtual time to `t` in small steps; the first moment the panel
-    // was seen hidden, if it was.
+    // was seen put away, if it was.
     std::optional<double> runUntil(double t, std::optional<double> closed) {
         while (now() < t - 1e-9) {
             env().scheduler->advance(std::min(0.01, t - now()));
-            if (!closed && !c.isPanelVisible())
+            if (!closed && !visible())
                 closed = now();
         }
         return closed;
@@ -81,7 +66,7 @@ struct Case {
 void run(const Case& k) {
     SCOPED_TRACE(k.what);
     Shown s;
-    ASSERT_TRUE(s.c.isPanelVisible());
+    ASSERT_TRUE(s.visible());
     const double start = s.now();
     std::optional<double> closed;
     for (const Step& step : k.steps) {
@@ -90,18 +75,20 @@ void run(const Case& k) {
             step.change(s);
         if (step.kind)
             env().keyTap->pointer(*step.kind, step.point.toPoint(), start + step.at);
-        if (!closed && !s.c.isPanelVisible())
+        if (!closed && !s.visible())
             closed = s.now();
     }
     closed = s.runUntil(start + k.steps.back().at + 1.0, closed);
     if (k.closesAt) {
         ASSERT_TRUE(closed) << "stayed";
         EXPECT_NEAR(*closed - start, *k.closesAt, 0.011);
+        EXPECT_EQ(s.s.needs.putAway, 1);
     } else {
         EXPECT_FALSE(closed) << "closed at " << (*closed - start);
+        EXPECT_EQ(s.s.needs.putAway, 0);
     }
-    EXPECT_EQ(s.c.panelLowered, k.lowered);
-    EXPECT_EQ(s.world->raised, k.raised);
+    EXPECT_EQ(s.s.needs.lowered, k.lowered ? 1 : 0);
+    EXPECT_EQ(s.world.raised, k.raised);
 }
 
 QPointF moved(QPointF p, double dx) {
@@ -109,7 +96,7 @@ QPointF moved(QPointF p, double dx) {
 }
 
 std::function<void(Shown&)> dragOffering(QStringList types) {
-    return [types](Shown& s) { s.world->drag(types); };
+    return [types](Shown& s) { s.world.drag(types); };
 }
 
 TEST(ClicksElsewhere, eventSequencesCloseLowerOrKeepThePanel) {
@@ -146,7 +133,7 @@ TEST(ClicksElsewhere, eventSequencesCloseLowerOrKeepThePanel) {
          {{0,
            std::nullopt,
            {},
-           [](Shown& s) { s.world->front = QStringLiteral("com.apple.Safari"); }},
+           [](Shown& s) { s.world.front = QStringLiteral("com.apple.Safari"); }},
           {0, Kind::leftDown, inApp},
           {0.05, Kind::leftDragged, moved(inApp, 10),
            dragOffering({QStringLiteral("public.url")})}},
@@ -185,9 +172,8 @@ TEST(ClicksElsewhere, eventSequencesCloseLowerOrKeepThePanel) {
            std::nullopt,
            {},
            [](Shown& s) {
-               s.world->windows.insert(
-                   s.world->windows.begin(),
-                   {500, 0, QRectF(650, 250, 100, 100), 1.0, QString(), std::nullopt});
+               s.world.windows.insert(s.world.windows.begin(), {500, 0, QRectF(650, 250, 100, 100),
+                                                                1.0, QString(), std::nullopt});
            }},
           {0, Kind::leftDown, inCalculator},
           {0.1, Kind::leftUp, inCalculator}},
@@ -197,13 +183,13 @@ TEST(ClicksElsewhere, eventSequencesCloseLowerOrKeepThePanel) {
            std::nullopt,
            {},
            [](Shown& s) {
-               s.world->windows.insert(s.world->windows.begin(), {900, 0, QRectF(0, 0, 1440, 900),
-                                                                  0.04, QString(), std::nullopt});
+               s.world.windows.insert(s.world.windows.begin(), {900, 0, QRectF(0, 0, 1440, 900),
+                                                                0.04, QString(), std::nullopt});
            }},
           {0.05, Kind::rightDown, onDesktop}},
          0.05},
         {"no window list: a press is neither stay-open nor desktop, so the release closes",
-         {{0, std::nullopt, {}, [](Shown& s) { s.world->listReadable = false; }},
+         {{0, std::nullopt, {}, [](Shown& s) { s.world.listReadable = false; }},
           {0, Kind::leftDown, inCalculator},
           {0.1, Kind::leftUp, inCalculator}},
          0.1},
@@ -236,53 +222,57 @@ TEST(ClicksElsewhere, aCheckPendingWhenThePanelWentCannotCloseTheNextShowing) {
     auto& tap = *env().keyTap;
     tap.pointer(Kind::leftDown, inApp.toPoint());
     tap.pointer(Kind::leftDragged, moved(inApp, 10).toPoint());
-    s.c.dismiss();
+    s.dismiss();
     env().scheduler->advance(0.05);
-    s.c.show();
+    s.show();
     // A new press, waiting for its release.
     tap.pointer(Kind::leftDown, inApp.toPoint());
     env().scheduler->advance(1.0);
-    EXPECT_TRUE(s.c.isPanelVisible());
+    EXPECT_TRUE(s.visible());
+    EXPECT_EQ(s.s.needs.putAway, 0);
     tap.pointer(Kind::leftUp, inApp.toPoint());
-    EXPECT_FALSE(s.c.isPanelVisible());
+    EXPECT_FALSE(s.visible());
+    EXPECT_EQ(s.s.needs.putAway, 1);
 
     // The release of a press made before the panel went and came back.
-    s.c.show();
+    s.dismiss();
+    s.show();
     tap.pointer(Kind::leftDown, inApp.toPoint());
-    s.c.dismiss();
-    s.c.show();
+    s.dismiss();
+    s.show();
     tap.pointer(Kind::leftUp, inApp.toPoint());
-    EXPECT_TRUE(s.c.isPanelVisible());
+    EXPECT_TRUE(s.visible());
+    EXPECT_EQ(s.s.needs.putAway, 1);
 }
 
-TEST(ClicksElsewhere, watchingRunsFromShowToDismissAndCostsNothingWhileIdle) {
+TEST(ClicksElsewhere, watchingRunsFromWatchToStopAndCostsNothingWhileIdle) {
     Shown s;
     auto& tap = *env().keyTap;
     EXPECT_TRUE(tap.pointerWatched);
-    EXPECT_TRUE(s.c.summon().clickElsewhereMonitor);
-    EXPECT_TRUE(s.world->dragsWatched);
-    s.c.summon().watchForClicksElsewhere();
+    EXPECT_TRUE(s.s.part.clickElsewhereMonitor);
+    EXPECT_TRUE(s.world.dragsWatched);
+    s.s.part.watchForClicksElsewhere();
     EXPECT_EQ(tap.pointerWatchChanges, 1) << "a second watch keeps the first";
 
     // A drag with no press waiting reads neither the pointer nor the windows.
     const int reads = tap.pointerReads;
-    const int lists = s.world->listReads;
+    const int lists = s.world.listReads;
     tap.pointer(Kind::leftDragged, inApp.toPoint());
     tap.pointer(Kind::leftUp, inApp.toPoint());
     EXPECT_EQ(tap.pointerReads, reads);
-    EXPECT_EQ(s.world->listReads, lists);
+    EXPECT_EQ(s.world.listReads, lists);
 
-    s.c.dismiss();
+    s.dismiss();
     EXPECT_FALSE(tap.pointerWatched);
-    EXPECT_FALSE(s.c.summon().clickElsewhereMonitor);
-    EXPECT_FALSE(s.world->dragsWatched) << "drags elsewhere are asked about while hidden";
+    EXPECT_FALSE(s.s.part.clickElsewhereMonitor);
+    EXPECT_FALSE(s.world.dragsWatched) << "drags elsewhere are asked about while hidden";
 
     // No display: nothing is watched and nothing is left switched on.
     tap.pointerWatchable = false;
-    s.c.show();
-    EXPECT_FALSE(s.c.summon().clickElsewhereMonitor);
+    s.show();
+    EXPECT_FALSE(s.s.part.clickElsewhereMonitor);
     EXPECT_FALSE(tap.pointerWatched);
-    EXPECT_FALSE(s.world->dragsWatched);
+    EXPECT_FALSE(s.world.dragsWatched);
 }
 
 TEST(ClicksElsewhere, theCloseGuardKeepsThePanelWhileSomethingNeedsIt) {
@@ -293,16 +283,9 @@ TEST(ClicksElsewhere, theCloseGuardKeepsThePanelWhileSomethingNeedsIt) {
     };
     const Guard guards[] = {
         {"nothing in the way", [](Shown&) {}, true},
-        {"the sidebar pinned open",
-         [](Shown& s) {
-             QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                                   QStringLiteral("Left"));
-             platform::SettingsStore::standard().set(QStringLiteral("sidebarStaysOpen"), true);
-             s.c.reload();
-         },
-         false},
-        {"a menu of the program", [](Shown& s) { s.c.summon().isShowingMenu = true; }, false},
-        {"a hand-off to an application", [](Shown& s) { s.c.tiles().handingOff = true; }, false},
+        // Pinned, a colour panel serving it, a hand-off to an application.
+        {"held open by the panel", [](Shown& s) { s.s.needs.heldOpen = true; }, false},
+        {"a menu of the program", [](Shown& s) { s.s.part.isShowingMenu = true; }, false},
         {"a modal window",
          [](Shown&) {
              auto* dialog = new QDialog;
@@ -318,25 +301,25 @@ TEST(ClicksElsewhere, theCloseGuardKeepsThePanelWhileSomethingNeedsIt) {
         g.set(s);
         // Presses are still recorded.
         env().keyTap->pointer(Kind::leftDown, inApp.toPoint());
-        EXPECT_TRUE(s.c.summon().outsidePress);
+        EXPECT_TRUE(s.s.part.outsidePress);
         env().keyTap->pointer(Kind::leftUp, inApp.toPoint());
-        s.c.summon().closeForDesktopClick();
-        EXPECT_EQ(!s.c.isPanelVisible(), g.closes);
+        s.s.part.closeForDesktopClick();
+        EXPECT_EQ(!s.visible(), g.closes);
+        EXPECT_EQ(s.s.needs.putAway, g.closes ? 1 : 0);
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
-        QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
     }
 }
 
 TEST(ClicksElsewhere, eventsWhileThePanelIsHiddenChangeNothing) {
     Shown s;
-    s.c.panel->hide(); // hidden without dismiss: the watching is still on
+    s.s.needs.showing = false; // hidden without being put away: the watching is still on
     auto& tap = *env().keyTap;
     tap.pointer(Kind::leftDown, inApp.toPoint());
     tap.pointer(Kind::leftDown, inCalculator.toPoint());
-    EXPECT_FALSE(s.c.summon().outsidePress);
-    EXPECT_FALSE(s.c.panelLowered);
-    EXPECT_EQ(s.world->listReads, 0);
+    EXPECT_FALSE(s.s.part.outsidePress);
+    EXPECT_EQ(s.s.needs.lowered, 0);
+    EXPECT_EQ(s.world.listReads, 0);
 }
 
 } // namespace
@@ -372,38 +355,36 @@ TEST(UnderMouse, theStripAlongEachScreensTop) {
 }
 
 TEST(UnderMouse, theQuestionsAnswerWithTheirDefaultsWhenTheDesktopSaysNothing) {
-    QuillomarController c;
-    auto made = std::make_unique<test::FakePointerWorld>();
-    test::FakePointerWorld& w = *made;
-    c.summon().pointerWorld = std::move(made);
+    test::SummonOnFakes s;
+    SummonPart& c = s.part;
+    test::FakePointerWorld& w = s.giveWorld();
 
     // Nothing under the point: the desktop.
-    EXPECT_TRUE(c.summon().isDesktop(QPointF(10, 10)));
+    EXPECT_TRUE(c.isDesktop(QPointF(10, 10)));
     // Our own window and a window of the system's server do not count.
     w.addWindow(w.own, QRectF(0, 0, 100, 100));
     w.windows.push_back(
         {77, 0, QRectF(0, 0, 100, 100), 1.0, QStringLiteral("Window Server"), std::nullopt});
-    EXPECT_TRUE(c.summon().isDesktop(QPointF(10, 850)));
+    EXPECT_TRUE(c.isDesktop(QPointF(10, 850)));
     // A window without a layer counts as an ordinary one.
     w.windows.push_back(
         {std::nullopt, std::nullopt, QRectF(0, 0, 100, 100), std::nullopt, {}, std::nullopt});
-    EXPECT_FALSE(c.summon().isDesktop(QPointF(10, 850)));
+    EXPECT_FALSE(c.isDesktop(QPointF(10, 850)));
     // No screen, or a list that cannot be read: not the desktop.
     w.listReadable = false;
-    EXPECT_FALSE(c.summon().isDesktop(QPointF(10, 850)));
+    EXPECT_FALSE(c.isDesktop(QPointF(10, 850)));
     w.listReadable = true;
     w.screenList.clear();
-    EXPECT_FALSE(c.summon().isDesktop(QPointF(10, 850)));
-    EXPECT_FALSE(c.summon().isStayOpenApp(QPointF(10, 850)));
-    EXPECT_FALSE(c.summon().isSafariAddressBar(QPointF(10, 850)));
-    EXPECT_TRUE(c.summon().desktopIcon(QPointF(10, 850)));
+    EXPECT_FALSE(c.isDesktop(QPointF(10, 850)));
+    EXPECT_FALSE(c.isStayOpenApp(QPointF(10, 850)));
+    EXPECT_FALSE(c.isSafariAddressBar(QPointF(10, 850)));
+    EXPECT_TRUE(c.desktopIcon(QPointF(10, 850)));
 }
 
 TEST(UnderMouse, theFileManagersWindowStaysOpenOnlyWhenItIsTheTrash) {
-    QuillomarController c;
-    auto made = std::make_unique<test::FakePointerWorld>();
-    test::FakePointerWorld& w = *made;
-    c.summon().pointerWorld = std::move(made);
+    test::SummonOnFakes s;
+    SummonPart& c = s.part;
+    test::FakePointerWorld& w = s.giveWorld();
     w.addWindow(300, QRectF(100, 100, 400, 300));
     w.identifiers[300] = w.fileManager;
     const QPointF inside(200, 600);
@@ -421,13 +402,13 @@ TEST(UnderMouse, theFileManagersWindowStaysOpenOnlyWhenItIsTheTrash) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         w.titled[300] = {{k.frame, k.title}};
-        EXPECT_EQ(c.summon().isStayOpenApp(inside), k.staysOpen);
+        EXPECT_EQ(c.isStayOpenApp(inside), k.staysOpen);
     }
     // Without the Trash on the list the file manager never stays open.
     w.titled[300] = {{QRectF(100, 100, 400, 300), QStringLiteral("Trash")}};
     SummonPart::setStayOpenList(platform::services::current(),
                                 {QStringLiteral("com.apple.calculator")});
-    EXPECT_FALSE(c.summon().isStayOpenApp(inside));
+    EXPECT_FALSE(c.isStayOpenApp(inside));
 }
 
 } // namespace
@@ -437,7 +418,7 @@ namespace {
 TEST(ClicksElsewhere, aDragIsForThePanelWhenItBeganSinceThePressAndCarriesFilesOrLinks) {
     // The program's own desktop: the window service counts the drags.
     auto& windows = *env().windows;
-    QuillomarController c;
+    test::SummonOnFakes s;
     struct Case {
         const char* what;
         qint64 since;
@@ -460,7 +441,7 @@ TEST(ClicksElsewhere, aDragIsForThePanelWhenItBeganSinceThePressAndCarriesFilesO
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         windows.dragOffers = k.types;
-        EXPECT_EQ(c.summon().isDragForQuillomar(k.since, false), k.forPanel);
+        EXPECT_EQ(s.part.isDragForQuillomar(k.since, false), k.forPanel);
     }
     // Here drags between programs name MIME types.
     const platform::Places here = platform::Places::linuxDesktop();

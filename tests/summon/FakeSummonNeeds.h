@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/Services.h"
 #include "summon/SummonNeeds.h"
+#include "summon/SummonPart.h"
+#include "support/FakePointerWorld.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QStringList>
+#include <memory>
 
 namespace test {
 
@@ -44,5 +49,44 @@ struct FakeSummonNeeds final : SummonNeeds {
         alerts << title + QStringLiteral(": ") + text;
     }
 };
+
+// A summoning part on fake needs and the test's services.
+struct SummonOnFakes {
+    FakeSummonNeeds needs;
+    SummonPart part{needs, platform::services::current()};
+    // Gives the part a made-up desktop for its click rules, which it keeps.
+    FakePointerWorld& giveWorld() {
+        auto made = std::make_unique<FakePointerWorld>();
+        FakePointerWorld& world = *made;
+        part.pointerWorld = std::move(made);
+        return world;
+    }
+};
+
+// A desktop for the click rules (points, origin bottom-left, one 1440 × 900
+// screen with a 25-point strip along its top):
+//   the desktop behind everything (pid 600),
+//   a panel along the top over the strip (pid 800, layer 1),
+//   an ordinary application's window (pid 500): P x 100–500, y 500–800,
+//   Calculator, on the built-in stay-open list (pid 700): P x 600–900, y 500–800.
+// The two windows in the middle are windows 50 and 70.
+namespace clickDesktop {
+inline const QPointF inApp(200, 600);
+inline const QPointF inCalculator(700, 600);
+inline const QPointF onDesktop(1000, 200);
+inline const QPointF inStrip(50, 890);
+
+inline void fill(FakePointerWorld& w) {
+    w.addWindow(800, QRectF(0, 0, 1440, 25), 1);
+    w.addWindow(500, QRectF(100, 100, 400, 300));
+    w.windows.back().window = 50;
+    w.addWindow(700, QRectF(600, 100, 300, 300));
+    w.windows.back().window = 70;
+    w.addWindow(600, QRectF(0, 0, 1440, 900), -1);
+    w.identifiers = {{500, QStringLiteral("com.example.editor")},
+                     {700, QStringLiteral("com.apple.calculator")},
+                     {800, QStringLiteral("com.example.bar")}};
+}
+} // namespace clickDesktop
 
 } // namespace test

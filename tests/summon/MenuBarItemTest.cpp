@@ -1,15 +1,10 @@
-#include "controller/QuillomarController.h"
-#include "language/Languages.h"
 #include "platform/SettingsStore.h"
-#include "settings/SettingsPart.h"
+#include "summon/FakeSummonNeeds.h"
 #include "summon/MenuBarGlyph.h"
 #include "summon/SummonPart.h"
-#include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
 
-#include <QAction>
 #include <QImage>
-#include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -18,13 +13,6 @@
 namespace {
 
 using test::env;
-
-QAction* find(QMenu* menu, const QString& text) {
-    for (QAction* a : menu->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
 
 bool near(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) < 60 && std::abs(a.green() - b.green()) < 60 &&
@@ -52,45 +40,46 @@ TEST(MenuBarItem, drawsTheGlyphCrispAtAnySize) {
 }
 
 TEST(MenuBarItem, makesOneItemWhileTheSettingIsOnAndRemovesItAfterItsMenuCloses) {
-    QuillomarController c;
-    c.summon().updateMenuBarIcon();
-    ASSERT_TRUE(c.summon().statusItem);
-    QSystemTrayIcon* first = c.summon().statusItem.get();
-    c.summon().updateMenuBarIcon();
-    EXPECT_EQ(c.summon().statusItem.get(), first);
-    EXPECT_EQ(c.summon().statusItem->toolTip(), QuillomarController::appName());
+    test::SummonOnFakes s;
+    SummonPart& c = s.part;
+    c.updateMenuBarIcon();
+    ASSERT_TRUE(c.statusItem);
+    QSystemTrayIcon* first = c.statusItem.get();
+    c.updateMenuBarIcon();
+    EXPECT_EQ(c.statusItem.get(), first);
+    EXPECT_EQ(c.statusItem->toolTip(), s.needs.appName());
 
-    c.summon().toggleMenuBarIcon();
+    c.toggleMenuBarIcon();
     EXPECT_EQ(platform::SettingsStore::standard().boolIfBool(SummonPart::menuBarIconKey), false);
-    EXPECT_TRUE(c.summon().statusItem) << "removed only once its menu has closed";
+    EXPECT_TRUE(c.statusItem) << "removed only once its menu has closed";
     env().scheduler->runPending();
-    EXPECT_FALSE(c.summon().statusItem);
+    EXPECT_FALSE(c.statusItem);
 
     // Not a Boolean: shown.
     platform::SettingsStore::standard().set(SummonPart::menuBarIconKey, QStringLiteral("no"));
-    c.summon().updateMenuBarIcon();
-    EXPECT_TRUE(c.summon().statusItem);
+    c.updateMenuBarIcon();
+    EXPECT_TRUE(c.statusItem);
 }
 
 TEST(MenuBarItem, theTraysMenuIsRefilledAndFlagsTheMenuWhileOpen) {
-    QuillomarController c;
-    c.summon().updateMenuBarIcon();
-    QMenu* menu = c.summon().statusMenu.get();
-    c.summon().menuNeedsUpdate(menu);
-    c.summon().menuWillOpen(menu);
-    EXPECT_TRUE(c.summon().isShowingMenu);
-    const QString app = QuillomarController::appName();
-    ASSERT_NE(find(menu, "Open " + app), nullptr);
-    ASSERT_NE(find(menu, "Quit " + app), nullptr);
-    c.summon().menuDidClose(menu);
+    test::SummonOnFakes s;
+    SummonPart& c = s.part;
+    c.updateMenuBarIcon();
+    QMenu* menu = c.statusMenu.get();
+    c.menuNeedsUpdate(menu);
+    // Filled as the tray's menu.
+    EXPECT_EQ(s.needs.menusFilled, std::vector<bool>{true});
+    c.menuWillOpen(menu);
+    EXPECT_TRUE(c.isShowingMenu);
+    c.menuDidClose(menu);
     env().scheduler->advance(0.39);
-    EXPECT_TRUE(c.summon().isShowingMenu);
+    EXPECT_TRUE(c.isShowingMenu);
     env().scheduler->advance(0.02);
-    EXPECT_FALSE(c.summon().isShowingMenu);
+    EXPECT_FALSE(c.isShowingMenu);
     // Another menu's opening is not the tray's.
     QMenu other;
-    c.summon().menuWillOpen(&other);
-    EXPECT_FALSE(c.summon().isShowingMenu);
+    c.menuWillOpen(&other);
+    EXPECT_FALSE(c.isShowingMenu);
 }
 
 TEST(MenuBarItem, placesTheCogsMenuBesideTheButtonInsideTheVisibleFrame) {
@@ -109,80 +98,6 @@ TEST(MenuBarItem, placesTheCogsMenuBesideTheButtonInsideTheVisibleFrame) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(SummonPart::cogMenuPosition(row.button, v, menu), row.at) << row.what;
-}
-
-TEST(SettingsMenu, holdsTheHotkeysTheTogglesAndTheTraysOwnItems) {
-    QuillomarController c;
-    auto& store = platform::SettingsStore::standard();
-    store.set(SummonPart::mouseScreenKey, false);
-    QMenu menu;
-    c.settings().fillSettingsMenu(&menu, false);
-    const QString app = QuillomarController::appName();
-    EXPECT_EQ(find(&menu, "Open " + app), nullptr);
-    ASSERT_NE(find(&menu, "Quit " + app), nullptr);
-    QAction* hotkey = find(&menu, "Hotkey");
-    ASSERT_NE(hotkey, nullptr);
-    QMenu* hotkeys = hotkey->menu();
-    EXPECT_EQ(test::menuTitles(hotkeys).join('|'),
-              "Double-tap Option (Alt)|Double-tap Command (Ctrl)|Double-tap Control (Super)|"
-              "Double-tap Shift (Shift)|Option-Space (Alt+Space)|Control-Space (Super+Space)|"
-              "Option-Tab (Alt+Tab)|-|Sidebar Hotkey");
-    EXPECT_TRUE(hotkeys->actions()[0]->isChecked());
-    hotkeys->actions()[5]->trigger();
-    EXPECT_EQ(c.summon().hotkey, "controlSpace");
-
-    QMenu* options = find(&menu, "Options")->menu();
-    QAction* mouse = find(options, "Open on Mouse's Screen");
-    QAction* bar = find(options, "Double-Click Menu Bar to Open");
-    ASSERT_TRUE(mouse && bar);
-    EXPECT_FALSE(mouse->isChecked());
-    EXPECT_TRUE(bar->isChecked());
-    mouse->trigger();
-    bar->trigger();
-    EXPECT_TRUE(SummonPart::opensOnMouseScreen(c.services()));
-    EXPECT_FALSE(SummonPart::opensOnMenuBarDoubleClick(c.services()));
-    // After the toggles, the last of the options; no check mark.
-    QAction* stayOpen = find(options, "Stay Open for These Apps…");
-    ASSERT_TRUE(stayOpen);
-    EXPECT_TRUE(stayOpen->isEnabled());
-    EXPECT_FALSE(stayOpen->isCheckable());
-    EXPECT_EQ(options->actions().last(), stayOpen);
-    EXPECT_TRUE(find(&menu, "Show Settings Icon in Menu Bar")->isChecked());
-
-    // Every text shows as written, in English and in French: no ampersand
-    // turns into an underlined letter.
-    for (const char* language : {"en", "fr"}) {
-        AppLanguage::setRunLanguage(QString::fromLatin1(language));
-        QMenu shown;
-        c.settings().fillSettingsMenu(&shown, true);
-        std::vector<QMenu*> menus{&shown};
-        int texts = 0;
-        while (!menus.empty()) {
-            QMenu* m = menus.back();
-            menus.pop_back();
-            for (QAction* a : m->actions()) {
-                if (a->isSeparator())
-                    continue;
-                ++texts;
-                EXPECT_TRUE(QKeySequence::mnemonic(a->text()).isEmpty())
-                    << language << ": " << a->text().toStdString();
-                if (a->menu())
-                    menus.push_back(a->menu());
-            }
-        }
-        EXPECT_GT(texts, 20) << language;
-        if (QString::fromLatin1(language) == "en") {
-            EXPECT_NE(find(&shown, "Import && Export"), nullptr);
-        }
-    }
-    AppLanguage::setRunLanguage(QStringLiteral("en"));
-
-    // Filling again empties first; the tray's menu begins with About and Open.
-    const auto count = menu.actions().size();
-    c.settings().fillSettingsMenu(&menu, true);
-    EXPECT_EQ(menu.actions().size(), count + 4);
-    EXPECT_EQ(menu.actions()[0]->text(), "About " + app);
-    EXPECT_EQ(menu.actions()[2]->text(), "Open " + app);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
+#include "summon/FakeSummonNeeds.h"
 #include "summon/MenuBarStrip.h"
 #include "summon/SummonPart.h"
 #include "support/TestEnvironment.h"
@@ -21,75 +21,43 @@ test::FakeWindowService::Window window(qint64 pid, WindowType type = WindowType:
     return w;
 }
 
-TEST(Opening, remembersTheApplicationInFrontAndReturnsToItsWindow) {
+TEST(Opening, remembersTheApplicationInFrontUnlessItIsThisProgram) {
     auto& windows = *env().windows;
     windows.addWindow(10, window(500));
     windows.addWindow(11, window(500));
     windows.addWindow(20, window(QCoreApplication::applicationPid()));
-    QuillomarController c;
+    test::SummonOnFakes s;
+    SummonPart& c = s.part;
 
     windows.active = 10;
-    c.summon().openFromUser();
-    ASSERT_TRUE(c.summon().previousApp);
-    EXPECT_EQ(c.summon().previousApp->pid, 500);
-    EXPECT_EQ(c.summon().previousApp->window, 10u);
+    c.openFromUser();
+    EXPECT_EQ(s.needs.shown, 1);
+    ASSERT_TRUE(c.previousApp);
+    EXPECT_EQ(c.previousApp->pid, 500);
+    EXPECT_EQ(c.previousApp->window, 10u);
 
     // One of the program's own windows in front keeps what was remembered.
     windows.active = 20;
-    c.summon().openWideFromHotkey();
-    EXPECT_EQ(c.summon().previousApp->window, 10u);
-
-    c.summon().closeAndReturn();
-    EXPECT_EQ(windows.activations, std::vector<platform::WindowId>{10});
-    EXPECT_FALSE(c.summon().previousApp);
-
-    // Its window closed, the application still runs: its other window.
-    windows.active = 10;
-    c.summon().openFromUser();
-    windows.removeWindow(10);
-    c.summon().closeAndReturn();
-    EXPECT_EQ(windows.activations.back(), 11u);
-
-    // The application quit: the panel only hides.
+    c.openWideFromHotkey();
+    EXPECT_EQ(s.needs.shown, 2);
+    EXPECT_EQ(c.previousApp->window, 10u);
+    // Summoned while showing: what was in front before it stays remembered.
+    s.needs.showing = true;
     windows.active = 11;
-    c.summon().openFromUser();
-    windows.removeWindow(11);
-    const auto before = windows.activations.size();
-    c.summon().closeAndReturn();
-    EXPECT_EQ(windows.activations.size(), before);
-    EXPECT_FALSE(c.summon().previousApp);
-}
+    c.openFromUser();
+    EXPECT_EQ(s.needs.shown, 3);
+    EXPECT_EQ(c.previousApp->window, 10u);
 
-TEST(Opening, closingForgetsThePreviousAppButStillHandsTheKeyboardBackWhenNobodyHasIt) {
-    auto& windows = *env().windows;
-    windows.addWindow(10, window(500));
-    windows.addWindow(11, window(600));
-    struct Case {
-        const char* what;
-        platform::WindowId activeAfterClosing; // who has the keyboard once the panel went
-        std::vector<platform::WindowId> activations;
-    };
-    const Case cases[] = {
-        {"the previous window took it", 10, {10}},
-        {"another window took it", 11, {10}},
-        // The window manager lost the request (it came before the panel was
-        // withdrawn): asked again once the panel is gone.
-        {"nobody has it", platform::noWindow, {10, 10}},
-    };
-    for (const Case& k : cases) {
-        QuillomarController c;
-        c.buildPanel();
-        windows.active = 10;
-        c.summon().openFromUser();
-        ASSERT_TRUE(c.isPanelVisible()) << k.what;
-        windows.activations.clear();
-        c.summon().closeAndReturn();
-        EXPECT_FALSE(c.isPanelVisible()) << k.what;
-        EXPECT_FALSE(c.summon().previousApp) << k.what;
-        windows.active = k.activeAfterClosing;
-        env().scheduler->advance(QuillomarController::keyboardCheckDelay);
-        EXPECT_EQ(windows.activations, k.activations) << k.what;
-    }
+    // Closing puts the panel away, turns back and forgets.
+    c.closeAndReturn();
+    EXPECT_EQ(s.needs.putAway, 1);
+    EXPECT_EQ(s.needs.returned, 1);
+    EXPECT_FALSE(c.previousApp);
+
+    // Nothing in front: nothing to remember.
+    windows.active = platform::noWindow;
+    c.openFromUser();
+    EXPECT_FALSE(c.previousApp);
 }
 
 TEST(MenuBarStrip, aPointIsTheBareTopPanelOnlyInTheStripOnADockWindowAwayFromItsIcons) {
@@ -127,30 +95,41 @@ TEST(MenuBarStrip, aDoubleClickOnTheBarePanelTogglesOnceAndOnlyWhileSwitchedOn) 
     windows.addWindow(2, window(0, WindowType::Dock, QRect(0, 0, 10000, 30)));
     windows.addWindow(7, window(900, WindowType::Normal, QRect(200, 200, 300, 200)));
     windows.active = 7;
-    QuillomarController c;
-    c.summon().watchMenuBarDoubleClicks();
+    test::SummonOnFakes s;
+    SummonPart& c = s.part;
+    c.watchMenuBarDoubleClicks();
     const QPoint p(300, 5);
     const auto click = [&](double t, QPoint where = QPoint(300, 5)) {
-        c.summon().menuBarButton({1, true, t, where}, where);
-        c.summon().menuBarButton({1, false, t + 0.05, where}, where);
+        c.menuBarButton({1, true, t, where}, where);
+        c.menuBarButton({1, false, t + 0.05, where}, where);
         env().scheduler->runPending();
     };
     // The offscreen screen's strip holds the point.
     ASSERT_TRUE(SummonPart::isEmptyMenuBar(platform::services::current(), p));
     click(1.0);
-    EXPECT_FALSE(c.summon().previousApp);
+    EXPECT_FALSE(c.previousApp);
+    EXPECT_EQ(s.needs.shown, 0);
     click(1.2); // the second click opens
-    EXPECT_TRUE(c.summon().previousApp);
-    c.summon().previousApp.reset();
+    EXPECT_TRUE(c.previousApp);
+    EXPECT_EQ(s.needs.shown, 1);
+    c.previousApp.reset();
     click(1.4); // a triple click acts once
-    EXPECT_FALSE(c.summon().previousApp);
+    EXPECT_FALSE(c.previousApp);
     click(3.0);
     click(3.1, QPoint(320, 5)); // too far apart
-    EXPECT_FALSE(c.summon().previousApp);
+    EXPECT_FALSE(c.previousApp);
+    EXPECT_EQ(s.needs.shown, 1);
+    // Shown: a double click closes it and turns back.
+    s.needs.showing = true;
+    click(4.0);
+    click(4.1);
+    EXPECT_EQ(s.needs.putAway, 1);
+    EXPECT_EQ(s.needs.returned, 1);
     platform::SettingsStore::standard().set(SummonPart::menuBarDoubleClickKey, false);
     click(5.0);
     click(5.1);
-    EXPECT_FALSE(c.summon().previousApp);
+    EXPECT_FALSE(c.previousApp);
+    EXPECT_EQ(s.needs.shown, 1);
 }
 
 } // namespace

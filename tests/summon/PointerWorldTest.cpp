@@ -1,7 +1,7 @@
 // The program's own desktop for the click rules, over made-up windows and
 // screens that no sane desktop reports: what comes out is cut, converted
 // without overflow and answered sanely.
-#include "controller/QuillomarController.h"
+#include "summon/FakeSummonNeeds.h"
 #include "summon/SummonPart.h"
 #include "summon/UnderMouse.h"
 #include "support/FakePointerWorld.h"
@@ -47,9 +47,9 @@ TEST(DesktopPointerWorld, aHugeStackingListIsCutToItsFrontMostWindows) {
     EXPECT_EQ(list->back().ownerPid, qint64(count - 2047));
 
     // The rules answer from it: the front-most window covers the point.
-    QuillomarController c;
-    EXPECT_FALSE(c.summon().isDesktop(QPointF(50, mainHeight() - 50)));
-    EXPECT_TRUE(c.summon().isDesktop(QPointF(150, mainHeight() - 150)));
+    test::SummonOnFakes s;
+    EXPECT_FALSE(s.part.isDesktop(QPointF(50, mainHeight() - 50)));
+    EXPECT_TRUE(s.part.isDesktop(QPointF(150, mainHeight() - 150)));
 }
 
 TEST(DesktopPointerWorld, absurdGeometryIsConvertedWithoutOverflowOrLeftOut) {
@@ -99,8 +99,8 @@ TEST(DesktopPointerWorld, absurdGeometryIsConvertedWithoutOverflowOrLeftOut) {
         } else {
             EXPECT_TRUE(list->empty());
         }
-        QuillomarController c;
-        EXPECT_EQ(c.summon().isDesktop(QPointF(200, mainHeight() - 200)), !k.coversProbe);
+        test::SummonOnFakes s;
+        EXPECT_EQ(s.part.isDesktop(QPointF(200, mainHeight() - 200)), !k.coversProbe);
     }
     // The pointer at the ends of int is a point like any other.
     const auto world = makeDesktopPointerWorld(platform::services::current());
@@ -143,17 +143,16 @@ TEST(UnderMouse, oddScreensAnswerWithoutFailing) {
         EXPECT_EQ(undermouse::isInMenuBar(k.p, k.screens, 24), k.inStrip) << k.what;
 
     // The flip over a main screen of no size: the window list still decides.
-    QuillomarController c;
-    auto made = std::make_unique<test::FakePointerWorld>();
-    test::FakePointerWorld& w = *made;
-    c.summon().pointerWorld = std::move(made);
+    test::SummonOnFakes s;
+    SummonPart& c = s.part;
+    test::FakePointerWorld& w = s.giveWorld();
     w.screenList = {{QRectF(0, 0, 0, 0), QRectF(0, 0, 0, 0)}};
     w.addWindow(500, QRectF(0, 0, 100, 100));
     w.identifiers[500] = QStringLiteral("com.apple.calculator");
-    EXPECT_FALSE(c.summon().isDesktop(QPointF(50, -50)));
-    EXPECT_TRUE(c.summon().isStayOpenApp(QPointF(50, -50)));
-    EXPECT_TRUE(c.summon().isDesktop(QPointF(50, 50)));
-    EXPECT_FALSE(c.summon().isInMenuBar(QPointF(0, 0)));
+    EXPECT_FALSE(c.isDesktop(QPointF(50, -50)));
+    EXPECT_TRUE(c.isStayOpenApp(QPointF(50, -50)));
+    EXPECT_TRUE(c.isDesktop(QPointF(50, 50)));
+    EXPECT_FALSE(c.isInMenuBar(QPointF(0, 0)));
 }
 
 } // namespace
