@@ -26,7 +26,6 @@ controller_users=(
     tests/commands/SearchDrawingTest.cpp
     tests/commands/VoiceMeasuredTest.cpp
     tests/commands/VoiceSupport.h
-    tests/rows/RowEditingSupport.h
     tests/search/FoundReadingTest.cpp
     tests/search/LookUpTest.cpp
     tests/search/MediaPreviewTest.cpp
