@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# ---- Allowed exceptions: the one list, shrinking as parts are converted ----
+# ---- Allowed exceptions ------------------------------------------------------
 
 # The composition: the files that assemble the parts and may see the whole
 # controller.
@@ -15,10 +15,6 @@ composition=(
     tests/e2e/
     bench/
     fuzz/
-)
-# Tests that drive the composed program through the whole controller.
-controller_users=(
-    tests/rows/RowEditingSupport.h
 )
 
 # Files that still ask the installed services (`Scheduler::shared()`,
@@ -86,15 +82,9 @@ sources() {
 # Only the composition sees the whole controller.
 while read -r file included; do
     [[ $included == controller/QuillomarController.h ]] || continue
-    listed "$file" "${composition[@]}" "${controller_users[@]}" ||
+    listed "$file" "${composition[@]}" ||
         fail "$file includes the whole controller; give it a narrow interface"
 done < <(includes $(sources src tests bench fuzz))
-# An exception no file needs any more leaves the list, so that it only shrinks.
-for entry in "${controller_users[@]}"; do
-    files=$(sources "$entry")
-    [[ -n $files ]] && includes $files | grep -q ' controller/QuillomarController\.h$' ||
-        fail "$entry no longer includes the whole controller; take it off controller_users"
-done
 
 # The controller holds its parts as members and only declares them, so its
 # header and the panel part it derives from include no part's header: a change

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "controller/PanelLayout.h"
 #include "rows/RowsNeeds.h"
 
 #include <QObject>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -24,6 +26,37 @@ inline std::vector<SwitcherRow> plainRows(const std::vector<CustomTab>& tabs) {
         row.isShrunk = tab.shrunk.value_or(false);
         rows.push_back(row);
     }
+    return rows;
+}
+
+// The displayed rows a rebuild makes of `tabs`: the visible ones in order,
+// the running-apps row (no stored index) where `running` puts it among them,
+// and the lines formed as the panel forms them.
+inline std::vector<SwitcherRow> shownLines(const std::vector<CustomTab>& tabs, int running,
+                                           const std::optional<QString>& runningPair,
+                                           bool runningShrunk, bool wraps) {
+    std::vector<SwitcherRow> rows;
+    size_t insertion = 0;
+    for (int i = 0; i < int(tabs.size()); ++i) {
+        const CustomTab& tab = tabs[size_t(i)];
+        if (tab.hidden.value_or(false))
+            continue;
+        if (i < running)
+            ++insertion;
+        std::vector<SwitcherItem> items;
+        for (const QString& p : tab.paths)
+            items.push_back(SwitcherItem{.name = p, .pinnedPath = p});
+        SwitcherRow row(tab.name, items, i, tab.foldersOnly.value_or(false),
+                        tab.websitesOnly.value_or(false), tab.color, tab.pairID);
+        row.isRecent = tab.recentFiles.value_or(false);
+        row.isShrunk = tab.shrunk.value_or(false);
+        rows.push_back(row);
+    }
+    SwitcherRow runningRow(QStringLiteral("Running Apps"), {}, std::nullopt, false, false,
+                           std::nullopt, runningPair);
+    runningRow.isShrunk = runningShrunk;
+    rows.insert(rows.begin() + qsizetype(std::min(insertion, rows.size())), runningRow);
+    panel::placeLines(rows, wraps);
     return rows;
 }
 
@@ -59,7 +92,10 @@ struct FakeRowsNeeds final : RowsNeeds {
     };
     std::vector<UndoPoint> undoPoints;
     // What a rebuild does to the displayed rows; none leaves them as they are.
+    // With `rebuildOnShow`, showing the panel rebuilds them too, as the
+    // program's panel does each time it comes up.
     std::function<void(FakeRowsNeeds&)> rebuild;
+    bool rebuildOnShow = false;
 
     QObject* owner() override { return &context; }
     QString appName() const override { return QStringLiteral("Quillomar"); }
@@ -104,6 +140,8 @@ struct FakeRowsNeeds final : RowsNeeds {
     void showPanel() override {
         showing = true;
         calls << QStringLiteral("showPanel");
+        if (rebuildOnShow && rebuild)
+            rebuild(*this);
     }
     void putPanelAway() override {
         showing = false;

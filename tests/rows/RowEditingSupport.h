@@ -1,13 +1,16 @@
 #pragma once
 
 #include "app/StartupPart.h"
-#include "controller/QuillomarController.h"
+#include "controller/PanelMetrics.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "rows/FakeRowsNeeds.h"
 #include "rows/RowEditingPart.h"
 #include "support/TestEnvironment.h"
-#include "tiles/TileFakes.h"
 
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace rows_test {
@@ -85,33 +88,87 @@ inline QString linesSummary(const std::vector<SwitcherRow>& rows) {
     return out;
 }
 
-// Fixed pair identifiers: N1, N2, … in the order they are asked for.
+// Rows every edit of `undoableEdits` changes: displayed as "* A+B C D E",
+// with F and G hidden.
+inline std::vector<CustomTab> undoableRows() {
+    return {tab("A", Pair, {"a1"}), tab("B", Pair, {"b1"}), shrunk(tab("C")), tab("D"),
+            tab("E", {}, {"e1"}),   hidden(tab("F")),       hidden(tab("G"))};
+}
+
+// The edits that are one undo step each, with the step's name. Removing a row
+// asks first; it is to be answered Remove.
+struct UndoableEdit {
+    const char* what;
+    std::function<void(RowEditingPart&)> edit;
+    QString undoName;
+};
+inline std::vector<UndoableEdit> undoableEdits() {
+    return {
+        {"join", [](RowEditingPart& part) { part.joinSplitRow(1); }, "Join Into One Row"},
+        {"join parts", [](RowEditingPart& part) { part.joinWithNeighbor(1); }, "Join Parts"},
+        {"combine", [](RowEditingPart& part) { part.combineRow(4, 3); }, "Add Row to Row"},
+        // The running-apps row placed beside a row that has a partner: after
+        // the undo it must not stay in their line.
+        {"place", [](RowEditingPart& part) { part.placeRowBeside(0, 1, true); },
+         "Place Side by Side"},
+        {"remove", [](RowEditingPart& part) { part.deleteRow(0); }, "Remove Row"},
+        {"hide", [](RowEditingPart& part) { part.hideRow(2); }, "Hide Row"},
+        {"show one", [](RowEditingPart& part) { part.showRow(5); }, "Show Row"},
+        {"show all", [](RowEditingPart& part) { part.showRow(std::nullopt); }, "Show All Rows"},
+        {"shrink", [](RowEditingPart& part) { part.setRowShrunk(true, 0); }, "Shrink Row"},
+        {"expand", [](RowEditingPart& part) { part.setRowShrunk(false, 2); }, "Expand Row"},
+        {"expand all", [](RowEditingPart& part) { part.setRowShrunk(false, std::nullopt); },
+         "Expand All Rows"},
+    };
+}
+
+// The row-editing part on fakes of its needs, whose rebuild forms the
+// displayed lines as the panel does: the running-apps row's pair identifier
+// and whether it is shrunk come from the settings, as they do there. Pair
+// identifiers are fixed: N1, N2, … in the order they are asked for.
 struct RowEditing : ::testing::Test {
     void SetUp() override {
-        // The commands that ask dismiss the panel and show it again.
-        c.buildPanel();
         RowEditingPart::setPairIDSource([this] { return QStringLiteral("N%1").arg(++made); });
+        needs.rebuild = [](FakeRowsNeeds& n) { rebuildLines(n); };
+        needs.rebuildOnShow = true;
     }
-    void TearDown() override {
-        RowEditingPart::setPairIDSource({});
-        store().remove(QStringLiteral("sidebarSide"));
+    void TearDown() override { RowEditingPart::setPairIDSource({}); }
+    static void rebuildLines(FakeRowsNeeds& n) {
+        n.runningShrunk = PanelMetrics::runningShrunkPreference.value(store());
+        n.rows = shownLines(n.stored, n.running,
+                            RowEditingPart::runningPairID(platform::services::current()),
+                            n.runningShrunk, n.wraps);
     }
+    // Puts rows in force as loading does, and shows them.
     void start(std::vector<CustomTab> tabs, int position,
                std::optional<QVariant> runningPair = std::nullopt) {
-        c.startup().setRows(std::move(tabs), position); // as loading puts them in force
+        needs.running = StartupPart::validRunningPosition(position, tabs.size());
+        needs.stored = std::move(tabs);
         if (runningPair)
-            store().set(QuillomarController::runningPairKey, *runningPair);
-        c.reload();
+            store().set(PanelMetrics::runningPairKey, *runningPair);
+        rebuildLines(needs);
+        needs.calls.clear();
+        needs.undoPoints.clear();
+    }
+    // Goes back to the last undo point, as undoing does, and shows the rows.
+    void undo() {
+        ASSERT_FALSE(needs.undoPoints.empty());
+        needs.stored = needs.undoPoints.back().rows;
+        needs.running = needs.undoPoints.back().running;
+        needs.undoPoints.pop_back();
+        rebuildLines(needs);
     }
     std::optional<QVariant> runningPairSetting() const {
-        return store().object(QuillomarController::runningPairKey);
+        return store().object(PanelMetrics::runningPairKey);
     }
-    QString stored() const { return storedSummary(c.startup().customTabs); }
-    QString lines() const { return linesSummary(c.rows); }
+    QString stored() const { return storedSummary(needs.stored); }
+    QString lines() const { return linesSummary(needs.rows); }
+    // How many times the stored rows were written.
+    int writes() const { return int(needs.calls.count(QStringLiteral("storeRows"))); }
 
     int made = 0;
-    tiles_test::FakeIcons icons;
-    QuillomarController c;
+    FakeRowsNeeds needs;
+    RowEditingPart part{needs, platform::services::current()};
 };
 
 } // namespace rows_test

@@ -1,4 +1,3 @@
-#include "app/StartupPart.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
 
@@ -9,7 +8,7 @@ using namespace rows_test;
 
 namespace {
 
-using Op = std::function<void(QuillomarController&)>;
+using Op = std::function<void(RowEditingPart&)>;
 
 struct LineCase {
     const char* what;
@@ -25,19 +24,19 @@ struct LineCase {
 };
 
 Op split(int row) {
-    return [row](QuillomarController& c) { c.rowEditing().splitRow(row); };
+    return [row](RowEditingPart& part) { part.splitRow(row); };
 }
 Op join(int row) {
-    return [row](QuillomarController& c) { c.rowEditing().joinSplitRow(row); };
+    return [row](RowEditingPart& part) { part.joinSplitRow(row); };
 }
 Op joinNeighbor(int row) {
-    return [row](QuillomarController& c) { c.rowEditing().joinWithNeighbor(row); };
+    return [row](RowEditingPart& part) { part.joinWithNeighbor(row); };
 }
 Op stack(int row) {
-    return [row](QuillomarController& c) { c.rowEditing().stackSplitRow(row); };
+    return [row](RowEditingPart& part) { part.stackSplitRow(row); };
 }
 Op tidy() {
-    return [](QuillomarController& c) { c.rowEditing().tidySplitGroups(); };
+    return [](RowEditingPart& part) { part.tidySplitGroups(); };
 }
 
 } // namespace
@@ -107,9 +106,9 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
          1,
          {},
          "W *",
-         [](QuillomarController& c) {
-             c.rowEditing().splitRow(0);
-             const CustomTab& added = c.startup().customTabs[1];
+         [this](RowEditingPart& part) {
+             part.splitRow(0);
+             const CustomTab& added = needs.stored[1];
              EXPECT_EQ(added.websitesOnly, std::optional(true));
              EXPECT_EQ(added.foldersOnly, std::optional(false));
              EXPECT_EQ(added.color, std::optional<QString>("Teal"));
@@ -253,14 +252,14 @@ TEST_F(RowEditing, theLineModelEditsLinesAsTheyAreShown) {
     for (const LineCase& k : cases) {
         SCOPED_TRACE(k.what);
         made = 0;
-        store().remove(QuillomarController::runningPairKey);
+        store().remove(PanelMetrics::runningPairKey);
         start(k.tabs, k.position, k.runningPair);
         EXPECT_EQ(lines(), k.linesBefore);
-        k.op(c);
+        k.op(part);
         EXPECT_EQ(stored(), k.storedAfter);
-        EXPECT_EQ(c.startup().runningPosition, k.positionAfter);
+        EXPECT_EQ(needs.running, k.positionAfter);
         EXPECT_EQ(runningPairSetting(), k.runningPairAfter);
-        c.reload();
+        rebuildLines(needs);
         EXPECT_EQ(lines(), k.linesAfter);
     }
 }
@@ -271,38 +270,38 @@ TEST_F(RowEditing, lineQueriesAnswerFromTheShownLines) {
     start({tab("A", Pair), tab("B", Pair), recent, tab("C", "Q")}, 2);
     ASSERT_EQ(lines(), "A+B * R+C");
     using Parts = std::optional<std::vector<int>>;
-    EXPECT_EQ(c.rowEditing().splitParts(0), Parts({0, 1}));
-    EXPECT_EQ(c.rowEditing().splitParts(2), Parts()) << "a row alone has no parts";
-    EXPECT_EQ(c.rowEditing().splitParts(4), Parts({2, 3}));
-    EXPECT_EQ(c.rowEditing().splitParts(5), Parts());
-    EXPECT_FALSE(c.lineHasRunningApps(1));
-    EXPECT_TRUE(c.lineHasRunningApps(4)) << "a recent-files row counts as running apps";
-    EXPECT_FALSE(c.lineHasRunningApps(-1));
+    EXPECT_EQ(part.splitParts(0), Parts({0, 1}));
+    EXPECT_EQ(part.splitParts(2), Parts()) << "a row alone has no parts";
+    EXPECT_EQ(part.splitParts(4), Parts({2, 3}));
+    EXPECT_EQ(part.splitParts(5), Parts());
+    EXPECT_FALSE(part.lineHasRunningApps(1));
+    EXPECT_TRUE(part.lineHasRunningApps(4)) << "a recent-files row counts as running apps";
+    EXPECT_FALSE(part.lineHasRunningApps(-1));
     const std::vector<std::optional<int>> entries = {0, 1, 2, 3, 4};
     for (int row = 0; row < 5; ++row)
-        EXPECT_EQ(c.rowEditing().lineEntryIndex(row), entries[size_t(row)]) << row;
-    EXPECT_EQ(c.rowEditing().lineEntryIndex(5), std::nullopt);
+        EXPECT_EQ(part.lineEntryIndex(row), entries[size_t(row)]) << row;
+    EXPECT_EQ(part.lineEntryIndex(5), std::nullopt);
 
     // A stored position out of range stands for the nearest end.
     for (const auto& [position, expected] : {std::pair(-3, 0), std::pair(99, 4)}) {
-        c.startup().runningPosition = position;
-        EXPECT_EQ(c.rowEditing().lineEntryIndex(2), expected) << position;
-        const auto list = c.rowEditing().lineEntries();
+        needs.running = position;
+        EXPECT_EQ(part.lineEntryIndex(2), expected) << position;
+        const auto list = part.lineEntries();
         ASSERT_EQ(list.size(), 5u);
         EXPECT_TRUE(list[size_t(expected)].isRunning());
     }
 }
 
 TEST_F(RowEditing, inTheSidebarEveryRowIsALineAndASplitStaysBesideItsRow) {
-    store().set(QStringLiteral("sidebarSide"), QStringLiteral("Left"));
+    needs.wraps = true;
     start({tab("A"), tab("B")}, 2);
-    c.rowEditing().splitRow(0);
+    part.splitRow(0);
     EXPECT_EQ(stored(), "A:N1 A 2:N1 B");
     EXPECT_EQ(lines(), "A A 2 B *");
-    EXPECT_FALSE(c.canPlaceRowBeside(0, 2));
+    EXPECT_FALSE(part.canPlaceRowBeside(0, 2));
 
-    store().remove(QStringLiteral("sidebarSide"));
-    c.reload();
+    needs.wraps = false;
+    rebuildLines(needs);
     EXPECT_EQ(lines(), "A+A 2 B *");
 }
 

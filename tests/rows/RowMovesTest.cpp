@@ -1,26 +1,10 @@
-#include "app/StartupPart.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
 #include "tiles/TileKinds.h"
 
+#include <QSet>
+
 using namespace rows_test;
-
-namespace {
-
-// Counts the writes of the stored row list.
-struct TabWrites {
-    TabWrites() {
-        QObject::connect(&store(), &platform::SettingsStore::changed, &context,
-                         [this](const QString& key) {
-                             if (key == StartupPart::tabsKey)
-                                 ++count;
-                         });
-    }
-    QObject context;
-    int count = 0;
-};
-
-} // namespace
 
 TEST_F(RowEditing, movingARowOneStep) {
     struct Case {
@@ -44,57 +28,54 @@ TEST_F(RowEditing, movingARowOneStep) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         start({tab("A"), tab("B"), tab("C")}, k.position);
-        c.startup().undoSnapshots.clear();
-        c.rowEditing().moveRowBy(k.row, k.by);
+        part.moveRowBy(k.row, k.by);
         EXPECT_EQ(stored(), k.stored);
-        EXPECT_EQ(c.startup().runningPosition, k.positionAfter);
+        EXPECT_EQ(needs.running, k.positionAfter);
         EXPECT_EQ(lines(), k.lines);
-        EXPECT_TRUE(c.startup().undoSnapshots.empty());
+        EXPECT_TRUE(needs.undoPoints.empty());
     }
 
     // Move Row Up on the second part of a line makes it the first.
     start({tab("A", Pair), tab("B", Pair), hidden(tab("H")), tab("C")}, 4);
-    c.rowEditing().moveRowBy(1, -1);
+    part.moveRowBy(1, -1);
     EXPECT_EQ(stored(), "B:P A:P (H) C");
     EXPECT_EQ(lines(), "B+A C *");
     // Hidden rows between two swapped rows stay where they are.
-    c.rowEditing().moveRowBy(1, 1);
+    part.moveRowBy(1, 1);
     EXPECT_EQ(stored(), "B:P C (H) A:P");
 }
 
 TEST_F(RowEditing, aDraggedRowWalksThereStoredOnce) {
     start({tab("A"), tab("B"), tab("C"), tab("D")}, 4);
-    TabWrites writes;
-    c.rowEditing().moveRow(0, 3);
+    part.moveRow(0, 3);
     EXPECT_EQ(stored(), "B C D A");
-    EXPECT_EQ(writes.count, 1);
-    EXPECT_TRUE(c.startup().undoSnapshots.empty());
+    EXPECT_EQ(writes(), 1);
+    EXPECT_TRUE(needs.undoPoints.empty());
     EXPECT_EQ(lines(), "B C D A *");
 
     // Across the running-apps row, both ways.
-    c.rowEditing().moveRow(4, 0);
+    part.moveRow(4, 0);
     EXPECT_EQ(lines(), "* B C D A");
-    c.rowEditing().moveRow(0, 2);
+    part.moveRow(0, 2);
     EXPECT_EQ(lines(), "B C * D A");
-    EXPECT_EQ(c.startup().runningPosition, 2);
+    EXPECT_EQ(needs.running, 2);
 
     // Past the ends: the walk stops at the last row.
-    c.rowEditing().moveRow(3, 9);
+    part.moveRow(3, 9);
     EXPECT_EQ(lines(), "B C * A D");
 }
 
 TEST_F(RowEditing, aWalkStopsAtAStepThatChangesNothing) {
     start({tab("A"), tab("B"), tab("C")}, 3);
     // An automatic row between the dragged row and its target.
-    std::vector<SwitcherRow> shown = c.rows;
+    std::vector<SwitcherRow> shown = needs.rows;
     SwitcherRow frequent("Frequently Used", {});
     frequent.isFrequent = true;
     shown.insert(shown.begin() + 1, frequent);
-    c.rows = shown;
-    TabWrites writes;
-    c.rowEditing().moveRow(0, 3);
+    needs.rows = shown;
+    part.moveRow(0, 3);
     EXPECT_EQ(stored(), "A B C") << "the rows beyond it must not swap";
-    EXPECT_EQ(writes.count, 0);
+    EXPECT_EQ(writes(), 0);
     EXPECT_EQ(lines(), "A B C *") << "rebuilt";
 }
 
@@ -107,7 +88,7 @@ TEST_F(RowEditing, whichRowsCanBeCombinedOrPlaced) {
     ASSERT_EQ(lines(), "A+B C * R E+G+H+I");
     SwitcherRow found("Found", {});
     found.isFound = true;
-    c.rows.insert(c.rows.begin(), found);
+    needs.rows.insert(needs.rows.begin(), found);
     // Displayed: 0 found, 1 A, 2 B, 3 C, 4 *, 5 R, 6 E, 7 G, 8 H, 9 I.
     struct Case {
         int from, to;
@@ -122,8 +103,8 @@ TEST_F(RowEditing, whichRowsCanBeCombinedOrPlaced) {
         {6, 3, true, true},   {-1, 3, false, false}, {3, 10, false, false},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(c.canCombineRows(k.from, k.to), k.combine) << k.from << "→" << k.to;
-        EXPECT_EQ(c.canPlaceRowBeside(k.from, k.to), k.place) << k.from << "→" << k.to;
+        EXPECT_EQ(part.canCombineRows(k.from, k.to), k.combine) << k.from << "→" << k.to;
+        EXPECT_EQ(part.canPlaceRowBeside(k.from, k.to), k.place) << k.from << "→" << k.to;
     }
 }
 
@@ -137,18 +118,18 @@ TEST_F(RowEditing, combiningARowAsksOnlyWhenTheTargetHoldsItems) {
     CustomTab seps = tab("S");
     seps.paths = {tiles::newSeparatorEntry()};
     start({drives, seps, tab("C")}, 3);
-    c.rowEditing().combineRow(0, 1);
+    part.combineRow(0, 1);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(stored(), "S[sep,a1,sep,b1] C");
-    EXPECT_TRUE(c.startup().customTabs[0].drivesRow.value_or(false));
-    EXPECT_EQ(c.startup().runningPosition, 2);
-    EXPECT_EQ(c.startup().undoSnapshots.back().what, "Add Row to Row");
+    EXPECT_TRUE(needs.stored[0].drivesRow.value_or(false));
+    EXPECT_EQ(needs.running, 2);
+    ASSERT_EQ(needs.undoPoints.size(), 1u);
+    EXPECT_EQ(needs.undoPoints.back().what, "Add Row to Row");
 
     // Into a row with items: asked, and Cancel changes nothing.
     start({tab("A", {}, {"a1", "b1"}), tab("B", {}, {"b1", "c1"})}, 2);
-    c.startup().undoSnapshots.clear();
     dialogs.answer(platform::DialogService::firstButton + 1);
-    c.rowEditing().combineRow(1, 0);
+    part.combineRow(1, 0);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     const auto& asked = dialogs.shown().back();
     EXPECT_EQ(asked.kind, test::FakeDialogService::Kind::Juggler);
@@ -157,14 +138,14 @@ TEST_F(RowEditing, combiningARowAsksOnlyWhenTheTargetHoldsItems) {
                           "removed.\n\nChanged your mind afterwards? Choose Undo (⌘Z).");
     EXPECT_EQ(asked.buttons, (QStringList{"Add to Row", "Cancel"}));
     EXPECT_EQ(stored(), "A[a1,b1] B[b1,c1]");
-    EXPECT_TRUE(c.startup().undoSnapshots.empty());
-    EXPECT_TRUE(c.isPanelVisible()) << "the panel comes back";
+    EXPECT_TRUE(needs.undoPoints.empty());
+    EXPECT_TRUE(needs.showing) << "the panel comes back";
 
     // Answered Add: only the new entries join, in the dragged row's order.
     dialogs.answer(platform::DialogService::firstButton);
-    c.rowEditing().combineRow(1, 0);
+    part.combineRow(1, 0);
     EXPECT_EQ(stored(), "A[a1,b1,c1]");
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(needs.showing);
 }
 
 TEST_F(RowEditing, aCombineWhoseRowsChangeDuringTheQuestionActsOnThemWhereTheyAreNow) {
@@ -173,21 +154,21 @@ TEST_F(RowEditing, aCombineWhoseRowsChangeDuringTheQuestionActsOnThemWhereTheyAr
     // While asked, a row above both goes: the indices taken before now name
     // other rows.
     dialogs.answer(platform::DialogService::firstButton, std::nullopt,
-                   [this] { c.startup().customTabs.erase(c.startup().customTabs.begin()); });
-    c.rowEditing().combineRow(2, 1);
+                   [this] { needs.stored.erase(needs.stored.begin()); });
+    part.combineRow(2, 1);
     EXPECT_EQ(stored(), "B[b1,c1]");
 
     // The target is gone meanwhile: nothing happens.
     start({tab("A", {}, {"a1"}), tab("B", {}, {"b1"}), tab("C", {}, {"c1"})}, 3);
     dialogs.answer(platform::DialogService::firstButton, std::nullopt,
-                   [this] { c.startup().customTabs.erase(c.startup().customTabs.begin() + 1); });
-    c.rowEditing().combineRow(2, 1);
+                   [this] { needs.stored.erase(needs.stored.begin() + 1); });
+    part.combineRow(2, 1);
     EXPECT_EQ(stored(), "A[a1] C[c1]");
 }
 
 TEST_F(RowEditing, combiningOnePartLeavesItsPartnerAFullRow) {
     start({tab("A", Pair), tab("B", Pair), tab("C")}, 3);
-    c.rowEditing().combineRow(1, 2);
+    part.combineRow(1, 2);
     EXPECT_EQ(stored(), "A C");
     EXPECT_EQ(lines(), "A C *");
 }
@@ -277,11 +258,11 @@ TEST_F(RowEditing, placingARowBesideAnother) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         made = 0;
-        store().remove(QuillomarController::runningPairKey);
+        store().remove(PanelMetrics::runningPairKey);
         start(k.tabs, k.position, k.runningPair);
-        c.rowEditing().placeRowBeside(k.from, k.target, k.left);
+        part.placeRowBeside(k.from, k.target, k.left);
         EXPECT_EQ(stored(), k.stored);
-        EXPECT_EQ(c.startup().runningPosition, k.positionAfter);
+        EXPECT_EQ(needs.running, k.positionAfter);
         EXPECT_EQ(runningPairSetting(), k.runningPairAfter);
         EXPECT_EQ(lines(), k.lines);
     }
@@ -312,25 +293,25 @@ TEST_F(RowEditing, oddStoredRowsLoseNothing) {
         {"a name of 10,000 characters", {tab("A", Pair, {"a1"}), CustomTab{longName, {"/l1"}}}, 1},
         {"1,000 rows", many, 500},
     };
-    const std::function<void(QuillomarController&)> edits[] = {
-        [](QuillomarController& c) { c.rowEditing().splitRow(1); },
-        [](QuillomarController& c) { c.rowEditing().joinSplitRow(0); },
-        [](QuillomarController& c) { c.rowEditing().joinWithNeighbor(1); },
-        [](QuillomarController& c) { c.rowEditing().stackSplitRow(0); },
-        [](QuillomarController& c) { c.rowEditing().placeRowBeside(2, 0, false); },
-        [](QuillomarController& c) { c.rowEditing().placeRowBeside(0, 2, true); },
-        [](QuillomarController& c) { c.rowEditing().combineRow(1, 0); },
-        [](QuillomarController& c) { c.rowEditing().moveRow(0, 999); },
-        [](QuillomarController& c) { c.rowEditing().moveRowBy(2, -1); },
-        [](QuillomarController& c) { c.rowEditing().deleteRow(1); },
-        [](QuillomarController& c) { c.rowEditing().setRowShrunk(true, 0); },
-        [](QuillomarController& c) { c.rowEditing().hideRow(1); },
-        [](QuillomarController& c) { c.rowEditing().showRow(std::nullopt); },
-        [](QuillomarController& c) { c.rowEditing().tidySplitGroups(); },
+    const std::function<void(RowEditingPart&)> edits[] = {
+        [](RowEditingPart& part) { part.splitRow(1); },
+        [](RowEditingPart& part) { part.joinSplitRow(0); },
+        [](RowEditingPart& part) { part.joinWithNeighbor(1); },
+        [](RowEditingPart& part) { part.stackSplitRow(0); },
+        [](RowEditingPart& part) { part.placeRowBeside(2, 0, false); },
+        [](RowEditingPart& part) { part.placeRowBeside(0, 2, true); },
+        [](RowEditingPart& part) { part.combineRow(1, 0); },
+        [](RowEditingPart& part) { part.moveRow(0, 999); },
+        [](RowEditingPart& part) { part.moveRowBy(2, -1); },
+        [](RowEditingPart& part) { part.deleteRow(1); },
+        [](RowEditingPart& part) { part.setRowShrunk(true, 0); },
+        [](RowEditingPart& part) { part.hideRow(1); },
+        [](RowEditingPart& part) { part.showRow(std::nullopt); },
+        [](RowEditingPart& part) { part.tidySplitGroups(); },
     };
     const auto entries = [this] {
         QSet<QString> all;
-        for (const CustomTab& t : c.startup().customTabs)
+        for (const CustomTab& t : needs.stored)
             for (const QString& p : t.paths)
                 all.insert(p);
         return all;
@@ -339,15 +320,19 @@ TEST_F(RowEditing, oddStoredRowsLoseNothing) {
         int n = 0;
         for (const auto& edit : edits) {
             SCOPED_TRACE(QStringLiteral("%1, edit %2").arg(s.what).arg(n++).toStdString());
-            store().remove(QuillomarController::runningPairKey);
+            store().remove(PanelMetrics::runningPairKey);
             start(s.tabs, s.position);
             const QSet<QString> before = entries();
             test::env().dialogs->answer(platform::DialogService::firstButton + 1);
-            edit(c);
+            edit(part);
             EXPECT_EQ(entries(), before);
-            EXPECT_GE(c.startup().runningPosition, 0);
-            EXPECT_LE(c.startup().runningPosition, int(c.startup().customTabs.size()));
-            c.undo();
+            EXPECT_GE(needs.running, 0);
+            EXPECT_LE(needs.running, int(needs.stored.size()));
+            // Its undo point holds every entry too.
+            if (!needs.undoPoints.empty()) {
+                undo();
+                EXPECT_EQ(entries(), before);
+            }
         }
     }
 }
