@@ -211,6 +211,18 @@ bool FoldedKey::containsIgnoringSpaces(QStringView part) const {
         [](QChar a, QChar b) { return loweredAscii(a) == b.unicode(); });
 }
 
+AsciiSet FoldedKey::asciiUnits() const {
+    AsciiSet units;
+    if (!m_folded.isNull()) {
+        for (const QChar c : m_folded)
+            units.add(c.unicode());
+    } else {
+        for (const QChar c : m_text)
+            units.add(loweredAscii(c));
+    }
+    return units;
+}
+
 std::vector<qsizetype> graphemeBoundaries(QStringView s) {
     std::vector<qsizetype> out{0};
     if (s.isEmpty())
