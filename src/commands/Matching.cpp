@@ -137,6 +137,9 @@ CommandsPart::NamePass CommandsPart::matchNames() const {
             needed.add(c.unicode());
     const std::optional<int> tolerance = toleranceFor(*q.characters);
     const text::Characters typed = q.characters->characters();
+    // A text of one or two characters is compared in one read anyway; the
+    // units pay off from three, where a second read across spaces follows.
+    const bool readUnits = tolerance || q.charactersWithoutSpaces >= 3;
     std::vector<std::pair<int, int>> near;
     const auto& rows = m_needs.shownRows();
     for (int row = 0; row < int(rows.size()); ++row) {
@@ -148,8 +151,9 @@ CommandsPart::NamePass CommandsPart::matchNames() const {
             if (item.isSeparator)
                 continue;
             const text::FoldedKey& key = item.foldedName().key;
-            const text::AsciiSet units = key.asciiUnits();
-            if (units.holds(needed) && foldedNameMatches(key, q.key, q.charactersWithoutSpaces)) {
+            const text::AsciiSet units = readUnits ? key.asciiUnits() : text::AsciiSet{};
+            if ((!readUnits || units.holds(needed)) &&
+                foldedNameMatches(key, q.key, q.charactersWithoutSpaces)) {
                 pass.byName.emplace_back(row, col);
                 continue;
             }

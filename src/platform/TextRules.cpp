@@ -216,10 +216,21 @@ AsciiSet FoldedKey::asciiUnits() const {
     if (!m_folded.isNull()) {
         for (const QChar c : m_folded)
             units.add(c.unicode());
-    } else {
-        for (const QChar c : m_text)
-            units.add(loweredAscii(c));
+        return units;
     }
+    // An ASCII text, its capitals moved onto their small letters once the
+    // whole text is read rather than one by one: this runs on every name.
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (const QChar c : m_text) {
+        const char16_t u = c.unicode();
+        const std::uint64_t bit = std::uint64_t(1) << (u & 63);
+        low |= u < 64 ? bit : 0;
+        high |= u < 64 ? 0 : bit;
+    }
+    constexpr std::uint64_t capitals = ((std::uint64_t(1) << 26) - 1) << (u'A' - 64);
+    units.m_bits[0] = low;
+    units.m_bits[1] = (high & ~capitals) | ((high & capitals) << (u'a' - u'A'));
     return units;
 }
 

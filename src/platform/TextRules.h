@@ -47,6 +47,7 @@ public:
     }
 
 private:
+    friend class FoldedKey;
     std::uint64_t m_bits[2] = {0, 0};
 };
 

@@ -211,9 +211,9 @@ TEST(TextRules, aFoldedKeyAnswersAsTheFoldedText) {
 // A key's ASCII units say, for each ASCII unit, what contains() would; a set
 // holds another only when it has every unit of it.
 TEST(TextRules, aFoldedKeysAsciiUnitsAnswerAsContains) {
-    const char16_t* texts[] = {u"Google Chrome",        u"GIMP [Image] Editor", u"",
-                               u"\u00C9diteur",         u"Stra\u00DFe",         u"Tab\tBed ~",
-                               u"party \U0001F389 Time"};
+    const char16_t* texts[] = {
+        u"Google Chrome", u"GIMP [Image] Editor",   u"",        u"\u00C9diteur", u"Stra\u00DFe",
+        u"Tab\tBed ~",    u"party \U0001F389 Time", u"A@Z[`]z{"};
     for (const char16_t* t : texts) {
         const QString text = QString::fromUtf16(t);
         const text::FoldedKey key(text);
