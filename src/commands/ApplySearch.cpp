@@ -58,21 +58,18 @@ void CommandsPart::applySearch(bool layoutChanged) {
     // The tiles matching by name, found in one whole pass when the readings
     // ask whether any does: unless a command, a list or the tolerant test
     // decides the matches, they are the matches, and no second pass is made.
-    std::optional<std::vector<std::pair<int, int>>> byName;
-    const auto matchByName = [this, &byName] {
-        std::vector<std::pair<int, int>> out;
+    // The same pass leaves the tolerant test only the tiles whose names hold
+    // enough of the typed letters, so a text matching nothing reads each name
+    // once.
+    std::optional<NamePass> names;
+    const auto tolerantMatch = [this, &names] {
+        if (!names->mayComeNear)
+            return someTileMatches(true);
         const auto& rows = m_needs.shownRows();
-        for (int row = 0; row < int(rows.size()); ++row) {
-            if (rows[size_t(row)].isFound)
-                continue;
-            const auto& items = rows[size_t(row)].items;
-            for (int col = 0; col < int(items.size()); ++col) {
-                const SwitcherItem& item = items[size_t(col)];
-                if (!item.isSeparator && matchesByName(item))
-                    out.emplace_back(row, col);
-            }
-        }
-        byName = std::move(out);
+        const auto& near = *names->mayComeNear;
+        return std::any_of(near.begin(), near.end(), [&](const std::pair<int, int>& at) {
+            return fuzzyMatchesQuery(rows[size_t(at.first)].items[size_t(at.second)]);
+        });
     };
 
     // What the text means, by the reading list in its order.
@@ -85,11 +82,9 @@ void CommandsPart::applySearch(bool layoutChanged) {
                 searchtext::unquoted(text::trimmedBlanks(m_searchText).toString()).has_value(),
             .someTileMatches =
                 [&](bool tolerantly) {
-                    if (tolerantly)
-                        return someTileMatches(true);
-                    if (!byName)
-                        matchByName();
-                    return !byName->empty();
+                    if (!names)
+                        names = matchNames();
+                    return tolerantly ? tolerantMatch() : !names->byName.empty();
                 },
         };
         kept = m_readers->read(input);
@@ -127,14 +122,14 @@ void CommandsPart::applySearch(bool layoutChanged) {
         std::any_of(shown.begin(), shown.end(), [](const SwitcherRow& row) { return row.isFound; });
     if (hasFoundRow != m_needs.showsFoundRow()) {
         m_needs.rebuildRows();
-        byName.reset();
+        names.reset();
     }
 
     // The first match beginning with the target, else the first match.
     const QString target =
         r.typedCommand && !r.typedCommand->isFind() ? r.typedCommand->name : m_searchText;
     const bool nameDecides = !r.typedCommand && !r.fuzzyAllowed && !m_searchText.contains(u',');
-    r.matches = byName && nameDecides ? std::move(*byName) : searchMatches();
+    r.matches = names && nameDecides ? std::move(names->byName) : searchMatches();
     const auto& found = r.matches;
     if (!found.empty()) {
         const QString lowered = target.toLower();

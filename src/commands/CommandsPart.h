@@ -471,6 +471,17 @@ private:
     // tolerantly.
     bool someTileMatches(bool tolerantly) const;
 
+    // One pass over the tiles outside the found row that reads each name
+    // once: the tiles matching by name and, while none does, those whose
+    // names hold enough of the typed letters to pass the tolerant test.
+    struct NamePass {
+        std::vector<std::pair<int, int>> byName;
+        // The only tiles that may match tolerantly; unknown once a tile
+        // matched by name, as the letters were then no longer looked at.
+        std::optional<std::vector<std::pair<int, int>>> mayComeNear;
+    };
+    NamePass matchNames() const;
+
     // The name test of the search query, on the tile's folded name.
     bool matchesByName(const SwitcherItem& item) const;
     bool fuzzyMatchesQuery(const SwitcherItem& item) const;

@@ -6,6 +6,7 @@
 #include "platform/TextRules.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -54,25 +55,32 @@ bool CommandsPart::name(const QString& name, const QString& matches) {
 
 namespace {
 
-// The tolerant test on keys that are already folded. `has` tells whether a
-// typed character stands anywhere in the name; `cut` gives the name cut into
-// characters, asked for only once that quick test leaves the name in, so the
-// many names it rules out are neither cut nor kept cut.
-template <class Has, class Cut>
-bool foldedFuzzyMatches(const Has& has, const Cut& cut, const text::CharacterKey& query) {
+// How many typed characters the tolerant test forgives; none for a text it
+// never tries (a space in it, or fewer than 4 characters).
+std::optional<int> toleranceFor(const text::CharacterKey& query) {
     if (query.text.contains(u' '))
-        return false;
-    const text::Characters typed = query.characters();
-    if (typed.size() < 4)
-        return false;
-    const int tolerance = typed.size() <= 6 ? 1 : 2;
-    // Each typed character found nowhere in the name costs an edit against
-    // any part of it: past the tolerance no distance needs working out.
+        return std::nullopt;
+    const size_t typed = query.characters().size();
+    if (typed < 4)
+        return std::nullopt;
+    return typed <= 6 ? 1 : 2;
+}
+
+// The tolerant test's quick first step: each typed character found nowhere in
+// the name costs an edit against any part of it, so past the tolerance no
+// distance needs working out. `has` tells whether a character stands in it.
+template <class Has>
+bool holdsEnoughLetters(const Has& has, text::Characters typed, int tolerance) {
     int absent = 0;
     for (size_t i = 0; i < typed.size(); ++i)
         if (!has(typed[i]) && ++absent > tolerance)
             return false;
-    const text::CharacterKey& name = cut();
+    return true;
+}
+
+// The rest of the tolerant test, on the name cut into characters: the typed
+// text within the tolerance of the name's start or of one of its words.
+bool comesNear(const text::CharacterKey& name, text::Characters typed, int tolerance) {
     if (text::editDistance(name.characters().first(typed.size() + 1), typed, tolerance) <=
         tolerance)
         return true;
@@ -85,6 +93,16 @@ bool foldedFuzzyMatches(const Has& has, const Cut& cut, const text::CharacterKey
             return true;
     }
     return false;
+}
+
+// The tolerant test on keys that are already folded. `cut` gives the name cut
+// into characters, asked for only once the letters leave the name in, so the
+// many names they rule out are neither cut nor kept cut.
+template <class Has, class Cut>
+bool foldedFuzzyMatches(const Has& has, const Cut& cut, const text::CharacterKey& query) {
+    const std::optional<int> tolerance = toleranceFor(query);
+    return tolerance && holdsEnoughLetters(has, query.characters(), *tolerance) &&
+           comesNear(cut(), query.characters(), *tolerance);
 }
 
 } // namespace
@@ -101,6 +119,58 @@ bool CommandsPart::fuzzyMatchesQuery(const SwitcherItem& item) const {
     return foldedFuzzyMatches([&](QStringView c) { return name.key.contains(c); },
                               [&]() -> const text::CharacterKey& { return name.characters(); },
                               *foldedQuery().characters);
+}
+
+CommandsPart::NamePass CommandsPart::matchNames() const {
+    NamePass pass;
+    const FoldedQuery& q = foldedQuery();
+    if (q.key.isEmpty()) {
+        pass.mayComeNear.emplace();
+        return pass;
+    }
+    // The query's ASCII units but its spaces: a name lacking one of them
+    // matches neither whole nor across spaces, and is ruled out on the one
+    // read of its key that also answers the tolerant test's letters.
+    text::AsciiSet needed;
+    for (const QChar c : q.key)
+        if (c != u' ')
+            needed.add(c.unicode());
+    const std::optional<int> tolerance = toleranceFor(*q.characters);
+    const text::Characters typed = q.characters->characters();
+    // A text of one or two characters is compared in one read anyway; the
+    // units pay off from three, where a second read across spaces follows.
+    const bool readUnits = tolerance || q.charactersWithoutSpaces >= 3;
+    std::vector<std::pair<int, int>> near;
+    const auto& rows = m_needs.shownRows();
+    for (int row = 0; row < int(rows.size()); ++row) {
+        if (rows[size_t(row)].isFound)
+            continue;
+        const auto& items = rows[size_t(row)].items;
+        for (int col = 0; col < int(items.size()); ++col) {
+            const SwitcherItem& item = items[size_t(col)];
+            if (item.isSeparator)
+                continue;
+            const text::FoldedKey& key = item.foldedName().key;
+            const text::AsciiSet units = readUnits ? key.asciiUnits() : text::AsciiSet{};
+            if ((!readUnits || units.holds(needed)) &&
+                foldedNameMatches(key, q.key, q.charactersWithoutSpaces)) {
+                pass.byName.emplace_back(row, col);
+                continue;
+            }
+            // Once a tile matches by name nothing is tried tolerantly.
+            if (!tolerance || !pass.byName.empty())
+                continue;
+            const auto has = [&](QStringView c) {
+                return c.size() == 1 && c[0].unicode() < 128 ? units.has(c[0].unicode())
+                                                             : key.contains(c);
+            };
+            if (holdsEnoughLetters(has, typed, *tolerance))
+                near.emplace_back(row, col);
+        }
+    }
+    if (!tolerance || pass.byName.empty())
+        pass.mayComeNear = std::move(near);
+    return pass;
 }
 
 const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {

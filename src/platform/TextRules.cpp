@@ -211,6 +211,29 @@ bool FoldedKey::containsIgnoringSpaces(QStringView part) const {
         [](QChar a, QChar b) { return loweredAscii(a) == b.unicode(); });
 }
 
+AsciiSet FoldedKey::asciiUnits() const {
+    AsciiSet units;
+    if (!m_folded.isNull()) {
+        for (const QChar c : m_folded)
+            units.add(c.unicode());
+        return units;
+    }
+    // An ASCII text, its capitals moved onto their small letters once the
+    // whole text is read rather than one by one: this runs on every name.
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (const QChar c : m_text) {
+        const char16_t u = c.unicode();
+        const std::uint64_t bit = std::uint64_t(1) << (u & 63);
+        low |= u < 64 ? bit : 0;
+        high |= u < 64 ? 0 : bit;
+    }
+    constexpr std::uint64_t capitals = ((std::uint64_t(1) << 26) - 1) << (u'A' - 64);
+    units.m_bits[0] = low;
+    units.m_bits[1] = (high & ~capitals) | ((high & capitals) << (u'a' - u'A'));
+    return units;
+}
+
 std::vector<qsizetype> graphemeBoundaries(QStringView s) {
     std::vector<qsizetype> out{0};
     if (s.isEmpty())

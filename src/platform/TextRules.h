@@ -32,6 +32,25 @@ bool containsIgnoringCaseAndAccents(QStringView s, QStringView part);
 // Walks past the spaces instead of copying either text without them.
 bool containsIgnoringSpaces(QStringView s, QStringView part);
 
+// A set of ASCII code units, to rule a text out before comparing it: a key
+// that lacks one of a part's code units cannot hold the part.
+class AsciiSet {
+public:
+    void add(char16_t c) {
+        if (c < 128)
+            m_bits[c >> 6] |= std::uint64_t(1) << (c & 63);
+    }
+    bool has(char16_t c) const { return c < 128 && (m_bits[c >> 6] >> (c & 63)) & 1; }
+    // Whether every unit of `other` is in this set.
+    bool holds(const AsciiSet& other) const {
+        return (other.m_bits[0] & ~m_bits[0]) == 0 && (other.m_bits[1] & ~m_bits[1]) == 0;
+    }
+
+private:
+    friend class FoldedKey;
+    std::uint64_t m_bits[2] = {0, 0};
+};
+
 // A text's key as folded() gives it, kept as a copy only where folding does
 // more than lower ASCII letters: an ASCII text (most names) is read lowered
 // as it is compared, so each of many tiles keeps no second copy of its name.
@@ -46,6 +65,9 @@ public:
     bool contains(QStringView part) const;
     // As containsIgnoringSpaces(toString(), part).
     bool containsIgnoringSpaces(QStringView part) const;
+    // The ASCII code units of the key, found in one read of it: for an ASCII
+    // unit c, contains(c) is asciiUnits().has(c).
+    AsciiSet asciiUnits() const;
     friend bool operator==(const FoldedKey& key, const QString& folded) {
         return key.toString() == folded;
     }

@@ -10,8 +10,10 @@
 #include "commands/readings/ReadingList.h"
 #include "commands/readings/RowVisibilityReader.h"
 #include "commands/readings/SettingsPaneReader.h"
+#include "commands/readings/TileMatchReader.h"
 #include "commands/readings/TypedCommandReader.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextRules.h"
 #include "support/FakeLauncher.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
@@ -143,6 +145,70 @@ TEST_F(Pass, theTolerantTestCutsOnlyNamesThatMayComeNear) {
                 EXPECT_EQ(item.folded && item.folded->cut, item.name == "Safari")
                     << item.name.toStdString();
         }
+    }
+}
+
+// Asks both questions of every text, keeping the answers, then reads the
+// text as the tile matching does.
+struct AsksBoth : TileMatchReader {
+    explicit AsksBoth(std::vector<std::pair<bool, bool>>& answers) : answers(answers) {}
+    std::vector<std::pair<bool, bool>>& answers;
+    std::optional<Meaning> read(const SearchInput& input) const override {
+        const bool plainly = input.someTileMatches(false);
+        answers.emplace_back(plainly, input.someTileMatches(true));
+        return TileMatchReader::read(input);
+    }
+};
+
+// Whether some tile matches by name and whether some matches tolerantly, as
+// the pass answers them in one read of the names, are what the name test and
+// the tolerant test say of each name; so are the matches it publishes.
+TEST_F(Pass, theAnswersOfTheOnePassAreTheTestsOfEachName) {
+    const QStringList names = {"Safari",    "Google Chrome", "Thunderbird", "\u00C9diteur",
+                               "Go Chrome", "Terminal",      "Stra\u00DFe", "Tab\tBed"};
+    c.rows = {SwitcherRow("A", {{.name = names[0]}, {.name = names[1]}, {.name = names[2]}}, 0),
+              SwitcherRow("B",
+                          {{.name = names[3]},
+                           {.name = "qxqx", .isSeparator = true},
+                           {.name = names[4]},
+                           {.name = names[5]},
+                           {.name = names[6]},
+                           {.name = names[7]}},
+                          1)};
+    std::vector<std::pair<bool, bool>> answers;
+    c.searchReaders().replace("tile matching", std::make_unique<AsksBoth>(answers));
+    const char16_t* texts[] = {
+        u"safri",        u"chrme",       u"thnderbrd", u"EDITEUR", u"editer",   u"goxx",
+        u"trmnal",       u"qxqx",        u"qxqxq",     u"strasse", u"strase",   u"safxri",
+        u"thunxerbqrd",  u"thunxerbqrz", u"chr me",    u"sfr",     u"saf",      u"safari",
+        u"chrom",        u"gle chr",     u"glechr",    u"tabbed",  u"tab\tbed", u"\u00E9dit",
+        u"\u00E9dituer", u"terminal x",  u"ermina",    u"   ",     u"q",        u"xq"};
+    for (const char16_t* t : texts) {
+        const QString text = QString::fromUtf16(t);
+        answers.clear();
+        type(text);
+        // The pass reads the query: the text cleaned, trimmed of its blanks.
+        const QString query = c.searchQuery();
+        const bool plainly = std::any_of(names.begin(), names.end(), [&](const QString& n) {
+            return CommandsPart::name(n, query);
+        });
+        const bool tolerantly = std::any_of(names.begin(), names.end(), [&](const QString& n) {
+            return CommandsPart::fuzzyName(n, query);
+        });
+        const std::string what = text.toStdString();
+        ASSERT_EQ(answers.size(), 1u) << what;
+        EXPECT_EQ(answers[0], std::pair(plainly, tolerantly)) << what;
+        const bool tolerant = !plainly && text::graphemeCount(query) > 3 && tolerantly;
+        EXPECT_EQ(c.searchReading.fuzzyAllowed, tolerant) << what;
+        std::vector<std::pair<int, int>> expected;
+        for (int row = 0; row < int(c.rows.size()); ++row)
+            for (int col = 0; col < int(c.rows[size_t(row)].items.size()); ++col) {
+                const SwitcherItem& item = c.rows[size_t(row)].items[size_t(col)];
+                if (!item.isSeparator && (CommandsPart::name(item.name, query) ||
+                                          (tolerant && CommandsPart::fuzzyName(item.name, query))))
+                    expected.emplace_back(row, col);
+            }
+        EXPECT_EQ(c.searchReading.matches, expected) << what;
     }
 }
 

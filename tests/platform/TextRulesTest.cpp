@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -205,6 +206,34 @@ TEST(TextRules, aFoldedKeyAnswersAsTheFoldedText) {
                 << text.toStdString() << " / " << part.toStdString();
         }
     }
+}
+
+// A key's ASCII units say, for each ASCII unit, what contains() would; a set
+// holds another only when it has every unit of it.
+TEST(TextRules, aFoldedKeysAsciiUnitsAnswerAsContains) {
+    const char16_t* texts[] = {
+        u"Google Chrome", u"GIMP [Image] Editor",   u"",        u"\u00C9diteur", u"Stra\u00DFe",
+        u"Tab\tBed ~",    u"party \U0001F389 Time", u"A@Z[`]z{"};
+    for (const char16_t* t : texts) {
+        const QString text = QString::fromUtf16(t);
+        const text::FoldedKey key(text);
+        const text::AsciiSet units = key.asciiUnits();
+        for (char16_t c = 0; c < 128; ++c)
+            EXPECT_EQ(units.has(c), key.contains(QStringView(&c, 1)))
+                << text.toStdString() << " / " << int(c);
+        EXPECT_FALSE(units.has(u'\u00E9'));
+    }
+    text::AsciiSet chrome, chr, chz;
+    for (const char16_t c : std::u16string_view(u"chrome"))
+        chrome.add(c);
+    for (const char16_t c : std::u16string_view(u"chr"))
+        chr.add(c);
+    for (const char16_t c : std::u16string_view(u"chz"))
+        chz.add(c);
+    EXPECT_TRUE(chrome.holds(chr));
+    EXPECT_FALSE(chrome.holds(chz));
+    EXPECT_FALSE(chr.holds(chrome));
+    EXPECT_TRUE(chr.holds(text::AsciiSet{}));
 }
 
 } // namespace
