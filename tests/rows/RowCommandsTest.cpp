@@ -1,4 +1,5 @@
 #include "app/StartupPart.h"
+#include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
 #include "tiles/TileNames.h"
@@ -199,13 +200,13 @@ TEST_F(RowCommands, shrinkingTakesTheWholeLineButNotTheRunningAppsRow) {
     ASSERT_EQ(lines(), "*+A+B C");
     c.rowEditing().setRowShrunk(true, 2);
     EXPECT_EQ(stored(), "A:P_ (H:P_) B:P_ C");
-    EXPECT_FALSE(PanelMetrics::current().runningRowShrunk());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).runningRowShrunk());
     c.rowEditing().setRowShrunk(false, 0);
     EXPECT_EQ(stored(), "A:P (H:P) B:P C");
     EXPECT_EQ(c.startup().undoSnapshots.back().what, "Expand Row");
 
     c.rowEditing().setRunningShrunk(true);
-    EXPECT_TRUE(PanelMetrics::current().runningRowShrunk());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).runningRowShrunk());
     EXPECT_TRUE(c.rows[0].isShrunk);
 }
 
@@ -276,6 +277,6 @@ TEST_F(RowCommands, expandAllShowsThePanelAndExpandsEveryRow) {
     test::env().scheduler->runPending();
     EXPECT_TRUE(c.isPanelVisible());
     EXPECT_EQ(stored(), "A B C");
-    EXPECT_FALSE(PanelMetrics::current().runningRowShrunk());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).runningRowShrunk());
     EXPECT_EQ(c.startup().undoSnapshots.back().what, "Expand All Rows");
 }
