@@ -7,6 +7,7 @@
 #include "app/StartupPart.h"
 #include "bench/support/MixedTree.h"
 #include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +97,8 @@ void BM_RebuildOwnWork_200x50(benchmark::State& state) {
         state.PauseTiming();
         c.rows = built;
         state.ResumeTiming();
-        const PanelMetrics metrics = PanelMetrics::current(); // once per rebuild
+        const PanelMetrics metrics =
+            PanelMetrics::read(platform::SettingsStore::standard()); // once per rebuild
         const int lines = panel::placeLines(c.rows, metrics.wrapsRows());
         panel::placeHeights(c.rows, lines, RowHeights::of(metrics));
         const double width = metrics.tileWidth();
@@ -132,7 +134,7 @@ BENCHMARK(BM_MetricRead_TileWidth);
 // The value itself, read from the preferences once per rebuild.
 void BM_MetricsFromPreferences(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(PanelMetrics::current());
+        benchmark::DoNotOptimize(PanelMetrics::read(platform::SettingsStore::standard()));
 }
 BENCHMARK(BM_MetricsFromPreferences);
 

@@ -115,7 +115,7 @@ BENCHMARK(BM_TileAtFreshGeometry);
 // What every paint or event pays to take the view's sizes from the panel's
 // metrics.
 void BM_ViewMetricsFromPanelMetrics(benchmark::State& state) {
-    const PanelMetrics metrics = PanelMetrics::current();
+    const PanelMetrics metrics = PanelMetrics::read(platform::SettingsStore::standard());
     for (auto _ : state)
         benchmark::DoNotOptimize(metrics.forView());
 }

@@ -30,7 +30,6 @@ installed_services_users=(
     # Base folders below the parts, used before and without any part.
     src/language/Languages.cpp
     src/widgets/KeyablePanel.cpp
-    src/controller/PanelMetrics.cpp
     # Process-wide singletons (the folder colours and their watching, the
     # file-name index): they outlive any one record.
     src/foldercolors/FolderColorizer.cpp
@@ -153,21 +152,11 @@ while IFS=: read -r file line _; do
     listed "$file" "${installed_services_users[@]}" ||
         fail "$file:$line asks the installed services; use the record its part was given"
 done < <(grep -nE "$accessor" $(sources src | grep -v '^src/platform/') /dev/null || true)
-# The same for queued work: a part queues on its own record
-# (`platform::mainQueue(services, …)`, `platform::after(services, seconds, …)`);
-# the forms without a record go to the installed scheduler. A record is passed
-# by its name (`services`, `m_services`, `part->services()`…).
-queued() {
-    perl -0777 -ne 'while (/(?<![\w.>:])(?:platform::)?(?:mainQueue|after)\(\s*+(?![\w.>()\-]*services\b)/g) {
-        printf "%s:%d\n", $ARGV, 1 + (substr($_, 0, $-[0]) =~ tr/\n//);
-    }' "$@"
-}
-while IFS=: read -r file line; do
-    listed "$file" "${installed_services_users[@]}" ||
-        fail "$file:$line queues on the installed scheduler; pass the record its part was given"
-done < <(queued $(sources src | grep -v '^src/platform/') /dev/null)
+# Queued work needs no rule of its own: `platform::mainQueue` and
+# `platform::after` take the record, so queueing on the installed scheduler
+# means naming `Scheduler::shared()`, which the rule above covers.
 for entry in "${installed_services_users[@]}"; do
-    { grep -qE "$accessor" "$entry" 2>/dev/null || [[ -n $(queued "$entry" 2>/dev/null) ]]; } ||
+    grep -qE "$accessor" "$entry" 2>/dev/null ||
         fail "$entry no longer asks the installed services; take it off installed_services_users"
 done
 

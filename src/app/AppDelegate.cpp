@@ -51,13 +51,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     LaunchTarget* controller = m_controller.get();
     if (!m_waitingFiles.isEmpty()) {
         const QList<QUrl> files = std::exchange(m_waitingFiles, {});
-        platform::after(sharedRowsDelay, this,
-                        [controller, files] { controller->openSharedRows(files); });
+        platform::Scheduler::shared().after(
+            sharedRowsDelay, this, [controller, files] { controller->openSharedRows(files); });
     }
     if (!m_waitingPresets.isEmpty()) {
         const QList<QUrl> files = std::exchange(m_waitingPresets, {});
-        platform::after(presetsDelay, this,
-                        [controller, files] { controller->openPresetFiles(files); });
+        platform::Scheduler::shared().after(
+            presetsDelay, this, [controller, files] { controller->openPresetFiles(files); });
     }
 }
 
@@ -82,23 +82,25 @@ void AppDelegate::openFiles(const QList<QUrl>& urls) {
         if (!controller)
             m_waitingFiles << shared;
         else
-            platform::mainQueue(this, [controller, shared] { controller->openSharedRows(shared); });
+            platform::Scheduler::shared().after(
+                0, this, [controller, shared] { controller->openSharedRows(shared); });
     }
     if (!presets.isEmpty()) {
         if (!controller)
             m_waitingPresets << presets;
         else
-            platform::mainQueue(this,
-                                [controller, presets] { controller->openPresetFiles(presets); });
+            platform::Scheduler::shared().after(
+                0, this, [controller, presets] { controller->openPresetFiles(presets); });
     }
 }
 
 void AppDelegate::launch(const QList<QUrl>& files,
                          const platform::SettingsStore::LoadResult& settings) {
     openFiles(files);
-    platform::mainQueue(this, [this] { applicationDidFinishLaunching(); });
+    platform::Scheduler::shared().after(0, this, [this] { applicationDidFinishLaunching(); });
     if (!settings.ok)
-        platform::mainQueue(this, [settings] { tellSettingsUnreadable(settings); });
+        platform::Scheduler::shared().after(0, this,
+                                            [settings] { tellSettingsUnreadable(settings); });
 }
 
 void AppDelegate::tellSettingsUnreadable(const platform::SettingsStore::LoadResult& settings) {

@@ -53,10 +53,6 @@ bool PanelMetrics::readsKey(const QString& key) {
 
 // ---- The value ----------------------------------------------------------------
 
-PanelMetrics PanelMetrics::current() {
-    return read(platform::SettingsStore::standard());
-}
-
 PanelMetrics PanelMetrics::read(const platform::SettingsStore& store) {
     PanelMetrics m;
     m.m_spacing = spacingPreference.value(store);

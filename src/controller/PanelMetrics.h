@@ -13,7 +13,7 @@
 // and every metric derived from them, for the wide panel and the sidebar.
 // The panel computes one per rebuild (and again when a setting it reads
 // changes) and hands it to the layout, the view and the tiles, so one pass
-// never mixes two settings. `current()` reads a fresh one.
+// never mixes two settings. `read(store)` reads a fresh one.
 //
 // A stored number that is not finite reads as absent, so every size is finite.
 class PanelMetrics {
@@ -167,8 +167,6 @@ public:
 
     // ---- The value --------------------------------------------------------
 
-    // The metrics of the preferences in force now.
-    static PanelMetrics current();
     // The metrics of the settings in `store`.
     static PanelMetrics read(const platform::SettingsStore& store);
 

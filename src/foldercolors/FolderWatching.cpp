@@ -77,11 +77,13 @@ void FolderColorizer::resetThenSet(const QString& path, const std::optional<QStr
     platform::FolderIcons::shared().removeIcon(path);
     if (!iconFile || iconFile->isEmpty())
         return;
-    platform::after(resetPause, this, [this, path, generation, file = *iconFile] {
-        // A later write to the folder has begun meanwhile: it wins.
-        if (m_saveCount.value(path) == generation)
-            platform::FolderIcons::shared().setIcon(path, file);
-    });
+    platform::Scheduler::shared().after(resetPause, this,
+                                        [this, path, generation, file = *iconFile] {
+                                            // A later write to the folder has begun meanwhile: it
+                                            // wins.
+                                            if (m_saveCount.value(path) == generation)
+                                                platform::FolderIcons::shared().setIcon(path, file);
+                                        });
 }
 
 void FolderColorizer::startWatching() {

@@ -90,18 +90,8 @@ inline TimerHandle after(const Services& record, double seconds, const QObject* 
     return Scheduler::of(record).after(seconds, context, std::move(fn));
 }
 
-// The same on the installed scheduler, for what runs outside any part.
-inline TimerHandle mainQueue(std::function<void()> fn) {
-    return Scheduler::shared().after(0, std::move(fn));
-}
-inline TimerHandle after(double seconds, std::function<void()> fn) {
-    return Scheduler::shared().after(seconds, std::move(fn));
-}
-inline TimerHandle mainQueue(const QObject* context, std::function<void()> fn) {
-    return Scheduler::shared().after(0, context, std::move(fn));
-}
-inline TimerHandle after(double seconds, const QObject* context, std::function<void()> fn) {
-    return Scheduler::shared().after(seconds, context, std::move(fn));
-}
+// There are no forms without a record: what runs outside any part names the
+// installed scheduler itself (`Scheduler::shared().after(…)`), which the
+// include check allows only where it is listed.
 
 } // namespace platform

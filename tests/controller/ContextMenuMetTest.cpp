@@ -6,6 +6,7 @@
 #include "platform/Icons.h"
 #include "platform/Mounts.h"
 #include "platform/Reveal.h"
+#include "platform/SettingsStore.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
@@ -362,7 +363,7 @@ TEST_F(ContextMenuMet, theRowCommandsReachTheirOperations) {
     // The running-apps row's own items.
     choose("runningShrinkClicked", QVariant());
     scheduler.runPending();
-    EXPECT_TRUE(PanelMetrics::current().runningRowShrunk());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).runningRowShrunk());
     dialogs.answer(platform::DialogService::firstButton, QStringLiteral("Open Now"));
     choose("renameRunningClicked", QVariant());
     scheduler.runPending();

@@ -1,5 +1,6 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QVariantMap>
@@ -25,17 +26,27 @@ struct Expected {
 
 void expectMetrics(const Expected& e, const char* what) {
     SCOPED_TRACE(what);
-    EXPECT_NEAR(PanelMetrics::current().scale(), e.scale, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().iconSize(), e.iconSize, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().tileWidth(), e.tileWidth, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().tilePillTop(), e.tilePillTop, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().pillFontSize(), e.pillFontSize, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().pillHeight(), e.pillHeight, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().tileHeight(), e.tileHeight, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().rowLabelHeight(), e.rowLabelHeight, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().rowBelowSpace(), e.rowBelowSpace, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().rowHeight(), e.rowHeight, 1e-9);
-    EXPECT_NEAR(PanelMetrics::current().shrunkRowHeight(), e.shrunkRowHeight, 1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).scale(), e.scale, 1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).iconSize(), e.iconSize,
+                1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).tileWidth(), e.tileWidth,
+                1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).tilePillTop(),
+                e.tilePillTop, 1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).pillFontSize(),
+                e.pillFontSize, 1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).pillHeight(), e.pillHeight,
+                1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).tileHeight(), e.tileHeight,
+                1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).rowLabelHeight(),
+                e.rowLabelHeight, 1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).rowBelowSpace(),
+                e.rowBelowSpace, 1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).rowHeight(), e.rowHeight,
+                1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).shrunkRowHeight(),
+                e.shrunkRowHeight, 1e-9);
 }
 
 const double inf = std::numeric_limits<double>::infinity();
@@ -143,7 +154,8 @@ TEST(PanelMetrics, storedSettingsGiveWideAndSidebarMetrics) {
         QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
                                               QStringLiteral("Left"));
         expectMetrics(c.sidebar, c.what);
-        EXPECT_TRUE(std::isfinite(PanelMetrics::current().sidebarWidth()));
+        EXPECT_TRUE(
+            std::isfinite(PanelMetrics::read(platform::SettingsStore::standard()).sidebarWidth()));
     }
 }
 
@@ -163,42 +175,47 @@ TEST(PanelMetrics, rowSizeMetricsFollowTheRowSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rowSize);
         store().set("rowSize", c.rowSize);
-        EXPECT_NEAR(PanelMetrics::current().tileIconTop(), c.iconTop * 0.8, 1e-9);
-        EXPECT_NEAR(PanelMetrics::current().tilePlateCenter(), c.plateCenter * 0.8, 1e-9);
-        EXPECT_NEAR(PanelMetrics::current().tilePlateSize(), c.plateSize * 0.8, 1e-9);
-        EXPECT_NEAR(PanelMetrics::current().tilePillTop(), c.pillTop * 0.8, 1e-9);
-        EXPECT_EQ(PanelMetrics::current().rowTopPad(), c.topPad);
-        EXPECT_EQ(PanelMetrics::current().isSlimRow(), c.slim);
-        EXPECT_EQ(PanelMetrics::current().isExtraSlimRow(), c.extraSlim);
+        EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).tileIconTop(),
+                    c.iconTop * 0.8, 1e-9);
+        EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).tilePlateCenter(),
+                    c.plateCenter * 0.8, 1e-9);
+        EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).tilePlateSize(),
+                    c.plateSize * 0.8, 1e-9);
+        EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).tilePillTop(),
+                    c.pillTop * 0.8, 1e-9);
+        EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).rowTopPad(), c.topPad);
+        EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).isSlimRow(), c.slim);
+        EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).isExtraSlimRow(),
+                  c.extraSlim);
     }
 }
 
 TEST(PanelMetrics, booleanSettingsAndTheirDefaults) {
-    EXPECT_TRUE(PanelMetrics::current().showsRunningRow());
-    EXPECT_TRUE(PanelMetrics::current().showsRunningDots());
-    EXPECT_TRUE(PanelMetrics::current().showsJuggler());
-    EXPECT_FALSE(PanelMetrics::current().usesRowCards());
-    EXPECT_FALSE(PanelMetrics::current().runningRowShrunk());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).showsRunningRow());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).showsRunningDots());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).showsJuggler());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).usesRowCards());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).runningRowShrunk());
     // Only a stored Boolean turns the defaults-to-true switches off.
     store().set("showRunningAppsRow", qint64(0));
     store().set("showRunningDots", "no");
     store().set("jugglerAnimation", false);
-    EXPECT_TRUE(PanelMetrics::current().showsRunningRow());
-    EXPECT_TRUE(PanelMetrics::current().showsRunningDots());
-    EXPECT_FALSE(PanelMetrics::current().showsJuggler());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).showsRunningRow());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).showsRunningDots());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).showsJuggler());
     store().set("showRunningAppsRow", false);
-    EXPECT_FALSE(PanelMetrics::current().showsRunningRow());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).showsRunningRow());
     store().set("runningAppsShrunk", true);
-    EXPECT_TRUE(PanelMetrics::current().runningRowShrunk());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).runningRowShrunk());
 }
 
 TEST(PanelMetrics, everyReadGoesToTheSettings) {
-    EXPECT_EQ(PanelMetrics::current().tileWidth(), 112);
+    EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).tileWidth(), 112);
     store().set("iconSpacing", 91.0);
-    EXPECT_EQ(PanelMetrics::current().tileWidth(), 91);
+    EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).tileWidth(), 91);
     // Replacing the settings wholesale is seen at once too.
     store().replaceAll({{"iconSpacing", 70.0}, {"iconSize", "Small"}});
-    EXPECT_NEAR(PanelMetrics::current().tileWidth(), 43.75, 1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).tileWidth(), 43.75, 1e-9);
 }
 
 TEST(PanelMetrics, sidebarSideIsReadWithItsRuleAndStoredWithItsKey) {
@@ -216,7 +233,8 @@ TEST(PanelMetrics, sidebarSideIsReadWithItsRuleAndStoredWithItsKey) {
         store().set("sidebarSide", c.stored);
         EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
                   c.side);
-        EXPECT_EQ(PanelMetrics::current().wrapsRows(), c.side.has_value());
+        EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).wrapsRows(),
+                  c.side.has_value());
     }
     // A replacement of the settings is seen at once.
     store().replaceAll({{"sidebarSide", "Right"}});

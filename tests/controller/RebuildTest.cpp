@@ -1,6 +1,7 @@
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
 #include "search/SearchPart.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TestEnvironment.h"
@@ -153,7 +154,8 @@ TEST_F(Rebuild, whatEachKindOfRowHolds) {
     EXPECT_FALSE(shrunk.isRecent);
     EXPECT_EQ(shrunk.shrunkCount, 3); // the separator is not counted
     EXPECT_TRUE(shrunk.items.empty());
-    EXPECT_EQ(shrunk.height, PanelMetrics::current().shrunkRowHeight());
+    EXPECT_EQ(shrunk.height,
+              PanelMetrics::read(platform::SettingsStore::standard()).shrunkRowHeight());
     const SwitcherRow& recent = c.rows[1];
     EXPECT_TRUE(recent.isShrunk && recent.isRecent);
     EXPECT_EQ(recent.shrunkCount, 2);
@@ -184,8 +186,8 @@ TEST_F(Rebuild, sidebarRowsGrowByLinesOfTiles) {
     c.startup().customTabs = {tab("A", 0), tab("B", 2), tab("C", 3), tab("D", 8)};
     c.startup().runningPosition = 9;
     c.reload();
-    const double row = PanelMetrics::current().rowHeight();
-    const double tile = PanelMetrics::current().tileHeight();
+    const double row = PanelMetrics::read(platform::SettingsStore::standard()).rowHeight();
+    const double tile = PanelMetrics::read(platform::SettingsStore::standard()).tileHeight();
     // Tiles plus the add tile: 1, 3, 4 and 9 give 1, 1, 2 and 3 lines.
     const double lines[] = {1, 1, 2, 3};
     for (size_t i = 0; i < 4; ++i)
@@ -306,7 +308,9 @@ TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
     ASSERT_EQ(c.rows.size(), 5000u);
     EXPECT_EQ(c.lineCount, 1250);
     EXPECT_EQ(c.rows.back().half, 4);
-    EXPECT_DOUBLE_EQ(c.rows.back().top, 14 + 1249 * PanelMetrics::current().rowHeight());
+    EXPECT_DOUBLE_EQ(c.rows.back().top,
+                     14 + 1249 *
+                              PanelMetrics::read(platform::SettingsStore::standard()).rowHeight());
     ASSERT_TRUE(c.panelLayout);
     // The panel caps at its screen; the rows scroll inside it.
     EXPECT_GE(c.panelLayout->documentViewFrame.height(), c.rows.back().top);

@@ -121,7 +121,7 @@ TEST(SettingsMenuNeedsMet, thePanelsAppearanceItemsStoreTheirChoice) {
     EXPECT_EQ(platform::SettingsStore::standard().string(QuillomarController::rowSizeKey), "Slim");
     // Juggler Animation flips its setting.
     find(appearance, "Juggler Animation")->trigger();
-    EXPECT_FALSE(PanelMetrics::current().showsJuggler());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).showsJuggler());
 }
 
 TEST(SettingsMenuNeedsMet, inFrenchThePanelsItemsAreFrench) {

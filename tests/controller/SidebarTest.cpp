@@ -1,4 +1,5 @@
 #include "controller/QuillomarController.h"
+#include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,16 @@ TEST(Sidebar, iconsAcrossIsReadOnceWithinItsRange) {
             sidebarStore().set("sidebarIconsAcross", *c.stored);
         else
             sidebarStore().remove("sidebarIconsAcross");
-        EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), c.across);
+        EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(),
+                  c.across);
     }
 }
 
 TEST(Sidebar, linesAndWidth) {
     QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
                                           QStringLiteral("Right"));
-    EXPECT_NEAR(PanelMetrics::current().sidebarWidth(), 354.6, 1e-9);
+    EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).sidebarWidth(), 354.6,
+                1e-9);
     struct Case {
         int across;
         qint64 tiles;
@@ -50,7 +53,8 @@ TEST(Sidebar, linesAndWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tiles);
         sidebarStore().set("sidebarIconsAcross", qint64(c.across));
-        EXPECT_EQ(PanelMetrics::current().sidebarLines(c.tiles), c.lines);
+        EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarLines(c.tiles),
+                  c.lines);
     }
 }
 
@@ -63,7 +67,7 @@ TEST(Sidebar, settingIconsAcrossClampsAndWritesOnlyChanges) {
     });
     c.setSidebarIconsAcross(12);
     EXPECT_EQ(sidebarStore().object("sidebarIconsAcross"), QVariant(qint64(10)));
-    EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 10);
+    EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 10);
     c.setSidebarIconsAcross(1);
     EXPECT_EQ(sidebarStore().object("sidebarIconsAcross"), QVariant(qint64(3)));
     EXPECT_EQ(writes, 2);
@@ -80,7 +84,7 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
 
     // Wide panel: nothing happens.
     c.sidebarEdgeDragged(layout.panelFrame.left() - 200);
-    EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 4);
+    EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 4);
     EXPECT_FALSE(sidebarStore().contains("sidebarIconsAcross"));
 
     QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
@@ -95,7 +99,8 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
         SCOPED_TRACE(k.outwards);
         c.setSidebarIconsAcross(4);
         c.sidebarEdgeDragged(layout.panelFrame.left() - k.outwards);
-        EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), k.across);
+        EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(),
+                  k.across);
     }
 
     // A left sidebar measures from its left edge.
@@ -105,9 +110,9 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
     c.panelLayout = layout;
     c.setSidebarIconsAcross(4);
     c.sidebarEdgeDragged(layout.panelFrame.right() + 40);
-    EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 5);
+    EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 5);
     c.sidebarEdgeDragged(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 5);
+    EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 5);
 }
 
 TEST(Sidebar, switchingSidesAndStayOpen) {
@@ -124,7 +129,7 @@ TEST(Sidebar, switchingSidesAndStayOpen) {
 
     // The wide panel keeps the last side.
     c.setSidebarSide(std::nullopt);
-    EXPECT_FALSE(PanelMetrics::current().wrapsRows());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).wrapsRows());
     EXPECT_EQ(sidebarStore().object("sidebarSide"), QVariant(""));
     EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Left"));
     c.switchToSidebar();
@@ -134,7 +139,7 @@ TEST(Sidebar, switchingSidesAndStayOpen) {
     // A stray word from an imported file selects the wide panel and stays.
     sidebarStore().set("sidebarLastSide", "Top");
     c.switchToSidebar();
-    EXPECT_FALSE(PanelMetrics::current().wrapsRows());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).wrapsRows());
     EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Top"));
 
     // Stay Open pins only the sidebar.

@@ -141,7 +141,7 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
 
 TEST(SizeMenus, theJugglerSwitchFlipsFromItsDefaultOn) {
     QuillomarController c;
-    EXPECT_TRUE(PanelMetrics::current().showsJuggler());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).showsJuggler());
     c.toggleJuggler();
     EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), false);
     c.toggleJuggler();
@@ -240,10 +240,11 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
 
         slider->setValue(6);
         EXPECT_EQ(label->text(), L(QStringLiteral("6 icons across")));
-        EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 6);
+        EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 6);
         EXPECT_EQ(menuStore().integer(QuillomarController::sidebarAcrossKey), 6);
         slider->setValue(40); // the slider keeps to its range
-        EXPECT_EQ(PanelMetrics::current().sidebarTilesPerLine(), 10);
+        EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(),
+                  10);
         EXPECT_EQ(label->text(), L(QStringLiteral("10 icons across")));
     }
     EXPECT_EQ(L(QStringLiteral("10 icons across")), "10 icons across");
@@ -252,9 +253,9 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
 TEST(SizeMenus, stayOpenTogglesOnceTheMenuHasClosed) {
     QuillomarController c;
     c.sidebarStaysOpenChosen();
-    EXPECT_FALSE(PanelMetrics::current().sidebarStaysOpen());
+    EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).sidebarStaysOpen());
     env().scheduler->runPending();
-    EXPECT_TRUE(PanelMetrics::current().sidebarStaysOpen());
+    EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).sidebarStaysOpen());
 }
 
 } // namespace

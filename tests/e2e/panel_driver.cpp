@@ -292,7 +292,8 @@ int main(int argc, char** argv) {
             const QRect h =
                 edge->isHidden() ? QRect() : QRect(edge->mapToGlobal(QPoint(0, 0)), edge->size());
             say(QStringLiteral("state %1 %2 %3 %4 %5 %6 %7 %8 %9")
-                    .arg(PanelMetrics::current().sidebarTilesPerLine())
+                    .arg(PanelMetrics::read(platform::SettingsStore::standard())
+                             .sidebarTilesPerLine())
                     .arg(g.x())
                     .arg(g.y())
                     .arg(g.width())

@@ -168,7 +168,7 @@ public:
         asked << url;
         maxBytes = limits.maxBytes;
         const auto reply = body ? std::optional<platform::HttpReply>({*body, url}) : std::nullopt;
-        platform::mainQueue([done = std::move(done), reply] { done(reply); });
+        platform::Scheduler::shared().after(0, [done = std::move(done), reply] { done(reply); });
     }
     void lookUpKind(const QString&, KindDone done) override { done(platform::AddressKind::Public); }
     std::optional<QByteArray> body;

@@ -20,8 +20,8 @@ TEST(Scheduler, ACallTiedToAContextIsDroppedOnceTheContextIsGone) {
     int once = 0;
     int ticks = 0;
     int keptCalls = 0;
-    platform::after(1, owner.get(), [&] { ++once; });
-    platform::mainQueue(kept.get(), [&] { ++keptCalls; });
+    platform::after(platform::services::current(), 1, owner.get(), [&] { ++once; });
+    platform::mainQueue(platform::services::current(), kept.get(), [&] { ++keptCalls; });
     const platform::TimerHandle repeating = clock.repeating(0.5, owner.get(), [&] { ++ticks; });
     clock.advance(0.6);
     EXPECT_EQ(ticks, 1);

@@ -65,7 +65,8 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
         part.makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,
                                   PanelMetrics::widePillRange, &SettingsPart::widePillSliderMoved);
     QAction* side = part.makePointsSliderItem(
-        &owner, QStringLiteral("Name Label Size"), PanelMetrics::current().sidebarPillPoints(),
+        &owner, QStringLiteral("Name Label Size"),
+        PanelMetrics::read(platform::SettingsStore::standard()).sidebarPillPoints(),
         PanelMetrics::sidebarPillRange, &SettingsPart::sidebarPillSliderMoved);
     const Slider w = sliderOf(wide);
     const Slider s = sliderOf(side);
@@ -88,7 +89,7 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
     EXPECT_EQ(s.label->text(), "14 points");
     EXPECT_EQ(store().doubleValue(PanelMetrics::sidebarPillPointsKey), 14);
     EXPECT_EQ(rebuilds(needs), 1);
-    EXPECT_EQ(PanelMetrics::current().sidebarPillPoints(), 14);
+    EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarPillPoints(), 14);
 
     // Hidden: only stored.
     needs.showing = false;
@@ -121,7 +122,8 @@ TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
     c.sidebarSpacingChosen(&spacing);
     c.sidebarIconSizeChosen(&size);
     EXPECT_EQ(store().doubleValue(PanelMetrics::sidebarSpacingKey), 91);
-    EXPECT_EQ(PanelMetrics::current().sidebarIconSizeSetting(), "Small");
+    EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarIconSizeSetting(),
+              "Small");
     // The sidebar is the layout shown: each rebuilds it once the menu has closed.
     EXPECT_EQ(rebuilds(needs), 0);
     test::env().scheduler->runPending();
@@ -144,11 +146,14 @@ TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
         bool initial;
     } cases[] = {
         {"showRunningDots", [](SettingsPart& q) { q.toggleRunningDots(); },
-         [] { return PanelMetrics::current().showsRunningDots(); }, true},
+         [] { return PanelMetrics::read(platform::SettingsStore::standard()).showsRunningDots(); },
+         true},
         {"showRunningAppsRow", [](SettingsPart& q) { q.toggleRunningRow(); },
-         [] { return PanelMetrics::current().showsRunningRow(); }, true},
+         [] { return PanelMetrics::read(platform::SettingsStore::standard()).showsRunningRow(); },
+         true},
         {"individualRowCards", [](SettingsPart& q) { q.toggleRowCards(); },
-         [] { return PanelMetrics::current().usesRowCards(); }, false},
+         [] { return PanelMetrics::read(platform::SettingsStore::standard()).usesRowCards(); },
+         false},
     };
     for (const auto& sw : cases) {
         SCOPED_TRACE(sw.key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/PanelMetrics.h"
+#include "platform/SettingsStore.h"
 #include "settings/SettingsNeeds.h"
 
 #include <QAction>
@@ -18,7 +19,7 @@ struct FakeSettingsNeeds final : SettingsNeeds {
     QObject context;
     QStringList calls;
     bool showing = false;
-    PanelMetrics metrics = PanelMetrics::current();
+    PanelMetrics metrics = PanelMetrics::read(platform::SettingsStore::standard());
     std::vector<CustomTab> rows;
     int runningPosition = 0;
     // Each remembered row edit with the rows as they were before it.

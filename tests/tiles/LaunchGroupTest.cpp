@@ -277,7 +277,7 @@ TEST_F(GroupEdits, aNewGroupGoesToItsRowWhereverTheRowMovedDuringTheDialog) {
 
 TEST_F(GroupEdits, aRowGoneByTheAnswerGetsNothing) {
     // Removed by a call that falls due while the dialog is up.
-    platform::mainQueue([this] { needs.stored[0].name = "Elsewhere"; });
+    platform::Scheduler::shared().after(0, [this] { needs.stored[0].name = "Elsewhere"; });
     env().dialogs->answer(1000, QStringLiteral("Lost"));
     chooser.answer(QStringList{"/c"});
     part.newLaunchGroup(0, 2);

@@ -229,7 +229,7 @@ TEST_F(RenameWebsite, theNameGoesToTheLinksRowWhereverItIsAfterTheDialog) {
     // The link is gone by the answer: nothing is stored, nothing to undo.
     needs.stored = {CustomTab{.name = "Sites", .paths = {link, "/file.url"}}};
     needs.calls.clear();
-    platform::mainQueue([this] { needs.stored[0].paths.removeFirst(); });
+    platform::Scheduler::shared().after(0, [this] { needs.stored[0].paths.removeFirst(); });
     env().dialogs->answer(1000, QStringLiteral("Lost"));
     part.renameWebsite(0, 0);
     EXPECT_FALSE(needs.stored[0].linkNames);

@@ -73,7 +73,8 @@ int runPrompt(PromptPanel& panel, QLineEdit* field) {
     CaretOverlay caret(field, &panel);
     caret.start();
     // Once more when the modal run has begun, in case showing the window moved it.
-    platform::TimerHandle again = platform::mainQueue(field, [field] { field->selectAll(); });
+    platform::TimerHandle again =
+        platform::Scheduler::shared().after(0, field, [field] { field->selectAll(); });
     const int answer = panel.exec();
     again.cancel();
     caret.stop();
