@@ -4,6 +4,7 @@
 #include "platform/linux/XcbXkb.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QWindow>
 #include <QtGlobal>
@@ -22,6 +23,43 @@ namespace platform {
 
 namespace x11 {
 
+// Watches every event of the program for presses inside one of its windows
+// and keeps the server times of the last few. A press and its raw event
+// carry the same server time.
+class OwnPresses final : public QObject {
+public:
+    OwnPresses() {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+
+    bool contains(std::uint32_t serverMillis) const {
+        return std::find(m_times.begin(), m_times.begin() + m_count, serverMillis) !=
+               m_times.begin() + m_count;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType())
+            return false;
+        const auto* press = static_cast<const QMouseEvent*>(event);
+        const auto* window = static_cast<const QWindow*>(watched);
+        // An open menu holds the pointer, so a press outside it comes to it
+        // too; that one landed elsewhere.
+        if (!QRectF(QPointF(0, 0), QSizeF(window->size())).contains(press->position()))
+            return false;
+        m_times[m_next] = static_cast<std::uint32_t>(press->timestamp());
+        m_next = (m_next + 1) % m_times.size();
+        m_count = std::min(m_count + 1, m_times.size());
+        return false;
+    }
+
+private:
+    std::array<std::uint32_t, 8> m_times{};
+    std::size_t m_next = 0;
+    std::size_t m_count = 0;
+};
+
 X11KeyTap::X11KeyTap() = default;
 
 X11KeyTap::~X11KeyTap() {
@@ -35,6 +73,7 @@ void X11KeyTap::teardown() {
     m_held.clear();
     m_grabs.clear();
     m_notifier.reset();
+    m_ownPresses.reset();
     if (m_state)
         xkb_state_unref(m_state);
     if (m_keymap)
@@ -133,6 +172,7 @@ KeyTap::InstallResult X11KeyTap::install() {
         m_translator.setKeysDown(down);
     }
 
+    m_ownPresses = std::make_unique<OwnPresses>();
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection),
                                                    QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
@@ -302,8 +342,11 @@ void X11KeyTap::dispatch(const void* raw) {
                     m_connection, xcb_query_pointer(m_connection, m_root), nullptr))) {
                 out.rootPosition = QPoint(pointer->root_x, pointer->root_y);
                 located = true;
+                // Qt may have handled this press already, and what it
+                // landed on may be gone by now (a menu closed by its item).
                 if (out.pressed && m_pointer.isWatching())
-                    overOwn = pointerOverOwnWindow(pointer->child);
+                    overOwn = (m_ownPresses && m_ownPresses->contains(button->time)) ||
+                              pointerOverOwnWindow(pointer->child);
             }
         }
         // Copied first: a handler may stop the watching.

@@ -18,6 +18,8 @@ struct xkb_state;
 
 namespace platform::x11 {
 
+class OwnPresses;
+
 // The tap on X11. On a connection of its own it listens to XInput 2 raw key
 // and button events of the master devices on the root window (they arrive
 // even while another program grabs the keyboard), reads the keymap through
@@ -91,6 +93,10 @@ private:
 
     PointerFilter m_pointer;
     bool m_motionSelected = false;
+    // The presses Qt delivered to the program's own windows, by server time:
+    // Qt may handle a press (and close the menu it chose from) before the
+    // tap reads the same press's raw event.
+    std::unique_ptr<OwnPresses> m_ownPresses;
 };
 
 } // namespace platform::x11

@@ -4,8 +4,10 @@
 #include "support/VirtualDisplay.h"
 #include "support/WaitFor.h"
 
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -122,6 +124,86 @@ TEST_F(X11PointerWatchTest, reportsClicksAndDragsOnlyWhileWatching) {
     button(3, true);
     button(3, false);
     EXPECT_EQ(kinds(1), std::vector<Kind>{Kind::rightDown});
+}
+
+// Qt reads its own connection, so it may handle a press on one of the
+// program's windows, and hide that window (a menu closed by its item), before
+// the tap reads the press's raw event; the pointer is then over whatever lay
+// below. Such a press is still the program's own, and so is its release.
+TEST_F(X11PointerWatchTest, aPressQtDeliveredToItsOwnWindowIsNotElsewhere) {
+    // A window of the test's own, under the whole screen, tells the server
+    // time of each press; to the tap it is another program's.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t other = xcb_generate_id(c);
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, other, root, 0, 0, screen->width_in_pixels,
+                      screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c, other);
+    move(100, 100);
+    const auto pressTime = [this] {
+        while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+            const bool press = (event->response_type & 0x7f) == XCB_BUTTON_PRESS;
+            const xcb_timestamp_t time = reinterpret_cast<xcb_button_press_event_t*>(event)->time;
+            std::free(event);
+            if (press)
+                return time;
+        }
+        ADD_FAILURE() << "the X connection broke";
+        return xcb_timestamp_t(0);
+    };
+
+    // The program's window, 200 by 100; Qt hands it the press at `at`.
+    QWindow own;
+    own.resize(200, 100);
+    const auto deliver = [&own](QPointF at, xcb_timestamp_t time) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        press.setTimestamp(time);
+        QCoreApplication::sendEvent(&own, &press);
+    };
+
+    struct Case {
+        const char* what;
+        int button;
+        bool qtFirst;   // Qt handled the press before the tap read it
+        QPointF at;     // where in the window Qt had the press
+        int timeOffset; // Qt's press time against the raw press's
+        std::vector<Kind> reported;
+    };
+    const std::vector<Case> cases = {
+        {"left press Qt handled first", 1, true, {10, 10}, 0, {}},
+        {"right press Qt handled first", 3, true, {199, 99}, 0, {}},
+        {"Qt's press outside its window", 1, true, {250, 10}, 0, {Kind::leftDown, Kind::leftUp}},
+        // A time before this press's belongs to another press (a later one
+        // could be the next case's).
+        {"Qt's left press at another time", 1, true, {10, 10}, -1, {Kind::leftDown, Kind::leftUp}},
+        {"Qt's right press at another time", 3, true, {10, 10}, -1, {Kind::rightDown}},
+        // The window is still there when the tap reads first; this one is
+        // not on the X server, so the press lies elsewhere.
+        {"the tap read the raw press first", 1, false, {10, 10}, 0, {Kind::leftDown, Kind::leftUp}},
+    };
+    ASSERT_TRUE(tap.watchPointer(true));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        seen.clear();
+        const size_t before = buttons;
+        // The server holds each press back a millisecond, so that no two
+        // presses share a server time.
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, static_cast<std::uint8_t>(k.button), 1, XCB_NONE,
+                            0, 0, 0);
+        sync();
+        const xcb_timestamp_t time = pressTime();
+        if (!k.qtFirst)
+            tapCaughtUp(before + 1);
+        deliver(k.at, static_cast<xcb_timestamp_t>(time + k.timeOffset));
+        button(k.button, false);
+        tapCaughtUp(before + 2);
+        std::vector<Kind> got;
+        for (const TapPointerEvent& e : seen)
+            got.push_back(e.kind);
+        EXPECT_EQ(got, k.reported);
+    }
 }
 
 } // namespace
