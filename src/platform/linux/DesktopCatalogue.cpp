@@ -23,10 +23,12 @@ const QString entryEnding = QStringLiteral(".desktop");
 // A default-applications list is a few kilobytes.
 constexpr qint64 maxListBytes = 256 * 1024;
 
-// The entries of `folder` in file-name order, or nothing when it cannot be
-// listed. Hidden names are listed too; the caller decides.
-QFileInfoList listed(const QString& folder) {
-    return QDir(folder).entryInfoList(
+// The names in `folder` in file-name order, or none when it cannot be
+// listed. Hidden names are listed too; the caller decides. Only names: the
+// facts of every item of a folder of thousands take megabytes, and what a
+// build keeps would lie scattered through them once they are let go.
+QStringList listed(const QString& folder) {
+    return QDir(folder).entryList(
         QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
@@ -144,7 +146,8 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
         const auto known = programNames.constFind(name);
         return known != programNames.constEnd() ? *known : *programNames.insert(name);
     };
-    const auto consider = [&](QString path, const QString& id) {
+    const auto consider = [&](QString path, const QString& id,
+                              const std::optional<files::Status>& status) {
         if (claimed.contains(id))
             return;
         // Joined paths keep room to grow; the path is kept by every entry,
@@ -152,7 +155,7 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
         // the entry cache's copies.
         path.squeeze();
         path = sharedCopy(path);
-        const auto entry = cachedDesktopEntry(path);
+        const auto entry = cachedDesktopEntry(path, status);
         // An unreadable file claims nothing: a broken copy of the user's
         // leaves the system's entry in force.
         if (!entry)
@@ -172,19 +175,24 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
     };
     for (const QString& folder : sources.folders) {
         const QString root = QDir::cleanPath(folder);
-        for (const QFileInfo& item : listed(root)) {
-            const QString name = item.fileName();
+        for (const QString& name : listed(root)) {
             if (name.startsWith(u'.'))
                 continue;
-            if (item.isFile()) {
+            const QString path = root + u'/' + name;
+            const auto status = files::status(path);
+            if (!status)
+                continue;
+            if (status->isRegular) {
                 if (name.endsWith(entryEnding))
-                    consider(root + u'/' + name, name);
-            } else if (item.isDir()) {
+                    consider(path, name, status);
+            } else if (status->isDirectory) {
                 // One level down; a folder here names ids, it is not walked further.
-                for (const QFileInfo& inner : listed(root + u'/' + name)) {
-                    const QString innerName = inner.fileName();
-                    if (inner.isFile() && innerName.endsWith(entryEnding))
-                        consider(root + u'/' + name + u'/' + innerName, name + u'-' + innerName);
+                for (const QString& innerName : listed(path)) {
+                    if (!innerName.endsWith(entryEnding))
+                        continue;
+                    const QString innerPath = path + u'/' + innerName;
+                    if (const auto inner = files::status(innerPath); inner && inner->isRegular)
+                        consider(innerPath, name + u'-' + innerName, inner);
                 }
             }
         }
