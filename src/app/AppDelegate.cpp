@@ -6,6 +6,7 @@
 #include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/LanguageSystem.h"
+#include "platform/Memory.h"
 #include "platform/PagePreview.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
@@ -121,6 +122,7 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     if (argc == 4 && std::strcmp(argv[1], platform::pages::pagePreviewOption) == 0)
         return platform::pages::renderMain(QString::fromLocal8Bit(argv[2]),
                                            QString::fromLatin1(argv[3]).toInt());
+    platform::shareHeapArenas();
     QElapsedTimer clock;
     clock.start();
     const auto took = [&clock](const char* step) {

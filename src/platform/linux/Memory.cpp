@@ -6,6 +6,12 @@
 
 namespace platform {
 
+void shareHeapArenas() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 void returnFreedMemory() {
     dropUnsharedCopies();
 #if defined(__GLIBC__)
