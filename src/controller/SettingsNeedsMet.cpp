@@ -292,10 +292,10 @@ void SettingsNeedsMet::chooseStayOpenApps() {
     m_c.summon().stayOpenAppsChosen();
 }
 void SettingsNeedsMet::colorFolders() {
-    FolderColorizer::shared().showColorPicker();
+    m_c.folderColorizer().showColorPicker();
 }
 void SettingsNeedsMet::resetFolderColors() {
-    FolderColorizer::shared().resetSelectedFolders();
+    m_c.folderColorizer().resetSelectedFolders();
 }
 void SettingsNeedsMet::showSetup() {
     m_c.install().setupChosen();

@@ -110,7 +110,7 @@ void QuillomarController::start() {
         took("watchers");
         settings().backUpIfDue();
         settings().startSync();
-        FolderColorizer::shared().startWatching();
+        folderColorizer().startWatching();
         install().startUpdateChecks();
         took("backup, sync, folder colours, updates");
         summon().watchMenuBarDoubleClicks();
