@@ -30,11 +30,6 @@ installed_services_users=(
     # Base folders below the parts, used before and without any part.
     src/language/Languages.cpp
     src/widgets/KeyablePanel.cpp
-    # The file-name index: one for the process, made on first use. A search
-    # on the shared thread pool may still ask it after the controller that
-    # started the search is gone, and its queue may be busy at exit, so no
-    # record lives as long; it asks the installed drives when it reads them.
-    src/search/FileNameIndex.cpp
     # What Qt builds or calls on its own: an icon engine it clones and paints,
     # key events, a widget the tests build without a part, a query answered
     # for the desktop from any thread.

@@ -319,3 +319,9 @@ void SettingsNeedsMet::checkForUpdates() {
 void SettingsNeedsMet::forgetFileLookUp() {
     m_c.search().spotlightResults.reset();
 }
+void SettingsNeedsMet::runFileIndex(bool on) {
+    if (on)
+        m_c.search().fileIndex().start();
+    else
+        m_c.search().fileIndex().stop();
+}
