@@ -5,7 +5,9 @@
 // Measured: the walk (and a 1 ms timer on the main thread meanwhile), the
 // memory per entry, queries of many to no hits (each also run by plocate on
 // an updatedb database of the same tree), and how soon changes are found.
+#include "platform/Drives.h"
 #include "platform/Places.h"
+#include "platform/Services.h"
 #include "search/FileIndexStore.h"
 #include "search/FileNameIndex.h"
 
@@ -306,7 +308,7 @@ void changes(benchmark::State& state) {
     places.indexedPlaces = {tree().root};
     places.volumeRoots.clear();
     platform::Places::setCurrent(places);
-    FileNameIndex index;
+    FileNameIndex index(platform::Drives::of(platform::services::current()));
     index.start();
     while (!index.isReady())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -78,7 +78,7 @@ void BM_PickOf100Folders(benchmark::State& state) {
     QTemporaryDir dir;
     MemoryIcons icons;
     FixedChooser chooser(makeFolders(dir, 100));
-    FolderColorizer colorizer;
+    FolderColorizer colorizer(platform::services::current());
     quint32 color = 0x102030;
     for (auto _ : state)
         // A new colour each time: two renders and two pictures written.
@@ -94,7 +94,7 @@ void BM_CheckOf1000StoredFolders(benchmark::State& state) {
         store.insert(folder, folderColorStore::entry(QStringLiteral("FF3B30"),
                                                      FolderColorizer::hasContents(folder)));
     folderColorStore::write(platform::SettingsStore::standard(), store);
-    FolderColorizer colorizer;
+    FolderColorizer colorizer(platform::services::current());
     for (auto _ : state)
         colorizer.checkAll();
 }

@@ -44,7 +44,7 @@ struct World {
         record.folderIcons = &icons;
         return record;
     }()};
-    FolderColorizer colorizer;
+    FolderColorizer colorizer{platform::services::current()};
 
     World() {
         platform::Places places = platform::Places::macOS(home.path());

@@ -30,11 +30,6 @@ installed_services_users=(
     # Base folders below the parts, used before and without any part.
     src/language/Languages.cpp
     src/widgets/KeyablePanel.cpp
-    # Process-wide singletons (the folder colours and their watching, the
-    # file-name index): they outlive any one record.
-    src/foldercolors/FolderColorizer.cpp
-    src/foldercolors/FolderWatching.cpp
-    src/search/FileNameIndex.cpp
     # What Qt builds or calls on its own: an icon engine it clones and paints,
     # key events, a widget the tests build without a part, a query answered
     # for the desktop from any thread.

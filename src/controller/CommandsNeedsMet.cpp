@@ -182,7 +182,7 @@ std::optional<QStringList> CommandsNeedsMet::foundFor(const QString& name, FindK
     return std::nullopt;
 }
 CommandsNeeds::FileFinder CommandsNeedsMet::fileFinder() {
-    const CandidateSources sources = SearchPart::candidateSources(m_c.services());
+    const CandidateSources sources = m_c.search().candidateSources();
     return [sources](const QString& name, const std::shared_ptr<SearchToken>& token) {
         return SearchPart::spotlightPaths(name, FindKind::any, token, {}, sources);
     };

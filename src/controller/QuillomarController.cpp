@@ -5,6 +5,7 @@
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/PanelMetrics.h"
+#include "foldercolors/FolderColorizer.h"
 #include "install/InstallPart.h"
 #include "recent/RecentPart.h"
 #include "rows/RowEditingPart.h"
@@ -34,7 +35,8 @@ QuillomarController::QuillomarController(const platform::Services& services)
       m_workspaces(std::make_unique<WorkspacesPart>(m_workspacesNeeds, services)),
       m_settings(std::make_unique<SettingsPart>(m_settingsNeeds, services)),
       m_assistant(std::make_unique<AssistantPart>(m_assistantNeeds, services)),
-      m_install(std::make_unique<InstallPart>(m_installNeeds, services)) {
+      m_install(std::make_unique<InstallPart>(m_installNeeds, services)),
+      m_folderColorizer(std::make_unique<FolderColorizer>(services)) {
     commands().watchSearch([this](const CommandsPart::SearchReading&) { followSearch(); });
     followPreferences();
 }

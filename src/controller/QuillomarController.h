@@ -24,6 +24,7 @@
 #include <memory>
 
 class AssistantPart;
+class FolderColorizer;
 class CommandsPart;
 class DialogsPart;
 class InstallPart;
@@ -87,6 +88,8 @@ public:
     const AssistantPart& assistantPart() const { return *m_assistant; }
     InstallPart& install() { return *m_install; }
     const InstallPart& install() const { return *m_install; }
+    // The folder colours: the palette and the coloured folders followed.
+    FolderColorizer& folderColorizer() { return *m_folderColorizer; }
 
     // Brings the program up; see the steps in the implementation (Start.cpp).
     void start() override;
@@ -205,6 +208,7 @@ private:
     std::unique_ptr<SettingsPart> m_settings;
     std::unique_ptr<AssistantPart> m_assistant;
     std::unique_ptr<InstallPart> m_install;
+    std::unique_ptr<FolderColorizer> m_folderColorizer;
     // Start's step for the installed copy: the agreement, then the setup.
     void agreementStep();
     static QPointer<QuillomarController> s_shared;

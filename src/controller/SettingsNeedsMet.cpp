@@ -292,10 +292,10 @@ void SettingsNeedsMet::chooseStayOpenApps() {
     m_c.summon().stayOpenAppsChosen();
 }
 void SettingsNeedsMet::colorFolders() {
-    FolderColorizer::shared().showColorPicker();
+    m_c.folderColorizer().showColorPicker();
 }
 void SettingsNeedsMet::resetFolderColors() {
-    FolderColorizer::shared().resetSelectedFolders();
+    m_c.folderColorizer().resetSelectedFolders();
 }
 void SettingsNeedsMet::showSetup() {
     m_c.install().setupChosen();
@@ -318,4 +318,10 @@ void SettingsNeedsMet::checkForUpdates() {
 
 void SettingsNeedsMet::forgetFileLookUp() {
     m_c.search().spotlightResults.reset();
+}
+void SettingsNeedsMet::runFileIndex(bool on) {
+    if (on)
+        m_c.search().fileIndex().start();
+    else
+        m_c.search().fileIndex().stop();
 }

@@ -78,6 +78,7 @@ public:
     void checkForUpdates() override;
 
     void forgetFileLookUp() override;
+    void runFileIndex(bool on) override;
 
 private:
     QuillomarController& m_c;

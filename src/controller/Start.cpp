@@ -110,7 +110,7 @@ void QuillomarController::start() {
         took("watchers");
         settings().backUpIfDue();
         settings().startSync();
-        FolderColorizer::shared().startWatching();
+        folderColorizer().startWatching();
         install().startUpdateChecks();
         took("backup, sync, folder colours, updates");
         summon().watchMenuBarDoubleClicks();
@@ -132,7 +132,7 @@ void QuillomarController::start() {
         auto& scheduler = platform::Scheduler::of(m_services);
         // 22. The own file-name index starts once the program has settled.
         if (SearchPart::searchesWithoutSpotlight(m_services))
-            scheduler.after(fileIndexDelay, this, [] { FileNameIndex::shared().start(); });
+            scheduler.after(fileIndexDelay, this, [this] { search().fileIndex().start(); });
         // 23. The installed copy asks for the agreement first; the setup
         // assistant then guides through the permissions.
         if (isInstalledCopy()) {

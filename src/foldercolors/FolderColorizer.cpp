@@ -22,12 +22,8 @@
 
 const QString FolderColorizer::storeKey = QStringLiteral("coloredFolders");
 
-FolderColorizer& FolderColorizer::shared() {
-    static auto* colorizer = new FolderColorizer; // kept for the life of the process
-    return *colorizer;
-}
-
-FolderColorizer::FolderColorizer() : m_watcher(new QFileSystemWatcher(this)) {
+FolderColorizer::FolderColorizer(const platform::Services& services)
+    : m_services(services), m_watcher(new QFileSystemWatcher(this)) {
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
             [this](const QString& path) { checkFolder(path); });
 }
@@ -124,7 +120,7 @@ std::optional<QStringList> FolderColorizer::selectedFinderFolders(const QString&
                                 .files = false,
                                 .folders = true,
                                 .multiple = true};
-    const std::optional<QStringList> chosen = platform::FileChooser::shared().choose(choice);
+    const std::optional<QStringList> chosen = platform::FileChooser::of(m_services).choose(choice);
     if (shown && m_palette)
         m_palette->show();
     if (!chosen)
@@ -163,7 +159,7 @@ void FolderColorizer::apply(const QColor& color, const QString& label) {
     const QStringList failed =
         save(*folders, [&](bool full) -> std::optional<QString> { return full ? sheet : plain; });
     // One write of the settings for the whole pick.
-    platform::SettingsStore::Batch batch(platform::SettingsStore::standard());
+    platform::SettingsStore::Batch batch(platform::SettingsStore::of(m_services));
     for (const QString& folder : *folders)
         remember(folder, color);
     finish(label, *folders, failed);
@@ -180,7 +176,7 @@ void FolderColorizer::resetSelectedFolders() {
     }
     const QStringList failed = save(*folders, [](bool) { return std::nullopt; });
     // A folder that keeps its coloured icon stays remembered and followed.
-    platform::SettingsStore::Batch batch(platform::SettingsStore::standard());
+    platform::SettingsStore::Batch batch(platform::SettingsStore::of(m_services));
     for (const QString& folder : *folders)
         if (!failed.contains(folder))
             forget(folder);
@@ -192,18 +188,19 @@ void FolderColorizer::showMoreColors() {
     // with the last colour, when it closes.
     m_customColor.reset();
     QPointer<FolderColorizer> self(this);
-    platform::ColorPicker::shared().link(
-        std::nullopt,
-        [self](const QColor& color) {
-            if (self)
-                self->m_customColor = color;
-        },
-        [self] {
-            if (!self)
-                return;
-            if (const std::optional<QColor> color = std::exchange(self->m_customColor, {}))
-                self->colorChosen(*color);
-        });
+    platform::ColorPicker::of(m_services)
+        .link(
+            std::nullopt,
+            [self](const QColor& color) {
+                if (self)
+                    self->m_customColor = color;
+            },
+            [self] {
+                if (!self)
+                    return;
+                if (const std::optional<QColor> color = std::exchange(self->m_customColor, {}))
+                    self->colorChosen(*color);
+            });
 }
 
 void FolderColorizer::colorChosen(const QColor& color) {
@@ -221,17 +218,18 @@ void FolderColorizer::reportNothingSelected() {
 
 void FolderColorizer::showNothingSelected() {
     platform::beep();
-    platform::DialogService::shared().runAlert(
-        {.message = QStringLiteral("No folder selected"),
-         .informativeText = QStringLiteral(
-             "Click a folder on your desktop or in a Finder window to select it, then pick a "
-             "color. To select several, hold ⌘ while clicking."),
-         .buttons = {QStringLiteral("OK")}});
+    platform::DialogService::of(m_services)
+        .runAlert(
+            {.message = QStringLiteral("No folder selected"),
+             .informativeText = QStringLiteral(
+                 "Click a folder on your desktop or in a Finder window to select it, then pick a "
+                 "color. To select several, hold ⌘ while clicking."),
+             .buttons = {QStringLiteral("OK")}});
 }
 
 QStringList FolderColorizer::save(const QStringList& folders, const IconFor& icon) {
     QStringList failed;
-    platform::FolderIcons& icons = platform::FolderIcons::shared();
+    platform::FolderIcons& icons = platform::FolderIcons::of(m_services);
     for (const QString& folder : folders) {
         ++m_saveCount[folder];
         const std::optional<QString> file = icon(hasContents(folder));

@@ -3,6 +3,7 @@
 #include "foldercolors/FolderColorPaletteView.h"
 #include "foldercolors/FolderIconRendering.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 
 #include <QColor>
 #include <QHash>
@@ -20,15 +21,15 @@ class DriveState;
 // The folder-colour service: the "Folder Colors" palette window, tinted
 // folder icons that the file managers show, and the folders' colours kept
 // and followed while their contents come and go. The folders are chosen in
-// the open panel (no file manager tells its selection). Main thread.
+// the open panel (no file manager tells its selection). Main thread; the
+// controller owns one, built with its services record.
 class FolderColorizer : public QObject {
     Q_OBJECT
 public:
     using Swatch = FolderColorPaletteView::Swatch;
     using Section = FolderColorPaletteView::Section;
 
-    static FolderColorizer& shared();
-    FolderColorizer();
+    explicit FolderColorizer(const platform::Services& services);
     ~FolderColorizer() override;
 
     static constexpr int pixelSize = folderIcons::pixelSize;
@@ -94,6 +95,7 @@ private:
     // One folder's check against a store read once; true when it changed.
     bool checkEntry(const QString& path, QVariantMap& store, DriveState& drives);
 
+    const platform::Services& m_services;
     QHash<QString, int> m_saveCount;
     platform::TimerHandle m_watchTimer;
     QFileSystemWatcher* m_watcher = nullptr;

@@ -12,6 +12,8 @@
 // missing folder lies under a drive root.
 class DriveState {
 public:
+    explicit DriveState(platform::Drives& drives) : m_drives(drives) {}
+
     // Whether `path` lies on a drive that is not mounted now (or whose
     // mounting cannot be told): its folder is kept until the drive is back.
     bool onAbsentDrive(const QString& path) {
@@ -23,7 +25,7 @@ public:
             return false;
         if (!m_asked) {
             m_asked = true;
-            m_volumes = platform::Drives::shared().mountedVolumes();
+            m_volumes = m_drives.mountedVolumes();
         }
         if (!m_volumes)
             return true;
@@ -34,6 +36,7 @@ public:
     }
 
 private:
+    platform::Drives& m_drives;
     bool m_asked = false;
     std::optional<std::vector<platform::Volume>> m_volumes;
 };
@@ -44,17 +47,17 @@ const QString sheetKey = QStringLiteral("sheet");
 } // namespace
 
 void FolderColorizer::remember(const QString& folder, const QColor& color) {
-    QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
+    QVariantMap store = folderColorStore::read(platform::SettingsStore::of(m_services));
     store.insert(folder,
                  folderColorStore::entry(folderColorStore::colorText(color), hasContents(folder)));
-    folderColorStore::write(platform::SettingsStore::standard(), store);
+    folderColorStore::write(platform::SettingsStore::of(m_services), store);
     watchFolder(folder);
 }
 
 void FolderColorizer::forget(const QString& folder) {
-    QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
+    QVariantMap store = folderColorStore::read(platform::SettingsStore::of(m_services));
     if (store.remove(folder))
-        folderColorStore::write(platform::SettingsStore::standard(), store);
+        folderColorStore::write(platform::SettingsStore::of(m_services), store);
     stopWatching(folder);
 }
 
@@ -74,25 +77,26 @@ bool FolderColorizer::hasContents(const QString& folder) {
 // when they next show the folder.
 void FolderColorizer::resetThenSet(const QString& path, const std::optional<QString>& iconFile) {
     const int generation = ++m_saveCount[path];
-    platform::FolderIcons::shared().removeIcon(path);
+    platform::FolderIcons::of(m_services).removeIcon(path);
     if (!iconFile || iconFile->isEmpty())
         return;
-    platform::Scheduler::shared().after(resetPause, this,
-                                        [this, path, generation, file = *iconFile] {
-                                            // A later write to the folder has begun meanwhile: it
-                                            // wins.
-                                            if (m_saveCount.value(path) == generation)
-                                                platform::FolderIcons::shared().setIcon(path, file);
-                                        });
+    platform::Scheduler::of(m_services)
+        .after(resetPause, this, [this, path, generation, file = *iconFile] {
+            // A later write to the folder has begun meanwhile: it
+            // wins.
+            if (m_saveCount.value(path) == generation)
+                platform::FolderIcons::of(m_services).setIcon(path, file);
+        });
 }
 
 void FolderColorizer::startWatching() {
-    const QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
+    const QVariantMap store = folderColorStore::read(platform::SettingsStore::of(m_services));
     for (auto it = store.cbegin(); it != store.cend(); ++it)
         if (folderColorStore::isFolderPath(it.key()))
             watchFolder(it.key());
     if (!m_watchTimer.isActive())
-        m_watchTimer = platform::Scheduler::shared().repeating(3.0, this, [this] { checkAll(); });
+        m_watchTimer =
+            platform::Scheduler::of(m_services).repeating(3.0, this, [this] { checkAll(); });
 }
 
 void FolderColorizer::watchFolder(const QString& path) {
@@ -110,21 +114,21 @@ void FolderColorizer::stopWatching(const QString& path) {
 }
 
 void FolderColorizer::checkFolder(const QString& path) {
-    QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
-    DriveState drives;
+    QVariantMap store = folderColorStore::read(platform::SettingsStore::of(m_services));
+    DriveState drives(platform::Drives::of(m_services));
     if (checkEntry(path, store, drives))
-        folderColorStore::write(platform::SettingsStore::standard(), store);
+        folderColorStore::write(platform::SettingsStore::of(m_services), store);
 }
 
 void FolderColorizer::checkAll() {
-    QVariantMap store = folderColorStore::read(platform::SettingsStore::standard());
-    DriveState drives;
+    QVariantMap store = folderColorStore::read(platform::SettingsStore::of(m_services));
+    DriveState drives(platform::Drives::of(m_services));
     bool changed = false;
     const QStringList paths = store.keys();
     for (const QString& path : paths)
         changed = checkEntry(path, store, drives) || changed;
     if (changed)
-        folderColorStore::write(platform::SettingsStore::standard(), store);
+        folderColorStore::write(platform::SettingsStore::of(m_services), store);
 }
 
 bool FolderColorizer::checkEntry(const QString& path, QVariantMap& store, DriveState& drives) {

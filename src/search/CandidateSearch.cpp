@@ -71,9 +71,16 @@ bool SearchPart::searchesWithoutSpotlight(const platform::Services& services) {
     return platform::SettingsStore::of(services).boolIfBool(catalogSearchKey).value_or(false);
 }
 
-SearchPart::CandidateSources SearchPart::candidateSources(const platform::Services& services) {
-    return {.withoutSpotlight = searchesWithoutSpotlight(services),
-            .hideSystem = hidesSystemFiles(services)};
+SearchPart::CandidateSources SearchPart::candidateSources() const {
+    return {.withoutSpotlight = searchesWithoutSpotlight(m_services),
+            .hideSystem = hidesSystemFiles(m_services),
+            .index = m_fileIndex};
+}
+
+FileNameIndex& SearchPart::fileIndex() {
+    if (!m_fileIndex)
+        m_fileIndex = FileNameIndex::make(platform::Drives::of(m_services));
+    return *m_fileIndex;
 }
 
 QStringList SearchPart::searchWords(const QString& text) {
@@ -145,11 +152,10 @@ std::optional<QStringList> SearchPart::spotlightCandidates(
     QStringList candidates;
     bool success = true;
     bool byIndex = false;
-    FileNameIndex& index = FileNameIndex::shared();
-    if (sources.withoutSpotlight && index.isReady()) {
+    if (sources.withoutSpotlight && sources.index && sources.index->isReady()) {
         byIndex = true;
         apps = systemApps(words, kind);
-        for (const QString& path : index.search(words, kind, indexLimit)) {
+        for (const QString& path : sources.index->search(words, kind, indexLimit)) {
             if (pathrules::isUsefulSpotlightResult(path))
                 candidates.append(path);
         }

@@ -83,20 +83,25 @@ struct FileNameIndex::Watcher {
     }
 };
 
-FileNameIndex& FileNameIndex::shared() {
-    // Kept for the life of the process: its queue may still be busy at exit.
-    static FileNameIndex* index = new FileNameIndex;
-    return *index;
+std::shared_ptr<FileNameIndex> FileNameIndex::make(platform::Drives& drives) {
+    return std::shared_ptr<FileNameIndex>(new FileNameIndex(drives), [](FileNameIndex* index) {
+        // A search thread letting go last hands the index back to its own
+        // thread; at exit, with no event loop left, it is simply kept.
+        if (index->thread() == QThread::currentThread())
+            delete index;
+        else
+            index->deleteLater();
+    });
 }
 
-QStringList FileNameIndex::places() {
+QStringList FileNameIndex::places() const {
     const platform::Places& places = platform::Places::current();
     QStringList found;
     for (const QString& place : places.indexedPlaces) {
         if (!place.isEmpty() && !found.contains(place) && QFileInfo::exists(place))
             found.append(place);
     }
-    if (const auto volumes = platform::Drives::shared().mountedVolumes()) {
+    if (const auto volumes = m_driveSource.mountedVolumes()) {
         for (const platform::Volume& v : *volumes) {
             const bool underRoot =
                 std::any_of(places.volumeRoots.begin(), places.volumeRoots.end(),
@@ -114,7 +119,7 @@ QSet<QString> FileNameIndex::skipped() {
     return {skip.begin(), skip.end()};
 }
 
-FileNameIndex::FileNameIndex() {
+FileNameIndex::FileNameIndex(platform::Drives& drives) : m_driveSource(drives) {
     // Walks of their own: a long walk never holds up other background work.
     m_walks.setMaxThreadCount(2);
     m_thread = new QThread;
@@ -391,7 +396,7 @@ void FileNameIndex::watchDrives() {
     if (m_drivesWatched)
         return;
     m_drivesWatched = true;
-    platform::Drives::shared().watch(this, [this] { drivesChanged(); });
+    m_driveSource.watch(this, [this] { drivesChanged(); });
 }
 
 void FileNameIndex::drivesChanged() {
@@ -399,7 +404,7 @@ void FileNameIndex::drivesChanged() {
         return;
     const platform::Places& places = platform::Places::current();
     QSet<QString> now;
-    if (const auto volumes = platform::Drives::shared().mountedVolumes()) {
+    if (const auto volumes = m_driveSource.mountedVolumes()) {
         for (const platform::Volume& v : *volumes) {
             const bool underRoot =
                 std::any_of(places.volumeRoots.begin(), places.volumeRoots.end(),
@@ -432,7 +437,7 @@ void FileNameIndex::mergeDrive(const QString& path, std::shared_ptr<Store> store
         return;
     // A drive unplugged while it was walked stays out.
     bool mounted = false;
-    if (const auto volumes = platform::Drives::shared().mountedVolumes()) {
+    if (const auto volumes = m_driveSource.mountedVolumes()) {
         mounted = std::any_of(volumes->begin(), volumes->end(),
                               [&](const platform::Volume& v) { return v.path == path; });
     }

@@ -13,6 +13,9 @@
 
 class QSocketNotifier;
 class QThread;
+namespace platform {
+class Drives;
+}
 
 // The program's own in-memory index of the names of files and folders in
 // the watched places and on local drives. It walks the places on a worker
@@ -21,18 +24,20 @@ class QThread;
 // disk: every start walks again.
 class FileNameIndex : public QObject {
 public:
-    // The program's one index, made on first use and kept for the process.
-    static FileNameIndex& shared();
-
     // The most entries a walk gathers.
     static constexpr qint64 limit = 4'000'000;
     // The places walked: those of the platform that exist, in order.
-    static QStringList places();
+    QStringList places() const;
     // Folders never entered.
     static QSet<QString> skipped();
 
-    FileNameIndex();
+    // Its threads read `drives` too (the record's, which any thread may
+    // read): they must outlive the index. Made on the main thread.
+    explicit FileNameIndex(platform::Drives& drives);
     ~FileNameIndex() override;
+    // One to share with searches on other threads: whichever lets go last,
+    // the index ends on the main thread.
+    static std::shared_ptr<FileNameIndex> make(platform::Drives& drives);
 
     // Starts the index unless it runs. A start asked while a stop is still
     // under way takes effect once the stop is done. Main thread.
@@ -81,6 +86,7 @@ private:
     void apply(const QList<std::pair<QString, bool>>& events);
     void stopWatching();
 
+    platform::Drives& m_driveSource;
     QThread* m_thread = nullptr;
     QObject* m_queue = nullptr; // lives on m_thread
     mutable QMutex m_stateLock;

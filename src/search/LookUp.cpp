@@ -118,7 +118,7 @@ void SearchPart::runSpotlight(const QString& target, FindKind kind) {
     if (!search) {
         // The settings are read here, on the main thread, and travel with the work.
         search =
-            [sources = candidateSources(m_services)](
+            [sources = candidateSources()](
                 const QString& text, FindKind k, std::shared_ptr<SearchToken> t,
                 std::function<void(const QStringList&)> partial) -> std::optional<QStringList> {
             bool failed = false;
@@ -238,7 +238,7 @@ void SearchPart::showSpotlightResults() {
             status = L(QStringLiteral("%1 found · Return opens").arg(n));
         if (spotlightStillSearching)
             status += L(QStringLiteral(" · still searching…"));
-        if (searchesWithoutSpotlight(m_services) && !FileNameIndex::shared().isReady())
+        if (searchesWithoutSpotlight(m_services) && !(m_fileIndex && m_fileIndex->isReady()))
             status += L(QStringLiteral(" · instant search getting ready"));
     } else {
         const QString& first = r.paths.first();

@@ -31,6 +31,8 @@ class PreviewerWindow;
 struct CandidateSources {
     bool withoutSpotlight = false;
     bool hideSystem = true;
+    // The own file-name index, once made; a search still running keeps it.
+    std::shared_ptr<FileNameIndex> index;
 };
 
 // The controller's part for file search: its stored properties and operations.
@@ -223,7 +225,9 @@ public:
     // ---- Where a file search looks (CandidateSearch.cpp) --------------------
 
     using CandidateSources = ::CandidateSources;
-    static CandidateSources candidateSources(const platform::Services& services);
+    CandidateSources candidateSources() const;
+    // The own file-name index, made on first use with the part's drives.
+    FileNameIndex& fileIndex();
     // The words of a search text: lower case, split at plain spaces, without
     // backslashes, double quotes and asterisks.
     static QStringList searchWords(const QString& text);
@@ -273,4 +277,6 @@ private:
     // older one is dropped.
     quint64 m_previewGeneration = 0;
     double m_lastPartialAt = -1e9;
+    // Shared with the searches running on other threads.
+    std::shared_ptr<FileNameIndex> m_fileIndex;
 };

@@ -4,7 +4,6 @@
 #include "language/Languages.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
-#include "search/FileNameIndex.h"
 #include "settings/SettingsPart.h"
 #include "widgets/NamePill.h"
 #include "widgets/SecondaryLabel.h"
@@ -238,8 +237,5 @@ void SettingsPart::toggleHideSystemFiles() {
 void SettingsPart::toggleCatalogSearch() {
     m_needs.flip(SettingsNeeds::Switch::searchWithoutLocator);
     m_needs.forgetFileLookUp();
-    if (m_needs.isOn(SettingsNeeds::Switch::searchWithoutLocator))
-        FileNameIndex::shared().start();
-    else
-        FileNameIndex::shared().stop();
+    m_needs.runFileIndex(m_needs.isOn(SettingsNeeds::Switch::searchWithoutLocator));
 }

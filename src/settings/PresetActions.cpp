@@ -9,7 +9,6 @@
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
-#include "search/FileNameIndex.h"
 #include "settings/Presets.h"
 #include "settings/SettingsAlert.h"
 #include "settings/SettingsFile.h"
@@ -179,7 +178,7 @@ void SettingsPart::applyPreset(const QString& path) {
     needs.reloadHotkeys();
     needs.updateMenuBarItem();
     if (needs.isOn(SettingsNeeds::Switch::searchWithoutLocator))
-        FileNameIndex::shared().start();
+        needs.runFileIndex(true);
     needs.storeRows();
     needs.showWorkspacesAgain();
     needs.showPanel();

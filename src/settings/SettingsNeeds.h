@@ -137,6 +137,8 @@ public:
 
     // Forgets the last file look-up, so that the next runs under new settings.
     virtual void forgetFileLookUp() = 0;
+    // Starts or stops the own file-name index.
+    virtual void runFileIndex(bool on) = 0;
 
 protected:
     ~SettingsNeeds() = default;

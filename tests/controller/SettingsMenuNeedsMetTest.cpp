@@ -159,7 +159,7 @@ TEST(SettingsMenuNeedsMet, theFolderColourItemsPutThePanelAwayFirst) {
         test::env().scheduler->runPending();
         EXPECT_FALSE(c.isPanelVisible()) << title;
     }
-    QWidget* palette = FolderColorizer::shared().palette();
+    QWidget* palette = c.folderColorizer().palette();
     ASSERT_TRUE(palette);
     EXPECT_TRUE(palette->isVisible());
     palette->hide();

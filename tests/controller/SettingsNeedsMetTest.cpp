@@ -1,11 +1,13 @@
 // What the controller does for the settings part: the search switch the
 // settings menu flips is the one the search part reads, and a flip forgets
-// the last look-up.
+// the last look-up and starts or stops the search part's own index.
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "search/SearchPart.h"
 #include "settings/SettingsPart.h"
+#include "support/FakeLocator.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,21 @@ TEST(SettingsNeedsMet, hidingSystemFilesFlipsWhatTheSearchReads) {
     EXPECT_FALSE(c.search().spotlightResults) << "the next look-up runs under the new setting";
     c.settings().toggleHideSystemFiles();
     EXPECT_TRUE(SearchPart::hidesSystemFiles(platform::services::current()));
+}
+
+TEST(SettingsNeedsMet, searchingWithoutTheLocatorRunsTheSearchPartsIndex) {
+    test::FakeLocator locator(QByteArray("exit 0"));
+    QuillomarController c;
+    platform::SettingsStore::standard().set(SearchPart::catalogSearchKey, false);
+    c.settings().toggleCatalogSearch();
+    EXPECT_TRUE(SearchPart::searchesWithoutSpotlight(c.services()));
+    EXPECT_TRUE(c.search().fileIndex().isWanted());
+    c.settings().toggleCatalogSearch();
+    EXPECT_FALSE(SearchPart::searchesWithoutSpotlight(c.services()));
+    EXPECT_FALSE(c.search().fileIndex().isWanted());
+    // Nothing of the index reads the places after the test.
+    EXPECT_TRUE(test::waitFor([&c] { return !c.search().fileIndex().isReady(); }));
+    c.search().fileIndex().settle();
 }
 
 } // namespace

@@ -316,12 +316,12 @@ TEST(Start, theOwnFileIndexStartsThreeSecondsLaterWhenItServesSearches) {
         Started s;
         s.c.start();
         env().scheduler->advance(QuillomarController::fileIndexDelay - 0.01);
-        EXPECT_FALSE(FileNameIndex::shared().isWanted());
+        EXPECT_FALSE(s.c.search().fileIndex().isWanted());
         env().scheduler->advance(0.01);
-        EXPECT_EQ(FileNameIndex::shared().isWanted(), k.starts);
-        FileNameIndex::shared().stop();
-        EXPECT_TRUE(test::waitFor([] { return !FileNameIndex::shared().isReady(); }));
-        FileNameIndex::shared().settle();
+        EXPECT_EQ(s.c.search().fileIndex().isWanted(), k.starts);
+        s.c.search().fileIndex().stop();
+        EXPECT_TRUE(test::waitFor([&s] { return !s.c.search().fileIndex().isReady(); }));
+        s.c.search().fileIndex().settle();
     }
 }
 

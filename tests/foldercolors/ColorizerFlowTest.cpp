@@ -65,7 +65,7 @@ TEST(FolderColorizerFlow, aPickColoursTheChosenFoldersWithTwoRenders) {
     const QString empty = makeFolder(QStringLiteral("Empty"));
     const QString full = makeFolder(QStringLiteral("Full"), true);
     ScriptedChooser chooser(QStringList{empty, full});
-    FolderColorizer c;
+    FolderColorizer c(platform::services::current());
     c.showColorPicker();
     chooser.watched = c.palette();
     c.picked(swatchNamed(QStringLiteral("Red")));
@@ -92,7 +92,7 @@ TEST(FolderColorizerFlow, statusLinesNameThreeFoldersAndCountTheRest) {
     for (const char* name : {"A", "B", "C", "D", "E"})
         folders << makeFolder(QString::fromLatin1(name));
     ScriptedChooser chooser(folders);
-    FolderColorizer c;
+    FolderColorizer c(platform::services::current());
     c.showColorPicker();
     c.picked(swatchNamed(QStringLiteral("Red")));
     EXPECT_EQ(statusOf(c), QStringLiteral("✓ Red: A, B, C +2 more"));
@@ -106,7 +106,7 @@ TEST(FolderColorizerFlow, statusLinesNameThreeFoldersAndCountTheRest) {
 TEST(FolderColorizerFlow, cancellingThePanelChangesNothingSilently) {
     ScriptedChooser chooser(std::nullopt);
     Beeps beeps;
-    FolderColorizer c;
+    FolderColorizer c(platform::services::current());
     c.showColorPicker();
     chooser.watched = c.palette();
     c.picked(swatchNamed(QStringLiteral("Blue")));
@@ -127,14 +127,14 @@ TEST(FolderColorizerFlow, nothingUsableChosenBeepsOnceInThePaletteTwiceWithTheAl
                                         env().home + QStringLiteral("/gone"),
                                         QStringLiteral("relative")});
     Beeps beeps;
-    FolderColorizer c;
+    FolderColorizer c(platform::services::current());
     c.showColorPicker();
     c.picked(swatchNamed(QStringLiteral("Green")));
     EXPECT_EQ(beeps.count, 1);
     EXPECT_EQ(statusOf(c), QStringLiteral("No folder selected — click a folder first"));
     EXPECT_TRUE(env().dialogs->shown().empty());
 
-    FolderColorizer fromMenu; // the palette never opened
+    FolderColorizer fromMenu(platform::services::current()); // the palette never opened
     fromMenu.resetSelectedFolders();
     EXPECT_EQ(beeps.count, 3);
     ASSERT_EQ(env().dialogs->shown().size(), 1u);
@@ -147,7 +147,7 @@ TEST(FolderColorizerFlow, chosenLinksCountAsTheirFolderOnce) {
     const QString link = env().home + QStringLiteral("/Link");
     ASSERT_TRUE(QFile::link(real, link));
     ScriptedChooser chooser(QStringList{link, real});
-    FolderColorizer c;
+    FolderColorizer c(platform::services::current());
     const std::optional<QStringList> chosen = c.selectedFinderFolders(QStringLiteral("x"));
     EXPECT_EQ(chosen, QStringList{real});
 }
@@ -157,7 +157,7 @@ TEST(FolderColorizerFlow, failuresAreNamedAndStillRemembered) {
     const QString b = makeFolder(QStringLiteral("B"));
     env().folderIcons->refusing.insert(b);
     ScriptedChooser chooser(QStringList{a, b});
-    FolderColorizer c;
+    FolderColorizer c(platform::services::current());
     c.showColorPicker();
     c.picked(swatchNamed(QStringLiteral("Gold")));
     EXPECT_EQ(statusOf(c), QStringLiteral("✗ Couldn't color: B"));
@@ -181,7 +181,7 @@ TEST(FolderColorizerFlow, failuresAreNamedAndStillRemembered) {
 TEST(FolderColorizerFlow, aCustomColourIsAppliedOnceWhenThePickerCloses) {
     const QString a = makeFolder(QStringLiteral("A"));
     ScriptedChooser chooser(QStringList{a});
-    FolderColorizer c;
+    FolderColorizer c(platform::services::current());
     c.showColorPicker();
     c.picked(swatchNamed(QStringLiteral("More Colors…")));
     EXPECT_EQ(env().colorPicker->links, 1);
@@ -204,7 +204,7 @@ TEST(FolderColorizerFlow, aCustomColourIsAppliedOnceWhenThePickerCloses) {
 }
 
 TEST(FolderColorizerFlow, thePaletteIsCentredOnceAndHiddenOnClose) {
-    FolderColorizer c;
+    FolderColorizer c(platform::services::current());
     c.showColorPicker();
     QWidget* palette = c.palette();
     ASSERT_TRUE(palette);

@@ -71,7 +71,7 @@ TEST(FolderColorStore, aStoreOfAnotherShapeReadsEmptyAndStaysStored) {
     for (const QVariant& shape : shapes) {
         settings.set(FolderColorizer::storeKey, shape);
         EXPECT_TRUE(folderColorStore::read(platform::SettingsStore::standard()).isEmpty());
-        FolderColorizer colorizer;
+        FolderColorizer colorizer(platform::services::current());
         colorizer.startWatching();
         env().scheduler->advance(3);
         EXPECT_EQ(settings.object(FolderColorizer::storeKey), shape);
@@ -102,7 +102,7 @@ TEST(FolderColorizer, hasContentsIgnoresTheFolderDressing) {
 
 TEST(FolderColorizer, aFileAddedToAWatchedEmptyFolderBandsItsIcon) {
     const QString folder = makeWatchedFolder(QStringLiteral("Empty"));
-    FolderColorizer colorizer;
+    FolderColorizer colorizer(platform::services::current());
     colorizer.remember(folder, QColor(0xFF3B30));
     EXPECT_FALSE(sheetOf(folder));
     EXPECT_TRUE(colorizer.isWatching(folder));
@@ -122,7 +122,7 @@ TEST(FolderColorizer, aFileAddedToAWatchedEmptyFolderBandsItsIcon) {
 
 TEST(FolderColorizer, twoQuickChangesSetOnlyTheLastIcon) {
     const QString folder = makeWatchedFolder(QStringLiteral("Busy"));
-    FolderColorizer colorizer;
+    FolderColorizer colorizer(platform::services::current());
     colorizer.remember(folder, QColor(0x007AFF));
     QFile file(folder + QStringLiteral("/x"));
     file.open(QIODevice::WriteOnly);
@@ -140,7 +140,7 @@ TEST(FolderColorizer, twoQuickChangesSetOnlyTheLastIcon) {
 
 TEST(FolderColorizer, aRenamedFolderIsForgottenWithinACheckAndKeepsItsIcon) {
     const QString folder = makeWatchedFolder(QStringLiteral("Old"), {QStringLiteral("a")});
-    FolderColorizer colorizer;
+    FolderColorizer colorizer(platform::services::current());
     colorizer.remember(folder, QColor(0x28CD41));
     env().folderIcons->icons.insert(folder, QStringLiteral("/x.png"));
     colorizer.startWatching();
@@ -164,7 +164,7 @@ TEST(FolderColorizer, theTimerForgetsVanishedFoldersButKeepsThoseOnAbsentDrives)
     folderColorStore::write(
         platform::SettingsStore::standard(),
         {{gone, entry}, {onStick, entry}, {relative, entry}, {unparsable, odd}});
-    FolderColorizer colorizer;
+    FolderColorizer colorizer(platform::services::current());
     colorizer.startWatching();
     env().scheduler->advance(3);
     EXPECT_EQ(stored().keys(), (QStringList{onStick, unparsable, relative}));
@@ -177,7 +177,7 @@ TEST(FolderColorizer, theTimerForgetsVanishedFoldersButKeepsThoseOnAbsentDrives)
 }
 
 TEST(FolderColorizer, startingTwiceMakesOneTimer) {
-    FolderColorizer colorizer;
+    FolderColorizer colorizer(platform::services::current());
     colorizer.startWatching();
     const int pending = env().scheduler->pendingCount();
     colorizer.startWatching();

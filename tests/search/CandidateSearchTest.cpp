@@ -40,6 +40,7 @@ struct FakeCatalog final : catalog::Calls {
 
 struct CandidateSearch : ::testing::Test {
     test::FakeDrives drives;
+    std::shared_ptr<FileNameIndex> index;
     QString home = test::env().home;
     QString tree = home + QStringLiteral("/tree");
     QString apps = home + QStringLiteral("/apps");
@@ -62,11 +63,13 @@ struct CandidateSearch : ::testing::Test {
                         "[Desktop Entry]\nType=Application\nName=Zebra Hidden\nNoDisplay=true\n");
         test::writeFile(QStringLiteral("tree/zebra notes.txt"), "x");
         test::writeFile(QStringLiteral("tree/calculator manual.pdf"), "x");
+        index = FileNameIndex::make(drives);
     }
     void TearDown() override {
-        FileNameIndex::shared().stop();
-        test::waitFor([] { return !FileNameIndex::shared().isReady(); });
-        FileNameIndex::shared().settle();
+        index->stop();
+        test::waitFor([this] { return !index->isReady(); });
+        index->settle();
+        index.reset();
         platform::Places::setCurrent(test::env().places);
     }
     static QStringList paths(const QString& text, FindKind kind, const CandidateSources& sources,
@@ -130,11 +133,11 @@ TEST_F(CandidateSearch, applicationsComeFirstByTheirShownNamesOnBothRoutes) {
     test::FakeLocator locator(QByteArray("printf '%s\\0' '") + QFile::encodeName(tree) +
                               "/zebra notes.txt' '" + QFile::encodeName(tree) +
                               "/calculator manual.pdf'");
-    FileNameIndex::shared().start();
-    ASSERT_TRUE(test::waitFor([] { return FileNameIndex::shared().isReady(); }));
+    index->start();
+    ASSERT_TRUE(test::waitFor([this] { return index->isReady(); }));
     for (const bool own : {false, true}) {
         SCOPED_TRACE(own);
-        const CandidateSources sources{.withoutSpotlight = own, .hideSystem = true};
+        const CandidateSources sources{.withoutSpotlight = own, .hideSystem = true, .index = index};
         const QStringList zebra = paths(QStringLiteral("zebra"), FindKind::any, sources);
         EXPECT_EQ(zebra, (QStringList{entry, tree + "/zebra notes.txt"}));
         const QStringList calculator = paths(QStringLiteral("calculator"), FindKind::any, sources);

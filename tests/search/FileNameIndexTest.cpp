@@ -24,7 +24,7 @@ struct FileNameIndexService : ::testing::Test {
         places.indexSkipped = {tree + QStringLiteral("/Library")};
         places.volumeRoots = {home + QStringLiteral("/vols/")};
         platform::Places::setCurrent(places);
-        index = std::make_unique<FileNameIndex>();
+        index = std::make_unique<FileNameIndex>(drives);
         index->setLatency(0.05);
     }
     void TearDown() override {
@@ -54,7 +54,7 @@ TEST_F(FileNameIndexService, walksItsPlacesAndFindsWordsOfAnyCaseAndForm) {
     make(QStringLiteral("Docs/report-quarterly.md"));
     make(QStringLiteral("Caf\u00e9.txt"));
     make(QStringLiteral("Library/hidden away.txt"));
-    EXPECT_EQ(FileNameIndex::places(), QStringList{tree});
+    EXPECT_EQ(index->places(), QStringList{tree});
     index->start();
     ASSERT_TRUE(becomesReady());
     QStringList both = find(QStringLiteral("QUARTERLY Report"));

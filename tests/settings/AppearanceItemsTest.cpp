@@ -177,4 +177,16 @@ TEST(AppearanceItems, hidingSystemFilesForgetsTheLastLookUp) {
     EXPECT_EQ(needs.calls, QStringList{"forgetFileLookUp"});
 }
 
+TEST(AppearanceItems, theOwnIndexRunsWhileSearchingWithoutTheLocator) {
+    using Switch = SettingsNeeds::Switch;
+    test::FakeSettingsNeeds needs;
+    SettingsPart c(needs, platform::services::current());
+    c.toggleCatalogSearch();
+    EXPECT_TRUE(needs.isOn(Switch::searchWithoutLocator));
+    c.toggleCatalogSearch();
+    EXPECT_FALSE(needs.isOn(Switch::searchWithoutLocator));
+    EXPECT_EQ(needs.calls, (QStringList{"forgetFileLookUp", "startFileIndex", "forgetFileLookUp",
+                                        "stopFileIndex"}));
+}
+
 } // namespace

@@ -126,6 +126,9 @@ struct FakeSettingsNeeds final : SettingsNeeds {
     void checkForUpdates() override { calls << QStringLiteral("checkForUpdates"); }
 
     void forgetFileLookUp() override { calls << QStringLiteral("forgetFileLookUp"); }
+    void runFileIndex(bool on) override {
+        calls << (on ? QStringLiteral("startFileIndex") : QStringLiteral("stopFileIndex"));
+    }
 
 private:
     static QAction* item(const char* title, QWidget* parent) {
