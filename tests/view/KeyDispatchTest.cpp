@@ -160,9 +160,9 @@ TEST(KeyDispatch, repeatedKeysActLikeFirstPresses) {
     KeyHost host;
     for (bool repeat : {false, true, true}) {
         QKeyEvent arrow(QEvent::KeyPress, Qt::Key_Right, none, QString(), repeat);
-        dispatchKey(KeyPress::from(arrow), &host);
+        dispatchKey(KeyPress::from(arrow, platform::services::current()), &host);
         QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, ctrl, QString(), repeat);
-        dispatchKey(KeyPress::from(undo), &host);
+        dispatchKey(KeyPress::from(undo, platform::services::current()), &host);
     }
     EXPECT_EQ(host.ops, (QStringList{"move 1 0", "undo", "move 1 0", "undo", "move 1 0", "undo"}));
 }
@@ -186,7 +186,7 @@ TEST(KeyDispatch, theKeyTapsHeldModifiersOutrankTheEvents) {
         test::env().keyTap->heldFlags = c.held;
         KeyHost host;
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, c.eventMods, QStringLiteral("\r"));
-        dispatchKey(KeyPress::from(key), &host);
+        dispatchKey(KeyPress::from(key, platform::services::current()), &host);
         EXPECT_EQ(host.ops, QStringList{QString::fromLatin1(c.op)})
             << int(c.eventMods) << " held " << (c.held ? int(*c.held) : -1);
     }

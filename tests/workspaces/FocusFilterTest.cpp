@@ -17,22 +17,24 @@ void storeTwo() {
 }
 
 TEST(FocusFilter, theQueryListsStoredWorkspacesInStoredOrder) {
-    EXPECT_TRUE(WorkspaceQuery::suggestedEntities().empty());
+    const WorkspaceQuery query(*test::env().settings);
+    EXPECT_TRUE(query.suggestedEntities().empty());
     storeTwo();
-    const std::vector<WorkspaceEntity> all = WorkspaceQuery::suggestedEntities();
+    const std::vector<WorkspaceEntity> all = query.suggestedEntities();
     EXPECT_EQ(all, (std::vector<WorkspaceEntity>{{"default", "Default"}, {"W", "Studio"}}));
     EXPECT_EQ(all[0].displayTitle(), "Default"); // as stored, not translated
-    EXPECT_EQ(WorkspaceQuery::entities({"W", "default"}), all);
-    EXPECT_TRUE(WorkspaceQuery::entities({"nobody"}).empty());
+    EXPECT_EQ(query.entities({"W", "default"}), all);
+    EXPECT_TRUE(query.entities({"nobody"}).empty());
     // Unreadable: none.
     test::env().settings->set(WorkspaceStore::key, QByteArray("[{"));
-    EXPECT_TRUE(WorkspaceQuery::suggestedEntities().empty());
+    EXPECT_TRUE(query.suggestedEntities().empty());
 }
 
 TEST(FocusFilter, theQueryMayBeAskedFromAnotherThread) {
     storeTwo();
+    const WorkspaceQuery query(*test::env().settings);
     std::vector<WorkspaceEntity> found;
-    QThread* worker = QThread::create([&found] { found = WorkspaceQuery::suggestedEntities(); });
+    QThread* worker = QThread::create([&] { found = query.suggestedEntities(); });
     worker->start();
     while (!worker->wait(1))
         QCoreApplication::processEvents();

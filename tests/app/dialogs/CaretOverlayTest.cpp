@@ -21,7 +21,7 @@ struct Caret {
         host.show();
         field->setFocus();
         field->setCursorPosition(0);
-        overlay = std::make_unique<CaretOverlay>(field, &host);
+        overlay = std::make_unique<CaretOverlay>(*test::env().scheduler, field, &host);
         overlay->start();
         // Half a tick in, so that every later step of 0.05 s crosses exactly one tick.
         test::env().scheduler->advance(0.025);
