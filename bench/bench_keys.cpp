@@ -52,7 +52,7 @@ Host& host() {
 
 void keyThroughTheView(benchmark::State& state, int key, Qt::KeyboardModifiers mods,
                        const QString& text) {
-    SwitcherView view(&host(), &host());
+    SwitcherView view(platform::services::current(), &host(), &host());
     view.resize(1200, 800);
     for (auto _ : state) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
@@ -93,7 +93,7 @@ QMimeData& tenThousandFiles() {
 }
 
 void BM_DragEnter10000(benchmark::State& state) {
-    SwitcherView view(&host(), &host());
+    SwitcherView view(platform::services::current(), &host(), &host());
     view.resize(1200, 800);
     QMimeData& data = tenThousandFiles();
     for (auto _ : state) {
@@ -105,7 +105,7 @@ void BM_DragEnter10000(benchmark::State& state) {
 BENCHMARK(BM_DragEnter10000)->Unit(benchmark::kMillisecond);
 
 void BM_DragMove10000(benchmark::State& state) {
-    SwitcherView view(&host(), &host());
+    SwitcherView view(platform::services::current(), &host(), &host());
     view.resize(1200, 800);
     QMimeData& data = tenThousandFiles();
     QDragEnterEvent enter(QPoint(300, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -122,7 +122,7 @@ void BM_ViewMetricsFromPanelMetrics(benchmark::State& state) {
 BENCHMARK(BM_ViewMetricsFromPanelMetrics);
 
 void BM_WheelEventToRepaintRequest(benchmark::State& state) {
-    SwitcherView view(&host(), &host());
+    SwitcherView view(platform::services::current(), &host(), &host());
     view.resize(int(viewWidth), 14 + 200 * 150);
     const QPointF over(600, 14 + 100 * 150 + 80);
     int sign = 1;
@@ -185,7 +185,7 @@ PaintedHost& paintedHost() {
 // One repaint of what a 1,200 × 900 panel shows, in the middle of the rows.
 void BM_PaintVisibleArea(benchmark::State& state) {
     const double ratio = double(state.range(0));
-    SwitcherView view(&paintedHost(), &paintedHost());
+    SwitcherView view(platform::services::current(), &paintedHost(), &paintedHost());
     view.resize(int(viewWidth), 14 + 200 * 150);
     const QRect visible(0, 14 + 100 * 150, int(viewWidth), 900);
     QImage image(visible.size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -221,7 +221,7 @@ BENCHMARK(BM_PaintWholeCard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // One wheel step on a row in the middle, then the repaint of the band it asks
 // for, on the painted rows.
 void BM_WheelStepThroughRepaint(benchmark::State& state) {
-    SwitcherView view(&paintedHost(), &paintedHost());
+    SwitcherView view(platform::services::current(), &paintedHost(), &paintedHost());
     view.resize(int(viewWidth), 14 + 200 * 150);
     const int row = 100;
     const QPointF over(600, 14 + row * 150 + 80);

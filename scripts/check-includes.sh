@@ -24,19 +24,10 @@ installed_services_users=(
     # Main, the services' own filling, and the controller's default record.
     src/app/AppDelegate.cpp
     src/app/ProgramServices.cpp
-    src/app/dialogs/CaretOverlay.cpp
     src/app/dialogs/ProgramDialogs.cpp
     src/controller/QuillomarController.h
     # Base folders below the parts, used before and without any part.
     src/language/Languages.cpp
-    src/widgets/KeyablePanel.cpp
-    # What Qt builds or calls on its own: an icon engine it clones and paints,
-    # key events, a widget the tests build without a part, a query answered
-    # for the desktop from any thread.
-    src/tiles/TileIcons.cpp
-    src/view/KeyDispatch.cpp
-    src/view/SwitcherView.cpp
-    src/workspaces/FocusFilter.cpp
     # What the file search's worker threads ask deep inside filtering and
     # ranking, with no part at hand: the calendar clock and the mounted drives,
     # which any thread may read.

@@ -163,7 +163,7 @@ void PanelPart::buildPanel() {
     MenuTicks::install();
 
     // 1. The window.
-    panel.reset(new KeyablePanel);
+    panel.reset(new KeyablePanel(services()));
     panel->setObjectName(QStringLiteral("panel"));
     panel->setDelegate(&c);
     panel->setLevel(KeyablePanel::Level::floating);
@@ -279,7 +279,7 @@ void PanelPart::buildPanel() {
     rowCardsView->setObjectName(QStringLiteral("rowCardsView"));
     rowCardsView->setGeometry(documentView->rect());
     rowCardsView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* rowsView = new SwitcherView(&c, &c, documentView);
+    auto* rowsView = new SwitcherView(services(), &c, &c, documentView);
     rowsView->setObjectName(QStringLiteral("switcherView"));
     rowsView->setGeometry(documentView->rect());
     rowsView->setFocusPolicy(Qt::StrongFocus);

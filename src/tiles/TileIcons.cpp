@@ -18,8 +18,9 @@ namespace {
 // costs nothing. Laid out on a 128-unit square.
 class GroupIconEngine final : public DrawnIconEngine {
 public:
-    explicit GroupIconEngine(QStringList paths) : DrawnIconEngine(128), m_paths(std::move(paths)) {}
-    QIconEngine* clone() const override { return new GroupIconEngine(m_paths); }
+    GroupIconEngine(platform::Icons& icons, QStringList paths)
+        : DrawnIconEngine(128), m_iconService(icons), m_paths(std::move(paths)) {}
+    QIconEngine* clone() const override { return new GroupIconEngine(m_iconService, m_paths); }
     QString key() const override { return QStringLiteral("QuillomarGroupIcon"); }
 
 private:
@@ -42,7 +43,7 @@ private:
         if (!m_icons) {
             m_icons.emplace();
             for (const QString& path : m_paths)
-                *m_icons << platform::Icons::shared().fileIcon(path);
+                *m_icons << m_iconService.fileIcon(path);
         }
         if (m_icons->size() == 1) {
             drawIcon(m_icons->first(), QRectF(26, 26, 76, 76));
@@ -53,6 +54,8 @@ private:
         }
     }
 
+    // The icon service of the part that made the tile, which outlives it.
+    platform::Icons& m_iconService;
     QStringList m_paths; // at most four
     std::optional<QList<QIcon>> m_icons;
 };
@@ -96,8 +99,8 @@ QIcon makeCloudIcon() {
 
 } // namespace
 
-QIcon TilesPart::groupIcon(const QStringList& paths) {
-    return QIcon(new GroupIconEngine(paths.mid(0, 4)));
+QIcon TilesPart::groupIcon(platform::Icons& icons, const QStringList& paths) {
+    return QIcon(new GroupIconEngine(icons, paths.mid(0, 4)));
 }
 
 QIcon TilesPart::iCloudDriveIcon() {

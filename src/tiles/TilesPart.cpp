@@ -153,7 +153,8 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     if (tiles::isGroupEntry(path)) {
         const auto group = tiles::decodeGroup(path);
         return SwitcherItem{.name = group ? group->name : L(QStringLiteral("Launch Group")),
-                            .icon = groupIcon(group ? group->paths : QStringList()),
+                            .icon = groupIcon(platform::Icons::of(m_services),
+                                              group ? group->paths : QStringList()),
                             .pinnedPath = path};
     }
     if (tiles::isSeparatorEntry(path))

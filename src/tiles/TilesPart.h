@@ -67,7 +67,7 @@ public:
     };
 
     // The plate with the icons of the first four members.
-    static QIcon groupIcon(const QStringList& paths);
+    static QIcon groupIcon(platform::Icons& icons, const QStringList& paths);
 
     std::optional<QStringList> chooseItemsForGroup(const QString& name);
     void newLaunchGroup(int row, std::optional<int> beforeCol);

@@ -6,10 +6,11 @@
 
 #include <QKeyEvent>
 
-Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent,
+Qt::KeyboardModifiers heldModifiers(const platform::Services& services,
+                                    Qt::KeyboardModifiers fromEvent,
                                     std::optional<platform::KeyStamp> key) {
     const std::optional<platform::EventFlags> flags =
-        platform::KeyTap::shared().heldModifierFlags(key);
+        platform::KeyTap::of(services).heldModifierFlags(key);
     if (!flags)
         return fromEvent;
     namespace f = platform::modifierFlags;
@@ -26,10 +27,10 @@ Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent,
     return held;
 }
 
-KeyPress KeyPress::from(const QKeyEvent& event) {
+KeyPress KeyPress::from(const QKeyEvent& event, const platform::Services& services) {
     const platform::KeyStamp stamp{event.nativeScanCode(), event.timestamp()};
-    return {event.key(), heldModifiers(event.modifiers(), stamp), event.text(),
-            platform::KeyCharacters::shared().ignoringModifiers(event), event.nativeScanCode()};
+    return {event.key(), heldModifiers(services, event.modifiers(), stamp), event.text(),
+            platform::KeyCharacters::of(services).ignoringModifiers(event), event.nativeScanCode()};
 }
 
 namespace {

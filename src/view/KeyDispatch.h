@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/KeyTap.h"
+#include "platform/Services.h"
 
 #include <QString>
 #include <Qt>
@@ -27,16 +28,18 @@ struct KeyPress {
     // The unmodified characters in lower case, as the letter tests read them.
     QString keyText() const { return unmodified.toLower(); }
 
-    static KeyPress from(const QKeyEvent& event);
+    // The press `event` makes, read with the view's services.
+    static KeyPress from(const QKeyEvent& event, const platform::Services& services);
 };
 
-// The modifiers held: the key tap's when it is installed (it saw every
+// The modifiers held: the key tap's (of `services`) when it is installed (it saw every
 // release, also one that reached the screen before the panel took the
 // keyboard, which the window's own events may still count as held), else the
 // event's. For a key, those held as it went down, so that a chord's release
 // read since does not count; else those held now. Other flags of the event
 // (keypad) are kept.
-Qt::KeyboardModifiers heldModifiers(Qt::KeyboardModifiers fromEvent,
+Qt::KeyboardModifiers heldModifiers(const platform::Services& services,
+                                    Qt::KeyboardModifiers fromEvent,
                                     std::optional<platform::KeyStamp> key = {});
 
 // The X key code of the C key, wherever the layout puts its letter.

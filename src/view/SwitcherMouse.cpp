@@ -79,7 +79,7 @@ void SwitcherView::press(QMouseEvent* event, int clickCount) {
     // The right button, and Control-click (Super with the left button here).
     if (event->button() == Qt::RightButton ||
         (event->button() == Qt::LeftButton &&
-         (heldModifiers(event->modifiers()) & Qt::MetaModifier))) {
+         (heldModifiers(services(), event->modifiers()) & Qt::MetaModifier))) {
         showContextMenu(p);
         return;
     }

@@ -45,9 +45,10 @@ QRect paintedArea(const QRectF& tile) {
 
 } // namespace
 
-SwitcherView::SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent)
-    : QWidget(parent), m_owner(owner), m_host(host), m_scheduler(platform::Scheduler::shared()),
-      m_pill(new NamePill(this)) {
+SwitcherView::SwitcherView(const platform::Services& services, QObject* owner, SwitcherHost* host,
+                           QWidget* parent)
+    : QWidget(parent), m_services(services), m_owner(owner), m_host(host),
+      m_scheduler(platform::Scheduler::of(services)), m_pill(new NamePill(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Hover follows the pointer even while another program is active; every
@@ -375,7 +376,7 @@ void SwitcherView::keyPressEvent(QKeyEvent* event) {
     // nothing. (A view never shown, as a test's, takes keys.)
     const QWidget* panel = window();
     if (panel->isVisible() || !panel->testAttribute(Qt::WA_WState_ExplicitShowHide))
-        dispatchKey(KeyPress::from(*event), host());
+        dispatchKey(KeyPress::from(*event, m_services), host());
     event->accept();
 }
 
@@ -384,7 +385,7 @@ bool SwitcherView::event(QEvent* event) {
     // key before any shortcut could take it, so one press does one thing.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!isEditShortcut(KeyPress::from(*key))) {
+        if (!isEditShortcut(KeyPress::from(*key, m_services))) {
             key->accept();
             return true;
         }
@@ -594,6 +595,6 @@ void SwitcherView::paintEvent(QPaintEvent* event) {
         return;
     QPainter p(this);
     const RowsGeometry g = rowsGeometry();
-    RowPainter(p, *this, *h, g, m_icons, platform::SettingsStore::standard())
+    RowPainter(p, *this, *h, g, m_icons, platform::SettingsStore::of(m_services))
         .paint(event->region());
 }

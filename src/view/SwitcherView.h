@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "view/EditResponder.h"
 #include "view/ExternalDrops.h"
 #include "view/RowDrops.h"
@@ -37,12 +38,16 @@ public:
     static constexpr double tick = 1.0 / 120;
 
     // A view on its host; `owner` is the QObject whose lifetime the host shares
-    // (the view holds it weakly).
-    SwitcherView(QObject* owner, SwitcherHost* host, QWidget* parent = nullptr);
+    // (the view holds it weakly). `services` is the record of whoever builds
+    // the view, which outlives it.
+    SwitcherView(const platform::Services& services, QObject* owner, SwitcherHost* host,
+                 QWidget* parent = nullptr);
     ~SwitcherView() override;
 
     // The host while its owner still exists.
     SwitcherHost* host() const { return m_owner ? m_host : nullptr; }
+    // The services the view was built with; its keys and painting ask them.
+    const platform::Services& services() const { return m_services; }
     // The displayed rows, or none once the host is gone.
     const std::vector<SwitcherRow>& rows() const;
     // The geometry of this moment: build one per paint or event.
@@ -181,9 +186,10 @@ private:
     void stopGlide() { m_glideTimer.cancel(); }
     void storeOffset(int row, double x, bool elastic, bool exact);
 
+    const platform::Services& m_services;
     QPointer<QObject> m_owner;
     SwitcherHost* m_host;
-    // The scheduler installed when the view was made: its glides and what
+    // The record's scheduler when the view was made: its glides and what
     // waits for a menu or a mouse handler to end go there.
     platform::Scheduler& m_scheduler;
     NamePill* m_pill;

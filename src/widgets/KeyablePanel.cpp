@@ -11,8 +11,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-KeyablePanel::KeyablePanel(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+KeyablePanel::KeyablePanel(const platform::Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_services(services) {
     // Asked for before the native window exists, so that a compositor can
     // show the frosted fill through; without one the fill is opaque.
     setAttribute(Qt::WA_TranslucentBackground);
@@ -71,7 +72,7 @@ void KeyablePanel::writeFloatingHints() {
         return;
     platform::FloatingHints hints;
     hints.above = m_level == Level::floating;
-    platform::WindowService::shared().setFloatingHints(id, hints);
+    platform::WindowService::of(m_services).setFloatingHints(id, hints);
 }
 
 void KeyablePanel::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Services.h"
 #include "widgets/PanelDelegate.h"
 
 #include <QPointer>
@@ -18,7 +19,9 @@ public:
     // lets a stay-open application's windows cover it.
     enum class Level { normal = 0, floating = 3 };
 
-    explicit KeyablePanel(QWidget* parent = nullptr);
+    // The window manager is asked through `services`, the record of whoever
+    // builds the panel, which outlives it.
+    explicit KeyablePanel(const platform::Services& services, QWidget* parent = nullptr);
 
     QObject* delegate() const { return m_delegate; }
     void setDelegate(QObject* delegate) { m_delegate = delegate; }
@@ -55,6 +58,7 @@ private:
     // keyboard before it have it again.
     void takeKeyboardBack();
 
+    const platform::Services& m_services;
     QPointer<QObject> m_delegate;
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_keyTarget;

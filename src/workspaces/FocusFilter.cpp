@@ -20,16 +20,15 @@ void onMainThread(const std::function<void()>& fn, bool wait) {
     QMetaObject::invokeMethod(app, fn, wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
-std::vector<Workspace> storedList() {
+} // namespace
+
+std::vector<Workspace> WorkspaceQuery::storedList() const {
     std::vector<Workspace> list;
-    onMainThread([&list] { list = WorkspaceStore::load(platform::SettingsStore::standard()); },
-                 true);
+    onMainThread([this, &list] { list = WorkspaceStore::load(m_store); }, true);
     return list;
 }
 
-} // namespace
-
-std::vector<WorkspaceEntity> WorkspaceQuery::entities(const QStringList& ids) {
+std::vector<WorkspaceEntity> WorkspaceQuery::entities(const QStringList& ids) const {
     std::vector<WorkspaceEntity> out;
     for (const Workspace& w : storedList())
         if (ids.contains(w.id))
@@ -37,7 +36,7 @@ std::vector<WorkspaceEntity> WorkspaceQuery::entities(const QStringList& ids) {
     return out;
 }
 
-std::vector<WorkspaceEntity> WorkspaceQuery::suggestedEntities() {
+std::vector<WorkspaceEntity> WorkspaceQuery::suggestedEntities() const {
     std::vector<WorkspaceEntity> out;
     for (const Workspace& w : storedList())
         out.push_back({w.id, w.name});

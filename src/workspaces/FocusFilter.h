@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
+
+struct Workspace;
 
 // What the system's Focus settings would be offered: one entity a stored
 // workspace, a query that lists them, and a filter that asks for one
@@ -20,14 +24,22 @@ struct WorkspaceEntity {
     bool operator==(const WorkspaceEntity&) const = default;
 };
 
-// Reads the stored list, never the controller's; may be asked from any
-// thread (the read itself happens on the main thread).
+// Reads the list stored in the store it is given, never the controller's;
+// may be asked from any thread (the read itself happens on the main thread,
+// where the store lives).
 class WorkspaceQuery {
 public:
+    explicit WorkspaceQuery(const platform::SettingsStore& store) : m_store(store) {}
+
     // The stored workspaces among `ids`, in stored order.
-    static std::vector<WorkspaceEntity> entities(const QStringList& ids);
+    std::vector<WorkspaceEntity> entities(const QStringList& ids) const;
     // Every stored workspace, in stored order.
-    static std::vector<WorkspaceEntity> suggestedEntities();
+    std::vector<WorkspaceEntity> suggestedEntities() const;
+
+private:
+    std::vector<Workspace> storedList() const;
+
+    const platform::SettingsStore& m_store;
 };
 
 struct QuillomarFocusFilter {

@@ -15,7 +15,7 @@ namespace {
 
 struct RowsViewGestures : ::testing::Test {
     QuillomarController c;
-    SwitcherView view{&c, &c};
+    SwitcherView view{c.services(), &c, &c};
     QString document;
 
     void SetUp() override {

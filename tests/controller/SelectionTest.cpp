@@ -123,7 +123,7 @@ TEST_F(Selection, aStaleSelectionIsLeftAlone) {
 
 TEST_F(Selection, theStripFollowsTheSelectionAndThePillShowsIt) {
     lay({selectionRow(20, 0, 0), selectionRow(2, 1, 1)});
-    SwitcherView view(&c, &c);
+    SwitcherView view(c.services(), &c, &c);
     c.view().switcherView = &view;
     view.resize(1000, 400);
     c.move(1, 0);

@@ -19,7 +19,7 @@ using test::sendInput;
 
 TEST(SwitcherHostMet, theViewReadsTheControllersRowsInPlaceAndHoldsItWeakly) {
     auto controller = std::make_unique<QuillomarController>();
-    SwitcherView view(controller.get(), controller.get());
+    SwitcherView view(controller->services(), controller.get(), controller.get());
     EXPECT_EQ(view.host(), static_cast<SwitcherHost*>(controller.get()));
     EXPECT_EQ(&view.rows(), &controller->rows) << "rows are read in place";
     controller.reset();
@@ -31,7 +31,7 @@ TEST(SwitcherHostMet, keysReachTheControllersSearchField) {
     // The whole way on the controller: a key, a composed letter, then the
     // composing text.
     QuillomarController c;
-    SwitcherView view(&c, &c);
+    SwitcherView view(c.services(), &c, &c);
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(&view, &a);
     EXPECT_TRUE(a.isAccepted());

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     area.setWindowTitle(QStringLiteral("Quillomar rows"));
     area.setFrameShape(QFrame::NoFrame);
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* view = new SwitcherView(&controller, &controller);
+    auto* view = new SwitcherView(controller.services(), &controller, &controller);
     controller.view().switcherView = view;
     view->resize(1000, 14 + 6 * 150);
     area.setWidget(view);

@@ -43,7 +43,7 @@ struct FakeSearchNeeds final : SearchNeeds {
         if (!panel) {
             panel = std::make_unique<QWidget>();
             panel->resize(1000, 600);
-            view = new SwitcherView(&host, &host, panel.get());
+            view = new SwitcherView(platform::services::current(), &host, &host, panel.get());
             view->resize(1000, 600);
         }
         panel->show();

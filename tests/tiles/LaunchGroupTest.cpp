@@ -85,12 +85,12 @@ TEST(LaunchGroupIcon, drawsOneMemberLargeAndAtMostFourInQuadrants) {
         icons.paint(paths.last(), colors[i]);
     }
     using tiles_test::colorAt;
-    const QIcon one = Q::groupIcon(paths.mid(0, 1));
+    const QIcon one = Q::groupIcon(icons, paths.mid(0, 1));
     EXPECT_EQ(colorAt(one, 128, {64, 64}), QColor(Qt::red));
     EXPECT_EQ(colorAt(one, 128, {30, 30}), QColor(Qt::red)); // 76 x 76 from 26
     EXPECT_NE(colorAt(one, 128, {20, 64}), QColor(Qt::red));
 
-    const QIcon five = Q::groupIcon(paths);
+    const QIcon five = Q::groupIcon(icons, paths);
     const QPoint centres[] = {{37, 37}, {91, 37}, {37, 91}, {91, 91}};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(colorAt(five, 128, centres[i]), colors[i]) << i;
@@ -98,10 +98,10 @@ TEST(LaunchGroupIcon, drawsOneMemberLargeAndAtMostFourInQuadrants) {
     EXPECT_EQ(colorAt(five, 256, {182, 182}), QColor(Qt::yellow));
 
     // No members: only the translucent plate.
-    const QColor plate = colorAt(Q::groupIcon({}), 128, {64, 64});
+    const QColor plate = colorAt(Q::groupIcon(icons, {}), 128, {64, 64});
     EXPECT_GT(plate.alpha(), 0);
     EXPECT_LT(plate.alpha(), 255);
-    EXPECT_EQ(colorAt(Q::groupIcon({}), 128, {2, 2}).alpha(), 0);
+    EXPECT_EQ(colorAt(Q::groupIcon(icons, {}), 128, {2, 2}).alpha(), 0);
 }
 
 struct GroupEdits : ::testing::Test {

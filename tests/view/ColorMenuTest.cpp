@@ -143,7 +143,7 @@ TEST(ColorMenu, ticksTheRowsColourAndCarriesItsRow) {
 // A view over three stored rows whose colour menu the tests open.
 struct ColorMenuView : ::testing::Test {
     RecordingHost host;
-    SwitcherView view{&host, &host};
+    SwitcherView view{platform::services::current(), &host, &host};
     void SetUp() override {
         host.rows = {makeRow(2, 0, "A"), makeRow(2, 1, "B"), makeRow(2, 2, "C")};
         stack(host.rows);

@@ -154,7 +154,7 @@ public:
 
 struct DragOver {
     DropHost host;
-    SwitcherView view{&host, &host};
+    SwitcherView view{platform::services::current(), &host, &host};
     QMimeData data;
     DragOver() {
         host.rows = {makeRow(3, 0), makeRow(3, std::nullopt)};

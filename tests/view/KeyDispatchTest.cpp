@@ -2,10 +2,12 @@
 
 #include "support/FakeKeyTap.h"
 #include "support/TestEnvironment.h"
+#include "view/SwitcherView.h"
 #include "view/ViewFakes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,9 +162,9 @@ TEST(KeyDispatch, repeatedKeysActLikeFirstPresses) {
     KeyHost host;
     for (bool repeat : {false, true, true}) {
         QKeyEvent arrow(QEvent::KeyPress, Qt::Key_Right, none, QString(), repeat);
-        dispatchKey(KeyPress::from(arrow), &host);
+        dispatchKey(KeyPress::from(arrow, platform::services::current()), &host);
         QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, ctrl, QString(), repeat);
-        dispatchKey(KeyPress::from(undo), &host);
+        dispatchKey(KeyPress::from(undo, platform::services::current()), &host);
     }
     EXPECT_EQ(host.ops, (QStringList{"move 1 0", "undo", "move 1 0", "undo", "move 1 0", "undo"}));
 }
@@ -186,9 +188,39 @@ TEST(KeyDispatch, theKeyTapsHeldModifiersOutrankTheEvents) {
         test::env().keyTap->heldFlags = c.held;
         KeyHost host;
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, c.eventMods, QStringLiteral("\r"));
-        dispatchKey(KeyPress::from(key), &host);
+        dispatchKey(KeyPress::from(key, platform::services::current()), &host);
         EXPECT_EQ(host.ops, QStringList{QString::fromLatin1(c.op)})
             << int(c.eventMods) << " held " << (c.held ? int(*c.held) : -1);
+    }
+    test::env().keyTap->heldFlags.reset();
+}
+
+// A press is read with the services its reader was given: the view's record,
+// whose key tap here sees Alt held while the installed one sees nothing held,
+// so Return searches the web only if the given tap was asked.
+TEST(KeyDispatch, aPressIsReadWithTheGivenRecordsKeyTap) {
+    test::FakeKeyTap own;
+    own.heldFlags = platform::modifierFlags::option;
+    platform::Services record = platform::services::current();
+    record.keyTap = &own;
+    test::env().keyTap->heldFlags = platform::EventFlags(0);
+    const struct {
+        const char* reader;
+        std::function<void(QKeyEvent&, KeyHost&)> read;
+    } cases[] = {
+        {"press",
+         [&](QKeyEvent& key, KeyHost& host) { dispatchKey(KeyPress::from(key, record), &host); }},
+        {"view",
+         [&](QKeyEvent& key, KeyHost& host) {
+             SwitcherView view(record, &host, &host);
+             QCoreApplication::sendEvent(&view, &key);
+         }},
+    };
+    for (const auto& c : cases) {
+        KeyHost host;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, none, QStringLiteral("\r"));
+        c.read(key, host);
+        EXPECT_EQ(host.ops, QStringList{QStringLiteral("web")}) << c.reader;
     }
     test::env().keyTap->heldFlags.reset();
 }

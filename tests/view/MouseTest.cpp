@@ -35,7 +35,7 @@ struct Mouse : ::testing::Test {
         host.rows = {makeRow(3, 0, QStringLiteral("A")), makeRow(3, 1, QStringLiteral("B")),
                      makeRow(3, 2, QStringLiteral("C"))};
         stack(host.rows);
-        view = std::make_unique<SwitcherView>(&host, &host);
+        view = std::make_unique<SwitcherView>(platform::services::current(), &host, &host);
         view->resize(1000, 600);
     }
 
@@ -253,7 +253,7 @@ TEST_F(Mouse, aRebuildEndsTheGestureAndAReleaseWithoutAPressDoesNothing) {
 
 TEST_F(Mouse, withoutAControllerGesturesResetAndCallNothing) {
     auto owner = std::make_unique<QObject>();
-    SwitcherView orphan(owner.get(), &host);
+    SwitcherView orphan(platform::services::current(), owner.get(), &host);
     orphan.resize(1000, 600);
     const QPointF p = tile(0, 1);
     owner.reset();

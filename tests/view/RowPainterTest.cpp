@@ -44,7 +44,7 @@ QIcon solidIcon(const QColor& color, int size = 64) {
 class Painting : public ::testing::TestWithParam<double> {
 protected:
     RecordingHost host;
-    SwitcherView view{&host, &host};
+    SwitcherView view{platform::services::current(), &host, &host};
     void show(std::vector<SwitcherRow> rows) {
         host.rows = std::move(rows);
         stack(host.rows);
@@ -119,7 +119,7 @@ TEST_P(Painting, withoutAControllerTheViewStaysBlank) {
     owner->rows[0].items[0].icon = solidIcon(Qt::blue);
     owner->selected = {0, 0};
     stack(owner->rows);
-    SwitcherView orphan(owner.get(), owner.get());
+    SwitcherView orphan(platform::services::current(), owner.get(), owner.get());
     orphan.resize(600, 200);
     owner.reset();
     QImage blank(QSize(int(600 * ratio()), int(200 * ratio())),
@@ -258,7 +258,7 @@ TEST(RowPainter, iconsAreSharpAtRatioTwoAndCachedPerSize) {
     icon.addPixmap(QPixmap::fromImage(stripes));
     host.rows[0].items[0].icon = icon;
     host.rows[0].items[1].icon = icon;
-    SwitcherView view(&host, &host);
+    SwitcherView view(platform::services::current(), &host, &host);
     view.resize(400, 200);
     const QImage image = renderAt(view, 2.0);
     const QPoint device = (iconTopLeft * 2).toPoint() + QPoint(40, 40);

@@ -30,7 +30,7 @@ struct Scrolling : ::testing::Test {
     void SetUp() override {
         host.rows = {makeRow(20, 0), makeRow(30, 1), makeRow(2, 2)};
         stack(host.rows);
-        view = std::make_unique<SwitcherView>(&host, &host);
+        view = std::make_unique<SwitcherView>(platform::services::current(), &host, &host);
         view->resize(1000, 500);
     }
     double off(int row) const { return view->rowsGeometry().offset(row); }
@@ -202,7 +202,7 @@ TEST_F(Scrolling, animationsStopWhenTheViewOrTheControllerGoes) {
 
     auto owner = std::make_unique<RecordingHost>();
     owner->rows = host.rows;
-    SwitcherView other(owner.get(), owner.get());
+    SwitcherView other(platform::services::current(), owner.get(), owner.get());
     other.resize(1000, 500);
     other.glide(0, 1);
     clock.advance(0.05);
@@ -244,7 +244,7 @@ struct PaintSpy : SwitcherView {
 };
 
 TEST_F(Scrolling, aStripChangeRepaintsOnlyItsBand) {
-    PaintSpy spy(&host, &host);
+    PaintSpy spy(platform::services::current(), &host, &host);
     spy.resize(1000, 500);
     spy.show();
     spy.flush();
@@ -327,7 +327,7 @@ TEST_F(InScrollArea, theWheelPassesOnOnceTheControllerIsGone) {
     owner->rows = host.rows;
     QScrollArea other;
     other.resize(1000, 400);
-    auto* gone = new SwitcherView(owner.get(), owner.get());
+    auto* gone = new SwitcherView(platform::services::current(), owner.get(), owner.get());
     gone->resize(1000, 14 + 8 * 150);
     other.setWidget(gone);
     other.show();

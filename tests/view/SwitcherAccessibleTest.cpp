@@ -22,7 +22,7 @@ QAccessibleInterface* accessibleOf(SwitcherView& view) {
 
 // A shown view of 1000 × 400 on `host`'s rows.
 struct ShownView {
-    explicit ShownView(RecordingHost& host) : view(&host, &host) {
+    explicit ShownView(RecordingHost& host) : view(platform::services::current(), &host, &host) {
         view.resize(1000, 400);
         view.show();
     }
@@ -152,7 +152,7 @@ TEST(SwitcherAccessible, aViewWithoutItsControllerHasNoChildren) {
     auto host = std::make_unique<RecordingHost>();
     host->rows = {makeRow(2, 0)};
     stack(host->rows);
-    SwitcherView view(host.get(), host.get());
+    SwitcherView view(platform::services::current(), host.get(), host.get());
     QAccessibleInterface* root = accessibleOf(view);
     QAccessibleInterface* tile = root->child(0)->child(1);
     host.reset();

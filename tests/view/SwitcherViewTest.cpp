@@ -29,7 +29,7 @@ TEST(SwitcherView, isMadeWithItsHostAndHoldsItWeakly) {
     auto host = std::make_unique<RecordingHost>();
     host->rows = {makeRow(2, 0)};
     stack(host->rows);
-    SwitcherView view(host.get(), host.get());
+    SwitcherView view(platform::services::current(), host.get(), host.get());
     EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(view.host(), static_cast<SwitcherHost*>(host.get()));
     EXPECT_EQ(&view.rows(), &host->rows) << "rows are read in place";
@@ -48,7 +48,7 @@ TEST(SwitcherView, paintsEachRowsIconsInTheirPlaces) {
     host.rows[1].items[0].icon = filledIcon(Qt::blue);
     host.rows[1].items[8].icon = filledIcon(Qt::green);
     stack(host.rows);
-    SwitcherView view(&host, &host);
+    SwitcherView view(platform::services::current(), &host, &host);
     view.resize(1000, 400);
     QImage image(1000, 400, QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -64,7 +64,7 @@ TEST(SwitcherView, paintsEachRowsIconsInTheirPlaces) {
 
 TEST(SwitcherView, keysGoToTheSearchFieldOrMoveTheSelection) {
     RecordingHost host;
-    SwitcherView view(&host, &host);
+    SwitcherView view(platform::services::current(), &host, &host);
     view.show();
     auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                      const QString& text = QString()) {
@@ -112,7 +112,7 @@ TEST(SwitcherView, screenRectGivesTheIconPlateOnScreen) {
     RecordingHost host;
     host.rows = {makeRow(3, 0)};
     stack(host.rows);
-    SwitcherView view(&host, &host);
+    SwitcherView view(platform::services::current(), &host, &host);
     view.resize(1000, 300);
     EXPECT_EQ(view.screenRect(0, 1), QRect()) << "in no window on screen";
     view.move(30, 40);

@@ -45,7 +45,7 @@ TEST(TextInput, inputMethodEventsCommitFirstThenCompose) {
     };
     for (const Case& c : cases) {
         InputHost host;
-        SwitcherView view(&host, &host);
+        SwitcherView view(platform::services::current(), &host, &host);
         sendInput(view, c.preedit, c.commit, c.replaceFrom, c.replaceLength);
         EXPECT_EQ(host.ops, c.ops) << c.preedit.toStdString() << "|" << c.commit.toStdString();
     }
@@ -53,7 +53,7 @@ TEST(TextInput, inputMethodEventsCommitFirstThenCompose) {
 
 TEST(TextInput, theInputMethodIsToldTheCaretAndNoText) {
     InputHost host;
-    SwitcherView view(&host, &host);
+    SwitcherView view(platform::services::current(), &host, &host);
     view.resize(400, 200);
     view.move(30, 40);
     view.show();
@@ -71,7 +71,7 @@ TEST(TextInput, theInputMethodIsToldTheCaretAndNoText) {
 
 TEST(TextInput, theMarkedRangeCountsUtf16Units) {
     InputHost host;
-    SwitcherView view(&host, &host);
+    SwitcherView view(platform::services::current(), &host, &host);
     const std::pair<qsizetype, qsizetype> notFound{-1, 0};
     EXPECT_EQ(view.markedRange(), notFound);
     EXPECT_FALSE(view.hasMarkedText());
@@ -85,7 +85,7 @@ TEST(TextInput, theMarkedRangeCountsUtf16Units) {
 TEST(TextInput, withTheControllerGoneNothingIsCalledAndNothingIsMarked) {
     auto host = std::make_unique<InputHost>();
     host->marked = "x";
-    SwitcherView view(host.get(), host.get());
+    SwitcherView view(platform::services::current(), host.get(), host.get());
     host.reset();
     sendInput(view, "a", "b"); // nothing to call, and no crash
     EXPECT_FALSE(view.hasMarkedText());
@@ -96,7 +96,7 @@ TEST(TextInput, withTheControllerGoneNothingIsCalledAndNothingIsMarked) {
 
 TEST(TextInput, editCommandsReachTheirOperation) {
     InputHost host;
-    SwitcherView view(&host, &host);
+    SwitcherView view(platform::services::current(), &host, &host);
     for (EditCommand command : {EditCommand::undo, EditCommand::redo, EditCommand::cut,
                                 EditCommand::copy, EditCommand::paste, EditCommand::selectAll})
         EXPECT_TRUE(view.performEdit(command));
@@ -105,7 +105,7 @@ TEST(TextInput, editCommandsReachTheirOperation) {
 
 TEST(TextInput, theViewClaimsKeysBeforeShortcutsExceptTheEditOnes) {
     InputHost host;
-    SwitcherView view(&host, &host);
+    SwitcherView view(platform::services::current(), &host, &host);
     auto claimed = [&](int key, Qt::KeyboardModifiers mods) {
         QKeyEvent e(QEvent::ShortcutOverride, key, mods);
         e.ignore();

@@ -57,7 +57,7 @@ struct Gestures : ::testing::Test {
     test::FakeViewNeeds needs;
     ViewPart part{needs, platform::services::current()};
     PartHost host;
-    SwitcherView view{&host, &host};
+    SwitcherView view{platform::services::current(), &host, &host};
 
     void SetUp() override {
         host.part = &part;

@@ -11,7 +11,7 @@
 // background between cards) once left the keyboard on the panel itself, where
 // every later key was lost.
 TEST(KeyablePanel, aClickAnywhereLeavesTheKeysWithItsTarget) {
-    KeyablePanel panel;
+    KeyablePanel panel(platform::services::current());
     panel.resize(400, 300);
     auto* content = new QWidget;
     panel.setContentView(content);
@@ -52,7 +52,7 @@ protected:
 // A hidden panel gives back its drawing buffer; the next show must draw the
 // whole window again, since the buffer no longer holds what was drawn.
 TEST(KeyablePanel, aReleasedBufferIsDrawnWholeOnTheNextShow) {
-    KeyablePanel panel;
+    KeyablePanel panel(platform::services::current());
     panel.resize(400, 300);
     auto* content = new Recorded;
     panel.setContentView(content);

@@ -16,7 +16,7 @@ namespace {
 
 struct Pill : ::testing::Test {
     RecordingHost host;
-    SwitcherView view{&host, &host};
+    SwitcherView view{platform::services::current(), &host, &host};
     void SetUp() override {
         host.rows = {makeRow(3, 0), makeRow(20, 1), makeRow(2, 2)};
         host.rows[2].isWebsites = true;
@@ -142,7 +142,7 @@ TEST(PillOwner, hidesOnceTheControllerIsGone) {
     host->rows = {makeRow(3, 0)};
     stack(host->rows);
     host->selected = {0, 0};
-    SwitcherView view(host.get(), host.get());
+    SwitcherView view(platform::services::current(), host.get(), host.get());
     view.resize(1000, 300);
     view.refreshPill();
     EXPECT_TRUE(view.pill()->isVisibleTo(&view));

@@ -10,29 +10,35 @@
 
 namespace {
 
-void storeTwo() {
-    WorkspaceStore::save(platform::SettingsStore::standard(),
-                         {Workspace{"default", "Default", {}, 0, std::nullopt, std::nullopt},
-                          Workspace{"W", "Studio", {}, 0, std::nullopt, std::nullopt}});
+void storeTwo(platform::SettingsStore& store) {
+    WorkspaceStore::save(store, {Workspace{"default", "Default", {}, 0, std::nullopt, std::nullopt},
+                                 Workspace{"W", "Studio", {}, 0, std::nullopt, std::nullopt}});
 }
 
 TEST(FocusFilter, theQueryListsStoredWorkspacesInStoredOrder) {
-    EXPECT_TRUE(WorkspaceQuery::suggestedEntities().empty());
-    storeTwo();
-    const std::vector<WorkspaceEntity> all = WorkspaceQuery::suggestedEntities();
+    platform::SettingsStore store;
+    const WorkspaceQuery query(store);
+    // The installed store holds a list of its own, which the query never reads.
+    WorkspaceStore::save(platform::SettingsStore::standard(),
+                         {Workspace{"other", "Other", {}, 0, std::nullopt, std::nullopt}});
+    EXPECT_TRUE(query.suggestedEntities().empty());
+    storeTwo(store);
+    const std::vector<WorkspaceEntity> all = query.suggestedEntities();
     EXPECT_EQ(all, (std::vector<WorkspaceEntity>{{"default", "Default"}, {"W", "Studio"}}));
     EXPECT_EQ(all[0].displayTitle(), "Default"); // as stored, not translated
-    EXPECT_EQ(WorkspaceQuery::entities({"W", "default"}), all);
-    EXPECT_TRUE(WorkspaceQuery::entities({"nobody"}).empty());
+    EXPECT_EQ(query.entities({"W", "default"}), all);
+    EXPECT_TRUE(query.entities({"nobody"}).empty());
     // Unreadable: none.
-    test::env().settings->set(WorkspaceStore::key, QByteArray("[{"));
-    EXPECT_TRUE(WorkspaceQuery::suggestedEntities().empty());
+    store.set(WorkspaceStore::key, QByteArray("[{"));
+    EXPECT_TRUE(query.suggestedEntities().empty());
 }
 
 TEST(FocusFilter, theQueryMayBeAskedFromAnotherThread) {
-    storeTwo();
+    platform::SettingsStore store;
+    storeTwo(store);
+    const WorkspaceQuery query(store);
     std::vector<WorkspaceEntity> found;
-    QThread* worker = QThread::create([&found] { found = WorkspaceQuery::suggestedEntities(); });
+    QThread* worker = QThread::create([&] { found = query.suggestedEntities(); });
     worker->start();
     while (!worker->wait(1))
         QCoreApplication::processEvents();

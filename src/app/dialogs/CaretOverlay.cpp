@@ -19,8 +19,8 @@ public:
 };
 } // namespace
 
-CaretOverlay::CaretOverlay(QLineEdit* field, QWidget* host)
-    : field(field), host(host), caret(new QWidget(host)) {
+CaretOverlay::CaretOverlay(platform::Scheduler& scheduler, QLineEdit* field, QWidget* host)
+    : scheduler(scheduler), field(field), host(host), caret(new QWidget(host)) {
     caret->setObjectName(QStringLiteral("caret"));
     caret->setAttribute(Qt::WA_TransparentForMouseEvents);
     caret->setAutoFillBackground(true);
@@ -35,7 +35,7 @@ CaretOverlay::~CaretOverlay() {
 void CaretOverlay::start() {
     if (timer)
         timer->cancel();
-    timer = platform::Scheduler::shared().repeating(interval, this, [this] { update(); });
+    timer = scheduler.repeating(interval, this, [this] { update(); });
     update();
 }
 

@@ -16,8 +16,9 @@ class QWidget;
 class CaretOverlay : public QObject {
     Q_OBJECT
 public:
-    // `host` is the view the caret is drawn in; it must hold `field`.
-    CaretOverlay(QLineEdit* field, QWidget* host);
+    // `host` is the view the caret is drawn in; it must hold `field`. The
+    // blinking runs on `scheduler`, which outlives the overlay.
+    CaretOverlay(platform::Scheduler& scheduler, QLineEdit* field, QWidget* host);
     ~CaretOverlay() override;
 
     void start();
@@ -38,6 +39,7 @@ private:
 
     void hideFieldCaret();
 
+    platform::Scheduler& scheduler;
     QPointer<QLineEdit> const field;
     QPointer<QWidget> host;
     QPointer<QWidget> const caret;

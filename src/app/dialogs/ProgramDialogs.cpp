@@ -70,11 +70,11 @@ int runPrompt(PromptPanel& panel, QLineEdit* field) {
     field->setFocus(Qt::OtherFocusReason);
     // The whole text selected; an empty field so gets the insertion point at the start.
     field->selectAll();
-    CaretOverlay caret(field, &panel);
+    platform::Scheduler& scheduler = platform::Scheduler::shared();
+    CaretOverlay caret(scheduler, field, &panel);
     caret.start();
     // Once more when the modal run has begun, in case showing the window moved it.
-    platform::TimerHandle again =
-        platform::Scheduler::shared().after(0, field, [field] { field->selectAll(); });
+    platform::TimerHandle again = scheduler.after(0, field, [field] { field->selectAll(); });
     const int answer = panel.exec();
     again.cancel();
     caret.stop();

@@ -1,5 +1,6 @@
 #include "app/dialogs/CaretOverlay.h"
 
+#include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
 #include <QLineEdit>
@@ -10,7 +11,8 @@
 
 namespace {
 
-// A host with a focused field at (20, 30) and the caret blinking over it.
+// A host with a focused field at (20, 30) and the caret blinking over it, on
+// a scheduler of its own rather than the installed one.
 struct Caret {
     explicit Caret(QSize fieldSize = QSize(200, 24), const QString& text = QString()) {
         host.resize(400, 120);
@@ -21,18 +23,19 @@ struct Caret {
         host.show();
         field->setFocus();
         field->setCursorPosition(0);
-        overlay = std::make_unique<CaretOverlay>(field, &host);
+        overlay = std::make_unique<CaretOverlay>(scheduler, field, &host);
         overlay->start();
         // Half a tick in, so that every later step of 0.05 s crosses exactly one tick.
-        test::env().scheduler->advance(0.025);
+        scheduler.advance(0.025);
     }
     void ticks(int n) {
         for (int i = 0; i < n; ++i)
-            test::env().scheduler->advance(CaretOverlay::interval);
+            scheduler.advance(CaretOverlay::interval);
     }
     QWidget* view() const { return overlay->caretView(); }
     bool shown() const { return view()->isVisibleTo(&host); }
 
+    test::FakeScheduler scheduler;
     QWidget host;
     QLineEdit* field;
     QLineEdit* other;
@@ -125,9 +128,9 @@ TEST(CaretOverlay, DrawsInTheTextColourOverAFieldWithoutItsOwnCaret) {
 
 TEST(CaretOverlay, StopEndsTheTimerAndRemovesTheCaret) {
     Caret c;
-    const int pending = test::env().scheduler->pendingCount();
+    const int pending = c.scheduler.pendingCount();
     c.overlay->stop();
-    EXPECT_EQ(test::env().scheduler->pendingCount(), pending - 1);
+    EXPECT_EQ(c.scheduler.pendingCount(), pending - 1);
     EXPECT_NE(c.view()->parentWidget(), &c.host);
     c.ticks(20);
     EXPECT_FALSE(c.view()->isVisible());
