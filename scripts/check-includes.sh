@@ -37,12 +37,6 @@ installed_services_users=(
     src/view/KeyDispatch.cpp
     src/view/SwitcherView.cpp
     src/workspaces/FocusFilter.cpp
-    # What the file search's worker threads ask deep inside filtering and
-    # ranking, with no part at hand: the calendar clock and the mounted drives,
-    # which any thread may read.
-    src/search/CandidateSearch.cpp
-    src/search/FilterParse.cpp
-    src/search/PlaceWords.cpp
 )
 
 # ---- The rules -------------------------------------------------------------

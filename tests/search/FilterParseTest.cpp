@@ -112,7 +112,7 @@ TEST_F(Parse, readsPlaceDateKindAndName) {
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        const SearchFilter f = SearchPart::searchFilter(text, clock);
+        const SearchFilter f = SearchPart::searchFilter(text, clock, drives);
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(f.core, QString::fromUtf16(c.core));
         EXPECT_EQ(f.extensions, c.kind ? kindOf(c.kind) : QSet<QString>{});
@@ -125,7 +125,8 @@ TEST_F(Parse, readsPlaceDateKindAndName) {
 
 TEST_F(Parse, aFolderNamedLikeAYearIsAPlace) {
     QDir(home).mkpath(QStringLiteral("Documents/2023"));
-    const SearchFilter f = SearchPart::searchFilter(QStringLiteral("photos in 2023"), clock);
+    const SearchFilter f =
+        SearchPart::searchFilter(QStringLiteral("photos in 2023"), clock, drives);
     EXPECT_EQ(f.drivePath, home + QStringLiteral("/Documents/2023"));
     EXPECT_TRUE(f.core.isEmpty());
     EXPECT_FALSE(f.since);
@@ -136,7 +137,8 @@ TEST_F(Parse, aLinkedDesktopCountsUnderBothNames) {
     QDir(home).mkpath(QStringLiteral("Elsewhere/Desk"));
     QDir(home).rmdir(QStringLiteral("Desktop"));
     ASSERT_TRUE(QFile::link(elsewhere, home + QStringLiteral("/Desktop")));
-    const SearchFilter f = SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock);
+    const SearchFilter f =
+        SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock, drives);
     EXPECT_EQ(f.drivePath, home + QStringLiteral("/Desktop"));
     EXPECT_EQ(f.alsoIn, (QStringList{elsewhere, cloud + QStringLiteral("/Desktop")}));
     EXPECT_TRUE(f.allows(elsewhere + QStringLiteral("/notes.txt")));
@@ -150,7 +152,8 @@ TEST_F(Parse, aDesktopOfLinksEndingInALoopGetsNoResolvedTwin) {
         ASSERT_TRUE(QFile::link(home + QStringLiteral("/l%1").arg(i + 1),
                                 home + QStringLiteral("/l%1").arg(i)));
     ASSERT_TRUE(QFile::link(home + QStringLiteral("/l1"), home + QStringLiteral("/l10")));
-    const SearchFilter f = SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock);
+    const SearchFilter f =
+        SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock, drives);
     EXPECT_EQ(f.drivePath, home + QStringLiteral("/Desktop"));
     EXPECT_EQ(f.alsoIn, QStringList{cloud + QStringLiteral("/Desktop")}) << "only the cloud twin";
 }
@@ -158,7 +161,9 @@ TEST_F(Parse, aDesktopOfLinksEndingInALoopGetsNoResolvedTwin) {
 TEST_F(Parse, nowComesFromTheProgramsClock) {
     // The fake clock says 14 November 2023, 22:13:20 UTC: today began less
     // than a day (and a time zone) before it, whatever the real date is.
-    const SearchFilter f = SearchPart::searchFilter(QStringLiteral("notes from today"));
+    const SearchFilter f =
+        SearchPart::searchFilter(QStringLiteral("notes from today"),
+                                 FilterClock::user(platform::services::current()), drives);
     EXPECT_EQ(f.core, QStringLiteral("notes"));
     ASSERT_TRUE(f.since);
     const double now = test::env().scheduler->wallClock();
@@ -193,15 +198,15 @@ TEST_F(Parse, badInputGivesAFilterAndNeverAPath) {
         QStringLiteral("notes in /etc"),
     };
     for (const QString& text : cases) {
-        const SearchFilter f = SearchPart::searchFilter(text, clock);
+        const SearchFilter f = SearchPart::searchFilter(text, clock, drives);
         SCOPED_TRACE(text.left(40).toStdString());
         EXPECT_FALSE(f.isActive());
         EXPECT_EQ(f.core, text::trimmedBlanks(text).toString().toLower()) << "all name words";
     }
     // Words never become a path of their own making.
-    EXPECT_FALSE(placewords::placePath(QStringLiteral("a/b")));
-    EXPECT_FALSE(placewords::placePath(QStringLiteral("../..")));
-    EXPECT_FALSE(placewords::placePath(QStringLiteral("!?.")));
+    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("a/b")));
+    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("../..")));
+    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("!?.")));
 }
 
 } // namespace
