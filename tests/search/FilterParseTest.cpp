@@ -1,7 +1,10 @@
+#include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
+#include "search/FakeSearchNeeds.h"
 #include "search/PlaceWords.h"
 #include "search/SearchPart.h"
 #include "support/FakeDrives.h"
+#include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -169,6 +172,44 @@ TEST_F(Parse, nowComesFromTheProgramsClock) {
     const double now = test::env().scheduler->wallClock();
     EXPECT_LE(*f.since, now);
     EXPECT_GT(*f.since, now - 86400 - 14 * 3600);
+}
+
+// A search part on a record of its own reads places with its own drives and
+// dates with its own clock, on the main thread and in the sources its
+// searches take along; the installed drives list none, and the installed
+// clock stands years earlier.
+TEST(OwnRecord, theSearchReadsThePartsDrivesAndClock) {
+    platform::SettingsStore store;
+    test::FakeScheduler scheduler;
+    scheduler.wallClockAtStart = 1'800'000'000.0; // 15 January 2027
+    test::FakeDrives drives(false);
+    drives.volumes = std::vector<platform::Volume>{
+        {.path = QStringLiteral("/"), .name = QStringLiteral("Macintosh HD"), .isRootFS = true},
+        {.path = QStringLiteral("/Volumes/Backup"), .name = QStringLiteral("Backup")}};
+    const platform::Services own{.settings = &store, .scheduler = &scheduler, .drives = &drives};
+    test::FakeSearchNeeds needs;
+    SearchPart part(needs, own);
+    ASSERT_LT(test::env().scheduler->wallClock(), scheduler.wallClock() - 2 * 86400);
+
+    const SearchFilter onBackup = part.searchFilter(QStringLiteral("notes on backup"));
+    EXPECT_EQ(onBackup.drivePath, QStringLiteral("/Volumes/Backup"));
+    EXPECT_EQ(onBackup.core, QStringLiteral("notes"));
+    const SearchFilter installed = SearchPart::searchFilter(
+        QStringLiteral("notes on backup"), FilterClock::user(platform::services::current()),
+        platform::Drives::of(platform::services::current()));
+    EXPECT_FALSE(installed.drivePath) << "the installed drives name no backup";
+
+    const SearchFilter today = part.searchFilter(QStringLiteral("notes from today"));
+    ASSERT_TRUE(today.since);
+    EXPECT_LE(*today.since, scheduler.wallClock());
+    EXPECT_GT(*today.since, scheduler.wallClock() - 86400 - 14 * 3600);
+
+    const CandidateSources sources = part.candidateSources();
+    EXPECT_EQ(sources.drives, &drives);
+    EXPECT_EQ(sources.clock.now, scheduler.wallClock());
+    const SearchFilter carried =
+        SearchPart::searchFilter(QStringLiteral("notes on backup"), sources.clock, *sources.drives);
+    EXPECT_EQ(carried, onBackup);
 }
 
 TEST_F(Parse, badInputGivesAFilterAndNeverAPath) {
