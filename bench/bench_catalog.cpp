@@ -7,6 +7,7 @@
 #include "commands/FrenchCommands.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "platform/Drives.h"
 #include "platform/linux/DesktopCatalogue.h"
 #include "platform/linux/DesktopEntryCache.h"
 
@@ -79,9 +80,10 @@ void BM_typedOpenCommand(benchmark::State& state) {
     const QStringList typed{"open application 1999", "launch the appl", "open saf",
                             "start application 42 please", "open the web browser"};
     (void)c.commands().appForTyped("warm");
+    platform::Drives& drives = platform::Drives::of(c.commands().services());
     for (auto _ : state) {
         for (const QString& text : typed) {
-            const auto command = CommandsPart::typedCommandIn(text);
+            const auto command = CommandsPart::typedCommandIn(drives, text);
             if (command)
                 benchmark::DoNotOptimize(c.commands().appForTyped(command->name));
         }

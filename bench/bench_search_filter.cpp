@@ -5,6 +5,7 @@
 // filter's test of one path, and the search token's flag.
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "platform/Drives.h"
 #include "platform/Places.h"
 #include "search/PathRules.h"
 #include "search/RootNames.h"
@@ -84,16 +85,23 @@ const QStringList& typedTexts() {
     return texts;
 }
 
+// A typed text read as the part reads it: the user's clock taken afresh.
+SearchFilter userFilter(const QString& text) {
+    const platform::Services& services = platform::services::current();
+    return SearchPart::searchFilter(text, FilterClock::user(services),
+                                    platform::Drives::of(services));
+}
+
 void BM_searchFilterRootsKnown(benchmark::State& state) {
     fillRoots(1000);
     for (const QString& text : typedTexts())
-        benchmark::DoNotOptimize(SearchPart::searchFilter(text));
+        benchmark::DoNotOptimize(userFilter(text));
     std::vector<double> times;
     qsizetype i = 0;
     for (auto _ : state) {
         const QString& text = typedTexts()[i++ % typedTexts().size()];
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(SearchPart::searchFilter(text));
+        benchmark::DoNotOptimize(userFilter(text));
         times.push_back(micros(Clock::now() - start));
     }
     state.counters["median_us"] = median(times);
@@ -109,7 +117,7 @@ void BM_searchFilterFirstListing(benchmark::State& state) {
         rootnames::forget();
         state.ResumeTiming();
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(SearchPart::searchFilter(QStringLiteral("notes in progress")));
+        benchmark::DoNotOptimize(userFilter(QStringLiteral("notes in progress")));
         times.push_back(micros(Clock::now() - start));
     }
     state.counters["median_us"] = median(times);
@@ -175,8 +183,10 @@ void BM_rankFound(benchmark::State& state) {
     }
     std::reverse(candidates.begin(), candidates.end());
     const QStringList words{QStringLiteral("report")};
+    platform::Drives& drives = platform::Drives::of(platform::services::current());
     for (auto _ : state)
-        benchmark::DoNotOptimize(SearchPart::rankFound(candidates, words, FindKind::files, true));
+        benchmark::DoNotOptimize(
+            SearchPart::rankFound(drives, candidates, words, FindKind::files, true));
 }
 BENCHMARK(BM_rankFound)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 // that exists), and the path rules and the filter's test answer for the
 // typed text taken as a path.
 #include "app/ProgramServices.h"
+#include "platform/Drives.h"
 #include "platform/Places.h"
 #include "search/PathRules.h"
 #include "search/SearchPart.h"
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes = input.ConsumeRemainingBytesAsString();
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()),
                                             qsizetype(bytes.size() / 2));
-    const SearchFilter filter = SearchPart::searchFilter(text, clock);
+    const SearchFilter filter =
+        SearchPart::searchFilter(text, clock, platform::Drives::of(w.services.record()));
     // Lower-casing may lengthen a few characters; nothing else adds to the core.
     fuzz::check(filter.core.size() <= 3 * text.size(), "the core comes from the text");
     if (filter.drivePath && *filter.drivePath != QLatin1String("/"))

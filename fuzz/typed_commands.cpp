@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 2)
         french = std::make_unique<LanguageOverride>(QStringLiteral("fr"));
     (void)FrenchCommands::toEnglish(typed);
-    if (const auto command = CommandsPart::typedCommandIn(typed)) {
+    if (const auto command = CommandsPart::typedCommandIn(*world->drives, typed)) {
         fuzz::check(!command->name.isEmpty(), "a command that names nothing");
         fuzz::check(text::trimmedBlanks(command->name).size() == command->name.size(),
                     "a command's name with blanks at its ends");

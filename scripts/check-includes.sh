@@ -26,14 +26,9 @@ installed_services_users=(
     src/app/ProgramServices.cpp
     src/app/dialogs/ProgramDialogs.cpp
     src/controller/QuillomarController.h
-    # Base folders below the parts, used before and without any part.
+    # The translation of the program's texts, a base folder below the parts,
+    # used before and without any part (like Qt's own translator).
     src/language/Languages.cpp
-    # What the file search's worker threads ask deep inside filtering and
-    # ranking, with no part at hand: the calendar clock and the mounted drives,
-    # which any thread may read.
-    src/search/CandidateSearch.cpp
-    src/search/FilterParse.cpp
-    src/search/PlaceWords.cpp
 )
 
 # ---- The rules -------------------------------------------------------------

@@ -256,8 +256,9 @@ public:
     // ---- Typed commands and installed applications (TypedCommands.cpp) -------
 
     // The open or find command the text reads as, French rewritten first;
-    // nothing when it is none. Reads no state.
-    static std::optional<TypedCommand> typedCommandIn(const QString& text);
+    // nothing when it is none. Reads no state; a place may name one of `drives`.
+    static std::optional<TypedCommand> typedCommandIn(platform::Drives& drives,
+                                                      const QString& text);
     // The installed applications (the platform's catalogue in force; never
     // read from the folders here).
     std::shared_ptr<const platform::Catalogue> installedApps() const;

@@ -129,7 +129,8 @@ std::optional<TypedCommand> openReading(Working w, const QString& place) {
 
 } // namespace
 
-std::optional<TypedCommand> CommandsPart::typedCommandIn(const QString& typed) {
+std::optional<TypedCommand> CommandsPart::typedCommandIn(platform::Drives& drives,
+                                                         const QString& typed) {
     static const std::initializer_list<const char*> findVerbs{"search for ", "look for ", "find ",
                                                               "search ", "locate "};
     static const std::initializer_list<const char*> openVerbs{
@@ -143,7 +144,7 @@ std::optional<TypedCommand> CommandsPart::typedCommandIn(const QString& typed) {
     // it are read, and given back to the name.
     QString place;
     if (!searchtext::unquoted(w.name)) {
-        if (const auto clause = placewords::placeClause(w.name)) {
+        if (const auto clause = placewords::placeClause(drives, w.name)) {
             w.name = clause->name;
             place = clause->words;
         }

@@ -48,15 +48,16 @@ bool cancelled(const std::shared_ptr<SearchToken>& token) {
 // The applications first, in their order, then the others ranked: a search
 // of the whole machine finds applications by the names they show, which the
 // ranking of file names cannot see.
-QStringList appsThenRanked(const QStringList& apps, const QStringList& others,
-                           const QStringList& words, FindKind kind, bool hideSystem) {
+QStringList appsThenRanked(platform::Drives& drives, const QStringList& apps,
+                           const QStringList& others, const QStringList& words, FindKind kind,
+                           bool hideSystem) {
     QStringList rest;
     for (const QString& path : others) {
         if (!apps.contains(path))
             rest.append(path);
     }
     QStringList result = apps;
-    result += SearchPart::rankFound(rest, words, kind, hideSystem);
+    result += SearchPart::rankFound(drives, rest, words, kind, hideSystem);
     if (result.size() > SearchPart::foundLimit)
         result.resize(SearchPart::foundLimit);
     return result;
@@ -74,7 +75,9 @@ bool SearchPart::searchesWithoutSpotlight(const platform::Services& services) {
 SearchPart::CandidateSources SearchPart::candidateSources() const {
     return {.withoutSpotlight = searchesWithoutSpotlight(m_services),
             .hideSystem = hidesSystemFiles(m_services),
-            .index = m_fileIndex};
+            .index = m_fileIndex,
+            .drives = &platform::Drives::of(m_services),
+            .clock = FilterClock::user(m_services)};
 }
 
 FileNameIndex& SearchPart::fileIndex() {
@@ -112,9 +115,10 @@ QStringList SearchPart::spotlightPaths(const QString& target, FindKind kind,
                                        std::function<void(const QStringList&)> partial,
                                        const CandidateSources& sources, bool* failed) {
     Q_ASSERT(!onMainThread());
+    Q_ASSERT(sources.drives);
     if (failed)
         *failed = false;
-    const SearchFilter filter = searchFilter(target);
+    const SearchFilter filter = searchFilter(target, sources.clock, *sources.drives);
     if (filter.isActive() && filter.core.isEmpty())
         return {};
     const QString query =
@@ -148,6 +152,8 @@ std::optional<QStringList> SearchPart::spotlightCandidates(
     const QStringList words = searchWords(text);
     if (words.isEmpty())
         return QStringList();
+    Q_ASSERT(sources.drives);
+    platform::Drives& drives = *sources.drives;
     QStringList apps;
     QStringList candidates;
     bool success = true;
@@ -163,17 +169,17 @@ std::optional<QStringList> SearchPart::spotlightCandidates(
         std::function<void(const QStringList&)> progress;
         if (partial) {
             progress = [&](const QStringList& paths) {
-                partial(rankFound(paths, words, kind, sources.hideSystem));
+                partial(rankFound(drives, paths, words, kind, sources.hideSystem));
             };
         }
-        candidates = catalogCandidates(words, kind, token, progress);
+        candidates = catalogCandidates(drives, words, kind, token, progress);
     } else {
         apps = systemApps(words, kind);
         const std::optional<QStringList> located = locator::search(words, kind);
         success = located.has_value();
         candidates = located.value_or(QStringList());
         if (candidates.isEmpty() && !cancelled(token)) {
-            const QStringList catalog = catalogCandidates(words, kind, token, {});
+            const QStringList catalog = catalogCandidates(drives, words, kind, token, {});
             if (!catalog.isEmpty()) {
                 candidates = catalog;
                 success = true;
@@ -189,14 +195,14 @@ std::optional<QStringList> SearchPart::spotlightCandidates(
     });
     if (!byIndex && !onDrive) {
         const QSet<QString> before(candidates.begin(), candidates.end());
-        for (const QString& path : searchExternalDrives(words, kind, token)) {
+        for (const QString& path : searchExternalDrives(drives, words, kind, token)) {
             if (!before.contains(path))
                 candidates.append(path);
         }
     }
     if (!success && candidates.isEmpty() && apps.isEmpty())
         return std::nullopt;
-    return appsThenRanked(apps, candidates, words, kind, sources.hideSystem);
+    return appsThenRanked(drives, apps, candidates, words, kind, sources.hideSystem);
 }
 
 QStringList SearchPart::systemApps(const QStringList& words, FindKind kind) {
@@ -253,8 +259,8 @@ std::optional<QStringList> SearchPart::catalogSearch(const QString& volume, cons
     }
 }
 
-QStringList SearchPart::catalogCandidates(const QStringList& words, FindKind kind,
-                                          const std::shared_ptr<SearchToken>& token,
+QStringList SearchPart::catalogCandidates(platform::Drives& drives, const QStringList& words,
+                                          FindKind kind, const std::shared_ptr<SearchToken>& token,
                                           const std::function<void(const QStringList&)>& progress) {
     QString longest;
     for (const QString& word : words) {
@@ -267,7 +273,7 @@ QStringList SearchPart::catalogCandidates(const QStringList& words, FindKind kin
     const QString dataVolume =
         places.dataVolume.isEmpty() ? QStringLiteral("/") : places.dataVolume;
     QStringList volumes{dataVolume};
-    for (const Drive& drive : placewords::mountedDrives()) {
+    for (const Drive& drive : placewords::mountedDrives(drives)) {
         if (drive.path != u"/" && !volumes.contains(drive.path))
             volumes.append(drive.path);
     }
@@ -316,11 +322,12 @@ QStringList SearchPart::catalogCandidates(const QStringList& words, FindKind kin
     return result;
 }
 
-QStringList SearchPart::searchExternalDrives(const QStringList& words, FindKind kind,
+QStringList SearchPart::searchExternalDrives(platform::Drives& drives, const QStringList& words,
+                                             FindKind kind,
                                              const std::shared_ptr<SearchToken>& token) {
     const platform::Places& places = platform::Places::current();
     QStringList queue;
-    if (const auto volumes = platform::Drives::shared().mountedVolumes()) {
+    if (const auto volumes = drives.mountedVolumes()) {
         for (const platform::Volume& v : *volumes) {
             const bool underRoot =
                 std::any_of(places.volumeRoots.begin(), places.volumeRoots.end(),

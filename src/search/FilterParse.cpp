@@ -1,4 +1,5 @@
 #include "commands/SearchText.h"
+#include "platform/Drives.h"
 #include "platform/FileFacts.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
@@ -64,8 +65,8 @@ bool underFolder(const QString& path, const QString& folder) {
 
 } // namespace
 
-FilterClock FilterClock::user() {
-    return FilterClock{platform::Scheduler::shared().wallClock(), QString(),
+FilterClock FilterClock::user(const platform::Services& services) {
+    return FilterClock{platform::Scheduler::of(services).wallClock(), QString(),
                        QLocale::system().name()};
 }
 
@@ -97,18 +98,19 @@ bool SearchFilter::allows(const QString& path) const {
     return true;
 }
 
-SearchFilter SearchPart::searchFilter(const QString& text) {
-    return searchFilter(text, FilterClock::user());
+SearchFilter SearchPart::searchFilter(const QString& text) const {
+    return searchFilter(text, FilterClock::user(m_services), platform::Drives::of(m_services));
 }
 
-SearchFilter SearchPart::searchFilter(const QString& text, const FilterClock& clock) {
+SearchFilter SearchPart::searchFilter(const QString& text, const FilterClock& clock,
+                                      platform::Drives& drives) {
     const QString query = text::trimmedBlanks(text).toString().toLower();
     SearchFilter filter{.core = query};
     if (searchtext::unquoted(query))
         return filter;
 
     QString working = query;
-    if (const auto clause = placewords::placeClause(query)) {
+    if (const auto clause = placewords::placeClause(drives, query)) {
         filter.drivePath = clause->path;
         if (clause->path != QLatin1String("/")) {
             const platform::Places& places = platform::Places::current();

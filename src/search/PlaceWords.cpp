@@ -158,7 +158,7 @@ const std::vector<KindRow>& placewords::kindWords() {
     return table;
 }
 
-std::optional<PlaceClause> placewords::placeClause(const QString& text) {
+std::optional<PlaceClause> placewords::placeClause(platform::Drives& drives, const QString& text) {
     const QString lower = text.toLower();
     std::optional<PlaceClause> best;
     qsizetype bestStart = 0;
@@ -169,7 +169,7 @@ std::optional<PlaceClause> placewords::placeClause(const QString& text) {
         const QString name = text::trimmedBlanks(QStringView(lower).left(at)).toString();
         if (name.isEmpty())
             continue;
-        const auto path = placewords::placePath(lower.sliced(at + connector.size()));
+        const auto path = placewords::placePath(drives, lower.sliced(at + connector.size()));
         if (!path)
             continue;
         best = PlaceClause{name, *path, lower.sliced(at)};
@@ -178,7 +178,7 @@ std::optional<PlaceClause> placewords::placeClause(const QString& text) {
     return best;
 }
 
-std::optional<QString> placewords::placePath(const QString& phrase) {
+std::optional<QString> placewords::placePath(platform::Drives& drives, const QString& phrase) {
     const platform::Places& places = platform::Places::current();
     QString text = placeText(phrase);
     if (places.startupDiskWords.contains(text))
@@ -186,7 +186,7 @@ std::optional<QString> placewords::placePath(const QString& phrase) {
     if (!text.isEmpty()) {
         QString withoutThe = text;
         withoutThe.remove(QStringLiteral("the "));
-        for (const Drive& drive : placewords::mountedDrives()) {
+        for (const Drive& drive : placewords::mountedDrives(drives)) {
             const QString name = drive.name.toLower();
             if (name == text || name == withoutThe)
                 return drive.path;
@@ -224,13 +224,13 @@ std::optional<QString> placewords::placePath(const QString& phrase) {
     return std::nullopt;
 }
 
-std::vector<Drive> placewords::mountedDrives() {
-    const auto volumes = platform::Drives::shared().mountedVolumes();
+std::vector<Drive> placewords::mountedDrives(platform::Drives& drives) {
+    const auto volumes = drives.mountedVolumes();
     if (!volumes)
         return {};
     const platform::Places& places = platform::Places::current();
-    std::vector<Drive> drives;
-    drives.reserve(volumes->size());
+    std::vector<Drive> named;
+    named.reserve(volumes->size());
     for (const platform::Volume& v : *volumes) {
         const bool root = v.path == QLatin1String("/");
         if (!root && !underVolumeRoot(v.path, places))
@@ -238,7 +238,7 @@ std::vector<Drive> placewords::mountedDrives() {
         QString name = root ? platform::files::displayName(v.path) : v.name;
         if (name.isEmpty())
             continue;
-        drives.push_back(Drive{std::move(name), v.path});
+        named.push_back(Drive{std::move(name), v.path});
     }
-    return drives;
+    return named;
 }

@@ -5,6 +5,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+class Drives;
+}
+
 // A kind of file the typed words can name: its words (English and French, in
 // the order they are tried) and the extensions it stands for.
 struct KindRow {
@@ -34,12 +38,13 @@ namespace placewords {
 // The kinds of file the words name, in the order they are tried.
 const std::vector<KindRow>& kindWords();
 // The trailing place clause of a text, resolved; nothing when none resolves.
-std::optional<PlaceClause> placeClause(const QString& text);
+// `drives` names the drives a clause may name. Any thread.
+std::optional<PlaceClause> placeClause(platform::Drives& drives, const QString& text);
 // The start-up disk, a drive, a well-known folder or a folder found by
 // name in the usual places, for a place phrase.
-std::optional<QString> placePath(const QString& phrase);
+std::optional<QString> placePath(platform::Drives& drives, const QString& phrase);
 // The mounted drives, "/" first, in the order the system lists them.
 // Reads only the mount table and the drives' labels, never a drive.
-std::vector<Drive> mountedDrives();
+std::vector<Drive> mountedDrives(platform::Drives& drives);
 
 } // namespace placewords

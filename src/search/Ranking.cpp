@@ -43,8 +43,8 @@ QStringView stemOf(QStringView name) {
 
 } // namespace
 
-QStringList SearchPart::rankFound(const QStringList& candidates, const QStringList& words,
-                                  FindKind kind, bool hideSystem) {
+QStringList SearchPart::rankFound(platform::Drives& drives, const QStringList& candidates,
+                                  const QStringList& words, FindKind kind, bool hideSystem) {
     QStringList kept;
     kept.reserve(candidates.size());
     for (const QString& path : candidates) {
@@ -86,7 +86,7 @@ QStringList SearchPart::rankFound(const QStringList& candidates, const QStringLi
     }
 
     if (kind != FindKind::files) {
-        for (const Drive& drive : placewords::mountedDrives()) {
+        for (const Drive& drive : placewords::mountedDrives(drives)) {
             if (scoredPaths.contains(drive.path))
                 continue;
             const QString name = drive.name.toLower();

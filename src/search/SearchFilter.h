@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace platform {
+struct Services;
+}
+
 // What a typed file search asks for beyond its name words: kinds of file (as
 // extensions), a range of modification dates and the place to look in. Made
 // only by the parser; the searches read it.
@@ -42,7 +46,7 @@ struct FilterClock {
     QString timeZone;
     QString locale;
 
-    // The user's: now from the program's clock, the system's time zone and
-    // the user's locale.
-    static FilterClock user();
+    // The user's: now from the record's clock, the system's time zone and
+    // the user's locale. Main thread, where the clock may be read.
+    static FilterClock user(const platform::Services& services);
 };

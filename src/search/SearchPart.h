@@ -27,12 +27,17 @@
 
 class PreviewerWindow;
 
-// The settings a candidate search reads, taken on the main thread.
+// The settings and the world a candidate search reads, taken on the main
+// thread: the worker threads ask no service of their own.
 struct CandidateSources {
     bool withoutSpotlight = false;
     bool hideSystem = true;
     // The own file-name index, once made; a search still running keeps it.
     std::shared_ptr<FileNameIndex> index;
+    // The mounted drives, which any thread may ask; never empty for a search.
+    platform::Drives* drives = nullptr;
+    // The moment and calendar the typed dates are read with.
+    FilterClock clock{};
 };
 
 // The controller's part for file search: its stored properties and operations.
@@ -55,18 +60,21 @@ public:
     // ---- Reading a file search (the typed words) ---------------------------
 
     // Reads the search text as a file search: a trailing place clause, a date
-    // clause, a leading kind word, and the name words left. Any thread.
-    static SearchFilter searchFilter(const QString& text);
-    // The same with the given moment, time zone and locale.
-    static SearchFilter searchFilter(const QString& text, const FilterClock& clock);
+    // clause, a leading kind word, and the name words left, with the user's
+    // clock and the part's drives. Main thread.
+    SearchFilter searchFilter(const QString& text) const;
+    // The same with the given moment, time zone and locale, and the drives a
+    // place clause may name. Any thread.
+    static SearchFilter searchFilter(const QString& text, const FilterClock& clock,
+                                     platform::Drives& drives);
 
     // ---- Which found items are worth showing, and in which order -----------
 
     // The candidates a user sees, at most 300, best first. `words` are the
     // lower-cased search words; `hideSystem` is `hidesSystemFiles()` read on
-    // the main thread. Any thread.
-    static QStringList rankFound(const QStringList& candidates, const QStringList& words,
-                                 FindKind kind, bool hideSystem);
+    // the main thread; `drives` are ranked with them. Any thread.
+    static QStringList rankFound(platform::Drives& drives, const QStringList& candidates,
+                                 const QStringList& words, FindKind kind, bool hideSystem);
     static constexpr qsizetype foundLimit = 300;
     // The setting "hideSystemFilesInSearch"; true unless a false flag is
     // stored. Main thread.
@@ -241,7 +249,7 @@ public:
     static QStringList spotlightPaths(const QString& target, FindKind kind,
                                       std::shared_ptr<SearchToken> token,
                                       std::function<void(const QStringList&)> partial,
-                                      const CandidateSources& sources = {}, bool* failed = nullptr);
+                                      const CandidateSources& sources, bool* failed = nullptr);
     // The same without the filter; nothing when the search could not run.
     static std::optional<QStringList> spotlightCandidates(
         const QString& text, FindKind kind, const std::shared_ptr<SearchToken>& token,
@@ -255,12 +263,13 @@ public:
                                                     const std::shared_ptr<SearchToken>& token,
                                                     qsizetype limit);
     // The catalog search of every volume at once, with the applications first.
-    static QStringList catalogCandidates(const QStringList& words, FindKind kind,
-                                         const std::shared_ptr<SearchToken>& token,
+    static QStringList catalogCandidates(platform::Drives& drives, const QStringList& words,
+                                         FindKind kind, const std::shared_ptr<SearchToken>& token,
                                          const std::function<void(const QStringList&)>& progress);
     // A breadth-first walk of the local external drives by name, within 6 s
     // and about 500 paths.
-    static QStringList searchExternalDrives(const QStringList& words, FindKind kind,
+    static QStringList searchExternalDrives(platform::Drives& drives, const QStringList& words,
+                                            FindKind kind,
                                             const std::shared_ptr<SearchToken>& token);
 
 private:

@@ -5,6 +5,7 @@
 #include "commands/FrenchCommands.h"
 #include "language/Languages.h"
 #include "platform/ApplicationCatalogue.h"
+#include "platform/Drives.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,11 @@ struct Read {
     std::optional<TypedCommand> expected;
 };
 
+// The command the text reads as, with the environment's drives.
+std::optional<TypedCommand> commandIn(const QString& text) {
+    return CommandsPart::typedCommandIn(platform::Drives::of(platform::services::current()), text);
+}
+
 std::optional<TypedCommand> openOf(const char* name, FindKind kind = FindKind::any) {
     return TypedCommand{Verb::open, name, kind};
 }
@@ -27,7 +33,7 @@ std::optional<TypedCommand> findOf(const char* name, FindKind kind = FindKind::a
 
 void expectReadings(const std::vector<Read>& cases) {
     for (const Read& c : cases)
-        EXPECT_EQ(CommandsPart::typedCommandIn(QString::fromUtf8(c.typed)), c.expected) << c.typed;
+        EXPECT_EQ(commandIn(QString::fromUtf8(c.typed)), c.expected) << c.typed;
 }
 
 TEST(TypedCommand, readsVerbsArticlesKindsAndEndings) {
@@ -107,11 +113,10 @@ TEST(TypedCommand, longTextsAreReadWhole) {
     const LanguageOverride french(QStringLiteral("fr"));
     const QString blanks(990, u' ');
     const QString opens = QString("open ").repeated(200);
-    EXPECT_EQ(CommandsPart::typedCommandIn(opens),
-              openOf(opens.trimmed().mid(5).toUtf8().constData()));
+    EXPECT_EQ(commandIn(opens), openOf(opens.trimmed().mid(5).toUtf8().constData()));
     EXPECT_EQ(FrenchCommands::toEnglish("ouvre" + blanks + "dossier"), "open folder");
-    EXPECT_EQ(CommandsPart::typedCommandIn(blanks + "x"), std::nullopt);
-    EXPECT_EQ(CommandsPart::typedCommandIn(QString("\"'',").repeated(250)), std::nullopt);
+    EXPECT_EQ(commandIn(blanks + "x"), std::nullopt);
+    EXPECT_EQ(commandIn(QString("\"'',").repeated(250)), std::nullopt);
 }
 
 TEST(TypedCommand, editDistanceCountsCharacters) {

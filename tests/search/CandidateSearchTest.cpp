@@ -137,7 +137,8 @@ TEST_F(CandidateSearch, applicationsComeFirstByTheirShownNamesOnBothRoutes) {
     ASSERT_TRUE(test::waitFor([this] { return index->isReady(); }));
     for (const bool own : {false, true}) {
         SCOPED_TRACE(own);
-        const CandidateSources sources{.withoutSpotlight = own, .hideSystem = true, .index = index};
+        const CandidateSources sources{
+            .withoutSpotlight = own, .hideSystem = true, .index = index, .drives = &drives};
         const QStringList zebra = paths(QStringLiteral("zebra"), FindKind::any, sources);
         EXPECT_EQ(zebra, (QStringList{entry, tree + "/zebra notes.txt"}));
         const QStringList calculator = paths(QStringLiteral("calculator"), FindKind::any, sources);
@@ -156,7 +157,8 @@ TEST_F(CandidateSearch, theLocatorGetsTheWordsAndItsOddOutputIsSifted) {
                               "/.fake-bin/arguments'\nprintf '%s\\0' '" + t + "/folder notes' '" +
                               t + "/line\nnotes.txt' '" + t + "/gone notes.txt'\nprintf '" + t +
                               "/bad\\377notes\\0'");
-    const CandidateSources sources{.withoutSpotlight = false, .hideSystem = true};
+    const CandidateSources sources{
+        .withoutSpotlight = false, .hideSystem = true, .drives = &drives};
     QStringList files = paths(QStringLiteral("Notes"), FindKind::files, sources);
     EXPECT_EQ(files, (QStringList{tree + "/line\nnotes.txt"}));
     QFile args(locator.arguments);
@@ -170,7 +172,8 @@ TEST_F(CandidateSearch, aSilentLocatorFallsBackToTheCatalogAndAMissingOneWithNot
     FakeCatalog catalog;
     catalog.volumes[QStringLiteral("/")] = {tree + QStringLiteral("/zebra notes.txt"),
                                             tree + QStringLiteral("/other.txt")};
-    const CandidateSources sources{.withoutSpotlight = false, .hideSystem = true};
+    const CandidateSources sources{
+        .withoutSpotlight = false, .hideSystem = true, .drives = &drives};
     {
         test::FakeLocator silent(QByteArray("exit 0"));
         bool failed = true;
@@ -199,7 +202,8 @@ TEST_F(CandidateSearch, filtersAndQuotesDecideWhatIsAskedFor) {
     FakeCatalog catalog;
     test::FakeLocator locator(QByteArray("printf '%s\\0' '") + QFile::encodeName(tree) +
                               "/zebra notes.txt'");
-    const CandidateSources sources{.withoutSpotlight = false, .hideSystem = true};
+    const CandidateSources sources{
+        .withoutSpotlight = false, .hideSystem = true, .drives = &drives};
     // A kind alone, no name words: nothing is searched.
     EXPECT_TRUE(paths(QStringLiteral("pdf"), FindKind::any, sources).isEmpty());
     EXPECT_EQ(catalog.calls, 0);
@@ -268,10 +272,11 @@ TEST_F(CandidateSearch, externalDrivesAreWalkedBreadthFirstWithoutEnteringWhatIs
          .name = QStringLiteral("Net"),
          .isLocal = false}};
     const auto token = SearchToken::make();
-    EXPECT_EQ(SearchPart::searchExternalDrives({"photos"}, FindKind::folders, token),
+    EXPECT_EQ(SearchPart::searchExternalDrives(drives, {"photos"}, FindKind::folders, token),
               QStringList{drive + "/Photos"});
-    EXPECT_EQ(SearchPart::searchExternalDrives({"photos"}, FindKind::files, token), QStringList{});
-    EXPECT_EQ(SearchPart::searchExternalDrives({"kit"}, FindKind::files, token),
+    EXPECT_EQ(SearchPart::searchExternalDrives(drives, {"photos"}, FindKind::files, token),
+              QStringList{});
+    EXPECT_EQ(SearchPart::searchExternalDrives(drives, {"kit"}, FindKind::files, token),
               QStringList{drive + "/Kit.app"});
 }
 

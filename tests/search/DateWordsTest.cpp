@@ -27,7 +27,9 @@ void check(const Case& c) {
     const FilterClock clock{*utc(c.now), QString::fromLatin1(c.zone),
                             QString::fromLatin1(c.locale)};
     const QString text = QString::fromUtf16(c.text);
-    const SearchFilter f = SearchPart::searchFilter(text, clock);
+    // The test's own drives, installed in the record.
+    const SearchFilter f =
+        SearchPart::searchFilter(text, clock, platform::Drives::of(platform::services::current()));
     SCOPED_TRACE(std::string(c.zone) + " " + c.locale + " " + c.now + " " + text.toStdString());
     EXPECT_EQ(f.core, QStringLiteral("notes"));
     EXPECT_EQ(f.since, utc(c.since));

@@ -1,7 +1,10 @@
+#include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
+#include "search/FakeSearchNeeds.h"
 #include "search/PlaceWords.h"
 #include "search/SearchPart.h"
 #include "support/FakeDrives.h"
+#include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -112,7 +115,7 @@ TEST_F(Parse, readsPlaceDateKindAndName) {
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        const SearchFilter f = SearchPart::searchFilter(text, clock);
+        const SearchFilter f = SearchPart::searchFilter(text, clock, drives);
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(f.core, QString::fromUtf16(c.core));
         EXPECT_EQ(f.extensions, c.kind ? kindOf(c.kind) : QSet<QString>{});
@@ -125,7 +128,8 @@ TEST_F(Parse, readsPlaceDateKindAndName) {
 
 TEST_F(Parse, aFolderNamedLikeAYearIsAPlace) {
     QDir(home).mkpath(QStringLiteral("Documents/2023"));
-    const SearchFilter f = SearchPart::searchFilter(QStringLiteral("photos in 2023"), clock);
+    const SearchFilter f =
+        SearchPart::searchFilter(QStringLiteral("photos in 2023"), clock, drives);
     EXPECT_EQ(f.drivePath, home + QStringLiteral("/Documents/2023"));
     EXPECT_TRUE(f.core.isEmpty());
     EXPECT_FALSE(f.since);
@@ -136,7 +140,8 @@ TEST_F(Parse, aLinkedDesktopCountsUnderBothNames) {
     QDir(home).mkpath(QStringLiteral("Elsewhere/Desk"));
     QDir(home).rmdir(QStringLiteral("Desktop"));
     ASSERT_TRUE(QFile::link(elsewhere, home + QStringLiteral("/Desktop")));
-    const SearchFilter f = SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock);
+    const SearchFilter f =
+        SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock, drives);
     EXPECT_EQ(f.drivePath, home + QStringLiteral("/Desktop"));
     EXPECT_EQ(f.alsoIn, (QStringList{elsewhere, cloud + QStringLiteral("/Desktop")}));
     EXPECT_TRUE(f.allows(elsewhere + QStringLiteral("/notes.txt")));
@@ -150,7 +155,8 @@ TEST_F(Parse, aDesktopOfLinksEndingInALoopGetsNoResolvedTwin) {
         ASSERT_TRUE(QFile::link(home + QStringLiteral("/l%1").arg(i + 1),
                                 home + QStringLiteral("/l%1").arg(i)));
     ASSERT_TRUE(QFile::link(home + QStringLiteral("/l1"), home + QStringLiteral("/l10")));
-    const SearchFilter f = SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock);
+    const SearchFilter f =
+        SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock, drives);
     EXPECT_EQ(f.drivePath, home + QStringLiteral("/Desktop"));
     EXPECT_EQ(f.alsoIn, QStringList{cloud + QStringLiteral("/Desktop")}) << "only the cloud twin";
 }
@@ -158,12 +164,52 @@ TEST_F(Parse, aDesktopOfLinksEndingInALoopGetsNoResolvedTwin) {
 TEST_F(Parse, nowComesFromTheProgramsClock) {
     // The fake clock says 14 November 2023, 22:13:20 UTC: today began less
     // than a day (and a time zone) before it, whatever the real date is.
-    const SearchFilter f = SearchPart::searchFilter(QStringLiteral("notes from today"));
+    const SearchFilter f =
+        SearchPart::searchFilter(QStringLiteral("notes from today"),
+                                 FilterClock::user(platform::services::current()), drives);
     EXPECT_EQ(f.core, QStringLiteral("notes"));
     ASSERT_TRUE(f.since);
     const double now = test::env().scheduler->wallClock();
     EXPECT_LE(*f.since, now);
     EXPECT_GT(*f.since, now - 86400 - 14 * 3600);
+}
+
+// A search part on a record of its own reads places with its own drives and
+// dates with its own clock, on the main thread and in the sources its
+// searches take along; the installed drives list none, and the installed
+// clock stands years earlier.
+TEST(OwnRecord, theSearchReadsThePartsDrivesAndClock) {
+    platform::SettingsStore store;
+    test::FakeScheduler scheduler;
+    scheduler.wallClockAtStart = 1'800'000'000.0; // 15 January 2027
+    test::FakeDrives drives(false);
+    drives.volumes = std::vector<platform::Volume>{
+        {.path = QStringLiteral("/"), .name = QStringLiteral("Macintosh HD"), .isRootFS = true},
+        {.path = QStringLiteral("/Volumes/Backup"), .name = QStringLiteral("Backup")}};
+    const platform::Services own{.settings = &store, .scheduler = &scheduler, .drives = &drives};
+    test::FakeSearchNeeds needs;
+    SearchPart part(needs, own);
+    ASSERT_LT(test::env().scheduler->wallClock(), scheduler.wallClock() - 2 * 86400);
+
+    const SearchFilter onBackup = part.searchFilter(QStringLiteral("notes on backup"));
+    EXPECT_EQ(onBackup.drivePath, QStringLiteral("/Volumes/Backup"));
+    EXPECT_EQ(onBackup.core, QStringLiteral("notes"));
+    const SearchFilter installed = SearchPart::searchFilter(
+        QStringLiteral("notes on backup"), FilterClock::user(platform::services::current()),
+        platform::Drives::of(platform::services::current()));
+    EXPECT_FALSE(installed.drivePath) << "the installed drives name no backup";
+
+    const SearchFilter today = part.searchFilter(QStringLiteral("notes from today"));
+    ASSERT_TRUE(today.since);
+    EXPECT_LE(*today.since, scheduler.wallClock());
+    EXPECT_GT(*today.since, scheduler.wallClock() - 86400 - 14 * 3600);
+
+    const CandidateSources sources = part.candidateSources();
+    EXPECT_EQ(sources.drives, &drives);
+    EXPECT_EQ(sources.clock.now, scheduler.wallClock());
+    const SearchFilter carried =
+        SearchPart::searchFilter(QStringLiteral("notes on backup"), sources.clock, *sources.drives);
+    EXPECT_EQ(carried, onBackup);
 }
 
 TEST_F(Parse, badInputGivesAFilterAndNeverAPath) {
@@ -193,15 +239,15 @@ TEST_F(Parse, badInputGivesAFilterAndNeverAPath) {
         QStringLiteral("notes in /etc"),
     };
     for (const QString& text : cases) {
-        const SearchFilter f = SearchPart::searchFilter(text, clock);
+        const SearchFilter f = SearchPart::searchFilter(text, clock, drives);
         SCOPED_TRACE(text.left(40).toStdString());
         EXPECT_FALSE(f.isActive());
         EXPECT_EQ(f.core, text::trimmedBlanks(text).toString().toLower()) << "all name words";
     }
     // Words never become a path of their own making.
-    EXPECT_FALSE(placewords::placePath(QStringLiteral("a/b")));
-    EXPECT_FALSE(placewords::placePath(QStringLiteral("../..")));
-    EXPECT_FALSE(placewords::placePath(QStringLiteral("!?.")));
+    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("a/b")));
+    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("../..")));
+    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("!?.")));
 }
 
 } // namespace

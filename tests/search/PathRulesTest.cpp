@@ -169,10 +169,10 @@ TEST_F(LinuxFilling, sharedAndCloudWordsAreFolderNames) {
     platform::Places::setCurrent(platform::Places::linuxDesktop());
     QDir(test::env().home).mkpath(QStringLiteral("Partagé"));
     EXPECT_TRUE(platform::Places::current().sharedFolder.isEmpty());
-    EXPECT_EQ(placewords::placePath(QStringLiteral("dossier partagé")),
+    EXPECT_EQ(placewords::placePath(noDrives, QStringLiteral("dossier partagé")),
               test::env().home + QStringLiteral("/Partagé"));
-    EXPECT_FALSE(placewords::placePath(QStringLiteral("shared")));
-    EXPECT_FALSE(placewords::placePath(QStringLiteral("icloud")));
+    EXPECT_FALSE(placewords::placePath(noDrives, QStringLiteral("shared")));
+    EXPECT_FALSE(placewords::placePath(noDrives, QStringLiteral("icloud")));
 }
 
 TEST(PathRules, oddPathsAreJudgedWithoutFailing) {

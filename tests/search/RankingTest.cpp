@@ -31,9 +31,9 @@ struct Ranking : ::testing::Test {
         EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         return path;
     }
-    static QStringList rank(const QStringList& candidates, const char* query,
-                            FindKind kind = FindKind::any, bool hideSystem = true) {
-        return SearchPart::rankFound(candidates,
+    QStringList rank(const QStringList& candidates, const char* query,
+                     FindKind kind = FindKind::any, bool hideSystem = true) {
+        return SearchPart::rankFound(drives, candidates,
                                      QString::fromLatin1(query).split(u' ', Qt::SkipEmptyParts),
                                      kind, hideSystem);
     }

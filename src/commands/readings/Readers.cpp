@@ -4,6 +4,7 @@
 #include "commands/readings/TileMatchReader.h"
 #include "commands/readings/TypedCommandReader.h"
 #include "language/Languages.h"
+#include "platform/Drives.h"
 #include "platform/TextRules.h"
 
 std::optional<Meaning> TileMatchReader::read(const SearchInput& input) const {
@@ -26,7 +27,8 @@ QString SettingsPaneReader::status(const Meaning& meaning) const {
 
 std::optional<Meaning> TypedCommandReader::read(const SearchInput& input) const {
     if (!input.quoted) {
-        if (auto command = CommandsPart::typedCommandIn(input.text))
+        if (auto command =
+                CommandsPart::typedCommandIn(platform::Drives::of(m_part.services()), input.text))
             return Meaning(std::move(*command));
     }
     // Every other text of 2 characters or more is looked up among the files;
