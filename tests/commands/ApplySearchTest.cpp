@@ -5,6 +5,7 @@
 #include "commands/CommandsPart.h"
 #include "commands/FakeCommandsNeeds.h"
 #include "commands/WebSearch.h"
+#include "commands/WrittenRows.h"
 #include "commands/readings/AssistantRequestReader.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/ReadingList.h"
@@ -41,16 +42,7 @@ struct Pass : ::testing::Test {
     const CommandsPart& part = c;
 
     void SetUp() override {
-        SwitcherItem separator{.name = "mail", .isSeparator = true};
-        c.rows = {
-            SwitcherRow("Work", {{.name = "Gmail"}, separator, {.name = "Mail"}, {.name = "Notes"}},
-                        0),
-            SwitcherRow("Web",
-                        {{.name = "Safari"},
-                         {.name = "Google Chrome"},
-                         {.name = "Maps", .pinnedPath = "https://maps.example/"}},
-                        1),
-        };
+        c.rows = test::searchedRows();
         // What the file look-up says on the status line while it runs.
         c.lookUpWord = QStringLiteral("Searching your Mac…");
     }

@@ -64,17 +64,7 @@ struct Executor : ::testing::Test {
     }
 };
 
-struct PlanCase {
-    const char* what;
-    QStringList rows;
-    AIPlan plan;
-    QStringList after;
-    // The undo step's name; empty when the plan changes nothing.
-    QString undo;
-    bool searchCleared;
-    int running = 0;
-    int runningAfter = 0;
-};
+using test::PlanCase;
 
 TEST_F(Executor, carriesOutEachActionAsOneUndoStep) {
     const std::vector<PlanCase> cases{

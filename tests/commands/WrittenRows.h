@@ -1,12 +1,15 @@
 #pragma once
 
+#include "commands/AIPlan.h"
 #include "model/CustomTab.h"
+#include "model/SwitcherRow.h"
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
-// Stored rows written as short texts, for tables of rows before and after.
+// Stored rows written as short texts, for tables of rows before and after,
+// and the shown rows the search tests type over.
 namespace test {
 
 // A row written as its name with marks: "Work/h" hidden, "Work/s" shrunk,
@@ -41,6 +44,34 @@ inline QStringList writtenRows(const std::vector<CustomTab>& tabs) {
     for (const CustomTab& tab : tabs)
         out << written(tab);
     return out;
+}
+
+// A plan carried out on rows written as above: the rows after it, its undo
+// step and whether it clears the search.
+struct PlanCase {
+    const char* what;
+    QStringList rows;
+    AIPlan plan;
+    QStringList after;
+    // The undo step's name; empty when the plan changes nothing.
+    QString undo;
+    bool searchCleared;
+    int running = 0;
+    int runningAfter = 0;
+};
+
+// Two shown rows, a separator among the first's tiles and a web address
+// among the second's: "ma" matches Gmail, Mail and Maps.
+inline std::vector<SwitcherRow> searchedRows() {
+    SwitcherItem separator{.name = "mail", .isSeparator = true};
+    return {
+        SwitcherRow("Work", {{.name = "Gmail"}, separator, {.name = "Mail"}, {.name = "Notes"}}, 0),
+        SwitcherRow("Web",
+                    {{.name = "Safari"},
+                     {.name = "Google Chrome"},
+                     {.name = "Maps", .pinnedPath = "https://maps.example/"}},
+                    1),
+    };
 }
 
 } // namespace test

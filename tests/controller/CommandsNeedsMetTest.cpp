@@ -27,16 +27,7 @@ struct CommandsNeedsMet : ::testing::Test {
 
     void SetUp() override {
         c.buildPanel();
-        SwitcherItem separator{.name = "mail", .isSeparator = true};
-        c.rows = {
-            SwitcherRow("Work", {{.name = "Gmail"}, separator, {.name = "Mail"}, {.name = "Notes"}},
-                        0),
-            SwitcherRow("Web",
-                        {{.name = "Safari"},
-                         {.name = "Google Chrome"},
-                         {.name = "Maps", .pinnedPath = "https://maps.example/"}},
-                        1),
-        };
+        c.rows = test::searchedRows();
     }
     void type(const QString& text) {
         c.commands().setSearchText(text);
@@ -103,17 +94,7 @@ struct PlanComposed : ::testing::Test {
     }
 };
 
-struct PlanCase {
-    const char* what;
-    QStringList rows;
-    AIPlan plan;
-    QStringList after;
-    // The undo step's name; empty when the plan changes nothing.
-    QString undo;
-    bool searchCleared;
-    int running = 0;
-    int runningAfter = 0;
-};
+using test::PlanCase;
 
 // The rows change, one undo step is taken, the rows are stored in the
 // settings file and displayed, whether the executor or the row operations
