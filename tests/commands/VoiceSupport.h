@@ -21,6 +21,21 @@ inline QString entry(const QString& id, const QString& name) {
                                "\nExec=true\n");
 }
 
+// The hops to the main thread, then what falls due on the main queue.
+inline void hop(test::FakeScheduler& clock) {
+    QCoreApplication::sendPostedEvents();
+    clock.runPending();
+    QCoreApplication::sendPostedEvents();
+    clock.runPending();
+}
+
+// Waits for what the voice queue was given, then hops back.
+inline void settleAudio(test::FakeScheduler& clock, platform::SerialQueue* audioQueue) {
+    if (audioQueue)
+        audioQueue->sync([] {});
+    hop(clock);
+}
+
 struct Listening : ::testing::Test {
     test::FakeCommands c;
     test::FakeSpeech& speech = *test::env().speech;
@@ -32,19 +47,8 @@ struct Listening : ::testing::Test {
         platform::SettingsStore::standard().set(featurekeys::voice, true);
         c.showing = true;
     }
-    // The hops to the main thread, then what falls due on the main queue.
-    void hop() {
-        QCoreApplication::sendPostedEvents();
-        clock.runPending();
-        QCoreApplication::sendPostedEvents();
-        clock.runPending();
-    }
-    // Waits for what the voice queue was given, then hops back.
-    void settleAudio() {
-        if (c.audioQueue)
-            c.audioQueue->sync([] {});
-        hop();
-    }
+    void hop() { voicetest::hop(clock); }
+    void settleAudio() { voicetest::settleAudio(clock, c.audioQueue.get()); }
     // Starts listening, as the panel does once it is shown, and lets the
     // microphone start.
     void listen() {

@@ -6,6 +6,7 @@
 #include "app/StartupPart.h"
 #include "base/FeatureKeys.h"
 #include "commands/CommandsPart.h"
+#include "commands/VoiceSupport.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "platform/SerialQueue.h"
@@ -40,19 +41,7 @@ struct VoicePanel : ::testing::Test {
         c.search().runSearchWork = [](std::function<void()> work) { work(); };
         c.buildPanel();
     }
-    // The hops to the main thread, then what falls due on the main queue.
-    void hop() {
-        QCoreApplication::sendPostedEvents();
-        clock.runPending();
-        QCoreApplication::sendPostedEvents();
-        clock.runPending();
-    }
-    // Waits for what the voice queue was given, then hops back.
-    void settleAudio() {
-        if (c.commands().audioQueue)
-            c.commands().audioQueue->sync([] {});
-        hop();
-    }
+    void settleAudio() { voicetest::settleAudio(clock, c.commands().audioQueue.get()); }
     // Shows the panel and lets it start listening.
     void showAndListen() {
         c.show();
@@ -125,7 +114,7 @@ TEST_F(VoicePanel, aSettledSpokenCommandOpensTheTileAndThePanelAndMicrophoneGo) 
     showAndListen();
     ASSERT_TRUE(c.commands().voiceListening);
     recognizer.tasks.back()->partial("open safari");
-    hop();
+    voicetest::hop(clock);
     clock.advance(0.9);
     auto& launcher = *test::env().launcher;
     ASSERT_EQ(launcher.started.size(), 1u);

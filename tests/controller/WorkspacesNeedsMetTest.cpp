@@ -19,22 +19,15 @@
 
 namespace {
 
-std::vector<CustomTab> rows(int count, const char* prefix) {
-    std::vector<CustomTab> tabs;
-    for (int i = 0; i < count; ++i)
-        tabs.push_back(CustomTab{QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), {}});
-    return tabs;
-}
-
 // The running-apps row's stored place is kept within the live rows.
 TEST(WorkspacesNeedsMet, theActiveWorkspacesRunningPlaceIsKeptInRange) {
     const std::pair<qint64, int> cases[] = {{9, 3}, {-4, 0}, {2, 2}};
     for (const auto& [stored, expected] : cases) {
         SCOPED_TRACE(stored);
         QuillomarController c;
-        WorkspaceStore::save(
-            platform::SettingsStore::standard(),
-            {Workspace{"B", "Two", rows(3, "b"), stored, std::nullopt, RunningAppsLook{}}});
+        WorkspaceStore::save(platform::SettingsStore::standard(),
+                             {Workspace{"B", "Two", test::numberedRows(3, "b"), stored,
+                                        std::nullopt, RunningAppsLook{}}});
         test::env().settings->set(WorkspaceStore::activeKey, QStringLiteral("B"));
         c.workspacesPart().loadWorkspaces();
         EXPECT_EQ(c.startup().runningPosition, expected);
@@ -60,7 +53,7 @@ TEST(WorkspacesNeedsMet, anUnreadableListIsKeptInTheSettings) {
 
 TEST(WorkspacesNeedsMet, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
     QuillomarController c;
-    c.startup().customTabs = rows(2, "live");
+    c.startup().customTabs = test::numberedRows(2, "live");
     // A store whose file cannot be written: its folder is a plain file.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));

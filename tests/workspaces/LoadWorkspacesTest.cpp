@@ -1,4 +1,5 @@
 #include "FakeWorkspacesNeeds.h"
+#include "WorkspaceFixture.h"
 #include "model/RunningAppsKeys.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
@@ -7,13 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<CustomTab> rows(int count, const char* prefix) {
-    std::vector<CustomTab> tabs;
-    for (int i = 0; i < count; ++i)
-        tabs.push_back(CustomTab{QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), {}});
-    return tabs;
-}
 
 // The part on a fake of its needs; `live` holds the live rows it is given.
 struct LoadWorkspacesFixture : ::testing::Test {
@@ -27,7 +21,7 @@ struct LoadWorkspacesFixture : ::testing::Test {
                              if (key == WorkspaceStore::key)
                                  ++workspaceWrites;
                          });
-        live.rows = rows(2, "live");
+        live.rows = test::numberedRows(2, "live");
         live.position = 1;
     }
 };
@@ -65,9 +59,12 @@ TEST_F(LoadWorkspacesFixture, theStoredActiveWorkspaceBecomesTheLiveRows) {
     };
     for (const Case& k : cases) {
         const std::vector<Workspace> stored = {
-            Workspace{"A", "One", rows(1, "a"), k.storedPosition, std::nullopt, RunningAppsLook{}},
-            Workspace{"B", "Two", rows(3, "b"), k.storedPosition, std::nullopt, RunningAppsLook{}},
-            Workspace{"B", "Shadow", rows(5, "s"), 0, std::nullopt, RunningAppsLook{}},
+            Workspace{"A", "One", test::numberedRows(1, "a"), k.storedPosition, std::nullopt,
+                      RunningAppsLook{}},
+            Workspace{"B", "Two", test::numberedRows(3, "b"), k.storedPosition, std::nullopt,
+                      RunningAppsLook{}},
+            Workspace{"B", "Shadow", test::numberedRows(5, "s"), 0, std::nullopt,
+                      RunningAppsLook{}},
         };
         WorkspaceStore::save(platform::SettingsStore::standard(), stored);
         if (k.active)

@@ -17,6 +17,14 @@ inline std::vector<CustomTab> rowsNamed(std::initializer_list<const char*> names
     return tabs;
 }
 
+// `count` empty rows named `prefix` and their number: "live0", "live1"…
+inline std::vector<CustomTab> numberedRows(int count, const char* prefix) {
+    std::vector<CustomTab> tabs;
+    for (int i = 0; i < count; ++i)
+        tabs.push_back(CustomTab{QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), {}});
+    return tabs;
+}
+
 inline QStringList names(const std::vector<CustomTab>& tabs) {
     QStringList out;
     for (const CustomTab& t : tabs)
