@@ -129,6 +129,10 @@ public:
     // How long the window manager gets to move the keyboard before it is checked.
     static constexpr double keyboardCheckDelay = 0.1;
     static constexpr double memoryReturnDelay = 0.5;
+    // A launcher spends most of its life waiting hidden: what it read and let
+    // go is given back, and the stored rows are kept packed until they next
+    // change. While the panel is hidden: after start and after each showing.
+    void returnMemoryWhileHidden();
 
     // Builds the panel and its views, hidden; once, at start.
     void buildPanel();

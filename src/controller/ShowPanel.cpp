@@ -4,6 +4,7 @@
 #include "controller/QuillomarController.h"
 #include "platform/Memory.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
 #include "recent/RecentPart.h"
 #include "search/SearchPart.h"
@@ -133,8 +134,13 @@ void PanelPart::dismiss() {
             for (const SwitcherItem& item : row.items)
                 if (item.folded)
                     item.folded->cut.reset();
-        platform::returnFreedMemory();
+        self->returnMemoryWhileHidden();
     });
+}
+
+void PanelPart::returnMemoryWhileHidden() {
+    platform::SettingsStore::of(m_services).packLargeData();
+    platform::returnFreedMemory();
 }
 
 void PanelPart::returnKeyboardIfOrphaned(platform::WindowId previous) {

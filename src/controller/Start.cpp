@@ -11,7 +11,6 @@
 #include "platform/Accessibility.h"
 #include "platform/Badges.h"
 #include "platform/LanguageSystem.h"
-#include "platform/Memory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
@@ -82,9 +81,9 @@ void QuillomarController::start() {
         preparePanel();
         rebuilt("rows made");
         // What start read and let go (entries, the stored rows' text) is
-        // given back: a launcher spends most of its life waiting hidden.
+        // given back.
         if (!isPanelVisible())
-            platform::returnFreedMemory();
+            returnMemoryWhileHidden();
     });
     // The steps that can wait until the hotkeys work.
     platform::mainQueue(m_services, this, [this] {

@@ -1,5 +1,6 @@
 #include "platform/Preferences.h"
 
+#include <QHashFunctions>
 #include <cmath>
 
 namespace platform {
@@ -29,6 +30,34 @@ bool isNumber(const SettingsStore& store, const QString& key) {
 } // namespace preferences
 
 namespace {
+// Large data (the rows, the workspaces: thousands of paths each) is
+// remembered by its length and two hashes rather than as a second copy, which
+// would keep it whole while the store keeps it packed.
+constexpr qsizetype digestedFrom = 16 * 1024;
+
+struct DataDigest {
+    qsizetype size = 0;
+    size_t first = 0, second = 0;
+    friend bool operator==(const DataDigest&, const DataDigest&) = default;
+};
+
+QVariant remembered(const QVariant& value) {
+    if (value.typeId() != QMetaType::QByteArray)
+        return value;
+    const QByteArray bytes = value.toByteArray();
+    if (bytes.size() < digestedFrom)
+        return value;
+    return QVariant::fromValue(DataDigest{bytes.size(),
+                                          qHashBits(bytes.constData(), bytes.size(), 0x5bd1e995),
+                                          qHashBits(bytes.constData(), bytes.size(), 0x27d4eb2f)});
+}
+
+QVariantMap remembered(QVariantMap values) {
+    for (auto it = values.begin(); it != values.end(); ++it)
+        *it = remembered(*it);
+    return values;
+}
+
 // Equal in type and value: a truth that becomes the number 1 has changed,
 // and a stored NaN written again has not.
 bool same(const QVariant& a, const QVariant& b) {
@@ -47,13 +76,15 @@ Preferences& Preferences::of(SettingsStore& store) {
 }
 
 Preferences::Preferences(SettingsStore& store)
-    : QObject(&store), m_store(store), m_seen(store.values()) {
+    : QObject(&store), m_store(store), m_seen(remembered(store.values())) {
     connect(&store, &SettingsStore::changed, this, &Preferences::storeChanged);
 }
 
 void Preferences::storeChanged(const QString& key) {
     if (!key.isEmpty()) {
-        const std::optional<QVariant> now = m_store.object(key);
+        std::optional<QVariant> now = m_store.object(key);
+        if (now)
+            now = remembered(*now);
         const auto before = m_seen.constFind(key);
         const bool had = before != m_seen.cend();
         if (had == now.has_value() && (!had || same(*before, *now)))
@@ -66,7 +97,7 @@ void Preferences::storeChanged(const QString& key) {
         return;
     }
     // The whole store was replaced: tell each key that differs, in key order.
-    const QVariantMap now = m_store.values();
+    const QVariantMap now = remembered(m_store.values());
     QStringList differing;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
         const auto before = m_seen.constFind(it.key());

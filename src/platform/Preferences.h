@@ -152,7 +152,7 @@ private:
     void storeChanged(const QString& key);
 
     SettingsStore& m_store;
-    QVariantMap m_seen; // the values last told of
+    QVariantMap m_seen; // the values last told of, large data by a digest
 };
 
 } // namespace platform

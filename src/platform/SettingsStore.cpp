@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -57,6 +58,10 @@ QString asideName(const QString& path) {
 constexpr qint64 expansionFloor = 1024 * 1024;
 constexpr qint64 expansionFactor = 16;
 
+// Data from this size up is kept packed while nothing changes it, when packing
+// at least halves it.
+constexpr qsizetype packedFrom = 16 * 1024;
+
 // Whether the file is the one `read` found: a save replaces it by a rename,
 // which shows in its times or size.
 bool stillAsRead(const SettingsStore::FileRead& read) {
@@ -101,6 +106,7 @@ SettingsStore::LoadResult SettingsStore::load(FileRead read) {
         read = readFile(m_path);
     LoadResult result;
     m_values.clear();
+    m_packed.clear();
     m_saveBlocked.clear();
     if (m_path.isEmpty() || !read.exists)
         return result;
@@ -138,18 +144,59 @@ std::optional<QVariant> SettingsStore::object(const QString& key) const {
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd())
         return std::nullopt;
+    if (m_packed.contains(key))
+        return QVariant(qUncompress(it->toByteArray()));
     return *it;
 }
 
+std::optional<QVariant> SettingsStore::kept(const QString& key) const {
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QVariantMap SettingsStore::values() const {
+    QVariantMap all = m_values;
+    for (const QString& key : m_packed)
+        all.insert(key, qUncompress(m_values.value(key).toByteArray()));
+    return all;
+}
+
+void SettingsStore::packLargeData() {
+    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
+        if (it->typeId() != QMetaType::QByteArray || m_packed.contains(it.key()))
+            continue;
+        const QByteArray bytes = it->toByteArray();
+        if (bytes.size() < packedFrom)
+            continue;
+        // The fastest level: paths pack well at any.
+        QByteArray packed = qCompress(bytes, 1);
+        if (packed.size() > bytes.size() / 2)
+            continue;
+        packed.squeeze();
+        *it = packed;
+        m_packed.insert(it.key());
+    }
+    m_packed.squeeze();
+}
+
+qsizetype SettingsStore::dataBytesKept(const QString& key) const {
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd() || it->typeId() != QMetaType::QByteArray)
+        return 0;
+    return it->toByteArray().capacity();
+}
+
 std::optional<bool> SettingsStore::boolIfBool(const QString& key) const {
-    const auto value = object(key);
+    const auto value = kept(key);
     if (!value || value->typeId() != QMetaType::Bool)
         return std::nullopt;
     return value->toBool();
 }
 
 bool SettingsStore::boolValue(const QString& key) const {
-    const auto value = object(key);
+    const auto value = kept(key);
     if (!value)
         return false;
     switch (value->typeId()) {
@@ -169,7 +216,7 @@ bool SettingsStore::boolValue(const QString& key) const {
 }
 
 qint64 SettingsStore::integer(const QString& key) const {
-    const auto value = object(key);
+    const auto value = kept(key);
     if (!value)
         return 0;
     switch (value->typeId()) {
@@ -199,7 +246,7 @@ qint64 SettingsStore::integer(const QString& key) const {
 }
 
 double SettingsStore::doubleValue(const QString& key) const {
-    const auto value = object(key);
+    const auto value = kept(key);
     if (!value)
         return 0;
     switch (value->typeId()) {
@@ -216,8 +263,9 @@ double SettingsStore::doubleValue(const QString& key) const {
 }
 
 template <typename T> std::optional<T> SettingsStore::typed(const QString& key) const {
-    // The stored form is canonical, so the exact type id tells the kind.
-    const auto value = object(key);
+    // The stored form is canonical, so the exact type id tells the kind; packed
+    // data is unpacked only for a reader of data.
+    const std::optional<QVariant> value = std::is_same_v<T, QByteArray> ? object(key) : kept(key);
     if (!value || value->typeId() != QMetaType::fromType<T>().id())
         return std::nullopt;
     return value->value<T>();
@@ -260,6 +308,7 @@ bool SettingsStore::set(const QString& key, const QVariant& value) {
         }
     }
     m_values.insert(key, *stored);
+    m_packed.remove(key);
     const bool saved = persist();
     emit changed(key);
     return saved;
@@ -268,6 +317,7 @@ bool SettingsStore::set(const QString& key, const QVariant& value) {
 bool SettingsStore::remove(const QString& key) {
     if (!m_values.remove(key))
         return true;
+    m_packed.remove(key);
     const bool saved = persist();
     emit changed(key);
     return saved;
@@ -281,6 +331,7 @@ bool SettingsStore::replaceAll(const QVariantMap& values) {
         return false;
     }
     m_values = stored->toMap();
+    m_packed.clear();
     const bool saved = persist();
     emit changed(QString());
     return saved;
@@ -318,7 +369,8 @@ bool SettingsStore::persist() {
     }
     const QString shown = QDir::toNativeSeparators(m_path);
     QString error;
-    const auto bytes = plist::encode(m_values, plist::Format::Binary, &error);
+    const auto bytes =
+        plist::encode(m_packed.isEmpty() ? m_values : values(), plist::Format::Binary, &error);
     if (!bytes) { // set() refuses such values, so this is only a safety net
         m_lastError = QStringLiteral("settings could not be saved to %1: %2").arg(shown, error);
         return false;

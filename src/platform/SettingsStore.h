@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -89,7 +90,7 @@ public:
     std::optional<QVariantList> array(const QString& key) const;
     std::optional<QVariantMap> dictionary(const QString& key) const;
     std::optional<QDateTime> date(const QString& key) const;
-    QVariantMap values() const { return m_values; }
+    QVariantMap values() const;
     QStringList keys() const { return m_values.keys(); }
 
     // Each writer changes the value in memory at once and then persists the
@@ -104,6 +105,15 @@ public:
     bool replaceAll(const QVariantMap& values);
 
     QString lastError() const { return m_lastError; }
+
+    // Keeps large data (the rows and the workspaces, thousands of paths each)
+    // packed in memory until it is next changed; every reader and the file
+    // still get the bytes themselves. Called when the program goes quiet, as
+    // packing costs a few milliseconds at 10,000 tiles and edits come in
+    // bursts.
+    void packLargeData();
+    // The bytes kept in memory for the data under `key`; 0 when it holds none.
+    qsizetype dataBytesKept(const QString& key) const;
 
     // Holds back writing the file until the outermost batch ends, so changes
     // that belong together cost one write of the whole store. Inside a batch
@@ -126,10 +136,14 @@ signals:
 
 private:
     template <typename T> std::optional<T> typed(const QString& key) const;
+    // The value as kept, packed data not unpacked: what the scalar readers
+    // look at.
+    std::optional<QVariant> kept(const QString& key) const;
     bool persist();
 
     QString m_path;
     QVariantMap m_values;
+    QSet<QString> m_packed; // keys whose data m_values holds zlib-packed
     QString m_lastError;
     QString m_saveBlocked; // why the file must not be written, when it must not
     int m_batchDepth = 0;

@@ -5,6 +5,7 @@
 #include "base/Placeholders.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "model/CustomTab.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
 #include "search/SearchPart.h"
@@ -427,6 +428,25 @@ TEST(PanelWindow, aShownPanelWhoseScreenWentAwayIsLaidOutAgainOnAScreenThereIs) 
     c.panel->move(5000, 5000);
     c.screensChanged();
     EXPECT_EQ(c.panel->pos(), QPoint(5000, 5000));
+}
+
+// The stored rows, thousands of paths, are kept packed once the panel has
+// been put away, and read back as they are.
+TEST(PanelWindow, storedRowsAreKeptPackedWhileHidden) {
+    Built b;
+    auto& c = b.c;
+    auto& store = *test::env().settings;
+    QStringList paths;
+    for (int i = 0; i < 500; ++i)
+        paths << QStringLiteral("/usr/share/applications/org.example.App%1.desktop").arg(i);
+    const QByteArray rows = CustomTab::encodeList({CustomTab{QStringLiteral("Apps"), paths}});
+    ASSERT_TRUE(store.set(StartupPart::tabsKey, rows));
+    c.show();
+    c.dismiss();
+    ASSERT_EQ(store.dataBytesKept(StartupPart::tabsKey), rows.size()) << "not before it is time";
+    test::env().scheduler->advance(QuillomarController::memoryReturnDelay);
+    EXPECT_LT(store.dataBytesKept(StartupPart::tabsKey), rows.size() / 4);
+    EXPECT_EQ(store.data(StartupPart::tabsKey), rows);
 }
 
 // A hidden panel gives back the names it cut for the tolerant test, a few

@@ -144,6 +144,37 @@ TEST(Preferences, tellEachRealChangeOnceWhoeverWroteIt) {
     EXPECT_EQ(spy.keys, (QStringList{"c", "kept"})) << "the same again tells nothing";
 }
 
+// The rows are large data, kept packed by the store while quiet. Written again
+// unchanged, packed or not, they tell nothing; a change of one byte is told;
+// and the preferences keep no copy of their own that would hold them whole.
+TEST(Preferences, largeDataTellsOnlyItsRealChangesAndIsNotKeptTwice) {
+    QByteArray rows;
+    for (int i = 0; rows.size() < 100 * 1024; ++i)
+        rows += "\"/usr/share/applications/app-" + QByteArray::number(i) + ".desktop\",";
+    rows.squeeze(); // so the store shares these very bytes
+    const QString key = QStringLiteral("rows");
+    store().set(key, rows);
+    Told spy(Preferences::of(store()));
+
+    store().set(key, QByteArray(rows.constData(), rows.size()));
+    store().packLargeData();
+    ASSERT_LT(store().dataBytesKept(key), rows.size() / 4);
+    EXPECT_TRUE(rows.isDetached()) << "nobody holds the bytes given but their owner";
+    store().set(key, QByteArray(rows.constData(), rows.size()));
+    EXPECT_TRUE(spy.keys.isEmpty());
+
+    QByteArray changed = rows;
+    changed[rows.size() / 2] = 'x';
+    store().set(key, changed);
+    EXPECT_EQ(spy.keys, QStringList{key});
+    store().packLargeData();
+    ASSERT_TRUE(store().replaceAll(store().values()));
+    EXPECT_EQ(spy.keys, QStringList{key}) << "the same again tells nothing";
+    ASSERT_TRUE(store().replaceAll({{key, rows}}));
+    EXPECT_EQ(spy.keys, (QStringList{key, key}));
+    EXPECT_EQ(store().data(key), rows);
+}
+
 TEST(Preferences, eachStoreHasItsOwnAndItGoesWithTheStore) {
     QPointer<Preferences> other;
     {

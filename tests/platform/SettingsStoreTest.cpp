@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPoint>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <future>
 #include <gtest/gtest.h>
@@ -121,6 +122,70 @@ TEST(SettingsStore, KeepsLargeDataAtItsLength) {
     EXPECT_EQ(*kept, rows);
     EXPECT_LT(kept->capacity(), rows.capacity());
     EXPECT_EQ(kept->capacity(), kept->size());
+}
+
+// Rows and workspaces hold thousands of paths for the program's life: while
+// nothing changes them, large data that packs well is kept packed, and every
+// reader, every save and a fresh load see the bytes as they were given.
+TEST(SettingsStore, KeepsLargeDataPackedWhileQuietAndGivesItBackWhole) {
+    QByteArray paths;
+    for (int i = 0; paths.size() < 200 * 1024; ++i)
+        paths += QStringLiteral("\"/home/user/.local/share/applications/app-%1.desktop\",")
+                     .arg(i, 5, 10, QLatin1Char('0'))
+                     .toUtf8();
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool packs;
+    } cases[] = {
+        {"paths", paths, true},
+        {"paths below the size worth packing", paths.left(16 * 1024 - 1), false},
+        {"bytes that do not pack", noise, false},
+    };
+    const QString key = QStringLiteral("rows");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(settingsPath());
+        SettingsStore store(settingsPath());
+        ASSERT_TRUE(store.set(key, c.bytes));
+        EXPECT_EQ(store.dataBytesKept(key), c.bytes.size()) << "an edit does not pack";
+        store.packLargeData();
+        EXPECT_EQ(store.dataBytesKept(key) < c.bytes.size() / 4, c.packs);
+        EXPECT_EQ(store.data(key), c.bytes);
+        EXPECT_EQ(store.object(key), QVariant(c.bytes));
+        EXPECT_EQ(store.values().value(key), QVariant(c.bytes));
+        EXPECT_FALSE(store.string(key));
+        EXPECT_EQ(store.integer(key), 0);
+        // Another setting saved while the data is packed: the file holds the
+        // bytes themselves.
+        ASSERT_TRUE(store.set(QStringLiteral("other"), 1));
+        EXPECT_EQ(fileContents(settingsPath()).value(key), QVariant(c.bytes));
+        SettingsStore again(settingsPath());
+        ASSERT_TRUE(again.load().ok);
+        EXPECT_EQ(again.data(key), c.bytes);
+        EXPECT_EQ(again.dataBytesKept(key), c.bytes.size());
+
+        // Changed after packing, it is kept whole until packed again.
+        QByteArray changed = c.bytes;
+        changed[changed.size() / 2] = 'x';
+        ASSERT_TRUE(store.set(key, changed));
+        EXPECT_EQ(store.dataBytesKept(key), changed.size());
+        EXPECT_EQ(store.data(key), changed);
+        store.packLargeData();
+        EXPECT_EQ(store.data(key), changed);
+        // Removed, or the whole store replaced: nothing packed is left behind.
+        ASSERT_TRUE(store.remove(key));
+        EXPECT_FALSE(store.object(key));
+        ASSERT_TRUE(store.set(key, QByteArray("r")));
+        EXPECT_EQ(store.data(key), QByteArray("r"));
+        store.packLargeData();
+        ASSERT_TRUE(store.replaceAll({{key, c.bytes}}));
+        EXPECT_EQ(store.data(key), c.bytes);
+        EXPECT_EQ(fileContents(settingsPath()).value(key), QVariant(c.bytes));
+    }
 }
 
 TEST(SettingsStore, WritesTheWholeStoreOnEveryChange) {
