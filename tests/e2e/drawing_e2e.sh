@@ -46,7 +46,7 @@ DROP_PID=$!
 wait_until 20 grep -qx ready "$E2E_LOGS/drop.log" || fail "the drop target did not start"
 wait_until 20 eval '[[ -n $(find_windows --onlyvisible --pid $DROP_PID 2>/dev/null) ]]' ||
     fail "the drop target has no window"
-DROP_WINDOW=$(find_windows --onlyvisible --pid "$DROP_PID" | head -n1)
+DROP_WINDOW=$(first_of find_windows --onlyvisible --pid "$DROP_PID")
 # Where the panel leaves room: left of it, else above it.
 if ((X >= 120)); then
     xdotool windowsize --sync "$DROP_WINDOW" $((X - 20)) 300 windowmove --sync "$DROP_WINDOW" 0 $((Y + 20))

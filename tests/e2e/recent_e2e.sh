@@ -73,7 +73,7 @@ JOIN=()
 E2E_PIDS+=($!)
 MESSAGE_PID=$!
 # Xt names no pid on its windows: the window is found by its class.
-message_window() { find_windows --onlyvisible --class Xmessage | head -n1; }
+message_window() { first_of find_windows --onlyvisible --class Xmessage; }
 wait_until 20 eval '[[ -n $(message_window) ]]' ||
     fail "the xmessage window did not show"
 xdotool windowactivate --sync "$(message_window)"
