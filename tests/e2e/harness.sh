@@ -395,6 +395,19 @@ stop_driver() {
     exec 7>&-
 }
 tell() { echo "$1" >&7; }
+# Asks a panel driver to show the panel: its window, place and size in PANEL
+# PANEL_X PANEL_Y PANEL_W PANEL_H, once it is viewable and stands where it was
+# shown. Until the window manager has placed a new window, the X server keeps
+# it at the origin, and the screen points the driver reports for its controls
+# are then off.
+show_placed() {
+    local answer
+    answer=$(ask show shown)
+    read -r PANEL PANEL_X PANEL_Y PANEL_W PANEL_H <<<"$answer"
+    wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
+    wait_until 10 stands_at "$PANEL" "$PANEL_X" "$PANEL_Y" ||
+        fail "the panel does not stand at $PANEL_X $PANEL_Y"
+}
 count() { grep -c "^$1" "$DRIVER_LOG" || true; }
 last() { grep "^$1" "$DRIVER_LOG" | tail -n1; }
 ask() { # command answer-word: sends the command and prints the fields of its new answer
@@ -405,6 +418,12 @@ ask() { # command answer-word: sends the command and prints the fields of its ne
     grep "^$word " "$DRIVER_LOG" | tail -n1 | cut -d' ' -f2-
 }
 is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+stands_at() { # window x y: the window's top-left corner is at that point of the screen
+    xwininfo -id "$1" 2>/dev/null | awk -v x="$2" -v y="$3" '
+        /Absolute upper-left X:/ { ax = $NF }
+        /Absolute upper-left Y:/ { ay = $NF }
+        END { exit !(ax == x && ay == y) }'
+}
 
 find_windows() { # xdotool search's arguments: the windows found, one id a line (maybe none)
     # xdotool gives up with BadWindow when a window it has listed is destroyed

@@ -51,8 +51,7 @@ wait_for_hotkeys
 
 
 step "showing the recent-files row"
-double_tap_alt
-wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
+summon
 screenshot grouped >/dev/null
 step "finding a document of the record by typing"
 xdotool type --delay 40 --clearmodifiers "minutes"
