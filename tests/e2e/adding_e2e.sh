@@ -21,8 +21,7 @@ click_item() { # text: clicks the item of an open menu
 }
 
 step "showing the panel"
-read -r PANEL _ < <(ask show shown)
-wait_until 10 eval 'xwininfo -id "$PANEL" | grep -q IsViewable' || fail "the panel is not mapped"
+show_placed
 [[ $(ask rows rows) == Folders=*"|Notes="* ]] || fail "unexpected rows: $(ask rows rows)"
 screenshot adding-shown >/dev/null
 

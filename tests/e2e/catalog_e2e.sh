@@ -51,7 +51,7 @@ wait_status() { # seconds text what
 
 # Our clocks: xclock processes started from the test's entry (the launcher
 # writes the entry into their environment).
-clock_window() { find_windows --onlyvisible --class XClock 2>/dev/null | head -n1; }
+clock_window() { first_of find_windows --onlyvisible --class XClock 2>/dev/null; }
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //; s/,//g'; }
 above() { # a b: whether window a is stacked above window b
     local list i at_a=-1 at_b=-1
@@ -86,7 +86,7 @@ xterm -geometry 100x40+500+200 -e sleep 600 >"$E2E_LOGS/xterm.log" 2>&1 &
 E2E_PIDS+=($!)
 wait_until 20 eval '[[ -n $(find_windows --onlyvisible --class XTerm 2>/dev/null) ]]' ||
     fail "xterm did not start"
-TERMINAL=$(find_windows --onlyvisible --class XTerm | head -n1)
+TERMINAL=$(first_of find_windows --onlyvisible --class XTerm)
 wait_until 10 above "$TERMINAL" "$CLOCK" || fail "the terminal is not over the clock"
 summon
 typed "open test cl"

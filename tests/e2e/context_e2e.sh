@@ -17,8 +17,7 @@ wait_until 10 grep -qx ready "$E2E_LOGS/files.log" || fail "the file manager did
 start_driver
 
 step "showing the panel"
-read -r PANEL _ < <(ask show shown)
-wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
+show_placed
 
 # Row 0 is the running-apps row, row 1 the folders, row 2 the notes.
 step "right-clicking the first note"

@@ -110,7 +110,7 @@ step "the file dropped on the panel's Favorites row is added there"
 # Down the middle of the panel until it takes the file: the Favorites row
 # under the running applications takes any file. The source sends one
 # position at a time and waits for each answer.
-eval "$(xdotool getwindowgeometry --shell "$(visible_windows "$program" | head -n 1)")"
+eval "$(xdotool getwindowgeometry --shell "$(first_of visible_windows "$program")")"
 mark=$(($(wc -l <"$PEER_LOG") + 1))
 taken() { tail -n +"$mark" "$PEER_LOG" | grep -qx "files action copy"; }
 for ((y = Y + 10; y < Y + HEIGHT - 10; y += 10)); do

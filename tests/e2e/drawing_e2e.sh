@@ -12,8 +12,7 @@ start_display
 start_driver --many
 
 step "showing the panel"
-read -r PANEL X Y W H < <(ask show shown)
-wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
+show_placed
 screenshot drawing-shown >/dev/null
 
 # Row 0 is the running-apps row; then Folders, Notes and Many (overflowing).
@@ -46,14 +45,15 @@ DROP_PID=$!
 wait_until 20 grep -qx ready "$E2E_LOGS/drop.log" || fail "the drop target did not start"
 wait_until 20 eval '[[ -n $(find_windows --onlyvisible --pid $DROP_PID 2>/dev/null) ]]' ||
     fail "the drop target has no window"
-DROP_WINDOW=$(find_windows --onlyvisible --pid "$DROP_PID" | head -n1)
+DROP_WINDOW=$(first_of find_windows --onlyvisible --pid "$DROP_PID")
 # Where the panel leaves room: left of it, else above it.
-if ((X >= 120)); then
-    xdotool windowsize --sync "$DROP_WINDOW" $((X - 20)) 300 windowmove --sync "$DROP_WINDOW" 0 $((Y + 20))
-    DX=$(((X - 20) / 2)) DY=$((Y + 170))
+if ((PANEL_X >= 120)); then
+    xdotool windowsize --sync "$DROP_WINDOW" $((PANEL_X - 20)) 300 \
+        windowmove --sync "$DROP_WINDOW" 0 $((PANEL_Y + 20))
+    DX=$(((PANEL_X - 20) / 2)) DY=$((PANEL_Y + 170))
 else
-    xdotool windowsize --sync "$DROP_WINDOW" 300 $((Y - 20)) windowmove --sync "$DROP_WINDOW" 20 0
-    DX=170 DY=$(((Y - 20) / 2))
+    xdotool windowsize --sync "$DROP_WINDOW" 300 $((PANEL_Y - 20)) windowmove --sync "$DROP_WINDOW" 20 0
+    DX=170 DY=$(((PANEL_Y - 20) / 2))
 fi
 
 step "dragging a file tile onto the drop target"

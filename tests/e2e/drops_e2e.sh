@@ -12,8 +12,7 @@ start_display
 
 start_driver --folders-only
 step "showing the panel"
-read -r PANEL PX _ < <(ask show shown)
-wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
+show_placed
 ROWS_BEFORE=$(ask rows rows)
 [[ $ROWS_BEFORE == "Folders=Documents,Pictures,Music,Projects|Notes="* ]] ||
     fail "unexpected rows: $ROWS_BEFORE"
@@ -34,7 +33,7 @@ centre_of() { # peer window name: its centre on the screen, "x y"
     id=$(grep "^$1 window " "$PEER_LOG" | cut -d' ' -f3)
     wait_until 10 is_mapped "$id" || fail "the peer's $1 window is not shown"
     eval "$(xdotool getwindowgeometry --shell "$id")"
-    ((X + WIDTH < PX)) || fail "the peer's $1 window reaches under the panel"
+    ((X + WIDTH < PANEL_X)) || fail "the peer's $1 window reaches under the panel"
     echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
 }
 peer_says_since() { tail -n +"$1" "$PEER_LOG" | grep -qx "$2"; }

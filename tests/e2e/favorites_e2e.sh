@@ -54,8 +54,7 @@ front_is_not() { # window id: the keyboard has gone to another window
 }
 
 step "showing the panel"
-read -r PANEL _ < <(ask show shown)
-wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
+show_placed
 
 step "a new websites row below Folders, from the row's menu"
 FOLDERS=$(ask "rowof Folders" rowof)

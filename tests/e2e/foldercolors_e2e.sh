@@ -48,8 +48,7 @@ start_program
 wait_for_hotkeys
 
 step "Color Folders… shows the palette"
-double_tap_alt
-wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
+summon
 click button Settings
 click item "Color Folders…"
 wait_until 10 eval 'ui_report $PROGRAM_PID $PROGRAM_LOG; [[ -n $(ui_point swatch Red) ]]' ||

@@ -10,14 +10,6 @@ menu_opened() { # title: a menu of that title opened since the mark
     tail -n +"$MARK" "$DRIVER_LOG" | grep -q "^menu $1"
 }
 mark() { MARK=$(($(wc -l <"$DRIVER_LOG") + 1)); }
-# The panel stands where it was shown: until the window manager has placed it,
-# the X server puts it at the origin and the driver's screen points are off.
-placed() { # x y
-    xwininfo -id "$PANEL" | awk -v x="$1" -v y="$2" '
-        /Absolute upper-left X:/ { ax = $NF }
-        /Absolute upper-left Y:/ { ay = $NF }
-        END { exit !(ax == x && ay == y) }'
-}
 
 # The footer's line: controls centred alike, the hint 14 points from the
 # name button and clear of New Row; prints the hint.
@@ -54,10 +46,8 @@ start_display
 step "English: showing the panel"
 write_settings
 start_driver
-ask show shown >/dev/null
-read -r _ PANEL X Y _ HEIGHT_BEFORE < <(last shown)
-wait_until 10 eval 'xwininfo -id "$PANEL" | grep -q IsViewable' || fail "the panel is not mapped"
-wait_until 10 placed "$X" "$Y" || fail "the panel does not stand at $X $Y"
+show_placed
+HEIGHT_BEFORE=$PANEL_H
 check_footer english
 [[ $HINT == "Drag to rearrange · Right-click for options · Space to preview" ]] ||
     fail "the wide panel does not show the longest hint: $HINT"
@@ -90,10 +80,7 @@ stop_driver
 step "French: footer and menus in French"
 write_settings appLanguage fr
 start_driver
-ask show shown >/dev/null
-read -r _ PANEL X Y _ < <(last shown)
-wait_until 10 eval 'xwininfo -id "$PANEL" | grep -q IsViewable' || fail "the panel is not mapped"
-wait_until 10 placed "$X" "$Y" || fail "the panel does not stand at $X $Y"
+show_placed
 check_footer french
 case $HINT in
 Glissez* | "Clic droit pour les options") ;;

@@ -281,14 +281,31 @@ wait_for_hotkeys() { # the program started last sees the keyboard: its key tap i
 # Both taps from one xdotool process: two processes, each started on a loaded
 # machine, can leave more than the double-tap window between the taps.
 double_tap_alt() { xdotool key --delay 120 alt alt; }
-# The program started last: its first visible window, the last text of its
-# status line (logged under quillomar.status), and the panel summoned.
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
+# The program started last (or the one given): its panel, which is its first
+# visible window that the window manager manages. Its own override-redirect
+# windows (the launch animation, menus) are not the panel, and a search lists
+# them first, as children of the root.
+panel_window() { # [pid]
+    local clients w
+    clients=" $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/^.*# //; s/,//g') " || clients=
+    for w in $(visible_windows "${1:-$PROGRAM_PID}"); do
+        if [[ $clients == *" $(printf '0x%x' "$w") "* ]]; then
+            echo "$w"
+            return 0
+        fi
+    done
+}
+has_keyboard() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; } # window
+# The last text of its status line (logged under quillomar.status).
 status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
-summon() { # the panel in PANEL
+summon() { # the panel in PANEL, once it has the keyboard: the window manager maps
+    # a window before it gives it the focus, and keys typed in between go to the
+    # window that had it
     double_tap_alt
     wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
     PANEL=$(panel_window)
+    wait_until 10 has_keyboard "$PANEL" ||
+        fail "the panel shows without the keyboard, which is at $(xdotool getwindowfocus 2>&1)"
 }
 press() { xdotool key --clearmodifiers "$@"; }
 typed() { xdotool type --delay 40 --clearmodifiers "$1"; }
@@ -378,6 +395,19 @@ stop_driver() {
     exec 7>&-
 }
 tell() { echo "$1" >&7; }
+# Asks a panel driver to show the panel: its window, place and size in PANEL
+# PANEL_X PANEL_Y PANEL_W PANEL_H, once it is viewable and stands where it was
+# shown. Until the window manager has placed a new window, the X server keeps
+# it at the origin, and the screen points the driver reports for its controls
+# are then off.
+show_placed() {
+    local answer
+    answer=$(ask show shown)
+    read -r PANEL PANEL_X PANEL_Y PANEL_W PANEL_H <<<"$answer"
+    wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
+    wait_until 10 stands_at "$PANEL" "$PANEL_X" "$PANEL_Y" ||
+        fail "the panel does not stand at $PANEL_X $PANEL_Y"
+}
 count() { grep -c "^$1" "$DRIVER_LOG" || true; }
 last() { grep "^$1" "$DRIVER_LOG" | tail -n1; }
 ask() { # command answer-word: sends the command and prints the fields of its new answer
@@ -388,6 +418,12 @@ ask() { # command answer-word: sends the command and prints the fields of its ne
     grep "^$word " "$DRIVER_LOG" | tail -n1 | cut -d' ' -f2-
 }
 is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+stands_at() { # window x y: the window's top-left corner is at that point of the screen
+    xwininfo -id "$1" 2>/dev/null | awk -v x="$2" -v y="$3" '
+        /Absolute upper-left X:/ { ax = $NF }
+        /Absolute upper-left Y:/ { ay = $NF }
+        END { exit !(ax == x && ay == y) }'
+}
 
 find_windows() { # xdotool search's arguments: the windows found, one id a line (maybe none)
     # xdotool gives up with BadWindow when a window it has listed is destroyed
@@ -402,6 +438,16 @@ find_windows() { # xdotool search's arguments: the windows found, one id a line 
     [[ -z $out ]] || printf '%s\n' "$out"
 }
 
+# The first line a command prints, nothing when it prints none. Read whole, not
+# through `| head -n1`: head leaves at its first line, and a command still
+# writing (bash's printf writes each line by itself) then ends by SIGPIPE,
+# which pipefail makes a failure of the caller.
+first_of() { # command...
+    local out
+    out=$("$@") || return
+    [[ -z $out ]] || printf '%s\n' "${out%%$'\n'*}"
+}
+
 visible_windows() { # pid: the program's visible windows, one id a line
     find_windows --onlyvisible --pid "$1"
 }
@@ -409,7 +455,7 @@ visible_windows() { # pid: the program's visible windows, one id a line
 wait_for_window() { # pid seconds: the first visible window of the process, in WINDOW
     local pid=$1 cap=$2
     wait_until "$cap" eval "[[ -n \$(visible_windows $pid) ]]" || return 1
-    WINDOW=$(visible_windows "$pid" | head -n 1)
+    WINDOW=$(first_of visible_windows "$pid")
 }
 
 send_keys() { # window keys...: e.g. send_keys "$WINDOW" Return

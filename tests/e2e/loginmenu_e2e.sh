@@ -48,10 +48,6 @@ AGREED=$(sed -n 's/.*version = QStringLiteral("\([^"]*\)").*/\1/p' \
 write_settings customTabs "[{\"name\":\"Before\",\"paths\":[\"$DOCS/plan.txt\"]}]" \
     eulaAcceptedVersion "$AGREED" setupShownForBuild "$(stat -c %Y "$INSTALLED")"
 
-summon() {
-    double_tap_alt
-    wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
-}
 # Escape, and the panel gone before the next step: a double tap that comes
 # while it is still up would close it instead.
 put_away() {

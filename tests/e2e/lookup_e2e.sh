@@ -111,12 +111,6 @@ wait_status() { # seconds text what
         fail "$3: the status line says \"$(status)\", not \"$2\""
 }
 search_text() { grep -a '^quillomar.search: search ' "$PROGRAM_LOG" | tail -n1 | sed 's/.* text=//'; }
-panel_window() { visible_windows "$PROGRAM_PID" | head -n1; }
-summon() {
-    double_tap_alt
-    wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
-    PANEL=$(panel_window)
-}
 report() { ui_report "$PROGRAM_PID" "$PROGRAM_LOG"; }
 found_tiles() { # the found row's tiles, in order, one a line: the file's name, else the
     # tile's (from UI_REPORT)
@@ -157,7 +151,7 @@ step "resting on the PNG's tile: a preview maps above it, the panel stays active
 read -r TX TY <<<"$(tile_point "$DOCS/quarterly.png")"
 xdotool mousemove "$TX" "$TY"
 wait_until 10 eval '[[ -n $(other_windows) ]]' || fail "no preview mapped over the PNG's tile"
-PREVIEW=$(other_windows | head -n1)
+PREVIEW=$(first_of other_windows)
 eval "$(xdotool getwindowgeometry --shell "$PREVIEW" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
 ((Y + HEIGHT <= TY)) || fail "the preview ($X,$Y ${WIDTH}x$HEIGHT) is not above the tile at $TX,$TY"
 ((X <= TX && TX <= X + WIDTH)) || fail "the preview ($X,$Y ${WIDTH}x$HEIGHT) is beside the tile at $TX"
@@ -228,7 +222,7 @@ xdotool mousemove "${at% *}" "${at#* }" click --repeat 2 --delay 80 1
 wait_until 10 eval '[[ -s $OPENED ]]' || fail "a double-click opened nothing"
 [[ $(cat "$OPENED") == "$DOCS/$TARGET" ]] || fail "the double-click opened: $(cat "$OPENED")"
 # Closed through the window manager, as its close button does.
-LIST=$(visible_windows "$PROGRAM_PID" | head -n1)
+LIST=$(first_of visible_windows "$PROGRAM_PID")
 xdotool windowactivate --sync "$LIST"
 xdotool key --clearmodifiers alt+F4
 wait_until 10 eval '[[ -z $(visible_windows $PROGRAM_PID) ]]' || fail "the found list did not close"

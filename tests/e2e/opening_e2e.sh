@@ -48,7 +48,7 @@ our_clocks() {
     done
 }
 clock_count() { our_clocks | wc -l; }
-clock_window() { find_windows --onlyvisible --class XClock 2>/dev/null | head -n1; }
+clock_window() { first_of find_windows --onlyvisible --class XClock 2>/dev/null; }
 
 show() {
     PANEL=$(ask show shown)
@@ -120,7 +120,7 @@ xterm -geometry 100x40+500+200 -e sleep 600 >"$E2E_LOGS/xterm.log" 2>&1 &
 E2E_PIDS+=($!)
 wait_until 20 eval '[[ -n $(find_windows --onlyvisible --class XTerm 2>/dev/null) ]]' ||
     fail "xterm did not start"
-TERMINAL=$(find_windows --onlyvisible --class XTerm | head -n1)
+TERMINAL=$(first_of find_windows --onlyvisible --class XTerm)
 wait_until 10 above "$TERMINAL" "$CLOCK" || fail "the terminal is not over the clock"
 show
 click_tile "Test Clock"

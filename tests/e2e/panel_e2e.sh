@@ -16,7 +16,7 @@ xmessage -geometry 300x80+40+40 "the previous window" >"$E2E_LOGS/xmessage.log" 
 E2E_PIDS+=($!)
 XMESSAGE_PID=$!
 # xmessage names no pid on its window: find it by its class.
-xmessage_window() { find_windows --onlyvisible --class Xmessage 2>/dev/null | head -n1; }
+xmessage_window() { first_of find_windows --onlyvisible --class Xmessage 2>/dev/null; }
 wait_until 20 eval '[[ -n $(xmessage_window) ]]' || fail "xmessage did not show"
 PREVIOUS=$(xmessage_window)
 xdotool windowactivate --sync "$PREVIOUS" >/dev/null 2>&1 || true

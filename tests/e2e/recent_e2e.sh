@@ -51,8 +51,7 @@ wait_for_hotkeys
 
 
 step "showing the recent-files row"
-double_tap_alt
-wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "a double tap of Alt did not bring the panel up"
+summon
 screenshot grouped >/dev/null
 step "finding a document of the record by typing"
 xdotool type --delay 40 --clearmodifiers "minutes"
@@ -73,7 +72,7 @@ JOIN=()
 E2E_PIDS+=($!)
 MESSAGE_PID=$!
 # Xt names no pid on its windows: the window is found by its class.
-message_window() { find_windows --onlyvisible --class Xmessage | head -n1; }
+message_window() { first_of find_windows --onlyvisible --class Xmessage; }
 wait_until 20 eval '[[ -n $(message_window) ]]' ||
     fail "the xmessage window did not show"
 xdotool windowactivate --sync "$(message_window)"

@@ -27,8 +27,7 @@ drag_row() {
 }
 
 step "showing the panel"
-read -r PANEL _ < <(ask show shown)
-wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
+show_placed
 expect_rows "* Folders Notes Many" "at first"
 screenshot rowcmds-shown >/dev/null
 

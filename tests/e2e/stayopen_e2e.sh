@@ -30,7 +30,7 @@ xmessage -name stayer -geometry 300x200+200+340 "stays open" >"$E2E_LOGS/stayer.
 E2E_PIDS+=($!)
 xmessage -geometry 260x120+0+700 "closes it" >"$E2E_LOGS/other.log" 2>&1 &
 E2E_PIDS+=($!)
-window_named() { find_windows --onlyvisible --classname "^$1\$" 2>/dev/null | head -n1; }
+window_named() { first_of find_windows --onlyvisible --classname "^$1\$" 2>/dev/null; }
 wait_until 20 eval '[[ -n $(window_named stayer) && -n $(window_named xmessage) ]]' ||
     fail "the two xmessage windows did not show"
 STAYER=$(window_named stayer)

@@ -71,23 +71,23 @@ on() { # A or B
     esac
     NOW=$1
 }
-panel_window() { visible_windows "$PID" | head -n1; }
+shown_panel() { panel_window "$PID"; }
 panel_height() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"
+    eval "$(xdotool getwindowgeometry --shell "$(shown_panel)")"
     echo "$HEIGHT"
 }
 summon() {
-    [[ -z $(panel_window) ]] || return 0
+    [[ -z $(shown_panel) ]] || return 0
     double_tap_alt
-    wait_until 10 eval '[[ -n $(panel_window) ]]' ||
+    wait_until 10 eval '[[ -n $(shown_panel) ]]' ||
         fail "a double tap of Alt did not bring $NOW's panel up"
 }
 put_away() {
     xdotool key --clearmodifiers Escape
-    wait_until 10 eval '[[ -z $(panel_window) ]]' || {
+    wait_until 10 eval '[[ -z $(shown_panel) ]]' || {
         xdotool key --clearmodifiers Escape
-        wait_until 10 eval '[[ -z $(panel_window) ]]' || fail "Escape left $NOW's panel up"
+        wait_until 10 eval '[[ -z $(shown_panel) ]]' || fail "Escape left $NOW's panel up"
     }
 }
 click() { ui_click "$PID" "$LOG" "$@"; }
@@ -218,7 +218,7 @@ click button OK
 has_value "$EXPORTED" exportedHome "$HOME_A" || fail "the export names no home of A"
 has_value "$EXPORTED" rowSize Standard || fail "the export holds no rowSize Standard"
 grep -q iCloudSyncMachine "$EXPORTED" && fail "the export carries this computer's sync id"
-wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "the panel did not come back"
+wait_until 10 eval '[[ -n $(shown_panel) ]]' || fail "the panel did not come back"
 put_away
 
 step "A changes on: Extra Slim reaches B"
@@ -312,7 +312,7 @@ click button "Use Preset"
 wait_stored rowSize Slim "the preset"
 ls "$HOME_A"/.local/share/Quillomar/Presets/*.quillomarpreset >/dev/null 2>&1 ||
     fail "the preset was not kept among A's presets"
-wait_until 10 eval '[[ -n $(panel_window) ]]' || fail "the panel did not come back after the preset"
+wait_until 10 eval '[[ -n $(shown_panel) ]]' || fail "the panel did not come back after the preset"
 shot preset-used
 
 is_running "$PID_A" || fail "A ended"

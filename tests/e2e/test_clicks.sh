@@ -11,7 +11,7 @@ start_display
 step "opening another program's window in the top-left corner"
 xmessage -geometry 220x80+0+0 "another program" >"$E2E_LOGS/xmessage.log" 2>&1 &
 E2E_PIDS+=($!)
-other_window() { find_windows --onlyvisible --class Xmessage 2>/dev/null | head -n1; }
+other_window() { first_of find_windows --onlyvisible --class Xmessage 2>/dev/null; }
 wait_until 20 eval '[[ -n $(other_window) ]]' || fail "xmessage did not show"
 OTHER=$(other_window)
 

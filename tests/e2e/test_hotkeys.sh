@@ -15,7 +15,7 @@ for tool in xev tint2; do
 done
 
 XEV_LOG=$E2E_LOGS/xev.log
-xev_window() { find_windows --onlyvisible --name '^Event Tester$' 2>/dev/null | head -n1; }
+xev_window() { first_of find_windows --onlyvisible --name '^Event Tester$' 2>/dev/null; }
 start_xev() {
     xev -geometry 400x300+200+200 >"$XEV_LOG" 2>&1 &
     E2E_PIDS+=($!)
@@ -120,7 +120,7 @@ tint2 -c "$E2E_TMP/tint2rc" >"$E2E_LOGS/tint2.log" 2>&1 &
 E2E_PIDS+=($!)
 wait_until 20 eval '[[ -n $(find_windows --onlyvisible --class "^tint2$" 2>/dev/null) ]]' ||
     fail "tint2 did not start"
-tray_icon() { find_windows --onlyvisible --pid "$program" 2>/dev/null | head -n1; }
+tray_icon() { first_of find_windows --onlyvisible --pid "$program" 2>/dev/null; }
 wait_until 20 eval '[[ -n $(tray_icon) ]]' || fail "the glyph never showed in the tray"
 icon=$(tray_icon)
 in_top_panel() { # the icon, once embedded, lies in the 30-pixel strip

@@ -21,7 +21,7 @@ installed_pid() { # the pid of the installed copy, if it runs
 }
 
 window_named() { # title: the first visible window of that name
-    find_windows --onlyvisible --name "^$1\$" | head -n 1
+    first_of find_windows --onlyvisible --name "^$1\$"
 }
 
 start_display

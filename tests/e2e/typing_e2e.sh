@@ -126,6 +126,7 @@ summon() {
     double_tap_alt
     wait_until 10 one_window || fail "a double tap of Alt did not bring the panel up alone"
     PANEL=$(visible_windows "$PROGRAM_PID")
+    wait_until 10 has_keyboard "$PANEL" || fail "the panel shows without the keyboard"
 }
 
 start_display

@@ -30,8 +30,7 @@ pill() { # id: the pill's centre x, y and left edge into PX PY PL
     [[ $PX != none ]] || fail "no pill $1"
 }
 show_panel() {
-    read -r PANEL _ < <(ask show shown)
-    wait_until 10 is_mapped "$PANEL" || fail "the panel is not mapped"
+    show_placed
 }
 
 start_display
