@@ -129,6 +129,10 @@ public:
     // How long the window manager gets to move the keyboard before it is checked.
     static constexpr double keyboardCheckDelay = 0.1;
     static constexpr double memoryReturnDelay = 0.5;
+    // A showing rebuilds every row and lets the old tiles go; what they held
+    // lies in the middle of the heap and stays resident while the panel shows
+    // unless it is given back, a second after the showing, once it settled.
+    static constexpr double shownMemoryReturnDelay = 1.0;
     // A launcher spends most of its life waiting hidden: what it read and let
     // go is given back, and the stored rows are kept packed until they next
     // change. While the panel is hidden: after start and after each showing.

@@ -85,6 +85,10 @@ void PanelPart::show() {
         return self->isPanelVisible() ? static_cast<platform::WindowId>(self->panelWindowId())
                                       : platform::noWindow;
     });
+    platform::after(m_services, shownMemoryReturnDelay, self, [self] {
+        if (self->isPanelVisible())
+            platform::returnFreedMemory();
+    });
     platform::after(m_services, 0.15, self, [self] {
         if (CommandsPart::usesVoice(self->services()) && self->commands().voicePermissionUnasked())
             self->commands().askForVoicePermission(false);

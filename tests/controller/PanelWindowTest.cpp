@@ -6,6 +6,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "model/CustomTab.h"
+#include "platform/Memory.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
 #include "search/SearchPart.h"
@@ -447,6 +448,21 @@ TEST(PanelWindow, storedRowsAreKeptPackedWhileHidden) {
     test::env().scheduler->advance(QuillomarController::memoryReturnDelay);
     EXPECT_LT(store.dataBytesKept(StartupPart::tabsKey), rows.size() / 4);
     EXPECT_EQ(store.data(StartupPart::tabsKey), rows);
+}
+
+// What a showing's rebuild let go is given back a second after the panel
+// shows: a kept copy of a text nobody else holds any more is dropped with it.
+TEST(PanelWindow, memoryFreedByAShowingIsGivenBackOnceItSettled) {
+    Built b;
+    auto& c = b.c;
+    QString first = QStringLiteral("%1 only here").arg(QStringLiteral("held"));
+    platform::sharedCopy(first);
+    first = QString();
+    const QString equal = QStringLiteral("%1 only here").arg(QStringLiteral("held"));
+    c.show();
+    test::env().scheduler->advance(QuillomarController::shownMemoryReturnDelay);
+    ASSERT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(platform::sharedCopy(equal).isSharedWith(equal)) << "the unheld copy went";
 }
 
 // A hidden panel gives back the names it cut for the tolerant test, a few
