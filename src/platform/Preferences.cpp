@@ -33,7 +33,6 @@ namespace {
 // Large data (the rows, the workspaces: thousands of paths each) is
 // remembered by its length and two hashes rather than as a second copy, which
 // would keep it whole while the store keeps it packed.
-constexpr qsizetype digestedFrom = 16 * 1024;
 
 struct DataDigest {
     qsizetype size = 0;
@@ -45,7 +44,7 @@ QVariant remembered(const QVariant& value) {
     if (value.typeId() != QMetaType::QByteArray)
         return value;
     const QByteArray bytes = value.toByteArray();
-    if (bytes.size() < digestedFrom)
+    if (bytes.size() < SettingsStore::packedFrom)
         return value;
     return QVariant::fromValue(DataDigest{bytes.size(),
                                           qHashBits(bytes.constData(), bytes.size(), 0x5bd1e995),

@@ -58,10 +58,6 @@ QString asideName(const QString& path) {
 constexpr qint64 expansionFloor = 1024 * 1024;
 constexpr qint64 expansionFactor = 16;
 
-// Data from this size up is kept packed while nothing changes it, when packing
-// at least halves it.
-constexpr qsizetype packedFrom = 16 * 1024;
-
 // Whether the file is the one `read` found: a save replaces it by a rename,
 // which shows in its times or size.
 bool stillAsRead(const SettingsStore::FileRead& read) {
@@ -141,12 +137,10 @@ SettingsStore::LoadResult SettingsStore::openStandard() {
 }
 
 std::optional<QVariant> SettingsStore::object(const QString& key) const {
-    const auto it = m_values.constFind(key);
-    if (it == m_values.constEnd())
-        return std::nullopt;
-    if (m_packed.contains(key))
-        return QVariant(qUncompress(it->toByteArray()));
-    return *it;
+    std::optional<QVariant> value = kept(key);
+    if (value && m_packed.contains(key))
+        value = QVariant(qUncompress(value->toByteArray()));
+    return value;
 }
 
 std::optional<QVariant> SettingsStore::kept(const QString& key) const {
@@ -369,8 +363,7 @@ bool SettingsStore::persist() {
     }
     const QString shown = QDir::toNativeSeparators(m_path);
     QString error;
-    const auto bytes =
-        plist::encode(m_packed.isEmpty() ? m_values : values(), plist::Format::Binary, &error);
+    const auto bytes = plist::encode(values(), plist::Format::Binary, &error);
     if (!bytes) { // set() refuses such values, so this is only a safety net
         m_lastError = QStringLiteral("settings could not be saved to %1: %2").arg(shown, error);
         return false;

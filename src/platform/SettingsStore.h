@@ -112,6 +112,8 @@ public:
     // packing costs a few milliseconds at 10,000 tiles and edits come in
     // bursts.
     void packLargeData();
+    // Data from this size up is kept packed, when packing at least halves it.
+    static constexpr qsizetype packedFrom = 16 * 1024;
     // The bytes kept in memory for the data under `key`; 0 when it holds none.
     qsizetype dataBytesKept(const QString& key) const;
 
