@@ -11,6 +11,7 @@
 #include "platform/Process.h"
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
+#include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 #include <csignal>
 #include <sys/types.h>
@@ -45,10 +47,20 @@ std::vector<qint64> InstallPart::otherCopiesRunning() {
     if (!places.executablePath.isEmpty())
         executables << places.executablePath;
     executables << selfinstall::Target::inHome(places.home).executable();
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto own = platform::sessionOf(self);
     std::vector<qint64> others;
-    for (const qint64 pid : platform::processesRunning(executables))
-        if (pid != QCoreApplication::applicationPid())
+    if (!own)
+        return others;
+    // Only copies of this user's session: a copy of another login, another
+    // display or another test's home is none of this one's business.
+    for (const qint64 pid : platform::processesRunning(executables)) {
+        if (pid == self)
+            continue;
+        const auto session = platform::sessionOf(pid);
+        if (session && platform::sameSession(*own, *session))
             others.push_back(pid);
+    }
     return others;
 }
 
@@ -73,14 +85,37 @@ bool InstallPart::offerMoveFromDiskImage() {
 void InstallPart::quitInstalledCopyIfTesting() {
     if (platform::Places::current().installedCopy || runningFromDiskImage())
         return;
-    const std::vector<qint64> asked = otherCopiesRunning();
-    if (asked.empty())
+    if (otherCopiesRunning().empty())
         return;
+    // The copy listening on the session's socket is asked to quit (waiting
+    // for its answer is for a worker); only copies that do not answer are
+    // ended, gently first.
+    QPointer<QObject> owner = m_needs.owner();
+    const platform::Services* services = &m_services;
+    QThreadPool::globalInstance()->start([owner, services] {
+        const std::optional<qint64> gaveWay = platform::SingleInstance::askToQuit(
+            platform::SingleInstance::standardSocketPath(), askToQuitMs);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [owner, services, gaveWay] {
+                if (owner)
+                    endCopiesThatDidNotAnswer(*services, owner, gaveWay);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void InstallPart::endCopiesThatDidNotAnswer(const platform::Services& services,
+                                            const QObject* owner, std::optional<qint64> gaveWay) {
+    std::vector<qint64> asked = otherCopiesRunning();
+    std::erase(asked, gaveWay.value_or(0));
     for (const qint64 pid : asked)
         ::kill(static_cast<pid_t>(pid), SIGTERM);
+    if (asked.empty())
+        return;
     // A copy that has not quit when its time is up is ended; only one that
     // is still one of ours, should its number have been given out again.
-    platform::after(m_services, quitWait, m_needs.owner(), [asked] {
+    platform::after(services, quitWait, owner, [asked] {
         const std::vector<qint64> still = otherCopiesRunning();
         for (const qint64 pid : asked)
             if (std::find(still.begin(), still.end(), pid) != still.end())

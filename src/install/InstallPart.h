@@ -107,6 +107,13 @@ public:
     static std::vector<qint64> otherCopiesRunning();
     // How long other copies get to quit before they are ended.
     static constexpr double quitWait = 5;
+    // How long a development copy waits for the answer of the copy it asks
+    // to quit (on a worker).
+    static constexpr int askToQuitMs = 5000;
+    // Ends, gently first, the other copies of this session but the one that
+    // gave way when asked.
+    static void endCopiesThatDidNotAnswer(const platform::Services& services, const QObject* owner,
+                                          std::optional<qint64> gaveWay);
 
 private:
     InstallNeeds& m_needs;

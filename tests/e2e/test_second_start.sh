@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A second start of the program while it runs: with no file it shows the
+# running copy's panel, or hides it when it shows, and ends at once; --toggle,
+# --show and --hide do the same explicitly; --help lists them. A copy started
+# with another home (and runtime folder) on the same display is another
+# session's: both keep running.
+source "$(dirname "$0")/harness.sh" "$@"
+
+start_display
+
+step "starting the first copy"
+start_program
+FIRST=$PROGRAM_PID
+FIRST_LOG=$PROGRAM_LOG
+wait_for_hotkeys
+
+ASKED=0
+# Starts the program again with the arguments, which must end at once with
+# status 0; then the running copy must have done `done` (opened, closed,
+# nothing) and its panel must show (shown) or not (hidden).
+second_start() { # done shown|hidden args...
+    local done=$1 state=$2
+    shift 2
+    run_program 30 "$@"
+    ((PROGRAM_STATUS == 0)) || fail "quillomar $* ended with status $PROGRAM_STATUS"
+    ASKED=$((ASKED + 1))
+    wait_until 20 eval '(( $(grep -ac "launch asked to" "$FIRST_LOG") >= ASKED ))' ||
+        fail "the running copy never heard quillomar $*"
+    local line
+    line=$(grep -a "launch asked to" "$FIRST_LOG" | sed -n "${ASKED}p")
+    [[ $line == *": $done" ]] || fail "quillomar $*: expected $done, the running copy says: $line"
+    if [[ $state == shown ]]; then
+        wait_until 10 eval '[[ -n $(panel_window "$FIRST") ]]' ||
+            fail "the panel does not show after quillomar $*"
+    else
+        wait_until 10 eval '[[ -z $(panel_window "$FIRST") ]]' ||
+            fail "the panel still shows after quillomar $*"
+    fi
+}
+
+step "a plain second start shows the panel, another hides it"
+second_start opened shown
+second_start closed hidden
+
+step "--show shows, also when the panel shows already"
+second_start opened shown --show
+second_start opened shown --show
+
+step "--hide hides, and does nothing more when it is hidden"
+second_start closed hidden --hide
+second_start nothing hidden --hide
+
+step "--toggle shows, then hides"
+second_start opened shown --toggle
+second_start closed hidden --toggle
+
+step "--help lists the options without starting anything"
+run_program 30 --help
+((PROGRAM_STATUS == 0)) || fail "--help ended with status $PROGRAM_STATUS"
+help=$E2E_LOGS/program-$E2E_RUNS.log
+for option in --toggle --show --hide FILE; do
+    grep -q -- "$option" "$help" || fail "--help does not name $option"
+done
+
+step "an unknown option is refused with a message"
+run_program 30 --frobnicate
+((PROGRAM_STATUS == 2)) || fail "an unknown option ended with status $PROGRAM_STATUS"
+grep -q -- "--frobnicate" "$E2E_LOGS/program-$E2E_RUNS.log" || fail "the message does not name it"
+is_running "$FIRST" || fail "the first copy ended"
+
+step "a copy with another home on the same display"
+OTHER_HOME=$E2E_TMP/home-other
+OTHER_RUN=$E2E_TMP/run-other
+mkdir -p "$OTHER_HOME" "$OTHER_RUN"
+chmod 700 "$OTHER_RUN"
+HOME=$OTHER_HOME XDG_CONFIG_HOME=$OTHER_HOME/.config XDG_DATA_HOME=$OTHER_HOME/.local/share \
+    XDG_CACHE_HOME=$OTHER_HOME/.cache XDG_STATE_HOME=$OTHER_HOME/.local/state \
+    XDG_RUNTIME_DIR=$OTHER_RUN start_program
+SECOND=$PROGRAM_PID
+# Past the step where a development copy deals with the other copies.
+wait_until 30 grep -qa "^quillomar.start: watchers" "$PROGRAM_LOG" ||
+    fail "the second copy did not get through its start"
+wait_until 30 test -S "$OTHER_RUN/quillomar.socket" || fail "the second copy has no socket"
+is_running "$FIRST" || fail "starting a copy in another home ended the first copy"
+is_running "$SECOND" || fail "the second copy ended"
+# The first still answers its own session's launches.
+second_start opened shown
+is_running "$SECOND" || fail "the second copy ended"
+step "done"
