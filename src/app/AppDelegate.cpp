@@ -17,9 +17,9 @@
 #include "view/OwnDragRefusal.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <cstdio>

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <optional>
 
-LaunchArguments LaunchArguments::read(const QStringList& arguments,
-                                      const QString& workingFolder) {
+LaunchArguments LaunchArguments::read(const QStringList& arguments, const QString& workingFolder) {
     LaunchArguments result;
     std::optional<Kind> named;
     const QDir folder(workingFolder);

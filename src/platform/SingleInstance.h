@@ -143,8 +143,8 @@ public:
         QStringList paths;
         QString imageTree;
         char version = 0;
-        bool known = true;        // this copy knows the kind
-        int skippedFields = 0;    // fields of a newer version, or of no use to the kind
+        bool known = true;     // this copy knows the kind
+        int skippedFields = 0; // fields of a newer version, or of no use to the kind
     };
     // Reads a message from the bytes received so far.
     static Decoded decode(const QByteArray& bytes);

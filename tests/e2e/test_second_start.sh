@@ -40,6 +40,9 @@ second_start() { # done shown|hidden args...
 
 step "a plain second start shows the panel, another hides it"
 second_start opened shown
+# Shown for typing at once, as the hotkey shows it.
+wait_until 10 has_keyboard "$(panel_window "$FIRST")" ||
+    fail "the panel a second start showed does not have the keyboard"
 second_start closed hidden
 
 step "--show shows, also when the panel shows already"
@@ -73,10 +76,18 @@ OTHER_HOME=$E2E_TMP/home-other
 OTHER_RUN=$E2E_TMP/run-other
 mkdir -p "$OTHER_HOME" "$OTHER_RUN"
 chmod 700 "$OTHER_RUN"
+# Started in the first copy's namespaces where the harness makes them (off the
+# network as it is), so that each copy sees the other's process, as two logins
+# of one user do.
+E2E_RUNS=$((E2E_RUNS + 1))
+PROGRAM_LOG=$E2E_LOGS/program-$E2E_RUNS.log
+enter=()
+((E2E_OFFLINE)) && enter=(nsenter --preserve-credentials -t "$FIRST" -U -n -m)
 HOME=$OTHER_HOME XDG_CONFIG_HOME=$OTHER_HOME/.config XDG_DATA_HOME=$OTHER_HOME/.local/share \
     XDG_CACHE_HOME=$OTHER_HOME/.cache XDG_STATE_HOME=$OTHER_HOME/.local/state \
-    XDG_RUNTIME_DIR=$OTHER_RUN start_program
-SECOND=$PROGRAM_PID
+    XDG_RUNTIME_DIR=$OTHER_RUN "${enter[@]}" setsid "$E2E_PROGRAM" >"$PROGRAM_LOG" 2>&1 &
+SECOND=$!
+E2E_PIDS+=("$SECOND")
 # Past the step where a development copy deals with the other copies.
 wait_until 30 grep -qa "^quillomar.start: watchers" "$PROGRAM_LOG" ||
     fail "the second copy did not get through its start"

@@ -11,8 +11,8 @@
 #include <QThread>
 #include <QTimer>
 #include <cstring>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

@@ -21,19 +21,19 @@ using Status = SingleInstance::Decoded::Status;
 const QString installed = QStringLiteral("/home/u/.local/bin/quillomar");
 const QString development = QStringLiteral("/home/u/src/build/quillomar");
 
-QByteArray bigEndian(quint32 value) {
+QByteArray lengthBytes(quint32 value) {
     QByteArray bytes;
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes += char(value >> shift);
     return bytes;
 }
 
-QByteArray message(char version, char kind, const QByteArray& payload) {
-    return QByteArray("QLMR", 4) + version + kind + bigEndian(quint32(payload.size())) + payload;
+QByteArray versioned(char version, char kind, const QByteArray& payload) {
+    return QByteArray("QLMR", 4) + version + kind + lengthBytes(quint32(payload.size())) + payload;
 }
 
 QByteArray field(char tag, const QByteArray& value) {
-    return tag + bigEndian(quint32(value.size())) + value;
+    return tag + lengthBytes(quint32(value.size())) + value;
 }
 
 // Sends raw bytes to the socket; the one-byte answer, empty when the
@@ -44,10 +44,11 @@ QByteArray exchange(const QString& socketPath, const QByteArray& bytes) {
     EXPECT_TRUE(client.waitForConnected(30000));
     client.write(bytes);
     client.flush();
-    test::waitFor([&] {
-        return client.bytesAvailable() > 0 || client.state() == QLocalSocket::UnconnectedState;
-    },
-                  30000);
+    test::waitFor(
+        [&] {
+            return client.bytesAvailable() > 0 || client.state() == QLocalSocket::UnconnectedState;
+        },
+        30000);
     return client.read(1);
 }
 
@@ -88,15 +89,29 @@ TEST_F(Versions, aNewerMessageIsAnsweredSoThatOneCopyRuns) {
         int quits;
     } const rows[] = {
         {"an unknown kind from another executable: this copy gives way",
-         message(7, 0x40, unknownField + path), development, SingleInstance::givingWay, {}, 1},
+         versioned(7, 0x40, unknownField + path),
+         development,
+         SingleInstance::givingWay,
+         {},
+         1},
         {"an unknown kind from the same executable: acknowledged, nothing done",
-         message(7, 0x40, unknownField + path), installed, SingleInstance::acknowledgement, {}, 0},
+         versioned(7, 0x40, unknownField + path),
+         installed,
+         SingleInstance::acknowledgement,
+         {},
+         0},
         {"a known kind with an unknown field: the rest is read",
-         message(7, char(Kind::Files), unknownField + path), installed,
-         SingleInstance::acknowledgement, {{QStringLiteral("/r.quillomar")}}, 0},
+         versioned(7, char(Kind::Files), unknownField + path),
+         installed,
+         SingleInstance::acknowledgement,
+         {{QStringLiteral("/r.quillomar")}},
+         0},
         {"this version's files, an unknown field among them",
-         message(3, char(Kind::Files), path + unknownField), development,
-         SingleInstance::acknowledgement, {{QStringLiteral("/r.quillomar")}}, 0},
+         versioned(3, char(Kind::Files), path + unknownField),
+         development,
+         SingleInstance::acknowledgement,
+         {{QStringLiteral("/r.quillomar")}},
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -115,14 +130,15 @@ TEST_F(Versions, aNewerMessageIsAnsweredSoThatOneCopyRuns) {
 // What older copies send (version 2) is read as before.
 TEST_F(Versions, anOlderCopysMessageIsRead) {
     startRunning();
-    const QByteArray files = message(2, char(Kind::Files), QByteArray("/a.quillomar\0/b c\0", 18));
+    const QByteArray files =
+        versioned(2, char(Kind::Files), QByteArray("/a.quillomar\0/b c\0", 18));
     EXPECT_EQ(exchange(socketPath, files), QByteArray(1, SingleInstance::acknowledgement));
     EXPECT_TRUE(test::waitFor([&] { return !received.isEmpty(); }));
-    EXPECT_EQ(received, (QList<QStringList>{{QStringLiteral("/a.quillomar"),
-                                             QStringLiteral("/b c")}}));
+    EXPECT_EQ(received,
+              (QList<QStringList>{{QStringLiteral("/a.quillomar"), QStringLiteral("/b c")}}));
     // An older development copy says it is one; this copy gives way.
     peerExecutable = development;
-    const QByteArray copy = message(2, char(Kind::AnotherCopy), QByteArray("\0", 1));
+    const QByteArray copy = versioned(2, char(Kind::AnotherCopy), QByteArray("\0", 1));
     EXPECT_EQ(exchange(socketPath, copy), QByteArray(1, SingleInstance::givingWay));
     EXPECT_TRUE(test::waitFor([&] { return quitAsks == 1; }));
 }
@@ -173,10 +189,11 @@ TEST_F(Versions, anOlderRunningCopyIsAskedAgainInItsOwnWords) {
 
 TEST(SingleInstanceMessages, everyKindTravelsAndOlderCopiesGetTheirOwnWords) {
     const QStringList files = {QStringLiteral("/a/b.quillomar"), QStringLiteral("/\u00e9 c")};
-    for (const Kind kind : {Kind::Files, Kind::AnotherCopy, Kind::Toggle, Kind::Show, Kind::Hide,
-                            Kind::Quit}) {
+    for (const Kind kind :
+         {Kind::Files, Kind::AnotherCopy, Kind::Toggle, Kind::Show, Kind::Hide, Kind::Quit}) {
         SCOPED_TRACE(int(kind));
-        const QString tree = kind == Kind::AnotherCopy ? QStringLiteral("/tmp/.mount_x") : QString();
+        const QString tree =
+            kind == Kind::AnotherCopy ? QStringLiteral("/tmp/.mount_x") : QString();
         const auto bytes = SingleInstance::encode(files, kind, tree);
         ASSERT_TRUE(bytes);
         const auto decoded = SingleInstance::decode(*bytes);
@@ -195,9 +212,10 @@ TEST(SingleInstanceMessages, everyKindTravelsAndOlderCopiesGetTheirOwnWords) {
     }
     // Broken fields are refused, whatever the version.
     for (const QByteArray& bad :
-         {message(3, 1, QByteArray("\x01\0\0\0\x09/short", 10)), message(3, 1, QByteArray("\x01\0\0", 3)),
-          message(3, 1, field(1, "relative")), message(9, 0x40, QByteArray("\x09\0\0\0\x05xy", 7)),
-          message(3, 2, field(2, "/t") + field(2, "/u")), message(1, 1, {})})
+         {versioned(3, 1, QByteArray("\x01\0\0\0\x09/short", 10)),
+          versioned(3, 1, QByteArray("\x01\0\0", 3)), versioned(3, 1, field(1, "relative")),
+          versioned(9, 0x40, QByteArray("\x09\0\0\0\x05xy", 7)),
+          versioned(3, 2, field(2, "/t") + field(2, "/u")), versioned(1, 1, {})})
         EXPECT_EQ(SingleInstance::decode(bad).status, Status::Invalid) << bad.toHex().data();
 }
 

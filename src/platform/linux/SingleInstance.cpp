@@ -223,8 +223,7 @@ SingleInstance::~SingleInstance() {
         return;
     // The listener and its connections end on their own thread, which then ends.
     QMetaObject::invokeMethod(
-        m_reception, [reception = m_reception] { delete reception; },
-        Qt::BlockingQueuedConnection);
+        m_reception, [reception = m_reception] { delete reception; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }
@@ -290,8 +289,8 @@ SingleInstance::Decoded SingleInstance::decode(const QByteArray& bytes) {
     const char version = bytes[versionAt];
     if (version < olderVersion)
         return invalid;
-    if (version == olderVersion && bytes.size() > kindAt &&
-        bytes[kindAt] != char(Kind::Files) && bytes[kindAt] != char(Kind::AnotherCopy))
+    if (version == olderVersion && bytes.size() > kindAt && bytes[kindAt] != char(Kind::Files) &&
+        bytes[kindAt] != char(Kind::AnotherCopy))
         return invalid;
     if (bytes.size() < headerSize)
         return {};
@@ -402,8 +401,7 @@ SingleInstance::Claim SingleInstance::claim(const QStringList& paths, int timeou
     return claim(Kind::Files, paths, timeoutMs);
 }
 
-SingleInstance::Claim SingleInstance::claim(Kind request, const QStringList& paths,
-                                            int timeoutMs) {
+SingleInstance::Claim SingleInstance::claim(Kind request, const QStringList& paths, int timeoutMs) {
     const auto message = encode(paths, request);
     const auto copyMessage = encode(paths, Kind::AnotherCopy, m_copy.imageTree);
     if (!message) {

@@ -23,7 +23,7 @@ TEST(ProcessSession, readsTheUserAndTheSessionFromStatusAndEnvironment) {
     const QByteArray status = "Name:\tquillomar\nPid:\t42\nUid:\t1000\t1000\t1000\t1000\n";
     const auto session = platform::sessionFrom(
         status, environment({"HOME=/h", "XDG_RUNTIME_DIR=/run/user/1000/", "DISPLAY=:1",
-                         "WAYLAND_DISPLAY=wayland-0", "DISPLAYED=no"}));
+                             "WAYLAND_DISPLAY=wayland-0", "DISPLAYED=no"}));
     ASSERT_TRUE(session);
     EXPECT_EQ(session->userId, 1000u);
     EXPECT_EQ(session->runtimeFolder, QStringLiteral("/run/user/1000"));
@@ -51,9 +51,11 @@ TEST(ProcessSession, onlyTheSameUserAndRuntimeFolderOrElseDisplayIsOneSession) {
     } const rows[] = {
         {"the same runtime folder and display", here, true},
         {"the same runtime folder, another display",
-         {1000, QStringLiteral("/run/user/1000"), QStringLiteral(":5")}, true},
+         {1000, QStringLiteral("/run/user/1000"), QStringLiteral(":5")},
+         true},
         {"another home's runtime folder on the same display",
-         {1000, QStringLiteral("/tmp/e2e/run"), QStringLiteral(":0")}, false},
+         {1000, QStringLiteral("/tmp/e2e/run"), QStringLiteral(":0")},
+         false},
         {"another user", {1001, QStringLiteral("/run/user/1000"), QStringLiteral(":0")}, false},
         {"no runtime folder, the same display", {1000, {}, QStringLiteral(":0")}, true},
         {"no runtime folder, another display", {1000, {}, QStringLiteral(":7")}, false},
