@@ -85,41 +85,45 @@ bool InstallPart::offerMoveFromDiskImage() {
 void InstallPart::quitInstalledCopyIfTesting() {
     if (platform::Places::current().installedCopy || runningFromDiskImage())
         return;
-    if (otherCopiesRunning().empty())
-        return;
-    // The copy listening on the session's socket is asked to quit (waiting
-    // for its answer is for a worker); only copies that do not answer are
-    // ended, gently first.
+    // The copy listening on the session's socket is asked to quit (looking
+    // for copies and waiting for its answer are for a worker); only copies
+    // that do not answer are ended, gently first.
     QPointer<QObject> owner = m_needs.owner();
     const platform::Services* services = &m_services;
     QThreadPool::globalInstance()->start([owner, services] {
+        std::vector<qint64> others = otherCopiesRunning();
+        if (others.empty())
+            return;
         const std::optional<qint64> gaveWay = platform::SingleInstance::askToQuit(
             platform::SingleInstance::standardSocketPath(), askToQuitMs);
+        // Looked at again: a copy that ended meanwhile is not signalled.
+        others = otherCopiesRunning();
+        std::erase(others, gaveWay.value_or(0));
+        for (const qint64 pid : others)
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+        if (others.empty())
+            return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [owner, services, gaveWay] {
+            [owner, services, others] {
                 if (owner)
-                    endCopiesThatDidNotAnswer(*services, owner, gaveWay);
+                    endLaterIfStillRunning(*services, owner, others);
             },
             Qt::QueuedConnection);
     });
 }
 
-void InstallPart::endCopiesThatDidNotAnswer(const platform::Services& services,
-                                            const QObject* owner, std::optional<qint64> gaveWay) {
-    std::vector<qint64> asked = otherCopiesRunning();
-    std::erase(asked, gaveWay.value_or(0));
-    for (const qint64 pid : asked)
-        ::kill(static_cast<pid_t>(pid), SIGTERM);
-    if (asked.empty())
-        return;
+void InstallPart::endLaterIfStillRunning(const platform::Services& services, const QObject* owner,
+                                         std::vector<qint64> asked) {
     // A copy that has not quit when its time is up is ended; only one that
     // is still one of ours, should its number have been given out again.
     platform::after(services, quitWait, owner, [asked] {
-        const std::vector<qint64> still = otherCopiesRunning();
-        for (const qint64 pid : asked)
-            if (std::find(still.begin(), still.end(), pid) != still.end())
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        QThreadPool::globalInstance()->start([asked] {
+            const std::vector<qint64> still = otherCopiesRunning();
+            for (const qint64 pid : asked)
+                if (std::find(still.begin(), still.end(), pid) != still.end())
+                    ::kill(static_cast<pid_t>(pid), SIGKILL);
+        });
     });
 }
 

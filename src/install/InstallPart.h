@@ -110,10 +110,9 @@ public:
     // How long a development copy waits for the answer of the copy it asks
     // to quit (on a worker).
     static constexpr int askToQuitMs = 5000;
-    // Ends, gently first, the other copies of this session but the one that
-    // gave way when asked.
-    static void endCopiesThatDidNotAnswer(const platform::Services& services, const QObject* owner,
-                                          std::optional<qint64> gaveWay);
+    // Ends the copies that were sent SIGTERM and still run after quitWait.
+    static void endLaterIfStillRunning(const platform::Services& services, const QObject* owner,
+                                       std::vector<qint64> asked);
 
 private:
     InstallNeeds& m_needs;

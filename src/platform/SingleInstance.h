@@ -67,7 +67,10 @@ public:
     // Hands `paths` (absolute) to the running instance and waits at most
     // `timeoutMs` for its acknowledgement, running a local event loop; when no
     // instance runs (no socket, or one left behind by a crash) this process
-    // becomes the running instance and listens.
+    // becomes the running instance and listens. A running copy that closes
+    // without an answer (an older one refusing a newer message) is asked
+    // again in the older copies' version; an answer byte of a newer copy
+    // counts as taken.
     Claim claim(const QStringList& paths, int timeoutMs = 5000);
     // The same with what this launch asks of the running instance (see Kind
     // below): its files, or to toggle, show or hide its panel.

@@ -3,7 +3,8 @@
 # running copy's panel, or hides it when it shows, and ends at once; --toggle,
 # --show and --hide do the same explicitly; --help lists them. A copy started
 # with another home (and runtime folder) on the same display is another
-# session's: both keep running.
+# session's: both keep running. A development copy of another build asks the
+# copy of its own session to quit, and it quits.
 source "$(dirname "$0")/harness.sh" "$@"
 
 start_display
@@ -78,7 +79,8 @@ mkdir -p "$OTHER_HOME" "$OTHER_RUN"
 chmod 700 "$OTHER_RUN"
 # Started in the first copy's namespaces where the harness makes them (off the
 # network as it is), so that each copy sees the other's process, as two logins
-# of one user do.
+# of one user do (a copy in a namespace of its own cannot read the other's
+# executable or environment).
 E2E_RUNS=$((E2E_RUNS + 1))
 PROGRAM_LOG=$E2E_LOGS/program-$E2E_RUNS.log
 enter=()
@@ -97,4 +99,25 @@ is_running "$SECOND" || fail "the second copy ended"
 # The first still answers its own session's launches.
 second_start opened shown
 is_running "$SECOND" || fail "the second copy ended"
+
+step "a development copy of another build makes the copy of its session quit"
+mkdir -p "$E2E_TMP/other-build"
+cp "$E2E_PROGRAM" "$E2E_TMP/other-build/quillomar"
+E2E_RUNS=$((E2E_RUNS + 1))
+PROGRAM_LOG=$E2E_LOGS/program-$E2E_RUNS.log
+((E2E_OFFLINE)) && enter=(nsenter --preserve-credentials -t "$FIRST" -U -n -m)
+"${enter[@]}" setsid "$E2E_TMP/other-build/quillomar" >"$PROGRAM_LOG" 2>&1 &
+DEVELOPMENT=$!
+E2E_PIDS+=("$DEVELOPMENT")
+wait_for_exit "$FIRST" 30 || fail "the first copy did not quit"
+status=0
+wait "$FIRST" || status=$?
+((status == 0)) || fail "the first copy was ended (status $status) instead of quitting when asked"
+is_running "$SECOND" || fail "the other session's copy ended too"
+# The development copy now runs in the first one's place.
+FIRST=$DEVELOPMENT
+FIRST_LOG=$PROGRAM_LOG
+ASKED=0
+wait_until 30 test -S "$XDG_RUNTIME_DIR/quillomar.socket" || fail "the development copy has no socket"
+second_start opened shown
 step "done"
