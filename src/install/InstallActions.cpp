@@ -41,12 +41,20 @@ bool InstallPart::runningFromDiskImage() {
     return platform::Places::current().runningFromDiskImage;
 }
 
-std::vector<qint64> InstallPart::otherCopiesRunning() {
+QStringList InstallPart::ownExecutables() {
     const platform::Places& places = platform::Places::current();
     QStringList executables;
     if (!places.executablePath.isEmpty())
         executables << places.executablePath;
     executables << selfinstall::Target::inHome(places.home).executable();
+    return executables;
+}
+
+std::vector<qint64> InstallPart::otherCopiesRunning() {
+    return otherCopiesRunning(ownExecutables());
+}
+
+std::vector<qint64> InstallPart::otherCopiesRunning(const QStringList& executables) {
     const qint64 self = QCoreApplication::applicationPid();
     const auto own = platform::sessionOf(self);
     std::vector<qint64> others;
@@ -90,14 +98,16 @@ void InstallPart::quitInstalledCopyIfTesting() {
     // that do not answer are ended, gently first.
     QPointer<QObject> owner = m_needs.owner();
     const platform::Services* services = &m_services;
-    QThreadPool::globalInstance()->start([owner, services] {
-        std::vector<qint64> others = otherCopiesRunning();
+    // What it looks for is read here: the places are the main thread's.
+    const QStringList executables = ownExecutables();
+    QThreadPool::globalInstance()->start([owner, services, executables] {
+        std::vector<qint64> others = otherCopiesRunning(executables);
         if (others.empty())
             return;
         const std::optional<qint64> gaveWay = platform::SingleInstance::askToQuit(
             platform::SingleInstance::standardSocketPath(), askToQuitMs);
         // Looked at again: a copy that ended meanwhile is not signalled.
-        others = otherCopiesRunning();
+        others = otherCopiesRunning(executables);
         std::erase(others, gaveWay.value_or(0));
         for (const qint64 pid : others)
             ::kill(static_cast<pid_t>(pid), SIGTERM);
@@ -105,21 +115,22 @@ void InstallPart::quitInstalledCopyIfTesting() {
             return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [owner, services, others] {
+            [owner, services, executables, others] {
                 if (owner)
-                    endLaterIfStillRunning(*services, owner, others);
+                    endLaterIfStillRunning(*services, owner, executables, others);
             },
             Qt::QueuedConnection);
     });
 }
 
 void InstallPart::endLaterIfStillRunning(const platform::Services& services, const QObject* owner,
+                                         const QStringList& executables,
                                          std::vector<qint64> asked) {
     // A copy that has not quit when its time is up is ended; only one that
     // is still one of ours, should its number have been given out again.
-    platform::after(services, quitWait, owner, [asked] {
-        QThreadPool::globalInstance()->start([asked] {
-            const std::vector<qint64> still = otherCopiesRunning();
+    platform::after(services, quitWait, owner, [executables, asked] {
+        QThreadPool::globalInstance()->start([executables, asked] {
+            const std::vector<qint64> still = otherCopiesRunning(executables);
             for (const qint64 pid : asked)
                 if (std::find(still.begin(), still.end(), pid) != still.end())
                     ::kill(static_cast<pid_t>(pid), SIGKILL);
