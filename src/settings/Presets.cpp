@@ -1,6 +1,7 @@
 #include "settings/Presets.h"
 
 #include "platform/FileFacts.h"
+#include "settings/KnownSettings.h"
 #include "settings/SettingsFile.h"
 
 #include <QCollator>
@@ -209,11 +210,19 @@ bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, con
     if (withRows)
         settingsfile::movePresetPaths(
             rows, settingsfile::usableHome(preset.value(settingsfile::exportedHomeKey)), home);
+    // A newer version's preset: a setting it gives in a form this version
+    // does not read leaves this computer's as it is.
+    const bool newer = settingsfile::fromNewerVersion(preset.value(versionKey));
     platform::SettingsStore::Batch batch(store);
     bool ok = true;
     const auto put = [&](const QStringList& keys, const QVariantMap& from) {
-        for (const QString& key : keys)
-            ok = (from.contains(key) ? store.set(key, from.value(key)) : store.remove(key)) && ok;
+        for (const QString& key : keys) {
+            const auto it = from.constFind(key);
+            if (it == from.cend())
+                ok = store.remove(key) && ok;
+            else if (!newer || settingsfile::isWellTyped(key, *it))
+                ok = store.set(key, *it) && ok;
+        }
     };
     put(presetSettingKeys(), settings);
     if (withRows)

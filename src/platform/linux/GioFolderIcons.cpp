@@ -62,7 +62,10 @@ std::optional<QString> customIcon(const QString& folder) {
         file.p, customIconKey, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, &error.e));
     if (!info.p)
         return std::nullopt;
-    const char* uri = g_file_info_get_attribute_string(info.p, customIconKey);
+    return iconFromMetadata(g_file_info_get_attribute_string(info.p, customIconKey));
+}
+
+std::optional<QString> iconFromMetadata(const char* uri) {
     if (!uri || !*uri)
         return std::nullopt;
     const QUrl url(QString::fromUtf8(uri));
