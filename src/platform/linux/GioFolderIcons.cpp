@@ -66,10 +66,18 @@ std::optional<QString> customIcon(const QString& folder) {
 }
 
 std::optional<QString> iconFromMetadata(const char* uri) {
-    if (!uri || !*uri)
+    // A byte order mark alone reads as no text.
+    const QString text = uri ? QString::fromUtf8(uri) : QString();
+    if (text.isEmpty())
         return std::nullopt;
-    const QUrl url(QString::fromUtf8(uri));
-    return url.isLocalFile() ? url.toLocalFile() : QString::fromUtf8(uri);
+    const QUrl url(text);
+    if (!url.isLocalFile())
+        return text;
+    // "file:" or "file:name" names no picture.
+    const QString path = url.toLocalFile();
+    if (!path.startsWith(u'/'))
+        return std::nullopt;
+    return path;
 }
 
 bool setCustomIcon(const QString& folder, const QString& iconFile) {

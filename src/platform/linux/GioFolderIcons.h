@@ -30,7 +30,7 @@ bool setCustomIcon(const QString& folder, const QString& iconFile);
 bool removeCustomIcon(const QString& folder);
 std::optional<QString> customIcon(const QString& folder);
 // The picture that metadata value names (any program may set it): a local
-// file's path, else the address as written; nothing for none.
+// file's absolute path, else the address as written; nothing for none.
 std::optional<QString> iconFromMetadata(const char* uri);
 } // namespace gio
 
