@@ -111,7 +111,7 @@ const QHash<QString, Kind>& kinds() {
     return table;
 }
 
-bool isNumber(const QVariant& value) {
+bool isStoredNumber(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -128,7 +128,7 @@ bool isNumber(const QVariant& value) {
 } // namespace
 
 bool fromNewerVersion(const QVariant& version) {
-    return !isNumber(version) || version.toDouble() > writtenVersion;
+    return !isStoredNumber(version) || version.toDouble() > writtenVersion;
 }
 
 bool isKnown(const QString& key) {
@@ -142,9 +142,9 @@ bool isWellTyped(const QString& key, const QVariant& value) {
     const int type = value.typeId();
     switch (*it) {
     case Kind::truth:
-        return type == QMetaType::Bool || isNumber(value);
+        return type == QMetaType::Bool || isStoredNumber(value);
     case Kind::scalar:
-        return type == QMetaType::Bool || isNumber(value) || type == QMetaType::QString;
+        return type == QMetaType::Bool || isStoredNumber(value) || type == QMetaType::QString;
     case Kind::text:
         return type == QMetaType::QString;
     case Kind::data:
@@ -156,7 +156,7 @@ bool isWellTyped(const QString& key, const QVariant& value) {
     case Kind::date:
         return type == QMetaType::QDateTime;
     case Kind::number:
-        return isNumber(value);
+        return isStoredNumber(value);
     }
     return false;
 }
