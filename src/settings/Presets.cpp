@@ -198,7 +198,7 @@ bool writePreset(const QVariantMap& preset, const QString& path, QString* error)
 }
 
 bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, const QString& home,
-                  QString* error) {
+                  QString* error, bool* notSaved) {
     const QVariantMap settings = preset.value(settingsfile::settingsKey).toMap();
     const bool withRows = presetIncludesRows(preset);
     QVariantMap rows = withRows ? preset.value(rowsKey).toMap() : QVariantMap{};
@@ -213,6 +213,7 @@ bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, con
     // A newer version's preset: a setting it gives in a form this version
     // does not read leaves this computer's as it is.
     const bool newer = settingsfile::fromNewerVersion(preset.value(versionKey));
+    const QVariantMap before = store.values();
     platform::SettingsStore::Batch batch(store);
     bool ok = true;
     const auto put = [&](const QStringList& keys, const QVariantMap& from) {
@@ -227,7 +228,16 @@ bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, con
     put(presetSettingKeys(), settings);
     if (withRows)
         put(presetRowKeys(), rows);
-    ok = batch.finish() && ok;
+    if (!batch.finish()) {
+        // Not saved is not applied: the settings go back to what the file
+        // on disk still holds.
+        if (error)
+            *error = store.lastError();
+        if (notSaved)
+            *notSaved = true;
+        store.replaceAll(before);
+        return false;
+    }
     if (!ok && error)
         *error = store.lastError();
     return ok;

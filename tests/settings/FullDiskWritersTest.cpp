@@ -174,6 +174,25 @@ std::vector<Writer> writers() {
                        return !engine.applyFile(file) && store.integer(iconSize) == 48 &&
                               !store.contains(cloudsync::lastSyncStampKey);
                    }});
+    all.push_back({"a preset applied", ownDisk,
+                   [](const QString& disk) {
+                       platform::SettingsStore store(disk + QStringLiteral("/settings.plist"));
+                       ASSERT_TRUE(store.set(QStringLiteral("rowSize"), QStringLiteral("Small")));
+                   },
+                   [home](const QString& disk) {
+                       platform::SettingsStore store(disk + QStringLiteral("/settings.plist"));
+                       if (!store.load().ok)
+                           return false;
+                       const QVariantMap preset{
+                           {presets::versionKey, 1},
+                           {settingsfile::settingsKey,
+                            QVariantMap{{QStringLiteral("rowSize"), QStringLiteral("Large")}}}};
+                       QString error;
+                       bool notSaved = false;
+                       return !presets::applyToStore(store, preset, home(), &error, &notSaved) &&
+                              notSaved && !error.isEmpty() &&
+                              store.string(QStringLiteral("rowSize")) == QStringLiteral("Small");
+                   }});
     all.push_back({"the sync file pushed", ownDisk,
                    [](const QString& disk) {
                        write(disk + QStringLiteral("/Quillomar/Quillomar Sync.plist"),
