@@ -12,7 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString path =
         QStringLiteral("/dev/shm/quillomar-fuzz-page-%1.pdf").arg(::getpid());
-    if (size < 1)
+    // A page of many commands may keep the library busy for minutes, which
+    // the program bounds by ending the child: small inputs keep a run short,
+    // so that a slow page is not taken for a hang here.
+    if (size < 1 || size > 8 * 1024)
         return 0;
     // The first byte picks the size asked: a tile's or a preview's.
     const int side = (data[0] & 1) ? 400 : 64;
