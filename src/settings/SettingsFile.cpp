@@ -173,10 +173,12 @@ std::optional<QString> usableHome(const QVariant& value) {
 }
 
 QString movedEntry(const QString& entry, const QString& from, const QString& to) {
+    // Asked of every entry of every row: the cheap test of the folder first.
+    if (from.isEmpty() || entry.size() <= from.size() || entry[from.size()] != u'/' ||
+        !entry.startsWith(from))
+        return entry;
     if (tiles::isWebLinkEntry(entry) || tiles::isSeparatorEntry(entry) ||
         tiles::isGroupEntry(entry))
-        return entry;
-    if (from.isEmpty() || !entry.startsWith(from + u'/'))
         return entry;
     return to + entry.mid(from.size());
 }
@@ -204,7 +206,18 @@ void movePresetPaths(QVariantMap& values, const std::optional<QString>& from, co
 std::optional<Applied> applySettings(platform::SettingsStore& store, const QVariantMap& file,
                                      const QVariantMap& settings, const QString& home,
                                      QString* error, bool* notSaved) {
-    if (!rowsReadable(settings)) {
+    // Each list is decoded once, to check it, to rewrite it and to apply it.
+    const QString tabsKey = QStringLiteral("customTabs");
+    std::optional<std::vector<CustomTab>> rows;
+    std::optional<std::vector<Workspace>> workspaces;
+    bool readable = true;
+    if (const auto it = settings.constFind(tabsKey); it != settings.cend())
+        readable = it->typeId() == QMetaType::QByteArray &&
+                   (rows = CustomTab::decodeList(it->toByteArray())).has_value();
+    if (const auto it = settings.constFind(WorkspaceStore::key); readable && it != settings.cend())
+        readable = it->typeId() == QMetaType::QByteArray &&
+                   (workspaces = WorkspaceStore::decode(it->toByteArray())).has_value();
+    if (!readable) {
         if (error)
             *error = QStringLiteral("its rows or workspaces cannot be read");
         return std::nullopt;
@@ -218,16 +231,28 @@ std::optional<Applied> applySettings(platform::SettingsStore& store, const QVari
     for (const QString& key : illTyped)
         if (const auto it = current.constFind(key); it != current.cend())
             copy.insert(key, *it);
-    const QString tabsKey = QStringLiteral("customTabs");
+    // The lists the copy holds, when they are not those decoded above.
+    if (copy.value(tabsKey) != settings.value(tabsKey)) {
+        const auto it = copy.constFind(tabsKey);
+        rows = it != copy.cend() ? CustomTab::decodeList(it->toByteArray()) : std::nullopt;
+    }
+    if (const QVariant held = copy.value(WorkspaceStore::key);
+        held != settings.value(WorkspaceStore::key))
+        workspaces = held.typeId() == QMetaType::QByteArray
+                         ? WorkspaceStore::decode(held.toByteArray())
+                         : std::nullopt;
     Applied applied;
-    if (const auto it = copy.constFind(tabsKey); it != copy.cend())
-        applied.rows = CustomTab::decodeList(it->toByteArray()).value_or(std::vector<CustomTab>{});
+    if (rows)
+        applied.rows = std::move(*rows);
     const auto from = usableHome(file.value(exportedHomeKey));
     if (from && *from != home) {
         moveRows(applied.rows, *from, home);
         copy.insert(tabsKey, CustomTab::encodeList(applied.rows));
-        if (const auto moved = movedWorkspaces(copy.value(WorkspaceStore::key), *from, home))
-            copy.insert(WorkspaceStore::key, *moved);
+        if (workspaces) {
+            for (Workspace& workspace : *workspaces)
+                moveRows(workspace.tabs, *from, home);
+            copy.insert(WorkspaceStore::key, WorkspaceStore::encode(*workspaces));
+        }
     }
 
     // This computer's own keys stay, and so does whether it syncs: a file
