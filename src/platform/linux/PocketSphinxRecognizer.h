@@ -33,7 +33,7 @@ public:
 
     struct Tuning {
         // Silence that ends an utterance, and while the words ask for a new row.
-        double endSilence = 0.2;
+        double endSilence = 0.6;
         double newRowSilence = 1.5;
         // The least (grammar − phone loop) score per speech frame, in the
         // decoder's scaled log units, of a transcript that is taken as said.
