@@ -82,8 +82,8 @@ inline std::vector<qint16> spoken(const QTemporaryDir& dir, const QString& text,
                                   const Saying& saying, std::mt19937& noise) {
     const QString path = dir.filePath("said.wav");
     QProcess espeak;
-    espeak.start("espeak-ng", {"-v", saying.voice, "-s", QString::number(saying.speed), "-w",
-                               path, text});
+    espeak.start("espeak-ng",
+                 {"-v", saying.voice, "-s", QString::number(saying.speed), "-w", path, text});
     EXPECT_TRUE(espeak.waitForFinished(30000));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -108,11 +108,12 @@ inline std::vector<qint16> spoken(const QTemporaryDir& dir, const QString& text,
 // as if it had come on its own).
 inline QString heard(platform::xdg::PocketSphinxRecognizer& recognizer,
                      const std::vector<qint16>& samples, const QStringList& names,
-                     const QStringList& rows) {
+                     const QStringList& rows, qsizetype shownNames = 0) {
     using namespace platform;
     auto request = std::make_shared<SpeechRequest>();
     request->contextualStrings = names;
     request->rowNames = rows;
+    request->shownNames = shownNames;
     QMutex mutex;
     QWaitCondition done;
     std::optional<QString> final;

@@ -24,8 +24,8 @@ constexpr int postSpeechFrames = 10;
 
 // While the decoders are new to the input, an utterance is heard this many
 // times more, for this many utterances with words.
-constexpr int coldPasses = 2;
-constexpr int coldUtterances = 2;
+constexpr int coldPasses = 1;
+constexpr int coldUtterances = 1;
 // Audio kept from before speech begins, for hearing an utterance again.
 constexpr qint64 keptBeforeSpeech = speechSampleRate;
 
@@ -178,7 +178,7 @@ struct PocketSphinxRecognizer::Decoders {
     }
 
     // Under `busy`, loaded: the commands over these names become the search.
-    bool setGrammar(const QStringList& names, const QStringList& rowNames) {
+    bool setGrammar(const QStringList& names, const QStringList& rowNames, qsizetype shown = 0) {
         const auto sayable = [this](const QString& name) {
             QStringList words = speechgrammar::wordsOf(name);
             if (words.size() > 1 && !knowsAsOne(words))
@@ -194,8 +194,9 @@ struct PocketSphinxRecognizer::Decoders {
             said.push_back(sayable(name));
         for (const QString& name : rowNames)
             rows.push_back(sayable(name));
-        const QByteArray grammar =
-            speechgrammar::jsgf(said, rows, speechgrammar::nameJoiner).toUtf8();
+        const QByteArray grammar = speechgrammar::jsgf(said, rows, speechgrammar::nameJoiner,
+                                                       size_t(std::max<qsizetype>(shown, 0)))
+                                       .toUtf8();
         // Listening again over the same names keeps the search built last.
         if (grammar == lastGrammar)
             return true;
@@ -257,7 +258,8 @@ void runTask(const std::shared_ptr<TaskState>& s) {
     }
 
     // The grammar, built while the first blocks queue.
-    if (!d.setGrammar(s->request->contextualStrings, s->request->rowNames)) {
+    if (!d.setGrammar(s->request->contextualStrings, s->request->rowNames,
+                      s->request->shownNames)) {
         s->deliver(std::nullopt, QStringLiteral("The commands could not be prepared."));
         return;
     }
@@ -371,8 +373,7 @@ void runTask(const std::shared_ptr<TaskState>& s) {
                                     utterance.end() - qsizetype(keptBeforeSpeech));
                 continue;
             }
-            const double silence =
-                double(samples - lastSpeech) / rate + postSpeechFrames / 100.0;
+            const double silence = double(samples - lastSpeech) / rate + postSpeechFrames / 100.0;
             const double needed = speechgrammar::asksForNewRow(shown) ? s->tuning.newRowSilence
                                                                       : s->tuning.endSilence;
             const bool tooLong =
