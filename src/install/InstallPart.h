@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -103,10 +104,21 @@ public:
     // this copy goes on.
     void performInstall();
     void installFailed(const QString& message);
-    // The other running copies of the program, by process id.
+    // The other running copies of the program in this user's session (the
+    // same user, and the same runtime folder or else display), by process id:
+    // of this executable or the installed one (ownExecutables()), or of the
+    // executables given (any thread).
     static std::vector<qint64> otherCopiesRunning();
+    static std::vector<qint64> otherCopiesRunning(const QStringList& executables);
+    static QStringList ownExecutables();
     // How long other copies get to quit before they are ended.
     static constexpr double quitWait = 5;
+    // How long a development copy waits for the answer of the copy it asks
+    // to quit (on a worker).
+    static constexpr int askToQuitMs = 5000;
+    // Ends the copies that were sent SIGTERM and still run after quitWait.
+    static void endLaterIfStillRunning(const platform::Services& services, const QObject* owner,
+                                       const QStringList& executables, std::vector<qint64> asked);
 
 private:
     InstallNeeds& m_needs;
