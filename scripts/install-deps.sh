@@ -49,6 +49,9 @@ PACKAGES=(
     # the desktop's favourite apps (gsettings), ejecting without udisks (gio), the drives
     # watcher's test in a mount namespace (unshare); the session bus for badges
     dbus-daemon
+    # ip brings up the loopback of a test's private network, where the assistant's test
+    # runs its model server beside the program
+    iproute2
     # the quick answers are checked side by side with qalc and GNU units (tests only);
     # xclip reads the clipboard in the end-to-end tests
     qalc units xclip
