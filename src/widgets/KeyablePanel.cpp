@@ -26,7 +26,12 @@ KeyablePanel::KeyablePanel(const platform::Services& services, QWidget* parent)
 bool KeyablePanel::hadKeyboard(const QWidget* window) {
     if (qobject_cast<const QMenu*>(window))
         return true;
-    if (window->isActiveWindow())
+    // A window that never takes the keyboard (Qt counts a visible tool
+    // window as active whatever the window manager says).
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating) ||
+        window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return false;
+    if (QApplication::activeWindow() == window)
         return true;
     const QWidget* focus = QApplication::focusWidget();
     return focus && focus->window() == window;

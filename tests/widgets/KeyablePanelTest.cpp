@@ -114,7 +114,7 @@ TEST(KeyablePanel, theKeyboardComesBackAfterAWindowThatHadIt) {
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QWidget preview(nullptr, Qt::ToolTip);
+    QWidget preview(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     preview.setAttribute(Qt::WA_ShowWithoutActivating);
     preview.resize(100, 100);
     preview.show();
