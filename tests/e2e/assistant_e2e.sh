@@ -95,8 +95,10 @@ wait_until 10 eval '! is_mapped $RESULT' || fail "Escape did not close the resul
 is_mapped "$PANEL" || fail "the panel went away with the result window"
 wait_until 10 has_keyboard "$PANEL" ||
     fail "the panel is without the keyboard, which is at $(xdotool getwindowfocus 2>&1)"
-BEFORE=$(search_text)
-typed "x"
-wait_until 10 eval '[[ $(search_text) == "${BEFORE}x" ]]' ||
-    fail "what was typed did not reach the search: \"$(search_text)\" after \"$BEFORE\""
+SEEN=$(grep -ac '^quillomar.search: search ' "$PROGRAM_LOG" || true)
+typed "q"
+typed_reached() {
+    (($(grep -ac '^quillomar.search: search ' "$PROGRAM_LOG") > SEEN)) && [[ $(search_text) == *q ]]
+}
+wait_until 10 typed_reached || fail "what was typed did not reach the search: \"$(search_text)\""
 screenshot keyboard-back >/dev/null
