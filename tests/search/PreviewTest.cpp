@@ -209,8 +209,9 @@ TEST_F(Previews, thePreviewerOpensFollowsTheSelectionAndEnds) {
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->path(), text);
     EXPECT_EQ(w->windowTitle(), "notes.txt");
-    // Centred over the panel.
-    EXPECT_EQ(w->geometry().center(), needs.panel->frameGeometry().center());
+    // Centred over the panel (up to the frame the window system adds).
+    EXPECT_LE(
+        (w->frameGeometry().center() - needs.panel->frameGeometry().center()).manhattanLength(), 4);
     ASSERT_TRUE(test::waitFor([&] {
         QApplication::sendPostedEvents();
         return w->content().kind == PreviewContent::Kind::text;
