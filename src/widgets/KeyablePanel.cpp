@@ -23,18 +23,20 @@ KeyablePanel::KeyablePanel(const platform::Services& services, QWidget* parent)
     qApp->installEventFilter(this);
 }
 
+namespace {
+// The window of the program that was active last. Qt forgets which window
+// was active before it tells that one is hiding, so it is kept here.
+QPointer<QWidget> g_lastActive;
+} // namespace
+
 bool KeyablePanel::hadKeyboard(const QWidget* window) {
     if (qobject_cast<const QMenu*>(window))
         return true;
-    // A window that never takes the keyboard (Qt counts a visible tool
-    // window as active whatever the window manager says).
+    // A window that never takes the keyboard.
     if (window->testAttribute(Qt::WA_ShowWithoutActivating) ||
         window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
         return false;
-    if (QApplication::activeWindow() == window)
-        return true;
-    const QWidget* focus = QApplication::focusWidget();
-    return focus && focus->window() == window;
+    return window == g_lastActive;
 }
 
 bool KeyablePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -42,6 +44,9 @@ bool KeyablePanel::eventFilter(QObject* watched, QEvent* event) {
     // keyboard comes back to the panel, unless another of its windows has it.
     // The window itself decides nothing of it; the panel's own windows (the
     // hover preview) never have the keyboard.
+    if (event->type() == QEvent::WindowActivate)
+        if (auto* activated = qobject_cast<QWidget*>(watched); activated && activated->isWindow())
+            g_lastActive = activated;
     auto* window = event->type() == QEvent::Hide ? qobject_cast<QWidget*>(watched) : nullptr;
     if (window && window != this && window->isWindow() && hadKeyboard(window)) {
         const bool menu = qobject_cast<QMenu*>(window) != nullptr;
