@@ -66,6 +66,11 @@ public:
     static bool isNewer(const UpdateInfo& info);
     // The offer; opens the download address in the browser on "Download".
     void offerUpdate(const UpdateInfo& info);
+    // Offers the update only when its download is on a public address (as
+    // the website-icon search asks of a site): a file could otherwise name a
+    // server of the local network or this computer. `notOffered` runs when it
+    // is not. Later, on the main thread.
+    void offerIfPublic(const UpdateInfo& info, std::function<void()> notOffered);
     // The menu's "Check for Updates…": reports every outcome.
     void checkForUpdatesChosen();
     // This copy is not the installed one.

@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 #include "platform/plist/Plist.h"
+#include "settings/KnownSettings.h"
 #include "tiles/TileKinds.h"
 #include "workspaces/WorkspaceStore.h"
 
@@ -206,13 +207,21 @@ void movePresetPaths(QVariantMap& values, const std::optional<QString>& from, co
 
 std::optional<Applied> applySettings(platform::SettingsStore& store, const QVariantMap& file,
                                      const QVariantMap& settings, const QString& home,
-                                     QString* error) {
+                                     QString* error, bool* notSaved) {
     if (!rowsReadable(settings)) {
         if (error)
             *error = QStringLiteral("its rows or workspaces cannot be read");
         return std::nullopt;
     }
-    QVariantMap copy = settings;
+    // A newer version's file gives only what this version knows, each of
+    // its own type; a known setting it gives in another form stays as it is.
+    QStringList illTyped;
+    QVariantMap copy =
+        fromNewerVersion(file.value(versionKey)) ? knownSettings(settings, &illTyped) : settings;
+    const QVariantMap current = store.values();
+    for (const QString& key : illTyped)
+        if (const auto it = current.constFind(key); it != current.cend())
+            copy.insert(key, *it);
     const QString tabsKey = QStringLiteral("customTabs");
     Applied applied;
     if (const auto it = copy.constFind(tabsKey); it != copy.cend())
@@ -228,7 +237,6 @@ std::optional<Applied> applySettings(platform::SettingsStore& store, const QVari
     // This computer's own keys stay, and so does whether it syncs: a file
     // never switches sync on or off.
     QVariantMap next;
-    const QVariantMap current = store.values();
     for (auto it = current.cbegin(); it != current.cend(); ++it)
         if (isMachineSpecific(it.key()) || it.key() == syncKey)
             next.insert(it.key(), it.value());
@@ -237,8 +245,16 @@ std::optional<Applied> applySettings(platform::SettingsStore& store, const QVari
             next.insert(it.key(), it.value());
     if (!platform::plist::canonical(next, error))
         return std::nullopt;
-    if (!store.replaceAll(next) && error)
-        *error = store.lastError();
+    if (!store.replaceAll(next)) {
+        // Not saved is not applied: the settings go back to what the file
+        // on disk still holds, and the caller says so.
+        if (error)
+            *error = store.lastError();
+        if (notSaved)
+            *notSaved = true;
+        store.replaceAll(current);
+        return std::nullopt;
+    }
     return applied;
 }
 

@@ -189,12 +189,18 @@ RecentlyUsedFile::RecentlyUsedFile(QString path) : m_path(std::move(path)) {}
 
 std::vector<RecentlyUsedBookmark> RecentlyUsedFile::read() {
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxRecentlyUsedBytes) {
+    if (!file.open(QIODevice::ReadOnly)) {
         m_pieces.clear();
         m_parsed = 0;
         return {};
     }
-    return readBytes(file.read(maxRecentlyUsedBytes + 1));
+    // The cut starts at the first whole bookmark of the end read.
+    if (file.size() > maxRecentlyUsedBytes && !file.seek(file.size() - maxRecentlyUsedBytes)) {
+        m_pieces.clear();
+        m_parsed = 0;
+        return {};
+    }
+    return readBytes(file.read(maxRecentlyUsedBytes));
 }
 
 std::vector<RecentlyUsedBookmark> RecentlyUsedFile::readBytes(const QByteArray& bytes) {
