@@ -55,6 +55,9 @@ PACKAGES=(
     # the end-to-end test, GNOME's shortcut schemas (window manager, settings daemon's media
     # keys) for the GSettings test, python3-dbus and python3-gi for the fake desktop portal
     weston gsettings-desktop-schemas gnome-settings-daemon-common python3-dbus python3-gi
+    # ip brings up the loopback of a test's private network, where the assistant's test
+    # runs its model server beside the program
+    iproute2
     # the quick answers are checked side by side with qalc and GNU units (tests only);
     # xclip reads the clipboard in the end-to-end tests
     qalc units xclip

@@ -13,3 +13,14 @@ bool assistant::inUse(const platform::Services& services) {
            store.boolIfBool(Assistant::aiKey).value_or(true) &&
            !platform::modelServer::url.value(store).trimmed().isEmpty();
 }
+
+std::optional<QString> assistant::remoteHost(const platform::Services& services) {
+    if (!inUse(services))
+        return std::nullopt;
+    const platform::SettingsStore& store = platform::SettingsStore::of(services);
+    const auto root = platform::modelServer::apiRoot(
+        platform::modelServer::url.value(store), platform::modelServer::allowRemote.value(store));
+    if (!root || platform::modelServer::isLoopbackHost(root->host()))
+        return std::nullopt;
+    return root->host();
+}

@@ -75,9 +75,8 @@ void AssistantPart::addAssistantItems(QMenu& menu) {
     QAction* ai = menu.addAction(QIcon::fromTheme(QStringLiteral("tools-check-spelling")),
                                  L(QStringLiteral("Quillomar AI")));
     ai->setCheckable(true);
-    ai->setChecked(
-        smart &&
-        platform::SettingsStore::of(m_services).boolIfBool(Assistant::aiKey).value_or(true));
+    // Ticked while the assistant is in use: switched on, with a server to ask.
+    ai->setChecked(assistant::inUse(m_services));
     ai->setEnabled(smart);
     QObject::connect(ai, &QAction::triggered, &m_context, [this] { toggleAI(); });
     QAction* writer = menu.addAction(QIcon::fromTheme(QStringLiteral("accessories-text-editor")),

@@ -14,8 +14,28 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <algorithm>
 
 QPointer<RewriteWindow> RewriteWindow::s_current;
+
+namespace {
+
+// The result's text, 6 points in from the sides and 8 from the top and
+// bottom of its frame, on the text's own background.
+class InsetTextView final : public QPlainTextEdit {
+public:
+    InsetTextView() {
+        document()->setDocumentMargin(0);
+        setViewportMargins(insetAcross, insetDown, insetAcross, insetDown);
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
+    }
+    static constexpr int insetAcross = 6;
+    static constexpr int insetDown = 8;
+};
+
+} // namespace
 
 RewriteWindow* RewriteWindow::current() {
     return s_current.data();
@@ -53,8 +73,13 @@ RewriteWindow::RewriteWindow(const platform::Services& services, const QString& 
     small.setPixelSize(12);
     m_note->setFont(small);
     m_note->setForegroundRole(QPalette::PlaceholderText);
+    // A longer note (or its translation) wraps and pushes the text down
+    // rather than being cut.
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_text = new QPlainTextEdit(this);
+    m_text = new InsetTextView;
+    m_text->setParent(this);
     QFont body = m_text->font();
     body.setPixelSize(14);
     m_text->setFont(body);
@@ -94,8 +119,10 @@ RewriteWindow::RewriteWindow(const platform::Services& services, const QString& 
 void RewriteWindow::layOut() {
     // The bottom-left layout of the window, measured from the top here.
     const int w = this->width(), h = this->height();
-    m_note->setGeometry(20, 22, w - 40, 18);
-    m_text->setGeometry(20, 50, w - 40, h - 110);
+    const int noteHeight = std::max(18, m_note->heightForWidth(w - 40));
+    m_note->setGeometry(20, 22, w - 40, noteHeight);
+    const int textTop = 22 + noteHeight + 10;
+    m_text->setGeometry(20, textTop, w - 40, h - 60 - textTop);
     m_copy->setGeometry(w - 120, h - 46, 100, 30);
     m_close->setGeometry(w - 226, h - 46, 100, 30);
     if (m_search)

@@ -35,3 +35,6 @@ void InstallNeedsMet::saveBackupNow() {
 bool InstallNeedsMet::voiceInUse() const {
     return CommandsPart::usesVoice(m_c.services());
 }
+void InstallNeedsMet::askForVoice() {
+    m_c.commands().askForVoiceFromSetup();
+}

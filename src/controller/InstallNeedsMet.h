@@ -19,6 +19,7 @@ public:
     bool modalWindowOpen() const override;
     void saveBackupNow() override;
     bool voiceInUse() const override;
+    void askForVoice() override;
 
 private:
     QuillomarController& m_c;

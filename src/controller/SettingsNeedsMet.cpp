@@ -1,6 +1,7 @@
 #include "controller/SettingsNeedsMet.h"
 
 #include "app/StartupPart.h"
+#include "assistant/AssistantInUse.h"
 #include "assistant/AssistantPart.h"
 #include "base/FeatureKeys.h"
 #include "commands/CommandsPart.h"
@@ -257,7 +258,12 @@ void SettingsNeedsMet::fillSmartFeaturesMenu(QMenu* menu) {
         ->setEnabled(smart);
     c.assistantPart().addAssistantItems(*menu);
     menu->addSeparator();
-    menu->addAction(L(QStringLiteral("Everything stays on this Mac")))->setEnabled(false);
+    // Where what the user asks goes, when it leaves this computer.
+    const std::optional<QString> remote = assistant::remoteHost(c.services());
+    menu->addAction(
+            remote ? L(filled(QStringLiteral("What you ask Quillomar AI goes to {0}"), {*remote}))
+                   : L(QStringLiteral("Everything stays on this Mac")))
+        ->setEnabled(false);
 }
 
 QAction* SettingsNeedsMet::makeRowHeightItem(QWidget* parent) {

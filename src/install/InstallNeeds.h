@@ -25,6 +25,9 @@ public:
     virtual void saveBackupNow() = 0;
     // Voice commands are switched on: the setup asks for the microphone.
     virtual bool voiceInUse() const = 0;
+    // Asks the speech service for recognition and the microphone, as turning
+    // Voice Commands on does, without an alert.
+    virtual void askForVoice() = 0;
 
 protected:
     ~InstallNeeds() = default;

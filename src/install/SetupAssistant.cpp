@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -51,10 +52,20 @@ Status SetupAssistant::accessibilityStatus(const platform::Services& services) {
     return platform::KeyTap::of(services).isInstalled() ? Status::allowed : Status::missing;
 }
 
-Status SetupAssistant::voiceStatus(bool usesVoice) {
-    // The speech service answers for itself once voice commands are on; while
-    // they are off nothing is needed.
-    return usesVoice ? Status::missing : Status::notNeeded;
+Status SetupAssistant::voiceStatus(bool usesVoice, platform::Speech& speech) {
+    if (!usesVoice)
+        return Status::notNeeded;
+    using platform::Authorization;
+    const Authorization recognition = speech.speechAuthorization();
+    const Authorization microphone = speech.microphoneAuthorization();
+    if (recognition == Authorization::authorized && microphone == Authorization::authorized)
+        return Status::allowed;
+    const auto refused = [](Authorization a) {
+        return a == Authorization::denied || a == Authorization::restricted;
+    };
+    if (refused(recognition) || refused(microphone))
+        return Status::denied;
+    return Status::missing;
 }
 
 Status SetupAssistant::loginStatus(const platform::Services& services) {
@@ -85,7 +96,10 @@ QStringList SetupAssistant::filesFolders(const platform::Services& services) {
 }
 
 Status SetupAssistant::filesStatus(const platform::Services& services) {
-    if (!platform::SettingsStore::of(services).boolValue(filesAskedKey))
+    // Where no system asks the user, there is nothing to allow: what counts
+    // is whether the folders can be read.
+    if (platform::Places::current().foldersAskConsent &&
+        !platform::SettingsStore::of(services).boolValue(filesAskedKey))
         return Status::missing;
     for (const QString& folder : filesFolders(services)) {
         const QDir dir(folder);
@@ -100,7 +114,7 @@ SetupAssistant::Probed SetupAssistant::probe(const platform::Services& services,
     Probed probed;
     probed.accessibility = accessibilityStatus(services);
     probed.finder = finderAutomation();
-    probed.voice = voiceStatus(usesVoice);
+    probed.voice = voiceStatus(usesVoice, platform::Speech::of(services));
     probed.login = loginStatus(services);
     probed.files = filesStatus(services);
     probed.fullDisk = fullDiskStatus();
@@ -200,8 +214,11 @@ std::array<SetupAssistant::Step, 6> SetupAssistant::steps(const Probed& p, bool 
                 ? QStringLiteral("Only needed for Voice Commands, which is off. Nothing to allow.")
                 : QStringLiteral("Lets you say “Open Logic Pro” while Quillomar is on "
                                  "screen. Your voice stays on this Mac."),
-            QStringLiteral("Click Allow…. macOS shows two pop-ups (Speech Recognition, then "
-                           "Microphone) — click Allow in both."),
+            p.voice == Status::denied
+                ? QStringLiteral("One was turned down. Click Open Settings and turn on Quillomar "
+                                 "under Microphone, and under Speech Recognition.")
+                : QStringLiteral("Click Allow…. macOS shows two pop-ups (Speech Recognition, then "
+                                 "Microphone) — click Allow in both."),
             p.voice == Status::denied
                 ? std::nullopt
                 : std::optional<StepButton>(StepButton{QStringLiteral("Allow…"), a.allowVoice}),
@@ -329,13 +346,13 @@ SetupAssistant::SetupAssistant(InstallPart& part, Reason reason)
     scroll->setGeometry(0, 112, 640, H - 230);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* document = new QWidget;
-    document->setFixedSize(640, 6 * 104);
+    m_document = new QWidget;
+    m_document->setFixedSize(640, 6 * 104);
     for (int i = 0; i < 6; ++i) {
-        m_rows[static_cast<size_t>(i)] = new SetupStepRow(592, document);
+        m_rows[static_cast<size_t>(i)] = new SetupStepRow(592, m_document);
         m_rows[static_cast<size_t>(i)]->setGeometry(24, i * 104, 592, 104);
     }
-    scroll->setWidget(document);
+    scroll->setWidget(m_document);
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("summary"));
@@ -375,7 +392,16 @@ SetupAssistant::Actions SetupAssistant::actions() {
         if (self)
             self->refresh();
     };
-    a.allowVoice = [] {};
+    // The controller asks the speech service; the next refresh shows its answer.
+    const QPointer<QObject> owner = m_owner;
+    InstallNeeds* needs = &m_part.installNeeds();
+    a.allowVoice = [self, owner, needs] {
+        if (!owner)
+            return;
+        needs->askForVoice();
+        if (self)
+            self->refresh();
+    };
     // The part outlives its window: the record stays while a queued step runs.
     const platform::Services* services = &m_part.services();
     a.turnOnLogin = [self, services] {
@@ -394,8 +420,15 @@ void SetupAssistant::refresh() {
     const bool voice = m_owner && m_part.installNeeds().voiceInUse();
     const Probed probed = probe(m_part.services(), voice);
     const auto all = steps(probed, m_askingFiles, actions());
-    for (size_t i = 0; i < all.size(); ++i)
+    // A row whose texts need more lines (a translation, a longer wording)
+    // grows, and the rows below it move down.
+    int y = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
         m_rows[i]->showStep(all[i]);
+        m_rows[i]->setGeometry(24, y, 592, m_rows[i]->neededHeight());
+        y += m_rows[i]->height();
+    }
+    m_document->setFixedSize(640, std::max(6 * 104, y));
     const Summary s = summary(probed);
     m_summary->setText(L(s.text));
     QPalette palette = m_summary->palette();
@@ -452,8 +485,10 @@ void SetupAssistant::closeEvent(QCloseEvent* event) {
 
 namespace {
 
+enum class Symbol { checkmark, exclamationmark, xmark, clock, minus };
+
 struct Look {
-    const char* glyph;
+    Symbol symbol;
     QColor color;
     const char* word;
 };
@@ -461,17 +496,66 @@ struct Look {
 Look lookOf(Status status) {
     switch (status) {
     case Status::allowed:
-        return {"✓", QColor(52, 199, 89), "Allowed"};
+        return {Symbol::checkmark, QColor(52, 199, 89), "Allowed"};
     case Status::missing:
-        return {"!", QColor(255, 149, 0), "Needs your OK"};
+        return {Symbol::exclamationmark, QColor(255, 149, 0), "Needs your OK"};
     case Status::denied:
-        return {"✕", QColor(255, 149, 0), "Not allowed"};
+        return {Symbol::xmark, QColor(255, 149, 0), "Not allowed"};
     case Status::waiting:
-        return {"…", QColor(0, 122, 255), "Waiting for you…"};
+        return {Symbol::clock, QColor(0, 122, 255), "Waiting for you…"};
     case Status::notNeeded:
         break;
     }
-    return {"−", QColor(160, 160, 165), "Not needed"};
+    return {Symbol::minus, QColor(160, 160, 165), "Not needed"};
+}
+
+// The status symbols as the system draws them: a filled disc of the status
+// colour, `size` points across, centred in a square of `side`, with the mark
+// cut out of it.
+QPixmap statusSymbol(Symbol symbol, const QColor& color, int side, double size, qreal scale) {
+    QPixmap pixmap(QSize(side, side) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(side / 2.0, side / 2.0);
+    const double r = size / 2.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(c, r, r);
+    // The mark shows the background through the disc.
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    QPen pen(Qt::black, size * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const auto at = [&](double x, double y) { return c + QPointF(x * r, y * r); };
+    switch (symbol) {
+    case Symbol::checkmark: {
+        QPainterPath tick(at(-0.45, 0.02));
+        tick.lineTo(at(-0.12, 0.36));
+        tick.lineTo(at(0.45, -0.34));
+        p.drawPath(tick);
+        break;
+    }
+    case Symbol::exclamationmark:
+        p.drawLine(at(0, -0.5), at(0, 0.12));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(at(0, 0.45), size * 0.07, size * 0.07);
+        break;
+    case Symbol::xmark:
+        p.drawLine(at(-0.33, -0.33), at(0.33, 0.33));
+        p.drawLine(at(-0.33, 0.33), at(0.33, -0.33));
+        break;
+    case Symbol::clock:
+        p.drawLine(c, at(0, -0.55));
+        p.drawLine(c, at(0.4, 0));
+        break;
+    case Symbol::minus:
+        p.drawLine(at(-0.45, 0), at(0.45, 0));
+        break;
+    }
+    return pixmap;
 }
 
 QLabel* rowLabel(QWidget* parent, const QFont& font, bool wrap) {
@@ -490,12 +574,13 @@ void colour(QLabel* label, const QColor& color) {
 
 } // namespace
 
-SetupStepRow::SetupStepRow(int width, QWidget* parent) : QWidget(parent) {
+SetupStepRow::SetupStepRow(int width, QWidget* parent) : QWidget(parent), m_width(width) {
     const int text = width - 206;
     m_mark = rowLabel(this, pointFont(16, QFont::Bold), false);
+    m_mark->setObjectName(QStringLiteral("mark"));
     m_mark->setGeometry(0, 6, 26, 26);
     m_mark->setAlignment(Qt::AlignCenter);
-    m_title = rowLabel(this, pointFont(14, QFont::Bold), false);
+    m_title = rowLabel(this, pointFont(14, QFont::Bold), true);
     m_title->setTextFormat(Qt::RichText);
     m_title->setGeometry(36, 4, text, 20);
     m_status = rowLabel(this, pointFont(12, QFont::DemiBold), false);
@@ -533,9 +618,9 @@ void SetupStepRow::showStep(const SetupAssistant::Step& step) {
                          .arg(secondary.name(), L(step.tag).toHtmlEscaped()));
     m_why->setText(L(step.why));
     const Look look = lookOf(step.status);
-    m_mark->setText(QString::fromUtf8(look.glyph));
-    m_mark->setAccessibleName(QString::fromLatin1(look.word));
-    colour(m_mark, look.color);
+    m_mark->setPixmap(
+        statusSymbol(look.symbol, look.color, m_mark->width(), 20, devicePixelRatioF()));
+    m_mark->setAccessibleName(QString::fromUtf8(look.word));
     m_status->setText(L(QString::fromUtf8(look.word)));
     colour(m_status, look.color);
     const bool asks = needsOk(step.status);
@@ -550,6 +635,27 @@ void SetupStepRow::showStep(const SetupAssistant::Step& step) {
     fill(m_primary, m_primaryAction, step.primary);
     m_primary->setShortcut(QKeySequence());
     fill(m_secondary, m_secondaryAction, step.secondary);
+    layOutTexts();
+}
+
+void SetupStepRow::layOutTexts() {
+    // The frames of the row's layout, each text taller when it needs more
+    // lines: the title and what the step is for beside the buttons, the
+    // hint under them.
+    const int text = m_width - 206;
+    const auto tall = [](const QLabel* label, int width, int least) {
+        return label->text().isEmpty() ? least : std::max(least, label->heightForWidth(width));
+    };
+    const int title = tall(m_title, text, 20);
+    m_title->setGeometry(36, 4, text, title);
+    m_status->setGeometry(36, 4 + title, text, 17);
+    const int whyTop = 20 + title;
+    const int why = tall(m_why, text, 30);
+    m_why->setGeometry(36, whyTop, text, why);
+    const int hintTop = std::max(70, whyTop + why);
+    const int hint = tall(m_hint, m_width - 36, 31);
+    m_hint->setGeometry(36, hintTop, m_width - 36, hint);
+    m_neededHeight = std::max(104, hintTop + hint + 3);
 }
 
 void SetupStepRow::paintEvent(QPaintEvent*) {

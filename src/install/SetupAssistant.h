@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
+#include "platform/Speech.h"
 
 #include <QPointer>
 #include <QString>
@@ -61,7 +62,9 @@ public:
     static Status accessibilityStatus(const platform::Services& services);
     static QString accessibilityName() { return QStringLiteral("Accessibility"); }
     static Status finderAutomation() { return Status::allowed; }
-    static Status voiceStatus(bool usesVoice);
+    // What the speech service has: speech recognition (a model for the
+    // language here) and a microphone, both authorised: allowed.
+    static Status voiceStatus(bool usesVoice, platform::Speech& speech);
     // The autostart entry, for the installed copy only.
     static Status loginStatus(const platform::Services& services);
     // Desktop, Documents, Downloads, then the local external drives.
@@ -114,6 +117,7 @@ private:
     std::array<SetupStepRow*, 6> m_rows{};
     QLabel* m_summary = nullptr;
     QPushButton* m_done = nullptr;
+    QWidget* m_document = nullptr;
     platform::TimerHandle m_timer;
     bool m_askingFiles = false;
     static QPointer<SetupAssistant> s_current;
@@ -132,11 +136,17 @@ public:
     QLabel* hintLabel() const { return m_hint; }
     QPushButton* primaryButton() const { return m_primary; }
     QPushButton* secondaryButton() const { return m_secondary; }
+    // The row's height for what it shows: 104, more when a text needs more
+    // lines than its frame holds.
+    int neededHeight() const { return m_neededHeight; }
 
 protected:
     void paintEvent(class QPaintEvent* event) override;
 
 private:
+    void layOutTexts();
+    int m_width;
+    int m_neededHeight = 104;
     QLabel* m_mark;
     QLabel* m_title;
     QLabel* m_status;

@@ -112,6 +112,22 @@ QString of(const QString& english) {
                         "may open it.")},
         {QStringLiteral("macOS is showing a pop-up for each place — click Allow in each one."),
          QStringLiteral("Quillomar is looking into each place…")},
+        {QStringLiteral("Lets Quillomar show whether your Trash is full or empty, like the Dock, "
+                        "and build installers."),
+         QStringLiteral("Lets Quillomar show whether your Trash is full or empty. It reads the "
+                        "Trash itself: nothing to allow.")},
+        {QStringLiteral("Only needed to add websites from Safari’s Favorites (Websites rows). "
+                        "Everything else works without it."),
+         QStringLiteral(
+             "Websites rows read your browsers’ bookmarks in your home folder. Nothing to allow.")},
+        {QStringLiteral("One was turned down. Click Open Settings and turn on Quillomar under "
+                        "Microphone, and under Speech Recognition."),
+         QStringLiteral("Install a speech model for your language (pocketsphinx-en-us) and connect "
+                        "a microphone.")},
+        {QStringLiteral("Click Allow…. macOS shows two pop-ups (Speech Recognition, then "
+                        "Microphone) — click Allow in both."),
+         QStringLiteral("Click Allow… and Quillomar looks for a speech model and a microphone.")},
+        {QStringLiteral("Full Disk Access"), QStringLiteral("Browser Bookmarks")},
 
         {QStringLiteral("iCloud Sync"), QStringLiteral("Sync Between Computers")},
         {QStringLiteral("iCloud Sync (new changes)"),

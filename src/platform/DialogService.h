@@ -21,6 +21,9 @@ struct AlertSpec {
     QString placeholder{};
     // The title of a check box under the field; empty: none.
     QString checkBox{};
+    // The index of the button Return answers (the first unless said); where
+    // going on risks the user's data, the cancelling one.
+    int returnButton = 0;
 };
 
 // The program's shared modal dialogs. Every answer that names a button is
@@ -44,7 +47,7 @@ public:
         return runWithCursor(alert, fieldText, QSizeF(300, 24));
     }
     // A standard alert with the given buttons and no field. Return answers
-    // the first button, Escape the last.
+    // `alert.returnButton`, Escape the last.
     virtual int runAlert(const AlertSpec& alert) = 0;
     // The same with the check box `alert.checkBox` under the texts;
     // `checked` holds its state in and out.

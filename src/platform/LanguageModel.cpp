@@ -33,13 +33,6 @@ QByteArray jsonString(const QString& text) {
     return array.mid(1, array.size() - 2);
 }
 
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && addressKind(address) == AddressKind::Loopback;
-}
-
 } // namespace
 
 LanguageModel& LanguageModel::of(const Services& record) {
@@ -59,6 +52,13 @@ void LanguageModel::setShared(LanguageModel* model) {
 }
 
 namespace modelServer {
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && addressKind(address) == AddressKind::Loopback;
+}
 
 std::optional<QUrl> apiRoot(const QString& address, bool allowRemote) {
     const QString given = address.trimmed();

@@ -70,6 +70,8 @@ constexpr int maxAddressLength = 2048;
 // https on this computer (127.0.0.0/8, ::1, "localhost"), https elsewhere
 // only when `allowRemote`. Nothing for any other address.
 std::optional<QUrl> apiRoot(const QString& address, bool allowRemote);
+// "localhost", or an address of this computer's loopback.
+bool isLoopbackHost(const QString& host);
 
 // The body of one chat call, exactly: the model, the two messages, streaming
 // and, with a schema, the response format; nothing else.

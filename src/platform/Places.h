@@ -149,7 +149,10 @@ struct Places {
     QStringList machineMadeExtensions;
 
     // ---- The program itself ----
-    QString executablePath;            // the running program's executable file
+    QString executablePath; // the running program's executable file
+    // The system asks the user before a program lists the Desktop, Documents
+    // and Downloads folders and external drives; here nothing does.
+    bool foldersAskConsent = true;
     bool installedCopy = false;        // it runs as the installed copy
     bool runningFromDiskImage = false; // it runs from a disk image (an AppImage here)
     // The rules behind installedCopy: a bundle anywhere in an Applications

@@ -219,8 +219,11 @@ void FoundListWindow::revealClicked() {
         platform::beep();
         return;
     }
+    // All of them in one file-manager window.
+    QStringList paths;
     for (const QUrl& url : urls)
-        platform::revealFile(platform::Launcher::of(m_services), url.toLocalFile());
+        paths << url.toLocalFile();
+    platform::revealFiles(platform::Launcher::of(m_services), paths);
 }
 
 void FoundListWindow::keyPressEvent(QKeyEvent* event) {

@@ -6,7 +6,9 @@
 #include "platform/ImageLimits.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowService.h"
 #include "search/MediaPlayback.h"
+#include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
 #include "view/CardView.h"
 #include "view/SwitcherView.h"
@@ -18,7 +20,10 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 #include <QThreadPool>
 #include <QWindow>
@@ -26,6 +31,10 @@
 #include <cmath>
 
 namespace {
+
+// The rounding of the preview's content and of its card.
+constexpr double contentRadius = 8;
+constexpr double cardRadius = 14;
 
 // The window of a hover preview: its content (a picture, a playing video or
 // the icon of a sound) in a card with the name below.
@@ -43,7 +52,7 @@ QWidget* makePreviewWindow(SearchNeeds& needs, QWidget* content, QObject* player
     if (player)
         player->setParent(window);
 
-    CardView* card = needs.makeCard(QRect(QPoint(0, 0), frame.size()), 14);
+    CardView* card = needs.makeCard(QRect(QPoint(0, 0), frame.size()), cardRadius);
     card->setParent(window);
     content->setParent(card);
     content->move((frame.width() - content->width()) / 2, 10);
@@ -66,14 +75,36 @@ QWidget* makePreviewWindow(SearchNeeds& needs, QWidget* content, QObject* player
     return window;
 }
 
-// A picture shown at `size`, scaled proportionally.
+QPainterPath roundedOutline(QSizeF size, double radius) {
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+    return outline;
+}
+
+// A picture shown at `size`, scaled proportionally, its corners rounded.
 QLabel* pictureView(const QPixmap& pixmap, QSize size) {
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("previewPicture"));
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QPixmap scaled = pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap rounded(scaled.size());
+    rounded.setDevicePixelRatio(scaled.devicePixelRatio());
+    rounded.fill(Qt::transparent);
+    {
+        QPainter p(&rounded);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(roundedOutline(scaled.deviceIndependentSize(), contentRadius));
+        p.drawPixmap(0, 0, scaled);
+    }
+    picture->setPixmap(rounded);
     picture->resize(size);
     return picture;
+}
+
+// A region of the rounded outline, for what cannot be drawn rounded (a video
+// view) and for a window where no compositor blends its corners.
+QRegion roundedRegion(QSize size, double radius) {
+    return QRegion(roundedOutline(QSizeF(size), radius).toFillPolygon().toPolygon());
 }
 
 // The largest picture an icon holds (a thumbnail's own size).
@@ -97,13 +128,22 @@ std::optional<QRect> visibleFrame(const SearchNeeds& needs) {
     return screen->availableGeometry();
 }
 
-QWidget* placePreviewWindow(SearchNeeds& needs, SearchPart& part, QWidget* content, QObject* player,
+QWidget* placePreviewWindow(const platform::Services& services, SearchNeeds& needs,
+                            SearchPart& part, QWidget* content, QObject* player,
                             const QString& title, int row, int col) {
     const QSize size(std::max(180, content->width() + 20), content->height() + 40);
     const QRect tile = needs.rowsView()->screenRect(row, col);
     const QRect visible = visibleFrame(needs).value_or(QRect(QPoint(0, 0), size));
+    // The content's corners are rounded: a picture is drawn so, anything
+    // else is cut.
+    if (!qobject_cast<QLabel*>(content))
+        content->setMask(roundedRegion(content->size(), contentRadius));
     QWidget* window = makePreviewWindow(needs, content, player, title,
                                         SearchPart::previewFrame(tile, size, visible));
+    // Nothing shows through the card's corners without a compositor: they
+    // are cut, or they would be black.
+    if (!platform::WindowService::of(services).hasCompositor())
+        window->setMask(roundedRegion(window->size(), cardRadius));
     part.previewWindow = window;
     window->show();
     return window;
@@ -111,8 +151,8 @@ QWidget* placePreviewWindow(SearchNeeds& needs, SearchPart& part, QWidget* conte
 
 // A video playing without controls, or the tile's icon while its sound
 // plays. The player belongs to the window and goes with it.
-void openMediaPreview(SearchNeeds& needs, SearchPart& part, const QString& path,
-                      SearchPart::PreviewKind kind, int row, int col) {
+void openMediaPreview(const platform::Services& services, SearchNeeds& needs, SearchPart& part,
+                      const QString& path, SearchPart::PreviewKind kind, int row, int col) {
     if (!needs.rowsView())
         return;
     const SwitcherItem& item = needs.shownRows()[size_t(row)].items[size_t(col)];
@@ -142,7 +182,7 @@ void openMediaPreview(SearchNeeds& needs, SearchPart& part, const QString& path,
         title = QStringLiteral("♪  ") + item.name;
     }
     part.previewPath = path;
-    placePreviewWindow(needs, part, content, player, title, row, col);
+    placePreviewWindow(services, needs, part, content, player, title, row, col);
     if (player)
         media::playback()->play(player);
 }
@@ -221,7 +261,7 @@ void SearchPart::showPreview(const QString& path, int row, int col) {
     if (row < 0 || row >= int(rows.size()) || col < 0 || col >= int(rows[size_t(row)].items.size()))
         return;
     if (*kind != PreviewKind::image) {
-        openMediaPreview(m_needs, *this, path, *kind, row, col);
+        openMediaPreview(m_services, m_needs, *this, path, *kind, row, col);
         return;
     }
     previewPath = path;
@@ -231,7 +271,7 @@ void SearchPart::showPreview(const QString& path, int row, int col) {
     // The picture is read scaled, on the thread pool: a huge or hostile file
     // costs the panel nothing. It shows only if this preview is still wanted.
     const QPointer<QObject> alive(m_needs.owner());
-    QThreadPool::globalInstance()->start([this, alive, path, generation, title, row, col] {
+    previewReaders().start([this, alive, path, generation, title, row, col] {
         QImage image;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
@@ -257,8 +297,8 @@ void SearchPart::openPreviewWindow(const QImage& image, const QString& title, in
         return;
     }
     const QSize content = fitted(image.size(), 420, false);
-    placePreviewWindow(m_needs, *this, pictureView(QPixmap::fromImage(image), content), nullptr,
-                       title, row, col);
+    placePreviewWindow(m_services, m_needs, *this, pictureView(QPixmap::fromImage(image), content),
+                       nullptr, title, row, col);
 }
 
 void SearchPart::closePreview() {

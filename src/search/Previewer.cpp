@@ -9,6 +9,8 @@
 #include "tiles/TileKinds.h"
 #include "view/SwitcherView.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 SearchPart::~SearchPart() {
@@ -66,6 +68,22 @@ void SearchPart::toggleQuickLook() {
     if (const QWidget* panel = m_needs.panelWindow(); panel && panel->windowHandle())
         window->windowHandle()->setTransientParent(panel->windowHandle());
     window->showPath(path);
+    // Centred over the panel, as the found list is over the screen; the
+    // window manager would put a new window in a corner of its own choosing.
+    if (window->isHidden()) {
+        const QWidget* panel = m_needs.panelWindow();
+        const QScreen* screen = panel ? panel->screen() : QGuiApplication::primaryScreen();
+        const QRect over = panel && panel->isVisible()
+                               ? panel->frameGeometry()
+                               : (screen ? screen->availableGeometry() : QRect());
+        if (over.isValid()) {
+            QRect frame(QPoint(), window->size());
+            frame.moveCenter(over.center());
+            if (screen)
+                frame.moveTop(std::max(frame.top(), screen->availableGeometry().top()));
+            window->move(frame.topLeft());
+        }
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -46,6 +46,15 @@ QString folderCount(const QString& path) {
 
 } // namespace
 
+QThreadPool& previewReaders() {
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return *pool;
+}
+
 QString itemCountText(qint64 count, bool more) {
     const QString number = QLocale(QLocale::English).toString(count);
     if (more)
@@ -233,7 +242,7 @@ void PreviewerWindow::showPath(const std::optional<QString>& path) {
     // Read on the thread pool; a newer path makes the answer moot.
     QPointer<PreviewerWindow> self(this);
     const int side = std::max(width(), height());
-    QThreadPool::globalInstance()->start([self, generation, p = *path, side] {
+    previewReaders().start([self, generation, p = *path, side] {
         PreviewContent content = readPreviewContent(p, side);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

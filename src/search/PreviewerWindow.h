@@ -39,6 +39,10 @@ std::optional<QString> previewText(const QByteArray& head);
 QString itemCountText(qint64 count, bool more);
 
 inline constexpr qint64 textLimit = 256 * 1024;
+
+// The threads that read what the previews show: their own, so that a file
+// search busy on the shared pool never keeps a preview waiting.
+class QThreadPool& previewReaders();
 inline constexpr qint64 itemLimit = 10'000;
 
 // The previewer: a titled window above the panel showing one file at a time.

@@ -44,6 +44,10 @@ const QStringList& machineKeys() {
         // not be read here, and the synced folder of this computer.
         QStringLiteral("webSearchEndpoint"),
         QStringLiteral("aiServerURL"),
+        // The model another computer's server has, and whether typed text may
+        // leave this one: a server here may have neither.
+        QStringLiteral("aiModel"),
+        QStringLiteral("aiAllowRemoteServer"),
         QStringLiteral("customTabsUnreadable"),
         QStringLiteral("workspacesUnreadable"),
         cloudFolderKey,

@@ -214,12 +214,16 @@ void SettingsPart::toggleICloudSync() {
             return;
         }
         // The file may replace everything here: a copy is kept first.
+        // Going on risks this computer's settings: Return answers Cancel.
         if (!backUp(true) &&
-            alert(m_services, QStringLiteral("Couldn’t back up"),
-                  QStringLiteral("Quillomar couldn’t save to its Backups folder. Turn on sync "
-                                 "anyway? The settings in the sync folder may replace this "
-                                 "computer’s."),
-                  {QStringLiteral("Turn On Anyway"), QStringLiteral("Cancel")}) != first)
+            dialogs.runAlert({QStringLiteral("Couldn’t back up"),
+                              QStringLiteral("Quillomar couldn’t save to its Backups folder. Turn "
+                                             "on sync anyway? The settings in the sync folder may "
+                                             "replace this computer’s."),
+                              {QStringLiteral("Turn On Anyway"), QStringLiteral("Cancel")},
+                              {},
+                              {},
+                              1}) != first)
             return;
         store.set(cloudsync::syncKey, true);
         const auto main = engine.syncFileMainMac();

@@ -2,6 +2,7 @@
 
 #include "platform/WindowService.h"
 #include "widgets/Anchors.h"
+#include "widgets/KeyboardInsistence.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -22,28 +23,67 @@ KeyablePanel::KeyablePanel(const platform::Services& services, QWidget* parent)
     qApp->installEventFilter(this);
 }
 
+namespace {
+// The window of the program that was active last. Qt forgets which window
+// was active before it tells that one is hiding, so it is kept here.
+QPointer<QWidget> g_lastActive;
+} // namespace
+
+bool KeyablePanel::hadKeyboard(const QWidget* window) {
+    if (qobject_cast<const QMenu*>(window))
+        return true;
+    // A window that never takes the keyboard.
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating) ||
+        window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return false;
+    return window == g_lastActive;
+}
+
 bool KeyablePanel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Hide && qobject_cast<QMenu*>(watched) && isVisible()) {
-        // Once the menu is gone and no other is left open.
+    // A menu or a window of the program that had the keyboard went away: the
+    // keyboard comes back to the panel, unless another of its windows has it.
+    // The window itself decides nothing of it; the panel's own windows (the
+    // hover preview) never have the keyboard.
+    if (event->type() == QEvent::WindowActivate)
+        if (auto* activated = qobject_cast<QWidget*>(watched); activated && activated->isWindow())
+            g_lastActive = activated;
+    auto* window = event->type() == QEvent::Hide ? qobject_cast<QWidget*>(watched) : nullptr;
+    if (window && window != this && window->isWindow() && hadKeyboard(window)) {
+        const bool menu = qobject_cast<QMenu*>(window) != nullptr;
+        // Once the window is gone; a panel shown again after a dialog counts.
         QPointer<KeyablePanel> self(this);
         QMetaObject::invokeMethod(
             this,
-            [self] {
-                if (self && self->isVisible() && !QApplication::activePopupWidget())
-                    self->takeKeyboardBack();
+            [self, menu] {
+                if (!self || !self->isVisible() || QApplication::activePopupWidget() ||
+                    QApplication::activeModalWidget())
+                    return;
+                const QWidget* active = QApplication::activeWindow();
+                if (active && active != self && active->isVisible())
+                    return;
+                self->takeKeyboardBack(!menu);
             },
             Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void KeyablePanel::takeKeyboardBack() {
+void KeyablePanel::takeKeyboardBack(bool insist) {
     activateWindow();
     // Closing a menu can leave the focus on the window itself, where keys
     // are lost; the keys go to the window's focus widget even before the
     // window manager's word that the panel is active again.
     QWidget* target = m_keyTarget ? m_keyTarget.data() : this;
     target->setFocus(Qt::PopupFocusReason);
+    if (!insist || nativeId() == 0)
+        return;
+    // After a window of its own, the window manager may pass the keyboard
+    // to another application's window, or to none: asked as a pager asks.
+    QPointer<KeyablePanel> self(this);
+    keyboard::insist(m_services, this, [self] {
+        return self && self->isVisible() ? static_cast<platform::WindowId>(self->nativeId())
+                                         : platform::noWindow;
+    });
 }
 
 void KeyablePanel::setKeyTarget(QWidget* target) {

@@ -11,7 +11,9 @@
 // takes the keyboard so that typing reaches it. Escape that no child handled
 // goes to the delegate's escapePressed when the delegate is a PanelDelegate;
 // under any other delegate (or none) the panel just hides. When the last open
-// menu closes while it shows, it takes the keyboard back.
+// menu closes while it shows, or a window of the program that had the
+// keyboard closes (the assistant's result, a prompt), it takes the keyboard
+// back.
 class KeyablePanel : public QWidget {
     Q_OBJECT
 public:
@@ -54,9 +56,11 @@ protected:
 
 private:
     void writeFloatingHints();
-    // After a menu over the panel closed: the panel and the view that had the
-    // keyboard before it have it again.
-    void takeKeyboardBack();
+    // After a menu or window over the panel closed: the panel and the view
+    // that had the keyboard before it have it again; after a window, asked of
+    // the window manager until the panel has it.
+    void takeKeyboardBack(bool insist);
+    static bool hadKeyboard(const QWidget* window);
 
     const platform::Services& m_services;
     QPointer<QObject> m_delegate;

@@ -5,14 +5,21 @@
 #include "assistant/AIWriterWindow.h"
 #include "assistant/AssistantPart.h"
 #include "assistant/RewriteWindow.h"
+#include "language/HereWordings.h"
+#include "language/Languages.h"
+#include "support/LabelFit.h"
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using A = AIPlan::Action;
@@ -435,6 +442,76 @@ TEST_F(AssistantTest, OneResultWindowAtATime) {
     EXPECT_EQ(second->copyButton()->text(), QStringLiteral("Copied ✓"));
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->minimumSize(), QSize(360, 220));
+}
+
+// "Quillomar AI" is ticked only while the assistant is in use: switched on,
+// the smart features on, and a model server named.
+TEST(AssistantPartTest, TheAssistantsTickSaysWhetherItIsInUse) {
+    const struct {
+        const char* what;
+        std::optional<bool> smart, ai;
+        const char* server;
+        bool checked, enabled;
+    } cases[] = {
+        {"nothing stored, no server", {}, {}, "", false, true},
+        {"switched on, no server", true, true, "", false, true},
+        {"a blank server", true, true, "   ", false, true},
+        {"on with a server", {}, {}, "http://127.0.0.1:8080", true, true},
+        {"switched off", true, false, "http://127.0.0.1:8080", false, true},
+        {"smart features off", false, true, "http://127.0.0.1:8080", false, false},
+    };
+    auto& store = platform::SettingsStore::standard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto put = [&store](const QString& key, std::optional<bool> value) {
+            if (value)
+                store.set(key, *value);
+            else
+                store.remove(key);
+        };
+        put(QStringLiteral("smartFeatures"), c.smart);
+        put(Assistant::aiKey, c.ai);
+        platform::modelServer::url.set(store, QString::fromLatin1(c.server));
+        FakeNeeds needs;
+        AssistantPart part(needs, platform::services::current());
+        QMenu menu;
+        part.addAssistantItems(menu);
+        QAction* item = menu.actions().value(0);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->text(), QStringLiteral("Quillomar AI"));
+        EXPECT_EQ(item->isChecked(), c.checked);
+        EXPECT_EQ(item->isEnabled(), c.enabled);
+    }
+}
+
+// The result window's note fits in either language, however long it is
+// worded here (a longer note wraps and the text moves down), and the text
+// stands 6 points in from the sides of its frame and 8 from its top.
+TEST_F(AssistantTest, TheResultWindowsNoteFitsAndItsTextIsInset) {
+    struct Here {
+        Here() { hereWordings::setInUse(true); }
+        ~Here() { hereWordings::setInUse(false); }
+    } here;
+    QStringList cut;
+    for (const char* language : {"en", "fr"}) {
+        LanguageOverride run{QString::fromLatin1(language)};
+        for (const bool answer : {false, true}) {
+            RewriteWindow::show(platform::services::current(), "q", "The answer", std::nullopt,
+                                answer ? std::optional<QString>("q") : std::nullopt, nullptr);
+            RewriteWindow* w = RewriteWindow::current();
+            ASSERT_TRUE(w);
+            for (const QString& label : test::cutLabels(*w))
+                cut << QString::fromLatin1(language) + QStringLiteral(": ") + label;
+            EXPECT_GE(w->textView()->y(), w->note()->geometry().bottom() + 1)
+                << "the text starts under the note";
+        }
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+
+    QPlainTextEdit* text = RewriteWindow::current()->textView();
+    const QRect caret = text->cursorRect(QTextCursor(text->document()));
+    const QPoint first = text->viewport()->mapTo(text, caret.topLeft());
+    EXPECT_EQ(first - text->contentsRect().topLeft(), QPoint(6, 8));
 }
 
 // The server address dialog, on the part built over the fake needs: only an

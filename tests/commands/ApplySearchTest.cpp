@@ -429,6 +429,23 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     EXPECT_EQ(c.lookedUp, Looking());
 }
 
+// In French the assistant's hint is published in French, also when a pass
+// runs while it works (the applications list changed meanwhile).
+TEST_F(Pass, theAssistantsHintIsPublishedTranslated) {
+    const LanguageOverride french(QStringLiteral("fr"));
+    const auto asks = [&](ReadingList& l) {
+        l.replace("assistant request",
+                  says<AssistantRequestReader>(AssistantRequest{}, std::cref(part)));
+    };
+    c.searchReaders() = ReadingList::standard(c);
+    asks(c.searchReaders());
+    type("write a poem about the sea");
+    EXPECT_EQ(status(), "✨ Retour demande à Quillomar AI");
+    c.assistant.aiThinking = true;
+    c.applySearch(false);
+    EXPECT_EQ(status(), "✨ Réflexion…");
+}
+
 TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {
     type("maps");
     c.calls.clear();

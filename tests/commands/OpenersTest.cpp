@@ -78,7 +78,7 @@ struct Openers : ::testing::Test {
     }
     void SetUp() override {
         platform::Places::setCurrent(platform::Places::linuxDesktop());
-        platform::setRevealer([this](const QString& path) { revealed << path; });
+        platform::setRevealer([this](const QStringList& paths) { revealed << paths; });
         clock = entry("clock.desktop", "Clock");
         terminal = entry("term.desktop", "Terminal");
         notes = test::writeFile("docs/notes.txt", "n");

@@ -30,7 +30,7 @@ namespace {
 class ContextMenuMet : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setRevealer([this](const QString& path) { revealed << path; });
+        platform::setRevealer([this](const QStringList& paths) { revealed << paths; });
         c->startup().customTabs = {CustomTab{.name = "A", .paths = {"/a1"}},
                                    CustomTab{.name = "B", .paths = {"/b1", "/b2"}}};
         c->rows = {rowA(), rowB()};

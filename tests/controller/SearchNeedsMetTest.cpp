@@ -41,6 +41,7 @@ struct SearchNeedsMet : ::testing::Test {
     }
     void TearDown() override {
         QThreadPool::globalInstance()->waitForDone();
+        previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }
     static SwitcherItem tile(const QString& name, const QString& path) {
@@ -50,6 +51,7 @@ struct SearchNeedsMet : ::testing::Test {
     // Waits for the picture read on the thread pool.
     void settle() {
         QThreadPool::globalInstance()->waitForDone();
+        previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }
 };

@@ -7,6 +7,7 @@
 #include "install/InstallPart.h"
 #include "language/Languages.h"
 #include "platform/FileChooser.h"
+#include "platform/LanguageModel.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "search/Locator.h"
@@ -178,6 +179,29 @@ TEST(SettingsMenuNeedsMet, smartFeaturesHoldTheSwitchVoiceAndTheAssistant) {
               (QStringList{"Smart Features", "-", "Voice Commands", "Quillomar AI",
                            "Quillomar AI Writer…", "Local Model Server…", "-",
                            "Everything stays on this Mac"}));
+
+    // What the user asks goes where the assistant's server is.
+    auto& store = platform::SettingsStore::standard();
+    const struct {
+        const char* server;
+        bool allowRemote;
+        const char* last;
+    } cases[] = {
+        {"http://127.0.0.1:8080", false, "Everything stays on this Mac"},
+        {"http://localhost:11434", true, "Everything stays on this Mac"},
+        {"https://models.example.org/v1", true,
+         "What you ask Quillomar AI goes to models.example.org"},
+        {"https://models.example.org/v1", false, "Everything stays on this Mac"},
+    };
+    for (const auto& k : cases) {
+        platform::modelServer::url.set(store, QString::fromLatin1(k.server));
+        platform::modelServer::allowRemote.set(store, k.allowRemote);
+        QMenu again;
+        c.settings().fillSettingsMenu(&again, false);
+        QAction* sub = find(&again, "Smart Features");
+        ASSERT_TRUE(sub && sub->menu());
+        EXPECT_EQ(test::menuTitles(sub->menu()).last(), QString::fromUtf8(k.last)) << k.server;
+    }
 }
 
 // The media switch the Options submenu shows and flips is the one the hover

@@ -149,7 +149,8 @@ else
     echo "hosts: files dns" >"$E2E_NSSWITCH"
 fi
 # Runs its arguments (as the same process) in a session of its own, off the
-# network where the system allows a namespace. The namespace's root makes the
+# network where the system allows a namespace; with E2E_LOOPBACK=1 the
+# namespace's loopback is up, for servers started inside it. The namespace's root makes the
 # mounts, then a namespace inside it gives the program the user's own ids
 # back (a session bus checks them), where unshare can.
 E2E_OFFLINE_RUN=$E2E_TMP/offline
@@ -157,7 +158,8 @@ cat >"$E2E_OFFLINE_RUN" <<EOF
 #!/bin/sh
 if [ "\$E2E_OFFLINE" = 1 ]; then
     exec setsid unshare -rnm sh -c 'mount --bind "\$1" /etc/resolv.conf &&
-        mount --bind "\$2" /etc/nsswitch.conf && shift 2 &&
+        mount --bind "\$2" /etc/nsswitch.conf &&
+        { [ "\$E2E_LOOPBACK" != 1 ] || ip link set lo up; } && shift 2 &&
         if [ "\$E2E_OWN_IDS" = 1 ]; then
             exec unshare --map-user=$(id -u) --map-group=$(id -g) "\$@"
         fi && exec "\$@"' \\

@@ -11,7 +11,9 @@
 # - the pointer resting on the PNG's tile maps a preview above the tile that
 #   shows the picture, and the panel stays the active window (screenshot
 #   "hover"); leaving the panel closes it;
-# - Ctrl+Y on the text tile opens the previewer on it, active; Down moves the
+# - Ctrl+Y on the text tile opens the previewer on it, active, centred over
+#   the panel, titled with the file's name and showing its text from the
+#   first look; Down moves the
 #   selection on through the matches (Show All, then round to the PNG) and
 #   the previewer follows;
 #   Escape closes it and the panel has the keyboard again (what is typed
@@ -180,7 +182,20 @@ previewer_active() {
 wait_until 10 previewer_active ||
     fail "Ctrl+Y activated no previewer of the program; the active window is \"$(active_name)\""
 shows_text() { report && grep -q '^text [^ ]* [^ ]* All the quarters at once$' <<<"$UI_REPORT"; }
-wait_until 10 shows_text || fail "the previewer does not show the text: $(grep -v '^tile' <<<"$UI_REPORT")"
+# At once: the first look at the active previewer finds the file's name as
+# its title and its text shown.
+[[ $(xdotool getwindowname "$PREVIEWER" 2>/dev/null) == quarterly.txt ]] ||
+    fail "the previewer opened titled \"$(xdotool getwindowname "$PREVIEWER" 2>&1)\""
+shows_text || fail "the previewer opened without the text: $(grep -v '^tile' <<<"$UI_REPORT")"
+# Centred over the panel, not in a corner of the screen.
+centre_of() { # window: "x y" of its middle
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    echo $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+}
+read -r PVX PVY <<<"$(centre_of "$PREVIEWER")"
+read -r PNX PNY <<<"$(centre_of "$PANEL")"
+((PVX - PNX <= 40 && PNX - PVX <= 40 && PVY - PNY <= 40 && PNY - PVY <= 40)) ||
+    fail "the previewer's middle is at $PVX,$PVY, the panel's at $PNX,$PNY"
 screenshot previewer >/dev/null
 picture_pixels() { # in the previewer's window
     import -display "$DISPLAY" -window "$PREVIEWER" "$E2E_TMP/previewer.png" 2>/dev/null &&

@@ -28,6 +28,7 @@ struct FakeInstallNeeds final : InstallNeeds {
     bool modalWindowOpen() const override { return modal; }
     void saveBackupNow() override { calls << QStringLiteral("saveBackupNow"); }
     bool voiceInUse() const override { return voice; }
+    void askForVoice() override { calls << QStringLiteral("askForVoice"); }
 };
 
 // The part on fake needs, as one value a test makes and drops.

@@ -4,14 +4,18 @@
 
 #include "install/FakeInstallNeeds.h"
 #include "install/HelpWindows.h"
+#include "language/HereWordings.h"
+#include "language/Languages.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeDrives.h"
+#include "support/LabelFit.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using Status = SetupAssistant::Status;
@@ -145,7 +149,6 @@ TEST(SetupProbes, readTheKeyTapTheLoginItemAndTheFolders) {
     EXPECT_EQ(SetupAssistant::loginStatus(platform::services::current()), Status::denied);
     test::env().loginItem->registerItem();
     EXPECT_EQ(SetupAssistant::loginStatus(platform::services::current()), Status::allowed);
-    EXPECT_EQ(SetupAssistant::voiceStatus(false), Status::notNeeded);
 
     // The folders and the external, local drives under the volume roots.
     const QString home = test::env().home;
@@ -168,6 +171,118 @@ TEST(SetupProbes, readTheKeyTapTheLoginItemAndTheFolders) {
     EXPECT_EQ(SetupAssistant::filesStatus(platform::services::current()), Status::denied);
     drives.volumes = std::vector<platform::Volume>{};
     EXPECT_EQ(SetupAssistant::filesStatus(platform::services::current()), Status::allowed);
+}
+
+// The voice step shows what the speech service has: recognition and a
+// microphone, each authorised or not.
+TEST(SetupProbes, theVoiceStepAsksTheSpeechService) {
+    using A = platform::Authorization;
+    const struct {
+        bool voice;
+        A speech, microphone;
+        Status status;
+    } cases[] = {
+        {false, A::denied, A::denied, Status::notNeeded},
+        {true, A::authorized, A::authorized, Status::allowed},
+        {true, A::authorized, A::notDetermined, Status::missing},
+        {true, A::notDetermined, A::notDetermined, Status::missing},
+        {true, A::authorized, A::restricted, Status::denied},
+        {true, A::denied, A::authorized, Status::denied},
+        {true, A::notDetermined, A::denied, Status::denied},
+    };
+    test::FakeSpeech& speech = *test::env().speech;
+    for (const auto& c : cases) {
+        speech.speech = c.speech;
+        speech.microphone = c.microphone;
+        EXPECT_EQ(SetupAssistant::voiceStatus(c.voice, speech), c.status)
+            << int(c.speech) << " " << int(c.microphone);
+        EXPECT_EQ(SetupAssistant::probe(platform::services::current(), c.voice).voice, c.status);
+    }
+
+    // In the window: with both there, step 3 is allowed and the summary all set.
+    runInstalled(false);
+    test::env().keyTap->install();
+    for (const char* folder : {"Desktop", "Documents", "Downloads"})
+        QDir(test::env().home).mkpath(QString::fromLatin1(folder));
+    platform::SettingsStore::standard().set(SetupAssistant::filesAskedKey, true);
+    speech.speech = speech.microphone = A::authorized;
+    test::InstallOnFakes install;
+    install.needs.voice = true;
+    SetupAssistant::show(install.part, Reason::manual);
+    SetupAssistant* window = SetupAssistant::current();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->rows()[2]->statusLabel()->text(), QStringLiteral("Allowed"));
+    EXPECT_TRUE(window->summaryLabel()->text().startsWith(QStringLiteral("✅ All set!")));
+    // The microphone goes: the next refresh says so.
+    speech.microphone = A::denied;
+    test::env().scheduler->advance(1);
+    EXPECT_EQ(window->rows()[2]->statusLabel()->text(), QStringLiteral("Not allowed"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Where no system asks before folders are listed, the files step checks that
+// they can be read and asks for no OK.
+TEST(SetupProbes, withoutConsentTheFilesStepOnlyChecksTheFolders) {
+    platform::Places places = platform::Places::current();
+    places.foldersAskConsent = false;
+    platform::Places::setCurrent(places);
+    test::FakeDrives drives;
+    drives.volumes = std::vector<platform::Volume>{};
+    const QString home = test::env().home;
+    QDir(home).mkpath(QStringLiteral("Desktop"));
+    QDir(home).mkpath(QStringLiteral("Documents"));
+    EXPECT_EQ(SetupAssistant::filesStatus(platform::services::current()), Status::denied)
+        << "no Downloads folder";
+    QDir(home).mkpath(QStringLiteral("Downloads"));
+    EXPECT_EQ(SetupAssistant::filesStatus(platform::services::current()), Status::allowed)
+        << "never asked, nothing to ask";
+    SetupAssistant::Probed probed;
+    probed.files = SetupAssistant::filesStatus(platform::services::current());
+    SetupStepRow row(592);
+    row.showStep(SetupAssistant::steps(probed, false, {})[4]);
+    EXPECT_EQ(row.statusLabel()->text(), QStringLiteral("Allowed"));
+    EXPECT_TRUE(row.primaryButton()->isHidden());
+}
+
+// Each status has its circled symbol, drawn in its colour with the mark cut
+// out of the disc, and its word as the symbol's name.
+TEST(SetupStepRow, statusMarksAreCircledSymbols) {
+    const struct {
+        Status status;
+        QColor color;
+        const char* word;
+    } cases[] = {
+        {Status::allowed, QColor(52, 199, 89), "Allowed"},
+        {Status::missing, QColor(255, 149, 0), "Needs your OK"},
+        {Status::denied, QColor(255, 149, 0), "Not allowed"},
+        {Status::waiting, QColor(0, 122, 255), "Waiting for you…"},
+        {Status::notNeeded, QColor(160, 160, 165), "Not needed"},
+    };
+    for (const auto& c : cases) {
+        SetupStepRow row(592);
+        SetupAssistant::Step step;
+        step.status = c.status;
+        row.showStep(step);
+        const auto* mark = row.findChild<QLabel*>(QStringLiteral("mark"));
+        ASSERT_TRUE(mark);
+        EXPECT_TRUE(mark->text().isEmpty()) << c.word;
+        EXPECT_EQ(mark->accessibleName(), QString::fromUtf8(c.word));
+        const QImage image = mark->pixmap().toImage();
+        ASSERT_FALSE(image.isNull()) << c.word;
+        const qreal scale = image.devicePixelRatio();
+        const auto at = [&](double x, double y) {
+            return image.pixelColor(int(x * scale), int(y * scale));
+        };
+        // On the disc near its rim, outside it, and the cut-out mark: every
+        // symbol's mark crosses the disc's middle row or column.
+        EXPECT_EQ(at(13, 4.5).rgb(), c.color.rgb()) << c.word;
+        EXPECT_EQ(at(1, 1).alpha(), 0) << c.word;
+        int cut = 0;
+        for (double x = 6; x <= 20; x += 0.5)
+            cut += at(x, 13).alpha() == 0 || at(13, x).alpha() == 0;
+        EXPECT_GT(cut, 0) << c.word;
+    }
 }
 
 TEST(SetupWindow, opensOnceAtFirstStartThenTheQuickStartFollowsItsClosing) {
@@ -202,6 +317,112 @@ TEST(SetupWindow, opensOnceAtFirstStartThenTheQuickStartFollowsItsClosing) {
     // The same build again with the hotkeys working: it stays closed.
     SetupAssistant::showIfNeeded(part);
     EXPECT_EQ(SetupAssistant::current(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// On this desktop, what each step can show in the states its probe gives
+// here names nothing of a Mac: no Dock, Safari, Finder, macOS or System
+// Settings, in either language.
+TEST(SetupSteps, theStepsShowNothingOfAMacHere) {
+    struct Here {
+        Here() { hereWordings::setInUse(true); }
+        ~Here() { hereWordings::setInUse(false); }
+    } here;
+    static const QRegularExpression mac(QStringLiteral(
+        R"re(\bDock\b|Safari|Finder|macOS|\bMac\b|System Settings|Réglages Système)re"));
+    // The states the probes answer here, step by step.
+    const std::vector<std::vector<Status>> reachable{
+        {Status::allowed, Status::missing},
+        {Status::allowed},
+        {Status::notNeeded, Status::allowed, Status::denied},
+        {Status::notNeeded, Status::allowed, Status::denied},
+        {Status::allowed, Status::denied, Status::waiting},
+        {Status::allowed},
+    };
+    QStringList falseHere;
+    for (const char* language : {"en", "fr"}) {
+        LanguageOverride run{QString::fromLatin1(language)};
+        for (size_t i = 0; i < reachable.size(); ++i) {
+            for (const Status status : reachable[i]) {
+                for (const bool before : {false, true}) {
+                    SetupAssistant::Probed p;
+                    p.accessibility = p.finder = p.voice = p.login = p.files = p.fullDisk = status;
+                    p.workedBefore = before;
+                    SetupStepRow row(592);
+                    row.showStep(SetupAssistant::steps(p, status == Status::waiting, {})[i]);
+                    for (const QLabel* label : row.findChildren<QLabel*>())
+                        if (mac.match(label->text()).hasMatch())
+                            falseHere << QString::fromLatin1(language) + u' ' + label->text();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(falseHere.isEmpty()) << falseHere.join(u'\n').toStdString();
+}
+
+// Every text the setup, About and quick start windows can show, in English
+// and French as this desktop words them, fits the frame it is shown in.
+TEST(SetupWindow, everyTextFitsItsFrameInBothLanguages) {
+    struct Here {
+        Here() { hereWordings::setInUse(true); }
+        ~Here() { hereWordings::setInUse(false); }
+    } here;
+    runInstalled(true);
+    QStringList cut;
+    const auto note = [&cut](const QString& where, const QWidget& shown) {
+        for (const QString& label : test::cutLabels(shown))
+            cut << where + QStringLiteral(" ") + label;
+    };
+    for (const char* language : {"en", "fr"}) {
+        LanguageOverride run{QString::fromLatin1(language)};
+        const QString lang = QString::fromLatin1(language);
+        // Every step in every state it can be in, with and without the
+        // hotkeys having worked before, and the summary each gives.
+        test::InstallOnFakes install;
+        SetupAssistant::show(install.part, Reason::manual);
+        SetupAssistant* window = SetupAssistant::current();
+        ASSERT_TRUE(window);
+        for (const Status status : {Status::allowed, Status::missing, Status::denied,
+                                    Status::waiting, Status::notNeeded}) {
+            for (const bool before : {false, true}) {
+                SetupAssistant::Probed p;
+                p.accessibility = p.finder = p.voice = p.login = p.files = p.fullDisk = status;
+                p.workedBefore = before;
+                for (const auto& step : SetupAssistant::steps(p, status == Status::waiting, {})) {
+                    SetupStepRow row(592);
+                    row.showStep(step);
+                    note(lang + QStringLiteral(" step ") + QString::number(step.number), row);
+                }
+                window->summaryLabel()->setText(L(SetupAssistant::summary(p).text));
+                note(lang + QStringLiteral(" summary"), *window);
+            }
+        }
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The heading and introduction of every reason.
+        for (const Reason reason : {Reason::firstRun, Reason::updated, Reason::missing,
+                                    Reason::resumed, Reason::manual}) {
+            test::InstallOnFakes opened;
+            SetupAssistant::show(opened.part, reason);
+            ASSERT_TRUE(SetupAssistant::current());
+            note(lang + QStringLiteral(" opened"), *SetupAssistant::current());
+            SetupAssistant::current()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        AboutWindow::show(platform::services::current());
+        ASSERT_TRUE(AboutWindow::current());
+        note(lang + QStringLiteral(" About"), *AboutWindow::current());
+        AboutWindow::current()->close();
+        QuickStartWindow::show(platform::services::current(), [] {});
+        ASSERT_TRUE(QuickStartWindow::current());
+        note(lang + QStringLiteral(" quick start"), *QuickStartWindow::current());
+        QuickStartWindow::current()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 } // namespace

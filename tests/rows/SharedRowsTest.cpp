@@ -64,7 +64,7 @@ struct SharedRows : ::testing::Test {
     std::function<int(RowPicker&)> user = [](RowPicker&) { return 1; };
 
     void SetUp() override {
-        platform::setRevealer([this](const QString& path) { revealed << path; });
+        platform::setRevealer([this](const QStringList& paths) { revealed << paths; });
         RowPicker::setScript([this](RowPicker& p) {
             p.waitUntilExamined();
             pickerTitles.push_back(p.window()->windowTitle());

@@ -20,9 +20,13 @@ namespace {
 struct FoundList : ::testing::Test {
     int beeps = 0;
     QStringList revealed;
+    int revealRequests = 0;
     void SetUp() override {
         platform::setBeeper([this] { ++beeps; });
-        platform::setRevealer([this](const QString& path) { revealed << path; });
+        platform::setRevealer([this](const QStringList& paths) {
+            revealed << paths;
+            ++revealRequests;
+        });
     }
     void TearDown() override {
         if (FoundListWindow* open = FoundListWindow::current())
@@ -113,6 +117,7 @@ TEST_F(FoundList, actionsApplyToTheClickedRowOrTheSelection) {
     select(*w, {1, 3});
     w->revealButton()->click();
     EXPECT_EQ(revealed, (QStringList{paths[1], paths[3]}));
+    EXPECT_EQ(revealRequests, 1) << "all of them in one window";
     select(*w, {});
     w->openButton()->click();
     w->revealButton()->click();

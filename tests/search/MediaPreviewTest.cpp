@@ -137,6 +137,7 @@ struct MediaPreviews : ::testing::Test {
         part.closePreview();
         part.closeQuickLook();
         QThreadPool::globalInstance()->waitForDone();
+        previewReaders().waitForDone();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static SwitcherItem tile(const QString& name, const QString& path, const QIcon& icon) {
@@ -156,6 +157,7 @@ struct MediaPreviews : ::testing::Test {
         hover(col);
         test::env().scheduler->advance(SearchPart::hoverDelay);
         QThreadPool::globalInstance()->waitForDone();
+        previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }
     QMediaPlayer* hoverPlayer() const {
@@ -335,6 +337,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     // The film's read is applied; applied again here, with no event between,
     // it shows the video page before the player can tell it cannot play.
     QThreadPool::globalInstance()->waitForDone();
+    previewReaders().waitForDone();
     QApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     ASSERT_EQ(w->content().kind, PreviewContent::Kind::video);
     w->applyContent(film, readPreviewContent(film, 400));

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTest>
@@ -98,6 +99,7 @@ struct Previews : ::testing::Test {
     void TearDown() override {
         platform::setBeeper({});
         QThreadPool::globalInstance()->waitForDone();
+        previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }
     static SwitcherItem tile(const QString& name, const QString& path) {
@@ -115,6 +117,7 @@ struct Previews : ::testing::Test {
     // Waits for the picture read on the thread pool.
     void settle() {
         QThreadPool::globalInstance()->waitForDone();
+        previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }
 };
@@ -134,6 +137,22 @@ TEST_F(Previews, restingOnAPictureOpensAPreviewThatTakesNothing) {
         EXPECT_TRUE(flags.testFlag(f)) << f;
     EXPECT_TRUE(part.previewWindow->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(part.previewWindow->windowHandle()->transientParent(), needs.panel->windowHandle());
+    // The picture's corners are rounded; without a compositor the window is
+    // cut to its card's rounded shape, so no black corner shows.
+    const auto* picture = part.previewWindow->findChild<QLabel*>(QStringLiteral("previewPicture"));
+    ASSERT_TRUE(picture);
+    const QImage shown = picture->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(shown.pixelColor(shown.width() - 1, shown.height() - 1).alpha(), 0);
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2).alpha(), 255);
+    EXPECT_EQ(shown.pixelColor(8, 0).alpha(), 255) << "only the corner";
+    const QRegion shape = part.previewWindow->mask();
+    ASSERT_FALSE(shape.isEmpty());
+    EXPECT_FALSE(shape.contains(QPoint(1, 1)));
+    EXPECT_FALSE(shape.contains(QPoint(438, 318)));
+    EXPECT_TRUE(shape.contains(QPoint(220, 1)));
+    EXPECT_TRUE(shape.contains(QPoint(1, 160)));
 
     // Another tile of no picture closes it at once.
     hover(0, 2);
@@ -189,6 +208,10 @@ TEST_F(Previews, thePreviewerOpensFollowsTheSelectionAndEnds) {
     PreviewerWindow* w = part.quickLookWindow;
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->path(), text);
+    EXPECT_EQ(w->windowTitle(), "notes.txt");
+    // Centred over the panel (up to the frame the window system adds).
+    EXPECT_LE(
+        (w->frameGeometry().center() - needs.panel->frameGeometry().center()).manhattanLength(), 4);
     ASSERT_TRUE(test::waitFor([&] {
         QApplication::sendPostedEvents();
         return w->content().kind == PreviewContent::Kind::text;

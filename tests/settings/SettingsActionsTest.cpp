@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <deque>
 #include <gtest/gtest.h>
@@ -238,6 +239,32 @@ TEST_F(SettingsActions, turningSyncOnAsksForAFolderAndStartsTheFile) {
     EXPECT_EQ(store().boolIfBool(QStringLiteral("iCloudSync")), false);
     EXPECT_FALSE(c.syncRunning());
     EXPECT_TRUE(QFile::exists(cloud + "/Quillomar/Quillomar Sync.plist"));
+}
+
+TEST_F(SettingsActions, withoutABackupSyncAsksAndReturnAnswersCancel) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    // A file where the backups folder should be: no backup can be made.
+    QDir().mkpath(QFileInfo(c.backupFolder()).path());
+    QFile blocker(c.backupFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    c.toggleICloudSync();
+    run();
+    ASSERT_EQ(last().title, "Couldn’t back up");
+    ASSERT_EQ(last().buttons, (QStringList{"Turn On Anyway", "Cancel"}));
+    EXPECT_EQ(last().buttons.value(last().returnButton), "Cancel");
+    EXPECT_EQ(store().boolIfBool(QStringLiteral("iCloudSync")).value_or(false), false);
+    EXPECT_FALSE(QFile::exists(cloud + "/Quillomar/Quillomar Sync.plist"));
+
+    dialogs().answer(first);
+    c.toggleICloudSync();
+    run();
+    EXPECT_EQ(store().boolIfBool(QStringLiteral("iCloudSync")), true) << "turned on anyway";
+    c.toggleICloudSync();
+    run();
 }
 
 TEST_F(SettingsActions, aChangeUnderRightAwayIsPushedTwoSecondsAfterTheLast) {

@@ -107,6 +107,58 @@ TEST_F(Sync, aChangeReachesTheOtherComputerAndItsOwnKeysStay) {
     EXPECT_EQ(b.applied, 1);
 }
 
+// What names this computer's own server, search engine and folders never
+// leaves it: not in a settings file, a backup or the sync file, and a file
+// from elsewhere that carries it changes nothing here.
+TEST_F(Sync, theMachineSpecificKeysStayOnEachComputer) {
+    const struct {
+        const char* key;
+        QVariant mine, theirs;
+    } keys[] = {
+        {"aiServerURL", QStringLiteral("http://127.0.0.1:8080"),
+         QStringLiteral("http://127.0.0.1:9")},
+        {"aiModel", QStringLiteral("small-model"), QStringLiteral("their-model")},
+        {"aiAllowRemoteServer", false, true},
+        {"webSearchEndpoint", QStringLiteral("https://a.example/search"),
+         QStringLiteral("https://b.example/search")},
+        {"setupFilesAsked", true, false},
+        {"iCloudSyncFolder", QStringLiteral("/home/a/Cloud"), QStringLiteral("/home/b/Cloud")},
+    };
+    Computer a(QStringLiteral("a"), cloud, clock, 0);
+    Computer b(QStringLiteral("b"), cloud, clock, 0);
+    for (const auto& k : keys) {
+        a.store.set(QString::fromLatin1(k.key), k.theirs);
+        b.store.set(QString::fromLatin1(k.key), k.mine);
+    }
+    a.change(rowSize, QStringLiteral("large"));
+    ASSERT_EQ(a.engine->pushToICloud(true, MainMacChange::keep), SyncEngine::Pushed::wrote);
+    ASSERT_TRUE(backups::backUp(a.store, {a.backupFolder, QStringLiteral("Quillomar"), a.home,
+                                          QDateTime::fromSecsSinceEpoch(qint64(clock)), true}));
+    const QVariantMap synced = file().value(settingsfile::settingsKey).toMap();
+    const QVariantMap exported =
+        settingsfile::settingsFileDictionary(a.store, a.home, QDateTime::currentDateTimeUtc())
+            .value(settingsfile::settingsKey)
+            .toMap();
+    // A file from elsewhere that does carry them.
+    QVariantMap carrying = file();
+    QVariantMap carried = synced;
+    for (const auto& k : keys)
+        carried.insert(QString::fromLatin1(k.key), k.theirs);
+    carrying.insert(settingsfile::settingsKey, carried);
+    ASSERT_TRUE(b.engine->applyFile(carrying));
+    EXPECT_EQ(b.store.string(rowSize), QStringLiteral("large"));
+    for (const auto& k : keys) {
+        const QString key = QString::fromLatin1(k.key);
+        EXPECT_FALSE(synced.contains(key)) << k.key << " in the sync file";
+        EXPECT_FALSE(exported.contains(key)) << k.key << " in a settings file";
+        for (const QVariant& backedUp : a.backedUp(key))
+            EXPECT_FALSE(backedUp.isValid()) << k.key << " in a backup";
+        EXPECT_EQ(b.store.object(key), std::optional<QVariant>(k.mine))
+            << k.key << " replaced from another computer";
+    }
+    EXPECT_FALSE(a.backedUp(rowSize).isEmpty()) << "a backup was made";
+}
+
 TEST_F(Sync, anUnchangedPushWritesNothingAndAForcedOneStampsAgain) {
     Computer a(QStringLiteral("a"), cloud, clock, 0);
     a.store.set(rowSize, QStringLiteral("small"));

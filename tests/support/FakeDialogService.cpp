@@ -52,6 +52,7 @@ int FakeDialogService::runWithCheckBox(const platform::AlertSpec& alert, QString
 
 int FakeDialogService::runAlert(const platform::AlertSpec& alert) {
     m_shown.push_back({Kind::Alert, alert.message, alert.informativeText, alert.buttons, {}});
+    m_shown.back().returnButton = alert.returnButton;
     return next(static_cast<int>(alert.buttons.size()), nullptr);
 }
 

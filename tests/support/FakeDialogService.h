@@ -25,6 +25,7 @@ public:
         QString checkBox{};
         bool checked = false; // the check box's initial state
         QSizeF fieldSize{};   // the prompt's field
+        int returnButton = 0; // the index of the button Return answers
     };
     struct Answer {
         int button = platform::DialogService::firstButton;

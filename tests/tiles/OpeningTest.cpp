@@ -16,7 +16,7 @@ class Opening : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Places::setCurrent(platform::Places::linuxDesktop());
-        platform::setRevealer([this](const QString& path) { revealed << path; });
+        platform::setRevealer([this](const QStringList& paths) { revealed << paths; });
     }
     void TearDown() override { platform::setRevealer({}); }
 

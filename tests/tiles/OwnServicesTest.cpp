@@ -21,7 +21,7 @@ namespace {
 // Records what is shown in the file manager while it lives.
 struct RevealRecorder {
     RevealRecorder() {
-        platform::setRevealer([this](const QString& path) { revealed << path; });
+        platform::setRevealer([this](const QStringList& paths) { revealed << paths; });
     }
     ~RevealRecorder() { platform::setRevealer({}); }
     QStringList revealed;

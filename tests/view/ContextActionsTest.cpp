@@ -100,7 +100,7 @@ TEST(ContextActions, theTableHoldsEveryActionOnce) {
 class Chosen : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setRevealer([this](const QString& path) { revealed << path; });
+        platform::setRevealer([this](const QStringList& paths) { revealed << paths; });
         needs->stored = {CustomTab{.name = "A", .paths = {"/a1"}},
                          CustomTab{.name = "B", .paths = {"/b1", "/b2"}}};
         needs->rows = {rowA(), rowB()};

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 #include <utility>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "widgets/KeyablePanel.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
@@ -75,4 +76,51 @@ TEST(KeyablePanel, aReleasedBufferIsDrawnWholeOnTheNextShow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return content->paints > before; }));
     EXPECT_EQ(store->size(), QSize(400, 300));
     EXPECT_EQ(content->drawn, content->rect());
+}
+
+// A window of the program that had the keyboard (the assistant's result, a
+// prompt) gives it back to the panel and its key target when it closes; a
+// window that never had it (the hover preview) changes nothing, and neither
+// does one that closes while another window has the keyboard.
+TEST(KeyablePanel, theKeyboardComesBackAfterAWindowThatHadIt) {
+    KeyablePanel panel(platform::services::current());
+    panel.resize(400, 300);
+    auto* content = new QWidget;
+    panel.setContentView(content);
+    auto* rows = new QWidget(content);
+    rows->setFocusPolicy(Qt::StrongFocus);
+    rows->setGeometry(0, 0, 400, 300);
+    panel.setKeyTarget(rows);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+
+    // The result window takes the keyboard, then closes.
+    QWidget result(nullptr, Qt::Window);
+    result.resize(200, 100);
+    auto* edit = new QWidget(&result);
+    edit->setFocusPolicy(Qt::StrongFocus);
+    result.show();
+    result.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&result));
+    edit->setFocus();
+    result.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isActiveWindow(); }));
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+
+    // Another window has the keyboard; a window that never had it closes.
+    QWidget other(nullptr, Qt::Window);
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QWidget preview(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    preview.setAttribute(Qt::WA_ShowWithoutActivating);
+    preview.resize(100, 100);
+    preview.show();
+    preview.hide();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel.isActiveWindow());
+    EXPECT_NE(QApplication::focusWidget(), rows);
 }

@@ -113,7 +113,8 @@ std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert, Q
     }
     QList<PromptPanel::Button> buttons;
     for (qsizetype i = 0; i < alert.buttons.size(); ++i)
-        buttons.append({L(alert.buttons[i]), i == alert.buttons.size() - 1});
+        buttons.append(
+            {L(alert.buttons[i]), i == alert.buttons.size() - 1, i > 0 && i == alert.returnButton});
     if (buttons.isEmpty())
         buttons.append({L(QStringLiteral("OK")), true});
     QWidget* row = panel->makeButtonRow(buttons, contentWidth, true);

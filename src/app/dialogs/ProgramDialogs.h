@@ -35,7 +35,7 @@ int runPrompt(PromptPanel& panel, QLineEdit* field);
 // The standard alert with one "OK" button, built but not yet run.
 std::unique_ptr<PromptPanel> makeStandardAlert(const QString& title, const QString& text);
 // A standard alert with `alert`'s buttons, built but not yet run: Return
-// answers the first button, Escape the last.
+// answers `alert.returnButton`, Escape the last.
 // `accessory` (a check box) stands under the texts when given.
 std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert,
                                              QWidget* accessory = nullptr);

@@ -176,7 +176,7 @@ QWidget* PromptPanel::makeButtonRow(const QList<Button>& buttons, int width, boo
         button->setAutoDefault(false);
         button->setFont(font);
         button->setMinimumHeight(32);
-        if (i == 0)
+        if (buttons[i].returns || (i == 0 && !m_returnButton))
             m_returnButton = button;
         if (buttons[i].escape && !m_escapeButton)
             m_escapeButton = button;

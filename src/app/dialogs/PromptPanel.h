@@ -61,6 +61,8 @@ public:
     struct Button {
         QString title; // as shown
         bool escape = false;
+        // Answers Return instead of the first.
+        bool returns = false;
     };
 
     // Window set-up for a content width of `contentWidth` points.
@@ -69,10 +71,10 @@ public:
     int contentWidth() const { return m_contentWidth; }
 
     // The row of large buttons answering 1000, 1001, … in the given order; the
-    // first answers Return, the first marked `escape` answers Escape. Two
-    // buttons stand side by side in reversed order (the first on the right);
-    // more stack vertically, as wide as the row when `stretchStacked`, else at
-    // their own widths; one fills the row.
+    // first marked `returns`, else the first, answers Return, the first marked `escape` answers
+    // Escape. Two buttons stand side by side in reversed order (the first on the right); more stack
+    // vertically, as wide as the row when `stretchStacked`, else at their own widths; one fills the
+    // row.
     QWidget* makeButtonRow(const QList<Button>& buttons, int width, bool stretchStacked);
 
     // Lays the contents out top to bottom and sizes the window to them. When

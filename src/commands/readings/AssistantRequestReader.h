@@ -12,7 +12,7 @@ public:
     // A text read as a request also has the model looked at, so that
     // Return finds it ready.
     std::optional<Meaning> read(const SearchInput& input) const override;
-    QString status(const Meaning&) const override { return m_part.aiLabel(); }
+    QString status(const Meaning&) const override { return L(m_part.aiLabel()); }
     ReturnAction onReturn(const Meaning&) const override { return ReturnAction::askAssistant; }
 
 private:

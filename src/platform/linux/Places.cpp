@@ -189,6 +189,7 @@ Places Places::linuxDesktop() {
     p.linkIconsFolder = cacheHome + QStringLiteral("/Quillomar/Link Icons");
     p.executablePath = ownExecutable();
     p.installedCopy = isInstalledExecutable(p.executablePath, p.home);
+    p.foldersAskConsent = false;
     // An AppImage runs from its own mounted image, as a disk image does.
     p.runningFromDiskImage = !env.value(QStringLiteral("APPIMAGE")).isEmpty();
 

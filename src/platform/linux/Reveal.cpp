@@ -38,34 +38,56 @@ QString nearestExistingFolder(const QString& path) {
 } // namespace
 
 void revealFile(Launcher& launcher, const QString& path) {
+    revealFiles(launcher, QStringList{path});
+}
+
+void revealFiles(Launcher& launcher, const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
     if (revealerInstalled()) {
-        revealerInstalled()(path);
+        revealerInstalled()(paths);
         return;
     }
-    if (!QFileInfo::exists(path)) {
-        // Gone or moved: its nearest folder still tells the user where it was.
-        openFolder(launcher, nearestExistingFolder(path));
-        return;
+    QStringList shown, parents, gone;
+    for (const QString& path : paths) {
+        if (QFileInfo::exists(path)) {
+            shown << path;
+            if (const QString parent = QFileInfo(path).absolutePath(); !parents.contains(parent))
+                parents << parent;
+        } else if (const QString nearest = nearestExistingFolder(path); !gone.contains(nearest)) {
+            gone << nearest;
+        }
     }
-    const QString parent = QFileInfo(path).absolutePath();
+    // Gone or moved: its nearest folder still tells the user where it was,
+    // unless the file manager shows that folder anyway.
+    for (const QString& folder : std::as_const(gone))
+        if (!parents.contains(folder))
+            openFolder(launcher, folder);
+    if (shown.isEmpty())
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolder(launcher, parent);
+        for (const QString& parent : parents)
+            openFolder(launcher, parent);
         return;
     }
-    // The freedesktop file-manager interface selects the item. The call is
+    // The freedesktop file-manager interface selects the items. The call is
     // never waited for: a file manager that errs or does not answer in time
-    // leaves the folder to the desktop.
+    // leaves the folders to the desktop.
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())} << QString();
+    QStringList uris;
+    for (const QString& path : shown)
+        uris << QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    call << uris << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, showItemsTimeoutMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [&launcher, parent](QDBusPendingCallWatcher* w) {
+                     [&launcher, parents](QDBusPendingCallWatcher* w) {
                          if (w->isError())
-                             openFolder(launcher, parent);
+                             for (const QString& parent : parents)
+                                 openFolder(launcher, parent);
                          w->deleteLater();
                      });
 }

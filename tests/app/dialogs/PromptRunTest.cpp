@@ -143,6 +143,33 @@ INSTANTIATE_TEST_SUITE_P(
                       AlertCase{"singleReturn", {"OK"}, Qt::Key_Return, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A standard alert: Return answers the button it is given (the first unless
+// said), Escape the last.
+TEST_F(PromptRun, ButtonAlertsAnswerReturnWithTheirReturnButton) {
+    const struct {
+        const char* what;
+        int returnButton;
+        int key;
+        int answer;
+    } cases[] = {
+        {"Return, first by default", 0, Qt::Key_Return, 1000},
+        {"Escape, the last", 0, Qt::Key_Escape, 1001},
+        {"Return, Cancel when risky", 1, Qt::Key_Return, 1001},
+        {"Escape, still Cancel", 1, Qt::Key_Escape, 1001},
+    };
+    for (const auto& c : cases) {
+        test::whileModal([&](PromptPanel* panel) { test::sendKey(test::keyTarget(panel), c.key); });
+        EXPECT_EQ(dialogs.runAlert({QStringLiteral("Couldn’t back up"),
+                                    QStringLiteral("Go on?"),
+                                    {QStringLiteral("Turn On Anyway"), QStringLiteral("Cancel")},
+                                    {},
+                                    {},
+                                    c.returnButton}),
+                  c.answer)
+            << c.what;
+    }
+}
+
 // In French the buttons show French titles and keep their keys.
 TEST_F(PromptRun, FrenchButtonsAnswerTheSameKeys) {
     LanguageOverride french(QStringLiteral("fr"));

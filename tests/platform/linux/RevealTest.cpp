@@ -22,6 +22,7 @@ namespace {
 class FakeFileManager final : public QDBusVirtualObject {
 public:
     QStringList shown;
+    int calls = 0;
     bool fails = false;
     bool silent = false; // takes the call and never answers
 
@@ -35,6 +36,7 @@ public:
             return true;
         }
         shown << message.arguments()[0].toStringList();
+        ++calls;
         connection.send(message.createReply());
         return true;
     }
@@ -94,6 +96,27 @@ TEST_F(Reveal, theFileManagerShowsTheItemWithoutAWait) {
     ASSERT_TRUE(test::waitFor([&] { return !manager.shown.isEmpty(); }));
     EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(Reveal, severalItemsAreShownByOneRequest) {
+    const QStringList paths{test::writeFile(QStringLiteral("docs/a.txt"), "a"),
+                            test::writeFile(QStringLiteral("docs/b.txt"), "b"),
+                            test::writeFile(QStringLiteral("other/c.txt"), "c")};
+    platform::revealFiles(launcher, paths);
+    ASSERT_TRUE(test::waitFor([&] { return manager.calls > 0; }));
+    QStringList uris;
+    for (const QString& path : paths)
+        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(manager.shown, uris);
+    EXPECT_EQ(manager.calls, 1);
+    EXPECT_TRUE(opened.empty());
+
+    // Refused: each folder opens once.
+    manager.fails = true;
+    platform::revealFiles(launcher, paths);
+    ASSERT_TRUE(test::waitFor([&] { return opened.size() >= 2; }));
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(QFileInfo(paths[0]).absolutePath()),
+                                         QUrl::fromLocalFile(QFileInfo(paths[2]).absolutePath())}));
 }
 
 TEST_F(Reveal, withoutAnAnsweringFileManagerTheFolderOpens) {
