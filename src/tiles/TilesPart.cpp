@@ -130,7 +130,14 @@ SwitcherItem TilesPart::remoteTile(const QString& path) {
 }
 
 SwitcherItem TilesPart::makeItem(const QString& path) {
+    if (!tiles::isWebLinkEntry(path) && networkEntries.isRemote(path))
+        return remoteTile(path);
     return makeTile(path, std::nullopt);
+}
+
+bool TilesPart::showsNetworkEntry(const QString& entry) {
+    networkEntries.check(entry, m_needs.owner(), [this] { m_needs.rebuildRows(); });
+    return networkEntries.presumedPresent(entry);
 }
 
 SwitcherItem TilesPart::makeTile(const QString& path,
@@ -218,8 +225,7 @@ TilesPart::makeItems(const CustomTab& tab, const QSet<QString>& running,
             if (networkEntries.isRemote(entry)) {
                 // Present until a look elsewhere says otherwise; no file of a
                 // network mount is read here.
-                networkEntries.check(entry, m_needs.owner(), [this] { m_needs.rebuildRows(); });
-                if (networkEntries.presumedPresent(entry))
+                if (showsNetworkEntry(entry))
                     items.push_back(remoteTile(entry));
                 continue;
             }
