@@ -4,9 +4,9 @@
 
 #include <QSet>
 #include <QString>
-#include <functional>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 

@@ -77,8 +77,8 @@ enum class Route : quint8 { index, catalog, locator };
 // locator without its database is passed over for the own index, and the
 // walk when that is not ready. Asks the locator (blocking): a worker thread.
 Route routeOf(const CandidateSources& sources) {
-    const bool own = sources.withoutSpotlight ||
-                     locator::current() == locator::Availability::noDatabase;
+    const bool own =
+        sources.withoutSpotlight || locator::current() == locator::Availability::noDatabase;
     if (!own)
         return Route::locator;
     return sources.index && sources.index->isReady() ? Route::index : Route::catalog;
@@ -213,8 +213,8 @@ candidatesOf(const std::vector<Wanted>& wanted, const std::shared_ptr<SearchToke
         if (!success[i] && candidates[i].isEmpty() && apps[i].isEmpty())
             out[i] = std::nullopt;
         else
-            out[i] = appsThenRanked(drives, apps[i], candidates[i], wanted[i].words,
-                                    wanted[i].kind, sources.hideSystem);
+            out[i] = appsThenRanked(drives, apps[i], candidates[i], wanted[i].words, wanted[i].kind,
+                                    sources.hideSystem);
     }
     return out;
 }
@@ -337,10 +337,10 @@ std::optional<QStringList> SearchPart::spotlightCandidates(
     return candidatesOf({Wanted{searchWords(text), kind}}, token, partial, sources).front();
 }
 
-std::vector<QStringList> SearchPart::spotlightPathsForEach(const QStringList& targets,
-                                                           FindKind kind,
-                                                           const std::shared_ptr<SearchToken>& token,
-                                                           const CandidateSources& sources) {
+std::vector<QStringList>
+SearchPart::spotlightPathsForEach(const QStringList& targets, FindKind kind,
+                                  const std::shared_ptr<SearchToken>& token,
+                                  const CandidateSources& sources) {
     Q_ASSERT(!onMainThread());
     Q_ASSERT(sources.drives);
     std::vector<SearchFilter> filters;
@@ -355,8 +355,7 @@ std::vector<QStringList> SearchPart::spotlightPathsForEach(const QStringList& ta
              kind});
         filters.push_back(std::move(filter));
     }
-    const std::vector<std::optional<QStringList>> found =
-        candidatesOf(wanted, token, {}, sources);
+    const std::vector<std::optional<QStringList>> found = candidatesOf(wanted, token, {}, sources);
     std::vector<QStringList> result(targets.size());
     for (size_t i = 0; i < found.size(); ++i) {
         for (const QString& path : found[i].value_or(QStringList())) {
@@ -500,9 +499,9 @@ QStringList SearchPart::searchExternalDrives(platform::Drives& drives, const QSt
     return searchExternalDrives(drives, {Wanted{words, kind}}, token).front();
 }
 
-std::vector<QStringList> SearchPart::searchExternalDrives(platform::Drives& drives,
-                                                          const std::vector<Wanted>& wanted,
-                                                          const std::shared_ptr<SearchToken>& token) {
+std::vector<QStringList>
+SearchPart::searchExternalDrives(platform::Drives& drives, const std::vector<Wanted>& wanted,
+                                 const std::shared_ptr<SearchToken>& token) {
     const platform::Places& places = platform::Places::current();
     QStringList queue;
     if (const auto volumes = drives.mountedVolumes()) {

@@ -452,8 +452,8 @@ void FileNameIndex::apply(const QList<std::pair<QString, bool>>& events) {
                 walkSubtree(path);
                 continue;
             }
-            const QStringList added = m_store.relist(slot, fileindex::list(path, m_store.rules),
-                                                     skip);
+            const QStringList added =
+                m_store.relist(slot, fileindex::list(path, m_store.rules), skip);
             // A folder listed again may have become readable: watch it now.
             if (watcher)
                 watcher->add(path);
@@ -574,8 +574,8 @@ void FileNameIndex::rescanUnwatched() {
     });
 }
 
-void FileNameIndex::applyListings(
-    const std::vector<std::pair<QString, fileindex::Listing>>& listed, quint64 generation) {
+void FileNameIndex::applyListings(const std::vector<std::pair<QString, fileindex::Listing>>& listed,
+                                  quint64 generation) {
     if (generation != m_generation || !isReady())
         return;
     const QSet<QString> skip = skipped();

@@ -107,14 +107,21 @@ std::optional<QStringList> search(const QStringList& words, FindKind kind) {
 
 namespace {
 
-// The last look and when it was made.
+// The last look and when it was made; a look begun before the last
+// `forgetLook` is not kept.
 QMutex lookLock;
 std::optional<Availability> looked;
 QElapsedTimer lookedAt;
+quint64 forgotten = 0;
 
 } // namespace
 
 Availability lookAgain() {
+    quint64 begun = 0;
+    {
+        QMutexLocker locked(&lookLock);
+        begun = forgotten;
+    }
     Availability found = Availability::absent;
     const QString tool = program();
     if (!tool.isEmpty()) {
@@ -131,8 +138,10 @@ Availability lookAgain() {
         found = run.result.started && counted ? Availability::ready : Availability::noDatabase;
     }
     QMutexLocker locked(&lookLock);
-    looked = found;
-    lookedAt.start();
+    if (begun == forgotten) {
+        looked = found;
+        lookedAt.start();
+    }
     return found;
 }
 
@@ -156,10 +165,11 @@ bool seemsUsable() {
     return !program().isEmpty();
 }
 
-void forget() {
+void forgetLook() {
     QMutexLocker locked(&lookLock);
     looked.reset();
     lookedAt.invalidate();
+    ++forgotten;
 }
 
 } // namespace locator

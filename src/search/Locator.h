@@ -42,7 +42,7 @@ enum class Availability : quint8 { absent, noDatabase, ready };
 // Looks again: the program on PATH, and whether it reads its database (a
 // count it is asked for comes back). Blocking: a worker thread.
 Availability lookAgain();
-// The last look; none before the first (or after `forget`). Any thread,
+// The last look; none before the first (or after `forgetLook`). Any thread,
 // never looks.
 std::optional<Availability> lastLook();
 // The last look while it is younger than `lookLifetime`, else a new one.
@@ -53,6 +53,6 @@ constexpr double lookLifetime = 60.0;
 // there was none yet and a locator is installed. Main thread.
 bool seemsUsable();
 // Forgets the last look (a test that changes the locator).
-void forget();
+void forgetLook();
 
 } // namespace locator

@@ -11,6 +11,7 @@
 #include "search/SearchToken.h"
 #include "search/SpotlightResults.h"
 
+#include <QDeadlineTimer>
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
@@ -20,7 +21,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <QDeadlineTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -270,8 +270,7 @@ public:
     // first, in one look: every source is asked for all the names within one
     // budget, and a walk (the catalog's, the drives') is made once for all
     // of them. A cancelled token ends it early. Blocks: a worker thread only.
-    static std::vector<QStringList> spotlightPathsForEach(const QStringList& targets,
-                                                          FindKind kind,
+    static std::vector<QStringList> spotlightPathsForEach(const QStringList& targets, FindKind kind,
                                                           const std::shared_ptr<SearchToken>& token,
                                                           const CandidateSources& sources);
     // One name looked for: its search words and kind.
@@ -289,19 +288,16 @@ public:
                                                     const std::shared_ptr<SearchToken>& token,
                                                     qsizetype limit);
     // The same for names holding any of `words`, within `until`.
-    static std::optional<QStringList> catalogSearch(const QString& volume,
-                                                    const QStringList& words,
+    static std::optional<QStringList> catalogSearch(const QString& volume, const QStringList& words,
                                                     const std::shared_ptr<SearchToken>& token,
                                                     qsizetype limit, const QDeadlineTimer& until);
     // The catalog search of every volume at once for each wanted name, its
     // list begun with its `starts` (its applications); one walk for all the
     // names. Interim lists go to `progress` when one name is wanted.
-    static std::vector<QStringList>
-    catalogCandidates(platform::Drives& drives, const std::vector<Wanted>& wanted,
-                      const std::vector<QStringList>& starts,
-                      const std::shared_ptr<SearchToken>& token,
-                      const std::function<void(const QStringList&)>& progress,
-                      const QDeadlineTimer& until);
+    static std::vector<QStringList> catalogCandidates(
+        platform::Drives& drives, const std::vector<Wanted>& wanted,
+        const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
+        const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until);
     // A breadth-first walk of the local external drives by name, within 6 s
     // and about 500 paths; what is found is not entered.
     static QStringList searchExternalDrives(platform::Drives& drives, const QStringList& words,

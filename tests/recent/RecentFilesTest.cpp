@@ -241,7 +241,8 @@ TEST_F(Gathering, aTitleTheDesktopDoesNotKnowIsLookedForOnTheDrivesInOrder) {
     walks.clear();
     EXPECT_EQ(RecentFiles::fileNamed("Report - Budget", "Editor", editor, source, catalog), both);
     ASSERT_EQ(walks.size(), 1);
-    EXPECT_EQ(walks[0], QStringList{"report - budget"}) << "a name the desktop knows is not walked for";
+    EXPECT_EQ(walks[0], QStringList{"report - budget"})
+        << "a name the desktop knows is not walked for";
 
     // The first name known to the desktop: no walk at all.
     walks.clear();

@@ -49,7 +49,8 @@ struct FakeNeeds final : RecentNeeds {
         return !networkGone.contains(path);
     }
     CatalogLook catalogLook() override {
-        return [](const QStringList& words) { return std::vector<QStringList>(size_t(words.size())); };
+        return
+            [](const QStringList& words) { return std::vector<QStringList>(size_t(words.size())); };
     }
     bool voiceInUse() const override { return voice; }
     void askVoicePermission(bool) override { ++voiceAsked; }

@@ -201,8 +201,7 @@ TEST_F(CandidateSearch, severalNamesAreLookedForInOneWalk) {
     worker.join();
     EXPECT_EQ(found, (std::vector<QStringList>{{notes}, {manual}, {}, {}}));
     ASSERT_EQ(catalog.asked.size(), 1) << "one walk for every name";
-    EXPECT_EQ(catalog.asked[0],
-              (std::vector<QByteArray>{"zebra", "calculator", "nothing"}));
+    EXPECT_EQ(catalog.asked[0], (std::vector<QByteArray>{"zebra", "calculator", "nothing"}));
 }
 
 // Where a search looks: the locator, the own index when ready, the catalog

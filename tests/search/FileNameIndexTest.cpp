@@ -6,10 +6,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -266,8 +266,11 @@ TEST(FileNameIndexPacing, aHugeFolderIsListedAgainAtMostEveryFewSeconds) {
         std::uint32_t entries;
         double sinceLast;
         double wait;
-    } cases[] = {{huge - 1, 0, 0},     {huge, 0, every}, {huge, 1, every - 1},
-                 {huge * 10, every, 0}, {huge, every + 1, 0}};
+    } cases[] = {{huge - 1, 0, 0},
+                 {huge, 0, every},
+                 {huge, 1, every - 1},
+                 {huge * 10, every, 0},
+                 {huge, every + 1, 0}};
     for (const Case& k : cases)
         EXPECT_DOUBLE_EQ(FileNameIndex::rescanWait(k.entries, k.sinceLast), k.wait)
             << k.entries << " " << k.sinceLast;

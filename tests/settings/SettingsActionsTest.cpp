@@ -162,10 +162,9 @@ TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     c.applyPreset(path);
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("large"));
     // Rows not included: neither read again nor is their undo forgotten.
-    EXPECT_EQ(needs.calls,
-              (QStringList{"putPanelAway", "bringProgramForward", "reloadHotkeys",
-                           "updateMenuBarItem", "stopFileIndex", "storeRows",
-                           "showWorkspacesAgain", "showPanel"}));
+    EXPECT_EQ(needs.calls, (QStringList{"putPanelAway", "bringProgramForward", "reloadHotkeys",
+                                        "updateMenuBarItem", "stopFileIndex", "storeRows",
+                                        "showWorkspacesAgain", "showPanel"}));
     EXPECT_EQ(backups::existing(c.backupFolder(), app).size(), 1u) << "a backup first";
 }
 

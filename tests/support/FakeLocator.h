@@ -26,8 +26,8 @@ public:
             QFile script(bin + u'/' + QLatin1String(name));
             script.open(QIODevice::WriteOnly | QIODevice::Truncate);
             script.write("#!/bin/sh\nif [ \"$1\" = -c ]; then " +
-                         QByteArray(withDatabase ? "echo 0; exit 0" : "exit 1") + "; fi\n" +
-                         body + "\n");
+                         QByteArray(withDatabase ? "echo 0; exit 0" : "exit 1") + "; fi\n" + body +
+                         "\n");
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             m_script = script.fileName();
@@ -36,14 +36,14 @@ public:
         // That folder alone: no installed locator is seen. Scripts name the
         // programs they run by their whole path.
         qputenv("PATH", QFile::encodeName(bin));
-        locator::forget();
+        locator::forgetLook();
     }
     // The script goes with it: a later locator-less one must find none.
     ~FakeLocator() {
         if (!m_script.isEmpty())
             QFile::remove(m_script);
         qputenv("PATH", m_path);
-        locator::forget();
+        locator::forgetLook();
     }
     FakeLocator(const FakeLocator&) = delete;
     FakeLocator& operator=(const FakeLocator&) = delete;
