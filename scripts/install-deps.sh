@@ -55,8 +55,9 @@ PACKAGES=(
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
     # program never uses it; plocate (with its updatedb) is the locator the file-name
     # index benchmark is measured beside (the program uses one only when installed); the
-    # XDamage headers let the loop bench see windows being drawn
-    rofi plocate libxcb-damage0-dev
+    # XDamage headers let the loop bench see windows being drawn; stress-ng is the loop
+    # bench's standard load (every processor busy, a writer that fsyncs without pause)
+    rofi plocate libxcb-damage0-dev stress-ng
 )
 
 missing=()

@@ -124,6 +124,11 @@ public:
     void openFromUser();
     void closeAndReturn();
     void openSearchBar();
+    // What a launch of the program asks while this copy runs (a second
+    // start, or its --toggle, --show or --hide): the same as the main
+    // hotkey's double tap, its open and its close.
+    enum class LaunchRequest { toggle, show, hide };
+    void answerLaunch(LaunchRequest request);
     // Remembers the application in front unless it is this program; shared
     // with show().
     void rememberPreviousApp();
