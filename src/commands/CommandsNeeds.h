@@ -113,10 +113,11 @@ public:
     virtual bool lookingUp() const = 0;
     // The paths the last look-up found, when it was for this name and kind.
     virtual std::optional<QStringList> foundFor(const QString& name, FindKind kind) const = 0;
-    // Finds a name on the computer, best first; made on the main thread, run
-    // on a worker.
-    using FileFinder =
-        std::function<QStringList(const QString& name, const std::shared_ptr<SearchToken>& token)>;
+    // Finds names on the computer in one look: for each name its paths, best
+    // first. Made on the main thread, run on a worker; a cancelled token
+    // ends the look.
+    using FileFinder = std::function<std::vector<QStringList>(
+        const QStringList& names, const std::shared_ptr<SearchToken>& token)>;
     virtual FileFinder fileFinder() = 0;
 
     // ---- The assistant --------------------------------------------------------------

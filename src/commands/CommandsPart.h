@@ -331,11 +331,15 @@ public:
     // Ends the background search of openAnywhere: what it finds opens nothing.
     void stopOpenSearch();
 
-    // Finds a name on the computer, best first. Runs on a worker thread; the
-    // file search by default (with the sources read when the request began).
-    using OpenSearch =
-        std::function<QStringList(const QString& name, const std::shared_ptr<SearchToken>& token)>;
+    // Finds names on the computer in one look, for each its paths best
+    // first. Runs on a worker thread; the file search by default (with the
+    // sources read when the request began).
+    using OpenSearch = std::function<std::vector<QStringList>(
+        const QStringList& names, const std::shared_ptr<SearchToken>& token)>;
     OpenSearch findOnComputer;
+    // The most names of one request looked for on the computer; the others
+    // count as not found.
+    static constexpr qsizetype maxLookedFor = 12;
     // Runs the background search; the global thread pool by default.
     std::function<void(std::function<void()>)> runOpenSearch;
 

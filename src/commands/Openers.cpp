@@ -236,15 +236,17 @@ void CommandsPart::openAnywhere(const QStringList& items) {
     CommandsPart* self = this;
     // Reached here, on the main thread; its main queue takes calls from any thread.
     platform::Scheduler* scheduler = &platform::Scheduler::of(m_services);
-    auto search = [owner, self, scheduler, token, find = std::move(find), missing, opened,
+    // An answer may name any number of items: a few are looked for, all in
+    // one look.
+    const QStringList looked = missing.mid(0, maxLookedFor);
+    auto search = [owner, self, scheduler, token, find = std::move(find), looked, missing, opened,
                    openedEntries = std::move(openedEntries)]() mutable {
         QStringList found;
-        for (const QString& name : missing) {
-            if (token->cancelled())
-                break;
-            const QStringList paths = find(name, token);
-            if (!paths.isEmpty())
-                found.append(paths.first());
+        if (!token->cancelled()) {
+            for (const QStringList& paths : find(looked, token)) {
+                if (!paths.isEmpty())
+                    found.append(paths.first());
+            }
         }
         scheduler->after(0, [owner, self, token, missing = std::move(missing),
                              found = std::move(found), opened,

@@ -183,8 +183,8 @@ std::optional<QStringList> CommandsNeedsMet::foundFor(const QString& name, FindK
 }
 CommandsNeeds::FileFinder CommandsNeedsMet::fileFinder() {
     const CandidateSources sources = m_c.search().candidateSources();
-    return [sources](const QString& name, const std::shared_ptr<SearchToken>& token) {
-        return SearchPart::spotlightPaths(name, FindKind::any, token, {}, sources);
+    return [sources](const QStringList& names, const std::shared_ptr<SearchToken>& token) {
+        return SearchPart::spotlightPathsForEach(names, FindKind::any, token, sources);
     };
 }
 

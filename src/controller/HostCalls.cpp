@@ -181,6 +181,9 @@ void QuillomarController::switchToWorkspace(int number) {
 }
 
 void QuillomarController::escapePressed() {
+    // Escape ends a look on the computer for named items: what it would
+    // find opens nothing.
+    commands().stopOpenSearch();
     tiles().escapePressed();
 }
 

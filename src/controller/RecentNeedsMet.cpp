@@ -3,6 +3,7 @@
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "search/SearchPart.h"
 #include "tiles/Opening.h"
 #include "tiles/TilesPart.h"
 
@@ -46,8 +47,23 @@ bool RecentNeedsMet::launchWith(const QString& app, const QString& document) {
     return opening::launchEntry(m_c.services(), app, document);
 }
 
-bool RecentNeedsMet::isOnNetworkMount(const QString& path) {
-    return m_c.tiles().networkEntries.isRemote(path);
+RecentNeeds::CatalogLook RecentNeedsMet::catalogLook() {
+    // The sources are read here, on the main thread, and travel with the look.
+    const CandidateSources sources = m_c.search().candidateSources();
+    return [sources](const QStringList& words) {
+        std::vector<SearchPart::Wanted> wanted;
+        for (const QString& word : words)
+            wanted.push_back({QStringList{word}, FindKind::any});
+        return SearchPart::catalogCandidates(
+            *sources.drives, wanted, {}, SearchToken::make(), {},
+            QDeadlineTimer(qint64(RecentNeedsMet::catalogSeconds * 1000)));
+    };
+}
+
+std::optional<bool> RecentNeedsMet::showsNetworkEntry(const QString& path) {
+    if (!m_c.tiles().networkEntries.isRemote(path))
+        return std::nullopt;
+    return m_c.tiles().showsNetworkEntry(path);
 }
 
 bool RecentNeedsMet::voiceInUse() const {

@@ -22,7 +22,10 @@ public:
     bool searchTyped() const override;
     void stepPanelAside() override;
     bool launchWith(const QString& app, const QString& document) override;
-    bool isOnNetworkMount(const QString& path) override;
+    std::optional<bool> showsNetworkEntry(const QString& path) override;
+    CatalogLook catalogLook() override;
+    // The walk a title search may make, for all its names together.
+    static constexpr double catalogSeconds = 8.0;
     bool voiceInUse() const override;
     void askVoicePermission(bool tellIfMissing) override;
 

@@ -134,6 +134,8 @@ void QuillomarController::start() {
         // 22. The own file-name index starts once the program has settled.
         if (SearchPart::searchesWithoutSpotlight(m_services))
             scheduler.after(fileIndexDelay, this, [this] { search().fileIndex().start(); });
+        else
+            search().lookAtLocator(); // a locator without its database leaves it to the index
         // 23. The installed copy asks for the agreement first; the setup
         // assistant then guides through the permissions.
         if (isInstalledCopy()) {

@@ -33,6 +33,10 @@ struct InstalledApp {
     QStringList categories{};
     // Offered by name: not NoDisplay and meant for this desktop.
     bool shown = true;
+    // What it is (GenericName) and the words that find it (Keywords): a
+    // search by name finds "Zebra Calculator" by "desk calculator" too.
+    QString genericName{};
+    QStringList keywords{};
 };
 
 // Some of a catalogue's applications in order, read in place: a view made by

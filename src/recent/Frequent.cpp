@@ -26,10 +26,16 @@ QStringList RecentPart::frequentPaths() {
     for (const auto& [path, count] : order) {
         if (paths.size() >= frequentLimit)
             break;
-        // Looking at an item of a network mount may hang the rebuild; web
-        // addresses and other entries that are no path never show.
-        if (!path.startsWith(u'/') || m_needs.isOnNetworkMount(path))
+        // Web addresses and other entries that are no path never show.
+        if (!path.startsWith(u'/'))
             continue;
+        // An item of a network mount is looked at elsewhere, as the rows' own
+        // entries are: looking here may hang the rebuild.
+        if (const std::optional<bool> shows = m_needs.showsNetworkEntry(path)) {
+            if (*shows)
+                paths << path;
+            continue;
+        }
         const QFileInfo info(path);
         if (info.exists() || info.isSymLink())
             paths << path;

@@ -143,10 +143,11 @@ void RecentPart::noteFrontDocument() {
     titleSearchRunning = true;
     std::weak_ptr<bool> alive = m_alive;
     platform::RecentDocuments* from = &source;
-    m_background([this, alive, from, title, name, appPath] {
+    RecentNeeds::CatalogLook catalog = m_needs.catalogLook();
+    m_background([this, alive, from, title, name, appPath, catalog = std::move(catalog)] {
         std::optional<QString> found;
         try {
-            found = RecentFiles::fileNamed(title, name, appPath, *from);
+            found = RecentFiles::fileNamed(title, name, appPath, *from, catalog);
         } catch (...) {
             // The flag clears below all the same.
         }

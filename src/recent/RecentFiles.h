@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,11 +59,17 @@ public:
     // The file names a window title may stand for, most likely first: the
     // title, then the parts before its separators.
     static QStringList titleCandidates(const QString& title, const QString& appName);
+    // Looks on the drives (the catalog walk) for names holding each word (in
+    // lower case): for each word its paths. Bounded.
+    using CatalogLook = std::function<std::vector<QStringList>(const QStringList& words)>;
     // The newest existing file that the title names and that the
-    // application opens; nothing when none is found. Blocking.
+    // application opens; nothing when none is found. The desktop's file
+    // names first, then the catalog walk, in the order of the names the
+    // title may stand for; one walk for all of those that need it. Blocking.
     static std::optional<QString> fileNamed(const QString& title, const QString& appName,
                                             const QString& appPath,
-                                            platform::RecentDocuments& source);
+                                            platform::RecentDocuments& source,
+                                            const CatalogLook& catalog = {});
 
     // The later of the desktop's last-used date and the content's
     // modification time; none when neither is known.

@@ -54,7 +54,8 @@ QStringList RecentFiles::titleCandidates(const QString& title, const QString& ap
 
 std::optional<QString> RecentFiles::fileNamed(const QString& title, const QString& appName,
                                               const QString& appPath,
-                                              platform::RecentDocuments& source) {
+                                              platform::RecentDocuments& source,
+                                              const CatalogLook& catalog) {
     const QSet<QString> extensions = documentExtensions(appPath, source);
     const QString app = QDir::cleanPath(appPath);
     const auto belongs = [&](const QString& path) {
@@ -77,25 +78,53 @@ std::optional<QString> RecentFiles::fileNamed(const QString& title, const QStrin
         }
         return best;
     };
+    // The words looked for: the base name of each name the title may stand
+    // for, without the characters no search takes.
+    QStringList names;
     for (const QString& candidate : titleCandidates(title, appName)) {
         const QString ext = platform::pathExtension(candidate);
-        QString base =
+        const QString base =
             ext.isEmpty() || ext.contains(u' ') ? candidate : candidate.chopped(ext.size() + 1);
-        base.remove(u'\\');
-        base.remove(u'"');
-        if (base.isEmpty())
-            continue;
-        if (const auto paths = source.filesNamed(base)) {
+        QString word = base;
+        word.remove(u'\\');
+        word.remove(u'"');
+        if (!word.isEmpty())
+            names << word;
+    }
+    // The desktop's names, in order, until one gives a file; the names
+    // before it are looked for on the drives.
+    std::optional<QString> located;
+    size_t walked = 0;
+    for (; walked < size_t(names.size()); ++walked) {
+        const QString& word = names[qsizetype(walked)];
+        if (const auto paths = source.filesNamed(word)) {
             QStringList named;
             for (const QString& path : *paths)
-                if (QFileInfo(path).completeBaseName().compare(base, Qt::CaseInsensitive) == 0 ||
-                    QFileInfo(path).fileName().startsWith(base + u'.', Qt::CaseInsensitive))
+                if (QFileInfo(path).completeBaseName().compare(word, Qt::CaseInsensitive) == 0 ||
+                    QFileInfo(path).fileName().startsWith(word + u'.', Qt::CaseInsensitive))
                     named << path;
-            if (const auto found = newest(named))
-                return found;
+            if ((located = newest(named)))
+                break;
         }
-        // The volumes' own catalogues are not searched here: no such
-        // facility exists on this desktop.
     }
-    return std::nullopt;
+    if (catalog && walked > 0) {
+        QStringList words;
+        for (size_t i = 0; i < walked; ++i)
+            words << names[qsizetype(i)].toLower();
+        const std::vector<QStringList> found = catalog(words);
+        for (size_t i = 0; i < walked && i < found.size(); ++i) {
+            QStringList kept;
+            for (const QString& path : found[i]) {
+                QString stem = QFileInfo(path).fileName();
+                const QString ext = platform::pathExtension(stem);
+                if (!ext.isEmpty())
+                    stem.chop(ext.size() + 1);
+                if (stem.compare(names[qsizetype(i)], Qt::CaseInsensitive) == 0)
+                    kept << path;
+            }
+            if (const auto hit = newest(kept))
+                return hit;
+        }
+    }
+    return located;
 }

@@ -1,5 +1,5 @@
 #include "commands/SearchText.h"
-#include "platform/DesktopEntries.h"
+#include "platform/ApplicationCatalogue.h"
 #include "platform/Drives.h"
 #include "platform/FolderEntries.h"
 #include "platform/Places.h"
@@ -16,13 +16,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <sys/stat.h>
 #include <thread>
 
 namespace {
 
 constexpr qsizetype indexLimit = 20000;
+// A drive walk's share of found paths, per name looked for.
+constexpr qsizetype driveLimit = 500;
+
+using Wanted = SearchPart::Wanted;
 
 bool onMainThread() {
     return QCoreApplication::instance() &&
@@ -51,9 +57,10 @@ bool cancelled(const std::shared_ptr<SearchToken>& token) {
 QStringList appsThenRanked(platform::Drives& drives, const QStringList& apps,
                            const QStringList& others, const QStringList& words, FindKind kind,
                            bool hideSystem) {
+    const QSet<QString> known(apps.begin(), apps.end());
     QStringList rest;
     for (const QString& path : others) {
-        if (!apps.contains(path))
+        if (!known.contains(path))
             rest.append(path);
     }
     QStringList result = apps;
@@ -63,11 +70,161 @@ QStringList appsThenRanked(platform::Drives& drives, const QStringList& apps,
     return result;
 }
 
+// Where a search looks.
+enum class Route : quint8 { index, catalog, locator };
+
+// The locator plays the desktop's index only while it knows the files; a
+// locator without its database is passed over for the own index, and the
+// walk when that is not ready. Asks the locator (blocking): a worker thread.
+Route routeOf(const CandidateSources& sources) {
+    const bool own =
+        sources.withoutSpotlight || locator::current() == locator::Availability::noDatabase;
+    if (!own)
+        return Route::locator;
+    return sources.index && sources.index->isReady() ? Route::index : Route::catalog;
+}
+
+// The longest word of each wanted name (the first of equally long ones),
+// each once: what the walk looks for.
+QStringList longestWords(const std::vector<Wanted>& wanted) {
+    QStringList longest;
+    for (const Wanted& w : wanted) {
+        QString word;
+        for (const QString& candidate : w.words) {
+            if (candidate.size() > word.size())
+                word = candidate;
+        }
+        if (!word.isEmpty() && !longest.contains(word))
+            longest.append(word);
+    }
+    return longest;
+}
+
+// What each wanted name asks for, several at once: the sources are asked
+// for every name, the walks (the catalog's, the drives') made once for all.
+// `partial` is bound only for a single name.
+std::vector<std::optional<QStringList>>
+candidatesOf(const std::vector<Wanted>& wanted, const std::shared_ptr<SearchToken>& token,
+             const std::function<void(const QStringList&)>& partial,
+             const CandidateSources& sources) {
+    const size_t n = wanted.size();
+    std::vector<std::optional<QStringList>> out(n, QStringList());
+    std::vector<size_t> asked;
+    for (size_t i = 0; i < n; ++i) {
+        if (!wanted[i].words.isEmpty())
+            asked.push_back(i);
+    }
+    if (asked.empty())
+        return out;
+    Q_ASSERT(sources.drives);
+    platform::Drives& drives = *sources.drives;
+    const platform::Catalogue none;
+    const platform::Catalogue& catalogue = sources.apps ? *sources.apps : none;
+    const auto subset = [&wanted](const std::vector<size_t>& indices) {
+        std::vector<Wanted> picked;
+        for (const size_t i : indices)
+            picked.push_back(wanted[i]);
+        return picked;
+    };
+    std::vector<QStringList> apps(n);
+    std::vector<QStringList> candidates(n);
+    std::vector<bool> success(n, true);
+    for (const size_t i : asked)
+        apps[i] = SearchPart::systemApps(catalogue, wanted[i].words, wanted[i].kind);
+    // One budget for the whole look, however many names it holds.
+    const QDeadlineTimer until(qint64(catalog::searchSeconds * 1000));
+    const Route route = routeOf(sources);
+    if (route == Route::index) {
+        for (const size_t i : asked) {
+            for (const QString& path :
+                 sources.index->search(wanted[i].words, wanted[i].kind, indexLimit)) {
+                if (pathrules::isUsefulSpotlightResult(path))
+                    candidates[i].append(path);
+            }
+        }
+    } else {
+        std::vector<size_t> walked;
+        std::vector<QStringList> starts;
+        if (route == Route::catalog) {
+            walked = asked;
+        } else {
+            for (const size_t i : asked) {
+                if (cancelled(token) || until.hasExpired())
+                    break;
+                const std::optional<QStringList> located =
+                    locator::search(wanted[i].words, wanted[i].kind);
+                success[i] = located.has_value();
+                candidates[i] = located.value_or(QStringList());
+                if (candidates[i].isEmpty())
+                    walked.push_back(i);
+            }
+            if (cancelled(token))
+                walked.clear();
+        }
+        for (const size_t i : walked)
+            starts.push_back(apps[i]);
+        std::function<void(const QStringList&)> progress;
+        if (partial && n == 1 && route == Route::catalog) {
+            progress = [&](const QStringList& paths) {
+                partial(appsThenRanked(drives, apps[0], paths, wanted[0].words, wanted[0].kind,
+                                       sources.hideSystem));
+            };
+        }
+        if (!walked.empty()) {
+            const std::vector<QStringList> found = SearchPart::catalogCandidates(
+                drives, subset(walked), starts, token, progress, until);
+            for (size_t k = 0; k < walked.size(); ++k) {
+                const size_t i = walked[k];
+                if (route == Route::catalog || !found[k].isEmpty()) {
+                    candidates[i] = found[k];
+                    success[i] = true;
+                }
+            }
+        }
+    }
+    if (cancelled(token))
+        return std::vector<std::optional<QStringList>>(n, QStringList());
+    if (route != Route::index) {
+        const QStringList& roots = platform::Places::current().volumeRoots;
+        std::vector<size_t> onDrives;
+        for (const size_t i : asked) {
+            const bool onDrive =
+                std::any_of(candidates[i].begin(), candidates[i].end(), [&](const QString& p) {
+                    return std::any_of(roots.begin(), roots.end(),
+                                       [&](const QString& root) { return p.startsWith(root); });
+                });
+            if (!onDrive)
+                onDrives.push_back(i);
+        }
+        if (!onDrives.empty()) {
+            const std::vector<QStringList> hits =
+                SearchPart::searchExternalDrives(drives, subset(onDrives), token);
+            for (size_t k = 0; k < onDrives.size(); ++k) {
+                QStringList& list = candidates[onDrives[k]];
+                const QSet<QString> before(list.begin(), list.end());
+                for (const QString& path : hits[k]) {
+                    if (!before.contains(path))
+                        list.append(path);
+                }
+            }
+        }
+    }
+    for (const size_t i : asked) {
+        if (!success[i] && candidates[i].isEmpty() && apps[i].isEmpty())
+            out[i] = std::nullopt;
+        else
+            out[i] = appsThenRanked(drives, apps[i], candidates[i], wanted[i].words, wanted[i].kind,
+                                    sources.hideSystem);
+    }
+    return out;
+}
+
 } // namespace
 
 bool SearchPart::searchesWithoutSpotlight(const platform::Services& services) {
-    // Without a locator, the program's own index is the only fast source.
-    if (locator::program().isEmpty())
+    // Without a locator that knows the files, the program's own index is
+    // the only fast source.
+    if (!locator::seemsUsable())
         return true;
     return platform::SettingsStore::of(services).boolIfBool(catalogSearchKey).value_or(false);
 }
@@ -77,7 +234,35 @@ SearchPart::CandidateSources SearchPart::candidateSources() const {
             .hideSystem = hidesSystemFiles(m_services),
             .index = m_fileIndex,
             .drives = &platform::Drives::of(m_services),
-            .clock = FilterClock::user(m_services)};
+            .clock = FilterClock::user(m_services),
+            .apps = platform::ApplicationCatalogue::of(m_services).current()};
+}
+
+void SearchPart::lookAtLocator() {
+    QPointer<QObject> owner(m_needs.owner());
+    QThreadPool::globalInstance()->start([this, owner] {
+        locator::lookAgain();
+        if (owner)
+            QMetaObject::invokeMethod(
+                owner.data(),
+                [this, owner] {
+                    if (owner)
+                        keepOwnIndexServing();
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void SearchPart::keepOwnIndexServing() {
+    // Only where the locator's missing database is the reason: without a
+    // locator, or with the setting on, the start step runs the index once
+    // the program has settled.
+    if (locator::lastLook() != locator::Availability::noDatabase)
+        return;
+    const bool setting =
+        platform::SettingsStore::of(m_services).boolIfBool(catalogSearchKey).value_or(false);
+    if (!setting && !fileIndex().isWanted())
+        fileIndex().start();
 }
 
 FileNameIndex& SearchPart::fileIndex() {
@@ -149,90 +334,51 @@ QStringList SearchPart::spotlightPaths(const QString& target, FindKind kind,
 std::optional<QStringList> SearchPart::spotlightCandidates(
     const QString& text, FindKind kind, const std::shared_ptr<SearchToken>& token,
     const std::function<void(const QStringList&)>& partial, const CandidateSources& sources) {
-    const QStringList words = searchWords(text);
-    if (words.isEmpty())
-        return QStringList();
-    Q_ASSERT(sources.drives);
-    platform::Drives& drives = *sources.drives;
-    QStringList apps;
-    QStringList candidates;
-    bool success = true;
-    bool byIndex = false;
-    if (sources.withoutSpotlight && sources.index && sources.index->isReady()) {
-        byIndex = true;
-        apps = systemApps(words, kind);
-        for (const QString& path : sources.index->search(words, kind, indexLimit)) {
-            if (pathrules::isUsefulSpotlightResult(path))
-                candidates.append(path);
-        }
-    } else if (sources.withoutSpotlight) {
-        std::function<void(const QStringList&)> progress;
-        if (partial) {
-            progress = [&](const QStringList& paths) {
-                partial(rankFound(drives, paths, words, kind, sources.hideSystem));
-            };
-        }
-        candidates = catalogCandidates(drives, words, kind, token, progress);
-    } else {
-        apps = systemApps(words, kind);
-        const std::optional<QStringList> located = locator::search(words, kind);
-        success = located.has_value();
-        candidates = located.value_or(QStringList());
-        if (candidates.isEmpty() && !cancelled(token)) {
-            const QStringList catalog = catalogCandidates(drives, words, kind, token, {});
-            if (!catalog.isEmpty()) {
-                candidates = catalog;
-                success = true;
-            }
-        }
-    }
-    if (cancelled(token))
-        return QStringList();
-    const QStringList& roots = platform::Places::current().volumeRoots;
-    const bool onDrive = std::any_of(candidates.begin(), candidates.end(), [&](const QString& p) {
-        return std::any_of(roots.begin(), roots.end(),
-                           [&](const QString& root) { return p.startsWith(root); });
-    });
-    if (!byIndex && !onDrive) {
-        const QSet<QString> before(candidates.begin(), candidates.end());
-        for (const QString& path : searchExternalDrives(drives, words, kind, token)) {
-            if (!before.contains(path))
-                candidates.append(path);
-        }
-    }
-    if (!success && candidates.isEmpty() && apps.isEmpty())
-        return std::nullopt;
-    return appsThenRanked(drives, apps, candidates, words, kind, sources.hideSystem);
+    return candidatesOf({Wanted{searchWords(text), kind}}, token, partial, sources).front();
 }
 
-QStringList SearchPart::systemApps(const QStringList& words, FindKind kind) {
+std::vector<QStringList>
+SearchPart::spotlightPathsForEach(const QStringList& targets, FindKind kind,
+                                  const std::shared_ptr<SearchToken>& token,
+                                  const CandidateSources& sources) {
+    Q_ASSERT(!onMainThread());
+    Q_ASSERT(sources.drives);
+    std::vector<SearchFilter> filters;
+    std::vector<Wanted> wanted;
+    for (const QString& target : targets) {
+        SearchFilter filter = searchFilter(target, sources.clock, *sources.drives);
+        const QString query =
+            filter.isActive() ? filter.core : searchtext::unquoted(target).value_or(target);
+        // A filter without name words finds nothing.
+        wanted.push_back(
+            {filter.isActive() && filter.core.isEmpty() ? QStringList() : searchWords(query),
+             kind});
+        filters.push_back(std::move(filter));
+    }
+    const std::vector<std::optional<QStringList>> found = candidatesOf(wanted, token, {}, sources);
+    std::vector<QStringList> result(targets.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        for (const QString& path : found[i].value_or(QStringList())) {
+            if (!filters[i].isActive() || filters[i].allows(path))
+                result[i].append(path);
+        }
+    }
+    return result;
+}
+
+QStringList SearchPart::systemApps(const platform::Catalogue& apps, const QStringList& words,
+                                   FindKind kind) {
     if (kind == FindKind::folders)
         return {};
-    const platform::Places& places = platform::Places::current();
-    const bool entries = places.applicationExtension == u".desktop";
+    // The catalogue's own offer: entries in sub-folders included, those
+    // hidden, meant for other desktops or not installed (TryExec) left out.
     QStringList found;
-    QSet<QString> ids;
-    for (const QString& folder : places.applicationFolders) {
-        const QStringList names =
-            QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-        for (const QString& name : names) {
-            if (!name.endsWith(places.applicationExtension) || ids.contains(name))
-                continue;
-            // An entry of the user's own folder hides the system's of that id.
-            ids.insert(name);
-            const QString path = folder + u'/' + name;
-            QString text = name.toLower();
-            if (entries) {
-                const std::optional<platform::DesktopEntry> entry =
-                    platform::readDesktopEntry(path);
-                if (!entry || entry->hidden || entry->noDisplay || entry->type != u"Application")
-                    continue;
-                text += u'\n' + entry->name.toLower() + u'\n' + entry->genericName.toLower() +
-                        u'\n' + entry->keywords.join(u'\n').toLower();
-            }
-            if (holdsEvery(text, words))
-                found.append(path);
-        }
+    for (const platform::InstalledApp& app : apps.apps()) {
+        const QString text = lastPathComponent(app.path).toLower() + u'\n' + app.name.toLower() +
+                             u'\n' + app.genericName.toLower() + u'\n' +
+                             app.keywords.join(u'\n').toLower();
+        if (holdsEvery(text, words))
+            found.append(app.path);
     }
     return found;
 }
@@ -240,35 +386,49 @@ QStringList SearchPart::systemApps(const QStringList& words, FindKind kind) {
 std::optional<QStringList> SearchPart::catalogSearch(const QString& volume, const QString& word,
                                                      const std::shared_ptr<SearchToken>& token,
                                                      qsizetype limit) {
+    return catalogSearch(volume, QStringList{word}, token, limit,
+                         QDeadlineTimer(qint64(catalog::searchSeconds * 1000)));
+}
+
+std::optional<QStringList> SearchPart::catalogSearch(const QString& volume,
+                                                     const QStringList& words,
+                                                     const std::shared_ptr<SearchToken>& token,
+                                                     qsizetype limit, const QDeadlineTimer& until) {
     catalog::Calls& calls = catalog::Calls::current();
     std::shared_ptr<void> state;
-    const QByteArray key = fileindex::keyOfWord(word);
-    const QDeadlineTimer budget(qint64(catalog::searchSeconds * 1000));
+    std::vector<QByteArray> keys;
+    for (const QString& word : words)
+        keys.push_back(fileindex::keyOfWord(word));
+    // The next key cancels the token: the walk ends within a folder.
+    const std::function<bool()> stop = [&] { return cancelled(token) || until.hasExpired(); };
     QStringList found;
     for (;;) {
+        const double seconds =
+            std::min(catalog::callSeconds, std::max(0.0, until.remainingTime() / 1000.0));
         const catalog::Batch batch =
-            calls.search(volume, key, state, catalog::batchMatches, catalog::callSeconds);
+            calls.search(volume, keys, state, catalog::batchMatches, seconds, stop);
         if (batch.failed)
             return found.isEmpty() ? std::nullopt : std::optional<QStringList>(found);
         for (const quint64 id : batch.ids) {
             if (const std::optional<QString> path = calls.pathOf(state, id))
                 found.append(*path);
         }
-        if (batch.finished || found.size() >= limit || cancelled(token) || budget.hasExpired())
+        if (batch.finished || found.size() >= limit || stop())
             return found;
     }
 }
 
-QStringList SearchPart::catalogCandidates(platform::Drives& drives, const QStringList& words,
-                                          FindKind kind, const std::shared_ptr<SearchToken>& token,
-                                          const std::function<void(const QStringList&)>& progress) {
-    QString longest;
-    for (const QString& word : words) {
-        if (word.size() > longest.size())
-            longest = word;
-    }
+std::vector<QStringList> SearchPart::catalogCandidates(
+    platform::Drives& drives, const std::vector<Wanted>& wanted,
+    const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
+    const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until) {
+    const size_t n = wanted.size();
+    std::vector<QStringList> result(n);
+    for (size_t i = 0; i < n && i < starts.size(); ++i)
+        result[i] = starts[i];
+    const QStringList longest = longestWords(wanted);
     if (longest.isEmpty())
-        return {};
+        return result;
     const platform::Places& places = platform::Places::current();
     const QString dataVolume =
         places.dataVolume.isEmpty() ? QStringLiteral("/") : places.dataVolume;
@@ -277,40 +437,51 @@ QStringList SearchPart::catalogCandidates(platform::Drives& drives, const QStrin
         if (drive.path != u"/" && !volumes.contains(drive.path))
             volumes.append(drive.path);
     }
-    QStringList result = systemApps(words, kind);
-    QSet<QString> seen(result.begin(), result.end());
-    if (!result.isEmpty() && progress)
-        progress(result);
+    std::vector<QSet<QString>> seen(n);
+    for (size_t i = 0; i < n; ++i)
+        seen[i] = QSet<QString>(result[i].begin(), result[i].end());
+    // Interim lists are of one name only.
+    const bool reports = progress && n == 1;
+    if (reports && !result[0].isEmpty())
+        progress(result[0]);
     QMutex lock;
     const auto searchVolume = [&](const QString& volume) {
         if (cancelled(token))
             return;
-        const std::optional<QStringList> hits = catalogSearch(volume, longest, token, indexLimit);
+        const std::optional<QStringList> hits =
+            catalogSearch(volume, longest, token, indexLimit * longest.size(), until);
         if (!hits)
             return;
-        QStringList kept;
+        std::vector<QStringList> kept(n);
         for (QString path : *hits) {
             if (!places.dataVolume.isEmpty() && path.startsWith(places.dataVolume + u'/')) {
                 const QString shorter = path.sliced(places.dataVolume.size());
                 if (QFileInfo::exists(shorter))
                     path = shorter;
             }
-            if (holdsEvery(lastPathComponent(path).toLower(), words) &&
-                pathrules::isUsefulSpotlightResult(path) && locator::isKind(path, kind))
-                kept.append(path);
+            if (!pathrules::isUsefulSpotlightResult(path))
+                continue;
+            const QString name = lastPathComponent(path).toLower();
+            for (size_t i = 0; i < n; ++i) {
+                if (holdsEvery(name, wanted[i].words) && locator::isKind(path, wanted[i].kind))
+                    kept[i].append(path);
+            }
         }
         QStringList copy;
         {
             QMutexLocker locked(&lock);
-            for (const QString& path : kept) {
-                if (!seen.contains(path)) {
-                    seen.insert(path);
-                    result.append(path);
+            for (size_t i = 0; i < n; ++i) {
+                for (const QString& path : kept[i]) {
+                    if (!seen[i].contains(path)) {
+                        seen[i].insert(path);
+                        result[i].append(path);
+                    }
                 }
             }
-            copy = result;
+            if (reports)
+                copy = result[0];
         }
-        if (progress && !cancelled(token))
+        if (reports && !cancelled(token))
             progress(copy);
     };
     std::vector<std::thread> workers;
@@ -325,6 +496,12 @@ QStringList SearchPart::catalogCandidates(platform::Drives& drives, const QStrin
 QStringList SearchPart::searchExternalDrives(platform::Drives& drives, const QStringList& words,
                                              FindKind kind,
                                              const std::shared_ptr<SearchToken>& token) {
+    return searchExternalDrives(drives, {Wanted{words, kind}}, token).front();
+}
+
+std::vector<QStringList>
+SearchPart::searchExternalDrives(platform::Drives& drives, const std::vector<Wanted>& wanted,
+                                 const std::shared_ptr<SearchToken>& token) {
     const platform::Places& places = platform::Places::current();
     QStringList queue;
     if (const auto volumes = drives.mountedVolumes()) {
@@ -336,12 +513,14 @@ QStringList SearchPart::searchExternalDrives(platform::Drives& drives, const QSt
                 queue.append(v.path);
         }
     }
-    QStringList result;
-    if (queue.isEmpty())
+    std::vector<QStringList> result(wanted.size());
+    if (queue.isEmpty() || wanted.empty())
         return result;
+    const qsizetype enough = driveLimit * qsizetype(wanted.size());
+    qsizetype total = 0;
     const QDeadlineTimer deadline(6000);
     for (qsizetype at = 0; at < queue.size(); ++at) {
-        if (result.size() >= 500 || cancelled(token) || deadline.hasExpired())
+        if (total >= enough || cancelled(token) || deadline.hasExpired())
             break;
         const QString folder = queue[at];
         // Links are entries of their own, never followed.
@@ -352,10 +531,19 @@ QStringList SearchPart::searchExternalDrives(platform::Drives& drives, const QSt
         for (const platform::files::FolderEntry& entry : *entries) {
             const QString path = fileindex::Store::join(folder, entry.name);
             const bool folderish = entry.isDirectory && !fileindex::isPackageName(entry.name);
-            const bool fits = kind == FindKind::any || (kind == FindKind::folders) == folderish;
-            if (holdsEvery(entry.name.toLower(), words) && fits)
-                result.append(path);
-            else if (folderish)
+            const QString name = entry.name.toLower();
+            bool found = false;
+            for (size_t i = 0; i < wanted.size(); ++i) {
+                const FindKind kind = wanted[i].kind;
+                const bool fits = kind == FindKind::any || (kind == FindKind::folders) == folderish;
+                if (fits && holdsEvery(name, wanted[i].words)) {
+                    result[i].append(path);
+                    ++total;
+                    found = true;
+                }
+            }
+            // What is found is not entered.
+            if (!found && folderish)
                 queue.append(path);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -27,8 +28,9 @@ struct WalkState {
 
 class WalkCalls final : public Calls {
 public:
-    Batch search(const QString& volume, const QByteArray& word, std::shared_ptr<void>& state,
-                 int maxMatches, double seconds) override {
+    Batch search(const QString& volume, const std::vector<QByteArray>& words,
+                 std::shared_ptr<void>& state, int maxMatches, double seconds,
+                 const std::function<bool()>& stop) override {
         if (!state) {
             struct stat st {};
             if (::stat(QFile::encodeName(volume).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -43,10 +45,10 @@ public:
         QElapsedTimer clock;
         clock.start();
         while (!walk->folders.empty() && int(batch.ids.size()) < maxMatches &&
-               clock.elapsed() < qint64(seconds * 1000)) {
+               clock.elapsed() < qint64(seconds * 1000) && !(stop && stop())) {
             const QString folder = walk->folders.front();
             walk->folders.pop_front();
-            listInto(*walk, folder, word, batch);
+            listInto(*walk, folder, words, batch);
         }
         batch.finished = walk->folders.empty();
         return batch;
@@ -60,8 +62,8 @@ public:
     }
 
 private:
-    static void listInto(WalkState& walk, const QString& folder, const QByteArray& word,
-                         Batch& batch) {
+    static void listInto(WalkState& walk, const QString& folder,
+                         const std::vector<QByteArray>& words, Batch& batch) {
         const int fd = ::open(QFile::encodeName(folder).constData(),
                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
@@ -89,7 +91,9 @@ private:
             }
             const QByteArray name(e->d_name);
             const QString path = base + QFile::decodeName(name);
-            if (fileindex::keyOf(name).contains(word)) {
+            const QByteArray key = fileindex::keyOf(name);
+            if (std::any_of(words.begin(), words.end(),
+                            [&key](const QByteArray& word) { return key.contains(word); })) {
                 batch.ids.push_back(walk.found.size());
                 walk.found.push_back(path);
             }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,11 +22,13 @@ struct Batch {
 class Calls {
 public:
     virtual ~Calls() = default;
-    // Starts the search of `volume` for names holding `word` (lower-case
-    // UTF-8) when `state` is empty, else goes on with it: at most
-    // `maxMatches` new matches, for about `seconds`.
-    virtual Batch search(const QString& volume, const QByteArray& word,
-                         std::shared_ptr<void>& state, int maxMatches, double seconds) = 0;
+    // Starts the search of `volume` for names holding any of `words`
+    // (lower-case UTF-8) when `state` is empty, else goes on with it: at most
+    // `maxMatches` new matches, for about `seconds`, and no further once
+    // `stop` answers yes.
+    virtual Batch search(const QString& volume, const std::vector<QByteArray>& words,
+                         std::shared_ptr<void>& state, int maxMatches, double seconds,
+                         const std::function<bool()>& stop) = 0;
     // The path of a match; nothing when it cannot be told.
     virtual std::optional<QString> pathOf(const std::shared_ptr<void>& state, quint64 id) = 0;
 

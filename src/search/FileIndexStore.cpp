@@ -501,8 +501,16 @@ void Store::rescan(const QString& path, bool deep, const QSet<QString>& skip, qi
         scanTree(path, skip, limit, {}, visit);
         return;
     }
+    std::vector<std::pair<QString, std::uint32_t>> added;
+    for (QString& child : relist(slot, list(path, rules), skip))
+        added.emplace_back(std::move(child), slot);
+    if (!added.empty())
+        walk(std::move(added), skip, limit, {}, visit);
+}
+
+QStringList Store::relist(std::uint32_t slot, const Listing& listing, const QSet<QString>& skip) {
+    const QString path = pathOf(slot);
     const std::vector<QByteArray> before = descendNames(slot);
-    const Listing listing = list(path, rules);
     setListing(slot, listing);
     const QSet<QByteArray> oldNames(before.begin(), before.end());
     const QSet<QByteArray> newNames(listing.folders.begin(), listing.folders.end());
@@ -510,15 +518,21 @@ void Store::rescan(const QString& path, bool deep, const QSet<QString>& skip, qi
         if (!newNames.contains(name))
             removeTree(join(path, QFile::decodeName(name)));
     }
-    std::vector<std::pair<QString, std::uint32_t>> added;
+    QStringList added;
     for (const QByteArray& name : newNames) {
         const QString child = join(path, QFile::decodeName(name));
         if (!oldNames.contains(name) && !isGenerated(name) && !skip.contains(child) &&
             !rules.skippedMounts.contains(child))
-            added.emplace_back(child, slot);
+            added.append(child);
     }
-    if (!added.empty())
-        walk(std::move(added), skip, limit, {}, visit);
+    return added;
+}
+
+bool Store::listsSame(std::uint32_t slot, const Listing& listing) const {
+    const Slot& s = m_slots[slot];
+    return !s.removed && s.count == listing.count &&
+           QByteArrayView(m_arena.constData() + s.runOffset, s.runLength) ==
+               QByteArrayView(listing.run);
 }
 
 void Store::merge(const Store& other) {

@@ -100,6 +100,14 @@ public:
     // Brings the store up to date after a change reported in `path`.
     void rescan(const QString& path, bool deep, const QSet<QString>& skip, qint64 limit,
                 const std::function<void(const QString&)>& visit = {});
+    // Puts a new listing of the held folder `slot` in place and drops the
+    // subfolders it no longer holds; gives the new subfolders to walk (not
+    // walked here, so that the caller may walk them elsewhere).
+    QStringList relist(std::uint32_t slot, const Listing& listing, const QSet<QString>& skip);
+    // Whether the held folder `slot` lists exactly this.
+    bool listsSame(std::uint32_t slot, const Listing& listing) const;
+    // The number of entries of the held folder `slot`.
+    std::uint32_t entriesOf(std::uint32_t slot) const { return m_slots[slot].count; }
     // Appends the folders of another store (a drive's walk).
     void merge(const Store& other);
     // Entries whose key holds every word (keys' form), of the kind, in slot and

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using fileindex::Store;
@@ -33,14 +34,16 @@ struct FileNameIndex::Watcher {
     QMutex lock;
     QHash<int, QString> pathOf;
     QHash<QString, int> watchOf;
+    // Held folders left unwatched by the budget: listed again now and then.
+    QSet<QString> unwatched;
 
-    Watcher() {
+    explicit Watcher(qsizetype folders = -1) {
         fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         qsizetype max = 8192;
         QFile file(QStringLiteral("/proc/sys/fs/inotify/max_user_watches"));
         if (file.open(QIODevice::ReadOnly))
             max = file.readAll().trimmed().toLongLong();
-        budget = max / 2;
+        budget = folders >= 0 ? folders : max / 2;
     }
     ~Watcher() {
         if (fd >= 0)
@@ -52,6 +55,7 @@ struct FileNameIndex::Watcher {
             return;
         if (watchOf.size() >= budget) {
             full = true;
+            unwatched.insert(path);
             return;
         }
         const int wd = ::inotify_add_watch(fd, QFile::encodeName(path).constData(),
@@ -60,6 +64,7 @@ struct FileNameIndex::Watcher {
                                                IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK);
         if (wd < 0)
             return;
+        unwatched.remove(path);
         // A folder moved elsewhere keeps its watch: it now watches this path.
         if (const QString old = pathOf.value(wd); !old.isNull())
             watchOf.remove(old);
@@ -79,6 +84,12 @@ struct FileNameIndex::Watcher {
             } else {
                 ++it;
             }
+        }
+        for (auto it = unwatched.begin(); it != unwatched.end();) {
+            if ((*it == path || it->startsWith(prefix)) && store.slotOf(*it) == Store::none)
+                it = unwatched.erase(it);
+            else
+                ++it;
         }
     }
 };
@@ -119,7 +130,26 @@ QSet<QString> FileNameIndex::skipped() {
     return {skip.begin(), skip.end()};
 }
 
+double FileNameIndex::rescanWait(std::uint32_t entries, double sinceLast) {
+    if (entries < hugeFolder || sinceLast >= hugeFolderSeconds || sinceLast < 0)
+        return 0;
+    return hugeFolderSeconds - sinceLast;
+}
+
+void FileNameIndex::setWatchBudget(qsizetype folders) {
+    m_watchBudget = folders;
+}
+
+void FileNameIndex::setUnwatchedRescan(double seconds) {
+    m_unwatchedRescan = seconds;
+}
+
+void FileNameIndex::setWalkHook(std::function<void(const QString& folder)> hook) {
+    m_walkHook = std::move(hook);
+}
+
 FileNameIndex::FileNameIndex(platform::Drives& drives) : m_driveSource(drives) {
+    m_clock.start();
     // Walks of their own: a long walk never holds up other background work.
     m_walks.setMaxThreadCount(2);
     m_thread = new QThread;
@@ -190,7 +220,7 @@ void FileNameIndex::start() {
     watchDrives();
     const QStringList roots = places();
     const QSet<QString> skip = skipped();
-    auto watcher = std::make_shared<Watcher>();
+    auto watcher = std::make_shared<Watcher>(m_watchBudget.load());
     m_walks.start([this, roots, skip, watcher] {
         auto store = std::make_shared<Store>();
         for (const QString& root : roots)
@@ -212,9 +242,11 @@ void FileNameIndex::install(std::shared_ptr<Store> store, std::shared_ptr<Watche
         return;
     }
     stopWatching();
+    ++m_generation;
     m_store = std::move(*store);
     m_roots = std::move(roots);
     m_watcher = std::move(watcher);
+    armUnwatchedRescan(m_unwatchedRescan);
     if (m_watcher->fd >= 0) {
         m_notifier = new QSocketNotifier(m_watcher->fd, QSocketNotifier::Read);
         QObject::connect(m_notifier, &QSocketNotifier::activated, m_queue,
@@ -246,6 +278,7 @@ void FileNameIndex::stop() {
     }
     post([this] {
         stopWatching();
+        ++m_generation;
         m_store = Store();
         m_roots.clear();
         {
@@ -262,6 +295,9 @@ void FileNameIndex::stopWatching() {
     m_notifier = nullptr;
     m_watcher.reset();
     m_pending.clear();
+    m_walking.clear();
+    m_held.clear();
+    m_lastListed.clear();
 }
 
 QStringList FileNameIndex::search(const QStringList& words, FindKind kind, qint64 limit) {
@@ -351,9 +387,35 @@ void FileNameIndex::applyPending() {
     if (m_pending.isEmpty())
         return;
     QList<std::pair<QString, bool>> events;
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+    QHash<QString, bool> later;
+    double wait = -1;
+    const qint64 now = m_clock.elapsed();
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        // A huge folder that keeps changing is listed again only now and then.
+        if (!it.value()) {
+            const std::uint32_t slot = m_store.slotOf(it.key());
+            if (slot != Store::none) {
+                const std::uint32_t entries = m_store.entriesOf(slot);
+                const auto last = m_lastListed.constFind(it.key());
+                const double since =
+                    last == m_lastListed.cend() ? hugeFolderSeconds : (now - *last) / 1000.0;
+                if (const double w = rescanWait(entries, since); w > 0) {
+                    later.insert(it.key(), false);
+                    wait = wait < 0 ? w : std::min(wait, w);
+                    continue;
+                }
+                if (entries >= hugeFolder)
+                    m_lastListed.insert(it.key(), now);
+            }
+        }
         events.append({it.key(), it.value()});
-    m_pending.clear();
+    }
+    m_pending = std::move(later);
+    if (!m_pending.isEmpty()) {
+        m_applyArmed = true;
+        QTimer::singleShot(int(std::max(wait, m_latency) * 1000), m_queue,
+                           [this] { applyPending(); });
+    }
     apply(events);
 }
 
@@ -365,24 +427,172 @@ void FileNameIndex::apply(const QList<std::pair<QString, bool>>& events) {
     }
     const QString dataVolume = platform::Places::current().dataVolume;
     const QSet<QString> skip = skipped();
-    std::shared_ptr<Watcher> watcher = m_watcher;
-    const auto watch = [&watcher](const QString& path) {
-        if (watcher)
-            watcher->add(path);
-    };
+    const std::shared_ptr<Watcher> watcher = m_watcher;
     for (auto [path, deep] : events) {
         while (path.size() >= 2 && path.endsWith(u'/'))
             path.chop(1);
         if (!dataVolume.isEmpty() && path.startsWith(dataVolume + u'/'))
             path.remove(0, dataVolume.size());
+        // Within a subtree being walked: applied once the walk is merged.
+        if (const QString root = walkingRootOf(path); !root.isEmpty()) {
+            if (deep && path == root)
+                m_walking[root] = true;
+            else
+                m_held.append({path, deep});
+            continue;
+        }
         const std::size_t removed = m_store.removedFolders();
-        m_store.rescan(path, deep, skip, limit, watch);
-        if (watcher) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+            m_store.removeTree(path);
+        } else if (const std::uint32_t slot = m_store.slotOf(path); slot != Store::none) {
+            if (deep) {
+                // The whole subtree again, off the queue: searches go on
+                // reading it as it was until the walk is done.
+                walkSubtree(path);
+                continue;
+            }
+            const QStringList added =
+                m_store.relist(slot, fileindex::list(path, m_store.rules), skip);
             // A folder listed again may have become readable: watch it now.
-            if (m_store.slotOf(path) != Store::none)
+            if (watcher)
                 watcher->add(path);
+            for (const QString& child : added)
+                walkSubtree(child);
+        }
+        if (watcher && m_store.removedFolders() != removed)
+            watcher->prune(m_store, path);
+    }
+}
+
+QString FileNameIndex::walkingRootOf(const QString& path) const {
+    for (auto it = m_walking.cbegin(); it != m_walking.cend(); ++it) {
+        const QString& root = it.key();
+        if (path == root || path.startsWith(root == u"/" ? root : root + u'/'))
+            return root;
+    }
+    return {};
+}
+
+void FileNameIndex::walkSubtree(const QString& path) {
+    m_walking.insert(path, false);
+    const quint64 generation = m_generation;
+    const QSet<QString> skip = skipped();
+    const std::shared_ptr<Watcher> watcher = m_watcher;
+    const std::function<void(const QString&)> hook = m_walkHook;
+    // A walk of changes has a limit of its own, as a drive's walk has.
+    m_walks.start([this, path, generation, skip, watcher, hook] {
+        auto store = std::make_shared<Store>();
+        store->scanTree(
+            path, skip, limit, [this] { return shouldStop(); },
+            [&](const QString& folder) {
+                if (hook)
+                    hook(folder);
+                if (watcher)
+                    watcher->add(folder);
+            });
+        post([this, path, store, generation] { mergeSubtree(path, store, generation); });
+    });
+}
+
+void FileNameIndex::mergeSubtree(const QString& path, std::shared_ptr<Store> store,
+                                 quint64 generation) {
+    const bool again = m_walking.take(path);
+    if (generation != m_generation || !isReady())
+        return;
+    const QString prefix = path == u"/" ? path : path + u'/';
+    QList<std::pair<QString, bool>> held;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (it->first == path || it->first.startsWith(prefix)) {
+            held.append(*it);
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_store.removeTree(path);
+    // Gone while it was walked: it stays out.
+    if (QFileInfo::exists(path))
+        m_store.merge(*store);
+    if (m_watcher)
+        m_watcher->prune(m_store, path);
+    if (again) {
+        m_held += held;
+        walkSubtree(path);
+        return;
+    }
+    if (!held.isEmpty())
+        apply(held);
+}
+
+void FileNameIndex::armUnwatchedRescan(double seconds) {
+    if (m_unwatchedArmed)
+        return;
+    m_unwatchedArmed = true;
+    const quint64 generation = m_generation;
+    QTimer::singleShot(int(seconds * 1000), m_queue, [this, generation] {
+        m_unwatchedArmed = false;
+        if (generation == m_generation)
+            rescanUnwatched();
+    });
+}
+
+void FileNameIndex::rescanUnwatched() {
+    if (!isReady() || !m_watcher)
+        return;
+    QStringList paths;
+    {
+        QMutexLocker locked(&m_watcher->lock);
+        paths = QStringList(m_watcher->unwatched.begin(), m_watcher->unwatched.end());
+    }
+    if (paths.isEmpty()) {
+        armUnwatchedRescan(m_unwatchedRescan);
+        return;
+    }
+    const quint64 generation = m_generation;
+    const fileindex::WalkRules rules = m_store.rules;
+    const double every = m_unwatchedRescan;
+    m_walks.start([this, paths, generation, rules, every] {
+        QElapsedTimer took;
+        took.start();
+        // In batches, so that the listings waiting for the queue stay few.
+        constexpr qsizetype batch = 256;
+        for (qsizetype at = 0; at < paths.size() && !shouldStop(); at += batch) {
+            std::vector<std::pair<QString, fileindex::Listing>> listed;
+            for (const QString& path : paths.mid(at, batch))
+                listed.emplace_back(path, fileindex::list(path, rules));
+            post([this, listed = std::move(listed), generation] {
+                applyListings(listed, generation);
+            });
+        }
+        // A pass takes at most a twentieth of the time.
+        const double next = std::max(every, 20 * took.elapsed() / 1000.0);
+        post([this, generation, next] {
+            if (generation == m_generation)
+                armUnwatchedRescan(next);
+        });
+    });
+}
+
+void FileNameIndex::applyListings(const std::vector<std::pair<QString, fileindex::Listing>>& listed,
+                                  quint64 generation) {
+    if (generation != m_generation || !isReady())
+        return;
+    const QSet<QString> skip = skipped();
+    for (const auto& [path, listing] : listed) {
+        if (!walkingRootOf(path).isEmpty())
+            continue;
+        const std::uint32_t slot = m_store.slotOf(path);
+        if (slot == Store::none || m_store.listsSame(slot, listing))
+            continue;
+        const std::size_t removed = m_store.removedFolders();
+        const QStringList added = m_store.relist(slot, listing, skip);
+        for (const QString& child : added)
+            walkSubtree(child);
+        if (m_watcher) {
+            m_watcher->add(path); // the budget may have room again
             if (m_store.removedFolders() != removed)
-                watcher->prune(m_store, path);
+                m_watcher->prune(m_store, path);
         }
     }
 }

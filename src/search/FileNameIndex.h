@@ -3,12 +3,15 @@
 #include "commands/TypedCommand.h"
 #include "search/FileIndexStore.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -55,6 +58,22 @@ public:
 
     // How long changes are gathered before they are applied (tests shorten it).
     void setLatency(double seconds);
+    // The folders beyond the watch budget are listed again this often (or
+    // less often, so that a pass takes at most a twentieth of the time).
+    static constexpr double unwatchedRescanSeconds = 60.0;
+    // A folder of this many entries or more is listed again at most every
+    // `hugeFolderSeconds`, however often it changes.
+    static constexpr std::uint32_t hugeFolder = 10'000;
+    static constexpr double hugeFolderSeconds = 5.0;
+    // How long a change of a folder of `entries` waits when it was last
+    // listed `sinceLast` seconds ago (0: now).
+    static double rescanWait(std::uint32_t entries, double sinceLast);
+    // Seams of tests, set before start(): the most folders watched, how often
+    // the others are listed again, and a call before each folder that a walk
+    // of changes lists (off the queue).
+    void setWatchBudget(qsizetype folders);
+    void setUnwatchedRescan(double seconds);
+    void setWalkHook(std::function<void(const QString& folder)> hook);
     // Whether the last call was start(). Main thread.
     bool isWanted() const { return m_wanted; }
     // Waits until no walk runs and the queue has done what was posted before,
@@ -85,6 +104,18 @@ private:
     void applyPending();
     void apply(const QList<std::pair<QString, bool>>& events);
     void stopWatching();
+    // Walks a changed subtree on the walk threads; searches meanwhile read
+    // the index as it was, and the walk is merged whole.
+    void walkSubtree(const QString& path);
+    void mergeSubtree(const QString& path, std::shared_ptr<fileindex::Store> store,
+                      quint64 generation);
+    // The subtree being walked that holds `path`; empty for none.
+    QString walkingRootOf(const QString& path) const;
+    // Lists the folders beyond the watch budget again, off the queue.
+    void armUnwatchedRescan(double seconds);
+    void rescanUnwatched();
+    void applyListings(const std::vector<std::pair<QString, fileindex::Listing>>& listed,
+                       quint64 generation);
 
     platform::Drives& m_driveSource;
     QThread* m_thread = nullptr;
@@ -103,5 +134,19 @@ private:
     QSocketNotifier* m_notifier = nullptr; // reads m_watcher's events
     QHash<QString, bool> m_pending;
     bool m_applyArmed = false;
+    // Subtrees being walked off the queue (walk again once merged), and the
+    // changes within them held until then.
+    QHash<QString, bool> m_walking;
+    QList<std::pair<QString, bool>> m_held;
+    // Raised by each install and stop: a walk begun before is dropped.
+    quint64 m_generation = 0;
+    // When each huge folder was last listed (m_clock's milliseconds).
+    QHash<QString, qint64> m_lastListed;
+    QElapsedTimer m_clock;
+    bool m_unwatchedArmed = false;
+    // Set before start (main thread), read by the walks and the queue.
+    std::atomic<qsizetype> m_watchBudget{-1};
+    double m_unwatchedRescan = unwatchedRescanSeconds;
+    std::function<void(const QString&)> m_walkHook;
     QThreadPool m_walks;
 };

@@ -4,7 +4,9 @@
 #include "search/FileIndexStore.h"
 #include "search/PathRules.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <sys/stat.h>
@@ -101,6 +103,73 @@ std::optional<QStringList> search(const QStringList& words, FindKind kind) {
             kept.append(path);
     }
     return kept;
+}
+
+namespace {
+
+// The last look and when it was made; a look begun before the last
+// `forgetLook` is not kept.
+QMutex lookLock;
+std::optional<Availability> looked;
+QElapsedTimer lookedAt;
+quint64 forgotten = 0;
+
+} // namespace
+
+Availability lookAgain() {
+    quint64 begun = 0;
+    {
+        QMutexLocker locked(&lookLock);
+        begun = forgotten;
+    }
+    Availability found = Availability::absent;
+    const QString tool = program();
+    if (!tool.isEmpty()) {
+        // Asked for a count, a locator that reads its database prints one;
+        // without a database it prints nothing (and says why on its error
+        // output), where a search that matches nothing would print nothing too.
+        const platform::CapturedTool run = platform::runToolCapturing(
+            tool,
+            {QStringLiteral("-c"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("--"),
+             QStringLiteral("quillomar")},
+            timeoutSeconds, 64);
+        bool counted = false;
+        run.output.trimmed().toLongLong(&counted);
+        found = run.result.started && counted ? Availability::ready : Availability::noDatabase;
+    }
+    QMutexLocker locked(&lookLock);
+    if (begun == forgotten) {
+        looked = found;
+        lookedAt.start();
+    }
+    return found;
+}
+
+std::optional<Availability> lastLook() {
+    QMutexLocker locked(&lookLock);
+    return looked;
+}
+
+Availability current() {
+    {
+        QMutexLocker locked(&lookLock);
+        if (looked && lookedAt.isValid() && lookedAt.elapsed() < qint64(lookLifetime * 1000))
+            return *looked;
+    }
+    return lookAgain();
+}
+
+bool seemsUsable() {
+    if (const std::optional<Availability> look = lastLook())
+        return *look == Availability::ready;
+    return !program().isEmpty();
+}
+
+void forgetLook() {
+    QMutexLocker locked(&lookLock);
+    looked.reset();
+    lookedAt.invalidate();
+    ++forgotten;
 }
 
 } // namespace locator

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The system's own index of file names, when one is installed: plocate, else
 // locate. It plays the part of the desktop's search of file names.
@@ -33,5 +34,25 @@ bool isKind(const QString& path, FindKind kind);
 // Runs the locator for the words: the useful paths of the kind, in its
 // order. Nothing when no locator could be run.
 std::optional<QStringList> search(const QStringList& words, FindKind kind);
+
+// What the locator of this machine can do. Installed without a database (a
+// new machine before its first daily update, a container), it knows no file
+// at all: the program's own index serves in its place.
+enum class Availability : quint8 { absent, noDatabase, ready };
+// Looks again: the program on PATH, and whether it reads its database (a
+// count it is asked for comes back). Blocking: a worker thread.
+Availability lookAgain();
+// The last look; none before the first (or after `forgetLook`). Any thread,
+// never looks.
+std::optional<Availability> lastLook();
+// The last look while it is younger than `lookLifetime`, else a new one.
+// Blocking: a worker thread.
+Availability current();
+constexpr double lookLifetime = 60.0;
+// Whether it seems to answer, without looking: the last look says ready, or
+// there was none yet and a locator is installed. Main thread.
+bool seemsUsable();
+// Forgets the last look (a test that changes the locator).
+void forgetLook();
 
 } // namespace locator

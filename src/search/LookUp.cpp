@@ -191,6 +191,8 @@ void SearchPart::finishSpotlight(const QString& target, FindKind kind,
     m_partialTimer.cancel();
     m_pendingPartial.reset();
     spotlightResults = SpotlightResults{target, kind, paths.value_or(QStringList{}), !paths};
+    // The search may have found the locator without its database.
+    keepOwnIndexServing();
     if (!m_needs.panelShowing())
         return;
     const auto& command = m_needs.typedCommand();

@@ -11,6 +11,7 @@
 #include "search/SearchToken.h"
 #include "search/SpotlightResults.h"
 
+#include <QDeadlineTimer>
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
@@ -26,6 +27,9 @@
 #include <vector>
 
 class PreviewerWindow;
+namespace platform {
+class Catalogue;
+}
 
 // The settings and the world a candidate search reads, taken on the main
 // thread: the worker threads ask no service of their own.
@@ -38,6 +42,8 @@ struct CandidateSources {
     platform::Drives* drives = nullptr;
     // The moment and calendar the typed dates are read with.
     FilterClock clock{};
+    // The installed applications as the catalogue had them; none: none.
+    std::shared_ptr<const platform::Catalogue> apps;
 };
 
 // The controller's part for file search: its stored properties and operations.
@@ -236,6 +242,12 @@ public:
     CandidateSources candidateSources() const;
     // The own file-name index, made on first use with the part's drives.
     FileNameIndex& fileIndex();
+    // Looks at the locator in the background; where it knows no files (no
+    // database yet), the own index serves, started at once. Main thread.
+    void lookAtLocator();
+    // Starts the own index where the locator knows no files and it is not
+    // running. Main thread.
+    void keepOwnIndexServing();
     // The words of a search text: lower case, split at plain spaces, without
     // backslashes, double quotes and asterisks.
     static QStringList searchWords(const QString& text);
@@ -254,23 +266,47 @@ public:
     static std::optional<QStringList> spotlightCandidates(
         const QString& text, FindKind kind, const std::shared_ptr<SearchToken>& token,
         const std::function<void(const QStringList&)>& partial, const CandidateSources& sources);
-    // The applications whose shown name, generic name, keywords or file name
-    // hold every word. Any thread.
-    static QStringList systemApps(const QStringList& words, FindKind kind);
+    // The paths each of several typed names asks for, filtered and best
+    // first, in one look: every source is asked for all the names within one
+    // budget, and a walk (the catalog's, the drives') is made once for all
+    // of them. A cancelled token ends it early. Blocks: a worker thread only.
+    static std::vector<QStringList> spotlightPathsForEach(const QStringList& targets, FindKind kind,
+                                                          const std::shared_ptr<SearchToken>& token,
+                                                          const CandidateSources& sources);
+    // One name looked for: its search words and kind.
+    struct Wanted {
+        QStringList words;
+        FindKind kind = FindKind::any;
+    };
+    // The catalogue's offered applications whose file name, shown name,
+    // generic name or keywords hold every word. Any thread.
+    static QStringList systemApps(const platform::Catalogue& apps, const QStringList& words,
+                                  FindKind kind);
     // The catalog search of one volume for names holding `word`; nothing
     // when it failed before finding anything. May pass `limit` by a batch.
     static std::optional<QStringList> catalogSearch(const QString& volume, const QString& word,
                                                     const std::shared_ptr<SearchToken>& token,
                                                     qsizetype limit);
-    // The catalog search of every volume at once, with the applications first.
-    static QStringList catalogCandidates(platform::Drives& drives, const QStringList& words,
-                                         FindKind kind, const std::shared_ptr<SearchToken>& token,
-                                         const std::function<void(const QStringList&)>& progress);
+    // The same for names holding any of `words`, within `until`.
+    static std::optional<QStringList> catalogSearch(const QString& volume, const QStringList& words,
+                                                    const std::shared_ptr<SearchToken>& token,
+                                                    qsizetype limit, const QDeadlineTimer& until);
+    // The catalog search of every volume at once for each wanted name, its
+    // list begun with its `starts` (its applications); one walk for all the
+    // names. Interim lists go to `progress` when one name is wanted.
+    static std::vector<QStringList> catalogCandidates(
+        platform::Drives& drives, const std::vector<Wanted>& wanted,
+        const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
+        const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until);
     // A breadth-first walk of the local external drives by name, within 6 s
-    // and about 500 paths.
+    // and about 500 paths; what is found is not entered.
     static QStringList searchExternalDrives(platform::Drives& drives, const QStringList& words,
                                             FindKind kind,
                                             const std::shared_ptr<SearchToken>& token);
+    // The same walk for several names at once, each with its own list.
+    static std::vector<QStringList> searchExternalDrives(platform::Drives& drives,
+                                                         const std::vector<Wanted>& wanted,
+                                                         const std::shared_ptr<SearchToken>& token);
 
 private:
     SearchNeeds& m_needs;

@@ -185,8 +185,8 @@ void SettingsPart::applyPreset(const QString& path) {
     }
     needs.reloadHotkeys();
     needs.updateMenuBarItem();
-    if (needs.isOn(SettingsNeeds::Switch::searchWithoutLocator))
-        needs.runFileIndex(true);
+    // The own index runs exactly when the preset's settings say so.
+    needs.runFileIndex(needs.isOn(SettingsNeeds::Switch::searchWithoutLocator));
     needs.storeRows();
     needs.showWorkspacesAgain();
     needs.showPanel();

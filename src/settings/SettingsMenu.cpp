@@ -184,11 +184,12 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     add(
         menu, L(QStringLiteral("Setup & Permissions…")), [&needs] { needs.showSetup(); },
         "checkbox");
-    // Without a locator the own index is the only search: on, and no switch.
+    // Without a locator that knows the files the own index is the only
+    // search: on, and no switch.
     add(
         menu, L(QStringLiteral("Search Without Spotlight")), [this] { toggleCatalogSearch(); },
         nullptr, needs.isOn(Switch::searchWithoutLocator))
-        ->setEnabled(!locator::program().isEmpty());
+        ->setEnabled(locator::seemsUsable());
     add(
         menu, L(QStringLiteral("Hide System Files in Search")), [this] { toggleHideSystemFiles(); },
         nullptr, needs.isOn(Switch::hideSystemFiles));

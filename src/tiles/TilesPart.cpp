@@ -139,7 +139,14 @@ SwitcherItem TilesPart::remoteTile(const QString& path) {
 }
 
 SwitcherItem TilesPart::makeItem(const QString& path) {
+    if (!tiles::isWebLinkEntry(path) && networkEntries.isRemote(path))
+        return remoteTile(path);
     return makeTile(path, std::nullopt);
+}
+
+bool TilesPart::showsNetworkEntry(const QString& entry) {
+    networkEntries.check(entry, m_needs.owner(), [this] { m_needs.rebuildRows(); });
+    return networkEntries.presumedPresent(entry);
 }
 
 void TilesPart::applyPicture(SwitcherItem& item, const QString& path, const QString& key,
@@ -276,8 +283,7 @@ TilesPart::makeItems(const CustomTab& tab, const QSet<QString>& running,
             if (networkEntries.isRemote(entry)) {
                 // Present until a look elsewhere says otherwise; no file of a
                 // network mount is read here.
-                networkEntries.check(entry, m_needs.owner(), [this] { m_needs.rebuildRows(); });
-                if (networkEntries.presumedPresent(entry))
+                if (showsNetworkEntry(entry))
                     items.push_back(remoteTile(entry));
                 continue;
             }

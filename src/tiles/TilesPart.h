@@ -124,7 +124,8 @@ public:
 
     // ---- Making tiles ------------------------------------------------------
 
-    // The tile of one row entry.
+    // The tile of one row entry; one of a network mount is made without
+    // reading it.
     SwitcherItem makeItem(const QString& path);
     // The tiles of a stored row: backup data volumes and missing items
     // dropped, link names applied, running dots and drive sizes set.
@@ -159,6 +160,10 @@ public:
     void requestThumbnail(const QString& path, const QString& key, bool folderIcon);
     // Entries on network file systems, looked at off the main thread.
     NetworkEntries networkEntries;
+    // Whether an entry of a network mount shows: presumed present until a
+    // look elsewhere says otherwise. Asks for that look; the rows are built
+    // again when its answer differs. Every row with such entries asks here.
+    bool showsNetworkEntry(const QString& entry);
 
     // ---- The running-apps row (RunningApps.cpp) ------------------------------
 

@@ -159,7 +159,9 @@ struct FakeCommandsNeeds : CommandsNeeds {
         return std::nullopt;
     }
     FileFinder fileFinder() override {
-        return [](const QString&, const std::shared_ptr<SearchToken>&) { return QStringList(); };
+        return [](const QStringList& names, const std::shared_ptr<SearchToken>&) {
+            return std::vector<QStringList>(size_t(names.size()));
+        };
     }
 
     AssistantState& assistantState() override { return assistant; }

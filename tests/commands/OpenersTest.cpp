@@ -68,6 +68,7 @@ struct Openers : ::testing::Test {
     // The background searches waiting to run, and the fake search of the computer.
     std::vector<std::function<void()>> searches;
     QStringList asked;
+    int looks = 0; // how many times the computer was asked
     std::map<QString, QStringList> onComputer;
     QString clock, terminal, notes, budget, script;
 
@@ -86,10 +87,15 @@ struct Openers : ::testing::Test {
         script = test::writeFile("Downloads/run.sh", "#!/bin/sh\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         c.count = &statusLine;
-        c.findOnComputer = [this](const QString& name, const std::shared_ptr<SearchToken>&) {
-            asked << name;
-            const auto found = onComputer.find(name);
-            return found == onComputer.end() ? QStringList() : found->second;
+        c.findOnComputer = [this](const QStringList& names, const std::shared_ptr<SearchToken>&) {
+            ++looks;
+            std::vector<QStringList> answer;
+            for (const QString& name : names) {
+                asked << name;
+                const auto found = onComputer.find(name);
+                answer.push_back(found == onComputer.end() ? QStringList() : found->second);
+            }
+            return answer;
         };
         c.runOpenSearch = [this](std::function<void()> work) { searches.push_back(work); };
         c.showing = true;
@@ -343,11 +349,33 @@ TEST_F(Openers, manyTargetsAndAnswersOpenEachThingOnce) {
     EXPECT_EQ(launcher.opened, files({notes}));
 }
 
+TEST_F(Openers, theNamesOfOneRequestAreLookedForTogetherAndOnlyAFew) {
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << QStringLiteral("Item %1").arg(i);
+    onComputer["item 3"] = {budget};
+    c.openAnywhere(names);
+    finishSearches();
+    EXPECT_EQ(looks, 1) << "one look for every name";
+    ASSERT_EQ(asked.size(), CommandsPart::maxLookedFor);
+    EXPECT_EQ(asked.first(), "item 0");
+    EXPECT_EQ(asked.last(), QStringLiteral("item %1").arg(CommandsPart::maxLookedFor - 1));
+    EXPECT_EQ(launcher.opened, files({budget}));
+
+    // Nothing found: every name is told, the ones not looked for too.
+    asked.clear();
+    onComputer.clear();
+    c.openAnywhere({"Taxes", "Receipts"});
+    finishSearches();
+    EXPECT_EQ(asked, (QStringList{"taxes", "receipts"}));
+    EXPECT_EQ(status(), "Couldn’t find: taxes, receipts");
+}
+
 TEST(OpenSearch, anAnswerAfterThePartIsGoneIsDropped) {
     auto c = std::make_unique<test::FakeCommands>();
     std::function<void()> waiting;
-    c->findOnComputer = [](const QString&, const std::shared_ptr<SearchToken>&) {
-        return QStringList{QStringLiteral("/tmp")};
+    c->findOnComputer = [](const QStringList& names, const std::shared_ptr<SearchToken>&) {
+        return std::vector<QStringList>(size_t(names.size()), QStringList{QStringLiteral("/tmp")});
     };
     c->runOpenSearch = [&waiting](std::function<void()> work) { waiting = std::move(work); };
     c->openAnywhere({"anything"});

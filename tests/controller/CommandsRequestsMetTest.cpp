@@ -34,8 +34,9 @@ struct CommandsMet : ::testing::Test {
         c.tiles().runWindowWork = [](TilesPart::WindowWork work) {
             work.then(work.look(*test::env().windows));
         };
-        c.commands().findOnComputer = [this](const QString&, const std::shared_ptr<SearchToken>&) {
-            return QStringList{budget};
+        c.commands().findOnComputer = [this](const QStringList& names,
+                                             const std::shared_ptr<SearchToken>&) {
+            return std::vector<QStringList>(size_t(names.size()), QStringList{budget});
         };
         c.commands().runOpenSearch = [this](std::function<void()> work) {
             searches.push_back(work);
@@ -103,6 +104,27 @@ TEST_F(CommandsMet, dismissingThePanelEndsASearchForNamedItems) {
     c.commands().openAnywhere({"budget"});
     runSearches();
     c.dismiss();
+    test::env().scheduler->runPending();
+    EXPECT_TRUE(launcher.opened.empty());
+}
+
+TEST_F(CommandsMet, escapeEndsASearchForNamedItems) {
+    // With text typed, Escape only clears it: the panel stays, the look ends.
+    std::shared_ptr<SearchToken> seen;
+    c.commands().findOnComputer = [&](const QStringList& names,
+                                      const std::shared_ptr<SearchToken>& token) {
+        c.escapePressed(); // pressed while the look runs
+        seen = token;
+        return std::vector<QStringList>(size_t(names.size()), QStringList{budget});
+    };
+    c.commands().setSearchText(QStringLiteral("open the budget"));
+    c.commands().applySearch(false);
+    ASSERT_TRUE(c.showsSearchBar());
+    c.commands().openAnywhere({"budget"});
+    runSearches();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->cancelled());
+    EXPECT_TRUE(c.isPanelVisible());
     test::env().scheduler->runPending();
     EXPECT_TRUE(launcher.opened.empty());
 }

@@ -8,6 +8,7 @@
 #include "tiles/TileFakes.h"
 #include "tiles/TileKinds.h"
 #include "tiles/TilesPart.h"
+#include "tiles/UseCounts.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -399,6 +400,57 @@ TEST_F(Rebuild, entriesOnNetworkMountsAreLookedAtElsewhere) {
         look();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(c.rows[0].items.size(), 2u);
+}
+
+TEST_F(Rebuild, frequentlyUsedEntriesOnNetworkMountsShowAsRowEntriesDo) {
+    rebuildStore().set("showRunningAppsRow", false);
+    rebuildStore().set("showFrequentRow", true);
+    c.tiles().networkEntries.mountTable = [] {
+        return platform::mounts::MountTable({{"/", "ext4"}, {"/net", "fuse.sshfs"}});
+    };
+    std::vector<std::function<void()>> looks;
+    c.tiles().networkEntries.runner = [&](std::function<void()> look) {
+        looks.push_back(std::move(look));
+    };
+    QStringList looked;
+    c.tiles().networkEntries.exists = [&](const QString& path) {
+        looked.append(path);
+        return path != "/net/gone.txt";
+    };
+    struct Entry {
+        QString path;
+        int uses;
+        bool shownAtFirst;
+        bool shownAfterTheLooks;
+    } entries[] = {{"/net/report.odt", 5, true, true},
+                   {"/net/gone.txt", 4, true, false},
+                   {"/net/sub/plan.txt", 3, true, true}};
+    for (const Entry& e : entries)
+        for (int i = 0; i < e.uses; ++i)
+            useCounts::recordUse(c.services(), e.path);
+    const auto frequent = [this] {
+        QStringList shown;
+        for (const SwitcherRow& row : c.rows)
+            if (row.isFrequent)
+                for (const SwitcherItem& item : row.items)
+                    shown << item.pinnedPath.value_or(QString());
+        return shown;
+    };
+    const auto expected = [&](bool after) {
+        QStringList shown;
+        for (const Entry& e : entries)
+            if (after ? e.shownAfterTheLooks : e.shownAtFirst)
+                shown << e.path;
+        return shown;
+    };
+    c.reload();
+    EXPECT_EQ(frequent(), expected(false));
+    EXPECT_TRUE(looked.isEmpty()) << "nothing of a network mount is read on the main thread";
+    ASSERT_EQ(looks.size(), std::size(entries));
+    for (auto& look : std::exchange(looks, {}))
+        look();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(frequent(), expected(true));
 }
 
 } // namespace

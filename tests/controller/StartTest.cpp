@@ -326,6 +326,21 @@ TEST(Start, theOwnFileIndexStartsThreeSecondsLaterWhenItServesSearches) {
     }
 }
 
+TEST(Start, aLocatorWithoutItsDatabaseLeavesTheSearchesToTheIndexStartedAtOnce) {
+    test::FakeLocator locator(QByteArray("exit 1"), "plocate", false);
+    setPlaces(false, false);
+    settings().set(QStringLiteral("searchWithoutSpotlight"), false);
+    Started s;
+    s.c.start();
+    env().scheduler->advance(0.01); // the steps after the hotkeys
+    EXPECT_TRUE(test::waitFor([&s] { return s.c.search().fileIndex().isWanted(); }))
+        << "not three seconds later: at once";
+    EXPECT_TRUE(SearchPart::searchesWithoutSpotlight(s.c.services()));
+    s.c.search().fileIndex().stop();
+    EXPECT_TRUE(test::waitFor([&s] { return !s.c.search().fileIndex().isReady(); }));
+    s.c.search().fileIndex().settle();
+}
+
 TEST(Start, aRefusedHotkeyTapIsTriedEachSecondUntilItWorksAndThatIsRemembered) {
     setPlaces(false, false);
     Started s(platform::KeyTap::InstallResult::retryLater);

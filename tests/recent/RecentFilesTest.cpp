@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -208,6 +209,45 @@ TEST_F(Gathering, theFileATitleNamesIsTheNewestOfThoseTheApplicationOpens) {
     EXPECT_EQ(RecentFiles::fileNamed("-rf.story", "Editor", editor, source), dashed);
     EXPECT_EQ(RecentFiles::fileNamed("*.story", "Editor", editor, source), std::nullopt);
     EXPECT_TRUE(source.askedNames.contains("*")); // a literal name, never a pattern of ours
+}
+
+TEST_F(Gathering, aTitleTheDesktopDoesNotKnowIsLookedForOnTheDrivesInOrder) {
+    const QString fresh = file("F/budget draft.story", 0);
+    source.types.insert(editor, {{.owner = true, .extensions = {"story"}}});
+    QList<QStringList> walks;
+    std::map<QString, QStringList> onDrives{
+        {"budget draft", {fresh, home + "/H/budget draft.other", home + "/I/budget drafts.story"}}};
+    const RecentFiles::CatalogLook catalog = [&](const QStringList& words) {
+        walks << words;
+        std::vector<QStringList> found;
+        for (const QString& word : words)
+            found.push_back(onDrives.count(word) ? onDrives.at(word) : QStringList());
+        return found;
+    };
+    // Not known to the desktop's file names: found on the drives, in one walk
+    // for every name the title may stand for.
+    const QString title = QStringLiteral("Budget Draft.story — Edited");
+    EXPECT_EQ(RecentFiles::fileNamed(title, "Editor", editor, source), std::nullopt);
+    EXPECT_EQ(RecentFiles::fileNamed(title, "Editor", editor, source, catalog), fresh);
+    ASSERT_EQ(walks.size(), 1);
+    EXPECT_EQ(walks[0], (QStringList{"budget draft.story — edited", "budget draft"}));
+
+    // A later name the desktop knows waits for the earlier names' walk: the
+    // order of the names decides, not the source.
+    const QString both = file("J/Report - Budget.story", 0);
+    const QString report = file("K/Report.story", 0);
+    onDrives["report - budget"] = {both};
+    source.named.insert("Report", {report});
+    walks.clear();
+    EXPECT_EQ(RecentFiles::fileNamed("Report - Budget", "Editor", editor, source, catalog), both);
+    ASSERT_EQ(walks.size(), 1);
+    EXPECT_EQ(walks[0], QStringList{"report - budget"})
+        << "a name the desktop knows is not walked for";
+
+    // The first name known to the desktop: no walk at all.
+    walks.clear();
+    EXPECT_EQ(RecentFiles::fileNamed("Report.story", "Editor", editor, source, catalog), report);
+    EXPECT_TRUE(walks.isEmpty());
 }
 
 } // namespace

@@ -19,6 +19,7 @@ struct FakeNeeds final : RecentNeeds {
     int stored = 0, rebuilt = 0, steppedAside = 0, voiceAsked = 0;
     bool showing = true, searching = false, starts = true, voice = false;
     QStringList network;
+    QStringList networkAsked, networkGone; // never read here: asked of the rows' looks
     std::vector<std::pair<QString, QString>> launched;
 
     SwitcherItem tileForPath(const QString& path) override {
@@ -40,9 +41,16 @@ struct FakeNeeds final : RecentNeeds {
         launched.emplace_back(app, document);
         return starts;
     }
-    bool isOnNetworkMount(const QString& path) override {
-        return std::any_of(network.cbegin(), network.cend(),
-                           [&](const QString& root) { return path.startsWith(root); });
+    std::optional<bool> showsNetworkEntry(const QString& path) override {
+        if (!std::any_of(network.cbegin(), network.cend(),
+                         [&](const QString& root) { return path.startsWith(root); }))
+            return std::nullopt;
+        networkAsked << path;
+        return !networkGone.contains(path);
+    }
+    CatalogLook catalogLook() override {
+        return
+            [](const QStringList& words) { return std::vector<QStringList>(size_t(words.size())); };
     }
     bool voiceInUse() const override { return voice; }
     void askVoicePermission(bool) override { ++voiceAsked; }
@@ -285,32 +293,39 @@ TEST_F(Recent, openingARecentDocumentNotesItOnlyWhenItsApplicationStarted) {
 TEST_F(Recent, theFrequentRowShowsTheMostOpenedThatExist) {
     const QString a = test::writeFile("a.txt", "a"), b = test::writeFile("b.txt", "b");
     const QString c = test::writeFile("c.txt", "c");
-    const QString remote = test::writeFile("net/d.txt", "d");
+    // Entries of a network mount show as the rows' own do: never read here,
+    // present unless a look elsewhere found them gone.
+    const QString remote = test::env().home + "/net/d.txt";
+    const QString shared = test::env().home + "/net/e.txt";
     needs.network = {test::env().home + "/net/"};
+    needs.networkGone = {remote};
     for (const auto& [path, times] :
          std::vector<std::pair<QString, int>>{{b, 2},
                                               {a, 3},
                                               {c, 2},
                                               {"https://example.com", 9},
                                               {remote, 9},
+                                              {shared, 4},
                                               {test::env().home + "/gone.txt", 9}})
         for (int i = 0; i < times; ++i)
             useCounts::recordUse(platform::services::current(), path);
-    EXPECT_EQ(part.frequentPaths(), (QStringList{a, b, c}));
+    EXPECT_EQ(part.frequentPaths(), (QStringList{shared, a, b, c}));
+    EXPECT_EQ(needs.networkAsked, (QStringList{remote, shared}));
     part.forgetFrequent(b);
+    part.forgetFrequent(shared);
     part.forgetFrequent(std::nullopt);
     EXPECT_EQ(part.frequentPaths(), (QStringList{a, c}));
-    EXPECT_EQ(needs.rebuilt, 1);
+    EXPECT_EQ(needs.rebuilt, 2);
     part.clearFrequent();
     EXPECT_TRUE(part.frequentPaths().isEmpty());
-    EXPECT_EQ(needs.rebuilt, 2);
+    EXPECT_EQ(needs.rebuilt, 3);
 
     EXPECT_FALSE(RecentPart::showsFrequentRow(platform::services::current()));
     part.toggleFrequentRow();
     EXPECT_TRUE(RecentPart::showsFrequentRow(platform::services::current()));
-    EXPECT_EQ(needs.rebuilt, 2); // queued
+    EXPECT_EQ(needs.rebuilt, 3); // queued
     scheduler.runPending();
-    EXPECT_EQ(needs.rebuilt, 3);
+    EXPECT_EQ(needs.rebuilt, 4);
 }
 
 TEST_F(Recent, theSmartSwitchKeepsTheVoiceSettingItReadAs) {

@@ -1,3 +1,4 @@
+#include "platform/ApplicationCatalogue.h"
 #include "search/Catalog.h"
 #include "search/Locator.h"
 #include "search/SearchPart.h"
@@ -19,15 +20,20 @@ struct FakeCatalog final : catalog::Calls {
     int calls = 0;
     FakeCatalog() { catalog::Calls::setCurrent(this); }
     ~FakeCatalog() override { catalog::Calls::setCurrent(nullptr); }
-    catalog::Batch search(const QString& volume, const QByteArray& word,
-                          std::shared_ptr<void>& state, int, double) override {
+    QList<std::vector<QByteArray>> asked; // the words of each search begun
+    catalog::Batch search(const QString& volume, const std::vector<QByteArray>& words,
+                          std::shared_ptr<void>& state, int, double,
+                          const std::function<bool()>&) override {
         ++calls;
+        asked.append(words);
         if (!volumes.contains(volume))
             return {.finished = false, .failed = true, .ids = {}};
         catalog::Batch batch{.finished = true, .failed = false, .ids = {}};
         const QStringList& paths = volumes[volume];
         for (qsizetype i = 0; i < paths.size(); ++i) {
-            if (paths[i].section(u'/', -1).toLower().toUtf8().contains(word))
+            const QByteArray key = paths[i].section(u'/', -1).toLower().toUtf8();
+            if (std::any_of(words.begin(), words.end(),
+                            [&](const QByteArray& word) { return key.contains(word); }))
                 batch.ids.push_back(quint64(i));
         }
         state = std::make_shared<QStringList>(paths);
@@ -122,30 +128,171 @@ TEST_F(CandidateSearch, withoutALocatorTheOwnIndexServesWhateverIsStored) {
         test::FakeLocator none;
         EXPECT_TRUE(SearchPart::searchesWithoutSpotlight(platform::services::current()));
     }
+    {
+        // A locator that has no database yet knows no file: once looked at,
+        // it counts as none.
+        test::FakeLocator empty(QByteArray("exit 1"), "plocate", false);
+        EXPECT_EQ(locator::lookAgain(), locator::Availability::noDatabase);
+        EXPECT_TRUE(SearchPart::searchesWithoutSpotlight(platform::services::current()));
+    }
     test::FakeLocator one(QByteArray("exit 0"));
+    EXPECT_EQ(locator::lookAgain(), locator::Availability::ready);
     EXPECT_FALSE(SearchPart::searchesWithoutSpotlight(platform::services::current()));
     test::env().settings->set(SearchPart::catalogSearchKey, true);
     EXPECT_TRUE(SearchPart::searchesWithoutSpotlight(platform::services::current()));
 }
 
-TEST_F(CandidateSearch, applicationsComeFirstByTheirShownNamesOnBothRoutes) {
-    const QString entry = apps + QStringLiteral("/org.example.zc.desktop");
-    test::FakeLocator locator(QByteArray("printf '%s\\0' '") + QFile::encodeName(tree) +
-                              "/zebra notes.txt' '" + QFile::encodeName(tree) +
-                              "/calculator manual.pdf'");
+TEST_F(CandidateSearch, aLocatorWithoutItsDatabaseIsPassedOverForTheIndexThenTheWalk) {
+    const QString notes = tree + QStringLiteral("/zebra notes.txt");
+    // Asked to search, it would leave a mark.
+    test::FakeLocator empty(QByteArray("echo \"$@\" > '") + QFile::encodeName(home) +
+                                "/.fake-bin/arguments'\nexit 1",
+                            "plocate", false);
+    FakeCatalog catalog;
+    catalog.volumes[QStringLiteral("/")] = {notes};
+    const auto notReady = FileNameIndex::make(drives);
     index->start();
     ASSERT_TRUE(test::waitFor([this] { return index->isReady(); }));
-    for (const bool own : {false, true}) {
-        SCOPED_TRACE(own);
-        const CandidateSources sources{
-            .withoutSpotlight = own, .hideSystem = true, .index = index, .drives = &drives};
-        const QStringList zebra = paths(QStringLiteral("zebra"), FindKind::any, sources);
-        EXPECT_EQ(zebra, (QStringList{entry, tree + "/zebra notes.txt"}));
-        const QStringList calculator = paths(QStringLiteral("calculator"), FindKind::any, sources);
-        EXPECT_EQ(calculator, (QStringList{entry, tree + "/calculator manual.pdf"}));
+    for (const bool ready : {true, false}) {
+        SCOPED_TRACE(ready);
+        catalog.calls = 0;
+        const CandidateSources sources{.withoutSpotlight = false,
+                                       .hideSystem = true,
+                                       .index = ready ? index : notReady,
+                                       .drives = &drives};
+        bool failed = true;
+        EXPECT_EQ(paths(QStringLiteral("zebra"), FindKind::any, sources, &failed),
+                  QStringList{notes});
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(catalog.calls > 0, !ready) << "the walk only while the index is not ready";
+    }
+    EXPECT_FALSE(QFile::exists(empty.arguments)) << "the locator is never asked to search";
+}
+
+TEST_F(CandidateSearch, theWalkEndsAtTheNextKey) {
+    test::writeFile(QStringLiteral("tree/walk/plan one.txt"), "x");
+    const auto token = SearchToken::make();
+    token->cancel();
+    const auto found = SearchPart::catalogSearch(tree, QStringLiteral("plan"), token, 100);
+    EXPECT_EQ(found.value_or(QStringList{"failed"}), QStringList{}) << "no folder listed";
+    // Several names, one walk.
+    test::writeFile(QStringLiteral("tree/walk/Budget.ods"), "x");
+    const auto both = SearchPart::catalogSearch(tree, {"plan", "budget"}, SearchToken::make(), 100,
+                                                QDeadlineTimer(10000));
+    ASSERT_TRUE(both);
+    QStringList sorted = *both;
+    sorted.sort();
+    EXPECT_EQ(sorted, (QStringList{tree + "/walk/Budget.ods", tree + "/walk/plan one.txt"}));
+}
+
+TEST_F(CandidateSearch, severalNamesAreLookedForInOneWalk) {
+    const QString notes = tree + QStringLiteral("/zebra notes.txt");
+    const QString manual = tree + QStringLiteral("/calculator manual.pdf");
+    FakeCatalog catalog;
+    catalog.volumes[QStringLiteral("/")] = {notes, manual, tree + QStringLiteral("/other.txt")};
+    const auto notReady = FileNameIndex::make(drives);
+    const CandidateSources sources{
+        .withoutSpotlight = true, .hideSystem = true, .index = notReady, .drives = &drives};
+    std::vector<QStringList> found;
+    std::thread worker([&] {
+        found = SearchPart::spotlightPathsForEach({"Zebra", "calculator manual", "nothing", "pdf"},
+                                                  FindKind::any, SearchToken::make(), sources);
+    });
+    worker.join();
+    EXPECT_EQ(found, (std::vector<QStringList>{{notes}, {manual}, {}, {}}));
+    ASSERT_EQ(catalog.asked.size(), 1) << "one walk for every name";
+    EXPECT_EQ(catalog.asked[0], (std::vector<QByteArray>{"zebra", "calculator", "nothing"}));
+}
+
+// Where a search looks: the locator, the own index when ready, the catalog
+// walk while it is not.
+enum class Route { locator, index, catalog };
+
+TEST_F(CandidateSearch, applicationsComeFirstByTheirShownNamesOnEveryRoute) {
+    const QString entry = apps + QStringLiteral("/org.example.zc.desktop");
+    const QString notes = tree + QStringLiteral("/zebra notes.txt");
+    const QString manual = tree + QStringLiteral("/calculator manual.pdf");
+    test::FakeLocator locator(QByteArray("printf '%s\\0' '") + QFile::encodeName(notes) + "' '" +
+                              QFile::encodeName(manual) + "'");
+    FakeCatalog catalog;
+    catalog.volumes[QStringLiteral("/")] = {notes, manual};
+    const auto apps = platform::ApplicationCatalogue::shared().current();
+    const auto notReady = FileNameIndex::make(drives);
+    index->start();
+    ASSERT_TRUE(test::waitFor([this] { return index->isReady(); }));
+    for (const Route route : {Route::locator, Route::index, Route::catalog}) {
+        SCOPED_TRACE(int(route));
+        const CandidateSources sources{.withoutSpotlight = route != Route::locator,
+                                       .hideSystem = true,
+                                       .index = route == Route::index ? index : notReady,
+                                       .drives = &drives,
+                                       .apps = apps};
+        EXPECT_EQ(paths(QStringLiteral("zebra"), FindKind::any, sources),
+                  (QStringList{entry, notes}));
+        EXPECT_EQ(paths(QStringLiteral("calculator"), FindKind::any, sources),
+                  (QStringList{entry, manual}));
         EXPECT_EQ(paths(QStringLiteral("desk calc"), FindKind::any, sources), QStringList{entry});
         EXPECT_EQ(paths(QStringLiteral("arithmetic"), FindKind::any, sources), QStringList{entry});
         EXPECT_EQ(paths(QStringLiteral("zebra"), FindKind::folders, sources), QStringList{});
+        // The interim lists of the walk hold the application first too.
+        QList<QStringList> interim;
+        std::thread worker([&] {
+            SearchPart::spotlightPaths(
+                QStringLiteral("zebra"), FindKind::any, SearchToken::make(),
+                [&interim](const QStringList& list) { interim.append(list); }, sources);
+        });
+        worker.join();
+        if (route == Route::catalog) {
+            ASSERT_FALSE(interim.isEmpty());
+            for (const QStringList& list : interim)
+                EXPECT_EQ(list.value(0), entry);
+            EXPECT_EQ(interim.last(), (QStringList{entry, notes}));
+        } else {
+            EXPECT_TRUE(interim.isEmpty());
+        }
+    }
+}
+
+TEST_F(CandidateSearch, theCatalogueDecidesWhichApplicationsAreOfferedOnEveryRoute) {
+    struct Desktop {
+        QByteArray was = qgetenv("XDG_CURRENT_DESKTOP");
+        Desktop() { qputenv("XDG_CURRENT_DESKTOP", "GNOME"); }
+        ~Desktop() { qputenv("XDG_CURRENT_DESKTOP", was); }
+    } gnome;
+    struct Case {
+        const char* file;
+        QByteArray keys;
+        bool offered;
+    } cases[] = {
+        {"tools/eyes.desktop", "Name=Eye Watcher\n", true},
+        {"plasma-only.desktop", "Name=Eye Plasma\nOnlyShowIn=KDE;\n", false},
+        {"gnome-too.desktop", "Name=Eye Gnome\nOnlyShowIn=KDE;GNOME;\n", true},
+        {"not-here.desktop", "Name=Eye Elsewhere\nNotShowIn=GNOME;\n", false},
+        {"missing.desktop", "Name=Eye Missing\nTryExec=/nonexistent/eye-missing\n", false},
+        {"quiet.desktop", "Name=Eye Quiet\nNoDisplay=true\n", false},
+        {"gone.desktop", "Name=Eye Gone\nHidden=true\n", false},
+    };
+    for (const Case& k : cases)
+        test::writeFile(QStringLiteral("apps/") + QLatin1String(k.file),
+                        "[Desktop Entry]\nType=Application\nExec=true\n" + k.keys);
+    test::FakeLocator locator(QByteArray("exit 0"));
+    FakeCatalog catalog;
+    catalog.volumes[QStringLiteral("/")] = {};
+    const auto offered = platform::ApplicationCatalogue::shared().current();
+    const auto notReady = FileNameIndex::make(drives);
+    index->start();
+    ASSERT_TRUE(test::waitFor([this] { return index->isReady(); }));
+    for (const Route route : {Route::locator, Route::index, Route::catalog}) {
+        const CandidateSources sources{.withoutSpotlight = route != Route::locator,
+                                       .hideSystem = true,
+                                       .index = route == Route::index ? index : notReady,
+                                       .drives = &drives,
+                                       .apps = offered};
+        const QStringList found = paths(QStringLiteral("eye"), FindKind::any, sources);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << int(route) << " " << k.file);
+            EXPECT_EQ(found.contains(apps + u'/' + QLatin1String(k.file)), k.offered);
+        }
     }
 }
 
@@ -221,8 +368,9 @@ TEST_F(CandidateSearch, theCatalogSearchGoesOnInBatchesUntilDoneOrEnough) {
         int rounds = 6;
         Batches() { catalog::Calls::setCurrent(this); }
         ~Batches() override { catalog::Calls::setCurrent(nullptr); }
-        catalog::Batch search(const QString&, const QByteArray&, std::shared_ptr<void>& state,
-                              int max, double) override {
+        catalog::Batch search(const QString&, const std::vector<QByteArray>&,
+                              std::shared_ptr<void>& state, int max, double,
+                              const std::function<bool()>&) override {
             EXPECT_EQ(bool(state), calls > 0);
             state = std::make_shared<int>(0);
             ++calls;

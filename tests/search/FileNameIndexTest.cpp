@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
+#include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -185,6 +189,91 @@ TEST_F(FileNameIndexService, mergesMountedLocalDrivesAndDropsThemWhenUnplugged) 
         {.path = QStringLiteral("/"), .name = QStringLiteral("root"), .isRootFS = true}};
     drives.announceChange();
     EXPECT_TRUE(test::waitFor([&] { return onDisk().isEmpty(); }));
+}
+
+TEST_F(FileNameIndexService, searchesReadTheIndexAsItWasWhileAChangedTreeIsWalked) {
+    make(QStringLiteral("keep/old.txt"));
+    // The walks of changes wait at the new folder until the test lets them go
+    // (at the latest when it ends).
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<int> held{0};
+        void release() {
+            {
+                std::lock_guard locked(lock);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    struct Release {
+        std::shared_ptr<Gate> gate;
+        ~Release() { gate->release(); }
+    } release{gate};
+    const QString big = tree + QStringLiteral("/big");
+    index->setWalkHook([gate, big](const QString& folder) {
+        if (folder != big)
+            return;
+        ++gate->held;
+        std::unique_lock locked(gate->lock);
+        gate->opened.wait(locked, [&] { return gate->open; });
+    });
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    make(QStringLiteral("big/inner/new.txt"));
+    ASSERT_TRUE(test::waitFor([&] { return gate->held > 0; })) << "walked off the index's queue";
+    // A search answers at once, from the index as it was.
+    auto answer = std::async(std::launch::async, [&] {
+        return index->search({QStringLiteral("old")}, FindKind::any, 10);
+    });
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), QStringList{tree + "/keep/old.txt"});
+    EXPECT_TRUE(find(QStringLiteral("new")).isEmpty()) << "nothing of a walk half done";
+    gate->release();
+    EXPECT_TRUE(test::waitFor(
+        [&] { return find(QStringLiteral("new")) == QStringList{"/big/inner/new.txt"}; }));
+    // Changes within the walked tree are followed once it is in.
+    make(QStringLiteral("big/inner/later.txt"));
+    EXPECT_TRUE(test::waitFor(
+        [&] { return find(QStringLiteral("later")) == QStringList{"/big/inner/later.txt"}; }));
+}
+
+TEST_F(FileNameIndexService, foldersBeyondTheWatchBudgetAreListedAgainNowAndThen) {
+    make(QStringLiteral("deep/a.txt"));
+    index->setWatchBudget(1); // the place itself, not the folder below
+    index->setUnwatchedRescan(0.05);
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    EXPECT_EQ(index->watchedCount(), 1);
+    make(QStringLiteral("deep/b.txt"));
+    QDir().mkpath(tree + QStringLiteral("/deep/sub"));
+    make(QStringLiteral("deep/sub/c.txt"));
+    QFile::remove(tree + QStringLiteral("/deep/a.txt"));
+    EXPECT_TRUE(test::waitFor([&] {
+        return find(QStringLiteral("b.txt")) == QStringList{"/deep/b.txt"} &&
+               find(QStringLiteral("c.txt")) == QStringList{"/deep/sub/c.txt"} &&
+               find(QStringLiteral("a.txt")).isEmpty();
+    }));
+}
+
+TEST(FileNameIndexPacing, aHugeFolderIsListedAgainAtMostEveryFewSeconds) {
+    const double every = FileNameIndex::hugeFolderSeconds;
+    const std::uint32_t huge = FileNameIndex::hugeFolder;
+    struct Case {
+        std::uint32_t entries;
+        double sinceLast;
+        double wait;
+    } cases[] = {{huge - 1, 0, 0},
+                 {huge, 0, every},
+                 {huge, 1, every - 1},
+                 {huge * 10, every, 0},
+                 {huge, every + 1, 0}};
+    for (const Case& k : cases)
+        EXPECT_DOUBLE_EQ(FileNameIndex::rescanWait(k.entries, k.sinceLast), k.wait)
+            << k.entries << " " << k.sinceLast;
 }
 
 } // namespace

@@ -163,10 +163,34 @@ TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     c.applyPreset(path);
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("large"));
     // Rows not included: neither read again nor is their undo forgotten.
-    EXPECT_EQ(needs.calls,
-              (QStringList{"putPanelAway", "bringProgramForward", "reloadHotkeys",
-                           "updateMenuBarItem", "storeRows", "showWorkspacesAgain", "showPanel"}));
+    EXPECT_EQ(needs.calls, (QStringList{"putPanelAway", "bringProgramForward", "reloadHotkeys",
+                                        "updateMenuBarItem", "stopFileIndex", "storeRows",
+                                        "showWorkspacesAgain", "showPanel"}));
     EXPECT_EQ(backups::existing(c.backupFolder(), app).size(), 1u) << "a backup first";
+}
+
+TEST_F(SettingsActions, aPresetStartsOrStopsTheOwnIndexAsItsSettingsSay) {
+    const QString path = test::writeFile(
+        "Look.quillomarpreset",
+        *settingsfile::encodeXml({{"QuillomarPresetVersion", 1},
+                                  {"name", "Look"},
+                                  {"settings", QVariantMap{{"rowSize", "large"}}}}));
+    struct Case {
+        bool on;
+        const char* call;
+    } cases[] = {{true, "startFileIndex"}, {false, "stopFileIndex"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.on);
+        needs.calls.clear();
+        dialogs().answer(first); // Use Preset
+        // The switch reads what the preset's settings put in place.
+        needs.switches[test::FakeSettingsNeeds::Switch::searchWithoutLocator] = k.on;
+        c.applyPreset(path);
+        EXPECT_EQ(needs.calls.count(QString::fromLatin1(k.call)), 1);
+        EXPECT_EQ(needs.calls.count(QStringLiteral("startFileIndex")) +
+                      needs.calls.count(QStringLiteral("stopFileIndex")),
+                  1);
+    }
 }
 
 TEST_F(SettingsActions, openedPresetsAreCopiedInAndOfferedForUse) {

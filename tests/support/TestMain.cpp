@@ -1,6 +1,7 @@
 #include "language/Languages.h"
 #include "platform/RecentDocuments.h"
 #include "platform/linux/DesktopIcons.h"
+#include "search/Locator.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
         setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
         setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
+        // What the machine's locator could do is looked at again by each test.
+        locator::forgetLook();
         g_env->settings = std::make_unique<platform::SettingsStore>();
         g_env->scheduler = std::make_unique<FakeScheduler>();
         g_env->dialogs = std::make_unique<FakeDialogService>();

@@ -171,7 +171,9 @@ Catalogue buildCatalogue(const CatalogueSources& sources) {
                            .program = programName(entry->exec),
                            .mimeTypes = entry->mimeTypes,
                            .categories = entry->categories,
-                           .shown = !entry->noDisplay && meantFor(*entry, sources.desktops)});
+                           .shown = !entry->noDisplay && meantFor(*entry, sources.desktops),
+                           .genericName = entry->genericName,
+                           .keywords = entry->keywords});
     };
     for (const QString& folder : sources.folders) {
         const QString root = QDir::cleanPath(folder);
