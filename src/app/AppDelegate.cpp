@@ -211,5 +211,8 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
                              controller->imageCopyStarted(imageTree);
                      });
     delegate.launch(fileUrls(paths), settings);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The last changes reach the file before the program ends.
+    services.settings.flush();
+    return status;
 }
