@@ -57,6 +57,9 @@ PACKAGES=(
     # index benchmark is measured beside (the program uses one only when installed); the
     # XDamage headers let the loop bench see windows being drawn
     rofi plocate libxcb-damage0-dev
+    # a busy machine for the loop bench and for running the tests under load: stress-ng
+    # keeps the processors and the disk busy (benchmarks and that check only)
+    stress-ng
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
+#include "platform/Termination.h"
 #include "rows/RowEditingPart.h"
 #include "settings/SettingsPart.h"
 #include "view/OwnDragRefusal.h"
@@ -211,6 +212,7 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
                              controller->imageCopyStarted(imageTree);
                      });
     delegate.launch(fileUrls(paths), settings);
+    platform::quitOnTerminationSignals();
     const int status = QApplication::exec();
     // The last changes reach the file before the program ends.
     services.settings.flush();

@@ -77,8 +77,9 @@ void StartupPart::saveTabs() {
 
 void StartupPart::noteSaved(bool written) {
     // The write itself is done by the store's writer: its outcome settles it.
-    platform::SettingsStore::of(m_services).whenWritten(
-        m_needs.owner(), [this, written](bool ok) { settleSave(written && ok); });
+    platform::SettingsStore::of(m_services).whenWritten(m_needs.owner(), [this, written](bool ok) {
+        settleSave(written && ok);
+    });
 }
 
 void StartupPart::settleSave(bool written) {

@@ -447,7 +447,8 @@ bool SettingsStore::persist() {
                 writer->finished = std::max(writer->finished, number);
                 writer->outcomes.push_back({writer->finished, ok, why});
                 writer->done.notify_all();
-                QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { deliver(); }, Qt::QueuedConnection);
             }
         });
     }

@@ -74,10 +74,9 @@ void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {
             return;
         m_needs.putPanelAway();
         platform::DialogService::of(m_services)
-            .simpleAlert(QStringLiteral("Row copied"), QStringLiteral("“") + name +
-                                                           QStringLiteral("” is now also in the “") +
-                                                           intoName +
-                                                           QStringLiteral("” workspace."));
+            .simpleAlert(QStringLiteral("Row copied"),
+                         QStringLiteral("“") + name + QStringLiteral("” is now also in the “") +
+                             intoName + QStringLiteral("” workspace."));
         m_needs.showPanel();
     });
 }

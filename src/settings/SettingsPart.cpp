@@ -6,8 +6,7 @@
 
 // The sync engine and the power watch are made when first needed.
 SettingsPart::SettingsPart(SettingsNeeds& needs, const platform::Services& services)
-    : m_needs(needs), m_services(services),
-      m_background([](std::function<void()> work) {
+    : m_needs(needs), m_services(services), m_background([](std::function<void()> work) {
           QThreadPool::globalInstance()->start(std::move(work));
       }) {}
 SettingsPart::~SettingsPart() = default;

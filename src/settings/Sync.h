@@ -87,12 +87,10 @@ public:
     std::optional<QVariantMap> readSyncFile();
     // Reads the sync file at `path` unless it still looks as `known`; any
     // thread, touching nothing of an engine.
-    static FileRead readFileAt(const QString& path,
-                               std::optional<platform::files::Identity> known);
+    static FileRead readFileAt(const QString& path, std::optional<platform::files::Identity> known);
     // What a read elsewhere needs to know: the file's place and its look as
     // this engine last read it.
     std::optional<platform::files::Identity> knownLook() const { return m_cachedLook; }
-
 
     std::optional<QString> syncFileMainMac();
     bool isMainMac();

@@ -18,9 +18,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
 #include <memory>
-#include <QLocale>
 
 namespace {
 

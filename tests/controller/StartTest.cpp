@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
 #include "search/FileNameIndex.h"
+#include "search/SearchPart.h"
 #include "summon/SummonPart.h"
 #include "support/FakeKeyTap.h"
 #include "support/FakeLocator.h"

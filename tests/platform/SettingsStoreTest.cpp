@@ -336,8 +336,7 @@ TEST(SettingsStore, ReportsAFailedWriteAndKeepsTheValueInMemory) {
         SettingsStore store(path);
         Recorder recorder(store);
         QList<bool> outcomes;
-        QObject::connect(&store, &SettingsStore::written,
-                         [&outcomes](bool ok) { outcomes << ok; });
+        QObject::connect(&store, &SettingsStore::written, [&outcomes](bool ok) { outcomes << ok; });
         std::optional<bool> told;
         QObject context;
         EXPECT_TRUE(store.set(QStringLiteral("iconSize"), QStringLiteral("Small")));

@@ -1,5 +1,4 @@
 #include "platform/FileFacts.h"
-
 #include "platform/MainThreadCheck.h"
 
 #include <QDir>
