@@ -51,7 +51,8 @@ TEST(ShowFromMemory, thePanelShowsFirstAndTakesTheSyncFileAndTheBackupAfter) {
     test::env().scheduler->runPending();
     runOffTheMainThread(jobs); // start's own backup
     const QString backups = c.settings().backupFolder();
-    for (const QString& made : backups::existing(backups, QStringLiteral("Quillomar")))
+    const QString app = QuillomarController::appName();
+    for (const QString& made : backups::existing(backups, app))
         QFile::remove(made);
 
     store.set(QStringLiteral("iCloudSync"), true);
@@ -72,14 +73,14 @@ TEST(ShowFromMemory, thePanelShowsFirstAndTakesTheSyncFileAndTheBackupAfter) {
     ASSERT_TRUE(c.isPanelVisible());
     EXPECT_EQ(store.string(QStringLiteral("rowSize")), QStringLiteral("Small"))
         << "the panel shows from what is in memory";
-    EXPECT_TRUE(backups::existing(backups, QStringLiteral("Quillomar")).isEmpty());
+    EXPECT_TRUE(backups::existing(backups, app).isEmpty());
 
     runOffTheMainThread(jobs); // the sync file read, then taken here
     EXPECT_EQ(store.string(QStringLiteral("rowSize")), QStringLiteral("Large"));
-    EXPECT_TRUE(backups::existing(backups, QStringLiteral("Quillomar")).isEmpty())
+    EXPECT_TRUE(backups::existing(backups, app).isEmpty())
         << "the backup comes after the pull";
     runOffTheMainThread(jobs); // the backup, of the settings as pulled
-    const QStringList made = backups::existing(backups, QStringLiteral("Quillomar"));
+    const QStringList made = backups::existing(backups, app);
     ASSERT_EQ(made.size(), 1);
     const auto backup = settingsfile::readPlist(made.first());
     ASSERT_TRUE(backup);
@@ -91,7 +92,7 @@ TEST(ShowFromMemory, thePanelShowsFirstAndTakesTheSyncFileAndTheBackupAfter) {
     c.show();
     runOffTheMainThread(jobs);
     runOffTheMainThread(jobs);
-    EXPECT_EQ(backups::existing(backups, QStringLiteral("Quillomar")).size(), 1);
+    EXPECT_EQ(backups::existing(backups, app).size(), 1);
     EXPECT_TRUE(jobs.empty());
     c.dismiss();
 }
