@@ -1,7 +1,6 @@
 // The controller's tests run with the main thread watched: a showing, a key
-// or a hiding of the panel that writes a file, reads one whole, runs a
-// program or waits for the settings writer on the main thread fails the test
-// that did it.
+// or a hiding of the panel that writes a file, runs a program or waits for
+// the settings writer on the main thread fails the test that did it.
 #include "platform/MainThreadCheck.h"
 
 #include <gtest/gtest.h>

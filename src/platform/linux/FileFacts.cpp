@@ -1,7 +1,6 @@
 #include "platform/FileFacts.h"
 
 #include "platform/DesktopEntries.h"
-#include "platform/MainThreadCheck.h"
 #include "platform/linux/DesktopEntryCache.h"
 
 #include <QDir>
@@ -88,7 +87,6 @@ bool makePrivateFolders(const QString& folder) {
 }
 
 std::optional<PlainFile> readPlainFile(const QString& path, qint64 maxBytes, QString* error) {
-    mainthread::waits("readPlainFile");
     const auto failed = [&](const QString& why) -> std::optional<PlainFile> {
         if (error)
             *error = why;
