@@ -77,8 +77,7 @@ TEST(ShowFromMemory, thePanelShowsFirstAndTakesTheSyncFileAndTheBackupAfter) {
 
     runOffTheMainThread(jobs); // the sync file read, then taken here
     EXPECT_EQ(store.string(QStringLiteral("rowSize")), QStringLiteral("Large"));
-    EXPECT_TRUE(backups::existing(backups, app).isEmpty())
-        << "the backup comes after the pull";
+    EXPECT_TRUE(backups::existing(backups, app).isEmpty()) << "the backup comes after the pull";
     runOffTheMainThread(jobs); // the backup, of the settings as pulled
     const QStringList made = backups::existing(backups, app);
     ASSERT_EQ(made.size(), 1);
