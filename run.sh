@@ -3,12 +3,26 @@
 # says so and starts the program under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")"
+echo "Checking the Debian packages Quillomar needs (scripts/install-deps.sh)…"
 scripts/install-deps.sh
 # QUILLOMAR_JOBS caps the parallel jobs on a shared machine, as in test.sh.
 jobs=${QUILLOMAR_JOBS:-$(nproc)}
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+if [[ ! -f build/release/build.ninja ]]; then
+    echo "First build: configuring build/release…"
+fi
+# The sources are compiled in batches, as test.sh does: their shared headers
+# and templates are compiled once per batch instead of once per file.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOMAR_UNITY=ON \
       -DQUILLOMAR_TESTS=OFF -DQUILLOMAR_BENCH=OFF >/dev/null
+steps=$(ninja -C build/release -n quillomar 2>/dev/null | grep -c '^\[' || true)
+if ((steps > 0)); then
+    echo "Building Quillomar: $steps steps with $jobs jobs (QUILLOMAR_JOBS sets how many)."
+    if ((steps > 100)); then
+        echo "A first build takes a few minutes; later starts rebuild only what changed."
+    fi
+fi
 cmake --build build/release --target quillomar -j "$jobs"
+echo "Built build/release/quillomar."
 
 # Until the program installs itself, shared-rows files (*.quillomar) are
 # registered for this user: their MIME type, and a desktop entry that opens

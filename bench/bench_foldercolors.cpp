@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,13 +89,19 @@ void BM_PickOf100Folders(benchmark::State& state) {
 }
 BENCHMARK(BM_PickOf100Folders)->Unit(benchmark::kMillisecond);
 
+// Coloured folders are mostly folders the user has had for a while: theirs
+// are an hour old here, not made a moment ago.
 void BM_CheckOf1000StoredFolders(benchmark::State& state) {
     QTemporaryDir dir;
     MemoryIcons icons;
     QVariantMap store;
-    for (const QString& folder : makeFolders(dir, 1000))
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    for (const QString& folder : makeFolders(dir, 1000)) {
+        ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0);
         store.insert(folder, folderColorStore::entry(QStringLiteral("FF3B30"),
                                                      FolderColorizer::hasContents(folder)));
+    }
     folderColorStore::write(platform::SettingsStore::standard(), store);
     FolderColorizer colorizer(platform::services::current());
     for (auto _ : state)

@@ -24,6 +24,8 @@ PACKAGES=(
     xdg-utils
     # a private session bus for the file-manager tests
     dbus-daemon
+    # Qt's Wayland platform, so that the program runs as a Wayland client in a Wayland session
+    qt6-wayland
     qt6-qpa-plugins shared-mime-info desktop-file-utils fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme hicolor-icon-theme
     # X11: the window service, the key tap and the grabs, on the program's own connection
     libxcb1-dev libxcb-ewmh-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-res0-dev
@@ -49,17 +51,20 @@ PACKAGES=(
     # the desktop's favourite apps (gsettings), ejecting without udisks (gio), the drives
     # watcher's test in a mount namespace (unshare); the session bus for badges
     dbus-daemon
+    # the hotkey through the desktop under Wayland: a headless Wayland compositor (weston) for
+    # the end-to-end test, GNOME's shortcut schemas (window manager, settings daemon's media
+    # keys) for the GSettings test, python3-dbus and python3-gi for the fake desktop portal
+    weston gsettings-desktop-schemas gnome-settings-daemon-common python3-dbus python3-gi
     # the quick answers are checked side by side with qalc and GNU units (tests only);
     # xclip reads the clipboard in the end-to-end tests
     qalc units xclip
     # benchmarks only: rofi is the launcher the hotkey benchmark is measured beside; the
     # program never uses it; plocate (with its updatedb) is the locator the file-name
     # index benchmark is measured beside (the program uses one only when installed); the
-    # XDamage headers let the loop bench see windows being drawn
-    rofi plocate libxcb-damage0-dev
-    # a busy machine for the loop bench and for running the tests under load: stress-ng
-    # keeps the processors and the disk busy (benchmarks and that check only)
-    stress-ng
+    # XDamage headers let the loop bench see windows being drawn; stress-ng is the loop
+    # bench's standard load (every processor busy, a writer that fsyncs without pause), also
+    # beside the tests to see that they hold on a busy machine
+    rofi plocate libxcb-damage0-dev stress-ng
 )
 
 missing=()

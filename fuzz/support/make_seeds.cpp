@@ -261,6 +261,16 @@ int main(int argc, char** argv) {
          *platform::SingleInstance::encode({QStringLiteral("/home/u/Rows.quillomar"),
                                             QStringLiteral("/é 日本.quillomarpreset")}));
     seed("handover", "no-paths", *platform::SingleInstance::encode({}));
+    seed("handover", "toggle",
+         *platform::SingleInstance::encode({}, platform::SingleInstance::Kind::Toggle));
+    seed("handover", "copy-with-tree",
+         *platform::SingleInstance::encode({QStringLiteral("/a.quillomar")},
+                                           platform::SingleInstance::Kind::AnotherCopy,
+                                           QStringLiteral("/tmp/.mount_Q")));
+    seed("handover", "older-two-paths",
+         *platform::SingleInstance::encodeForOlderCopies(
+             {QStringLiteral("/home/u/Rows.quillomar"), QStringLiteral("/b.quillomar")},
+             platform::SingleInstance::Kind::Files));
 
     siteSeeds();
     thumbnailSeeds();

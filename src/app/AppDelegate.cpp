@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/LaunchArguments.h"
 #include "app/ProgramServices.h"
 #include "app/UiReport.h"
 #include "language/HereWordings.h"
@@ -17,6 +18,7 @@
 #include "view/OwnDragRefusal.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -61,6 +63,16 @@ void AppDelegate::applicationDidFinishLaunching() {
         platform::Scheduler::shared().after(
             presetsDelay, this, [controller, files] { controller->openPresetFiles(files); });
     }
+    if (const auto request = std::exchange(m_waitingPanel, std::nullopt))
+        platform::Scheduler::shared().after(
+            0, this, [controller, request] { controller->panelRequested(*request); });
+}
+
+void AppDelegate::panelRequested(LaunchTarget::PanelRequest request) {
+    if (LaunchTarget* controller = m_controller.get())
+        controller->panelRequested(request);
+    else
+        m_waitingPanel = request;
 }
 
 void AppDelegate::openFiles(const QList<QUrl>& urls) {
@@ -118,11 +130,32 @@ void AppDelegate::tellSettingsUnreadable(const platform::SettingsStore::LoadResu
         QStringLiteral("Your settings file could not be read."), text);
 }
 
+namespace {
+std::optional<LaunchTarget::PanelRequest> panelRequestOf(platform::SingleInstance::Kind kind) {
+    using Kind = platform::SingleInstance::Kind;
+    switch (kind) {
+    case Kind::Toggle:
+        return LaunchTarget::PanelRequest::toggle;
+    case Kind::Show:
+        return LaunchTarget::PanelRequest::show;
+    case Kind::Hide:
+        return LaunchTarget::PanelRequest::hide;
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
 int AppDelegate::main(int argc, char** argv, Factory factory) {
     // The previewer's page-drawing child: no application, no claim, no settings.
     if (argc == 4 && std::strcmp(argv[1], platform::pages::pagePreviewOption) == 0)
         return platform::pages::renderMain(QString::fromLocal8Bit(argv[2]),
                                            QString::fromLatin1(argv[3]).toInt());
+    // Help needs no display.
+    if (LaunchArguments::asksForHelp(argc, argv)) {
+        std::fputs(qPrintable(LaunchArguments::usage()), stdout);
+        return 0;
+    }
     platform::shareHeapArenas();
     QElapsedTimer clock;
     clock.start();
@@ -138,6 +171,17 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
         });
     QApplication app(argc, argv);
     took("application");
+    // What is left after Qt took its own options: files to open, or what to
+    // do with the running copy's panel.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    const LaunchArguments arguments = LaunchArguments::read(rawArguments, QDir::currentPath());
+    if (!arguments.error.isEmpty()) {
+        std::fprintf(stderr, "Quillomar: %s\nTry \"quillomar --help\".\n",
+                     qPrintable(arguments.error));
+        return 2;
+    }
     QApplication::setApplicationName(QStringLiteral("Quillomar"));
     // The program lives in the background; closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -150,12 +194,7 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     ProgramServices services;
     const platform::ServicesGuard installed(services.record());
     platform::pages::setRenderer(platform::Places::current().executablePath);
-
-    // What is left after Qt took its own options are the files opened with
-    // the program.
-    QStringList paths;
-    for (int i = 1; i < argc; ++i)
-        paths << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
+    const QStringList& paths = arguments.paths;
 
     took("services");
     const platform::Places& places = platform::Places::current();
@@ -164,7 +203,7 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
         platform::SingleInstance::standardSocketPath(),
         {places.executablePath, fromImage ? qEnvironmentVariable("APPDIR") : QString(),
          !places.installedCopy && !fromImage, places.ownAppId, places.installedCopy && !fromImage});
-    switch (instance.claim(paths)) {
+    switch (instance.claim(arguments.request, paths)) {
     case platform::SingleInstance::Claim::HandedOver:
         return 0;
     case platform::SingleInstance::Claim::AnotherCopy:
@@ -186,6 +225,9 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
         std::fprintf(stderr, "Quillomar: %s\n", qPrintable(instance.errorString()));
         return 1;
     case platform::SingleInstance::Claim::Running:
+        // No panel to hide: nothing more to do.
+        if (arguments.named && arguments.request == platform::SingleInstance::Kind::Hide)
+            return 0;
         if (!instance.isListening())
             std::fprintf(stderr, "Quillomar: files opened later cannot reach this copy: %s\n",
                          qPrintable(instance.errorString()));
@@ -211,6 +253,15 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
                          if (LaunchTarget* controller = delegate.controller())
                              controller->imageCopyStarted(imageTree);
                      });
+    QObject::connect(&instance, &platform::SingleInstance::panelAsked, &delegate,
+                     [&delegate](platform::SingleInstance::Kind kind) {
+                         if (const auto request = panelRequestOf(kind))
+                             delegate.panelRequested(*request);
+                     });
+    // Started by --toggle or --show with no copy running: the panel shows
+    // once the program has started.
+    if (arguments.named && arguments.request != platform::SingleInstance::Kind::Hide)
+        delegate.panelRequested(LaunchTarget::PanelRequest::show);
     delegate.launch(fileUrls(paths), settings);
     platform::quitOnTerminationSignals();
     const int status = QApplication::exec();

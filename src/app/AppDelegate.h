@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Creates the controller when launching has finished and routes files opened
 // with the program to it, holding those that arrive earlier.
@@ -33,6 +34,9 @@ public:
 
     void applicationDidFinishLaunching();
     void openFiles(const QList<QUrl>& urls);
+    // The panel asked for by a launch: handed to the controller, or once it
+    // has started.
+    void panelRequested(LaunchTarget::PanelRequest request);
 
     LaunchTarget* controller() const { return m_controller.get(); }
 
@@ -46,4 +50,5 @@ private:
     std::unique_ptr<LaunchTarget> m_controller;
     QList<QUrl> m_waitingFiles;
     QList<QUrl> m_waitingPresets;
+    std::optional<LaunchTarget::PanelRequest> m_waitingPanel;
 };

@@ -16,4 +16,8 @@ public:
     // A new version of the program started from its image, whose tree this
     // is, and waits for this copy to step aside.
     virtual void imageCopyStarted(const QString& imageTree) { Q_UNUSED(imageTree); }
+    // A later launch (or this one's arguments) asks for the panel: shown or
+    // hidden the way the hotkey's double tap does it.
+    enum class PanelRequest { toggle, show, hide };
+    virtual void panelRequested(PanelRequest request) { Q_UNUSED(request); }
 };

@@ -38,5 +38,6 @@ platform::Services ProgramServices::record() {
             .languageModel = &desktop.languageModel,
             .folderIcons = &desktop.folderIcons,
             .loginItem = &desktop.loginItem,
-            .speech = &desktop.speech};
+            .speech = &desktop.speech,
+            .desktopShortcuts = &desktop.desktopShortcuts};
 }

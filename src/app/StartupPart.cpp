@@ -1,6 +1,8 @@
 #include "app/StartupPart.h"
 
+#include "model/KeptEncoding.h"
 #include "model/RunningAppsKeys.h"
+#include "model/SameRows.h"
 #include "platform/Beep.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -66,7 +68,9 @@ void StartupPart::saveTabs() {
     // The rows, the position and the workspace copy go to disk in one write.
     platform::SettingsStore::Batch batch(store);
     runningPosition = validRunningPosition(runningPosition, customTabs.size());
-    bool written = store.set(tabsKey, CustomTab::encodeList(customTabs));
+    static thread_local KeptEncoding<std::vector<CustomTab>> kept;
+    bool written = store.set(
+        tabsKey, kept.bytes(store, tabsKey, customTabs, sameRows, &CustomTab::encodeList));
     const QVariant position = static_cast<qint64>(runningPosition);
     if (store.object(runningapps::positionKey) != position)
         written = store.set(runningapps::positionKey, position) && written;

@@ -376,7 +376,8 @@ public:
     void stopListening();
     // What the recogniser is offered: tile names first (at most
     // `maxVoiceTileNames`), the fixed phrases, then installed applications.
-    QStringList voiceContextualStrings() const;
+    // With how many of them, from the first, are tiles' names.
+    QStringList voiceContextualStrings(qsizetype* tileNames = nullptr) const;
     static constexpr int maxContextualStrings = 250;
     static constexpr int maxVoiceTileNames = 100;
 

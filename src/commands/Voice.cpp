@@ -161,7 +161,7 @@ void CommandsPart::voicePermissionMissing() {
                                       "again.")));
 }
 
-QStringList CommandsPart::voiceContextualStrings() const {
+QStringList CommandsPart::voiceContextualStrings(qsizetype* tileNames) const {
     QStringList strings;
     QSet<QString> seen;
     for (const SwitcherRow& row : m_needs.shownRows()) {
@@ -174,6 +174,8 @@ QStringList CommandsPart::voiceContextualStrings() const {
             strings.append(item.name);
         }
     }
+    if (tileNames)
+        *tileNames = strings.size();
     const QStringList phrases =
         AppLanguage::isFrench()
             ? QStringList{QStringLiteral("nouvelle rangée"), QStringLiteral("nouvelle rangée avec"),
@@ -219,7 +221,7 @@ void CommandsPart::startListening() {
     auto request = std::make_shared<platform::SpeechRequest>();
     request->shouldReportPartialResults = true;
     request->requiresOnDeviceRecognition = speechRecognizer->supportsOnDeviceRecognition();
-    request->contextualStrings = voiceContextualStrings();
+    request->contextualStrings = voiceContextualStrings(&request->shownNames);
     for (const CustomTab& row : m_needs.storedRows())
         request->rowNames.append(row.name);
 

@@ -17,6 +17,20 @@ void QuillomarController::imageCopyStarted(const QString& imageTree) {
     install().installerStarted(imageTree);
 }
 
+void QuillomarController::panelRequested(PanelRequest request) {
+    switch (request) {
+    case PanelRequest::toggle:
+        summon().answerLaunch(SummonPart::LaunchRequest::toggle);
+        break;
+    case PanelRequest::show:
+        summon().answerLaunch(SummonPart::LaunchRequest::show);
+        break;
+    case PanelRequest::hide:
+        summon().answerLaunch(SummonPart::LaunchRequest::hide);
+        break;
+    }
+}
+
 const std::vector<SwitcherRow>& QuillomarController::currentRows() const {
     return PanelPart::currentRows();
 }

@@ -124,6 +124,7 @@ public:
     void openSharedRows(const QList<QUrl>& files) override;
     void openPresetFiles(const QList<QUrl>& files) override;
     void imageCopyStarted(const QString& imageTree) override;
+    void panelRequested(PanelRequest request) override;
 
     // What the rows view calls.
     const std::vector<SwitcherRow>& currentRows() const override;

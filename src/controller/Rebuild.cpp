@@ -318,6 +318,9 @@ void PanelPart::rebuildRows(bool reuseTiles) {
 
     rows = std::move(built);
     ++rowsBuilt;
+    // Every row's tiles were made: what no tile was made of now is let go.
+    if (!reuseTiles)
+        c.tiles().keepOnlyTilesOfThisPass();
     c.tiles().applyBadges();
     selRow = -1;
     selCol = -1;

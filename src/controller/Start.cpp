@@ -126,6 +126,8 @@ void QuillomarController::start() {
             });
         // 21.
         summon().updateMenuBarIcon();
+        // Without a tray the tray item is no way in: the user is told which is.
+        summon().tellWhenNoTray();
         settings().setUpLoginItemIfNeeded();
         summon().followSettingsReplacement();
         auto& scheduler = platform::Scheduler::of(m_services);

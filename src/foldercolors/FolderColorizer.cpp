@@ -6,17 +6,18 @@
 #include "platform/ColorPicker.h"
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
+#include "platform/FileFacts.h"
 #include "platform/FolderIcons.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -305,13 +306,15 @@ QString FolderColorizer::iconFile(const QColor& color, bool withSheet) {
     const QImage image = folderIcon(color, withSheet);
     if (folderIcons::isBlank(image) || !QDir().mkpath(folder))
         return {};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QImageWriter writer(&file, "png");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     // Quick to write; the file is read by the file managers, not shipped.
     writer.setCompression(1);
-    if (!writer.write(image) || !file.commit())
+    // Whole or not at all: a picture cut short by a full disk would show no
+    // icon in the file managers that read it.
+    if (!writer.write(image) || !platform::files::saveWhole(path, png, false))
         return {};
     m_writtenIcons.insert(path);
     return path;

@@ -105,4 +105,15 @@ private:
     std::optional<QColor> m_customColor; // the colour picker's latest, applied when it closes
     QSet<QString> m_writtenIcons;        // picture files written this run
     int m_renders = 0;
+
+    // Whether a folder has contents, as its last look found them: a folder's
+    // time changes whenever an item comes or goes, so while its time and size
+    // stay, so do its contents, and the check looks at it once, not twice.
+    struct SeenFolder {
+        qint64 modifiedMs = 0;
+        qint64 size = 0;
+        bool hasContents = false;
+    };
+    QHash<QString, SeenFolder> m_seen;
+    bool contentsNow(const QString& path, qint64 modifiedMs, qint64 size);
 };

@@ -1,10 +1,12 @@
 #include "foldercolors/FolderColorStore.h"
 #include "foldercolors/FolderColorizer.h"
 #include "platform/Drives.h"
+#include "platform/FileFacts.h"
 #include "platform/FolderEntries.h"
 #include "platform/FolderIcons.h"
 #include "platform/Places.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
@@ -127,8 +129,27 @@ void FolderColorizer::checkAll() {
     const QStringList paths = store.keys();
     for (const QString& path : paths)
         changed = checkEntry(path, store, drives) || changed;
+    // Folders no longer coloured are not looked at again.
+    if (m_seen.size() > paths.size())
+        m_seen.removeIf([&store](const QHash<QString, SeenFolder>::iterator& it) {
+            return !store.contains(it.key());
+        });
     if (changed)
         folderColorStore::write(platform::SettingsStore::of(m_services), store);
+}
+
+bool FolderColorizer::contentsNow(const QString& path, qint64 modifiedMs, qint64 size) {
+    if (const auto seen = m_seen.constFind(path);
+        seen != m_seen.cend() && seen->modifiedMs == modifiedMs && seen->size == size)
+        return seen->hasContents;
+    const bool has = hasContents(path);
+    // A time of the last seconds may stay across a change (a file system
+    // whose clock ticks every two seconds): such a look is not kept.
+    if (QDateTime::currentMSecsSinceEpoch() - modifiedMs > 3000)
+        m_seen.insert(path, SeenFolder{modifiedMs, size, has});
+    else
+        m_seen.remove(path);
+    return has;
 }
 
 bool FolderColorizer::checkEntry(const QString& path, QVariantMap& store, DriveState& drives) {
@@ -136,12 +157,12 @@ bool FolderColorizer::checkEntry(const QString& path, QVariantMap& store, DriveS
     // Keys that name no folder are left as they are, never looked up.
     if (found == store.constEnd() || !folderColorStore::isFolderPath(path))
         return false;
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    const auto status = platform::files::status(path);
+    if (status && status->isDirectory) {
         const QVariantMap entry = found->toMap();
         const QVariant sheet = entry.value(sheetKey);
         const bool was = sheet.metaType() == QMetaType::fromType<bool>() && sheet.toBool();
-        const bool now = hasContents(path);
+        const bool now = contentsNow(path, status->modifiedMs, status->size);
         const QVariant color = entry.value(colorKey);
         if (now == was || color.metaType() != QMetaType::fromType<QString>())
             return false;

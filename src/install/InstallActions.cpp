@@ -11,6 +11,7 @@
 #include "platform/Process.h"
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
+#include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 #include <csignal>
 #include <sys/types.h>
@@ -39,16 +41,34 @@ bool InstallPart::runningFromDiskImage() {
     return platform::Places::current().runningFromDiskImage;
 }
 
-std::vector<qint64> InstallPart::otherCopiesRunning() {
+QStringList InstallPart::ownExecutables() {
     const platform::Places& places = platform::Places::current();
     QStringList executables;
     if (!places.executablePath.isEmpty())
         executables << places.executablePath;
     executables << selfinstall::Target::inHome(places.home).executable();
+    return executables;
+}
+
+std::vector<qint64> InstallPart::otherCopiesRunning() {
+    return otherCopiesRunning(ownExecutables());
+}
+
+std::vector<qint64> InstallPart::otherCopiesRunning(const QStringList& executables) {
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto own = platform::sessionOf(self);
     std::vector<qint64> others;
-    for (const qint64 pid : platform::processesRunning(executables))
-        if (pid != QCoreApplication::applicationPid())
+    if (!own)
+        return others;
+    // Only copies of this user's session: a copy of another login, another
+    // display or another test's home is none of this one's business.
+    for (const qint64 pid : platform::processesRunning(executables)) {
+        if (pid == self)
+            continue;
+        const auto session = platform::sessionOf(pid);
+        if (session && platform::sameSession(*own, *session))
             others.push_back(pid);
+    }
     return others;
 }
 
@@ -73,18 +93,48 @@ bool InstallPart::offerMoveFromDiskImage() {
 void InstallPart::quitInstalledCopyIfTesting() {
     if (platform::Places::current().installedCopy || runningFromDiskImage())
         return;
-    const std::vector<qint64> asked = otherCopiesRunning();
-    if (asked.empty())
-        return;
-    for (const qint64 pid : asked)
-        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    // The copy listening on the session's socket is asked to quit (looking
+    // for copies and waiting for its answer are for a worker); only copies
+    // that do not answer are ended, gently first.
+    QPointer<QObject> owner = m_needs.owner();
+    const platform::Services* services = &m_services;
+    // What it looks for is read here: the places are the main thread's.
+    const QStringList executables = ownExecutables();
+    QThreadPool::globalInstance()->start([owner, services, executables] {
+        std::vector<qint64> others = otherCopiesRunning(executables);
+        if (others.empty())
+            return;
+        const std::optional<qint64> gaveWay = platform::SingleInstance::askToQuit(
+            platform::SingleInstance::standardSocketPath(), askToQuitMs);
+        // Looked at again: a copy that ended meanwhile is not signalled.
+        others = otherCopiesRunning(executables);
+        std::erase(others, gaveWay.value_or(0));
+        for (const qint64 pid : others)
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+        if (others.empty())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [owner, services, executables, others] {
+                if (owner)
+                    endLaterIfStillRunning(*services, owner, executables, others);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void InstallPart::endLaterIfStillRunning(const platform::Services& services, const QObject* owner,
+                                         const QStringList& executables,
+                                         std::vector<qint64> asked) {
     // A copy that has not quit when its time is up is ended; only one that
     // is still one of ours, should its number have been given out again.
-    platform::after(m_services, quitWait, m_needs.owner(), [asked] {
-        const std::vector<qint64> still = otherCopiesRunning();
-        for (const qint64 pid : asked)
-            if (std::find(still.begin(), still.end(), pid) != still.end())
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
+    platform::after(services, quitWait, owner, [executables, asked] {
+        QThreadPool::globalInstance()->start([executables, asked] {
+            const std::vector<qint64> still = otherCopiesRunning(executables);
+            for (const qint64 pid : asked)
+                if (std::find(still.begin(), still.end(), pid) != still.end())
+                    ::kill(static_cast<pid_t>(pid), SIGKILL);
+        });
     });
 }
 

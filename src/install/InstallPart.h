@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -66,6 +67,11 @@ public:
     static bool isNewer(const UpdateInfo& info);
     // The offer; opens the download address in the browser on "Download".
     void offerUpdate(const UpdateInfo& info);
+    // Offers the update only when its download is on a public address (as
+    // the website-icon search asks of a site): a file could otherwise name a
+    // server of the local network or this computer. `notOffered` runs when it
+    // is not. Later, on the main thread.
+    void offerIfPublic(const UpdateInfo& info, std::function<void()> notOffered);
     // The menu's "Check for Updates…": reports every outcome.
     void checkForUpdatesChosen();
     // This copy is not the installed one.
@@ -103,10 +109,21 @@ public:
     // this copy goes on.
     void performInstall();
     void installFailed(const QString& message);
-    // The other running copies of the program, by process id.
+    // The other running copies of the program in this user's session (the
+    // same user, and the same runtime folder or else display), by process id:
+    // of this executable or the installed one (ownExecutables()), or of the
+    // executables given (any thread).
     static std::vector<qint64> otherCopiesRunning();
+    static std::vector<qint64> otherCopiesRunning(const QStringList& executables);
+    static QStringList ownExecutables();
     // How long other copies get to quit before they are ended.
     static constexpr double quitWait = 5;
+    // How long a development copy waits for the answer of the copy it asks
+    // to quit (on a worker).
+    static constexpr int askToQuitMs = 5000;
+    // Ends the copies that were sent SIGTERM and still run after quitWait.
+    static void endLaterIfStillRunning(const platform::Services& services, const QObject* owner,
+                                       const QStringList& executables, std::vector<qint64> asked);
 
 private:
     InstallNeeds& m_needs;

@@ -1,5 +1,6 @@
 #include "install/SelfInstall.h"
 
+#include "platform/FileFacts.h"
 #include "platform/Modules.h"
 #include "platform/Process.h"
 
@@ -7,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 // The desktop files the program carries for installing itself; a static
@@ -33,6 +33,24 @@ bool removeAny(const QString& path) {
     return QFile::remove(path);
 }
 
+// Copies one file whole through the one safe writer: on a full disk the copy
+// fails and says why, never leaving a short file that would be swapped in.
+std::optional<QString> copyFile(const QString& from, const QString& to,
+                                QFile::Permissions permissions) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return source.errorString();
+    QString why;
+    if (!platform::files::saveWhole(to, bytes, false, &why))
+        return why;
+    if (!QFile::setPermissions(to, permissions))
+        return QStringLiteral("its permissions could not be set");
+    return std::nullopt;
+}
+
 // Copies a folder's tree, links as links, permissions kept.
 std::optional<QString> copyTree(const QString& from, const QString& to) {
     if (!QDir().mkpath(to))
@@ -50,10 +68,8 @@ std::optional<QString> copyTree(const QString& from, const QString& to) {
         } else if (info.isDir()) {
             if (!QDir().mkpath(dest))
                 return QStringLiteral("Couldn’t create the folder “%1”.").arg(dest);
-        } else if (!QFile::copy(path, dest)) {
-            return QStringLiteral("Couldn’t copy “%1”.").arg(path);
-        } else {
-            QFile::setPermissions(dest, info.permissions());
+        } else if (const auto why = copyFile(path, dest, info.permissions())) {
+            return QStringLiteral("Couldn’t copy “%1”: %2").arg(path, *why);
         }
     }
     return std::nullopt;
@@ -80,14 +96,6 @@ std::optional<QString> swapIn(const QString& fresh, const QString& target) {
     return std::nullopt;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
-}
-
 QByteArray resource(const QString& name) {
     QFile file(QStringLiteral(":/install/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -106,15 +114,14 @@ std::optional<QString> replaceFile(const QString& source, const QString& target,
         return QStringLiteral("Couldn’t create the folder “%1”.").arg(dir);
     const QString fresh = besideName(target, "new");
     removeAny(fresh);
-    if (!QFile::copy(source, fresh)) {
-        removeAny(fresh);
-        return QStringLiteral("Couldn’t copy “%1” to “%2”.").arg(source, dir);
-    }
     QFile::Permissions permissions =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (executable)
         permissions |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    QFile::setPermissions(fresh, permissions);
+    if (const auto why = copyFile(source, fresh, permissions)) {
+        removeAny(fresh);
+        return QStringLiteral("Couldn’t copy “%1” to “%2”: %3").arg(source, dir, *why);
+    }
     return swapIn(fresh, target);
 }
 
@@ -173,8 +180,12 @@ std::optional<QString> installDesktopFiles(const QString& data, const QString& e
     for (const auto& f : files) {
         if (f.bytes.isEmpty())
             continue;
-        if (!QDir().mkpath(f.folder) || !writeFile(f.folder + u'/' + f.name, f.bytes))
-            return QStringLiteral("Couldn’t write “%1”.").arg(f.folder + u'/' + f.name);
+        const QString path = f.folder + u'/' + f.name;
+        if (!QDir().mkpath(f.folder))
+            return QStringLiteral("Couldn’t create the folder “%1”.").arg(f.folder);
+        QString why;
+        if (!platform::files::saveWhole(path, f.bytes, false, &why))
+            return QStringLiteral("Couldn’t write “%1”: %2").arg(path, why);
     }
     // The desktop's caches; without the tools the files still work after a
     // fresh login, so their failures are no failure of the install.
@@ -220,13 +231,14 @@ std::optional<QString> install(const Source& source, const Target& target) {
         return QStringLiteral("Couldn’t create the folder “%1”.").arg(target.bin);
     }
     removeAny(freshExecutable);
-    if (!QFile::copy(source.executable, freshExecutable)) {
+    if (const auto why =
+            copyFile(source.executable, freshExecutable,
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther)) {
         dropStaged();
-        return QStringLiteral("Couldn’t copy “%1” to “%2”.").arg(source.executable, target.bin);
+        return QStringLiteral("Couldn’t copy “%1” to “%2”: %3")
+            .arg(source.executable, target.bin, *why);
     }
-    QFile::setPermissions(freshExecutable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                               QFile::ReadGroup | QFile::ExeGroup |
-                                               QFile::ReadOther | QFile::ExeOther);
     if (withTree)
         if (auto error = swapIn(freshTree, target.lib)) {
             dropStaged();

@@ -80,8 +80,22 @@ void InstallPart::checkForUpdatesIfDue() {
             return;
         noteUpdateFetched();
         if (isNewer(*info))
-            offerUpdate(*info);
+            offerIfPublic(*info, [] {});
     });
+}
+
+void InstallPart::offerIfPublic(const UpdateInfo& info, std::function<void()> notOffered) {
+    const QPointer<QObject> alive(m_needs.owner());
+    platform::HttpClient::of(m_services)
+        .lookUpKind(info.download.host(), [this, alive, info, notOffered = std::move(notOffered)](
+                                              std::optional<platform::AddressKind> kind) {
+            if (!alive)
+                return;
+            if (kind == platform::AddressKind::Public)
+                offerUpdate(info);
+            else
+                notOffered();
+        });
 }
 
 void InstallPart::noteUpdateFetched() {
@@ -148,7 +162,13 @@ void InstallPart::checkForUpdatesChosen() {
             }
             noteUpdateFetched();
             if (isNewer(*info)) {
-                offerUpdate(*info);
+                offerIfPublic(*info, [this] {
+                    platform::DialogService::of(m_services)
+                        .runJugglerAlert(L(QStringLiteral("Couldn’t check for updates")),
+                                         L(QStringLiteral("Please check your internet connection "
+                                                          "and try again in a moment.")),
+                                         {QStringLiteral("OK")});
+                });
                 return;
             }
             dialogs.runJugglerAlert(L(QStringLiteral("You’re up to date")),

@@ -1,5 +1,6 @@
 #include "model/CustomTab.h"
 
+#include "model/SameRows.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Memory.h"
 #include "platform/Services.h"
@@ -203,6 +204,21 @@ std::optional<CustomTab> CustomTab::fromJson(const QJsonValue& value) {
     if (!r.ok)
         return std::nullopt;
     return tab;
+}
+
+// Every field appendJson writes.
+bool sameRows(const std::vector<CustomTab>& a, const std::vector<CustomTab>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const CustomTab& x, const CustomTab& y) {
+            return x.name == y.name && x.paths == y.paths && x.foldersOnly == y.foldersOnly &&
+                   x.folderPath == y.folderPath && x.color == y.color && x.pairID == y.pairID &&
+                   x.websitesOnly == y.websitesOnly && x.driveIconSize == y.driveIconSize &&
+                   x.recentFiles == y.recentFiles && x.recentRowAppsOnly == y.recentRowAppsOnly &&
+                   x.recentHidden == y.recentHidden && x.recentClearedAt == y.recentClearedAt &&
+                   x.recentIconSize == y.recentIconSize && x.recentOnlyApp == y.recentOnlyApp &&
+                   x.recentUngrouped == y.recentUngrouped && x.hidden == y.hidden &&
+                   x.shrunk == y.shrunk && x.drivesRow == y.drivesRow && x.linkNames == y.linkNames;
+        });
 }
 
 void CustomTab::appendJsonArray(QByteArray& out, const std::vector<CustomTab>& tabs) {

@@ -39,4 +39,21 @@ CapturedTool runToolCapturing(const QString& path, const QStringList& arguments,
 // (compared after resolving links), by process id.
 std::vector<qint64> processesRunning(const QStringList& executables);
 
+// Where a process runs: its user and its login session, as its environment
+// at start names it.
+struct ProcessSession {
+    uint userId = 0;
+    QString runtimeFolder; // XDG_RUNTIME_DIR; empty when unset
+    QString display;       // DISPLAY, else "wayland:" and WAYLAND_DISPLAY; empty when neither
+};
+// The session of a process; nothing when it cannot be read (another user's
+// process, or one that has ended).
+std::optional<ProcessSession> sessionOf(qint64 pid);
+// Reads a process's status and environment files (/proc/<pid>/status and
+// environ); nothing when the status holds no user.
+std::optional<ProcessSession> sessionFrom(const QByteArray& status, const QByteArray& variables);
+// Whether two processes run in one session of one user: the same user, and
+// the same runtime folder; where either has none, the same display.
+bool sameSession(const ProcessSession& a, const ProcessSession& b);
+
 } // namespace platform

@@ -29,6 +29,7 @@ class LanguageModel;
 class FolderIcons;
 class LoginItem;
 class Speech;
+class DesktopShortcuts;
 
 // The process-wide services, as one record. Main builds the program's
 // own and installs it once, before anything asks; a test's fixture installs
@@ -74,6 +75,8 @@ struct Services {
     LoginItem* loginItem = nullptr;
     // Speech recognition and the microphone; its engines run on the voice queue.
     Speech* speech = nullptr;
+    // The desktop's own shortcuts and tray, where no key tap works.
+    DesktopShortcuts* desktopShortcuts = nullptr;
 
     // Whether a record is installed now.
     static bool installed();

@@ -4,10 +4,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLocalSocket;
+class QThread;
 
 namespace platform {
 
@@ -15,9 +18,12 @@ class LocalListener;
 
 // Keeps one running copy of the program per user. The first launch listens on
 // a local socket that only its user can reach; a later launch of the same
-// executable hands the files it was given to that copy and ends. A launch of
-// another copy (a development build, a new version in its image) says so
-// instead: the running copy then gives way to it.
+// executable hands the files it was given (or its wish to show or hide the
+// panel) to that copy and ends. A launch of another copy (a development
+// build, a new version in its image) says so instead: the running copy then
+// gives way to it. Connections are read and answered on a thread of their
+// own, so a busy main thread never leaves a launch without its answer; what
+// they ask for is delivered to the main thread after.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -61,8 +67,22 @@ public:
     // Hands `paths` (absolute) to the running instance and waits at most
     // `timeoutMs` for its acknowledgement, running a local event loop; when no
     // instance runs (no socket, or one left behind by a crash) this process
-    // becomes the running instance and listens.
+    // becomes the running instance and listens. A running copy that closes
+    // without an answer (an older one refusing a newer message) is asked
+    // again in the older copies' version; an answer byte of a newer copy
+    // counts as taken.
     Claim claim(const QStringList& paths, int timeoutMs = 5000);
+    // The same with what this launch asks of the running instance (see Kind
+    // below): its files, or to toggle, show or hide its panel.
+    enum class Kind : char {
+        Files = 1,       // open these files
+        AnotherCopy = 2, // another executable of the program starts: give way?
+        Toggle = 3,      // show the panel, or hide it when it shows (a second start)
+        Show = 4,
+        Hide = 5,
+        Quit = 6, // a development copy asks every other copy to quit
+    };
+    Claim claim(Kind request, const QStringList& paths, int timeoutMs = 5000);
     // After Claim::AnotherCopy: claims the place again once the running copy
     // has ended (checked every `pollMs`), then emits settled().
     void runWhenFree(int pollMs = 100);
@@ -81,11 +101,18 @@ public:
     QString errorString() const { return m_error; }
 
     // The hand-over message: a magic word, a version byte, the kind of
-    // message and the length of the payload (32-bit big-endian), then each
-    // path as UTF-8 ended by a NUL byte (the one byte no path can hold). A
-    // copy message starts with the tree of the image the copy runs from
-    // (empty when none), then its files.
-    enum class Kind : char { Files = 1, AnotherCopy = 2 };
+    // message and the length of the payload (32-bit big-endian); every
+    // version keeps this header, so that any copy can tell where a message
+    // ends. From version 3 on the payload is a list of fields, each a tag
+    // byte, its length (32-bit big-endian) and its bytes: a path (UTF-8,
+    // absolute, in order) or the tree of the image a copy runs from. A reader
+    // skips the fields it does not know and answers a kind it does not know
+    // (it gives way to another executable, else acknowledges), so that copies
+    // of different versions still leave one copy running. Version 2, what
+    // older copies send and read, has the same header and kinds 1 and 2, its
+    // payload each path ended by a NUL byte, a copy message's first the tree.
+    static constexpr char currentVersion = 3;
+    static constexpr char olderVersion = 2;
     static constexpr qsizetype headerSize = 10;
     static constexpr qsizetype maxPayload = 4 * 1024 * 1024;
     // The running copy took the files: the launch ends.
@@ -107,16 +134,31 @@ public:
     // `imageTree`, empty or absolute.
     static std::optional<QByteArray> encode(const QStringList& paths, Kind kind = Kind::Files,
                                             const QString& imageTree = {});
+    // The same in the older copies' version: a copy message, or a files
+    // message for every other kind (a plain second start for them).
+    static std::optional<QByteArray> encodeForOlderCopies(const QStringList& paths, Kind kind,
+                                                          const QString& imageTree = {});
 
     struct Decoded {
         enum class Status { Incomplete, Complete, Invalid };
         Status status = Status::Incomplete;
-        Kind kind = Kind::Files;
+        Kind kind = Kind::Files; // a kind of a newer version when !known
         QStringList paths;
         QString imageTree;
+        char version = 0;
+        bool known = true;     // this copy knows the kind
+        int skippedFields = 0; // fields of a newer version, or of no use to the kind
     };
     // Reads a message from the bytes received so far.
     static Decoded decode(const QByteArray& bytes);
+
+    // A development copy's request to every other copy of its session to
+    // quit, over the socket at `socketPath`: the process id of the copy that
+    // gives way, or none (no copy listens, the one listening is this
+    // process, or it did not answer). Blocks the calling thread up to
+    // `timeoutMs`: call it from a worker.
+    static std::optional<qint64> askToQuit(const QString& socketPath, int timeoutMs,
+                                           const PeerOf& peerOf = kernelPeer);
 
 signals:
     // Files that a later launch handed over: absolute paths, in their order;
@@ -127,30 +169,35 @@ signals:
     void imageCopyStarted(const QString& imageTree);
     // A development copy started and asks this one to quit.
     void quitRequested();
+    // A later launch asks to toggle, show or hide the panel.
+    void panelAsked(platform::SingleInstance::Kind request);
     // runWhenFree() has claimed the place again: see isListening().
     void settled();
 
 private:
-    enum class Attempt { NoServer, Acknowledged, GivenWay, Unanswered, Refused };
-    using MessageFor = std::function<QByteArray(const QString& runningExecutable)>;
-    Attempt handOver(const MessageFor& message, int timeoutMs);
+    class Reception;
     bool listen();
-    void accept(QLocalSocket* socket);
+    // On the listener's thread, from here on.
+    void accept(QLocalSocket* socket, QObject* reception);
     bool isOurs(const QLocalSocket& socket) const;
     // The answer to a complete message: acknowledgement, givingWay or none
     // (the message is ignored).
-    std::optional<char> answer(const QLocalSocket& socket, const Decoded& decoded);
+    std::optional<char> answer(const QLocalSocket& socket, const Decoded& decoded) const;
     bool isOurImage(const QString& imageTree, const QString& executable) const;
+    // Back on the main thread: what the answered message asks for.
+    void deliver(const Decoded& decoded, char reply);
 
     QString m_socketPath;
     Copy m_copy;
     PeerOf m_peerOf = kernelPeer;
     ExecutableOf m_executableOf = kernelExecutable;
     qint64 m_runningPid = 0;
-    LocalListener* m_listener = nullptr;
+    std::unique_ptr<QThread> m_thread;
+    Reception* m_reception = nullptr;
+    std::atomic<LocalListener*> m_listener = nullptr;
     QString m_error;
-    int m_connections = 0;
-    qsizetype m_buffered = 0;
+    std::atomic<int> m_connections = 0;
+    std::atomic<qsizetype> m_buffered = 0;
 };
 
 } // namespace platform

@@ -43,6 +43,9 @@ public:
     bool shouldReportPartialResults = true;
     bool requiresOnDeviceRecognition = false;
     QStringList contextualStrings;
+    // How many of the strings, from the first, name tiles on screen: those
+    // are likelier said than the rest.
+    qsizetype shownNames = 0;
     // The stored rows' names, which a command may name besides the strings.
     QStringList rowNames;
 

@@ -166,9 +166,17 @@ void SettingsPart::applyPreset(const QString& path) {
         return;
     }
     backUp(true);
+    QString error;
+    bool notSaved = false;
     if (!presets::applyToStore(platform::SettingsStore::of(m_services), *file,
-                               platform::Places::current().home)) {
-        refuse();
+                               platform::Places::current().home, &error, &notSaved)) {
+        if (!notSaved) {
+            refuse();
+            return;
+        }
+        alert(m_services, QStringLiteral("Couldn’t apply the preset"),
+              error + QStringLiteral("\n\nNothing was changed."), {QStringLiteral("OK")});
+        needs.showPanel();
         return;
     }
     if (withRows) {

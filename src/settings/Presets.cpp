@@ -1,6 +1,7 @@
 #include "settings/Presets.h"
 
 #include "platform/FileFacts.h"
+#include "settings/KnownSettings.h"
 #include "settings/SettingsFile.h"
 
 #include <QCollator>
@@ -197,7 +198,7 @@ bool writePreset(const QVariantMap& preset, const QString& path, QString* error)
 }
 
 bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, const QString& home,
-                  QString* error) {
+                  QString* error, bool* notSaved) {
     const QVariantMap settings = preset.value(settingsfile::settingsKey).toMap();
     const bool withRows = presetIncludesRows(preset);
     QVariantMap rows = withRows ? preset.value(rowsKey).toMap() : QVariantMap{};
@@ -209,16 +210,34 @@ bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, con
     if (withRows)
         settingsfile::movePresetPaths(
             rows, settingsfile::usableHome(preset.value(settingsfile::exportedHomeKey)), home);
+    // A newer version's preset: a setting it gives in a form this version
+    // does not read leaves this computer's as it is.
+    const bool newer = settingsfile::fromNewerVersion(preset.value(versionKey));
+    const QVariantMap before = store.values();
     platform::SettingsStore::Batch batch(store);
     bool ok = true;
     const auto put = [&](const QStringList& keys, const QVariantMap& from) {
-        for (const QString& key : keys)
-            ok = (from.contains(key) ? store.set(key, from.value(key)) : store.remove(key)) && ok;
+        for (const QString& key : keys) {
+            const auto it = from.constFind(key);
+            if (it == from.cend())
+                ok = store.remove(key) && ok;
+            else if (!newer || settingsfile::isWellTyped(key, *it))
+                ok = store.set(key, *it) && ok;
+        }
     };
     put(presetSettingKeys(), settings);
     if (withRows)
         put(presetRowKeys(), rows);
-    ok = batch.finish() && ok;
+    if (!batch.finish()) {
+        // Not saved is not applied: the settings go back to what the file
+        // on disk still holds.
+        if (error)
+            *error = store.lastError();
+        if (notSaved)
+            *notSaved = true;
+        store.replaceAll(before);
+        return false;
+    }
     if (!ok && error)
         *error = store.lastError();
     return ok;

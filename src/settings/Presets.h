@@ -53,8 +53,10 @@ bool writePreset(const QVariantMap& preset, const QString& path, QString* error 
 
 // Puts a preset's settings (and rows, when it carries them) in the store in
 // one write; a key the preset lacks goes back to its default. Nothing
-// changes when its rows or workspaces cannot be read.
+// changes when its rows or workspaces cannot be read, nor when the store
+// cannot be written (`notSaved` is then set, and the store holds again what
+// it held).
 bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, const QString& home,
-                  QString* error = nullptr);
+                  QString* error = nullptr, bool* notSaved = nullptr);
 
 } // namespace presets

@@ -119,8 +119,15 @@ void SettingsPart::importSettings(bool restoringBackup) {
     }
     platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     QString error;
-    const auto applied = settingsfile::applySettings(store, *file, *settings,
-                                                     platform::Places::current().home, &error);
+    bool notSaved = false;
+    const auto applied = settingsfile::applySettings(
+        store, *file, *settings, platform::Places::current().home, &error, &notSaved);
+    if (!applied && notSaved) {
+        alert(m_services, QStringLiteral("Couldn’t import settings"),
+              error + QStringLiteral("\n\nNothing was changed."), {QStringLiteral("OK")});
+        needs.showPanel();
+        return;
+    }
     if (!applied) {
         alert(m_services, QStringLiteral("That isn’t a %1 settings file").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});

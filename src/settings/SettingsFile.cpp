@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 #include "platform/plist/Plist.h"
+#include "settings/KnownSettings.h"
 #include "tiles/TileKinds.h"
 #include "workspaces/WorkspaceStore.h"
 
@@ -179,10 +180,12 @@ std::optional<QString> usableHome(const QVariant& value) {
 }
 
 QString movedEntry(const QString& entry, const QString& from, const QString& to) {
+    // Asked of every entry of every row: the cheap test of the folder first.
+    if (from.isEmpty() || entry.size() <= from.size() || entry[from.size()] != u'/' ||
+        !entry.startsWith(from))
+        return entry;
     if (tiles::isWebLinkEntry(entry) || tiles::isSeparatorEntry(entry) ||
         tiles::isGroupEntry(entry))
-        return entry;
-    if (from.isEmpty() || !entry.startsWith(from + u'/'))
         return entry;
     return to + entry.mid(from.size());
 }
@@ -209,29 +212,59 @@ void movePresetPaths(QVariantMap& values, const std::optional<QString>& from, co
 
 std::optional<Applied> applySettings(platform::SettingsStore& store, const QVariantMap& file,
                                      const QVariantMap& settings, const QString& home,
-                                     QString* error) {
-    if (!rowsReadable(settings)) {
+                                     QString* error, bool* notSaved) {
+    // Each list is decoded once, to check it, to rewrite it and to apply it.
+    const QString tabsKey = QStringLiteral("customTabs");
+    std::optional<std::vector<CustomTab>> rows;
+    std::optional<std::vector<Workspace>> workspaces;
+    bool readable = true;
+    if (const auto it = settings.constFind(tabsKey); it != settings.cend())
+        readable = it->typeId() == QMetaType::QByteArray &&
+                   (rows = CustomTab::decodeList(it->toByteArray())).has_value();
+    if (const auto it = settings.constFind(WorkspaceStore::key); readable && it != settings.cend())
+        readable = it->typeId() == QMetaType::QByteArray &&
+                   (workspaces = WorkspaceStore::decode(it->toByteArray())).has_value();
+    if (!readable) {
         if (error)
             *error = QStringLiteral("its rows or workspaces cannot be read");
         return std::nullopt;
     }
-    QVariantMap copy = settings;
-    const QString tabsKey = QStringLiteral("customTabs");
+    // A newer version's file gives only what this version knows, each of
+    // its own type; a known setting it gives in another form stays as it is.
+    QStringList illTyped;
+    QVariantMap copy =
+        fromNewerVersion(file.value(versionKey)) ? knownSettings(settings, &illTyped) : settings;
+    const QVariantMap current = store.values();
+    for (const QString& key : illTyped)
+        if (const auto it = current.constFind(key); it != current.cend())
+            copy.insert(key, *it);
+    // The lists the copy holds, when they are not those decoded above.
+    if (copy.value(tabsKey) != settings.value(tabsKey)) {
+        const auto it = copy.constFind(tabsKey);
+        rows = it != copy.cend() ? CustomTab::decodeList(it->toByteArray()) : std::nullopt;
+    }
+    if (const QVariant held = copy.value(WorkspaceStore::key);
+        held != settings.value(WorkspaceStore::key))
+        workspaces = held.typeId() == QMetaType::QByteArray
+                         ? WorkspaceStore::decode(held.toByteArray())
+                         : std::nullopt;
     Applied applied;
-    if (const auto it = copy.constFind(tabsKey); it != copy.cend())
-        applied.rows = CustomTab::decodeList(it->toByteArray()).value_or(std::vector<CustomTab>{});
+    if (rows)
+        applied.rows = std::move(*rows);
     const auto from = usableHome(file.value(exportedHomeKey));
     if (from && *from != home) {
         moveRows(applied.rows, *from, home);
         copy.insert(tabsKey, CustomTab::encodeList(applied.rows));
-        if (const auto moved = movedWorkspaces(copy.value(WorkspaceStore::key), *from, home))
-            copy.insert(WorkspaceStore::key, *moved);
+        if (workspaces) {
+            for (Workspace& workspace : *workspaces)
+                moveRows(workspace.tabs, *from, home);
+            copy.insert(WorkspaceStore::key, WorkspaceStore::encode(*workspaces));
+        }
     }
 
     // This computer's own keys stay, and so does whether it syncs: a file
     // never switches sync on or off.
     QVariantMap next;
-    const QVariantMap current = store.values();
     for (auto it = current.cbegin(); it != current.cend(); ++it)
         if (isMachineSpecific(it.key()) || it.key() == syncKey)
             next.insert(it.key(), it.value());
@@ -240,8 +273,16 @@ std::optional<Applied> applySettings(platform::SettingsStore& store, const QVari
             next.insert(it.key(), it.value());
     if (!platform::plist::canonical(next, error))
         return std::nullopt;
-    if (!store.replaceAll(next) && error)
-        *error = store.lastError();
+    if (!store.replaceAll(next)) {
+        // Not saved is not applied: the settings go back to what the file
+        // on disk still holds, and the caller says so.
+        if (error)
+            *error = store.lastError();
+        if (notSaved)
+            *notSaved = true;
+        store.replaceAll(current);
+        return std::nullopt;
+    }
     return applied;
 }
 

@@ -77,10 +77,11 @@ struct Applied {
 // key that is not machine-specific goes, the file's take their place, and
 // this computer's "iCloudSync" stays. Nothing changes (and `error` says why)
 // when the file's rows or workspaces cannot be read or the store cannot be
-// written.
+// written (the store then holds again what it held, and `notSaved` is set). Inside a batch of the
+// store the write waits for the batch: its finish() tells.
 std::optional<Applied> applySettings(platform::SettingsStore& store, const QVariantMap& file,
                                      const QVariantMap& settings, const QString& home,
-                                     QString* error = nullptr);
+                                     QString* error = nullptr, bool* notSaved = nullptr);
 
 // The items of rows that name files or folders (not addresses, separators or
 // groups), in order, duplicates kept.

@@ -7,12 +7,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QUuid>
 #include <cmath>
 
 namespace cloudsync {
 
 namespace {
+
+Q_LOGGING_CATEGORY(syncLog, "quillomar.sync", QtInfoMsg)
 
 // 9999-12-31 23:59:59 UTC.
 constexpr double lastStamp = 253402300799.0;
@@ -195,11 +198,20 @@ bool SyncEngine::apply(const QVariantMap& file, const QVariantMap& settings, dou
     applyingSync = true;
     std::optional<settingsfile::Applied> applied;
     {
+        const QVariantMap before = store().values();
         platform::SettingsStore::Batch batch(store());
         applied = settingsfile::applySettings(store(), file, settings, m_needs.home);
         if (applied) {
             store().set(syncKey, true);
             store().set(lastSyncStampKey, stamp);
+        }
+        // A file that could not be saved is not applied: it is pulled again
+        // once the disk has room.
+        if (applied && !batch.finish()) {
+            qCWarning(syncLog).noquote()
+                << "the sync file could not be applied:" << store().lastError();
+            store().replaceAll(before);
+            applied.reset();
         }
     }
     if (applied && m_needs.applied)

@@ -95,19 +95,24 @@ bool SummonPart::installEventTap() {
         tap.clear();
         tap.lastFlags = 0;
         renewHotkeyGrab();
+        // The tap hears the hotkey now: a shortcut written into the
+        // desktop's settings in a Wayland session would act a second time.
+        if (!m_desktopUnbound) {
+            m_desktopUnbound = true;
+            platform::DesktopShortcuts::of(m_services).unbind();
+        }
         qCDebug(hotkeysLog, "the key tap is installed");
         return true;
     case platform::KeyTap::InstallResult::retryLater:
         return false;
     case platform::KeyTap::InstallResult::unsupported:
         m_tapUnsupported = true;
+        // The desktop binds the keys instead, and the user is told which.
         if (!m_waylandTold) {
             m_waylandTold = true;
-            m_needs.alertLater(QStringLiteral("The hotkeys need an X11 session"),
-                               QStringLiteral("Under Wayland, Quillomar cannot see the keys you "
-                                              "press in other apps, so its hotkeys do nothing. "
-                                              "Open it from its icon, or log in with an X11 "
-                                              "session to use the hotkeys."));
+            qCDebug(hotkeysLog, "the key tap is unsupported here: the desktop is asked to bind "
+                                "the hotkey");
+            registerWithDesktop(true);
         }
         return false;
     }

@@ -88,4 +88,31 @@ std::optional<KeyCombination> hotkeyCombination(const QString& hotkey) {
     return std::nullopt;
 }
 
+std::vector<KeyCombination> desktopCandidates(const QString& hotkey) {
+    if (const std::optional<KeyCombination> chosen = hotkeyCombination(hotkey))
+        return {*chosen};
+    std::vector<KeyCombination> candidates = {{flags::command, platform::keyCodes::space}};
+    for (const Choice& choice : hotkeyChoices())
+        if (const std::optional<KeyCombination> keys = hotkeyCombination(choice.id))
+            candidates.push_back(*keys);
+    return candidates;
+}
+
+QString keySymbols(const KeyCombination& keys) {
+    QString out;
+    // In the order the Mac writes them.
+    const std::pair<EventFlags, QChar> symbols[] = {{flags::control, QChar(0x2303)},
+                                                    {flags::option, QChar(0x2325)},
+                                                    {flags::shift, QChar(0x21e7)},
+                                                    {flags::command, QChar(0x2318)}};
+    for (const auto& [flag, symbol] : symbols)
+        if (keys.modifiers & flag)
+            out += symbol;
+    if (keys.keyCode == platform::keyCodes::space)
+        return out + QStringLiteral(" Space");
+    if (keys.keyCode == platform::keyCodes::tab)
+        return out + QStringLiteral(" Tab");
+    return out;
+}
+
 } // namespace hotkeys

@@ -46,4 +46,13 @@ std::optional<EventFlags> sidebarTapModifier(const QString& sidebarHotkey, const
 // The modifiers and key of a combination hotkey; none for a double tap.
 std::optional<KeyCombination> hotkeyCombination(const QString& hotkey);
 
+// What the desktop is asked to bind where it, not the key tap, runs the
+// hotkey: a combination hotkey as it is; for a double tap, which no desktop
+// can bind, Ctrl+Space, then the menu's combinations in order, the first the
+// desktop does not use itself.
+std::vector<KeyCombination> desktopCandidates(const QString& hotkey);
+// A combination as the user presses it here, in the symbols L's texts use
+// ("⌘ Space"); shownKeys turns it into "Ctrl+Space".
+QString keySymbols(const KeyCombination& keys);
+
 } // namespace hotkeys

@@ -4,6 +4,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLoggingCategory>
+
+namespace {
+// What a launch asked of the panel and what was done (for the end-to-end
+// tests, which turn the debug lines on).
+Q_LOGGING_CATEGORY(launchLog, "quillomar.hotkeys", QtInfoMsg)
+} // namespace
 
 bool SummonPart::hasModalWindow() {
     return QApplication::activeModalWidget() != nullptr;
@@ -32,6 +39,25 @@ void SummonPart::openFromUser() {
     if (!m_needs.panelShowing())
         rememberPreviousApp();
     m_needs.showPanel();
+}
+
+void SummonPart::answerLaunch(LaunchRequest request) {
+    static const char* const names[] = {"toggle", "show", "hide"};
+    const char* done = "nothing";
+    // As the hotkey: nothing over a modal window of the program.
+    const bool visible = m_needs.panelShowing();
+    if (!hasModalWindow()) {
+        if (request == LaunchRequest::hide || (request == LaunchRequest::toggle && visible)) {
+            if (visible) {
+                closeAndReturn();
+                done = "closed";
+            }
+        } else {
+            openWideFromHotkey();
+            done = "opened";
+        }
+    }
+    qCDebug(launchLog, "launch asked to %s: %s", names[int(request)], done);
 }
 
 void SummonPart::rememberPreviousApp() {

@@ -45,6 +45,8 @@ void SummonPart::hotkeyChosen(const QAction* item) {
     hotkey = id;
     tap.clearMainClock();
     renewHotkeyGrab();
+    if (m_tapUnsupported)
+        registerWithDesktop(false);
 }
 
 void SummonPart::sidebarHotkeyChosen(const QAction* item) {
@@ -61,6 +63,8 @@ void SummonPart::reloadHotkeys() {
     sidebarHotkey = savedSidebarHotkey(m_services);
     tap.clear();
     renewHotkeyGrab();
+    if (m_tapUnsupported)
+        registerWithDesktop(false);
 }
 
 void SummonPart::followSettingsReplacement() {

@@ -2,6 +2,7 @@
 
 #include "base/Placeholders.h"
 #include "model/SwitcherRow.h"
+#include "platform/DesktopShortcuts.h"
 #include "platform/KeyTap.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -118,6 +119,28 @@ public:
     // The panel has the keyboard focus now: what was typed meanwhile goes to it.
     void panelTookFocus();
 
+    // ---- The hotkey through the desktop (DesktopHotkey.cpp) -------------------
+
+    // Where no key tap can work (Wayland), the desktop runs the toggle on the
+    // hotkey's keys: asks it to bind them (again after each change of the
+    // hotkey). `firstTime` makes the answer tell the user what was done
+    // instead of the tap; later answers only tell of keys the desktop keeps.
+    void registerWithDesktop(bool firstTime);
+    void desktopAnswered(const platform::DesktopShortcuts::Binding& binding, bool firstTime);
+    // The desktop's last answer, once it gave one.
+    std::optional<platform::DesktopShortcuts::Binding> desktopBinding;
+    // What the desktop runs: this program with --toggle.
+    QStringList toggleCommand() const;
+    // The keys the desktop binds, in the user's words.
+    static QString boundKeysName(const platform::DesktopShortcuts::Binding& binding);
+    // Start: on a desktop that shows no tray icons, tells once how to summon
+    // the panel without the tray item.
+    void tellWhenNoTray();
+    static inline const QString noTrayNoteKey = QStringLiteral("noTrayNoteShown");
+    // What the user was last told of the desktop's shortcut (route, answer,
+    // keys): a start that gets the same answer tells nothing.
+    static inline const QString desktopHotkeyToldKey = QStringLiteral("desktopHotkeyTold");
+
     // ---- Opening and closing from the hotkey (Opening.cpp) --------------------
 
     // The application (and its window) that was in front when the panel was
@@ -133,6 +156,11 @@ public:
     void openFromUser();
     void closeAndReturn();
     void openSearchBar();
+    // What a launch of the program asks while this copy runs (a second
+    // start, or its --toggle, --show or --hide): the same as the main
+    // hotkey's double tap, its open and its close.
+    enum class LaunchRequest { toggle, show, hide };
+    void answerLaunch(LaunchRequest request);
     // Remembers the application in front unless it is this program; shared
     // with show().
     void rememberPreviousApp();
@@ -196,6 +224,14 @@ private:
     bool m_tapUnsupported = false;
     bool m_grabRefusalTold = false;
     bool m_waylandTold = false;
+    // Desktop registration: the number of the latest question (older answers
+    // are dropped), whether a tap that works has taken the desktop's shortcut
+    // away, and whether the note without a tray waits for the answer.
+    quint64 m_desktopAsks = 0;
+    bool m_desktopAnswerPending = false;
+    bool m_desktopUnbound = false;
+    bool m_trayNoteWaiting = false;
+    void showNoTrayNote();
     QPointer<QObject> m_focusWatch;
 
 public:

@@ -80,6 +80,9 @@ bool isBackupDataVolume(const QString& path) {
     // Exactly a mount root and one name: "/Volumes/Macintosh HD - Data",
     // also when written with a trailing "/".
     const QString clean = platform::files::withoutTrailingSlashes(path);
+    // Asked of every entry at every rebuild: most end otherwise.
+    if (!clean.endsWith(QLatin1String(" - data"), Qt::CaseInsensitive))
+        return false;
     for (const QString& root : platform::Places::current().volumeRoots) {
         if (!clean.startsWith(root))
             continue;

@@ -19,6 +19,15 @@ namespace {
 
 // A file saved again within one tick of its file system's clock (two seconds
 // on FAT) keeps its time, so the size is part of the key too.
+bool sameLook(const platform::files::Look& a, const platform::files::Look& b) {
+    if (a.volume != b.volume || a.status.has_value() != b.status.has_value())
+        return false;
+    return !a.status ||
+           (a.status->isDirectory == b.status->isDirectory &&
+            a.status->isRegular == b.status->isRegular &&
+            a.status->modifiedMs == b.status->modifiedMs && a.status->size == b.status->size);
+}
+
 QString keyFor(const QString& path, const platform::files::Look& facts) {
     const qint64 ms = facts.status ? facts.status->modifiedMs : 0;
     const qint64 size = facts.status ? facts.status->size : 0;
@@ -133,6 +142,30 @@ SwitcherItem TilesPart::makeItem(const QString& path) {
     return makeTile(path, std::nullopt);
 }
 
+void TilesPart::applyPicture(SwitcherItem& item, const QString& path, const QString& key,
+                             bool folder, bool regular) {
+    if (key.isEmpty())
+        return;
+    const auto cached = thumbnailCache.constFind(key);
+    if (cached != thumbnailCache.constEnd()) {
+        item.icon = *cached;
+        item.isThumbnail = !folder;
+    } else if (folder || regular) {
+        // Pipes and devices are never opened: reading one may never end.
+        requestThumbnail(path, key, folder);
+    }
+}
+
+void TilesPart::keepOnlyTilesOfThisPass() {
+    m_madeLocal.removeIf([pass = m_tilePass](const QHash<QString, MadeLocal>::iterator& it) {
+        return it->pass != pass;
+    });
+    m_groupOf.removeIf(
+        [pass = m_tilePass](
+            const QHash<QString, std::pair<std::optional<tiles::LaunchGroup>, quint64>>::iterator&
+                it) { return it->second != pass; });
+}
+
 SwitcherItem TilesPart::makeTile(const QString& path,
                                  const std::optional<platform::files::Look>& known) {
     // A web address's name comes with its site, parsed once and remembered.
@@ -143,15 +176,41 @@ SwitcherItem TilesPart::makeTile(const QString& path,
         const SiteOf& site = siteOf(path);
         return SwitcherItem{.name = site.name, .icon = siteIcon(site, path), .pinnedPath = path};
     }
-    if (const auto address = tiles::webShortcutAddress(path)) {
-        const SiteOf& site = siteOf(*address);
+    const auto shortcutTile = [this, &path](const QString& address) {
+        const SiteOf& site = siteOf(address);
         return SwitcherItem{.name = site.name,
-                            .icon = siteIcon(site, *address),
+                            .icon = siteIcon(site, address),
                             .filePath = path,
                             .pinnedPath = path};
+    };
+    // The same local item, found as before: its tile is made of the same
+    // (a shortcut's site icon is asked for again: it may have come since).
+    if (known) {
+        if (const auto made = m_madeLocal.find(path);
+            made != m_madeLocal.end() && sameLook(made->look, *known)) {
+            made->pass = m_tilePass;
+            if (made->shortcutAddress)
+                return shortcutTile(*made->shortcutAddress);
+            SwitcherItem item{
+                .name = made->name, .icon = made->icon, .filePath = path, .pinnedPath = path};
+            applyPicture(item, path, made->pictureKey, made->folderPicture,
+                         known->status && known->status->isRegular);
+            return item;
+        }
+    }
+    if (const auto address = tiles::webShortcutAddress(path)) {
+        if (known)
+            m_madeLocal.insert(
+                path, MadeLocal{.look = *known, .shortcutAddress = *address, .pass = m_tilePass});
+        return shortcutTile(*address);
     }
     if (tiles::isGroupEntry(path)) {
-        const auto group = tiles::decodeGroup(path);
+        // Decoding is the costly part; the icon draws its items when painted.
+        auto decoded = m_groupOf.find(path);
+        if (decoded == m_groupOf.end())
+            decoded = m_groupOf.insert(path, {tiles::decodeGroup(path), m_tilePass});
+        decoded->second = m_tilePass;
+        const std::optional<tiles::LaunchGroup>& group = decoded->first;
         return SwitcherItem{.name = group ? group->name : L(QStringLiteral("Launch Group")),
                             .icon = groupIcon(platform::Icons::of(m_services),
                                               group ? group->paths : QStringList()),
@@ -175,24 +234,23 @@ SwitcherItem TilesPart::makeTile(const QString& path,
         .pinnedPath = path};
     // Applications never take a thumbnail, also where they are plain files.
     const bool application = tiles::isAppBundle(path);
+    QString key;
+    bool folder = false;
     if (facts.exists() && !facts.isDirectory() && !application) {
-        const QString key = keyFor(path, facts);
-        const auto cached = thumbnailCache.constFind(key);
-        if (cached != thumbnailCache.constEnd()) {
-            item.icon = *cached;
-            item.isThumbnail = true;
-        } else if (facts.status->isRegular) {
-            // Pipes and devices are never opened: reading one may never end.
-            requestThumbnail(path, key, false);
-        }
+        key = keyFor(path, facts);
     } else if (!cloud && facts.isDirectory() && !application) {
-        const QString key = QStringLiteral("icon|") + keyFor(path, facts);
-        const auto cached = thumbnailCache.constFind(key);
-        if (cached != thumbnailCache.constEnd())
-            item.icon = *cached;
-        else
-            requestThumbnail(path, key, true);
+        key = QStringLiteral("icon|") + keyFor(path, facts);
+        folder = true;
     }
+    // The iCloud Drive folder's name is a setting that may change.
+    if (known && !cloud)
+        m_madeLocal.insert(path, MadeLocal{.look = facts,
+                                           .name = item.name,
+                                           .icon = item.icon,
+                                           .pictureKey = key,
+                                           .folderPicture = folder,
+                                           .pass = m_tilePass});
+    applyPicture(item, path, key, folder, facts.status && facts.status->isRegular);
     return item;
 }
 

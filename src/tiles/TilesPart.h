@@ -112,7 +112,11 @@ public:
     void newTilePass() {
         m_linkIconsMissing.clear();
         m_lastSiteIcon.reset();
+        ++m_tilePass;
     }
+    // After a rebuild that made every row's tiles: what those tiles were
+    // made of is kept for the next, the rest is let go.
+    void keepOnlyTilesOfThisPass();
     static constexpr double linkIconRetrySeconds = 120;
     static constexpr int maxSiteSearches = 4;
     // The favicon service's endpoint (https); empty skips it.
@@ -350,6 +354,29 @@ private:
     };
     std::deque<WaitingSearch> m_waitingSearches;
     int m_runningSearches = 0;
+
+    // What the tile of a local item was made of, by path: its name, its icon
+    // and its picture's key follow from nothing but the path and what a look
+    // at it found, so a later rebuild that finds the same takes them again
+    // instead of asking the desktop files, icon themes and types once more.
+    // Only the picture is looked up each time: it may have come meanwhile.
+    struct MadeLocal {
+        platform::files::Look look;
+        QString name;
+        QIcon icon;
+        QString pictureKey; // with "icon|" before a folder's; empty for none
+        bool folderPicture = false;
+        // A web shortcut's address: its tile is its site's.
+        std::optional<QString> shortcutAddress{};
+        quint64 pass = 0;
+    };
+    QHash<QString, MadeLocal> m_madeLocal;
+    // Launch groups as their entries decode, and the pass that last made one.
+    QHash<QString, std::pair<std::optional<tiles::LaunchGroup>, quint64>> m_groupOf;
+    quint64 m_tilePass = 0;
+    // The tile's picture, or a request for it, as the cached ones stand.
+    void applyPicture(SwitcherItem& item, const QString& path, const QString& key, bool folder,
+                      bool regular);
 
     // Per path ("icon|" before a folder's), the key of its cached picture.
     QHash<QString, QString> m_thumbnailKeyOf;

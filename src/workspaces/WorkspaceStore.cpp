@@ -1,7 +1,11 @@
 #include "workspaces/WorkspaceStore.h"
 
 #include "model/JsonText.h"
+#include "model/KeptEncoding.h"
+#include "model/SameRows.h"
 #include "platform/SettingsStore.h"
+
+#include <algorithm>
 
 WorkspaceStore::ReadResult WorkspaceStore::read(const platform::SettingsStore& store) {
     ReadResult result;
@@ -36,5 +40,14 @@ std::optional<std::vector<Workspace>> WorkspaceStore::decode(const QByteArray& d
 
 bool WorkspaceStore::save(platform::SettingsStore& store,
                           const std::vector<Workspace>& workspaces) {
-    return store.set(key, encode(workspaces));
+    static thread_local KeptEncoding<std::vector<Workspace>> kept;
+    const auto same = [](const std::vector<Workspace>& a, const std::vector<Workspace>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Workspace& x, const Workspace& y) {
+                              return x.id == y.id && x.name == y.name &&
+                                     x.runningPosition == y.runningPosition && x.color == y.color &&
+                                     x.runningApps == y.runningApps && sameRows(x.tabs, y.tabs);
+                          });
+    };
+    return store.set(key, kept.bytes(store, key, workspaces, same, &WorkspaceStore::encode));
 }

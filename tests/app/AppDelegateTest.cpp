@@ -22,6 +22,10 @@ public:
     void openPresetFiles(const QList<QUrl>& f) override {
         m_calls->push_back({QStringLiteral("presets"), f, now()});
     }
+    void panelRequested(PanelRequest request) override {
+        const char* names[] = {"toggle", "show", "hide"};
+        m_calls->push_back({QString::fromLatin1(names[int(request)]), {}, now()});
+    }
 
 private:
     static double now() { return test::env().scheduler->now(); }
@@ -36,6 +40,21 @@ struct DelegateFixture : ::testing::Test {
     std::vector<Call> calls;
     AppDelegate delegate{[this] { return std::make_unique<RecordingController>(&calls); }};
 };
+
+// The panel asked for by the program's own arguments waits for the start;
+// one asked by a later launch reaches the started controller at once.
+TEST_F(DelegateFixture, thePanelAskedForBeforeTheStartComesAfterIt) {
+    delegate.panelRequested(LaunchTarget::PanelRequest::show);
+    EXPECT_TRUE(calls.empty());
+    delegate.applicationDidFinishLaunching();
+    test::env().scheduler->runPending();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].what, "start");
+    EXPECT_EQ(calls[1].what, "show");
+    delegate.panelRequested(LaunchTarget::PanelRequest::hide);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].what, "hide");
+}
 
 TEST_F(DelegateFixture, routesByLowerCasedExtensionExactly) {
     delegate.applicationDidFinishLaunching();

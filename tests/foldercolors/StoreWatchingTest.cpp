@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using test::env;
 
@@ -118,6 +121,29 @@ TEST(FolderColorizer, aFileAddedToAWatchedEmptyFolderBandsItsIcon) {
     env().scheduler->advance(0.2);
     EXPECT_TRUE(iconOf(folder).endsWith(QStringLiteral("/Folder Icons/FF3B30 full.png")));
     EXPECT_TRUE(QFile::exists(iconOf(folder)));
+}
+
+// A folder the user has had for a while is looked into once and then known
+// by its time: items coming and going change the time, and the check sees
+// them at once.
+TEST(FolderColorizer, theCheckSeesItemsComeAndGoInAnOldFolder) {
+    const QString folder = makeWatchedFolder(QStringLiteral("Archive"));
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+    FolderColorizer colorizer(platform::services::current());
+    colorizer.remember(folder, QColor(0xFF3B30));
+    colorizer.checkAll();
+    colorizer.checkAll();
+    EXPECT_FALSE(sheetOf(folder));
+    QFile item(folder + QStringLiteral("/new.txt"));
+    ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+    item.close();
+    colorizer.checkAll();
+    EXPECT_TRUE(sheetOf(folder));
+    ASSERT_TRUE(item.remove());
+    colorizer.checkAll();
+    EXPECT_FALSE(sheetOf(folder));
 }
 
 TEST(FolderColorizer, twoQuickChangesSetOnlyTheLastIcon) {

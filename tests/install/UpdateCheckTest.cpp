@@ -170,8 +170,13 @@ public:
         const auto reply = body ? std::optional<platform::HttpReply>({*body, url}) : std::nullopt;
         platform::Scheduler::shared().after(0, [done = std::move(done), reply] { done(reply); });
     }
-    void lookUpKind(const QString&, KindDone done) override { done(platform::AddressKind::Public); }
+    void lookUpKind(const QString& host, KindDone done) override {
+        looked << host;
+        done(kind);
+    }
     std::optional<QByteArray> body;
+    std::optional<platform::AddressKind> kind = platform::AddressKind::Public;
+    QStringList looked;
     QList<QUrl> asked;
     qint64 maxBytes = 0;
 };
@@ -295,6 +300,40 @@ TEST_F(AutomaticCheck, theOfferNamesVersionNotesAndOpensOnlyTheHttpsDownload) {
     EXPECT_EQ(offer.buttons, QStringList({"Download", "Later"}));
     ASSERT_EQ(test::env().launcher->opened.size(), 1u);
     EXPECT_EQ(test::env().launcher->opened[0], QUrl("https://a.test/Q.AppImage"));
+}
+
+TEST_F(AutomaticCheck, aDownloadOnThisComputerOrTheLocalNetworkIsNeverOffered) {
+    http.body = R"({"version":"99.0","download":"https://192.168.1.9/Q.AppImage"})";
+    const struct {
+        const char* what;
+        std::optional<platform::AddressKind> kind;
+    } cases[] = {
+        {"loopback", platform::AddressKind::Loopback},
+        {"private", platform::AddressKind::Private},
+        {"link-local", platform::AddressKind::LinkLocal},
+        {"several kinds or none", std::nullopt},
+    };
+    test::env().dialogs->answer(platform::DialogService::firstButton); // Download, if asked
+    for (const auto& c : cases) {
+        http.kind = c.kind;
+        http.looked.clear();
+        store().remove(InstallPart::lastUpdateCheckKey);
+        const auto before = test::env().dialogs->shown().size();
+        test::InstallOnFakes install;
+        InstallPart& part = install.part;
+        part.checkForUpdatesIfDue();
+        test::env().scheduler->runPending();
+        EXPECT_EQ(http.looked, QStringList{QStringLiteral("192.168.1.9")}) << c.what;
+        EXPECT_EQ(test::env().dialogs->shown().size(), before) << c.what;
+        // Asked for, the check says it could not offer one.
+        part.checkForUpdatesChosen();
+        test::env().scheduler->runPending();
+        ASSERT_EQ(test::env().dialogs->shown().size(), before + 1) << c.what;
+        EXPECT_EQ(test::env().dialogs->shown().back().title,
+                  QStringLiteral("Couldn’t check for updates"))
+            << c.what;
+    }
+    EXPECT_TRUE(test::env().launcher->opened.empty());
 }
 
 TEST_F(AutomaticCheck, theManualCheckReportsEveryOutcomeInAnyCopy) {

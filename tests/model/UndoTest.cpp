@@ -134,6 +134,27 @@ TEST_F(RowsFixture, saveStoresDataAndIntegerAndCopiesIntoTheWorkspace) {
     EXPECT_EQ(fakes.needs.copies[0].position, 2);
 }
 
+// Rows saved again unchanged take what the store holds; rows put into the
+// store by other means (an import, a sync) in between are written over, and
+// a row changed in place is written as it now is.
+TEST_F(RowsFixture, rowsSavedAgainAreWhatTheStoreThenHolds) {
+    auto& store = *test::env().settings;
+    c.customTabs = rowsNamed({"A", "B"});
+    c.saveTabs();
+    c.saveTabs();
+    EXPECT_EQ(names(*storedRows()), (QStringList{"A", "B"}));
+    store.set(StartupPart::tabsKey, CustomTab::encodeList(rowsNamed({"Other"})));
+    c.saveTabs();
+    EXPECT_EQ(names(*storedRows()), (QStringList{"A", "B"}));
+    c.customTabs[1].paths.append(QStringLiteral("/added"));
+    c.saveTabs();
+    ASSERT_TRUE(storedRows());
+    EXPECT_EQ(storedRows()->at(1).paths, (QStringList{"/B", "/added"}));
+    c.customTabs[0].color = QStringLiteral("red");
+    c.saveTabs();
+    EXPECT_EQ(storedRows()->at(0).color, QStringLiteral("red"));
+}
+
 // A position past the rows (rows removed since) is stored at the end, where
 // the running-apps row is drawn, in the settings and in the workspace alike.
 TEST_F(RowsFixture, aSavedRunningPositionIsWithinTheRows) {

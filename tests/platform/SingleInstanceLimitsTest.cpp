@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -155,6 +157,20 @@ Listening listeningSocketAt(const QString& path) {
     return {};
 }
 
+// Interrupts the wait of the listener's thread, so that it looks at its
+// descriptor again: a descriptor swapped under a waiting poll() wakes no one,
+// where a socket that breaks by itself does.
+void wakeListenerThread() {
+    struct sigaction nothing {};
+    nothing.sa_handler = [](int) {};
+    ::sigaction(SIGUSR2, &nothing, nullptr);
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+        QFile comm(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Quillomar.hand"))
+            ::syscall(SYS_tgkill, ::getpid(), task.toInt(), SIGUSR2);
+    }
+}
+
 // Puts a socket that listens to nothing in place of the descriptor, so that
 // accept() on it fails for good (EINVAL).
 void breakListening(int fd) {
@@ -162,6 +178,7 @@ void breakListening(int fd) {
     ASSERT_GE(stray, 0);
     ASSERT_EQ(::dup3(stray, fd, O_CLOEXEC), fd) << std::strerror(errno);
     ::close(stray);
+    wakeListenerThread();
 }
 
 // A listening socket whose accept() fails for good is replaced by a new one

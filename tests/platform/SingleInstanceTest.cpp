@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -114,6 +115,51 @@ TEST_F(SingleInstanceTest, theHandOverIsAcknowledgedBeforeTheFilesAreOpened) {
     thread.wait();
 }
 
+// The running copy's main thread is busy (a long rebuild, a disk that does
+// not answer) for longer than a launch waits: the launch is still answered,
+// and what it handed over arrives once the main thread is free.
+TEST_F(SingleInstanceTest, aBusyMainThreadStillAnswersTheHandOver) {
+    startRunning();
+    std::optional<Claim> claimed;
+    QSemaphore answered;
+    QThread launch;
+    QObject inLaunch;
+    inLaunch.moveToThread(&launch);
+    launch.start();
+    QMetaObject::invokeMethod(&inLaunch, [&] {
+        SingleInstance later(socketPath);
+        claimed = later.claim({QStringLiteral("/busy.quillomar")}, 1000);
+        answered.release();
+    });
+    // Busy: no event of this thread is handled until the launch has its
+    // answer (or, when none comes, has given up after its second).
+    ASSERT_TRUE(answered.tryAcquire(1, 30000));
+    launch.quit();
+    launch.wait();
+    EXPECT_EQ(claimed, Claim::HandedOver);
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(test::waitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QList<QStringList>{{QStringLiteral("/busy.quillomar")}});
+}
+
+// A start with no files, and --toggle, --show and --hide, ask for the panel.
+TEST_F(SingleInstanceTest, aLaterLaunchAsksForThePanel) {
+    startRunning();
+    QList<SingleInstance::Kind> asked;
+    QObject::connect(running.get(), &SingleInstance::panelAsked,
+                     [&](SingleInstance::Kind kind) { asked << kind; });
+    const QList<SingleInstance::Kind> requests = {
+        SingleInstance::Kind::Toggle, SingleInstance::Kind::Show, SingleInstance::Kind::Hide,
+        SingleInstance::Kind::Toggle};
+    for (const SingleInstance::Kind request : requests) {
+        SingleInstance later(socketPath);
+        EXPECT_EQ(later.claim(request, {}), Claim::HandedOver) << later.errorString().toStdString();
+    }
+    EXPECT_TRUE(test::waitFor([&] { return asked.size() == requests.size(); }));
+    EXPECT_EQ(asked, requests);
+    EXPECT_TRUE(received.isEmpty());
+}
+
 TEST_F(SingleInstanceTest, aLaterLaunchWithoutFilesDeliversNothing) {
     startRunning();
     SingleInstance later(socketPath);
@@ -144,6 +190,8 @@ TEST_F(SingleInstanceTest, aSocketLeftBehindIsTakenOver) {
         startRunning();
         SingleInstance later(socketPath);
         EXPECT_EQ(later.claim({QStringLiteral("/r.quillomar")}), Claim::HandedOver);
+        // Delivered from the listener's thread to this one after the answer.
+        EXPECT_TRUE(test::waitFor([&] { return !received.isEmpty(); }));
         EXPECT_EQ(received, QList<QStringList>{{QStringLiteral("/r.quillomar")}});
         running.reset();
         received.clear();
@@ -208,6 +256,7 @@ TEST_F(SingleInstanceTest, theRunningOneDropsMalformedMessagesAndKeepsListening)
     EXPECT_TRUE(received.isEmpty());
     SingleInstance later(socketPath);
     EXPECT_EQ(later.claim({QStringLiteral("/r.quillomar")}), Claim::HandedOver);
+    EXPECT_TRUE(test::waitFor([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received, QList<QStringList>{{QStringLiteral("/r.quillomar")}});
 }
 

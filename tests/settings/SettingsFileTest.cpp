@@ -269,6 +269,28 @@ TEST(Presets, aPresetIsReadAsTheRulesSay) {
               QStringLiteral("Studio"));
 }
 
+// A newer version's preset: each setting in a form this version reads is
+// applied, one in another form leaves this computer's as it is.
+TEST(Presets, aNewerVersionsPresetAppliesOnlyWellTypedSettings) {
+    for (const int version : {1, 7}) {
+        SCOPED_TRACE(version);
+        platform::SettingsStore store;
+        store.set(QStringLiteral("rowSize"), QStringLiteral("Small"));
+        store.set(QStringLiteral("iconSize"), QStringLiteral("Medium"));
+        store.set(QStringLiteral("showAppBadges"), false);
+        const QVariantMap preset{
+            {"QuillomarPresetVersion", version},
+            {"settings", QVariantMap{{"rowSize", "Large"},
+                                     {"iconSize", QVariantMap{{"wide", "Huge"}}},
+                                     {"futureKey", 3}}}};
+        ASSERT_TRUE(presets::applyToStore(store, preset, QStringLiteral("/home/b")));
+        EXPECT_EQ(store.string(QStringLiteral("rowSize")), QStringLiteral("Large"));
+        EXPECT_EQ(store.string(QStringLiteral("iconSize")).has_value(), version > 1);
+        EXPECT_FALSE(store.contains(QStringLiteral("showAppBadges")));
+        EXPECT_FALSE(store.contains(QStringLiteral("futureKey")));
+    }
+}
+
 TEST(Presets, filesSortAsTheFileManagerDoesAndNamesAreNumberedWhenTaken) {
     const QString folder = test::env().home + QStringLiteral("/Presets");
     QDir().mkpath(folder);

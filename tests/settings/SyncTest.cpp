@@ -386,20 +386,53 @@ TEST_F(Sync, whatStandsInPlaceOfTheFileIsNeverReadOrReplaced) {
     check("a link to itself");
 }
 
-TEST_F(Sync, aNewerVersionWithUnknownKeysIsTakenAndItsKeysKept) {
-    Computer b(QStringLiteral("b"), cloud, clock, 0);
-    const QVariantMap newer{
-        {settingsfile::versionKey, qint64(2)},
-        {settingsfile::settingsKey,
-         QVariantMap{{rowSize, QStringLiteral("large")}, {QStringLiteral("futureKey"), 7}}},
-        {cloudsync::machineFileKey, QStringLiteral("OTHER")},
-        {cloudsync::stampFileKey, 2.0e9},
-        {QStringLiteral("futureTopKey"), true},
+// A file from a newer version gives only the settings this version knows,
+// each in the form it reads: what it does not know is not stored, and a
+// known setting in another form leaves this computer's as it is. A file of
+// this version is taken whole.
+TEST_F(Sync, aNewerVersionGivesOnlyKnownWellTypedSettings) {
+    const QString iconSize = QStringLiteral("iconSize");
+    const QString futureKey = QStringLiteral("futureKey");
+    const struct {
+        const char* what;
+        QVariant version;
+        bool newer;
+    } cases[] = {
+        {"version 99", qint64(99), true},
+        {"version 2", 2.0, true},
+        {"a text for a version", QStringLiteral("two"), true},
+        {"this version", qint64(1), false},
     };
-    writeSyncFile(*settingsfile::encodeXml(newer));
-    b.engine->pullFromICloud(false);
-    EXPECT_EQ(b.store.string(rowSize), QStringLiteral("large"));
-    EXPECT_EQ(b.store.integer(QStringLiteral("futureKey")), 7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Computer b(QStringLiteral("b"), cloud, clock, 0);
+        b.store.set(iconSize, QStringLiteral("Small"));
+        b.store.set(QStringLiteral("showAppBadges"), false);
+        const QVariantMap newer{
+            {settingsfile::versionKey, c.version},
+            {settingsfile::settingsKey,
+             QVariantMap{{rowSize, QStringLiteral("large")},
+                         {futureKey, 7},
+                         {iconSize, QVariantMap{{QStringLiteral("wide"), QStringLiteral("Huge")}}},
+                         {QStringLiteral("showAppBadges"), true}}},
+            {cloudsync::machineFileKey, QStringLiteral("OTHER")},
+            {cloudsync::stampFileKey, clock + 100},
+            {QStringLiteral("futureTopKey"), true},
+        };
+        writeSyncFile(*settingsfile::encodeXml(newer));
+        b.engine->pullFromICloud(false);
+        EXPECT_EQ(b.applied, 1);
+        EXPECT_EQ(b.store.string(rowSize), QStringLiteral("large"));
+        EXPECT_TRUE(b.store.boolValue(QStringLiteral("showAppBadges")));
+        EXPECT_EQ(b.store.contains(futureKey), !c.newer);
+        if (c.newer) {
+            EXPECT_EQ(b.store.string(iconSize), QStringLiteral("Small"));
+        } else {
+            EXPECT_TRUE(b.store.dictionary(iconSize).has_value());
+        }
+        EXPECT_FALSE(b.store.contains(QStringLiteral("futureTopKey")));
+        QFile::remove(syncFile());
+    }
 }
 
 TEST_F(Sync, aFileWrittenMeanwhileIsNotOverwritten) {

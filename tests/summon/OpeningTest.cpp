@@ -60,6 +60,38 @@ TEST(Opening, remembersTheApplicationInFrontUnlessItIsThisProgram) {
     EXPECT_FALSE(c.previousApp);
 }
 
+// A later start of the program (or its --toggle, --show, --hide) does what
+// the main hotkey does: opens wide, or closes and turns back.
+TEST(Opening, aLaunchShowsOrHidesThePanelAsTheHotkeyDoes) {
+    using Request = SummonPart::LaunchRequest;
+    struct Row {
+        const char* what;
+        Request request;
+        bool showing;
+        int shown, putAway, returned;
+    } const rows[] = {
+        {"toggle while hidden", Request::toggle, false, 1, 0, 0},
+        {"toggle while showing", Request::toggle, true, 0, 1, 1},
+        {"show while hidden", Request::show, false, 1, 0, 0},
+        {"show while showing", Request::show, true, 1, 0, 0},
+        {"hide while showing", Request::hide, true, 0, 1, 1},
+        {"hide while hidden", Request::hide, false, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::SummonOnFakes s;
+        s.needs.side = QStringLiteral("Left");
+        s.needs.showing = row.showing;
+        s.part.answerLaunch(row.request);
+        EXPECT_EQ(s.needs.shown, row.shown);
+        EXPECT_EQ(s.needs.putAway, row.putAway);
+        EXPECT_EQ(s.needs.returned, row.returned);
+        // Opening records the wide layout, as the main hotkey does.
+        EXPECT_EQ(s.needs.side, row.shown ? std::nullopt : std::optional(QStringLiteral("Left")));
+        EXPECT_EQ(s.needs.workspacesShown, row.shown);
+    }
+}
+
 TEST(MenuBarStrip, aPointIsTheBareTopPanelOnlyInTheStripOnADockWindowAwayFromItsIcons) {
     auto& windows = *env().windows;
     const std::vector<MenuBarStrip::Screen> screens = {

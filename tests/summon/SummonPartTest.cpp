@@ -255,6 +255,8 @@ TEST(SummonPart, retriesInstallingEverySecondAndRemembersThatItWorked) {
 }
 
 TEST(SummonPart, underWaylandInstallsNothingAndSaysSoOnce) {
+    // A desktop that binds nothing.
+    env().desktopShortcuts->answer = platform::DesktopShortcuts::Binding{};
     Summon s(platform::KeyTap::InstallResult::unsupported);
     s.c.startEventTap();
     env().scheduler->advance(5.0);

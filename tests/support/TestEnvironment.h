@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "support/FakeApplicationCatalogue.h"
 #include "support/FakeColorPicker.h"
+#include "support/FakeDesktopShortcuts.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeDrives.h"
 #include "support/FakeFileChooser.h"
@@ -42,7 +43,8 @@ namespace test {
 // alone, an applications catalogue read from the places' folders at each
 // question (or set by the test), a language model that knows no server and
 // folder icons kept in memory, a login item that is never registered and speech and a
-// microphone that are allowed and scripted by the test. They are installed as the
+// microphone that are allowed and scripted by the test, and desktop shortcuts that
+// record what is bound and find a tray. They are installed as the
 // process's services for the test's length (one guard); the desktop icons, a badge source that
 // knows no badges and drives with no volumes are one for the whole test program, as in the program.
 struct TestEnvironment {
@@ -69,6 +71,7 @@ struct TestEnvironment {
     std::unique_ptr<FakeFolderIcons> folderIcons;
     std::unique_ptr<FakeLoginItem> loginItem;
     std::unique_ptr<FakeSpeech> speech;
+    std::unique_ptr<FakeDesktopShortcuts> desktopShortcuts;
     // The record installed for the test, and its guard.
     platform::Services services;
     std::unique_ptr<platform::ServicesGuard> installed;

@@ -51,6 +51,7 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         g_env->folderIcons = std::make_unique<FakeFolderIcons>();
         g_env->loginItem = std::make_unique<FakeLoginItem>();
         g_env->speech = std::make_unique<FakeSpeech>();
+        g_env->desktopShortcuts = std::make_unique<FakeDesktopShortcuts>();
         static platform::xdg::DesktopIcons icons;
         // Read from worker threads that may outlive a test: one for the whole
         // test program.
@@ -81,7 +82,8 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
                            .languageModel = g_env->languageModel.get(),
                            .folderIcons = g_env->folderIcons.get(),
                            .loginItem = g_env->loginItem.get(),
-                           .speech = g_env->speech.get()};
+                           .speech = g_env->speech.get(),
+                           .desktopShortcuts = g_env->desktopShortcuts.get()};
         g_env->installed = std::make_unique<platform::ServicesGuard>(g_env->services);
         AppLanguage::setRunLanguage(QStringLiteral("en"));
     }

@@ -101,4 +101,33 @@ TEST(WorkspaceStore, savesCompactlyAndLeavesAbsentFieldsOut) {
     EXPECT_EQ(back[1].runningApps, look);
 }
 
+// A list saved again unchanged takes what the store holds; a list the store
+// was given by other means in between, or one changed in any field, is
+// written as it is.
+TEST(WorkspaceStore, aListSavedAgainIsWhatTheStoreThenHolds) {
+    auto& store = platform::SettingsStore::standard();
+    std::vector<Workspace> spaces = {
+        Workspace{"default", "Default", {CustomTab{"A", {"/a"}}}, 0, std::nullopt, std::nullopt},
+        Workspace{"two", "Two", {CustomTab{"B", {"/b"}}}, 1, std::nullopt, std::nullopt}};
+    const auto names = [] {
+        QStringList out;
+        for (const Workspace& w :
+             WorkspaceStore::read(platform::SettingsStore::standard()).workspaces)
+            out << w.name + u':' + w.tabs.front().paths.join(u',');
+        return out;
+    };
+    ASSERT_TRUE(WorkspaceStore::save(store, spaces));
+    ASSERT_TRUE(WorkspaceStore::save(store, spaces));
+    EXPECT_EQ(names(), (QStringList{"Default:/a", "Two:/b"}));
+    ASSERT_TRUE(store.set(WorkspaceStore::key, WorkspaceStore::encode({spaces[1]})));
+    ASSERT_TRUE(WorkspaceStore::save(store, spaces));
+    EXPECT_EQ(names(), (QStringList{"Default:/a", "Two:/b"}));
+    spaces[1].tabs[0].paths.append(QStringLiteral("/c"));
+    ASSERT_TRUE(WorkspaceStore::save(store, spaces));
+    EXPECT_EQ(names(), (QStringList{"Default:/a", "Two:/b,/c"}));
+    spaces[0].name = QStringLiteral("Home");
+    ASSERT_TRUE(WorkspaceStore::save(store, spaces));
+    EXPECT_EQ(names(), (QStringList{"Home:/a", "Two:/b,/c"}));
+}
+
 } // namespace

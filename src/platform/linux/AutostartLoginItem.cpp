@@ -1,11 +1,12 @@
 #include "platform/linux/AutostartLoginItem.h"
 
+#include "platform/FileFacts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QSaveFile>
 
 namespace platform::xdg {
 
@@ -132,16 +133,9 @@ bool AutostartLoginItem::writeEntry(const QByteArray& text) {
         return false;
     if (QFileInfo(entryPath()).isDir())
         return false;
-    // Written beside the entry and renamed over it, so the session never
-    // reads half an entry.
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Whole or not at all: the session never reads half an entry, and a full
+    // disk is a failure, not an empty entry taken for a registration.
+    return files::saveWhole(entryPath(), text, false);
 }
 
 QString AutostartLoginItem::shownName() const {

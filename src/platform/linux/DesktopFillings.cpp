@@ -53,6 +53,7 @@ DesktopFillings::DesktopFillings(QtFileChooser::Translate translate)
       keyTap(makeKeyTap()), launcher(makeSystemLauncher()), dock(makeDock(places)),
       pasteboard(makePasteboard()), keyCharacters(makeKeyCharacters()),
       recentDocuments(places.recentlyUsedFile), folderIcons(GioFolderIcons::isPlasmaDesktop()),
-      loginItem(AutostartLoginItem::fromEnvironment(places.ownAppId, places.executablePath, {})) {}
+      loginItem(AutostartLoginItem::fromEnvironment(places.ownAppId, places.executablePath, {})),
+      desktopShortcuts(SessionShortcuts::fromEnvironment()) {}
 
 } // namespace platform::xdg

@@ -20,6 +20,7 @@
 #include "platform/linux/NetworkHttpClient.h"
 #include "platform/linux/QtFileChooser.h"
 #include "platform/linux/SessionApplications.h"
+#include "platform/linux/SessionShortcuts.h"
 #include "platform/linux/SpeechOnDemand.h"
 
 #include <memory>
@@ -68,6 +69,9 @@ struct DesktopFillings {
     // Spoken commands: PocketSphinx's English model and the default microphone,
     // from the speech module once voice is first used.
     SpeechOnDemand speech;
+    // Where no key tap works: the desktop's own shortcut for the panel, and
+    // whether it shows tray icons.
+    SessionShortcuts desktopShortcuts;
 };
 
 } // namespace platform::xdg

@@ -1,9 +1,10 @@
 #include "platform/linux/DirectoryFile.h"
 
+#include "platform/FileFacts.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace platform::xdg::directoryFile {
@@ -83,12 +84,9 @@ std::optional<QByteArray> readFile(const QString& path, bool* exists) {
     return text;
 }
 
+// The user's own file: on a full disk it stays as it was, never emptied.
 bool writeFile(const QString& path, const QByteArray& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text);
-    return file.commit();
+    return files::saveWhole(path, text, false);
 }
 
 } // namespace

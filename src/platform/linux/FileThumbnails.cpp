@@ -4,6 +4,7 @@
 #include "platform/Icons.h"
 #include "platform/ImageLimits.h"
 #include "platform/Modules.h"
+#include "platform/PagePreview.h"
 #include "platform/linux/PdfPages.h"
 
 #include <QCryptographicHash>
@@ -61,6 +62,11 @@ QString cacheHomeNow() {
 bool plainFile(const QString& path) {
     const auto status = files::status(path);
     return status && status->isRegular;
+}
+
+bool startsAsPdf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.peek(5) == "%PDF-";
 }
 
 } // namespace
@@ -139,10 +145,8 @@ QImage imageThumbnail(const QString& path, int pixelSize) {
 QImage pdfThumbnail(const QString& path, int pixelSize) {
     if (!plainFile(path))
         return QImage();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.peek(5) != "%PDF-")
+    if (!startsAsPdf(path))
         return QImage();
-    file.close();
     using Render = bool (*)(const QString*, int, QImage*);
     const auto render =
         reinterpret_cast<Render>(modules::entry(QLatin1String(pdfModuleName), pdfModuleEntry));
@@ -158,8 +162,11 @@ QImage contentThumbnail(const QString& path, int pixelSize, const QString& cache
     QImage image = cachedThumbnail(path, pixelSize, cacheHome);
     if (image.isNull())
         image = imageThumbnail(path, pixelSize);
-    if (image.isNull())
-        image = pdfThumbnail(path, pixelSize);
+    // A crafted document can keep a document library busy for minutes or
+    // make it ask for all memory: its page is drawn by the page-drawing
+    // child under that child's limits, never in the program.
+    if (image.isNull() && startsAsPdf(path))
+        image = pages::firstPage(path, pixelSize);
     return image;
 }
 

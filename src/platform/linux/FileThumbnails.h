@@ -22,10 +22,13 @@ QByteArray fileUri(const QString& path);
 QImage cachedThumbnail(const QString& path, int pixelSize, const QString& cacheHome);
 // A picture file read at most `pixelSize` on a side (never enlarged).
 QImage imageThumbnail(const QString& path, int pixelSize);
-// The first page of a PDF, drawn by the PDF module (renderFirstPdfPage);
-// null when the file is no PDF or the module cannot be loaded.
+// The first page of a PDF, drawn in this process by the PDF module
+// (renderFirstPdfPage): what the page-drawing child runs. Null when the file
+// is no PDF or the module cannot be loaded.
 QImage pdfThumbnail(const QString& path, int pixelSize);
-// The above in order, for a plain file only; `cacheHome` as above. Any thread.
+// The above in order, for a plain file only; `cacheHome` as above. A PDF's
+// page is drawn by the page-drawing child (pages::firstPage: none without a
+// renderer). Any thread but the main one: it may wait for the child.
 QImage contentThumbnail(const QString& path, int pixelSize, const QString& cacheHome);
 
 // Thumbnails made on a pool of two threads of their own; folder and drive

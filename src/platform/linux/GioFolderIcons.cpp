@@ -62,11 +62,22 @@ std::optional<QString> customIcon(const QString& folder) {
         file.p, customIconKey, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, &error.e));
     if (!info.p)
         return std::nullopt;
-    const char* uri = g_file_info_get_attribute_string(info.p, customIconKey);
-    if (!uri || !*uri)
+    return iconFromMetadata(g_file_info_get_attribute_string(info.p, customIconKey));
+}
+
+std::optional<QString> iconFromMetadata(const char* uri) {
+    // A byte order mark alone reads as no text.
+    const QString text = uri ? QString::fromUtf8(uri) : QString();
+    if (text.isEmpty())
         return std::nullopt;
-    const QUrl url(QString::fromUtf8(uri));
-    return url.isLocalFile() ? url.toLocalFile() : QString::fromUtf8(uri);
+    const QUrl url(text);
+    if (!url.isLocalFile())
+        return text;
+    // "file:" or "file:name" names no picture.
+    const QString path = url.toLocalFile();
+    if (!path.startsWith(u'/'))
+        return std::nullopt;
+    return path;
 }
 
 bool setCustomIcon(const QString& folder, const QString& iconFile) {

@@ -29,6 +29,9 @@ namespace gio {
 bool setCustomIcon(const QString& folder, const QString& iconFile);
 bool removeCustomIcon(const QString& folder);
 std::optional<QString> customIcon(const QString& folder);
+// The picture that metadata value names (any program may set it): a local
+// file's absolute path, else the address as written; nothing for none.
+std::optional<QString> iconFromMetadata(const char* uri);
 } // namespace gio
 
 } // namespace platform::xdg

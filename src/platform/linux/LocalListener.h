@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <sys/types.h>
 
 class QLocalSocket;
@@ -14,6 +15,7 @@ namespace platform {
 // and removes its socket file when one accept() fails (say, the process is out
 // of descriptors), so every later launch would start a second copy; this one
 // pauses and tries again instead, and listens again should its socket break.
+// It lives on one thread; isListening() may be asked from any.
 class LocalListener : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +48,8 @@ private:
 
     QString m_path;
     QString m_error;
-    int m_fd = -1;
+    // Read from other threads by isListening().
+    std::atomic<int> m_fd = -1;
     dev_t m_device = 0;
     ino_t m_inode = 0;
     QSocketNotifier* m_notifier = nullptr;

@@ -22,6 +22,13 @@ namespace {
 // The VAD keeps a speech state this many 10 ms frames after the last speech.
 constexpr int postSpeechFrames = 10;
 
+// While the decoders are new to the input, an utterance is heard this many
+// times more, for this many utterances with words.
+constexpr int coldPasses = 1;
+constexpr int coldUtterances = 1;
+// Audio kept from before speech begins, for hearing an utterance again.
+constexpr qint64 keptBeforeSpeech = speechSampleRate;
+
 // The library ends the process on some damaged model files: its fatal errors
 // log, then call exit(). While a decoder is made, the log call of a fatal
 // error returns to the maker instead, through the library's C frames only,
@@ -83,6 +90,11 @@ struct PocketSphinxRecognizer::Decoders {
     // The grammar of the search that is set; empty when none is.
     QByteArray lastGrammar;
     std::atomic<double> lastScore{0};
+    // Utterances heard with words since the model was loaded. The decoders
+    // normalise each sound by a running mean of what they heard before; until
+    // they have heard someone, that mean is the model's own, far from any
+    // microphone's, and the first words come out wrong or not at all.
+    int utterancesHeard = 0;
 
     ~Decoders() {
         if (grammar)
@@ -166,7 +178,7 @@ struct PocketSphinxRecognizer::Decoders {
     }
 
     // Under `busy`, loaded: the commands over these names become the search.
-    bool setGrammar(const QStringList& names, const QStringList& rowNames) {
+    bool setGrammar(const QStringList& names, const QStringList& rowNames, qsizetype shown = 0) {
         const auto sayable = [this](const QString& name) {
             QStringList words = speechgrammar::wordsOf(name);
             if (words.size() > 1 && !knowsAsOne(words))
@@ -182,8 +194,9 @@ struct PocketSphinxRecognizer::Decoders {
             said.push_back(sayable(name));
         for (const QString& name : rowNames)
             rows.push_back(sayable(name));
-        const QByteArray grammar =
-            speechgrammar::jsgf(said, rows, speechgrammar::nameJoiner).toUtf8();
+        const QByteArray grammar = speechgrammar::jsgf(said, rows, speechgrammar::nameJoiner,
+                                                       size_t(std::max<qsizetype>(shown, 0)))
+                                       .toUtf8();
         // Listening again over the same names keeps the search built last.
         if (grammar == lastGrammar)
             return true;
@@ -245,14 +258,23 @@ void runTask(const std::shared_ptr<TaskState>& s) {
     }
 
     // The grammar, built while the first blocks queue.
-    if (!d.setGrammar(s->request->contextualStrings, s->request->rowNames)) {
+    if (!d.setGrammar(s->request->contextualStrings, s->request->rowNames,
+                      s->request->shownNames)) {
         s->deliver(std::nullopt, QStringLiteral("The commands could not be prepared."));
         return;
     }
 
-    const auto begin = [&d] {
+    // The audio since the utterance began, to hear it again while the
+    // decoders have not yet learnt this input's sound.
+    std::vector<qint16> utterance;
+    const auto begin = [&d, &utterance] {
         ps_start_utt(d.grammar);
         ps_start_utt(d.phones);
+        utterance.clear();
+    };
+    const auto process = [&d](const qint16* samples, size_t n) {
+        ps_process_raw(d.grammar, samples, n, FALSE, FALSE);
+        ps_process_raw(d.phones, samples, n, FALSE, FALSE);
     };
     const auto end = [&d] {
         ps_end_utt(d.grammar);
@@ -283,7 +305,18 @@ void runTask(const std::shared_ptr<TaskState>& s) {
     QString shown;
     const auto finish = [&](bool ended) {
         end();
+        // Ending an utterance moves the decoders' mean towards what it held:
+        // heard again, the same words are read with a mean closer to this
+        // input's.
+        for (int again = 0; again < coldPasses && d.utterancesHeard < coldUtterances; ++again) {
+            ps_start_utt(d.grammar);
+            ps_start_utt(d.phones);
+            process(utterance.data(), utterance.size());
+            end();
+        }
         const QString text = transcript(true);
+        if (!text.isEmpty())
+            ++d.utterancesHeard;
         if (text.isEmpty() && shown.isEmpty() && !ended)
             return false; // nothing said: listen on
         s->deliver(SpeechResult{text, true}, std::nullopt);
@@ -312,38 +345,46 @@ void runTask(const std::shared_ptr<TaskState>& s) {
             continue;
         }
         quietWaited = 0;
-        bool inSpeech = false;
+        // Block by block, whether they came one at a time or queued up
+        // while the decoder was busy: what is heard and where the utterance
+        // ends do not depend on how the blocks were handed over.
         for (const AudioBlock& block : blocks) {
             if (block.samples.empty())
                 continue;
             const auto n = size_t(block.samples.size());
-            ps_process_raw(d.grammar, block.samples.data(), n, FALSE, FALSE);
-            ps_process_raw(d.phones, block.samples.data(), n, FALSE, FALSE);
+            process(block.samples.data(), n);
+            utterance.insert(utterance.end(), block.samples.begin(), block.samples.end());
             samples += qint64(n);
-            inSpeech = ps_get_in_speech(d.grammar);
+            const bool inSpeech = ps_get_in_speech(d.grammar);
             if (inSpeech) {
                 if (lastSpeech < 0)
                     utteranceStart = samples;
                 lastSpeech = samples;
             }
-        }
-        const QString text = transcript(false);
-        if (!text.isEmpty() && text != shown) {
-            shown = text;
-            s->deliver(SpeechResult{text, false}, std::nullopt);
-        }
-        if (lastSpeech < 0)
-            continue;
-        const double silence = double(samples - lastSpeech) / rate + postSpeechFrames / 100.0;
-        const double needed =
-            speechgrammar::asksForNewRow(shown) ? s->tuning.newRowSilence : s->tuning.endSilence;
-        const bool tooLong = double(samples - utteranceStart) / rate > s->tuning.longestUtterance;
-        if ((!inSpeech && silence >= needed) || tooLong) {
-            if (finish(tooLong))
-                return;
-            // Sound without words: start over, as if nothing had been heard.
-            begin();
-            lastSpeech = -1;
+            const QString text = transcript(false);
+            if (!text.isEmpty() && text != shown) {
+                shown = text;
+                s->deliver(SpeechResult{text, false}, std::nullopt);
+            }
+            if (lastSpeech < 0) {
+                // Before any speech only the last moments are worth keeping.
+                if (utterance.size() > size_t(keptBeforeSpeech))
+                    utterance.erase(utterance.begin(),
+                                    utterance.end() - qsizetype(keptBeforeSpeech));
+                continue;
+            }
+            const double silence = double(samples - lastSpeech) / rate + postSpeechFrames / 100.0;
+            const double needed = speechgrammar::asksForNewRow(shown) ? s->tuning.newRowSilence
+                                                                      : s->tuning.endSilence;
+            const bool tooLong =
+                double(samples - utteranceStart) / rate > s->tuning.longestUtterance;
+            if ((!inSpeech && silence >= needed) || tooLong) {
+                if (finish(tooLong))
+                    return;
+                // Sound without words: start over, as if nothing had been heard.
+                begin();
+                lastSpeech = -1;
+            }
         }
     }
     end();

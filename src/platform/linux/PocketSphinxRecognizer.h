@@ -33,13 +33,14 @@ public:
 
     struct Tuning {
         // Silence that ends an utterance, and while the words ask for a new row.
-        double endSilence = 0.2;
+        double endSilence = 0.6;
         double newRowSilence = 1.5;
         // The least (grammar − phone loop) score per speech frame, in the
         // decoder's scaled log units, of a transcript that is taken as said.
-        // Measured over espeak-ng's voices: commands score from about -12
-        // up, sentences that are no command below -16.
-        double chatterThreshold = -14.0;
+        // Measured over espeak-ng's voices: commands score from about -13.3
+        // up (a fast voice), sentences that are no command mostly below -16
+        // and read as a command from -13.7 down.
+        double chatterThreshold = -13.5;
         // No audio for this long ends the task with an error (an input that
         // went away).
         double noAudioTimeout = 2.0;

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
@@ -105,6 +106,65 @@ std::vector<qint64> processesRunning(const QStringList& executables) {
             found.push_back(pid);
     }
     return found;
+}
+
+std::optional<ProcessSession> sessionFrom(const QByteArray& status, const QByteArray& variables) {
+    std::optional<ProcessSession> session;
+    for (const QByteArray& line : status.split('\n')) {
+        // "Uid:" then the real, effective, saved and file-system ids.
+        if (!line.startsWith("Uid:"))
+            continue;
+        const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+        bool ok = false;
+        const uint id = ids.value(0).toUInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        session = ProcessSession{id, {}, {}};
+        break;
+    }
+    if (!session)
+        return std::nullopt;
+    QString wayland;
+    for (const QByteArray& entry : variables.split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray name = entry.left(equals);
+        const QString value = QString::fromLocal8Bit(entry.mid(equals + 1));
+        if (name == "XDG_RUNTIME_DIR")
+            session->runtimeFolder = value.isEmpty() ? QString() : QDir::cleanPath(value);
+        else if (name == "DISPLAY")
+            session->display = value;
+        else if (name == "WAYLAND_DISPLAY")
+            wayland = value;
+    }
+    if (session->display.isEmpty() && !wayland.isEmpty())
+        session->display = QStringLiteral("wayland:") + wayland;
+    return session;
+}
+
+std::optional<ProcessSession> sessionOf(qint64 pid) {
+    if (pid <= 0)
+        return std::nullopt;
+    const QString folder = QStringLiteral("/proc/%1/").arg(pid);
+    QFile status(folder + QStringLiteral("status"));
+    QFile environment(folder + QStringLiteral("environ"));
+    // Another user's environment cannot be read: not of this session.
+    if (!status.open(QIODevice::ReadOnly) || !environment.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray statusBytes = status.read(64 * 1024);
+    const QByteArray environBytes = environment.read(1024 * 1024);
+    if (environment.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return sessionFrom(statusBytes, environBytes);
+}
+
+bool sameSession(const ProcessSession& a, const ProcessSession& b) {
+    if (a.userId != b.userId)
+        return false;
+    if (!a.runtimeFolder.isEmpty() && !b.runtimeFolder.isEmpty())
+        return a.runtimeFolder == b.runtimeFolder;
+    return !a.display.isEmpty() && a.display == b.display;
 }
 
 } // namespace platform

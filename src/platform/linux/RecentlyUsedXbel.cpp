@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
 #include <latch>
 
 namespace platform::xdg {
@@ -69,26 +70,49 @@ void readInto(QXmlStreamReader& xml, std::vector<RecentlyUsedBookmark>& out) {
     }
 }
 
+// Where `needle` (which begins with "<") is next found in `bytes` from `from`
+// on, or -1: the marks' first byte is looked for with the C library's vector
+// search, the rest compared where it is found.
+qsizetype find(QByteArrayView bytes, QByteArrayView needle, qsizetype from) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* at = begin + std::max<qsizetype>(from, 0);
+    while (at < end) {
+        at = static_cast<const char*>(std::memchr(at, needle.front(), size_t(end - at)));
+        if (!at)
+            return -1;
+        if (end - at >= needle.size() &&
+            std::memcmp(at + 1, needle.data() + 1, size_t(needle.size() - 1)) == 0)
+            return at - begin;
+        ++at;
+    }
+    return -1;
+}
+
 // The pieces of a file GLib wrote: each from "<bookmark" to its
 // "</bookmark>". Nothing when the cut cannot be trusted.
 std::optional<std::vector<QByteArrayView>> cut(QByteArrayView bytes) {
-    for (const char* untrusted : {"<!--", "<![CDATA[", "<!DOCTYPE", "<!ENTITY"})
-        if (bytes.contains(QByteArrayView(untrusted)))
-            return std::nullopt;
+    // Every mark that makes the cut untrusted begins with "<!".
+    for (qsizetype at = find(bytes, "<!", 0); at >= 0; at = find(bytes, "<!", at + 1)) {
+        const QByteArrayView rest = bytes.sliced(at);
+        for (const char* untrusted : {"<!--", "<![CDATA[", "<!DOCTYPE", "<!ENTITY"})
+            if (rest.startsWith(QByteArrayView(untrusted)))
+                return std::nullopt;
+    }
     std::vector<QByteArrayView> pieces;
     static const QByteArray open = QByteArrayLiteral("<bookmark");
     static const QByteArray close = QByteArrayLiteral("</bookmark>");
     qsizetype at = 0;
     while (true) {
-        qsizetype start = bytes.indexOf(open, at);
+        qsizetype start = find(bytes, open, at);
         // "<bookmark:…" elements belong inside a bookmark, never start one.
         while (start >= 0 && start + open.size() < bytes.size() &&
                !QChar::isSpace(uchar(bytes[start + open.size()])) &&
                bytes[start + open.size()] != '>')
-            start = bytes.indexOf(open, start + 1);
+            start = find(bytes, open, start + 1);
         if (start < 0)
             break;
-        const qsizetype end = bytes.indexOf(close, start);
+        const qsizetype end = find(bytes, close, start);
         if (end < 0)
             break; // broken off: the whole bookmarks before stay
         pieces.push_back(bytes.sliced(start, end + close.size() - start));
@@ -146,19 +170,50 @@ std::optional<double> recentlyUsedDate(QStringView text) {
     if (!fraction.isEmpty()) {
         if (fraction.front() != u'.' || fraction.size() < 2)
             return std::nullopt;
-        bool ok = false;
-        part = (QStringLiteral("0") + fraction.toString()).toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
+        // Up to fifteen digits divide exactly as the text reads.
+        const QStringView digits = fraction.sliced(1);
+        const bool plain =
+            digits.size() <= 15 && std::all_of(digits.begin(), digits.end(),
+                                               [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (plain) {
+            qint64 whole = 0;
+            for (QChar c : digits)
+                whole = whole * 10 + (c.unicode() - u'0');
+            static constexpr double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            part = double(whole) / tens[digits.size()];
+        } else {
+            bool ok = false;
+            part = (QStringLiteral("0") + fraction.toString()).toDouble(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
     }
     // Read as UTC from the start: a local reading could fall in a gap of
-    // daylight saving time.
-    if (whole[10] != u'T')
+    // daylight saving time. "yyyy-MM-ddTHH:mm:ss", every field its digits.
+    const auto number = [&whole](qsizetype at, qsizetype digits) {
+        int value = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            const char16_t c = whole[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (whole[4] != u'-' || whole[7] != u'-' || whole[10] != u'T' || whole[13] != u':' ||
+        whole[16] != u':')
         return std::nullopt;
-    const QDate day = QDate::fromString(whole.first(10).toString(), Qt::ISODate);
-    const QTime time = QTime::fromString(whole.sliced(11).toString(), QStringLiteral("HH:mm:ss"));
+    const int year = number(0, 4), month = number(5, 2), dayOf = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (year < 0 || month < 0 || dayOf < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    const QDate day(year, month, dayOf);
+    const QTime time(hour, minute, second);
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
     const QDateTime date(day, time, QTimeZone::utc());
-    if (!day.isValid() || !time.isValid() || !date.isValid())
+    if (!date.isValid())
         return std::nullopt;
     return double(date.toSecsSinceEpoch()) + part;
 }
@@ -189,12 +244,18 @@ RecentlyUsedFile::RecentlyUsedFile(QString path) : m_path(std::move(path)) {}
 
 std::vector<RecentlyUsedBookmark> RecentlyUsedFile::read() {
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxRecentlyUsedBytes) {
+    if (!file.open(QIODevice::ReadOnly)) {
         m_pieces.clear();
         m_parsed = 0;
         return {};
     }
-    return readBytes(file.read(maxRecentlyUsedBytes + 1));
+    // The cut starts at the first whole bookmark of the end read.
+    if (file.size() > maxRecentlyUsedBytes && !file.seek(file.size() - maxRecentlyUsedBytes)) {
+        m_pieces.clear();
+        m_parsed = 0;
+        return {};
+    }
+    return readBytes(file.read(maxRecentlyUsedBytes));
 }
 
 std::vector<RecentlyUsedBookmark> RecentlyUsedFile::readBytes(const QByteArray& bytes) {

@@ -26,8 +26,10 @@ struct RecentlyUsedBookmark {
     std::vector<RecentlyUsedApplication> applications{};
 };
 
-// Files larger than this are not read at all.
-constexpr qint64 maxRecentlyUsedBytes = qint64(64) << 20;
+// At most this much of the file is read: of a larger file only its end,
+// where GLib adds the bookmarks it meets last. What is read, its pieces and
+// their bookmarks stay within a few times this.
+constexpr qint64 maxRecentlyUsedBytes = qint64(16) << 20;
 
 // Reads the bookmarks of an xbel document in one pass. A document that
 // breaks off keeps the bookmarks that were whole before the break.
@@ -50,7 +52,8 @@ class RecentlyUsedFile {
 public:
     explicit RecentlyUsedFile(QString path);
 
-    // The bookmarks now; an unreadable, missing or oversized file has none.
+    // The bookmarks now (of an oversized file, the whole ones in its last
+    // maxRecentlyUsedBytes); an unreadable or missing file has none.
     std::vector<RecentlyUsedBookmark> read();
     // The same from bytes already read.
     std::vector<RecentlyUsedBookmark> readBytes(const QByteArray& bytes);

@@ -50,23 +50,32 @@ const QStringList& commonNameWords() {
     static const QStringList words = [] {
         QStringList all;
         for (const char* w :
-             {"work",      "home",       "games",       "music",     "photos",   "pictures",
-              "video",     "videos",     "movies",      "studio",    "projects", "project",
-              "school",    "office",     "tools",       "utilities", "media",    "design",
-              "writing",   "reading",    "travel",      "finance",   "money",    "family",
-              "social",    "news",       "mail",        "email",     "chat",     "code",
-              "coding",    "dev",        "development", "web",       "browsers", "documents",
-              "docs",      "downloads",  "desktop",     "archive",   "personal", "private",
-              "shared",    "team",       "clients",     "admin",     "system",   "settings",
-              "favorites", "favourites", "daily",       "today",     "weekend",  "morning",
-              "evening",   "night",      "focus",       "research",  "study",    "notes",
-              "ideas",     "drafts",     "art",         "audio",     "podcasts", "radio",
-              "sports",    "health",     "kids",        "garden",    "kitchen",  "recipes",
-              "shopping",  "bills",      "taxes",       "bank",      "books",    "library",
-              "learning",  "classes",    "meetings",    "calls",     "calendar", "planning",
-              "old",       "main",       "extra",       "misc",      "stuff",    "things",
-              "apps",      "files",      "folders",     "links",     "sites",    "red",
-              "blue",      "green",      "yellow",      "orange",    "purple"})
+             {"work",      "home",          "games",       "music",     "photos",   "pictures",
+              "video",     "videos",        "movies",      "studio",    "projects", "project",
+              "school",    "office",        "tools",       "utilities", "media",    "design",
+              "writing",   "reading",       "travel",      "finance",   "money",    "family",
+              "social",    "news",          "mail",        "email",     "chat",     "code",
+              "coding",    "dev",           "development", "web",       "browsers", "documents",
+              "docs",      "downloads",     "desktop",     "archive",   "personal", "private",
+              "shared",    "team",          "clients",     "admin",     "system",   "settings",
+              "favorites", "favourites",    "daily",       "today",     "weekend",  "morning",
+              "evening",   "night",         "focus",       "research",  "study",    "notes",
+              "ideas",     "drafts",        "art",         "audio",     "podcasts", "radio",
+              "sports",    "health",        "kids",        "garden",    "kitchen",  "recipes",
+              "shopping",  "bills",         "taxes",       "bank",      "books",    "library",
+              "learning",  "classes",       "meetings",    "calls",     "calendar", "planning",
+              "old",       "main",          "extra",       "misc",      "stuff",    "things",
+              "apps",      "files",         "folders",     "links",     "sites",    "red",
+              "blue",      "green",         "yellow",      "orange",    "purple",   "friends",
+              "fun",       "play",          "hobbies",     "holiday",   "holidays", "vacation",
+              "trips",     "job",           "jobs",        "business",  "sales",    "marketing",
+              "support",   "graphics",      "streaming",   "messages",  "internet", "online",
+              "cloud",     "servers",       "network",     "security",  "backups",  "scripts",
+              "reference", "manuals",       "guides",      "weekly",    "monthly",  "urgent",
+              "later",     "inbox",         "university",  "homework",  "church",   "club",
+              "gaming",    "entertainment", "creative",    "images",    "camera",   "printing",
+              "accounts",  "budget",        "house",       "car",       "baby",     "pets",
+              "fitness",   "cooking",       "editing"})
             all.append(QString::fromLatin1(w));
         return all;
     }();
@@ -104,10 +113,21 @@ std::vector<std::pair<QStringList, int>> weighted(const std::vector<QStringList>
     return out;
 }
 
+// Words the commands say themselves ("new row", "called"): offered among the
+// names as hints, they are no name, and as one they would let the grammar
+// hear a command's words in place of a name.
+bool onlyCommandWords(const QStringList& words) {
+    static const QSet<QString> command(commandWords().begin(), commandWords().end());
+    for (const QString& word : words)
+        if (!command.contains(word))
+            return false;
+    return true;
+}
+
 } // namespace
 
 QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames,
-             QChar joiner) {
+             QChar joiner, size_t shown) {
     std::vector<QStringList> common;
     for (const QString& word : commonNameWords())
         common.push_back({word});
@@ -127,19 +147,29 @@ QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringLis
         "<naming> = (called | named) <rowname>;\n"
         "<items> = <target> [(and | plus | also) <items>];\n"
         "<visibility> = (hide | unhide | show | bring back | shrink | unshrink | collapse | "
-        "minimize | expand | open up) ([the | my] <rowname> [row] | <allrows>);\n"
+        "minimize | expand | open up) ([the | my] <storedrow> [row] | <allrows>);\n"
         "<allrows> = all [the | my] [hidden | shrunk] rows | every row | everything | all;\n");
     // A name of several words is also said by its first ("Firefox" for
-    // "Firefox ESR"), as the panel matches a part of a name.
-    std::vector<QStringList> said = names;
+    // "Firefox ESR"), as the panel matches a part of a name. What is on
+    // screen is likelier said than any installed application.
+    std::vector<QStringList> given;
     for (const QStringList& words : names)
-        if (words.size() > 1 && words.first().size() >= 3)
-            said.push_back({words.first()});
-    g += QStringLiteral("<name> = ") + alternatives(weighted(said, 1), joiner) +
+        given.push_back(onlyCommandWords(words) ? QStringList() : words);
+    std::vector<std::pair<QStringList, int>> said;
+    for (size_t i = 0; i < given.size(); ++i)
+        said.emplace_back(given[i], i < shown ? shownWeight : 1);
+    for (size_t i = 0; i < given.size(); ++i)
+        if (given[i].size() > 1 && given[i].first().size() >= 3 &&
+            !onlyCommandWords({given[i].first()}))
+            said.emplace_back(QStringList{given[i].first()}, i < shown ? shownWeight : 1);
+    g += QStringLiteral("<name> = ") + alternatives(said, joiner) + QStringLiteral(";\n");
+    // Only a row there is can be hidden or shown: any other name there would
+    // be a way to hear a short row's name as a word that sounds like it.
+    g += QStringLiteral("<storedrow> = ") + alternatives(weighted(rowNames, 1), joiner) +
          QStringLiteral(";\n");
     // The rows there are come first; a name the user may give a new row, last.
     auto rows = weighted(rowNames, 8);
-    const auto named = weighted(names, 2);
+    const auto named = weighted(given, 2);
     const auto words = weighted(common, 1);
     rows.insert(rows.end(), named.begin(), named.end());
     rows.insert(rows.end(), words.begin(), words.end());

@@ -27,9 +27,11 @@ const QStringList& commonNameWords();
 // The grammar for names that may be opened or put in a row (`names`) and
 // names of rows (`rowNames`), each as its words. A name's words are written
 // joined by `joiner`: with a character no word holds, each name of several
-// words is one token, which a decoder can hold as one word of its own.
+// words is one token, which a decoder can hold as one word of its own. The
+// first `shown` names are on screen and weigh `shownWeight` times the rest.
 QString jsgf(const std::vector<QStringList>& names, const std::vector<QStringList>& rowNames,
-             QChar joiner = u' ');
+             QChar joiner = u' ', size_t shown = 0);
+inline constexpr int shownWeight = 4;
 
 // What joins the words of a name that is one token of a grammar.
 inline constexpr QChar nameJoiner = u'_';

@@ -4,8 +4,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 // The XML property-list format, as Apple's tools write it.
 
@@ -15,9 +17,52 @@ namespace {
 
 // ---------------------------------------------------------------- XML reader
 
+// A document whose long <data> contents were taken out before the XML reader
+// sees it: the reader takes a call per character of text, and the rows and
+// workspaces are megabytes of base64. Each content taken out is left as
+// "*" and its number, where the document holds no "*" (base64 never does).
+struct TakenOut {
+    QByteArray document;
+    std::vector<QByteArrayView> contents;
+};
+
+std::optional<TakenOut> takeOutData(const QByteArray& bytes) {
+    constexpr qsizetype worthIt = 256;
+    if (bytes.size() < worthIt || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") ||
+        bytes.contains('*') || bytes.contains('\0') || bytes.contains("<![CDATA[") ||
+        bytes.contains("<!ENTITY"))
+        return std::nullopt;
+    const auto base64OrSpace = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '+' || c == '/' || c == '=' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    };
+    TakenOut out;
+    qsizetype copied = 0;
+    for (qsizetype at = bytes.indexOf("<data>"); at >= 0; at = bytes.indexOf("<data>", at + 1)) {
+        const qsizetype start = at + 6;
+        const qsizetype end = bytes.indexOf("</data>", start);
+        if (end < 0)
+            break;
+        const QByteArrayView content(bytes.constData() + start, end - start);
+        if (content.size() < worthIt || !std::all_of(content.begin(), content.end(), base64OrSpace))
+            continue;
+        out.document.append(bytes.constData() + copied, start - copied);
+        out.document += '*' + QByteArray::number(qsizetype(out.contents.size()));
+        out.contents.push_back(content);
+        copied = end;
+        at = end;
+    }
+    if (out.contents.empty())
+        return std::nullopt;
+    out.document.append(bytes.constData() + copied, bytes.size() - copied);
+    return out;
+}
+
 class XmlReader {
 public:
-    explicit XmlReader(const QByteArray& bytes) : m_xml(bytes) {}
+    explicit XmlReader(const QByteArray& bytes,
+                       const std::vector<QByteArrayView>* takenOut = nullptr)
+        : m_xml(bytes), m_takenOut(takenOut) {}
 
     std::optional<QVariant> read(QString& error) {
         QVariant root;
@@ -146,7 +191,14 @@ private:
             if (!parseDate(text.trimmed(), out))
                 return badText(name, text, "a date like 2001-01-01T00:00:00Z");
         } else if (name == u"data") {
-            QByteArray base64 = text.toLatin1();
+            QByteArray base64;
+            bool number = false;
+            const qsizetype taken =
+                m_takenOut && text.startsWith(u'*') ? text.mid(1).toLongLong(&number) : -1;
+            if (number && taken >= 0 && size_t(taken) < m_takenOut->size())
+                base64 = (*m_takenOut)[size_t(taken)].toByteArray();
+            else
+                base64 = text.toLatin1();
             base64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
             auto decoded = QByteArray::fromBase64Encoding(
                 base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
@@ -213,6 +265,7 @@ private:
     }
 
     QXmlStreamReader m_xml;
+    const std::vector<QByteArrayView>* m_takenOut = nullptr;
     QString m_error;
 };
 
@@ -401,6 +454,12 @@ std::optional<QByteArray> writeXml(const QVariant& root, Failure& failure) {
 }
 
 std::optional<QVariant> readXml(const QByteArray& bytes, QString& error) {
+    if (const auto taken = takeOutData(bytes)) {
+        QString ignored;
+        if (auto value = XmlReader(taken->document, &taken->contents).read(ignored))
+            return value;
+        // A fault is told as the document itself gives it (its lines, its text).
+    }
     return XmlReader(bytes).read(error);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 #include "platform/Modules.h"
+#include "platform/PagePreview.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -186,7 +188,18 @@ TEST_F(FileThumbnailsTest, picturesAreScaledDownNeverUpAndBadOnesGiveNothing) {
     EXPECT_TRUE(contentThumbnail(pipe, 256, cache).isNull());
 }
 
+// Draws pages with `program` for one test.
+struct PageRenderer {
+    explicit PageRenderer(const QString& program, double seconds = 60.0) {
+        platform::pages::setRenderer(program, seconds);
+    }
+    ~PageRenderer() { platform::pages::setRenderer({}); }
+};
+
 TEST_F(FileThumbnailsTest, pdfsShowTheirFirstPage) {
+    // The program's own page-drawing child, with a limit no loaded machine
+    // or sanitized build reaches.
+    const PageRenderer renderer(QStringLiteral(QUILLOMAR_PROGRAM));
     const QString pdf = home + "/doc.pdf";
     {
         QPdfWriter writer(pdf);
@@ -214,6 +227,63 @@ TEST_F(FileThumbnailsTest, pdfsShowTheirFirstPage) {
         const QImage image = pdfThumbnail(home + "/" + name, 256);
         EXPECT_TRUE(image.isNull() || (image.width() <= 256 && image.height() <= 256)) << name;
     }
+}
+
+// A page whose content stream draws the whole page a few million times: a
+// small file that keeps a document library busy for minutes.
+QByteArray hostilePdf() {
+    const QByteArray commands =
+        QByteArray("0.5 g 0 0 612 792 re f 0.2 g 9 9 500 700 re f\n").repeated(1'000'000);
+    const QByteArray packed = qCompress(commands, 9).mid(4); // the zlib stream alone
+    return "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+           "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents 4 0 R>>endobj\n"
+           "4 0 obj<</Length " +
+           QByteArray::number(packed.size()) + "/Filter/FlateDecode>>stream\n" + packed +
+           "\nendstream\nendobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+}
+
+// A PDF's tile picture is the page-drawing child's: what it writes is what
+// the tile shows, a child that runs too long is ended at its limit, and the
+// main thread goes on meanwhile.
+TEST_F(FileThumbnailsTest, aPdfsPictureIsDrawnByTheChildWithinItsLimit) {
+    {
+        QPdfWriter writer(home + "/plain.pdf");
+        QPainter painter(&writer);
+        painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), Qt::green);
+    }
+    {
+        const QString red = home + "/red.png";
+        save(filled({64, 64}, Qt::red), red, "png");
+        const QString script =
+            test::writeFile("red.sh", "#!/bin/sh\nexec cat '" + red.toUtf8() + "'\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0700), 0);
+        const PageRenderer renderer(script);
+        EXPECT_TRUE(near(centre(contentThumbnail(home + "/plain.pdf", 64, cache)), Qt::red));
+    }
+    {
+        // No renderer: no page, and nothing drawn here.
+        EXPECT_TRUE(contentThumbnail(home + "/plain.pdf", 64, cache).isNull());
+    }
+
+    const QString hostile = test::writeFile("hostile.pdf", hostilePdf());
+    const PageRenderer renderer(QStringLiteral(QUILLOMAR_PROGRAM), platform::pages::childSeconds);
+    FileThumbnails generator;
+    std::optional<QImage> answer;
+    int turns = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] { ++turns; });
+    ticking.start(0);
+    generator.request(hostile, 256, platform::ThumbnailKind::Thumbnail,
+                      [&](QImage image) { answer = image; });
+    EXPECT_FALSE(answer);
+    // Far beyond the child's limit, far below the minutes the page takes.
+    const QDeadlineTimer deadline(30000);
+    while (!answer && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(answer) << "the page was not given up";
+    EXPECT_TRUE(answer->isNull());
+    EXPECT_GT(turns, 10); // the main thread went on while the child drew
 }
 
 TEST_F(FileThumbnailsTest, theGeneratorAnswersOnTheMainThread) {

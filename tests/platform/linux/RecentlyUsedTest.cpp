@@ -125,6 +125,53 @@ TEST(RecentlyUsed, badInputGivesWhatIsWholeAndNeverHangs) {
     EXPECT_TRUE(file.readBytes(QByteArray(maxRecentlyUsedBytes + 1, ' ')).empty());
 }
 
+// A value of this process's /proc/self/status, in kB; -1 when not there.
+qint64 statusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// A file far larger than anyone's (a flood of bookmarks) is read within a
+// bound: only its end, whose newest bookmarks are those shown.
+TEST(RecentlyUsed, aHugeFileIsReadWithinAMemoryBoundFromItsEnd) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recently-used.xbel"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray whole = generated(4000);
+        const qsizetype bodyStart = whole.indexOf("  <bookmark ");
+        const qsizetype bodyEnd = whole.lastIndexOf("</xbel>");
+        out.write(whole.left(bodyStart));
+        const QByteArray body = whole.mid(bodyStart, bodyEnd - bodyStart);
+        // Every bookmark its own document, as in a real flood.
+        for (int round = 0; out.size() < qint64(60) << 20; ++round)
+            out.write(QByteArray(body).replace(
+                "file:///home/u/doc", "file:///home/u/" + QByteArray::number(round) + "-doc"));
+        // The newest, added last.
+        out.write(generated(1, "2025-05-05T10:00:00Z", 0).mid(bodyStart));
+    }
+    // The peak from here on: the kernel forgets the one before.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1 || !clear.flush())
+        GTEST_SKIP() << "this kernel keeps the peak of resident memory";
+    clear.close();
+    const qint64 before = statusKb("VmRSS:");
+    ASSERT_GT(before, 0);
+    RecentlyUsedFile file(path);
+    const auto bookmarks = file.read();
+    const qint64 peak = statusKb("VmHWM:");
+    ASSERT_FALSE(bookmarks.empty());
+    EXPECT_EQ(bookmarks.back().modified, recentlyUsedDate(u"2025-05-05T10:00:00Z"));
+    EXPECT_LT(bookmarks.size(), 200000u);
+    EXPECT_LT(peak - before, 120 * 1024) << "kB above the memory before the read";
+}
+
 TEST(RecentlyUsed, datesAndPrograms) {
     struct DateCase {
         const char* text;

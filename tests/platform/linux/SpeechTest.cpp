@@ -61,6 +61,25 @@ TEST(SpeechGrammar, aJoinedNameIsOneTokenWhereverItMayBeSaid) {
         << g.toStdString();
 }
 
+TEST(SpeechGrammar, aRowIsHiddenOnlyByTheNameOfARowThereIs) {
+    // "news" and "work" are words a new row may be called, not rows to hide.
+    const QString g = speechgrammar::jsgf({{"xclock"}}, {{"games"}, {"my", "work"}}, u'_');
+    EXPECT_TRUE(g.contains("([the | my] <storedrow> [row] | <allrows>)")) << g.toStdString();
+    EXPECT_TRUE(g.contains("<storedrow> = games | my_work;")) << g.toStdString();
+    EXPECT_TRUE(g.contains("<naming> = (called | named) <rowname>;")) << g.toStdString();
+    EXPECT_TRUE(speechgrammar::jsgf({}, {}).contains("<storedrow> = <VOID>;"));
+}
+
+TEST(SpeechGrammar, tilesOnScreenWeighMoreAndTheCommandsOwnWordsAreNoNames) {
+    // Two tiles on screen, then the fixed phrases and an installed application.
+    const QString g = speechgrammar::jsgf(
+        {{"terminal"}, {"firefox", "esr"}, {"new", "row"}, {"called"}, {"darktable"}}, {}, u'_', 2);
+    EXPECT_TRUE(
+        g.contains("<name> = /4/ terminal | /4/ firefox_esr | /1/ darktable | /4/ firefox;"))
+        << g.toStdString();
+    EXPECT_FALSE(g.contains("new_row")) << g.toStdString();
+}
+
 TEST(SpeechGrammar, aNewRowWaitsForItsItems) {
     struct Case {
         const char* words;

@@ -593,3 +593,47 @@ TEST(Plist, EncodeRefusesWhatPropertyListsCannotCarry) {
 }
 
 } // namespace
+
+// Long data is read around the XML reader; what a document says must not
+// change for it: the same values, the same fault at the same line, text in
+// CDATA and strings left as they are.
+TEST(Plist, LongDataReadsAsTheDocumentSaysIt) {
+    const QByteArray payload = QByteArray("rows and workspaces ").repeated(40);
+    QByteArray base64 = payload.toBase64();
+    for (qsizetype at = 76; at < base64.size(); at += 77)
+        base64.insert(at, '\n');
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    const QByteArray data = "<data>\n" + base64 + "\n</data>";
+    const struct {
+        const char* name;
+        QByteArray document;
+        std::optional<QVariant> value;
+        const char* fault;
+    } cases[] = {
+        {"data alone", head + "<dict><key>a</key>" + data + "</dict></plist>",
+         QVariantMap{{"a", payload}}, nullptr},
+        {"two data and a star in a string",
+         head + "<dict><key>a</key>" + data + "<key>b</key><string>*0</string><key>c</key>" + data +
+             "</dict></plist>",
+         QVariantMap{{"a", payload}, {"b", QStringLiteral("*0")}, {"c", payload}}, nullptr},
+        {"data in CDATA is text",
+         head + "<array><string><![CDATA[" + data + "]]></string>" + data + "</array></plist>",
+         QVariantList{QString::fromLatin1(data), payload}, nullptr},
+        {"a fault after the data",
+         head + "<dict><key>a</key>" + data + "\n\n<wrong/></dict></plist>", std::nullopt,
+         "line 21: <dict> holds <wrong>"},
+        {"data that is not base64",
+         head + "<dict><key>a</key><data>" + base64.left(300) + "=A</data></dict></plist>",
+         std::nullopt, "line 6: <data> holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = parse(c.document);
+        ASSERT_EQ(parsed.value.has_value(), c.value.has_value()) << parsed.error.toStdString();
+        if (c.value)
+            EXPECT_EQ(*parsed.value, *c.value);
+        else
+            EXPECT_TRUE(parsed.error.contains(QLatin1String(c.fault)))
+                << parsed.error.toStdString();
+    }
+}
