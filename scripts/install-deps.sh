@@ -65,7 +65,8 @@ PACKAGES=(
     # program never uses it; plocate (with its updatedb) is the locator the file-name
     # index benchmark is measured beside (the program uses one only when installed); the
     # XDamage headers let the loop bench see windows being drawn; stress-ng is the loop
-    # bench's standard load (every processor busy, a writer that fsyncs without pause)
+    # bench's standard load (every processor busy, a writer that fsyncs without pause), also
+    # beside the tests to see that they hold on a busy machine
     rofi plocate libxcb-damage0-dev stress-ng
 )
 

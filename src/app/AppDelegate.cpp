@@ -12,6 +12,7 @@
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
+#include "platform/Termination.h"
 #include "rows/RowEditingPart.h"
 #include "settings/SettingsPart.h"
 #include "view/OwnDragRefusal.h"
@@ -262,5 +263,9 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     if (arguments.named && arguments.request != platform::SingleInstance::Kind::Hide)
         delegate.panelRequested(LaunchTarget::PanelRequest::show);
     delegate.launch(fileUrls(paths), settings);
-    return QApplication::exec();
+    platform::quitOnTerminationSignals();
+    const int status = QApplication::exec();
+    // The last changes reach the file before the program ends.
+    services.settings.flush();
+    return status;
 }

@@ -80,6 +80,13 @@ void StartupPart::saveTabs() {
 }
 
 void StartupPart::noteSaved(bool written) {
+    // The write itself is done by the store's writer: its outcome settles it.
+    platform::SettingsStore::of(m_services).whenWritten(m_needs.owner(), [this, written](bool ok) {
+        settleSave(written && ok);
+    });
+}
+
+void StartupPart::settleSave(bool written) {
     // The rows stay as they are in memory either way; the user learns once
     // that they are not on disk, and again only after a save has worked.
     if (written) {

@@ -63,9 +63,11 @@ public:
     void queueAlert(const QString& title, const QString& text);
     // A failed save is told once, until a save succeeds again.
     bool saveFailureTold = false;
-    // Takes the outcome of writing the rows or the workspace list: a failure
-    // is told (once), a success lets the next failure be told again.
+    // Takes the outcome of writing the rows or the workspace list, once the
+    // store's writer has written them: a failure is told (once), a success
+    // lets the next failure be told again.
     void noteSaved(bool written);
+    void settleSave(bool written);
 
     // Puts `tabs` in force with the running-apps row at `position`, held
     // within 0…tabs.size(): the one place the two change together.

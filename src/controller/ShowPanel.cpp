@@ -2,6 +2,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "platform/MainThreadCheck.h"
 #include "platform/Memory.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -42,6 +43,7 @@ void PanelPart::raisePanelToFront() {
 }
 
 void PanelPart::show() {
+    const platform::mainthread::Watched watched("show");
     auto& c = ctl();
     // A summons may come after start has begun but before it readied the panel.
     if (startBegun)
@@ -63,8 +65,9 @@ void PanelPart::show() {
     c.tiles().startBadgeUpdates();
     c.tiles().refreshTrashState();
     c.recent().refreshRecentFiles(false);
-    c.settings().pullFromICloud(false);
-    c.settings().backUpIfDue();
+    // The sync pull and then the daily backup, off the main thread; the
+    // panel shows from what is in memory and takes a pulled file after.
+    c.settings().pullAndBackUpAfterShowing();
     reload();
     scrollView->verticalScrollBar()->setValue(0);
     scrollView->horizontalScrollBar()->setValue(0);
@@ -105,6 +108,7 @@ bool PanelPart::insistOnKeyboard() {
 }
 
 void PanelPart::dismiss() {
+    const platform::mainthread::Watched watched("hide");
     auto& c = ctl();
     if (!panel)
         return;

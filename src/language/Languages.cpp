@@ -94,7 +94,9 @@ bool AppLanguage::isFrench() {
 bool AppLanguage::choose(const QString& code) {
     auto& store = platform::SettingsStore::standard();
     const std::optional<QVariant> before = store.object(settingKey);
-    if (!store.set(settingKey, code)) {
+    // The choice takes effect at the restart it leads to, so the program is
+    // about to quit: waiting for the file here costs the user nothing.
+    if (!store.set(settingKey, code) || !store.flush()) {
         // An unsaved choice would be lost at the restart it leads to; keep
         // the menu telling the truth about what the next start will use.
         if (before)

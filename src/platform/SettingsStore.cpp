@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/FileFacts.h"
+#include "platform/MainThreadCheck.h"
 #include "platform/Places.h"
 #include "platform/Services.h"
 #include "platform/plist/Plist.h"
@@ -9,18 +10,82 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
 namespace platform {
 
+// The one writer of a store's file: a thread that writes the newest state it
+// was handed, one write at a time, and tells the store of each outcome.
+struct SettingsStore::Writer {
+    struct Job {
+        quint64 number = 0;
+        QString path;
+        Snapshot state;
+    };
+    struct Outcome {
+        quint64 number = 0;
+        bool ok = true;
+        QString error;
+    };
+    std::mutex mutex;
+    std::condition_variable wake; // work for the thread, or its end
+    std::condition_variable done; // a write finished
+    std::optional<Job> pending;
+    bool stop = false;
+    quint64 finished = 0; // the number of the newest write finished
+    std::vector<Outcome> outcomes;
+    std::thread thread;
+};
+
+namespace {
+
+// Writes the whole store to `path`; false with the reason when it could not.
+bool writeSettingsFile(const QString& path, const QVariantMap& values, QString* why) {
+    const QString shown = QDir::toNativeSeparators(path);
+    QString error;
+    const auto bytes = plist::encode(values, plist::Format::Binary, &error);
+    if (!bytes) { // set() refuses such values, so this is only a safety net
+        *why = QStringLiteral("settings could not be saved to %1: %2").arg(shown, error);
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!files::makePrivateFolders(folder)) {
+        *why = QStringLiteral("settings could not be saved to %1: the folder %2 cannot be "
+                              "created")
+                   .arg(shown, QDir::toNativeSeparators(folder));
+        return false;
+    }
+    // The rows name the user's files and sites: the file is the user's alone.
+    if (!files::saveWhole(path, *bytes, true, &error)) {
+        *why = QStringLiteral("settings could not be saved to %1: %2").arg(shown, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::SettingsStore(QString path) : m_path(std::move(path)) {}
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+    if (!m_writer)
+        return;
+    {
+        const std::lock_guard lock(m_writer->mutex);
+        m_writer->stop = true;
+    }
+    // What is still waiting is written before the thread ends.
+    m_writer->wake.notify_all();
+    m_writer->thread.join();
+}
 
 SettingsStore& SettingsStore::of(const Services& record) {
     if (SettingsStore* store = record.settings)
@@ -354,34 +419,120 @@ bool SettingsStore::persist() {
         m_batchDirty = true;
         return true;
     }
-    m_lastError.clear();
-    if (m_path.isEmpty())
+    if (m_path.isEmpty()) {
+        m_lastError.clear();
         return true;
+    }
     if (!m_saveBlocked.isEmpty()) {
         m_lastError = m_saveBlocked;
         return false;
     }
-    const QString shown = QDir::toNativeSeparators(m_path);
-    QString error;
-    const auto bytes = plist::encode(values(), plist::Format::Binary, &error);
-    if (!bytes) { // set() refuses such values, so this is only a safety net
-        m_lastError = QStringLiteral("settings could not be saved to %1: %2").arg(shown, error);
-        return false;
+    if (!m_writer) {
+        m_writer = std::make_unique<Writer>();
+        Writer* writer = m_writer.get();
+        m_writer->thread = std::thread([this, writer] {
+            std::unique_lock lock(writer->mutex);
+            for (;;) {
+                writer->wake.wait(lock, [writer] { return writer->stop || writer->pending; });
+                if (!writer->pending)
+                    return;
+                std::optional<Writer::Job> job = std::move(writer->pending);
+                writer->pending.reset();
+                lock.unlock();
+                QString why;
+                const bool ok = writeSettingsFile(job->path, job->state.values(), &why);
+                const quint64 number = job->number;
+                job.reset(); // the state's copies go here, not under the lock
+                lock.lock();
+                writer->finished = std::max(writer->finished, number);
+                writer->outcomes.push_back({writer->finished, ok, why});
+                writer->done.notify_all();
+                QMetaObject::invokeMethod(
+                    this, [this] { deliver(); }, Qt::QueuedConnection);
+            }
+        });
     }
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!files::makePrivateFolders(folder)) {
-        m_lastError = QStringLiteral("settings could not be saved to %1: the folder %2 cannot be "
-                                     "created")
-                          .arg(shown, QDir::toNativeSeparators(folder));
-        return false;
+    {
+        const std::lock_guard lock(m_writer->mutex);
+        // The newest state replaces one still waiting: it holds every change.
+        m_writer->pending = Writer::Job{++m_queued, m_path, snapshot()};
     }
-    // The rows name the user's files and sites: the file is the user's alone.
-    QString why;
-    if (!files::saveWhole(m_path, *bytes, true, &why)) {
-        m_lastError = QStringLiteral("settings could not be saved to %1: %2").arg(shown, why);
-        return false;
-    }
+    m_writer->wake.notify_one();
     return true;
+}
+
+void SettingsStore::deliver() {
+    if (!m_writer)
+        return;
+    std::vector<Writer::Outcome> outcomes;
+    quint64 finished = 0;
+    {
+        const std::lock_guard lock(m_writer->mutex);
+        outcomes.swap(m_writer->outcomes);
+        finished = m_writer->finished;
+    }
+    for (const Writer::Outcome& outcome : outcomes) {
+        m_lastWriteFailed = !outcome.ok;
+        m_lastError = outcome.error;
+        emit written(outcome.ok);
+    }
+    std::vector<Waiting> ready;
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (it->upTo <= finished) {
+            ready.push_back(std::move(*it));
+            it = m_waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Waiting& waiting : ready)
+        if (waiting.context)
+            waiting.done(!m_lastWriteFailed);
+}
+
+bool SettingsStore::flush() {
+    if (!m_writer)
+        return m_saveBlocked.isEmpty() || m_path.isEmpty();
+    mainthread::waits("SettingsStore::flush");
+    {
+        std::unique_lock lock(m_writer->mutex);
+        m_writer->done.wait(lock, [this] { return m_writer->finished >= m_queued; });
+    }
+    deliver();
+    return !m_lastWriteFailed;
+}
+
+void SettingsStore::whenWritten(QObject* context, std::function<void(bool)> done) {
+    if (!done)
+        return;
+    if (m_path.isEmpty() || !m_saveBlocked.isEmpty() || !m_writer) {
+        done(m_path.isEmpty() || (m_saveBlocked.isEmpty() && !m_lastWriteFailed));
+        return;
+    }
+    bool allTold = false;
+    {
+        const std::lock_guard lock(m_writer->mutex);
+        allTold = m_writer->finished >= m_queued && m_writer->outcomes.empty();
+    }
+    if (allTold) {
+        done(!m_lastWriteFailed);
+        return;
+    }
+    m_waiting.push_back({m_queued, context, std::move(done)});
+}
+
+SettingsStore::Snapshot SettingsStore::snapshot() const {
+    Snapshot state;
+    state.m_kept = m_values;
+    state.m_packed = m_packed;
+    return state;
+}
+
+QVariantMap SettingsStore::Snapshot::values() const {
+    QVariantMap all = m_kept;
+    for (const QString& key : m_packed)
+        all.insert(key, qUncompress(m_kept.value(key).toByteArray()));
+    return all;
 }
 
 } // namespace platform

@@ -5,12 +5,16 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -19,7 +23,9 @@ struct Services;
 // The program's typed settings: property-list values (bool, qint64/quint64,
 // double, QString, QByteArray, QDateTime, QVariantList, QVariantMap) kept in
 // memory with their exact type and, when a file is attached, written to a
-// binary property list after every change.
+// binary property list after every change. The writing is done by one
+// writer thread of the store, in order, the newest state of the store
+// replacing any state still waiting, so a change never waits on the disk.
 class SettingsStore : public QObject {
     Q_OBJECT
 public:
@@ -93,9 +99,12 @@ public:
     QVariantMap values() const;
     QStringList keys() const { return m_values.keys(); }
 
-    // Each writer changes the value in memory at once and then persists the
-    // whole store. It returns false when the file could not be written; the
-    // reason is in lastError(). The value stays changed in memory either way.
+    // Each writer changes the value in memory at once and then hands the
+    // whole store to the writer thread. It returns false when the value was
+    // refused or the file must not be written; the reason is in lastError().
+    // The value stays changed in memory either way. Whether the file was
+    // written comes later, on the store's thread: written(), whenWritten(),
+    // flush(); lastError() then tells why a write failed.
     // Values are kept in the form the file gives back (int -> qint64,
     // QStringList -> QVariantList, dates in UTC); a value no property list can
     // carry (a QColor, an empty QVariant) is refused: false, nothing changes.
@@ -105,6 +114,28 @@ public:
     bool replaceAll(const QVariantMap& values);
 
     QString lastError() const { return m_lastError; }
+
+    // Waits until the writer has written everything handed to it so far and
+    // tells its outcomes (written(), whenWritten) at once; true when the last
+    // write worked. For quitting and for tests that read the file.
+    bool flush();
+    // Calls `done` on the store's thread, with `context` still alive, once
+    // every change made so far is written or has failed: true when the
+    // newest write worked. At once for a store without a file.
+    void whenWritten(QObject* context, std::function<void(bool written)> done);
+
+    // What a store holds, as any thread may read it: the kept values with the
+    // packed data left packed until values() is asked for.
+    class Snapshot {
+    public:
+        QVariantMap values() const;
+
+    private:
+        friend class SettingsStore;
+        QVariantMap m_kept;
+        QSet<QString> m_packed;
+    };
+    Snapshot snapshot() const;
 
     // Keeps large data (the rows and the workspaces, thousands of paths each)
     // packed in memory until it is next changed; every reader and the file
@@ -135,6 +166,9 @@ public:
 
 signals:
     void changed(const QString& key);
+    // The writer finished a write: whether the file now holds the store's
+    // state of that moment (lastError() says why not).
+    void written(bool ok);
 
 private:
     template <typename T> std::optional<T> typed(const QString& key) const;
@@ -142,6 +176,18 @@ private:
     // look at.
     std::optional<QVariant> kept(const QString& key) const;
     bool persist();
+    // Hands out what the writer finished; on the store's thread.
+    void deliver();
+    struct Writer;
+    std::unique_ptr<Writer> m_writer;
+    quint64 m_queued = 0; // the number of the newest write handed to the writer
+    bool m_lastWriteFailed = false;
+    struct Waiting {
+        quint64 upTo;
+        QPointer<QObject> context;
+        std::function<void(bool)> done;
+    };
+    std::vector<Waiting> m_waiting;
 
     QString m_path;
     QVariantMap m_values;

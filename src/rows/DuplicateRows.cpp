@@ -61,15 +61,22 @@ void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {
     Workspace& into = workspaces[at];
     into.tabs.push_back(copy);
     // A copy that could not be written waits in memory for the next save;
-    // the user hears what any unsaved change tells, not "Row copied".
-    const bool written = WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces);
-    m_needs.tellIfUnsaved(written);
-    if (!written)
-        return;
-    m_needs.putPanelAway();
-    platform::DialogService::of(m_services)
-        .simpleAlert(QStringLiteral("Row copied"), QStringLiteral("“") + copy.name +
-                                                       QStringLiteral("” is now also in the “") +
-                                                       into.name + QStringLiteral("” workspace."));
-    m_needs.showPanel();
+    // the user hears what any unsaved change tells, not "Row copied". That
+    // is known once the store's writer is done with it.
+    auto& store = platform::SettingsStore::of(m_services);
+    const bool accepted = WorkspaceStore::save(store, workspaces);
+    const QString name = copy.name;
+    const QString intoName = into.name;
+    store.whenWritten(m_needs.owner(), [this, accepted, name, intoName](bool ok) {
+        const bool written = accepted && ok;
+        m_needs.tellIfUnsaved(written);
+        if (!written)
+            return;
+        m_needs.putPanelAway();
+        platform::DialogService::of(m_services)
+            .simpleAlert(QStringLiteral("Row copied"),
+                         QStringLiteral("“") + name + QStringLiteral("” is now also in the “") +
+                             intoName + QStringLiteral("” workspace."));
+        m_needs.showPanel();
+    });
 }

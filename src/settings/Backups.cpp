@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <mutex>
 
 namespace backups {
 
@@ -55,6 +56,13 @@ QStringList existing(const QString& folder, const QString& appName) {
 
 std::optional<QString> backUp(const platform::SettingsStore& store, const Request& request,
                               QString* error) {
+    return backUp(store.snapshot(), request, error);
+}
+
+std::optional<QString> backUp(const platform::SettingsStore::Snapshot& state,
+                              const Request& request, QString* error) {
+    static std::mutex oneAtATime;
+    const std::lock_guard lock(oneAtATime);
     platform::files::makePrivateFolders(request.folder);
     if (!request.force) {
         const QStringList present = existing(request.folder, request.appName);
@@ -67,7 +75,7 @@ std::optional<QString> backUp(const platform::SettingsStore& store, const Reques
     }
     const QString path = QDir(request.folder).filePath(fileName(request.appName, request.now));
     const auto bytes = settingsfile::encodeXml(
-        settingsfile::settingsFileDictionary(store, request.home, request.now), error);
+        settingsfile::settingsFileDictionary(state.values(), request.home, request.now), error);
     if (!bytes || !platform::files::saveWhole(path, *bytes, true, error))
         return std::nullopt;
     // Rotation by the time in the names; the file just written always stays.

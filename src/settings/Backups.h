@@ -35,6 +35,10 @@ struct Request {
 // failed (`error` then says why).
 std::optional<QString> backUp(const platform::SettingsStore& store, const Request& request,
                               QString* error = nullptr);
+// The same from what a store held, on any thread; backups are made one at a
+// time, so two due checks never both find a backup due.
+std::optional<QString> backUp(const platform::SettingsStore::Snapshot& state,
+                              const Request& request, QString* error = nullptr);
 
 // Copies a file into the folder under a backup's name of `now` (one second
 // later while that name is taken), so nothing is lost when another writer's

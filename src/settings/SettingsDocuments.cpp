@@ -153,10 +153,16 @@ void SettingsPart::importSettings(bool restoringBackup) {
                   QStringLiteral(" on this Mac (for example apps not installed here, or an "
                                  "external drive that isn’t connected). They’re kept, and appear "
                                  "as soon as they’re available.");
-    if (!error.isEmpty())
-        report += QStringLiteral("\n\n") + error;
-    alert(m_services, QStringLiteral("Settings imported"), report, {QStringLiteral("Show ") + app});
-    needs.showPanel();
+    // Told once the settings are on disk, or why they are not.
+    store.whenWritten(needs.owner(), [this, &store, report, error, app](bool written) {
+        QString told = report;
+        const QString why = written ? error : store.lastError();
+        if (!why.isEmpty())
+            told += QStringLiteral("\n\n") + why;
+        alert(m_services, QStringLiteral("Settings imported"), told,
+              {QStringLiteral("Show ") + app});
+        m_needs.showPanel();
+    });
 }
 
 void SettingsPart::settingsReplaced() {
@@ -183,7 +189,16 @@ std::optional<QString> SettingsPart::backUp(bool force) {
 }
 
 void SettingsPart::backUpIfDue() {
-    backUp(false);
+    backups::Request request;
+    request.folder = backupFolder();
+    request.appName = m_needs.appName();
+    request.home = platform::Places::current().home;
+    request.now = wallNow(m_services);
+    request.force = false;
+    // The settings as they are now; the file is built only when one is due.
+    m_background([request, state = platform::SettingsStore::of(m_services).snapshot()] {
+        backups::backUp(state, request);
+    });
 }
 
 void SettingsPart::backUpNowChosen() {

@@ -94,7 +94,10 @@ bool isMachineSpecific(const QString& key) {
 }
 
 QVariantMap exportableSettings(const platform::SettingsStore& store) {
-    QVariantMap values = store.values();
+    return exportableSettings(store.values());
+}
+
+QVariantMap exportableSettings(QVariantMap values) {
     for (auto it = values.begin(); it != values.end();)
         it = isMachineSpecific(it.key()) ? values.erase(it) : std::next(it);
     return values;
@@ -102,11 +105,15 @@ QVariantMap exportableSettings(const platform::SettingsStore& store) {
 
 QVariantMap settingsFileDictionary(const platform::SettingsStore& store, const QString& home,
                                    const QDateTime& now) {
+    return settingsFileDictionary(store.values(), home, now);
+}
+
+QVariantMap settingsFileDictionary(QVariantMap values, const QString& home, const QDateTime& now) {
     return {
         {versionKey, qint64(1)},
         {exportedHomeKey, home},
         {exportedDateKey, now.toUTC()},
-        {settingsKey, exportableSettings(store)},
+        {settingsKey, exportableSettings(std::move(values))},
     };
 }
 

@@ -36,11 +36,14 @@ constexpr int maxKeyLength = 1000;
 bool isMachineSpecific(const QString& key);
 // The store's settings without the machine-specific keys.
 QVariantMap exportableSettings(const platform::SettingsStore& store);
+QVariantMap exportableSettings(QVariantMap values);
 
 // The four-key dictionary and its XML bytes; nothing (and `error`) when a
 // value cannot be written.
 QVariantMap settingsFileDictionary(const platform::SettingsStore& store, const QString& home,
                                    const QDateTime& now);
+// The same from all of a store's values, as any thread may hold them.
+QVariantMap settingsFileDictionary(QVariantMap values, const QString& home, const QDateTime& now);
 std::optional<QByteArray> encodeXml(const QVariantMap& dictionary, QString* error = nullptr);
 
 // A property-list file whose top level is a dictionary: only a regular file of

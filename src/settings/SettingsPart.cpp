@@ -2,7 +2,11 @@
 
 #include "platform/Computer.h"
 
+#include <QThreadPool>
+
 // The sync engine and the power watch are made when first needed.
 SettingsPart::SettingsPart(SettingsNeeds& needs, const platform::Services& services)
-    : m_needs(needs), m_services(services) {}
+    : m_needs(needs), m_services(services), m_background([](std::function<void()> work) {
+          QThreadPool::globalInstance()->start(std::move(work));
+      }) {}
 SettingsPart::~SettingsPart() = default;

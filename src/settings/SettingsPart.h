@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,8 @@ public:
     QString backupFolder() const;
     // The new backup's path, or nothing (not due, or it failed).
     std::optional<QString> backUp(bool force);
+    // A backup when one is due, made off the main thread from the settings
+    // as they are now; the outcome is not used.
     void backUpIfDue();
     void backUpNowChosen();
     void restoreBackupChosen();
@@ -118,6 +121,17 @@ public:
     // ---- Sync between computers (SyncActions.cpp) -----------------------------
     cloudsync::SyncEngine& syncEngine();
     void pullFromICloud(bool force);
+    // What a showing of the panel does with the disk, in this order: the
+    // sync pull, then the daily backup. The sync file is read off the main
+    // thread and the pull applied on it after, while still current; the
+    // panel shows meanwhile from what is in memory.
+    void pullAndBackUpAfterShowing();
+    // A pull on what a worker reads, then `then` on the main thread.
+    void pullInBackground(std::function<void()> then = {});
+    // Work off the main thread: the global pool unless a test runs it
+    // elsewhere. The work hands its result back itself.
+    using Background = std::function<void(std::function<void()>)>;
+    void setBackground(Background run) { m_background = std::move(run); }
     void pushToICloud(bool force, cloudsync::MainMacChange mainMac);
     void startSync();
     void stopSync();
@@ -160,4 +174,5 @@ private:
     platform::TimerHandle m_syncWriteWork;
     std::unique_ptr<class QObject> m_syncWatchers; // owns the change and power connections
     platform::PowerWatch* m_powerWatch = nullptr;
+    Background m_background;
 };

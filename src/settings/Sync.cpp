@@ -120,6 +120,49 @@ std::optional<QVariantMap> SyncEngine::readSyncFile() {
     return m_cached;
 }
 
+FileRead SyncEngine::readFileAt(const QString& path,
+                                std::optional<platform::files::Identity> known) {
+    FileRead read;
+    read.path = path;
+    read.asked = known;
+    if (path.isEmpty())
+        return read;
+    read.look = platform::files::identity(path);
+    if (read.look && known && *read.look == *known) {
+        read.unchanged = true;
+        return read;
+    }
+    if (!read.look)
+        return read;
+    const auto file = platform::files::readPlainFile(path, settingsfile::maxFileBytes);
+    if (!file || file->truncated)
+        return read;
+    read.bytes = file->bytes;
+    read.parsed = settingsfile::parsePlist(file->bytes);
+    read.stable = platform::files::identity(path) == read.look;
+    return read;
+}
+
+bool SyncEngine::pullFromRead(const FileRead& read, bool force) {
+    if (read.path != syncFile() || m_cachedLook != read.asked)
+        return false;
+    if (!read.unchanged) {
+        m_cachedLook.reset();
+        m_cached.reset();
+        m_cachedBytes.clear();
+        if (read.look) {
+            m_cached = read.parsed;
+            m_cachedBytes = read.bytes;
+            // Kept only when the file stayed as it was while it was read.
+            if (read.stable)
+                m_cachedLook = read.look;
+        }
+    }
+    if (syncsWithICloud())
+        pullFile(m_cached, force);
+    return true;
+}
+
 std::optional<QString> SyncEngine::syncFileMainMac() {
     if (const auto file = readSyncFile()) {
         const auto main = stringValue(*file, mainMacFileKey);
@@ -182,7 +225,10 @@ bool SyncEngine::apply(const QVariantMap& file, const QVariantMap& settings, dou
 void SyncEngine::pullFromICloud(bool force) {
     if (!syncsWithICloud())
         return;
-    const auto file = readSyncFile();
+    pullFile(readSyncFile(), force);
+}
+
+void SyncEngine::pullFile(const std::optional<QVariantMap>& file, bool force) {
     if (!file)
         return;
     const auto settings = settingsfile::fileSettings(*file);

@@ -44,6 +44,19 @@ std::optional<double> validStamp(const QVariant& value);
 // Whether a change of `key` is one that sync carries (so one to send).
 bool isSyncedKey(const QString& key);
 
+// The sync file as a worker thread read it, for a pull on the main thread.
+struct FileRead {
+    QString path;
+    // The look the engine knew when the read was asked for: the read is
+    // still current while the engine knows the same.
+    std::optional<platform::files::Identity> asked;
+    std::optional<platform::files::Identity> look;
+    bool unchanged = false; // the file is the one the engine knew: nothing read
+    bool stable = false;    // the file stayed as it was while it was read
+    std::optional<QVariantMap> parsed;
+    QByteArray bytes;
+};
+
 // The sync rules of one computer, on what its owner hands it: the store, the
 // home folder, the chosen cloud folder, the clock and the computer's name.
 // Two engines on two stores and one folder are two computers. Main thread.
@@ -72,6 +85,12 @@ public:
     // The sync file as a dictionary; read again only when the file changed
     // (size, time or inode), so an unchanged file costs one look.
     std::optional<QVariantMap> readSyncFile();
+    // Reads the sync file at `path` unless it still looks as `known`; any
+    // thread, touching nothing of an engine.
+    static FileRead readFileAt(const QString& path, std::optional<platform::files::Identity> known);
+    // What a read elsewhere needs to know: the file's place and its look as
+    // this engine last read it.
+    std::optional<platform::files::Identity> knownLook() const { return m_cachedLook; }
 
     std::optional<QString> syncFileMainMac();
     bool isMainMac();
@@ -80,6 +99,10 @@ public:
     std::optional<QString> mainMacName();
 
     void pullFromICloud(bool force);
+    // The same pull on what a worker read, looking at the disk no more; a
+    // read that is no longer current (the file was read or written here
+    // since, or the sync folder changed) is dropped: false.
+    bool pullFromRead(const FileRead& read, bool force);
     enum class Pushed { nothing, wrote, gaveWay };
     Pushed pushToICloud(bool force, MainMacChange mainMac);
     void syncNow();
@@ -102,6 +125,7 @@ public:
 
 private:
     bool apply(const QVariantMap& file, const QVariantMap& settings, double stamp);
+    void pullFile(const std::optional<QVariantMap>& file, bool force);
     platform::SettingsStore& store() const { return *m_needs.store; }
 
     std::optional<platform::files::Identity> lookAtFile() const;

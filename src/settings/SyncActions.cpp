@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
+#include <memory>
 
 namespace {
 
@@ -81,6 +83,37 @@ void SettingsPart::pullFromICloud(bool force) {
     syncEngine().pullFromICloud(force);
 }
 
+void SettingsPart::pullInBackground(std::function<void()> then) {
+    cloudsync::SyncEngine& engine = syncEngine();
+    if (!engine.syncsWithICloud()) {
+        if (then)
+            then();
+        return;
+    }
+    // Read and parsed on a worker (a changed file may be large, and the
+    // folder a sync client's); applied here, unless it is no longer current.
+    const QPointer<QObject> owner(m_needs.owner());
+    m_background([this, owner, path = engine.syncFile(), known = engine.knownLook(),
+                  then = std::move(then)]() mutable {
+        auto read = std::make_shared<const cloudsync::FileRead>(
+            cloudsync::SyncEngine::readFileAt(path, known));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, owner, read, then = std::move(then)] {
+                if (!owner)
+                    return;
+                syncEngine().pullFromRead(*read, false);
+                if (then)
+                    then();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SettingsPart::pullAndBackUpAfterShowing() {
+    pullInBackground([this] { backUpIfDue(); });
+}
+
 void SettingsPart::pushToICloud(bool force, MainMacChange mainMac) {
     syncEngine().pushToICloud(force, mainMac);
 }
@@ -104,8 +137,8 @@ void SettingsPart::startSync() {
     platform::Scheduler& clock = platform::Scheduler::of(m_services);
     switch (timing) {
     case SyncTiming::rightAway:
-        m_syncTimer = clock.repeating(30, owner, [this] { pullFromICloud(false); });
-        engine.pullFromICloud(false);
+        m_syncTimer = clock.repeating(30, owner, [this] { pullInBackground(); });
+        pullInBackground();
         break;
     case SyncTiming::every12Hours:
         m_syncTimer =

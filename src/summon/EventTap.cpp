@@ -24,6 +24,26 @@ bool opensPanel(Action action, bool panelVisible) {
            (action == Action::toggle && !panelVisible);
 }
 
+// The panel once `action` has run on a panel that is `before`; a modal window
+// that stops the action is the exception the tap cannot foresee.
+SummonPart::PanelToBe afterAction(Action action, SummonPart::PanelToBe before) {
+    switch (action) {
+    case Action::toggle:
+        return {!before.visible, before.visible ? before.sidebar : false};
+    case Action::openWide:
+        return {true, false};
+    case Action::openSidebar:
+        return {true, true};
+    case Action::close:
+        return {false, before.sidebar};
+    case Action::closeSidebar:
+        return before.visible ? SummonPart::PanelToBe{false, before.sidebar} : before;
+    case Action::searchBar:
+        break;
+    }
+    return before;
+}
+
 } // namespace
 
 void SummonPart::startEventTap() {
@@ -101,8 +121,11 @@ bool SummonPart::installEventTap() {
 
 bool SummonPart::handle(const platform::TapKeyEvent& event) {
     HotkeyTap::Snapshot snapshot;
-    snapshot.panelVisible = m_needs.panelShowing();
-    snapshot.panelIsSidebar = m_needs.storedSidebarSide().has_value();
+    // The panel as it is when the key was typed: as the actions queued for
+    // earlier keys leave it, however late this one is read.
+    snapshot.panelVisible = panelToBe ? panelToBe->visible : m_needs.panelShowing();
+    snapshot.panelIsSidebar =
+        panelToBe ? panelToBe->sidebar : m_needs.storedSidebarSide().has_value();
     snapshot.mainModifier = doubleTapModifier();
     snapshot.sidebarModifier = sidebarTapModifier();
     // A combination another program owns is left to that program.
@@ -114,11 +137,21 @@ bool SummonPart::handle(const platform::TapKeyEvent& event) {
         qCDebug(hotkeysLog, "modifiers %x at %.3f, panel %s: %d action(s)",
                 unsigned(event.flags & platform::modifierFlags::watched), event.time,
                 snapshot.panelVisible ? "shown" : "hidden", int(result.actions.size()));
+    PanelToBe toBe{snapshot.panelVisible, snapshot.panelIsSidebar};
     for (const Action action : result.actions) {
-        if (opensPanel(action, snapshot.panelVisible) && eventTap && eventTap->isInstalled() &&
+        if (opensPanel(action, toBe.visible) && eventTap && eventTap->isInstalled() &&
             !eventTap->isHoldingKeyboard())
             eventTap->holdKeyboard(keyboardHoldLimit);
-        platform::mainQueue(m_services, m_needs.owner(), [this, action] { runTapAction(action); });
+        toBe = afterAction(action, toBe);
+        ++tapActionsWaiting;
+        panelToBe = toBe;
+        platform::mainQueue(m_services, m_needs.owner(), [this, action] {
+            if (--tapActionsWaiting <= 0) {
+                tapActionsWaiting = 0;
+                panelToBe.reset();
+            }
+            runTapAction(action);
+        });
     }
     return result.pass;
 }

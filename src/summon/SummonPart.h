@@ -104,6 +104,15 @@ public:
     void tapButton(const platform::TapButtonEvent& event);
     // Runs one of the tap's actions on the main queue.
     void runTapAction(HotkeyTap::Action action);
+    // The panel as the tap's queued actions leave it: a key read while they
+    // wait (the main thread busy) is judged as it would have been had they
+    // run as soon as they were queued. Nothing while none waits.
+    struct PanelToBe {
+        bool visible = false;
+        bool sidebar = false;
+    };
+    std::optional<PanelToBe> panelToBe;
+    int tapActionsWaiting = 0;
     // Gives the tap the main hotkey's combination to swallow (none for a
     // double tap); tells the user once when another program owns it.
     void renewHotkeyGrab();

@@ -1,6 +1,7 @@
 #include "view/SwitcherView.h"
 
 #include "language/Languages.h"
+#include "platform/MainThreadCheck.h"
 #include "platform/SettingsStore.h"
 #include "tiles/TileKinds.h"
 #include "view/KeyDispatch.h"
@@ -370,6 +371,7 @@ void SwitcherView::wheelEvent(QWheelEvent* event) {
 }
 
 void SwitcherView::keyPressEvent(QKeyEvent* event) {
+    const platform::mainthread::Watched watched("keystroke");
     // Every key ends here: one step, at most one operation, never passed on.
     // Keys already queued when the panel went away (a Return repeating
     // while the opened program starts) still reach the hidden view: they do
@@ -434,6 +436,7 @@ std::pair<qsizetype, qsizetype> SwitcherView::markedRange() const {
 }
 
 void SwitcherView::inputMethodEvent(QInputMethodEvent* event) {
+    const platform::mainthread::Watched watched("keystroke");
     event->accept();
     SwitcherHost* h = host();
     if (!h)

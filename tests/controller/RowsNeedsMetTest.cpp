@@ -116,11 +116,14 @@ TEST(RowsNeedsMet, aCopyThatCannotBeStoredIsToldOnceAsAFailedSaveAndWrittenByThe
     // A store whose file cannot be written: its folder is a plain file.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
-    ASSERT_FALSE(failing.set(QStringLiteral("probe"), true));
+    failing.set(QStringLiteral("probe"), true);
+    ASSERT_FALSE(failing.flush());
     platform::SettingsStore::setStandard(&failing);
 
     c.rowEditing().copyRow(1, "work");
+    failing.flush();
     c.rowEditing().copyRow(2, "play");
+    failing.flush();
     test::env().scheduler->runPending();
     platform::SettingsStore::setStandard(test::env().settings.get());
 

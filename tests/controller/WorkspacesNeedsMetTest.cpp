@@ -57,11 +57,14 @@ TEST(WorkspacesNeedsMet, aListThatCannotBeWrittenIsToldOnceAndSavedLater) {
     // A store whose file cannot be written: its folder is a plain file.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
-    ASSERT_FALSE(failing.set(runningapps::nameKey, QStringLiteral("Apps")));
+    failing.set(runningapps::nameKey, QStringLiteral("Apps"));
+    ASSERT_FALSE(failing.flush());
     platform::SettingsStore::setStandard(&failing);
     c.workspacesPart().loadWorkspaces(); // makes the default workspace and fails to write it
+    failing.flush();
     failing.set(runningapps::nameKey, QStringLiteral("Other"));
     c.workspacesPart().loadWorkspaces(); // refreshes the look and fails again
+    failing.flush();
     test::env().scheduler->runPending();
     platform::SettingsStore::setStandard(test::env().settings.get());
 

@@ -110,7 +110,7 @@ wait_until 10 eval '[[ $(ask rows rows) == "Folders="*"|Sites=alpha,beta|Notes="
     fail "the row was not filled from News: $(ask rows rows)"
 wait_until 10 grep -qa '"name":"Sites","paths":\["https://news.example/alpha","https://news.example/beta"\]' \
     "$SETTINGS_FILE" || fail "the filled row is not stored in $SETTINGS_FILE"
-grep -qa 'org.chromium.Chromium' "$SETTINGS_FILE" || fail "the ticked browser was not remembered"
+wait_until 10 grep -qa 'org.chromium.Chromium' "$SETTINGS_FILE" || fail "the ticked browser was not remembered"
 wait_until 10 eval '[[ $(ask visible visible) == 1 ]]' || fail "the panel did not come back"
 screenshot favorites-added >/dev/null
 

@@ -73,7 +73,8 @@ wait_until 10 eval 'tail -n +"$MARK" "$DRIVER_LOG" | grep -q "^panel "' ||
     fail "choosing Slim did not rebuild the panel"
 read -r _ _ HEIGHT_AFTER < <(last panel)
 ((HEIGHT_AFTER < HEIGHT_BEFORE)) || fail "Slim rows did not make the panel smaller ($HEIGHT_BEFORE → $HEIGHT_AFTER)"
-grep -qa Slim "$SETTINGS_FILE" || fail "Slim was not stored"
+# The settings writer stores it a moment after the change.
+wait_until 10 grep -qa Slim "$SETTINGS_FILE" || fail "Slim was not stored"
 screenshot english-slim >/dev/null
 stop_driver
 

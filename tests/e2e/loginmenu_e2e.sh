@@ -70,7 +70,7 @@ wait_until 10 test -s "$ENTRY" || fail "no autostart entry at $ENTRY"
 desktop-file-validate "$ENTRY" >"$E2E_LOGS/validate.log" 2>&1 ||
     fail "the entry is refused: $(cat "$E2E_LOGS/validate.log")"
 grep -qx "Exec=\"$INSTALLED\"" "$ENTRY" || fail "the entry does not start the copy: $(cat "$ENTRY")"
-[[ $(plist_value "$SETTINGS_FILE" loginItemSetUp) == true ]] ||
+wait_until 10 eval '[[ $(plist_value "$SETTINGS_FILE" loginItemSetUp) == true ]]' ||
     fail "the first registration is not stored"
 cp "$ENTRY" "$E2E_LOGS/autostart-entry.desktop"
 stop_program "$PROGRAM_PID"
@@ -103,7 +103,7 @@ wait_for_hotkeys
 # Set up at start, before the panel can show.
 summon
 [[ ! -e $ENTRY ]] || fail "a start after switching it off wrote the entry again"
-[[ $(plist_value "$SETTINGS_FILE" loginItemPath) == "$INSTALLED" ]] ||
+wait_until 10 eval '[[ $(plist_value "$SETTINGS_FILE" loginItemPath) == "$INSTALLED" ]]' ||
     fail "the installed copy's path is not stored: $(plist_value "$SETTINGS_FILE" loginItemPath)"
 put_away
 
@@ -165,13 +165,17 @@ shows_rows() {
 wait_until 10 shows_rows ||
     fail "the panel does not show SuperTab's rows: $(grep '^tile' <<<"$UI_REPORT")"
 screenshot imported >/dev/null
+# The settings writer stores the rows a moment after they are taken.
+wait_until 10 eval '[[ $(stored_rows | tr -d " \n") == *"\"name\":\"Media\""* ]]' ||
+    fail "the imported rows are not stored: $(stored_rows)"
 ROWS=$(stored_rows | tr -d ' \n')
 for want in '"name":"Work"' '"name":"Media"' "\"$DOCS/notes.txt\"" "\"$MUSIC\""; do
     [[ $ROWS == *"$want"* ]] || fail "the stored rows lack $want: $ROWS"
 done
 [[ $ROWS != *'"name":"Before"'* ]] || fail "the rows before the import stayed: $ROWS"
 for key in individualRowCards solidCards; do
-    [[ $(plist_value "$SETTINGS_FILE" "$key") == true ]] || fail "$key is not on after the import"
+    wait_until 10 eval '[[ $(plist_value "$SETTINGS_FILE" "$key") == true ]]' ||
+        fail "$key is not on after the import"
 done
 put_away
 

@@ -187,7 +187,8 @@ TEST(RowsSaveFailure, isToldOnceAndTheRowsStayInMemory) {
     // A store whose file cannot be written: its folder is a plain file.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
-    ASSERT_FALSE(failing.set(QStringLiteral("probe"), true));
+    failing.set(QStringLiteral("probe"), true);
+    ASSERT_FALSE(failing.flush());
 
     for (const bool settingsFail : {true, false}) {
         SCOPED_TRACE(settingsFail ? "settings file" : "workspace list");
@@ -198,7 +199,9 @@ TEST(RowsSaveFailure, isToldOnceAndTheRowsStayInMemory) {
         StartupPart& c = fakes.part;
         c.customTabs = rowsNamed({"A", "B"});
         c.saveTabs();
+        failing.flush();
         c.saveTabs();
+        failing.flush();
         test::env().scheduler->runPending();
         EXPECT_EQ(names(c.customTabs), (QStringList{"A", "B"}));
         EXPECT_EQ(fakes.needs.alerts, QStringList{"Your rows could not be saved."});

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/MainThreadCheck.h"
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
 #include "support/CraftedFiles.h"
@@ -13,6 +14,7 @@
 #include <QPoint>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <future>
 #include <gtest/gtest.h>
 #include <limits>
@@ -162,6 +164,7 @@ TEST(SettingsStore, KeepsLargeDataPackedWhileQuietAndGivesItBackWhole) {
         // Another setting saved while the data is packed: the file holds the
         // bytes themselves.
         ASSERT_TRUE(store.set(QStringLiteral("other"), 1));
+        ASSERT_TRUE(store.flush());
         EXPECT_EQ(fileContents(settingsPath()).value(key), QVariant(c.bytes));
         SettingsStore again(settingsPath());
         ASSERT_TRUE(again.load().ok);
@@ -184,6 +187,7 @@ TEST(SettingsStore, KeepsLargeDataPackedWhileQuietAndGivesItBackWhole) {
         store.packLargeData();
         ASSERT_TRUE(store.replaceAll({{key, c.bytes}}));
         EXPECT_EQ(store.data(key), c.bytes);
+        ASSERT_TRUE(store.flush());
         EXPECT_EQ(fileContents(settingsPath()).value(key), QVariant(c.bytes));
     }
 }
@@ -196,11 +200,14 @@ TEST(SettingsStore, WritesTheWholeStoreOnEveryChange) {
 
     ASSERT_TRUE(store.set(QStringLiteral("a"), true));
     ASSERT_TRUE(store.set(QStringLiteral("b"), QStringLiteral("two")));
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(fileContents(settingsPath()),
               (QVariantMap{{"a", true}, {"b", QStringLiteral("two")}}));
     ASSERT_TRUE(store.remove(QStringLiteral("a")));
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(fileContents(settingsPath()), (QVariantMap{{"b", QStringLiteral("two")}}));
     ASSERT_TRUE(store.replaceAll({{"c", 1.5}}));
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(fileContents(settingsPath()), (QVariantMap{{"c", 1.5}}));
     EXPECT_EQ(recorder.keys, (QStringList{"a", "b", "a", QString()}));
 }
@@ -208,6 +215,7 @@ TEST(SettingsStore, WritesTheWholeStoreOnEveryChange) {
 TEST(SettingsStore, RefusesAValueNoPropertyListCanCarry) {
     SettingsStore store(settingsPath());
     ASSERT_TRUE(store.set(QStringLiteral("kept"), true));
+    ASSERT_TRUE(store.flush());
     const QByteArray before = readAll(settingsPath());
     Recorder recorder(store);
 
@@ -218,6 +226,7 @@ TEST(SettingsStore, RefusesAValueNoPropertyListCanCarry) {
     EXPECT_FALSE(store.contains(QStringLiteral("where")));
     EXPECT_TRUE(store.contains(QStringLiteral("kept")));
     EXPECT_TRUE(recorder.keys.isEmpty());
+    EXPECT_TRUE(store.flush());
     EXPECT_EQ(readAll(settingsPath()), before);
     // Later writes are not held up by the refused value.
     EXPECT_TRUE(store.set(QStringLiteral("next"), qint64(1)));
@@ -265,7 +274,8 @@ TEST(SettingsStore, KeepsAnUnreadableFileBesideAndStartsEmpty) {
         EXPECT_EQ(readAll(result.keptAs), c.contents);
 
         // The next change writes a fresh file and leaves the kept one alone.
-        ASSERT_TRUE(store.set(QStringLiteral("fresh"), true)) << store.lastError().toStdString();
+        ASSERT_TRUE(store.set(QStringLiteral("fresh"), true));
+        ASSERT_TRUE(store.flush()) << store.lastError().toStdString();
         EXPECT_EQ(fileContents(path), (QVariantMap{{"fresh", true}}));
         EXPECT_EQ(readAll(result.keptAs), c.contents);
         keptSoFar << QFileInfo(result.keptAs).fileName();
@@ -303,7 +313,8 @@ TEST(SettingsStore, KeepsTheFileAndTheFolderItMakesPrivateToTheUser) {
     };
     const QString path = test::env().home + QStringLiteral("/made/Quillomar/settings.plist");
     SettingsStore store(path);
-    ASSERT_TRUE(store.set(QStringLiteral("a"), true)) << store.lastError().toStdString();
+    ASSERT_TRUE(store.set(QStringLiteral("a"), true));
+    ASSERT_TRUE(store.flush()) << store.lastError().toStdString();
     EXPECT_EQ(mode(path), 0600u);
     EXPECT_EQ(mode(QFileInfo(path).absolutePath()), 0700u);
     EXPECT_EQ(mode(test::env().home + QStringLiteral("/made")), 0700u);
@@ -312,6 +323,7 @@ TEST(SettingsStore, KeepsTheFileAndTheFolderItMakesPrivateToTheUser) {
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
                                                 QFile::ReadGroup | QFile::ReadOther));
     ASSERT_TRUE(store.set(QStringLiteral("b"), true));
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(mode(path), 0600u);
 }
 
@@ -323,7 +335,15 @@ TEST(SettingsStore, ReportsAFailedWriteAndKeepsTheValueInMemory) {
         SCOPED_TRACE(path.toStdString());
         SettingsStore store(path);
         Recorder recorder(store);
-        EXPECT_FALSE(store.set(QStringLiteral("iconSize"), QStringLiteral("Small")));
+        QList<bool> outcomes;
+        QObject::connect(&store, &SettingsStore::written, [&outcomes](bool ok) { outcomes << ok; });
+        std::optional<bool> told;
+        QObject context;
+        EXPECT_TRUE(store.set(QStringLiteral("iconSize"), QStringLiteral("Small")));
+        store.whenWritten(&context, [&told](bool written) { told = written; });
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(outcomes, QList<bool>{false});
+        EXPECT_EQ(told, false);
         EXPECT_TRUE(store.lastError().contains(path)) << store.lastError().toStdString();
         EXPECT_EQ(store.string(QStringLiteral("iconSize")), QStringLiteral("Small"));
         EXPECT_EQ(recorder.keys, QStringList{"iconSize"});
@@ -340,9 +360,10 @@ TEST(SettingsStore, AFullOrReadOnlyDiskKeepsTheLastSavedFileWhole) {
         SCOPED_TRACE(size);
         SettingsStore store(path);
         ASSERT_TRUE(store.set(QStringLiteral("customTabs"), QStringLiteral("the rows")));
+        ASSERT_TRUE(store.flush());
         const QByteArray saved = readAll(path);
         const int answer = test::withFileSizeLimit(rlim_t(saved.size()), [&] {
-            if (store.set(QStringLiteral("customTabs"), QString(size, u'x')))
+            if (!store.set(QStringLiteral("customTabs"), QString(size, u'x')) || store.flush())
                 return 1;
             return store.lastError().contains(QStringLiteral("could not be saved")) ? 0 : 2;
         });
@@ -361,7 +382,8 @@ TEST(SettingsStore, AFullOrReadOnlyDiskKeepsTheLastSavedFileWhole) {
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
     SettingsStore store(path);
     store.load();
-    EXPECT_FALSE(store.set(QStringLiteral("customTabs"), QStringLiteral("more rows")));
+    EXPECT_TRUE(store.set(QStringLiteral("customTabs"), QStringLiteral("more rows")));
+    EXPECT_FALSE(store.flush());
     EXPECT_TRUE(store.lastError().contains(QStringLiteral("could not be saved")));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
     EXPECT_EQ(readAll(path), saved);
@@ -457,18 +479,65 @@ TEST(SettingsStore, ABatchWritesOnceAtItsEndAndReportsThatWrite) {
         EXPECT_FALSE(QFileInfo::exists(settingsPath()));
         EXPECT_EQ(store.integer(QStringLiteral("b")), 2); // readers see the change at once
         EXPECT_TRUE(outer.finish());
+        ASSERT_TRUE(store.flush());
         EXPECT_EQ(fileContents(settingsPath()), (QVariantMap{{"a", 1}, {"b", 2}}));
     }
     // After the batch every change is written at once again.
     ASSERT_TRUE(store.set(QStringLiteral("c"), 3));
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(fileContents(settingsPath()).value(QStringLiteral("c")), 3);
 
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "a file, not a folder");
     SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
     SettingsStore::Batch batch(failing);
     EXPECT_TRUE(failing.set(QStringLiteral("a"), 1));
-    EXPECT_FALSE(batch.finish());
+    EXPECT_TRUE(batch.finish());
+    EXPECT_FALSE(failing.flush());
     EXPECT_FALSE(failing.lastError().isEmpty());
+}
+
+// A change is handed to the store's writer: the main thread never writes
+// the file itself, the file ends with the newest values written in order,
+// and whoever asked hears the outcome on the main thread.
+TEST(SettingsStore, AChangeNeverWaitsOnTheDiskAndTheNewestStateIsWritten) {
+    QStringList waited;
+    platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+    const auto off = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+    SettingsStore store(settingsPath());
+    ASSERT_TRUE(store.load().ok);
+    QList<bool> outcomes;
+    QObject::connect(&store, &SettingsStore::written, [&outcomes](bool ok) { outcomes << ok; });
+    std::optional<bool> told;
+    QObject context;
+    {
+        const platform::mainthread::Watched showing("show");
+        for (int i = 1; i <= 200; ++i)
+            ASSERT_TRUE(store.set(QStringLiteral("n"), i));
+        ASSERT_TRUE(store.remove(QStringLiteral("n")));
+        ASSERT_TRUE(store.set(QStringLiteral("last"), QStringLiteral("kept")));
+        store.whenWritten(&context, [&told](bool written) { told = written; });
+    }
+    EXPECT_EQ(waited, QStringList{}) << "nothing on the main thread waited for the disk";
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(told, true);
+    EXPECT_FALSE(outcomes.isEmpty());
+    EXPECT_FALSE(outcomes.contains(false));
+    EXPECT_EQ(fileContents(settingsPath()), (QVariantMap{{"last", QStringLiteral("kept")}}));
+
+    // Waiting for the writer during a watched moment is itself reported.
+    {
+        const platform::mainthread::Watched keystroke("keystroke");
+        ASSERT_TRUE(store.set(QStringLiteral("later"), true));
+        store.flush();
+    }
+    EXPECT_EQ(waited, QStringList{"SettingsStore::flush"});
+    // A store that goes away writes what it still held.
+    {
+        SettingsStore quitting(settingsPath());
+        ASSERT_TRUE(quitting.load().ok);
+        ASSERT_TRUE(quitting.set(QStringLiteral("atQuit"), 7));
+    }
+    EXPECT_EQ(fileContents(settingsPath()).value(QStringLiteral("atQuit")), 7);
 }
 
 TEST(SettingsStore, LenientIntegerReadingNeverOverflows) {

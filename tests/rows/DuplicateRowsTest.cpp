@@ -203,13 +203,17 @@ TEST_F(CopyRows, aCopyThatCannotBeStoredIsReportedUnsavedAndKeptInMemory) {
     // part is built on a record holding it.
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
-    ASSERT_FALSE(failing.set(QStringLiteral("probe"), true));
+    failing.set(QStringLiteral("probe"), true);
+    ASSERT_FALSE(failing.flush());
     platform::Services record = platform::services::current();
     record.settings = &failing;
     RowEditingPart own(needs, record);
 
+    // The outcome is known once the store's writer is done.
     own.copyRow(1, "work");
+    failing.flush();
     own.copyRow(2, "play");
+    failing.flush();
     EXPECT_EQ(needs.calls, (QStringList{"storeRows", "tellIfUnsaved false", "storeRows",
                                         "tellIfUnsaved false"}));
     EXPECT_TRUE(dialogs.shown().empty()) << "no Row copied";

@@ -159,6 +159,45 @@ TEST_F(Sync, theMachineSpecificKeysStayOnEachComputer) {
     EXPECT_FALSE(a.backedUp(rowSize).isEmpty()) << "a backup was made";
 }
 
+// A pull on what a worker read applies as a pull that reads itself; a read
+// the engine has moved past meanwhile (it read or wrote the file since) is
+// dropped, so an older file never wins over what the engine already knows.
+TEST_F(Sync, aFileReadElsewhereIsTakenOnlyWhileStillCurrent) {
+    Computer a(QStringLiteral("a"), cloud, clock, 0);
+    Computer b(QStringLiteral("b"), cloud, clock, 0);
+    a.change(rowSize, QStringLiteral("large"));
+    ASSERT_EQ(a.engine->pushToICloud(false, MainMacChange::keep), SyncEngine::Pushed::wrote);
+
+    clock += 30;
+    const cloudsync::FileRead read =
+        SyncEngine::readFileAt(b.engine->syncFile(), b.engine->knownLook());
+    ASSERT_TRUE(read.parsed);
+    EXPECT_TRUE(b.engine->pullFromRead(read, false));
+    EXPECT_EQ(b.applied, 1);
+    EXPECT_EQ(b.store.string(rowSize), QStringLiteral("large"));
+    // Read again unchanged: nothing is read or applied.
+    const cloudsync::FileRead again =
+        SyncEngine::readFileAt(b.engine->syncFile(), b.engine->knownLook());
+    EXPECT_TRUE(again.unchanged);
+    EXPECT_TRUE(b.engine->pullFromRead(again, false));
+    EXPECT_EQ(b.applied, 1);
+
+    // A read that waited while the file changed and was read here: dropped.
+    clock += 30;
+    a.change(rowSize, QStringLiteral("small"));
+    ASSERT_EQ(a.engine->pushToICloud(false, MainMacChange::keep), SyncEngine::Pushed::wrote);
+    const cloudsync::FileRead waited =
+        SyncEngine::readFileAt(b.engine->syncFile(), b.engine->knownLook());
+    clock += 30;
+    a.change(rowSize, QStringLiteral("medium"));
+    ASSERT_EQ(a.engine->pushToICloud(false, MainMacChange::keep), SyncEngine::Pushed::wrote);
+    b.engine->pullFromICloud(false);
+    EXPECT_EQ(b.store.string(rowSize), QStringLiteral("medium"));
+    EXPECT_FALSE(b.engine->pullFromRead(waited, false));
+    EXPECT_EQ(b.store.string(rowSize), QStringLiteral("medium"));
+    EXPECT_EQ(b.applied, 2);
+}
+
 TEST_F(Sync, anUnchangedPushWritesNothingAndAForcedOneStampsAgain) {
     Computer a(QStringLiteral("a"), cloud, clock, 0);
     a.store.set(rowSize, QStringLiteral("small"));

@@ -19,6 +19,7 @@ struct FakeSummonNeeds final : SummonNeeds {
     QStringList alerts; // "title: text"
     std::optional<QString> side;
     bool showing = false, focused = false, heldOpen = false, searchBar = false;
+    bool comesUp = false; // showing the panel puts it on screen
     int shown = 0, putAway = 0, lowered = 0, returned = 0, workspacesShown = 0, searchBarsKept = 0;
     std::vector<bool> menusFilled; // each fill's `fromMenuBar`
 
@@ -28,7 +29,10 @@ struct FakeSummonNeeds final : SummonNeeds {
     bool panelHasFocus() const override { return focused; }
     quintptr panelWindowId() const override { return 77; }
     bool panelHeldOpen() const override { return heldOpen; }
-    void showPanel() override { ++shown; }
+    void showPanel() override {
+        ++shown;
+        showing = showing || comesUp;
+    }
     void putPanelAway() override {
         ++putAway;
         showing = false;

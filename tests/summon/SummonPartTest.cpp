@@ -126,6 +126,78 @@ TEST(SummonPart, queuesTheTapsActionsInOrderAndHoldsTheKeyboardForAnOpening) {
     EXPECT_EQ(s.tap->releases, std::vector<quintptr>{0});
 }
 
+// The decisions are taken from the keys' own times and the panel as the
+// earlier keys' actions leave it: keys read as they come (each action run
+// before the next key) and the same keys read together after the main
+// thread was busy make the same decisions.
+TEST(SummonPart, keysReadLateMakeTheDecisionsOfKeysReadAtOnce) {
+    const platform::EventFlags option = f::option, shift = f::shift;
+    const struct {
+        const char* what;
+        std::vector<std::pair<platform::EventFlags, double>> keys;
+        int shown, putAway;
+        bool showing;
+    } cases[] = {
+        {"a double tap opens, a single tap closes",
+         {{option, 0.10}, {0, 0.15}, {option, 0.30}, {0, 0.355}, {option, 0.60}, {0, 0.65}},
+         1,
+         1,
+         false},
+        {"a tap with Shift held closes nothing",
+         {{option, 0.10},
+          {0, 0.15},
+          {option, 0.30},
+          {0, 0.355},
+          {option, 0.60},
+          {option | shift, 0.62},
+          {option, 0.64},
+          {0, 0.65}},
+         1,
+         0,
+         true},
+        {"two double taps open, close, then open again",
+         {{option, 0.10},
+          {0, 0.15},
+          {option, 0.30},
+          {0, 0.35},
+          {option, 1.00},
+          {0, 1.05},
+          {option, 2.00},
+          {0, 2.05},
+          {option, 2.20},
+          {0, 2.25}},
+         2,
+         1,
+         true},
+        {"the sidebar's double tap opens it, its single tap closes it",
+         {{shift, 0.10}, {0, 0.15}, {shift, 0.30}, {0, 0.35}, {shift, 0.90}, {0, 0.95}},
+         1,
+         1,
+         false},
+        {"presses too far apart open nothing, however late they are read",
+         {{option, 0.10}, {0, 0.15}, {option, 0.55}, {0, 0.60}},
+         0,
+         0,
+         false},
+    };
+    for (const auto& c : cases) {
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (late ? ", read late" : ", read at once"));
+            Summon s;
+            s.needs.comesUp = true;
+            for (const auto& [flags, time] : c.keys) {
+                s.tap->key(modifierKeys(flags, time));
+                if (!late)
+                    env().scheduler->runPending();
+            }
+            env().scheduler->runPending();
+            EXPECT_EQ(s.needs.shown, c.shown);
+            EXPECT_EQ(s.needs.putAway, c.putAway);
+            EXPECT_EQ(s.needs.showing, c.showing);
+        }
+    }
+}
+
 TEST(SummonPart, aModalWindowStopsEveryHotkeyAction) {
     Summon s;
     QDialog dialog;

@@ -68,7 +68,9 @@ TEST_F(KeepRowsFixture, aFailedWriteIsReported) {
     const QString blocker = test::writeFile(QStringLiteral("blocker"), "not a folder");
     platform::SettingsStore failing(blocker + QStringLiteral("/settings.plist"));
     platform::SettingsStore::setStandard(&failing);
-    EXPECT_FALSE(part.keepRowsInActiveWorkspace(rowsNamed({"A"}), 0));
+    // Handed to the store's writer, whose outcome tells the failure.
+    EXPECT_TRUE(part.keepRowsInActiveWorkspace(rowsNamed({"A"}), 0));
+    EXPECT_FALSE(failing.flush());
     EXPECT_EQ(tabNames(part.workspaces[0].tabs), QStringList{"A"}); // kept in memory
     platform::SettingsStore::setStandard(test::env().settings.get());
 }

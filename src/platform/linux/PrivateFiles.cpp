@@ -1,4 +1,5 @@
 #include "platform/FileFacts.h"
+#include "platform/MainThreadCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 namespace platform::files {
 
 bool saveWhole(const QString& path, const QByteArray& bytes, bool privateToUser, QString* error) {
+    mainthread::waits("saveWhole");
     const auto failed = [error](const QString& why) {
         if (error)
             *error = why;

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/MainThreadCheck.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 namespace platform {
 
 ToolResult runTool(const QString& path, const QStringList& arguments, double timeoutSeconds) {
+    mainthread::waits("runTool");
     ToolResult result;
     QProcess process;
     process.setProgram(path);
@@ -41,6 +44,7 @@ ToolResult runTool(const QString& path, const QStringList& arguments, double tim
 
 CapturedTool runToolCapturing(const QString& path, const QStringList& arguments,
                               double timeoutSeconds, qint64 maxBytes) {
+    mainthread::waits("runToolCapturing");
     CapturedTool captured;
     QProcess process;
     process.setProgram(path);

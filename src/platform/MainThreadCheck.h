@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+// A watch that keeps disk and process waits off the UI thread where the user
+// feels them: while the panel is shown, hidden or handles a key, the helpers
+// that write files, run programs or wait for the settings writer report a
+// call made on the main thread. Off unless a test turns it on; the program
+// never pays more than one flag read per helper call.
+namespace platform::mainthread {
+
+// What to do with a call that waits on the main thread during a watched
+// moment; an empty function turns the watch off.
+void setOnWait(std::function<void(const char* what)> onWait);
+
+// Marks a watched moment on the main thread (show, keystroke, hide); nested
+// moments count once.
+class Watched {
+public:
+    explicit Watched(const char* moment);
+    ~Watched();
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+};
+
+// Called by a helper that writes a file, runs a program or waits for a
+// worker: reports the call when it comes on the main thread inside a watched
+// moment.
+void waits(const char* what);
+
+} // namespace platform::mainthread
