@@ -228,7 +228,7 @@ bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, con
     put(presetSettingKeys(), settings);
     if (withRows)
         put(presetRowKeys(), rows);
-    if (!batch.finish()) {
+    if (!(batch.finish() && store.flush())) {
         // Not saved is not applied: the settings go back to what the file
         // on disk still holds.
         if (error)

@@ -277,7 +277,9 @@ std::optional<Applied> applySettings(platform::SettingsStore& store, const QVari
             next.insert(it.key(), it.value());
     if (!platform::plist::canonical(next, error))
         return std::nullopt;
-    if (!store.replaceAll(next)) {
+    // Applying waits for the writer: a file that could not be saved must not
+    // stay applied in memory.
+    if (!store.replaceAll(next) || !store.flush()) {
         // Not saved is not applied: the settings go back to what the file
         // on disk still holds, and the caller says so.
         if (error)

@@ -207,7 +207,7 @@ bool SyncEngine::apply(const QVariantMap& file, const QVariantMap& settings, dou
         }
         // A file that could not be saved is not applied: it is pulled again
         // once the disk has room.
-        if (applied && !batch.finish()) {
+        if (applied && !(batch.finish() && store().flush())) {
             qCWarning(syncLog).noquote()
                 << "the sync file could not be applied:" << store().lastError();
             store().replaceAll(before);

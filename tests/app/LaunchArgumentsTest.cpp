@@ -4,72 +4,72 @@
 
 namespace {
 
-using Kind = LaunchArguments::Kind;
+using Asked = LaunchArguments::Kind;
 
 TEST(LaunchArguments, readsFilesOptionsAndMistakes) {
     struct Row {
         const char* what;
         QStringList arguments;
-        Kind request;
+        Asked request;
         bool named;
         QStringList paths;
         bool help;
         bool error;
     } const rows[] = {
-        {"a plain start toggles", {}, Kind::Toggle, false, {}, false, false},
+        {"a plain start toggles", {}, Asked::Toggle, false, {}, false, false},
         {"files, relative ones from the working folder",
          {QStringLiteral("a.quillomar"), QStringLiteral("/b/../c.quillomarpreset")},
-         Kind::Files,
+         Asked::Files,
          false,
          {QStringLiteral("/home/u/a.quillomar"), QStringLiteral("/c.quillomarpreset")},
          false,
          false},
-        {"--toggle", {QStringLiteral("--toggle")}, Kind::Toggle, true, {}, false, false},
-        {"--show", {QStringLiteral("--show")}, Kind::Show, true, {}, false, false},
-        {"--hide", {QStringLiteral("--hide")}, Kind::Hide, true, {}, false, false},
+        {"--toggle", {QStringLiteral("--toggle")}, Asked::Toggle, true, {}, false, false},
+        {"--show", {QStringLiteral("--show")}, Asked::Show, true, {}, false, false},
+        {"--hide", {QStringLiteral("--hide")}, Asked::Hide, true, {}, false, false},
         {"the same option twice",
          {QStringLiteral("--hide"), QStringLiteral("--hide")},
-         Kind::Hide,
+         Asked::Hide,
          true,
          {},
          false,
          false},
         {"two different options",
          {QStringLiteral("--show"), QStringLiteral("--hide")},
-         Kind::Hide,
+         Asked::Hide,
          true,
          {},
          false,
          true},
         {"an option with files",
          {QStringLiteral("--show"), QStringLiteral("/r.quillomar")},
-         Kind::Show,
+         Asked::Show,
          true,
          {QStringLiteral("/r.quillomar")},
          false,
          true},
         {"an unknown option",
          {QStringLiteral("--frobnicate")},
-         Kind::Toggle,
+         Asked::Toggle,
          false,
          {},
          false,
          true},
         {"a file named like an option after --",
          {QStringLiteral("--"), QStringLiteral("--show")},
-         Kind::Files,
+         Asked::Files,
          false,
          {QStringLiteral("/home/u/--show")},
          false,
          false},
         {"a lone dash is a file",
          {QStringLiteral("-")},
-         Kind::Files,
+         Asked::Files,
          false,
          {QStringLiteral("/home/u/-")},
          false,
          false},
-        {"help", {QStringLiteral("-h")}, Kind::Toggle, false, {}, true, false},
+        {"help", {QStringLiteral("-h")}, Asked::Toggle, false, {}, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

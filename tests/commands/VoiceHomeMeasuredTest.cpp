@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace athome { // named: a batched build puts the other measured set beside it
 
 using namespace platform;
 using namespace spokenmeasure;
@@ -261,4 +261,4 @@ TEST(SpokenCommandsAtHome, theFirstThingSaidIsHeard) {
     }
 }
 
-} // namespace
+} // namespace athome

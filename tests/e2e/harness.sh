@@ -207,6 +207,7 @@ write_settings() { # key value...: written before the program starts; text value
     {
         echo '<?xml version="1.0" encoding="UTF-8"?>'
         echo '<plist version="1.0"><dict>'
+        echo '<key>noTrayNoteShown</key><true/>'
         while (($#)); do
             if [[ $1 == customTabs ]]; then
                 echo "<key>$1</key><data>$(e2e_rows "$2" | base64 -w0)</data>"
@@ -252,7 +253,21 @@ e2e_window_manager_runs() {
 
 E2E_RUNS=0
 
+# This desktop shows no tray icons, so a new home's first start would put up
+# the note that says how to summon the program without one, over whatever the
+# test does next: a home the test did not write is given that note as seen.
+# E2E_TRAY_NOTE=1 keeps it for a test of the note itself.
+settings_for_start() {
+    ((${E2E_TRAY_NOTE:-0})) && return
+    [[ -e $SETTINGS_FILE ]] && return
+    mkdir -p "$(dirname "$SETTINGS_FILE")"
+    printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+        '<plist version="1.0"><dict><key>noTrayNoteShown</key><true/></dict></plist>' \
+        >"$SETTINGS_FILE"
+}
+
 start_program() { # args...: starts the program in the background; its pid in PROGRAM_PID
+    settings_for_start
     E2E_RUNS=$((E2E_RUNS + 1))
     PROGRAM_LOG=$E2E_LOGS/program-$E2E_RUNS.log
     "$E2E_OFFLINE_RUN" "$E2E_PROGRAM" "$@" >"$PROGRAM_LOG" 2>&1 &
@@ -360,6 +375,7 @@ voice_settings() { # the rows of ROWS with Voice Commands on: a true value, whic
 <plist version="1.0"><dict>
 <key>customTabs</key><data>$(e2e_rows "$ROWS" | base64 -w0)</data>
 <key>voiceCommands</key><true/>
+<key>noTrayNoteShown</key><true/>
 </dict></plist>
 EOF
 }
@@ -367,6 +383,7 @@ EOF
 run_program() { # seconds args...: runs the program to its end; its exit status in PROGRAM_STATUS
     local cap=$1
     shift
+    settings_for_start
     E2E_RUNS=$((E2E_RUNS + 1))
     PROGRAM_STATUS=0
     timeout -k 5 "$cap" "$E2E_OFFLINE_RUN" "$E2E_PROGRAM" "$@" \

@@ -101,6 +101,7 @@ mkdir -p "$(dirname "$SETTINGS_FILE")"
 cat >"$SETTINGS_FILE" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
+<key>noTrayNoteShown</key><true/>
 <key>customTabs</key><data>$(printf '[{"name":"Places","paths":["%s"]}]' "$BIN" | base64 -w0)</data>
 <key>searchWithoutSpotlight</key><true/>
 </dict></plist>

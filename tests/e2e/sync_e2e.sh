@@ -45,6 +45,7 @@ prepare_home() { # home: documents and the settings with sync on, written before
     cat >"$(settings_of "$home")" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
+<key>noTrayNoteShown</key><true/>
 <key>customTabs</key><data>$rows</data>
 <key>iCloudSync</key><true/>
 <key>iCloudSyncFolder</key><string>$CLOUD</string>

@@ -35,6 +35,7 @@ rm -f "$SETTINGS"
 cat >"$SETTINGS" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
+<key>noTrayNoteShown</key><true/>
 <key>customTabs</key><data>$rows</data>
 <key>rowSize</key><string>Gigantic</string>
 <key>sidebarLastSide</key><string>Top</string>

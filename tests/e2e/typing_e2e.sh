@@ -34,6 +34,7 @@ mkdir -p "$(dirname "$SETTINGS_FILE")"
 cat >"$SETTINGS_FILE" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
+<key>noTrayNoteShown</key><true/>
 <key>customTabs</key><data>$rows</data>
 </dict></plist>
 EOF

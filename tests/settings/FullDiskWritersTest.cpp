@@ -16,6 +16,7 @@
 #include "settings/Presets.h"
 #include "settings/SettingsFile.h"
 #include "settings/Sync.h"
+#include "support/InsideNamespace.h"
 #include "support/TestEnvironment.h"
 
 #include <QColor>
@@ -129,7 +130,9 @@ std::vector<Writer> writers() {
                        platform::SettingsStore store(disk + QStringLiteral("/settings.plist"));
                        if (!store.load().ok)
                            return false;
-                       return !store.set(iconSize, 64) && !store.lastError().isEmpty();
+                       // The writer thread tells whether the file was written.
+                       const bool taken = store.set(iconSize, 64);
+                       return !(taken && store.flush()) && !store.lastError().isEmpty();
                    }});
     all.push_back({"an imported settings file", ownDisk,
                    [](const QString& disk) {
@@ -333,23 +336,8 @@ std::vector<Writer> writers() {
 }
 
 TEST(EveryWriter, onAFullOrReadOnlyDiskKeepsTheOldFileAndSaysItFailed) {
-    if (qEnvironmentVariableIsSet(insideNamespace))
-        GTEST_SKIP() << "the child runs the check";
-    const QString unshare = QStringLiteral("/usr/bin/unshare");
-    if (!QFileInfo(unshare).isExecutable() || !run(unshare, {"-Urm", "/bin/true"}))
-        GTEST_SKIP() << "no user and mount namespace here";
-    QProcess child;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(insideNamespace, "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(unshare,
-                {"-Urm", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                 "--gtest_filter=EveryWriter.DISABLED_inside"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    test::runInsideNamespace(insideNamespace, QStringLiteral("EveryWriter.DISABLED_inside"),
+                             120000);
 }
 
 TEST(EveryWriter, DISABLED_inside) {

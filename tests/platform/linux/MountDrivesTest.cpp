@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/Process.h"
+#include "support/InsideNamespace.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -252,24 +253,8 @@ TEST_F(MountDrivesEject, failuresAndWhatIsNeverHandedToATool) {
 const char* const insideNamespace = "QUILLOMAR_TEST_MOUNT_NAMESPACE";
 
 TEST(MountDrivesWatch, aMountIsHeardOf) {
-    if (qEnvironmentVariableIsSet(insideNamespace))
-        GTEST_SKIP() << "the child runs the check";
-    const QString unshare = "/usr/bin/unshare";
-    if (!QFileInfo(unshare).isExecutable() ||
-        !runTool(unshare, {"-Urm", "/bin/true"}, 10).succeeded())
-        GTEST_SKIP() << "no user and mount namespace here";
-    QProcess child;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(insideNamespace, "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(unshare,
-                {"-Urm", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                 "--gtest_filter=MountDrivesWatch.DISABLED_inside"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    test::runInsideNamespace(insideNamespace, QStringLiteral("MountDrivesWatch.DISABLED_inside"),
+                             60000);
 }
 
 TEST(MountDrivesWatch, DISABLED_inside) {
