@@ -9,11 +9,13 @@
 #include "support/TestEnvironment.h"
 #include "widgets/KeyablePanel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
+#include <QThreadPool>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,10 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
     // Started: the panel made and waiting hidden, the tap installed.
     c.start();
     test::env().scheduler->runPending();
+    // The start's own background looks (the locator asked whether it has its
+    // database) are done before the summons whose effects are counted.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     ASSERT_FALSE(c.isPanelVisible());
     const auto doubleTap = [&](double t) {
         tap->key({TapKeyEvent::Type::flagsChanged, 58, false, f::option, t});
