@@ -186,7 +186,10 @@ TEST(OwnRecord, theSearchReadsThePartsDrivesAndClock) {
     drives.volumes = std::vector<platform::Volume>{
         {.path = QStringLiteral("/"), .name = QStringLiteral("Macintosh HD"), .isRootFS = true},
         {.path = QStringLiteral("/Volumes/Backup"), .name = QStringLiteral("Backup")}};
-    const platform::Services own{.settings = &store, .scheduler = &scheduler, .drives = &drives};
+    const platform::Services own{.settings = &store,
+                                 .scheduler = &scheduler,
+                                 .drives = &drives,
+                                 .applications = test::env().applications.get()};
     test::FakeSearchNeeds needs;
     SearchPart part(needs, own);
     ASSERT_LT(test::env().scheduler->wallClock(), scheduler.wallClock() - 2 * 86400);
