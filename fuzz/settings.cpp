@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(contents(loaded.keptAs) == input, "an unreadable file was not kept as it was");
     }
     const QVariantMap before = store.values();
-    fuzz::check(store.set(QStringLiteral("fuzzed"), true), "the next change was not saved");
+    fuzz::check(store.set(QStringLiteral("fuzzed"), true) && store.flush(),
+                "the next change was not saved");
     const auto saved = platform::plist::parseFile(path);
     fuzz::check(saved.value.has_value(), "the saved file cannot be read");
     QVariantMap expected = before;
