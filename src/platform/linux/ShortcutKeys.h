@@ -16,7 +16,7 @@ QString toAccelerator(const KeyCombination& keys);
 // Reads an accelerator; none for a key other than Space or Tab, or a
 // modifier the hotkeys never use (Meta, Hyper), which can then match none.
 std::optional<KeyCombination> fromAccelerator(const QString& accelerator);
-// The desktop portal's trigger form (the shortcuts specification): "CTRL+space".
+// The desktop portal's trigger form, as the portal documents it: "CTRL+space".
 QString toPortalTrigger(const KeyCombination& keys);
 // One command line as GLib's shell parser reads it back: each argument quoted.
 QString shellCommand(const QStringList& arguments);
