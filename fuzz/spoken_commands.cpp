@@ -51,11 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "a name that ends a grammar rule");
     fuzz::check(words.size() <= platform::xdg::speechgrammar::maxSpokenNameWords,
                 "more words of a name than are said");
-    // Joined, a name is one token: the joiner is in no word.
+    // Joined, a name is one token wherever it stands: the joiner is in no
+    // word, and every joiner in the grammar is one of that token's.
     const QString joined = platform::xdg::speechgrammar::jsgf(
         {words}, {words}, platform::xdg::speechgrammar::nameJoiner);
-    fuzz::check(joined.count(platform::xdg::speechgrammar::nameJoiner) ==
-                    2 * std::max<qsizetype>(0, words.size() - 1),
-                "a joined name that is not one token");
+    if (words.size() > 1) {
+        const QString token = words.join(platform::xdg::speechgrammar::nameJoiner);
+        fuzz::check(joined.contains(token), "a joined name that is not in the grammar");
+        fuzz::check(joined.count(platform::xdg::speechgrammar::nameJoiner) ==
+                        (words.size() - 1) * joined.count(token),
+                    "a joined name that is not one token");
+    } else {
+        fuzz::check(!joined.contains(platform::xdg::speechgrammar::nameJoiner),
+                    "a joiner in a grammar of single words");
+    }
     return 0;
 }

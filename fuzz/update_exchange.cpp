@@ -6,6 +6,7 @@
 // report": the check answers exactly once, and what it reads is an https
 // download with a host, from at most the file's size of body.
 #include "install/InstallPart.h"
+#include "language/Languages.h"
 #include "platform/Services.h"
 #include "support/Fuzz.h"
 // The loopback authority and its key, as the tests use them.
@@ -27,6 +28,7 @@ struct World {
     std::unique_ptr<platform::xdg::NetworkHttpClient> client;
 
     World() {
+        AppLanguage::setRunLanguage(QStringLiteral("en"));
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setLocalCertificate(test::loopbackAuthority());
         ssl.setPrivateKey(QSslKey(QByteArray(test::keyPem), QSsl::Rsa));

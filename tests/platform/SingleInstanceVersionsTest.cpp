@@ -215,7 +215,8 @@ TEST(SingleInstanceMessages, everyKindTravelsAndOlderCopiesGetTheirOwnWords) {
          {versioned(3, 1, QByteArray("\x01\0\0\0\x09/short", 10)),
           versioned(3, 1, QByteArray("\x01\0\0", 3)), versioned(3, 1, field(1, "relative")),
           versioned(9, 0x40, QByteArray("\x09\0\0\0\x05xy", 7)),
-          versioned(3, 2, field(2, "/t") + field(2, "/u")), versioned(1, 1, {})})
+          versioned(3, 2, field(2, "/t") + field(2, "/u")),
+          versioned(3, 2, field(1, "/p") + field(2, "/t")), versioned(1, 1, {})})
         EXPECT_EQ(SingleInstance::decode(bad).status, Status::Invalid) << bad.toHex().data();
 }
 

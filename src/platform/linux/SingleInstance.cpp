@@ -141,7 +141,8 @@ Decoded decodeFields(char version, char kindByte, const QByteArray& payload) {
             continue;
         }
         const auto text = arrived(value, false);
-        if (!text || (tree && hasTree))
+        // One tree, named before the paths, as every copy writes it.
+        if (!text || (tree && (hasTree || !decoded.paths.isEmpty())))
             return invalid;
         if (tree) {
             hasTree = true;
