@@ -4,6 +4,7 @@
 #include "controller/PanelLayout.h"
 #include "controller/PanelMetrics.h"
 #include "model/SwitcherRow.h"
+#include "platform/FileFacts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
@@ -15,6 +16,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +69,16 @@ public:
     // are unchanged keeps the tiles made for it since the last reload, which
     // looked at the disk; only changed rows are made again.
     void reloadEdited();
+    // The rebuild of a showing, which waits on no disk: the rows' entries as
+    // they were last looked at, then one look at all of them on a worker,
+    // taken here only while no later look was asked for or taken; entries
+    // found changed rebuild the rows once more. An entry never looked at
+    // has no tile until then.
+    void reloadFromMemory();
+    // Work off the main thread: the global pool unless a test runs it
+    // elsewhere. The work hands its result back itself.
+    using Background = std::function<void(std::function<void()>)>;
+    void setLookBackground(Background run) { m_lookBackground = std::move(run); }
     // The panel's parts placed again around the rows as built, for a change
     // of the frame alone (the search bar coming): nothing is rebuilt.
     void relayout() { placeParts(); }
@@ -301,8 +313,24 @@ private:
     // The side the Layout submenu ticks: the sidebar's, else the last one.
     QString layoutSideToTick() const;
     // The two halves of reload: the displayed rows, then the panel's parts.
-    void rebuildRows(bool reuseTiles);
+    // Where a rebuild takes its looks at the rows' entries: the disk, or what
+    // was last looked at.
+    enum class Looks { disk, memory };
+    void rebuildRows(bool reuseTiles, Looks looksFrom = Looks::disk);
     void placeParts();
+    // The looks at the entries of each stored row made from its entries
+    // (all rows, or `only`), one for each entry looked at on disk, taken
+    // `from` the disk (and remembered) or from memory.
+    using RowLooks = std::vector<std::optional<platform::files::Look>>;
+    std::vector<RowLooks> lookAtEntries(Looks from, std::optional<size_t> only = std::nullopt);
+    void lookAgainOffTheMainThread();
+    void tookLooks(quint64 ticket, const QStringList& paths,
+                   std::vector<platform::files::Look> looks);
+    // Each entry as last looked at, and the last look asked for or taken on
+    // the disk.
+    QHash<QString, platform::files::Look> m_entryLooks;
+    quint64 m_looksTaken = 0;
+    Background m_lookBackground;
     // What a stored row's tiles were made from: nothing else of the row
     // changes them (its name, colour or line do not).
     struct MadeFrom {
@@ -329,6 +357,9 @@ private:
     QMultiHash<size_t, size_t> m_madeByPaths;
     QSet<QString> m_madeRunning;
     size_t m_madeRowCount = 0;
+    // The tiles of each drives row as last made, and the entries they were
+    // made of, for a showing.
+    QHash<size_t, std::pair<QStringList, std::vector<SwitcherItem>>> m_drivesTiles;
     // The width of the target screen's visible frame, 1440 without a screen.
     double targetScreenWidth() const;
     void preferenceChanged(const QString& key);

@@ -20,7 +20,10 @@
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -49,32 +52,110 @@ bool madeFromEntries(const CustomTab& tab) {
            !tab.recentFiles.value_or(false) && !TilesPart::isDrivesRow(tab);
 }
 
-// Looks at the entries of every such row at once, which goes on several
-// threads: one list for each stored row, one look for each of its entries
-// that is looked at on disk.
-using RowLooks = std::vector<std::optional<platform::files::Look>>;
-std::vector<RowLooks> lookAtEntries(QuillomarController& c) {
+} // namespace
+
+std::vector<PanelPart::RowLooks> PanelPart::lookAtEntries(Looks from, std::optional<size_t> only) {
+    auto& c = ctl();
     const auto& tabs = c.startup().customTabs;
     std::vector<RowLooks> rows(tabs.size());
     QStringList paths;
     std::vector<std::pair<size_t, size_t>> places;
     for (size_t t = 0; t < tabs.size(); ++t) {
-        if (!madeFromEntries(tabs[t]))
+        if ((only && t != *only) || !madeFromEntries(tabs[t]))
             continue;
         rows[t].resize(size_t(tabs[t].paths.size()));
         for (qsizetype e = 0; e < tabs[t].paths.size(); ++e) {
-            if (!c.tiles().looksAtEntry(tabs[t].paths[e]))
+            const QString& entry = tabs[t].paths[e];
+            if (!c.tiles().looksAtEntry(entry))
                 continue;
-            paths << tabs[t].paths[e];
+            if (from == Looks::memory) {
+                // Never looked at: missing until the worker's look.
+                const auto known = m_entryLooks.constFind(entry);
+                rows[t][size_t(e)] =
+                    known != m_entryLooks.cend() ? *known : platform::files::Look{};
+                continue;
+            }
+            paths << entry;
             places.emplace_back(t, size_t(e));
         }
     }
+    if (from == Looks::memory)
+        return rows;
+    // Looked at all at once, on several threads. What is looked at here is
+    // newer than any look still on its way from a worker.
     std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
-    for (size_t k = 0; k < places.size(); ++k)
+    ++m_looksTaken;
+    // A full look holds every entry shown: looks of entries gone are let go.
+    if (!only)
+        m_entryLooks.clear();
+    for (size_t k = 0; k < places.size(); ++k) {
+        m_entryLooks.insert(paths[qsizetype(k)], looks[k]);
         rows[places[k].first][places[k].second] = std::move(looks[k]);
+    }
     return rows;
 }
-} // namespace
+
+void PanelPart::reloadFromMemory() {
+    rebuildRows(false, Looks::memory);
+    ctl().view().switcherRowsRebuilt();
+    placeParts();
+    lookAgainOffTheMainThread();
+}
+
+void PanelPart::lookAgainOffTheMainThread() {
+    auto& c = ctl();
+    QStringList paths;
+    for (const CustomTab& tab : c.startup().customTabs) {
+        if (!madeFromEntries(tab))
+            continue;
+        for (const QString& entry : tab.paths)
+            if (c.tiles().looksAtEntry(entry))
+                paths << entry;
+    }
+    if (paths.isEmpty())
+        return;
+    const quint64 ticket = ++m_looksTaken;
+    const QPointer<QuillomarController> owner(&c);
+    auto job = [this, owner, ticket, paths] {
+        auto looks =
+            std::make_shared<std::vector<platform::files::Look>>(platform::files::lookAll(paths));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, owner, ticket, paths, looks] {
+                if (owner)
+                    tookLooks(ticket, paths, std::move(*looks));
+            },
+            Qt::QueuedConnection);
+    };
+    if (m_lookBackground)
+        m_lookBackground(std::move(job));
+    else
+        QThreadPool::globalInstance()->start(std::move(job));
+}
+
+void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
+                          std::vector<platform::files::Look> looks) {
+    // A later look was asked for, or taken here: this one is older news.
+    if (ticket != m_looksTaken)
+        return;
+    bool changed = false;
+    for (qsizetype k = 0; k < paths.size(); ++k) {
+        auto known = m_entryLooks.find(paths[k]);
+        if (known == m_entryLooks.end()) {
+            m_entryLooks.insert(paths[k], std::move(looks[size_t(k)]));
+            changed = true;
+        } else if (!(*known == looks[size_t(k)])) {
+            *known = std::move(looks[size_t(k)]);
+            changed = true;
+        }
+    }
+    // Hidden, the next showing takes them.
+    if (changed && isPanelVisible()) {
+        rebuildRows(false, Looks::memory);
+        ctl().view().switcherRowsRebuilt();
+        placeParts();
+    }
+}
 
 // The rebuild's results are rows and lineCount, and the layout the panel
 // window applies; it keeps what each stored row's tiles were made from, so
@@ -162,7 +243,7 @@ std::optional<std::vector<SwitcherItem>> PanelPart::madeTiles(const MadeFrom& fr
     return std::nullopt;
 }
 
-void PanelPart::rebuildRows(bool reuseTiles) {
+void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     auto& c = ctl();
     static_cast<PanelMetrics&>(*this) = PanelMetrics::read(platform::SettingsStore::of(m_services));
     settingsRebuilt = settingsChanges;
@@ -211,10 +292,11 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     built.reserve(c.startup().customTabs.size() + 3);
     size_t insertion = 0;
     std::optional<std::vector<TilesPart::ConnectedDrive>> connected;
+    QHash<size_t, std::pair<QStringList, std::vector<SwitcherItem>>> drivesTiles;
     // Every row is made again: the disk is asked about all entries at once.
     std::vector<RowLooks> looked;
     if (!reuseTiles)
-        looked = lookAtEntries(c);
+        looked = lookAtEntries(looksFrom);
     for (size_t i = 0; i < c.startup().customTabs.size(); ++i) {
         CustomTab& tab = c.startup().customTabs[i];
         if (tab.hidden.value_or(false))
@@ -236,23 +318,38 @@ void PanelPart::rebuildRows(bool reuseTiles) {
             row.isWebsites = false;
             row.items = c.recent().recentItems(tab);
         } else if (TilesPart::isDrivesRow(tab)) {
-            // Its drives come and go without an edit: made every time.
+            // Its drives come and go without an edit: made every time but
+            // in a showing, which takes the drives as last made (a change of
+            // drives rebuilds the rows itself).
+            const auto made = m_drivesTiles.constFind(i);
+            if (looksFrom == Looks::memory && made != m_drivesTiles.cend() &&
+                made->first == tab.paths) {
+                row.items = made->second;
+                drivesTiles.insert(i, *made);
+                built.push_back(std::move(row));
+                continue;
+            }
             row.items = c.tiles().makeItems(tab, runningPaths);
             // In memory only: the next store of the row list keeps it.
             if (!tab.drivesRow.value_or(false))
                 tab.drivesRow = true;
             auto extras = c.tiles().drivesRowExtras(tab, connected);
             std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
+            drivesTiles.insert(i, {tab.paths, row.items});
         } else {
             MadeFrom from{tab.paths, tab.linkNames, tab.driveIconSize, i};
             std::optional<std::vector<SwitcherItem>> kept;
             if (reuseTiles)
                 kept = madeTiles(from);
-            if (!kept && i < looked.size()) {
+            if (kept) {
+                row.items = std::move(*kept);
+            } else if (reuseTiles) {
+                // A row made again after an edit is looked at alone.
+                const RowLooks alone = std::move(lookAtEntries(looksFrom, i)[i]);
+                row.items = c.tiles().makeItems(tab, runningPaths, &alone);
+            } else {
                 row.items = c.tiles().makeItems(tab, runningPaths, &looked[i]);
                 RowLooks().swap(looked[i]);
-            } else {
-                row.items = kept ? std::move(*kept) : c.tiles().makeItems(tab, runningPaths);
             }
             from.count = row.items.size();
             madeFrom.push_back(std::move(from));
@@ -315,6 +412,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     m_madeFrom = std::move(madeFrom);
     m_madeRunning = std::move(runningPaths);
     m_madeRowCount = built.size();
+    m_drivesTiles = std::move(drivesTiles);
 
     rows = std::move(built);
     ++rowsBuilt;

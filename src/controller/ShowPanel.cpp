@@ -68,7 +68,8 @@ void PanelPart::show() {
     // The sync pull and then the daily backup, off the main thread; the
     // panel shows from what is in memory and takes a pulled file after.
     c.settings().pullAndBackUpAfterShowing();
-    reload();
+    // The rows' entries as last looked at; the disk is asked on a worker.
+    reloadFromMemory();
     scrollView->verticalScrollBar()->setValue(0);
     scrollView->horizontalScrollBar()->setValue(0);
     panel->show();

@@ -4,8 +4,8 @@
 
 // A watch that keeps disk and process waits off the UI thread where the user
 // feels them: while the panel is shown, hidden or handles a key, the helpers
-// that write files, run programs or wait for the settings writer report a
-// call made on the main thread. Off unless a test turns it on; the program
+// that look at or read files, write files, run programs or wait for the
+// settings writer report a call made on the main thread. Off unless a test turns it on; the program
 // never pays more than one flag read per helper call.
 namespace platform::mainthread {
 
@@ -23,8 +23,8 @@ public:
     Watched& operator=(const Watched&) = delete;
 };
 
-// Called by a helper that writes a file, runs a program or waits for a
-// worker: reports the call when it comes on the main thread inside a watched
+// Called by a helper that looks at, reads or writes a file, runs a program
+// or waits for a worker: reports the call when it comes on the main thread inside a watched
 // moment.
 void waits(const char* what);
 

@@ -182,6 +182,8 @@ TEST(Start, aSummonsBeforeThePanelIsReadyShowsTheWholePanel) {
         }
         return rows;
     };
+    // Its entries were never looked at: the worker's look brings their tiles.
+    EXPECT_TRUE(test::waitFor([&shown] { return shown().contains(QStringLiteral("Work: a,b")); }));
     const QStringList whole = shown();
     EXPECT_TRUE(whole.contains(QStringLiteral("Work: a,b"))) << whole.join(u'|').toStdString();
     EXPECT_TRUE(s.c.panel->actions().size() >= 6);

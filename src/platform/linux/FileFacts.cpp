@@ -1,6 +1,7 @@
 #include "platform/FileFacts.h"
 
 #include "platform/DesktopEntries.h"
+#include "platform/MainThreadCheck.h"
 #include "platform/linux/DesktopEntryCache.h"
 
 #include <QDir>
@@ -57,6 +58,7 @@ Status statusOf(const struct stat& st) {
 } // namespace
 
 std::optional<Status> status(const QString& path) {
+    mainthread::waits("files::status");
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
@@ -87,6 +89,7 @@ bool makePrivateFolders(const QString& folder) {
 }
 
 std::optional<PlainFile> readPlainFile(const QString& path, qint64 maxBytes, QString* error) {
+    mainthread::waits("files::readPlainFile");
     const auto failed = [&](const QString& why) -> std::optional<PlainFile> {
         if (error)
             *error = why;

@@ -1,8 +1,13 @@
 #include "platform/FileFacts.h"
+#include "platform/MainThreadCheck.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace files = platform::files;
 
@@ -74,6 +79,46 @@ TEST(FileLooks, lookAllGivesEachItemsOwnLookInOrder) {
     EXPECT_TRUE(looks[3].volume);
     EXPECT_EQ(looks[4].status->size, 4);
     EXPECT_TRUE(files::lookAll({}).empty());
+}
+
+// Looking at or reading a file on the main thread while the panel shows,
+// hides or takes a key is reported by the test build's watch; the same on a
+// worker, or outside those moments, is not.
+TEST(FileLooks, aLookOrReadOnTheMainThreadWhileWatchedIsReported) {
+    const QString file = test::writeFile(QStringLiteral("watched.txt"), "w");
+    QStringList waited;
+    platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+    const auto off = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        QString reported;
+    } cases[] = {
+        {"status", [&] { files::status(file); }, QStringLiteral("files::status")},
+        {"look", [&] { files::look(file); }, QStringLiteral("files::status")},
+        {"lookAll",
+         [&] {
+             files::lookAll({file, file});
+         },
+         QStringLiteral("files::status")},
+        {"readPlainFile", [&] { files::readPlainFile(file, 10); },
+         QStringLiteral("files::readPlainFile")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        waited.clear();
+        c.call();
+        EXPECT_EQ(waited, QStringList{}) << "outside a watched moment";
+        {
+            const platform::mainthread::Watched showing("show");
+            std::thread worker(c.call);
+            worker.join();
+            EXPECT_EQ(waited, QStringList{}) << "on a worker";
+            c.call();
+        }
+        ASSERT_FALSE(waited.isEmpty());
+        EXPECT_EQ(waited.first(), c.reported);
+    }
 }
 
 } // namespace

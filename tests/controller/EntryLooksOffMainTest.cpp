@@ -1,0 +1,121 @@
+// A showing of the panel looks at no file on the main thread: the tiles come
+// from the entries as they were last looked at, the disk is looked at on a
+// worker, and what the worker found is taken on the main thread only while
+// no later look was asked for or taken there. (The controller's tests watch
+// the main thread: a look during the showing fails the test by itself.)
+#include "app/StartupPart.h"
+#include "controller/QuillomarController.h"
+#include "settings/SettingsPart.h"
+#include "support/TestEnvironment.h"
+#include "tiles/TileFakes.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Jobs = std::vector<std::function<void()>>;
+
+// Runs the jobs handed out so far on a thread of their own; what they hand
+// back waits in the main thread's queue until the test lets it in.
+void runOnAWorker(Jobs& jobs) {
+    Jobs taken;
+    taken.swap(jobs);
+    std::thread worker([&taken] {
+        for (auto& job : taken)
+            job();
+    });
+    worker.join();
+}
+
+struct EntryLooksOffMain : ::testing::Test {
+    tiles_test::FakeIcons icons;
+    QuillomarController c;
+    Jobs looks;
+    Jobs settingsWork; // the showing's backup: not what is looked at here
+    QString kept, removed, later;
+
+    void SetUp() override {
+        c.settings().setBackground(
+            [this](std::function<void()> job) { settingsWork.push_back(std::move(job)); });
+        c.setLookBackground([this](std::function<void()> job) { looks.push_back(std::move(job)); });
+        c.start();
+        test::env().scheduler->runPending();
+        kept = test::writeFile(QStringLiteral("Docs/kept.txt"), "k");
+        removed = test::writeFile(QStringLiteral("Docs/removed.txt"), "r");
+        later = test::env().home + QStringLiteral("/Docs/later.txt");
+        c.startup().customTabs = {CustomTab{QStringLiteral("Docs"), {kept, removed, later}}};
+        c.reload(); // looks at the disk: kept and removed are there, later is not
+        ASSERT_EQ(shown(), (QStringList{kept, removed}));
+    }
+
+    QStringList shown() const {
+        QStringList paths;
+        for (const SwitcherRow& row : c.rows)
+            if (row.customIndex)
+                for (const SwitcherItem& item : row.items)
+                    paths << item.pinnedPath.value_or(QString());
+        return paths;
+    }
+};
+
+TEST_F(EntryLooksOffMain, theShowingTakesWhatTheWorkerFoundOnlyOnTheMainThread) {
+    ASSERT_TRUE(QFile::remove(removed));
+    test::writeFile(QStringLiteral("Docs/later.txt"), "l");
+
+    c.show();
+    ASSERT_TRUE(c.isPanelVisible());
+    EXPECT_EQ(shown(), (QStringList{kept, removed})) << "the panel shows from memory";
+    ASSERT_EQ(looks.size(), 1u);
+
+    runOnAWorker(looks);
+    EXPECT_EQ(shown(), (QStringList{kept, removed})) << "nothing taken off the main thread";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{kept, later})) << "the worker's look is taken";
+
+    // Hidden and shown again: the looks in memory are now the disk's.
+    c.dismiss();
+    c.show();
+    EXPECT_EQ(shown(), (QStringList{kept, later}));
+    runOnAWorker(looks);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{kept, later}));
+    c.dismiss();
+}
+
+TEST_F(EntryLooksOffMain, aLookOvertakenByALaterOneIsDropped) {
+    c.show();
+    ASSERT_EQ(looks.size(), 1u);
+    // The worker looks while the file is there ...
+    runOnAWorker(looks);
+    // ... and before its answer is let in, the file goes and a rebuild here
+    // looks at the disk itself.
+    ASSERT_TRUE(QFile::remove(removed));
+    c.reload();
+    EXPECT_EQ(shown(), QStringList{kept});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList{kept}) << "the older look brought back a removed file";
+
+    // Two showings, two looks: the first one's answer comes after the second
+    // one was asked for, and is dropped; the second is taken.
+    c.dismiss();
+    c.show();
+    Jobs first;
+    first.swap(looks);
+    c.dismiss();
+    test::writeFile(QStringLiteral("Docs/later.txt"), "l");
+    c.show();
+    runOnAWorker(first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList{kept});
+    runOnAWorker(looks);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{kept, later}));
+    c.dismiss();
+}
+
+} // namespace
