@@ -8,7 +8,9 @@
 #include "commands/FakeCommandsNeeds.h"
 #include "platform/AudioConverter.h"
 #include "platform/WavFile.h"
+#include "platform/linux/DesktopSpeech.h"
 #include "platform/linux/PocketSphinxRecognizer.h"
+#include "support/Sanitizers.h"
 
 #include <QFile>
 #include <QMutex>
@@ -139,5 +141,18 @@ inline QString heard(platform::xdg::PocketSphinxRecognizer& recognizer,
     task->cancel();
     return final.value_or(QString());
 }
+
+// Recognition with the English model the install step puts in place.
+struct WithEnglishModel : ::testing::Test {
+    const QString model = platform::xdg::DesktopSpeech::defaultModelRoot() + "/en-us";
+    void SetUp() override {
+        ASSERT_TRUE(platform::xdg::PocketSphinxRecognizer::modelInstalled(model))
+            << "pocketsphinx-en-us is not installed (scripts/install-deps.sh)";
+    }
+};
+
+// A measured set decodes minutes of speech: the plain build runs it, and the
+// sanitizers' run of the same paths is the smaller recogniser test.
+inline constexpr bool measuredHere = !test::underAddressSanitizer;
 
 } // namespace spokenmeasure
