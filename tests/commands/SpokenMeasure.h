@@ -10,7 +10,6 @@
 #include "platform/WavFile.h"
 #include "platform/linux/DesktopSpeech.h"
 #include "platform/linux/PocketSphinxRecognizer.h"
-#include "support/Sanitizers.h"
 
 #include <QFile>
 #include <QMutex>
@@ -150,9 +149,5 @@ struct WithEnglishModel : ::testing::Test {
             << "pocketsphinx-en-us is not installed (scripts/install-deps.sh)";
     }
 };
-
-// A measured set decodes minutes of speech: the plain build runs it, and the
-// sanitizers' run of the same paths is the smaller recogniser test.
-inline constexpr bool measuredHere = !test::underAddressSanitizer;
 
 } // namespace spokenmeasure

@@ -188,8 +188,6 @@ const QStringList voices{"en-us", "en-us+m3", "en-us+f2"};
 using SpokenCommandsAtHome = spokenmeasure::WithEnglishModel;
 
 TEST_F(SpokenCommandsAtHome, eightRowsOfOrdinaryNames) {
-    if (!measuredHere)
-        GTEST_SKIP() << "measured in the plain build only";
     test::FakeCommands c;
     QTemporaryDir dir;
     // Made here, as when the program has just started: nothing heard yet.

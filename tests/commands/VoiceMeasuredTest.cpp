@@ -94,8 +94,6 @@ const QList<int> speeds{130, 160, 190};
 using SpokenCommandsMeasured = spokenmeasure::WithEnglishModel;
 
 TEST_F(SpokenCommandsMeasured, commandsAreCarriedOutAndChatterIsNot) {
-    if (!measuredHere)
-        GTEST_SKIP() << "measured in the plain build only";
     // A panel with no rows shown, as before it is first built.
     test::FakeCommands c;
     QTemporaryDir dir;
