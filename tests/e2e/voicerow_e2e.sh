@@ -90,7 +90,10 @@ wait_for_hotkeys
 ((!$(clock_count))) || fail "an xclock runs before anything was said"
 
 step "summoned, the panel hears \"open xclock\" and starts one xclock"
-summon
+# Nothing is typed here, so the keyboard is not waited for: the words come as
+# soon as the panel listens, and carrying them out puts the panel away and
+# gives xclock the keyboard, on a busy machine before this script looks.
+double_tap_alt
 wait_until 30 eval '(($(clock_count) > 0))' ||
     fail "no xclock started; the status line says \"$(status)\""
 for pid in $(our_clocks); do E2E_PIDS+=("$pid"); done
