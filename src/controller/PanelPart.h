@@ -357,9 +357,6 @@ private:
     QMultiHash<size_t, size_t> m_madeByPaths;
     QSet<QString> m_madeRunning;
     size_t m_madeRowCount = 0;
-    // The tiles of each drives row as last made, and the entries they were
-    // made of, for a showing.
-    QHash<size_t, std::pair<QStringList, std::vector<SwitcherItem>>> m_drivesTiles;
     // The width of the target screen's visible frame, 1440 without a screen.
     double targetScreenWidth() const;
     void preferenceChanged(const QString& key);

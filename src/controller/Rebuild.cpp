@@ -5,6 +5,7 @@
 #include "model/RowColor.h"
 #include "model/RunningAppsKeys.h"
 #include "platform/FileFacts.h"
+#include "platform/MainThreadCheck.h"
 #include "platform/Preferences.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
@@ -292,7 +293,6 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     built.reserve(c.startup().customTabs.size() + 3);
     size_t insertion = 0;
     std::optional<std::vector<TilesPart::ConnectedDrive>> connected;
-    QHash<size_t, std::pair<QStringList, std::vector<SwitcherItem>>> drivesTiles;
     // Every row is made again: the disk is asked about all entries at once.
     std::vector<RowLooks> looked;
     if (!reuseTiles)
@@ -318,24 +318,15 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
             row.isWebsites = false;
             row.items = c.recent().recentItems(tab);
         } else if (TilesPart::isDrivesRow(tab)) {
-            // Its drives come and go without an edit: made every time but
-            // in a showing, which takes the drives as last made (a change of
-            // drives rebuilds the rows itself).
-            const auto made = m_drivesTiles.constFind(i);
-            if (looksFrom == Looks::memory && made != m_drivesTiles.cend() &&
-                made->first == tab.paths) {
-                row.items = made->second;
-                drivesTiles.insert(i, *made);
-                built.push_back(std::move(row));
-                continue;
-            }
+            // Its drives come and go without an edit: made every time, a
+            // showing's included, which still looks at its entries here.
+            const platform::mainthread::Unwatched drivesRow;
             row.items = c.tiles().makeItems(tab, runningPaths);
             // In memory only: the next store of the row list keeps it.
             if (!tab.drivesRow.value_or(false))
                 tab.drivesRow = true;
             auto extras = c.tiles().drivesRowExtras(tab, connected);
             std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
-            drivesTiles.insert(i, {tab.paths, row.items});
         } else {
             MadeFrom from{tab.paths, tab.linkNames, tab.driveIconSize, i};
             std::optional<std::vector<SwitcherItem>> kept;
@@ -412,7 +403,6 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     m_madeFrom = std::move(madeFrom);
     m_madeRunning = std::move(runningPaths);
     m_madeRowCount = built.size();
-    m_drivesTiles = std::move(drivesTiles);
 
     rows = std::move(built);
     ++rowsBuilt;

@@ -41,6 +41,18 @@ Watched::~Watched() {
         --g_depth;
 }
 
+Unwatched::Unwatched() {
+    if (onMainThread()) {
+        m_depth = g_depth;
+        g_depth = 0;
+    }
+}
+
+Unwatched::~Unwatched() {
+    if (onMainThread())
+        g_depth = m_depth;
+}
+
 void waits(const char* what) {
     if (!g_on.load(std::memory_order_relaxed) || !onMainThread() || g_depth == 0)
         return;

@@ -23,6 +23,19 @@ public:
     Watched& operator=(const Watched&) = delete;
 };
 
+// Inside a watched moment, work known to stay on the main thread for now
+// (named where it is made, and listed in the architecture page): not reported.
+class Unwatched {
+public:
+    Unwatched();
+    ~Unwatched();
+    Unwatched(const Unwatched&) = delete;
+    Unwatched& operator=(const Unwatched&) = delete;
+
+private:
+    int m_depth = 0;
+};
+
 // Called by a helper that looks at, reads or writes a file, runs a program
 // or waits for a worker: reports the call when it comes on the main thread inside a watched
 // moment.
