@@ -1,4 +1,4 @@
-#include "LanguagesFakes.h"
+#include "language/LanguagesFakes.h"
 #include "app/FakeStartupNeeds.h"
 #include "language/Languages.h"
 #include "language/Translator.h"
