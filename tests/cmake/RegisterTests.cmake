@@ -7,9 +7,14 @@
 #
 # Set by the including file: program, name (the folder), mode (suite|test),
 # alone (tests run in a process of their own, started first), list (the
-# cached registration), environment.
-if(NOT EXISTS "${list}" OR "${program}" IS_NEWER_THAN "${list}")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${program}"
+# cached registration), environment, cmake (the cmake program), registration
+# (the including file: a new mode or list of alone tests lists again).
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.22)
+cmake_policy(SET CMP0057 NEW)
+if(NOT EXISTS "${list}" OR "${program}" IS_NEWER_THAN "${list}"
+   OR "${registration}" IS_NEWER_THAN "${list}" OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${list}")
+    execute_process(COMMAND "${cmake}" -E env ${environment} "${program}"
                             --gtest_list_tests
                     OUTPUT_VARIABLE listed RESULT_VARIABLE status ERROR_VARIABLE errors)
     if(NOT status EQUAL 0)
@@ -33,14 +38,14 @@ if(NOT EXISTS "${list}" OR "${program}" IS_NEWER_THAN "${list}")
             set(test "${CMAKE_MATCH_1}")
             set(full "${suite}.${test}")
             if(full IN_LIST alone)
-                string(APPEND out "add_test([=[${full}]=] \"${program}\" [=[--gtest_filter=${full}]=])\n"
-                    "set_tests_properties([=[${full}]=] PROPERTIES COST 10000 ENVIRONMENT \"${environment}\")\n")
+                string(APPEND out "add_test([=[${name}.${full}]=] \"${program}\" [=[--gtest_filter=${full}]=])\n"
+                    "set_tests_properties([=[${name}.${full}]=] PROPERTIES COST 10000 ENVIRONMENT \"${environment}\")\n")
                 string(APPEND left_${suite} ":${full}")
             elseif(mode STREQUAL "test")
-                string(APPEND out "add_test([=[${full}]=] \"${program}\" [=[--gtest_filter=${full}]=])\n"
-                    "set_tests_properties([=[${full}]=] PROPERTIES ENVIRONMENT \"${environment}\")\n")
+                string(APPEND out "add_test([=[${name}.${full}]=] \"${program}\" [=[--gtest_filter=${full}]=])\n"
+                    "set_tests_properties([=[${name}.${full}]=] PROPERTIES ENVIRONMENT \"${environment}\")\n")
                 if(suite MATCHES "^DISABLED_" OR test MATCHES "^DISABLED_")
-                    string(APPEND out "set_tests_properties([=[${full}]=] PROPERTIES DISABLED TRUE)\n")
+                    string(APPEND out "set_tests_properties([=[${name}.${full}]=] PROPERTIES DISABLED TRUE)\n")
                 endif()
             elseif(NOT suite MATCHES "^DISABLED_" AND NOT test MATCHES "^DISABLED_")
                 set(live_${suite} TRUE)
@@ -63,4 +68,5 @@ if(NOT EXISTS "${list}" OR "${program}" IS_NEWER_THAN "${list}")
     endif()
     file(WRITE "${list}" "${out}")
 endif()
+cmake_policy(POP)
 include("${list}")
