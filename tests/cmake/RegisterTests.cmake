@@ -19,7 +19,11 @@ if(NOT EXISTS "${list}" OR "${program}" IS_NEWER_THAN "${list}"
                     OUTPUT_VARIABLE listed RESULT_VARIABLE status ERROR_VARIABLE errors)
     if(NOT status EQUAL 0)
         message(WARNING "${program} --gtest_list_tests failed (${status}): ${errors}")
-        add_test("${name}.NOT_LISTED" "${program}" --gtest_list_tests)
+        # A test that fails, so that an unlisted program is never a quiet pass.
+        file(WRITE "${list}" "add_test([=[${name}.NOT_LISTED]=] \"${program}\" --gtest_list_tests)\n")
+        cmake_policy(POP)
+        include("${list}")
+        file(REMOVE "${list}")
         return()
     endif()
     string(REPLACE ";" "\\;" listed "${listed}")
