@@ -41,7 +41,7 @@ ReadingList::ReadingList(ReadingList&&) noexcept = default;
 ReadingList& ReadingList::operator=(ReadingList&&) noexcept = default;
 ReadingList::~ReadingList() = default;
 
-ReadingList ReadingList::standard(const CommandsPart& part) {
+ReadingList ReadingList::standard(CommandsPart& part) {
     const QString tiles = QStringLiteral("tile matching");
     const QString quick = QStringLiteral("quick answer");
     const QString pane = QStringLiteral("settings pane");
@@ -51,8 +51,9 @@ ReadingList ReadingList::standard(const CommandsPart& part) {
     std::vector<Place> places;
     // Matching tiles steers every later reading but the quick answer.
     places.push_back({tiles, {.readsQuoted = true}, std::make_unique<TileMatchReader>()});
-    places.push_back({quick, {}, std::make_unique<QuickAnswerReader>()});
-    places.push_back({pane, {.stoppedBy = {tiles, quick}}, std::make_unique<SettingsPaneReader>()});
+    places.push_back({quick, {}, std::make_unique<QuickAnswerReader>(part)});
+    places.push_back(
+        {pane, {.stoppedBy = {tiles, quick}}, std::make_unique<SettingsPaneReader>(part)});
     // A quoted text is still looked up among the files, without its quotes.
     places.push_back({command,
                       {.readsQuoted = true, .stoppedBy = {tiles, quick, pane}},
@@ -75,8 +76,8 @@ std::vector<ReadingList::Kept> ReadingList::read(const SearchInput& input) const
         const Place& place = m_places[i];
         if ((input.quoted && !place.terms.readsQuoted) || (readBits & m_stoppedBy[i]))
             continue;
-        std::optional<Meaning> meaning = place.reader->read(input);
-        if (!meaning)
+        std::shared_ptr<const SearchAnswer> answer = place.reader->read(input);
+        if (!answer)
             continue;
         if (readBits & m_replaces[i]) {
             for (size_t k = kept.size(); k-- > 0;) {
@@ -87,11 +88,20 @@ std::vector<ReadingList::Kept> ReadingList::read(const SearchInput& input) const
             }
             readBits &= ~m_replaces[i];
         }
-        kept.push_back({&place, std::move(*meaning)});
+        kept.push_back({&place, std::move(answer)});
         from.push_back(i);
         readBits |= std::uint64_t(1) << i;
     }
     return kept;
+}
+
+std::vector<std::shared_ptr<const SearchAnswer>> ReadingList::standing(const QString& text) const {
+    std::vector<std::shared_ptr<const SearchAnswer>> answers;
+    for (const Place& place : m_places) {
+        if (auto answer = place.reader->standing(text))
+            answers.push_back(std::move(answer));
+    }
+    return answers;
 }
 
 bool ReadingList::replace(const QString& name, std::unique_ptr<SearchReader> reader) {

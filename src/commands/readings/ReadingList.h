@@ -29,7 +29,7 @@ public:
     // What a place read of one text.
     struct Kept {
         const Place* place;
-        Meaning meaning;
+        std::shared_ptr<const SearchAnswer> answer;
     };
 
     explicit ReadingList(std::vector<Place> places);
@@ -39,10 +39,13 @@ public:
 
     // The program's list: tile matching, quick answer, settings pane, typed
     // command, row-visibility plan and assistant request.
-    static ReadingList standard(const CommandsPart& part);
+    static ReadingList standard(CommandsPart& part);
 
     // What the places read of the text, in the list's order.
     std::vector<Kept> read(const SearchInput& input) const;
+    // What the places answer for the text whatever it reads as, in the
+    // list's order.
+    std::vector<std::shared_ptr<const SearchAnswer>> standing(const QString& text) const;
 
     const std::vector<Place>& places() const { return m_places; }
     // Puts another reader into the named place, which keeps its terms; false

@@ -1,22 +1,35 @@
 #pragma once
 
+#include "commands/CommandsPart.h"
 #include "commands/readings/SearchReader.h"
-#include "language/Languages.h"
 
 // A command that hides, shows, shrinks or expands rows, read as a plan that
-// Return carries out.
+// waits for Return (the assistant's standing answer carries it out, as it
+// does a plan the assistant made).
 class RowVisibilityReader : public SearchReader {
 public:
-    explicit RowVisibilityReader(const CommandsPart& part) : m_part(part) {}
+    explicit RowVisibilityReader(CommandsPart& part) : m_part(part) {}
 
-    std::optional<Meaning> read(const SearchInput& input) const override {
+    class Answer : public SearchAnswer {
+    public:
+        Answer(const CommandsPart& part, AIPlan plan) : m_part(part), m_plan(std::move(plan)) {}
+        QString status() const override;
+        const AIPlan* waitingPlan() const override { return &m_plan; }
+
+    private:
+        const CommandsPart& m_part;
+        AIPlan m_plan;
+    };
+
+    std::shared_ptr<const SearchAnswer> read(const SearchInput& input) const override {
         if (auto plan = m_part.rowVisibilityPlan(input.text))
-            return Meaning(std::move(*plan));
-        return std::nullopt;
+            return answerFor(std::move(*plan));
+        return nullptr;
     }
-    QString status(const Meaning&) const override { return L(m_part.aiLabel()); }
-    ReturnAction onReturn(const Meaning&) const override { return ReturnAction::carryOutPlan; }
+    std::shared_ptr<const SearchAnswer> answerFor(AIPlan plan) const {
+        return std::make_shared<Answer>(m_part, std::move(plan));
+    }
 
 private:
-    const CommandsPart& m_part;
+    CommandsPart& m_part;
 };

@@ -8,19 +8,17 @@
 
 namespace {
 
-// Reads every text as a typed command named after its place, or nothing;
-// counts how often it is asked.
+// Answers every text, or nothing; counts how often it is asked.
 struct Counted : SearchReader {
     QString name;
     bool reads = true;
     mutable int asked = 0;
-    std::optional<Meaning> read(const SearchInput&) const override {
+    std::shared_ptr<const SearchAnswer> read(const SearchInput&) const override {
         ++asked;
         if (!reads)
-            return std::nullopt;
-        return Meaning(TypedCommand{TypedCommand::Verb::open, name});
+            return nullptr;
+        return std::make_shared<SearchAnswer>();
     }
-    ReturnAction onReturn(const Meaning&) const override { return ReturnAction::runCommand; }
 };
 
 struct Made {
