@@ -161,11 +161,6 @@ public:
         QString copy;
         bool operator==(const QuickAnswer&) const = default;
     };
-    struct SettingsSuggestion {
-        QString name;
-        QUrl url;
-        bool operator==(const SettingsSuggestion&) const = default;
-    };
     // The one value a pass publishes: what the readings made of the text
     // (Return acts on it), the matching tiles, the selection and the status
     // line. Every field is reset at the start of a pass.
@@ -205,7 +200,8 @@ public:
     void setStatus(const QString& text);
     // Called with each published reading, in the order they were added.
     void watchSearch(std::function<void(const SearchReading&)> watcher);
-    // The ordered readings of the text; tests put fake readers into it.
+    // The ordered readings of the text, filled by the composition
+    // (controller/Readings.h); tests put fake readers into it.
     ReadingList& searchReaders() { return *m_readers; }
 
     // The one pass after every change of the search text.
@@ -244,14 +240,11 @@ public:
     // A sum or a conversion, shown after "= " and copied by Return
     // (QuickAnswers.cpp).
     static std::optional<QuickAnswer> quickAnswerFor(const QString& text);
-    // A settings pane asked for by name, in English or French, and the
-    // address that opens it.
-    static std::optional<SettingsSuggestion> settingsPane(const QString& text);
     // A command that hides, shows, shrinks or expands one row or all rows,
     // read as a plan (RowVisibility.cpp). Reads the stored rows only.
     std::optional<AIPlan> rowVisibilityPlan(const QString& text) const;
     // Whether Return hands the text to the assistant, when it is in use
-    // (readings/AssistantRequestReader.cpp).
+    // (Plans.cpp; the reading is the assistant's, assistant/AssistantRequestReader.h).
     static bool looksLikeAIRequest(const QString& text);
     // The status line of an assistant request or a waiting plan.
     QString aiLabel() const;

@@ -2,20 +2,20 @@
 // readers in the places of the readings of later issues; and the keys that
 // act on the text. The part stands alone on its fake needs: what the pass
 // publishes is what the panel follows.
+#include "assistant/AssistantRequestReader.h"
 #include "commands/CommandsPart.h"
 #include "commands/FakeCommandsNeeds.h"
 #include "commands/WebSearch.h"
 #include "commands/WrittenRows.h"
-#include "commands/readings/AssistantRequestReader.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/ReadingList.h"
 #include "commands/readings/RowVisibilityReader.h"
-#include "commands/readings/SettingsPaneReader.h"
 #include "commands/readings/TileMatchReader.h"
 #include "commands/readings/TypedCommandReader.h"
 #include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
+#include "settings/SettingsPaneReader.h"
 #include "support/FakeLauncher.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
@@ -46,6 +46,15 @@ std::unique_ptr<SearchReader> says(Said said, Args&&... args) {
     return std::make_unique<Says<Real, Said>>(std::move(said), std::forward<Args>(args)...);
 }
 
+// What the assistant's reader reaches of a part, as the program's list gives it.
+AssistantRequestReader::Reaches reachesOf(test::FakeCommands& c) {
+    return {
+        .state = [&c]() -> AssistantState& { return c.assistant; },
+        .ask = [&c](const QString& text) { c.askAssistant(text); },
+        .carryOut = [&c](const AIPlan& plan) { c.carryOut(plan); },
+    };
+}
+
 // The answer of one kind among a reading's.
 template <class Answer> const Answer* answerOf(const CommandsPart::SearchReading& r) {
     for (const auto& answer : r.answers()) {
@@ -58,7 +67,7 @@ std::optional<CommandsPart::QuickAnswer> quickAnswerOf(const CommandsPart::Searc
     const auto* answer = answerOf<QuickAnswerReader::Answer>(r);
     return answer ? std::optional(answer->answer()) : std::nullopt;
 }
-std::optional<CommandsPart::SettingsSuggestion> paneOf(const CommandsPart::SearchReading& r) {
+std::optional<SettingsSuggestion> paneOf(const CommandsPart::SearchReading& r) {
     const auto* answer = answerOf<SettingsPaneReader::Answer>(r);
     return answer ? std::optional(answer->pane()) : std::nullopt;
 }
@@ -287,8 +296,7 @@ TEST_F(Pass, theMatchesAreWhatTheReadingMatches) {
 
 TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     const CommandsPart::QuickAnswer answer{"= 4", "4"};
-    const CommandsPart::SettingsSuggestion pane{"Sound settings",
-                                                QUrl("x-apple.systempreferences:sound")};
+    const SettingsSuggestion pane{"Sound settings", QUrl("x-apple.systempreferences:sound")};
     const TypedCommand openNotes{TypedCommand::Verb::open, "notes", FindKind::any};
     const AIPlan hide{.action = AIPlan::Action::hideRow, .targetRow = "Work"};
     // The assistant's own hints, whatever they say: asking it, and putting a
@@ -298,11 +306,13 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     const QString confirmsPlan = c.aiLabel();
     c.assistant.aiPending.reset();
 
+    const std::function<void()> stepAside = [this] { c.stepPanelAside(); };
+    const AssistantRequestReader::Reaches reaches = reachesOf(c);
     const auto quick = [&](ReadingList& l) {
         l.replace("quick answer", says<QuickAnswerReader>(answer, std::ref(part)));
     };
     const auto allPanes = [&](ReadingList& l) {
-        l.replace("settings pane", says<SettingsPaneReader>(pane, std::ref(part)));
+        l.replace("settings pane", says<SettingsPaneReader>(pane, stepAside));
     };
     const auto opens = [&](ReadingList& l) {
         l.replace("typed command", says<TypedCommandReader>(openNotes, std::ref(part)));
@@ -311,14 +321,15 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
         l.replace("row-visibility plan", says<RowVisibilityReader>(hide, std::ref(part)));
     };
     const auto asks = [&](ReadingList& l) {
-        l.replace("assistant request", says<AssistantRequestReader>(Request{}, std::ref(part)));
+        l.replace("assistant request",
+                  says<AssistantRequestReader>(Request{}, c.services(), reaches));
     };
     struct Case {
         const char* what;
         QString text;
         std::function<void(ReadingList&)> stand;
         std::optional<CommandsPart::QuickAnswer> quick;
-        std::optional<CommandsPart::SettingsSuggestion> settings;
+        std::optional<SettingsSuggestion> settings;
         std::optional<TypedCommand> command;
         bool plan;
         bool ai;
@@ -453,7 +464,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     c.watchSearch([&](const CommandsPart::SearchReading& r) { published.push_back(r); });
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c.searchReaders() = ReadingList::standard(c);
+        c.searchReaders() = standardReadings(c);
         k.stand(c.searchReaders());
         c.assistant.aiPending.reset();
         if (std::string(k.what).starts_with("no readings"))
@@ -489,7 +500,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
             return CommandsPart::TypedApp{"Firefox", QUrl::fromLocalFile("/usr/bin/firefox")};
         }
     };
-    c.searchReaders() = ReadingList::standard(c);
+    c.searchReaders() = standardReadings(c);
     c.searchReaders().replace("typed command", std::make_unique<OpensFirefox>(part));
     type("open firefox");
     EXPECT_EQ(status(), "Return opens Firefox");
@@ -500,10 +511,12 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
 // runs while it works (the applications list changed meanwhile).
 TEST_F(Pass, theAssistantsHintIsPublishedTranslated) {
     const LanguageOverride french(QStringLiteral("fr"));
+    const AssistantRequestReader::Reaches reaches = reachesOf(c);
     const auto asks = [&](ReadingList& l) {
-        l.replace("assistant request", says<AssistantRequestReader>(Request{}, std::ref(part)));
+        l.replace("assistant request",
+                  says<AssistantRequestReader>(Request{}, c.services(), reaches));
     };
-    c.searchReaders() = ReadingList::standard(c);
+    c.searchReaders() = standardReadings(c);
     asks(c.searchReaders());
     type("write a poem about the sea");
     EXPECT_EQ(status(), "✨ Retour demande à Quillomar AI");
@@ -523,6 +536,43 @@ TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {
     c.returnPressed(); // nothing typed: nothing remembered
     EXPECT_EQ(c.calls, QStringList{"openSelected"});
     EXPECT_EQ(CommandsPart::recentSearches(c.services()), QStringList{"maps"});
+}
+
+// A reading the part knows nothing of: its answer says the status line and,
+// when it takes Return, acts; one that takes no Return leaves the selected
+// tile to open.
+TEST_F(Pass, anAnswerOfAnyKindActsOnReturnByItsOwnPrecedence) {
+    struct Noted : SearchAnswer {
+        Noted(int& acted, std::optional<int> precedence) : acted(acted), precedence(precedence) {}
+        int& acted;
+        std::optional<int> precedence;
+        QString status() const override { return QStringLiteral("noted"); }
+        std::optional<int> returnPrecedence(Qt::KeyboardModifiers) const override {
+            return precedence;
+        }
+        void act(Qt::KeyboardModifiers) const override { ++acted; }
+    };
+    struct Notes : SearchReader {
+        Notes(int& acted, std::optional<int> precedence) : acted(acted), precedence(precedence) {}
+        int& acted;
+        std::optional<int> precedence;
+        std::shared_ptr<const SearchAnswer> read(const SearchInput&) const override {
+            return std::make_shared<Noted>(acted, precedence);
+        }
+    };
+    int acted = 0;
+    for (const std::optional<int> precedence : {std::optional(5), std::optional<int>()}) {
+        SCOPED_TRACE(precedence.value_or(-1));
+        c.searchReaders().replace("quick answer", std::make_unique<Notes>(acted, precedence));
+        type("zebra");
+        EXPECT_EQ(status(), "noted");
+        c.calls.clear();
+        acted = 0;
+        c.returnPressed();
+        EXPECT_EQ(acted, precedence ? 1 : 0);
+        EXPECT_EQ(c.calls.contains("openSelected"), !precedence);
+        EXPECT_EQ(CommandsPart::recentSearches(c.services()).value(0), "zebra");
+    }
 }
 
 TEST(WebSearch, theQueryIsEncodedWhole) {

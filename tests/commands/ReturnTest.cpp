@@ -4,11 +4,11 @@
 #include "assistant/AssistantInUse.h"
 #include "commands/FakeCommandsNeeds.h"
 #include "commands/readings/QuickAnswerReader.h"
-#include "commands/readings/SettingsPaneReader.h"
 #include "commands/readings/TypedCommandReader.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/LanguageModel.h"
 #include "platform/SettingsStore.h"
+#include "settings/SettingsPaneReader.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 
@@ -103,7 +103,7 @@ struct ReturnSteps : ::testing::Test {
                 c, CommandsPart::QuickAnswer{"= 144", "144"}));
         if (s.pane)
             answers.push_back(std::make_shared<SettingsPaneReader::Answer>(
-                c, CommandsPart::SettingsSuggestion{"Sound", paneAddress}));
+                SettingsSuggestion{"Sound", paneAddress}, [&c] { c.stepPanelAside(); }));
         if (s.command)
             answers.push_back(std::make_shared<TypedCommandReader::Answer>(c, *s.command));
         c.searchReading.setAnswers(std::move(answers));

@@ -2,14 +2,12 @@
 #include "commands/CommandsNeeds.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/RowVisibilityReader.h"
-#include "commands/readings/SettingsPaneReader.h"
 #include "commands/readings/TileMatchReader.h"
 #include "commands/readings/TypedCommandReader.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Drives.h"
 #include "platform/Pasteboard.h"
-#include "platform/SettingsPanes.h"
 #include "platform/TextRules.h"
 
 std::shared_ptr<const SearchAnswer> TileMatchReader::read(const SearchInput& input) const {
@@ -27,15 +25,6 @@ QString QuickAnswerReader::Answer::status() const {
 void QuickAnswerReader::Answer::act(Qt::KeyboardModifiers) const {
     platform::Pasteboard::of(m_part.services()).setPlainText(m_answer.copy);
     m_part.setStatus(L(QStringLiteral("Copied ") + m_answer.copy + QStringLiteral(" ✓")));
-}
-
-QString SettingsPaneReader::Answer::status() const {
-    return L(QStringLiteral("Return opens ") + m_pane.name);
-}
-
-void SettingsPaneReader::Answer::act(Qt::KeyboardModifiers) const {
-    m_part.needs().stepPanelAside();
-    platform::openSettingsPane(m_pane.url);
 }
 
 QString RowVisibilityReader::Answer::status() const {

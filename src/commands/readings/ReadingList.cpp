@@ -1,12 +1,5 @@
 #include "commands/readings/ReadingList.h"
 
-#include "commands/readings/AssistantRequestReader.h"
-#include "commands/readings/QuickAnswerReader.h"
-#include "commands/readings/RowVisibilityReader.h"
-#include "commands/readings/SettingsPaneReader.h"
-#include "commands/readings/TileMatchReader.h"
-#include "commands/readings/TypedCommandReader.h"
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -40,33 +33,6 @@ ReadingList::ReadingList(std::vector<Place> places) : m_places(std::move(places)
 ReadingList::ReadingList(ReadingList&&) noexcept = default;
 ReadingList& ReadingList::operator=(ReadingList&&) noexcept = default;
 ReadingList::~ReadingList() = default;
-
-ReadingList ReadingList::standard(CommandsPart& part) {
-    const QString tiles = QStringLiteral("tile matching");
-    const QString quick = QStringLiteral("quick answer");
-    const QString pane = QStringLiteral("settings pane");
-    const QString command = QStringLiteral("typed command");
-    const QString plan = QStringLiteral("row-visibility plan");
-    const QString assistant = QStringLiteral("assistant request");
-    std::vector<Place> places;
-    // Matching tiles steers every later reading but the quick answer.
-    places.push_back({tiles, {.readsQuoted = true}, std::make_unique<TileMatchReader>()});
-    places.push_back({quick, {}, std::make_unique<QuickAnswerReader>(part)});
-    places.push_back(
-        {pane, {.stoppedBy = {tiles, quick}}, std::make_unique<SettingsPaneReader>(part)});
-    // A quoted text is still looked up among the files, without its quotes.
-    places.push_back({command,
-                      {.readsQuoted = true, .stoppedBy = {tiles, quick, pane}},
-                      std::make_unique<TypedCommandReader>(part)});
-    places.push_back({plan,
-                      {.stoppedBy = {tiles}, .replaces = {quick, pane, command}},
-                      std::make_unique<RowVisibilityReader>(part)});
-    // No file look-up for a request.
-    places.push_back({assistant,
-                      {.stoppedBy = {tiles, quick, pane, plan}, .replaces = {command}},
-                      std::make_unique<AssistantRequestReader>(part)});
-    return ReadingList(std::move(places));
-}
 
 std::vector<ReadingList::Kept> ReadingList::read(const SearchInput& input) const {
     std::vector<Kept> kept;

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-class CommandsPart;
-
 // The readings of the search text in the order the pass asks them. Each place
 // has a name, its reader and its terms: whether it reads a quoted text, which
 // earlier readings keep it from reading, and which earlier readings its own
@@ -36,10 +34,6 @@ public:
     ReadingList(ReadingList&&) noexcept;
     ReadingList& operator=(ReadingList&&) noexcept;
     ~ReadingList();
-
-    // The program's list: tile matching, quick answer, settings pane, typed
-    // command, row-visibility plan and assistant request.
-    static ReadingList standard(CommandsPart& part);
 
     // What the places read of the text, in the list's order.
     std::vector<Kept> read(const SearchInput& input) const;

@@ -1,31 +1,53 @@
 #pragma once
 
-#include "commands/CommandsPart.h"
+#include "assistant/AssistantState.h"
 #include "commands/readings/SearchReader.h"
+
+#include <functional>
+
+namespace platform {
+struct Services;
+}
+
+// The status line of a request for the assistant, of a request being worked
+// on or of a plan waiting, untranslated.
+QString assistantStatus(const AssistantState& state);
 
 // A free request that Return hands to the assistant, when the assistant is
 // used; and, for any text, what the assistant's state asks of Return: a plan
 // waiting, a request being worked on.
 class AssistantRequestReader : public SearchReader {
 public:
-    explicit AssistantRequestReader(CommandsPart& part) : m_part(part) {}
+    // What the reader reaches of the rest, given by whoever fills the list.
+    struct Reaches {
+        // The assistant's state; asked at each use, as it may be made after
+        // the list.
+        std::function<AssistantState&()> state;
+        // Hands a text to the assistant.
+        std::function<void(const QString&)> ask;
+        // Carries a plan out through the row operations.
+        std::function<void(const AIPlan&)> carryOut;
+    };
+    AssistantRequestReader(const platform::Services& services, Reaches reaches)
+        : m_services(services), m_reaches(std::move(reaches)) {}
 
     // The text reads as a request; Return hands it over through the standing
     // answer, which knows whether the assistant is busy.
     class Answer : public SearchAnswer {
     public:
-        explicit Answer(const CommandsPart& part) : m_part(part) {}
+        explicit Answer(const AssistantRequestReader& reader) : m_reader(reader) {}
         QString status() const override;
         bool asksAssistant() const override { return true; }
 
     private:
-        const CommandsPart& m_part;
+        const AssistantRequestReader& m_reader;
     };
 
     // The assistant's state at the moment it is asked.
     class Standing : public SearchAnswer {
     public:
-        Standing(CommandsPart& part, QString text) : m_part(part), m_text(std::move(text)) {}
+        Standing(const AssistantRequestReader& reader, QString text)
+            : m_reader(reader), m_text(std::move(text)) {}
         QString status() const override;
         // Return: a waiting plan, then a busy assistant (which keeps Return
         // from doing anything else), then a request; after a quick answer
@@ -38,7 +60,7 @@ public:
         void act(Qt::KeyboardModifiers modifiers) const override;
 
     private:
-        CommandsPart& m_part;
+        const AssistantRequestReader& m_reader;
         QString m_text;
     };
 
@@ -46,12 +68,13 @@ public:
     // Return finds it ready.
     std::shared_ptr<const SearchAnswer> read(const SearchInput& input) const override;
     std::shared_ptr<const SearchAnswer> standing(const QString& text) const override {
-        return std::make_shared<Standing>(m_part, text);
+        return std::make_shared<Standing>(*this, text);
     }
     std::shared_ptr<const SearchAnswer> answerFor() const {
-        return std::make_shared<Answer>(m_part);
+        return std::make_shared<Answer>(*this);
     }
 
 private:
-    CommandsPart& m_part;
+    const platform::Services& m_services;
+    Reaches m_reaches;
 };
