@@ -5,6 +5,7 @@
 #include "commands/CommandsPart.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/RowVisibilityReader.h"
+#include "commands/readings/SpokenReaders.h"
 #include "commands/readings/TileMatchReader.h"
 #include "commands/readings/TypedCommandReader.h"
 #include "settings/SettingsPaneReader.h"
@@ -16,6 +17,8 @@ ReadingList standardReadings(CommandsPart& part) {
     const QString command = QStringLiteral("typed command");
     const QString plan = QStringLiteral("row-visibility plan");
     const QString assistant = QStringLiteral("assistant request");
+    const QString spokenRow = QStringLiteral("spoken new row");
+    const QString spokenOpen = QStringLiteral("spoken open");
     std::vector<ReadingList::Place> places;
     // Matching tiles steers every later reading but the quick answer.
     places.push_back({tiles, {.readsQuoted = true}, std::make_unique<TileMatchReader>()});
@@ -28,9 +31,10 @@ ReadingList standardReadings(CommandsPart& part) {
     places.push_back({command,
                       {.readsQuoted = true, .stoppedBy = {tiles, quick, pane}},
                       std::make_unique<TypedCommandReader>(part)});
-    places.push_back({plan,
-                      {.stoppedBy = {tiles}, .replaces = {quick, pane, command}},
-                      std::make_unique<RowVisibilityReader>(part)});
+    places.push_back(
+        {plan,
+         {.readsSpoken = true, .stoppedBy = {tiles}, .replaces = {quick, pane, command}},
+         std::make_unique<RowVisibilityReader>(part)});
     // No file look-up for a request.
     places.push_back(
         {assistant,
@@ -42,5 +46,13 @@ ReadingList standardReadings(CommandsPart& part) {
                  .ask = [&part](const QString& text) { part.needs().askAssistant(text); },
                  .carryOut = [&part](const AIPlan& p) { part.carryOut(p); },
              })});
+    // What was said, after a row-visibility plan: a new row of named items,
+    // else names to open.
+    places.push_back({spokenRow,
+                      {.readsSpoken = true, .stoppedBy = {plan}},
+                      std::make_unique<SpokenRowReader>(part)});
+    places.push_back({spokenOpen,
+                      {.readsSpoken = true, .stoppedBy = {plan, spokenRow}},
+                      std::make_unique<SpokenOpenReader>(part)});
     return ReadingList(std::move(places));
 }

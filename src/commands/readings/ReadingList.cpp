@@ -40,7 +40,8 @@ std::vector<ReadingList::Kept> ReadingList::read(const SearchInput& input) const
     std::uint64_t readBits = 0;
     for (size_t i = 0; i < m_places.size(); ++i) {
         const Place& place = m_places[i];
-        if ((input.quoted && !place.terms.readsQuoted) || (readBits & m_stoppedBy[i]))
+        if ((input.quoted && !place.terms.readsQuoted) ||
+            (input.spoken && !place.terms.readsSpoken) || (readBits & m_stoppedBy[i]))
             continue;
         std::shared_ptr<const SearchAnswer> answer = place.reader->read(input);
         if (!answer)

@@ -8,14 +8,15 @@
 #include <memory>
 #include <vector>
 
-// The readings of the search text in the order the pass asks them. Each place
-// has a name, its reader and its terms: whether it reads a quoted text, which
-// earlier readings keep it from reading, and which earlier readings its own
-// replaces.
+// The readings of the search text, and of what was said, in the order they
+// are asked. Each place has a name, its reader and its terms: whether it
+// reads a quoted text and a spoken one, which earlier readings keep it from
+// reading, and which earlier readings its own replaces.
 class ReadingList {
 public:
     struct Terms {
         bool readsQuoted = false;
+        bool readsSpoken = false;
         QStringList stoppedBy{};
         QStringList replaces{};
     };

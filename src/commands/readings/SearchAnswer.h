@@ -4,6 +4,7 @@
 #include "commands/TypedCommand.h"
 
 #include <QString>
+#include <QStringList>
 #include <Qt>
 #include <optional>
 
@@ -14,6 +15,20 @@ struct FileLookUp {
     // The status line in place of the count, when the answer answers the
     // text itself.
     QString status{};
+};
+
+// What a spoken transcript was read as: what the search field shows and what
+// is carried out once the reading has settled.
+struct SpokenCommand {
+    QString shown{};
+    // A new row of the named items, with the name said for it, if any.
+    bool newRow = false;
+    std::optional<QString> rowName{};
+    // The new row's items, or the names to open.
+    QStringList parts{};
+    // How long the reading settles before it is carried out; nothing waits
+    // for more words.
+    std::optional<double> settle{};
 };
 
 // What one reader made of the search text: what the status line says for it,
@@ -51,4 +66,9 @@ public:
     virtual const AIPlan* waitingPlan() const { return nullptr; }
     // The text is a request for the assistant.
     virtual bool asksAssistant() const { return false; }
+    // For a spoken transcript, the reading as a key: the same key heard
+    // again changes nothing. Nothing for a typed text.
+    virtual std::optional<QString> spokenKey() const { return std::nullopt; }
+    // What hearing the reading anew does; worked out only then.
+    virtual SpokenCommand spoken() const { return {}; }
 };

@@ -14,6 +14,8 @@ struct SearchInput {
     QString query{};
     // The text is wrapped in quotes.
     bool quoted = false;
+    // The text is what the recogniser heard, not what was typed.
+    bool spoken = false;
     // Whether some tile outside the found row matches the query by name, or
     // tolerantly.
     std::function<bool(bool tolerantly)> someTileMatches{};
