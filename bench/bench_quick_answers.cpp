@@ -7,6 +7,7 @@
 #include "commands/Calculator.h"
 #include "commands/CommandsPart.h"
 #include "language/Languages.h"
+#include "settings/SettingsPaneReader.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -105,7 +106,7 @@ void BM_settingsPane(benchmark::State& state) {
     timedEach(state,
               {"bluetooth", "open keyboard settings", "ouvre les réglages du clavier",
                "quarterly budget", "show open wi-fi"},
-              [](const QString& t) { return CommandsPart::settingsPane(t); });
+              [](const QString& t) { return settingsPaneFor(t); });
 }
 BENCHMARK(BM_settingsPane);
 

@@ -8,6 +8,7 @@
 // which the rows view asks for every tile on every redraw while the user types.
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
+#include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
 #include "model/SwitcherRow.h"
 #include "view/SwitcherView.h"
@@ -74,7 +75,7 @@ void BM_tolerantPass(benchmark::State& state) {
     QuillomarController c;
     fillWordRow(c);
     c.commands().setSearchText(QStringLiteral("sumary"));
-    c.commands().searchReading.fuzzyAllowed = true;
+    test::readTolerantly(c.commands());
     const bool kept = state.range(0) == 1;
     benchmark::DoNotOptimize(c.commands().searchMatches());
     for (auto _ : state) {

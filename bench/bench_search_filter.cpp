@@ -4,6 +4,7 @@
 // 300 results, the two path rules, the ranking of 20,000 candidates, the
 // filter's test of one path, and the search token's flag.
 #include "commands/CommandsPart.h"
+#include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
 #include "platform/Drives.h"
 #include "platform/Places.h"
@@ -140,7 +141,7 @@ void BM_paintThousandTiles(benchmark::State& state) {
     c.rows.emplace_back(QStringLiteral("R"), std::move(tiles));
     if (find) {
         c.commands().setSearchText(QStringLiteral("find ") + target);
-        c.commands().searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
+        test::readAs(c.commands(), TypedCommand{TypedCommand::Verb::find, target});
         c.search().spotlightResults = SearchPart::SpotlightResults{target, FindKind::any, found};
     } else {
         c.commands().setSearchText(QStringLiteral("report"));

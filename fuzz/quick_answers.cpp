@@ -7,6 +7,7 @@
 #include "commands/CommandsPart.h"
 #include "commands/Conversion.h"
 #include "language/Languages.h"
+#include "settings/SettingsPaneReader.h"
 #include "support/Fuzz.h"
 #include "support/FuzzPlaces.h"
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto answer = CommandsPart::quickAnswerFor(typed))
         fuzz::check(answer->shown.startsWith(QStringLiteral("= ")) && !answer->copy.isEmpty(),
                     "an answer not shown after \"= \" or with nothing to copy");
-    (void)CommandsPart::settingsPane(typed);
+    (void)settingsPaneFor(typed);
 
     // Short texts only: the expression itself takes cubic time on long ones.
     if (typed.size() <= 40 && w.shape) {

@@ -1,8 +1,8 @@
 // The one pass after every change of the search text: the reading list says
 // what the text means, then the pass works out the matching tiles, the
 // selection, the status line and the file look-up, and publishes them as one
-// value. And the two keys that act on the text: Return and Alt+Return.
-#include "assistant/AssistantInUse.h"
+// value. And the keys that act on the text: Return, whose answer acts, and
+// Alt+Return.
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/SearchText.h"
@@ -12,16 +12,13 @@
 #include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/Launcher.h"
-#include "platform/Pasteboard.h"
 #include "platform/Preferences.h"
-#include "platform/SettingsPanes.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 namespace {
@@ -89,32 +86,16 @@ void CommandsPart::applySearch(bool layoutChanged) {
         };
         kept = m_readers->read(input);
     }
-    for (const ReadingList::Kept& k : kept) {
+    SearchReading::Answers answers;
+    answers.reserve(kept.size());
+    for (ReadingList::Kept& k : kept) {
         r.readBy.append(k.place->name);
-        std::visit(
-            [&](const auto& m) {
-                using M = std::decay_t<decltype(m)>;
-                if constexpr (std::is_same_v<M, TileMatch>) {
-                    r.tileMatched = true;
-                    r.fuzzyAllowed = m.tolerant;
-                } else if constexpr (std::is_same_v<M, QuickAnswer>) {
-                    r.quickAnswer = m;
-                } else if constexpr (std::is_same_v<M, SettingsSuggestion>) {
-                    r.settingsSuggestion = m;
-                } else if constexpr (std::is_same_v<M, TypedCommand>) {
-                    r.typedCommand = m;
-                } else if constexpr (std::is_same_v<M, AIPlan>) {
-                    r.plan = m;
-                } else {
-                    static_assert(std::is_same_v<M, AssistantRequest>);
-                    r.aiWanted = true;
-                }
-            },
-            k.meaning);
+        answers.push_back(std::move(k.answer));
     }
-    assistant.aiWanted = r.aiWanted;
-    if (r.plan)
-        assistant.aiPending = r.plan;
+    r.setAnswers(std::move(answers));
+    assistant.aiWanted = r.aiWanted();
+    if (const AIPlan* plan = r.plan())
+        assistant.aiPending = *plan;
 
     // The found row comes and goes with the command and its results.
     const auto& shown = m_needs.shownRows();
@@ -126,9 +107,9 @@ void CommandsPart::applySearch(bool layoutChanged) {
     }
 
     // The first match beginning with the target, else the first match.
-    const QString target =
-        r.typedCommand && !r.typedCommand->isFind() ? r.typedCommand->name : m_searchText;
-    const bool nameDecides = !r.typedCommand && !r.fuzzyAllowed && !m_searchText.contains(u',');
+    const TypedCommand* command = r.typedCommand();
+    const QString target = command && !command->isFind() ? command->name : m_searchText;
+    const bool nameDecides = !command && !r.fuzzyAllowed() && !m_searchText.contains(u',');
     r.matches = names && nameDecides ? std::move(names->byName) : searchMatches();
     const auto& found = r.matches;
     if (!found.empty()) {
@@ -158,8 +139,8 @@ void CommandsPart::applySearch(bool layoutChanged) {
 
     // The file look-up follows what the readings ask for.
     std::optional<TypedCommand> search;
-    for (const ReadingList::Kept& k : kept) {
-        FileLookUp lookUp = k.place->reader->lookUp(k.meaning, int(found.size()));
+    for (const auto& answer : r.answers()) {
+        FileLookUp lookUp = answer->lookUp(int(found.size()));
         if (lookUp.search)
             search = std::move(lookUp.search);
         if (!lookUp.status.isEmpty())
@@ -173,13 +154,17 @@ void CommandsPart::applySearch(bool layoutChanged) {
     if (const auto said = m_needs.lookUpStatus())
         status = *said;
 
-    // What the readings say outranks the count; the assistant's hint, also
-    // while it works on a request or a plan waits, says least.
+    // What the readings say outranks the count; what is said whatever the
+    // text reads as (the assistant's hint, also while it works on a request
+    // or a plan waits) says least.
     if (!m_searchText.isEmpty()) {
-        if (assistant.aiWanted || assistant.aiThinking || assistant.aiPending)
-            status = L(aiLabel());
-        for (const ReadingList::Kept& k : kept) {
-            QString said = k.place->reader->status(k.meaning);
+        for (const auto& answer : m_readers->standing(m_searchText)) {
+            QString said = answer->status();
+            if (!said.isEmpty())
+                status = std::move(said);
+        }
+        for (const auto& answer : r.answers()) {
+            QString said = answer->status();
             if (!said.isEmpty())
                 status = std::move(said);
         }
@@ -188,108 +173,45 @@ void CommandsPart::applySearch(bool layoutChanged) {
     }
     r.status = status;
 
-    // Return takes the first that applies, a pending plan or a busy
-    // assistant included.
-    for (const ReadingList::Kept& k : kept)
-        r.onReturn = std::min(r.onReturn, k.place->reader->onReturn(k.meaning));
-    if (!m_searchText.isEmpty() && assistant.aiPending)
-        r.onReturn = std::min(r.onReturn, ReturnAction::carryOutPlan);
-    if (!m_searchText.isEmpty() && assistant.aiThinking)
-        r.onReturn = std::min(r.onReturn, ReturnAction::waitForAssistant);
-
     // The selection, the status line and the view follow the published value.
     for (const auto& watcher : m_searchWatchers)
         watcher(r);
 }
 
+bool CommandsPart::answerReturn(Qt::KeyboardModifiers modifiers) {
+    // The reading's answers, then those that stand whatever the text reads
+    // as, asked now: the assistant may have started or ended since the pass.
+    SearchReading::Answers answers = searchReading.answers();
+    for (auto& answer : m_readers->standing(m_searchText))
+        answers.push_back(std::move(answer));
+    std::shared_ptr<const SearchAnswer> first;
+    std::optional<int> firstPrecedence;
+    for (const auto& answer : answers) {
+        const std::optional<int> precedence = answer->returnPrecedence(modifiers);
+        if (precedence && (!firstPrecedence || *precedence < *firstPrecedence)) {
+            first = answer;
+            firstPrecedence = precedence;
+        }
+    }
+    if (!first)
+        return false;
+    first->act(modifiers);
+    return true;
+}
+
 void CommandsPart::returnPressed() {
-    AssistantState& assistant = m_needs.assistantState();
-    const bool typed = searching();
-    // 1. Remembered first, so that a Return then ignored is remembered too.
-    if (typed)
+    // Remembered first, so that a Return then ignored is remembered too.
+    if (searching()) {
         rememberSearch(m_searchText);
-    if (!typed) {
-        m_needs.openSelected();
-        return;
-    }
-    // 2. A quick answer is copied; the panel and the text stay.
-    if (searchReading.quickAnswer) {
-        const QString copy = searchReading.quickAnswer->copy;
-        platform::Pasteboard::of(m_services).setPlainText(copy);
-        const QString copied = QStringLiteral("Copied ") + copy + QStringLiteral(" ✓");
-        setStatus(L(copied));
-        return;
-    }
-    // 3. A settings pane opens once the panel is out of the way.
-    if (searchReading.settingsSuggestion) {
-        const QUrl address = searchReading.settingsSuggestion->url;
-        m_needs.stepPanelAside();
-        platform::openSettingsPane(address);
-        return;
-    }
-    // 4. A waiting plan runs once: cleared first, so a plan that changes
-    // nothing lets the next Return go on to the later steps.
-    if (assistant.aiPending) {
-        const AIPlan plan = *std::exchange(assistant.aiPending, std::nullopt);
-        carryOut(plan);
-        return;
-    }
-    // 5. and 6. The assistant: busy, Return waits; a request goes to it.
-    if (assistant.aiThinking)
-        return;
-    if (assistant.aiWanted) {
-        m_needs.askAssistant(m_searchText);
-        return;
-    }
-    // 7. A typed command; a selected tile comes first.
-    if (searchReading.typedCommand) {
-        const TypedCommand command = *searchReading.typedCommand;
-        const int selRow = m_needs.selection().first;
-        const bool tileSelected = selRow >= 0 && size_t(selRow) < m_needs.shownRows().size();
-        if (tileSelected) {
-            m_needs.openSelected();
+        if (answerReturn(Qt::NoModifier))
             return;
-        }
-        if (command.isFind()) {
-            // A running look-up brings its results into the found row.
-            if (!m_needs.lookingUp())
-                platform::beep();
-            return;
-        }
-        if (command.kind == FindKind::any) {
-            if (const auto app = appForTyped(command.name)) {
-                openFound(app->location);
-                return;
-            }
-        }
-        if (const auto paths = m_needs.foundFor(command.name, command.kind)) {
-            if (paths->isEmpty())
-                platform::beep();
-            else
-                openFound(QUrl::fromLocalFile(paths->front()));
-            return;
-        }
-        m_needs.lookUpAndOpen(command.name, command.kind);
-        return;
     }
-    // 8. Nothing else applied.
     m_needs.openSelected();
 }
 
 void CommandsPart::commandReturnPressed() {
-    AssistantState& assistant = m_needs.assistantState();
-    if (!searching() || !assistant::inUse(m_services)) {
+    if (!searching() || !answerReturn(Qt::ControlModifier))
         returnPressed();
-        return;
-    }
-    if (assistant.aiPending) {
-        const AIPlan plan = *std::exchange(assistant.aiPending, std::nullopt);
-        carryOut(plan);
-        return;
-    }
-    // The raw text, whatever it reads as; nothing while a request runs.
-    if (!assistant.aiThinking)
-        m_needs.askAssistant(m_searchText);
 }
 
 void CommandsPart::searchWebForTyped() {
@@ -304,4 +226,29 @@ void CommandsPart::searchWebForTyped() {
         return;
     m_needs.putPanelAway();
     platform::Launcher::of(m_services).open(*address);
+}
+
+void CommandsPart::SearchReading::setAnswers(Answers answers) {
+    m_answers = std::move(answers);
+    m_command = nullptr;
+    m_fuzzy = false;
+    for (const auto& answer : m_answers) {
+        if (const TypedCommand* command = answer->typedCommand())
+            m_command = command;
+        m_fuzzy = m_fuzzy || answer->matchesTolerantly();
+    }
+}
+
+const AIPlan* CommandsPart::SearchReading::plan() const {
+    const AIPlan* plan = nullptr;
+    for (const auto& answer : m_answers) {
+        if (const AIPlan* waiting = answer->waitingPlan())
+            plan = waiting;
+    }
+    return plan;
+}
+
+bool CommandsPart::SearchReading::aiWanted() const {
+    return std::any_of(m_answers.begin(), m_answers.end(),
+                       [](const auto& answer) { return answer->asksAssistant(); });
 }

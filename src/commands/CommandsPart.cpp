@@ -5,7 +5,7 @@
 
 CommandsPart::CommandsPart(CommandsNeeds& needs, const platform::Services& services)
     : m_needs(needs), m_services(services),
-      m_readers(std::make_unique<ReadingList>(ReadingList::standard(*this))) {}
+      m_readers(std::make_unique<ReadingList>(std::vector<ReadingList::Place>{})) {}
 
 CommandsPart::~CommandsPart() {
     // The engine's audio objects live on the voice queue: they end there,

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <Qt>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ struct CustomTab;
 struct SwitcherItem;
 struct Workspace;
 class ReadingList;
+class SearchAnswer;
 class SearchToken;
 
 // The controller's part for the search field and commands: its stored
@@ -42,8 +44,9 @@ class SearchToken;
 class CommandsPart {
 public:
     CommandsPart(CommandsNeeds& needs, const platform::Services& services);
-    // The services it was built with, for the readings it owns.
+    // The services it was built with, and its needs, for the readings it owns.
     const platform::Services& services() const { return m_services; }
+    CommandsNeeds& needs() const { return m_needs; }
     ~CommandsPart();
     CommandsPart(const CommandsPart&) = delete;
     CommandsPart& operator=(const CommandsPart&) = delete;
@@ -157,36 +160,25 @@ public:
         QString copy;
         bool operator==(const QuickAnswer&) const = default;
     };
-    struct SettingsSuggestion {
-        QString name;
-        QUrl url;
-        bool operator==(const SettingsSuggestion&) const = default;
-    };
-    // What Return does with the text, in the order the Return key tries them.
-    enum class ReturnAction {
-        copyAnswer,
-        openPane,
-        carryOutPlan,
-        waitForAssistant,
-        askAssistant,
-        runCommand,
-        openSelection,
-    };
-    // The one value a pass publishes: what the text reads as (Return acts on
-    // it), the matching tiles, the selection, the status line and what Return
-    // does. Every field is reset at the start of a pass.
-    struct SearchReading {
-        std::optional<TypedCommand> typedCommand;
-        std::optional<QuickAnswer> quickAnswer;
-        std::optional<SettingsSuggestion> settingsSuggestion;
-        // A row-visibility plan read from the text.
-        std::optional<AIPlan> plan;
-        // Return hands the text to the assistant.
-        bool aiWanted = false;
-        // Some tile matches the text by name, or tolerantly.
-        bool tileMatched = false;
+    // The one value a pass publishes: what the readings made of the text
+    // (Return acts on it), the matching tiles, the selection and the status
+    // line. Every field is reset at the start of a pass.
+    class SearchReading {
+    public:
+        using Answers = std::vector<std::shared_ptr<const SearchAnswer>>;
+        // The answers of the places that read the text, in the list's order.
+        const Answers& answers() const { return m_answers; }
+        void setAnswers(Answers answers);
+
+        // The open or find command the text was read as, if any.
+        const TypedCommand* typedCommand() const { return m_command; }
         // Whether mistyped names match the current text.
-        bool fuzzyAllowed = false;
+        bool fuzzyAllowed() const { return m_fuzzy; }
+        // The plan read from the text, waiting for Return.
+        const AIPlan* plan() const;
+        // Return hands the text to the assistant.
+        bool aiWanted() const;
+
         // The places of the reading list that read the text, in its order.
         QStringList readBy;
         // The matching tiles as (row, column) in reading order; their number
@@ -195,22 +187,29 @@ public:
         // The tile to select; (-1, -1) for none, nothing to keep the selection.
         std::optional<std::pair<int, int>> selection;
         QString status;
-        ReturnAction onReturn = ReturnAction::openSelection;
+
+    private:
+        Answers m_answers;
+        // What the matching of every tile asks, found once per pass.
+        const TypedCommand* m_command = nullptr;
+        bool m_fuzzy = false;
     };
     SearchReading searchReading;
     // Writes the status line (and tells the status log).
     void setStatus(const QString& text);
     // Called with each published reading, in the order they were added.
     void watchSearch(std::function<void(const SearchReading&)> watcher);
-    // The ordered readings of the text; tests put fake readers into it.
+    // The ordered readings of the text, filled by the composition
+    // (controller/Readings.h); tests put fake readers into it.
     ReadingList& searchReaders() { return *m_readers; }
 
     // The one pass after every change of the search text.
     void applySearch(bool layoutChanged);
-    // Return and keypad Enter.
+    // Return and keypad Enter: the text is remembered, then the first answer
+    // that takes the key acts, else the selected tile opens.
     void returnPressed();
-    // Ctrl+Return: with the assistant in use, the typed text goes to it
-    // whatever it reads as; else the Return action.
+    // Ctrl+Return: the first answer that takes it acts (with the assistant in
+    // use, the typed text goes to it whatever it reads as); else Return.
     void commandReturnPressed();
     // Alt+Return: the typed text in the default browser.
     void searchWebForTyped();
@@ -240,14 +239,11 @@ public:
     // A sum or a conversion, shown after "= " and copied by Return
     // (QuickAnswers.cpp).
     static std::optional<QuickAnswer> quickAnswerFor(const QString& text);
-    // A settings pane asked for by name, in English or French, and the
-    // address that opens it.
-    static std::optional<SettingsSuggestion> settingsPane(const QString& text);
     // A command that hides, shows, shrinks or expands one row or all rows,
     // read as a plan (RowVisibility.cpp). Reads the stored rows only.
     std::optional<AIPlan> rowVisibilityPlan(const QString& text) const;
     // Whether Return hands the text to the assistant, when it is in use
-    // (readings/AssistantRequestReader.cpp).
+    // (Plans.cpp; the reading is the assistant's, assistant/AssistantRequestReader.h).
     static bool looksLikeAIRequest(const QString& text);
     // The status line of an assistant request or a waiting plan.
     QString aiLabel() const;
@@ -471,6 +467,9 @@ private:
     // Stores the caret, as nothing at the end of the text.
     void storeCaret(int position);
     std::unique_ptr<ReadingList> m_readers;
+    // Acts on the first answer of the reading, or standing, that takes Return
+    // with `modifiers` held; false when none does.
+    bool answerReturn(Qt::KeyboardModifiers modifiers);
     std::vector<std::function<void(const SearchReading&)>> m_searchWatchers;
     // Whether some tile outside the found row matches the query by name, or
     // tolerantly.

@@ -195,7 +195,7 @@ const CommandsPart::FoldedQuery& CommandsPart::foldedQuery() const {
 bool CommandsPart::matches(const SwitcherItem& item) const {
     if (!searching() || item.isSeparator)
         return false;
-    const auto& typedCommand = searchReading.typedCommand;
+    const TypedCommand* typedCommand = searchReading.typedCommand();
     if (!typedCommand) {
         const FoldedQuery& q = foldedQuery();
         if (searchText().contains(u',')) {
@@ -204,7 +204,7 @@ bool CommandsPart::matches(const SwitcherItem& item) const {
         }
         if (matchesByName(item))
             return true;
-        return searchReading.fuzzyAllowed && fuzzyMatchesQuery(item);
+        return searchReading.fuzzyAllowed() && fuzzyMatchesQuery(item);
     }
     if (typedCommand->isFind())
         return amongFound(item, foundRowPaths());
@@ -224,7 +224,7 @@ bool CommandsPart::matchesByName(const SwitcherItem& item) const {
 std::vector<std::pair<int, int>> CommandsPart::searchMatches() const {
     std::vector<std::pair<int, int>> out;
     // A look-up's paths are worked out once for the pass, not once a tile.
-    const auto& typedCommand = searchReading.typedCommand;
+    const TypedCommand* typedCommand = searchReading.typedCommand();
     const bool finding = searching() && typedCommand && typedCommand->isFind();
     const QSet<QString> foundPaths = finding ? foundRowPaths() : QSet<QString>();
     const auto& rows = m_needs.shownRows();

@@ -1,5 +1,7 @@
 // The one executor of plans, typed, spoken or from the assistant: each
 // action over the row operations, each change one undo step.
+#include "assistant/AssistantRequestReader.h"
+#include "assistant/AssistantWords.h"
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "language/Languages.h"
@@ -226,4 +228,12 @@ void CommandsPart::carryOut(const AIPlan& plan) {
     default:
         break;
     }
+}
+
+bool CommandsPart::looksLikeAIRequest(const QString& text) {
+    return assistantWords::looksLikeAIRequest(text);
+}
+
+QString CommandsPart::aiLabel() const {
+    return assistantStatus(m_needs.assistantState());
 }

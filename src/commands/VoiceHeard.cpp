@@ -1,9 +1,11 @@
-// Reading what the recogniser heard: each transcript is read as a
-// row-visibility, new-row or open command, shown in the search bar, and
-// carried out once the reading has settled or the utterance has ended.
+// Reading what the recogniser heard: each transcript goes through the reading
+// list (a row-visibility, new-row or open command), is shown in the search
+// bar, and is carried out once the reading has settled or the utterance has
+// ended.
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/SearchText.h"
+#include "commands/readings/ReadingList.h"
 #include "language/Languages.h"
 #include "view/SearchTextLabel.h"
 #include "widgets/NamePill.h"
@@ -56,38 +58,30 @@ void CommandsPart::heard(const std::optional<platform::SpeechResult>& result,
     else if (error)
         qCDebug(voiceLog).noquote() << QStringLiteral("error ") + *error;
 
-    if (rowVisibilityPlan(text)) {
-        const QString key = QStringLiteral("visibility|") + text.toLower();
-        if (key != lastVoiceTarget) {
-            lastVoiceTarget = key;
-            voiceRowRequest.reset();
-            voiceTargets.clear();
-            showSpokenText(text);
-            restartVoiceTimer(visibilitySettle);
+    // What was said is read by the reading list, as typed text is: the first
+    // reading wins, and the same reading heard again changes nothing.
+    std::shared_ptr<const SearchAnswer> reading;
+    std::optional<QString> key;
+    for (const ReadingList::Kept& kept : m_readers->read({.text = text, .spoken = true})) {
+        if ((key = kept.answer->spokenKey())) {
+            reading = kept.answer;
+            break;
         }
-    } else if (const auto command = voiceRowCommand(text)) {
-        const QString key = QStringLiteral("row|") + command->name.value_or(QString()) + u'|' +
-                            command->items.toLower();
-        if (key != lastVoiceTarget) {
-            lastVoiceTarget = key;
-            const QStringList parts = voiceRowParts(command->items);
-            voiceRowRequest = VoiceRowRequest{command->name, parts};
-            voiceTargets.clear();
-            showSpokenText(parts.join(QStringLiteral(", ")));
-            showRowCommandInSearchBar(parts);
-            voiceTimer.cancel();
-            voiceTimer = {};
-            if (!parts.isEmpty())
-                restartVoiceTimer(newRowSettle);
-        }
-    } else if (const auto target = voiceTarget(text)) {
-        if (*target != lastVoiceTarget) {
-            lastVoiceTarget = *target;
-            voiceRowRequest.reset();
-            voiceTargets = voiceParts(*target);
-            showSpokenText(voiceTargets.join(QStringLiteral(", ")));
-            restartVoiceTimer(openSettle);
-        }
+    }
+    if (key && *key != lastVoiceTarget) {
+        const SpokenCommand command = reading->spoken();
+        lastVoiceTarget = *key;
+        voiceRowRequest = command.newRow
+                              ? std::optional(VoiceRowRequest{command.rowName, command.parts})
+                              : std::nullopt;
+        voiceTargets = command.newRow ? QStringList() : command.parts;
+        showSpokenText(command.shown);
+        if (command.newRow)
+            showRowCommandInSearchBar(command.parts);
+        voiceTimer.cancel();
+        voiceTimer = {};
+        if (command.settle)
+            restartVoiceTimer(*command.settle);
     }
 
     if (!error && !(result && result->isFinal))

@@ -8,7 +8,7 @@
 
 bool PanelPart::showsFoundRow() const {
     const auto& c = ctl();
-    const auto& command = c.commands().searchReading.typedCommand;
+    const TypedCommand* command = c.commands().searchReading.typedCommand();
     if (!command || !command->isFind() || !isSearching() || !c.search().spotlightResults)
         return false;
     const auto& result = *c.search().spotlightResults;

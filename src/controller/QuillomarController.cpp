@@ -5,6 +5,7 @@
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/PanelMetrics.h"
+#include "controller/Readings.h"
 #include "foldercolors/FolderColorizer.h"
 #include "install/InstallPart.h"
 #include "recent/RecentPart.h"
@@ -37,6 +38,7 @@ QuillomarController::QuillomarController(const platform::Services& services)
       m_assistant(std::make_unique<AssistantPart>(m_assistantNeeds, services)),
       m_install(std::make_unique<InstallPart>(m_installNeeds, services)),
       m_folderColorizer(std::make_unique<FolderColorizer>(services)) {
+    commands().searchReaders() = standardReadings(commands());
     commands().watchSearch([this](const CommandsPart::SearchReading&) { followSearch(); });
     followPreferences();
 }

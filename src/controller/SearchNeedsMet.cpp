@@ -52,8 +52,9 @@ void SearchNeedsMet::openTileAt(int row, int col) {
 void SearchNeedsMet::openFound(const QUrl& url) {
     m_c.commands().openFound(url);
 }
-const std::optional<TypedCommand>& SearchNeedsMet::typedCommand() const {
-    return m_c.commands().searchReading.typedCommand;
+std::optional<TypedCommand> SearchNeedsMet::typedCommand() const {
+    const TypedCommand* command = m_c.commands().searchReading.typedCommand();
+    return command ? std::optional(*command) : std::nullopt;
 }
 void SearchNeedsMet::applySearch(bool layoutChanged) {
     m_c.commands().applySearch(layoutChanged);

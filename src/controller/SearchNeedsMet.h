@@ -22,7 +22,7 @@ public:
     void openSelected() override;
     void openTileAt(int row, int col) override;
     void openFound(const QUrl& url) override;
-    const std::optional<TypedCommand>& typedCommand() const override;
+    std::optional<TypedCommand> typedCommand() const override;
     void applySearch(bool layoutChanged) override;
     void setStatus(const QString& text) override;
 

@@ -61,7 +61,7 @@ void PanelPart::show() {
     c.commands().voiceRowRequest.reset();
     c.commands().searchAllSelected = false;
     c.commands().searchBarKept = false;
-    c.commands().searchReading.typedCommand.reset();
+    c.commands().searchReading.setAnswers({});
     c.tiles().startBadgeUpdates();
     c.tiles().refreshTrashState();
     c.recent().refreshRecentFiles(false);

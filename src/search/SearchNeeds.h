@@ -41,7 +41,7 @@ public:
     virtual void openFound(const QUrl& url) = 0;
 
     // The command the search text reads as, none when it is no command.
-    virtual const std::optional<TypedCommand>& typedCommand() const = 0;
+    virtual std::optional<TypedCommand> typedCommand() const = 0;
     // Reads the search text again and rebuilds the rows.
     virtual void applySearch(bool layoutChanged) = 0;
     // Writes the status line under the search field.

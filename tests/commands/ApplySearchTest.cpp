@@ -2,19 +2,20 @@
 // readers in the places of the readings of later issues; and the keys that
 // act on the text. The part stands alone on its fake needs: what the pass
 // publishes is what the panel follows.
+#include "assistant/AssistantRequestReader.h"
 #include "commands/CommandsPart.h"
 #include "commands/FakeCommandsNeeds.h"
 #include "commands/WebSearch.h"
 #include "commands/WrittenRows.h"
-#include "commands/readings/AssistantRequestReader.h"
 #include "commands/readings/QuickAnswerReader.h"
 #include "commands/readings/ReadingList.h"
 #include "commands/readings/RowVisibilityReader.h"
-#include "commands/readings/SettingsPaneReader.h"
 #include "commands/readings/TileMatchReader.h"
 #include "commands/readings/TypedCommandReader.h"
+#include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
+#include "settings/SettingsPaneReader.h"
 #include "support/FakeLauncher.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
@@ -23,23 +24,100 @@
 
 namespace {
 
+// What a test says a text asks of the assistant: only that it is a request.
+struct Request {};
+
 // A reader that reads what the test says in the place of a real one, keeping
-// that reader's status line, Return and file look-up.
-template <class Real> struct Says : Real {
+// that reader's answer: its status line, Return and file look-up.
+template <class Real, class Said> struct Says : Real {
     template <class... Args>
-    explicit Says(Meaning said, Args&&... args)
+    explicit Says(Said said, Args&&... args)
         : Real(std::forward<Args>(args)...), said(std::move(said)) {}
-    Meaning said;
-    std::optional<Meaning> read(const SearchInput&) const override { return said; }
+    Said said;
+    std::shared_ptr<const SearchAnswer> read(const SearchInput&) const override {
+        if constexpr (std::is_same_v<Said, Request>)
+            return this->answerFor();
+        else
+            return this->answerFor(said);
+    }
 };
-template <class Real, class... Args>
-std::unique_ptr<SearchReader> says(Meaning said, Args&&... args) {
-    return std::make_unique<Says<Real>>(std::move(said), std::forward<Args>(args)...);
+template <class Real, class Said, class... Args>
+std::unique_ptr<SearchReader> says(Said said, Args&&... args) {
+    return std::make_unique<Says<Real, Said>>(std::move(said), std::forward<Args>(args)...);
+}
+
+// What the assistant's reader reaches of a part, as the program's list gives it.
+AssistantRequestReader::Reaches reachesOf(test::FakeCommands& c) {
+    return {
+        .state = [&c]() -> AssistantState& { return c.assistant; },
+        .ask = [&c](const QString& text) { c.askAssistant(text); },
+        .carryOut = [&c](const AIPlan& plan) { c.carryOut(plan); },
+    };
+}
+
+// The answer of one kind among a reading's.
+template <class Answer> const Answer* answerOf(const CommandsPart::SearchReading& r) {
+    for (const auto& answer : r.answers()) {
+        if (const auto* found = dynamic_cast<const Answer*>(answer.get()))
+            return found;
+    }
+    return nullptr;
+}
+std::optional<CommandsPart::QuickAnswer> quickAnswerOf(const CommandsPart::SearchReading& r) {
+    const auto* answer = answerOf<QuickAnswerReader::Answer>(r);
+    return answer ? std::optional(answer->answer()) : std::nullopt;
+}
+std::optional<SettingsSuggestion> paneOf(const CommandsPart::SearchReading& r) {
+    const auto* answer = answerOf<SettingsPaneReader::Answer>(r);
+    return answer ? std::optional(answer->pane()) : std::nullopt;
+}
+std::optional<TypedCommand> commandOf(const CommandsPart::SearchReading& r) {
+    const TypedCommand* command = r.typedCommand();
+    return command ? std::optional(*command) : std::nullopt;
+}
+
+// What Return does with the text, in the order the Return key tries them.
+enum class Return {
+    copyAnswer,
+    openPane,
+    carryOutPlan,
+    waitForAssistant,
+    askAssistant,
+    runCommand,
+    openSelection,
+};
+// What Return would do, as the key finds the answers: the reading's, then
+// those standing whatever the text reads as.
+Return onReturn(test::FakeCommands& c) {
+    CommandsPart::SearchReading::Answers answers = c.searchReading.answers();
+    for (auto& answer : c.searchReaders().standing(c.searchText()))
+        answers.push_back(answer);
+    const SearchAnswer* first = nullptr;
+    std::optional<int> firstPrecedence;
+    for (const auto& answer : answers) {
+        const auto precedence = answer->returnPrecedence(Qt::NoModifier);
+        if (precedence && (!firstPrecedence || *precedence < *firstPrecedence)) {
+            first = answer.get();
+            firstPrecedence = precedence;
+        }
+    }
+    if (!first)
+        return Return::openSelection;
+    if (dynamic_cast<const QuickAnswerReader::Answer*>(first))
+        return Return::copyAnswer;
+    if (dynamic_cast<const SettingsPaneReader::Answer*>(first))
+        return Return::openPane;
+    if (dynamic_cast<const TypedCommandReader::Answer*>(first))
+        return Return::runCommand;
+    // The assistant's, by what its state asks.
+    if (c.assistant.aiPending)
+        return Return::carryOutPlan;
+    return c.assistant.aiThinking ? Return::waitForAssistant : Return::askAssistant;
 }
 
 struct Pass : ::testing::Test {
     test::FakeCommands c;
-    const CommandsPart& part = c;
+    CommandsPart& part = c;
 
     void SetUp() override {
         c.rows = test::searchedRows();
@@ -62,7 +140,7 @@ TEST_F(Pass, countsMatchesAndSelectsTheFirstBeginningWithTheText) {
     EXPECT_EQ(selected(), std::pair(0, 2));
     EXPECT_EQ(status(), "3 matches · Return opens");
     EXPECT_EQ(c.lookedUp, Looking());
-    EXPECT_FALSE(c.searchReading.typedCommand);
+    EXPECT_FALSE(c.searchReading.typedCommand());
 
     type("note");
     EXPECT_EQ(selected(), std::pair(0, 3));
@@ -77,27 +155,27 @@ TEST_F(Pass, withoutMatchesNothingIsSelectedAndTheWebIsOffered) {
     type("z");
     EXPECT_EQ(selected(), std::pair(-1, -1));
     EXPECT_EQ(status(), "No matches · Alt+Return searches the web");
-    EXPECT_FALSE(c.searchReading.typedCommand); // one letter: no look-up
+    EXPECT_FALSE(c.searchReading.typedCommand()); // one letter: no look-up
     EXPECT_EQ(c.lookedUp, Looking());
 
     // Two letters or more: the whole text is looked up among the files.
     type("Zebra Report");
-    ASSERT_TRUE(c.searchReading.typedCommand);
-    EXPECT_EQ(*c.searchReading.typedCommand,
+    ASSERT_TRUE(c.searchReading.typedCommand());
+    EXPECT_EQ(*c.searchReading.typedCommand(),
               (TypedCommand{TypedCommand::Verb::find, "zebra report", FindKind::any}));
     EXPECT_EQ(c.lookedUp, Looking(std::pair(QStringLiteral("zebra report"), FindKind::any)));
 
     // A comma list looks nothing up, but its pieces match and count.
     type("zebra, notes, ");
-    EXPECT_FALSE(c.searchReading.typedCommand);
+    EXPECT_FALSE(c.searchReading.typedCommand());
     EXPECT_EQ(c.lookedUp, Looking());
     EXPECT_EQ(selected(), std::pair(0, 3));
     EXPECT_EQ(status(), "1 match · Return opens");
 
     // A quoted text is looked up without its quotes.
     type("\u201CRed Apples\u201D");
-    ASSERT_TRUE(c.searchReading.typedCommand);
-    EXPECT_EQ(c.searchReading.typedCommand->name, "red apples");
+    ASSERT_TRUE(c.searchReading.typedCommand());
+    EXPECT_EQ(c.searchReading.typedCommand()->name, "red apples");
 }
 
 TEST_F(Pass, anEmptyTextKeepsTheSelectionAndReadsNothing) {
@@ -114,14 +192,14 @@ TEST_F(Pass, anEmptyTextKeepsTheSelectionAndReadsNothing) {
 
 TEST_F(Pass, mistypedNamesMatchOnlyWhenNothingMatchesPlainly) {
     type("safri");
-    EXPECT_TRUE(c.searchReading.fuzzyAllowed);
+    EXPECT_TRUE(c.searchReading.fuzzyAllowed());
     EXPECT_EQ(selected(), std::pair(1, 0));
-    EXPECT_FALSE(c.searchReading.typedCommand); // a tile matched: no look-up
+    EXPECT_FALSE(c.searchReading.typedCommand()); // a tile matched: no look-up
     EXPECT_EQ(c.lookedUp, Looking());
     type("saf");
-    EXPECT_FALSE(c.searchReading.fuzzyAllowed);
+    EXPECT_FALSE(c.searchReading.fuzzyAllowed());
     type("sfr");
-    EXPECT_FALSE(c.searchReading.fuzzyAllowed); // 3 characters never
+    EXPECT_FALSE(c.searchReading.fuzzyAllowed()); // 3 characters never
     EXPECT_EQ(selected(), std::pair(-1, -1));
 }
 
@@ -130,12 +208,13 @@ TEST_F(Pass, mistypedNamesMatchOnlyWhenNothingMatchesPlainly) {
 // out at once cost no memory.
 TEST_F(Pass, theTolerantTestCutsOnlyNamesThatMayComeNear) {
     type("safri");
-    ASSERT_TRUE(c.searchReading.fuzzyAllowed);
+    ASSERT_TRUE(c.searchReading.fuzzyAllowed());
     for (const SwitcherRow& row : c.rows) {
         for (const SwitcherItem& item : row.items) {
-            if (!item.isSeparator)
+            if (!item.isSeparator) {
                 EXPECT_EQ(item.folded && item.folded->cut, item.name == "Safari")
                     << item.name.toStdString();
+            }
         }
     }
 }
@@ -145,7 +224,7 @@ TEST_F(Pass, theTolerantTestCutsOnlyNamesThatMayComeNear) {
 struct AsksBoth : TileMatchReader {
     explicit AsksBoth(std::vector<std::pair<bool, bool>>& answers) : answers(answers) {}
     std::vector<std::pair<bool, bool>>& answers;
-    std::optional<Meaning> read(const SearchInput& input) const override {
+    std::shared_ptr<const SearchAnswer> read(const SearchInput& input) const override {
         const bool plainly = input.someTileMatches(false);
         answers.emplace_back(plainly, input.someTileMatches(true));
         return TileMatchReader::read(input);
@@ -191,7 +270,7 @@ TEST_F(Pass, theAnswersOfTheOnePassAreTheTestsOfEachName) {
         ASSERT_EQ(answers.size(), 1u) << what;
         EXPECT_EQ(answers[0], std::pair(plainly, tolerantly)) << what;
         const bool tolerant = !plainly && text::graphemeCount(query) > 3 && tolerantly;
-        EXPECT_EQ(c.searchReading.fuzzyAllowed, tolerant) << what;
+        EXPECT_EQ(c.searchReading.fuzzyAllowed(), tolerant) << what;
         std::vector<std::pair<int, int>> expected;
         for (int row = 0; row < int(c.rows.size()); ++row)
             for (int col = 0; col < int(c.rows[size_t(row)].items.size()); ++col) {
@@ -217,10 +296,8 @@ TEST_F(Pass, theMatchesAreWhatTheReadingMatches) {
 }
 
 TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
-    using Return = CommandsPart::ReturnAction;
     const CommandsPart::QuickAnswer answer{"= 4", "4"};
-    const CommandsPart::SettingsSuggestion pane{"Sound settings",
-                                                QUrl("x-apple.systempreferences:sound")};
+    const SettingsSuggestion pane{"Sound settings", QUrl("x-apple.systempreferences:sound")};
     const TypedCommand openNotes{TypedCommand::Verb::open, "notes", FindKind::any};
     const AIPlan hide{.action = AIPlan::Action::hideRow, .targetRow = "Work"};
     // The assistant's own hints, whatever they say: asking it, and putting a
@@ -230,28 +307,30 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     const QString confirmsPlan = c.aiLabel();
     c.assistant.aiPending.reset();
 
+    const std::function<void()> stepAside = [this] { c.stepPanelAside(); };
+    const AssistantRequestReader::Reaches reaches = reachesOf(c);
     const auto quick = [&](ReadingList& l) {
-        l.replace("quick answer", says<QuickAnswerReader>(answer));
+        l.replace("quick answer", says<QuickAnswerReader>(answer, std::ref(part)));
     };
     const auto allPanes = [&](ReadingList& l) {
-        l.replace("settings pane", says<SettingsPaneReader>(pane));
+        l.replace("settings pane", says<SettingsPaneReader>(pane, stepAside));
     };
     const auto opens = [&](ReadingList& l) {
-        l.replace("typed command", says<TypedCommandReader>(openNotes, std::cref(part)));
+        l.replace("typed command", says<TypedCommandReader>(openNotes, std::ref(part)));
     };
     const auto plans = [&](ReadingList& l) {
-        l.replace("row-visibility plan", says<RowVisibilityReader>(hide, std::cref(part)));
+        l.replace("row-visibility plan", says<RowVisibilityReader>(hide, std::ref(part)));
     };
     const auto asks = [&](ReadingList& l) {
         l.replace("assistant request",
-                  says<AssistantRequestReader>(AssistantRequest{}, std::cref(part)));
+                  says<AssistantRequestReader>(Request{}, c.services(), reaches));
     };
     struct Case {
         const char* what;
         QString text;
         std::function<void(ReadingList&)> stand;
         std::optional<CommandsPart::QuickAnswer> quick;
-        std::optional<CommandsPart::SettingsSuggestion> settings;
+        std::optional<SettingsSuggestion> settings;
         std::optional<TypedCommand> command;
         bool plan;
         bool ai;
@@ -386,7 +465,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     c.watchSearch([&](const CommandsPart::SearchReading& r) { published.push_back(r); });
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c.searchReaders() = ReadingList::standard(c);
+        c.searchReaders() = standardReadings(c);
         k.stand(c.searchReaders());
         c.assistant.aiPending.reset();
         if (std::string(k.what).starts_with("no readings"))
@@ -395,15 +474,15 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
         type(k.text);
         c.voiceRowRequest.reset();
         const CommandsPart::SearchReading& r = c.searchReading;
-        EXPECT_EQ(r.quickAnswer, k.quick);
-        EXPECT_EQ(r.settingsSuggestion, k.settings);
-        EXPECT_EQ(r.typedCommand, k.command);
+        EXPECT_EQ(quickAnswerOf(r), k.quick);
+        EXPECT_EQ(paneOf(r), k.settings);
+        EXPECT_EQ(commandOf(r), k.command);
         EXPECT_EQ(c.assistant.aiPending.has_value(), k.plan);
-        EXPECT_EQ(r.plan.has_value(), k.plan);
+        EXPECT_EQ(r.plan() != nullptr, k.plan);
         EXPECT_EQ(c.assistant.aiWanted, k.ai);
-        EXPECT_EQ(r.aiWanted, k.ai);
+        EXPECT_EQ(r.aiWanted(), k.ai);
         EXPECT_EQ(status(), k.status);
-        EXPECT_EQ(r.onReturn, k.onReturn);
+        EXPECT_EQ(onReturn(c), k.onReturn);
         EXPECT_EQ(r.readBy, k.readBy);
         // One value per pass, the one the part keeps.
         ASSERT_EQ(published.size(), 1u);
@@ -415,14 +494,14 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
     // An open command with no matching tile names an installed application.
     struct OpensFirefox : TypedCommandReader {
         using TypedCommandReader::TypedCommandReader;
-        std::optional<Meaning> read(const SearchInput&) const override {
-            return TypedCommand{TypedCommand::Verb::open, "firefox", FindKind::any};
+        std::shared_ptr<const SearchAnswer> read(const SearchInput&) const override {
+            return answerFor(TypedCommand{TypedCommand::Verb::open, "firefox", FindKind::any});
         }
         std::optional<CommandsPart::TypedApp> appFor(const QString&) const override {
             return CommandsPart::TypedApp{"Firefox", QUrl::fromLocalFile("/usr/bin/firefox")};
         }
     };
-    c.searchReaders() = ReadingList::standard(c);
+    c.searchReaders() = standardReadings(c);
     c.searchReaders().replace("typed command", std::make_unique<OpensFirefox>(part));
     type("open firefox");
     EXPECT_EQ(status(), "Return opens Firefox");
@@ -433,11 +512,12 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
 // runs while it works (the applications list changed meanwhile).
 TEST_F(Pass, theAssistantsHintIsPublishedTranslated) {
     const LanguageOverride french(QStringLiteral("fr"));
+    const AssistantRequestReader::Reaches reaches = reachesOf(c);
     const auto asks = [&](ReadingList& l) {
         l.replace("assistant request",
-                  says<AssistantRequestReader>(AssistantRequest{}, std::cref(part)));
+                  says<AssistantRequestReader>(Request{}, c.services(), reaches));
     };
-    c.searchReaders() = ReadingList::standard(c);
+    c.searchReaders() = standardReadings(c);
     asks(c.searchReaders());
     type("write a poem about the sea");
     EXPECT_EQ(status(), "✨ Retour demande à Quillomar AI");
@@ -457,6 +537,43 @@ TEST_F(Pass, returnRemembersTheTextThenOpensTheSelection) {
     c.returnPressed(); // nothing typed: nothing remembered
     EXPECT_EQ(c.calls, QStringList{"openSelected"});
     EXPECT_EQ(CommandsPart::recentSearches(c.services()), QStringList{"maps"});
+}
+
+// A reading the part knows nothing of: its answer says the status line and,
+// when it takes Return, acts; one that takes no Return leaves the selected
+// tile to open.
+TEST_F(Pass, anAnswerOfAnyKindActsOnReturnByItsOwnPrecedence) {
+    struct Noted : SearchAnswer {
+        Noted(int& acted, std::optional<int> precedence) : acted(acted), precedence(precedence) {}
+        int& acted;
+        std::optional<int> precedence;
+        QString status() const override { return QStringLiteral("noted"); }
+        std::optional<int> returnPrecedence(Qt::KeyboardModifiers) const override {
+            return precedence;
+        }
+        void act(Qt::KeyboardModifiers) const override { ++acted; }
+    };
+    struct Notes : SearchReader {
+        Notes(int& acted, std::optional<int> precedence) : acted(acted), precedence(precedence) {}
+        int& acted;
+        std::optional<int> precedence;
+        std::shared_ptr<const SearchAnswer> read(const SearchInput&) const override {
+            return std::make_shared<Noted>(acted, precedence);
+        }
+    };
+    int acted = 0;
+    for (const std::optional<int> precedence : {std::optional(5), std::optional<int>()}) {
+        SCOPED_TRACE(precedence.value_or(-1));
+        c.searchReaders().replace("quick answer", std::make_unique<Notes>(acted, precedence));
+        type("zebra");
+        EXPECT_EQ(status(), "noted");
+        c.calls.clear();
+        acted = 0;
+        c.returnPressed();
+        EXPECT_EQ(acted, precedence ? 1 : 0);
+        EXPECT_EQ(c.calls.contains("openSelected"), !precedence);
+        EXPECT_EQ(CommandsPart::recentSearches(c.services()).value(0), "zebra");
+    }
 }
 
 TEST(WebSearch, theQueryIsEncodedWhole) {

@@ -2,6 +2,7 @@
 
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
+#include "controller/Readings.h"
 #include "tiles/LaunchGroups.h"
 
 #include <QFileInfo>
@@ -179,7 +180,9 @@ struct FakeCommandsNeeds : CommandsNeeds {
 // alike.
 struct FakeCommands : FakeCommandsNeeds, CommandsPart {
     FakeCommands()
-        : CommandsPart(static_cast<FakeCommandsNeeds&>(*this), platform::services::current()) {}
+        : CommandsPart(static_cast<FakeCommandsNeeds&>(*this), platform::services::current()) {
+        searchReaders() = standardReadings(*this);
+    }
     using CommandsPart::foundRowPaths;
 };
 

@@ -1,4 +1,5 @@
 #include "commands/FakeCommandsNeeds.h"
+#include "commands/ReadingAs.h"
 #include "commands/SearchText.h"
 #include "support/TestEnvironment.h"
 
@@ -116,7 +117,7 @@ TEST_F(Tiles, listMatchesInReadingOrderAndFollowTheText) {
     EXPECT_EQ(c.searchMatches(), (Matches{{1, 0}}));
     c.setSearchText(QStringLiteral("nmbers"));
     EXPECT_EQ(c.searchMatches(), Matches{});
-    c.searchReading.fuzzyAllowed = true;
+    test::readTolerantly(c);
     EXPECT_EQ(c.searchMatches(), (Matches{{1, 1}})) << "tolerant only when allowed";
     c.rows[1].items[1].name = QStringLiteral("Nimbus");
     EXPECT_EQ(c.searchMatches(), Matches{}) << "a renamed tile is cut into characters again";
@@ -129,12 +130,11 @@ TEST_F(Tiles, listMatchesInReadingOrderAndFollowTheText) {
 TEST_F(Tiles, typedCommandsDecideWhatMatches) {
     lay({{"Invoices", "Notes"}});
     c.setSearchText(QStringLiteral("open notes"));
-    c.searchReading.typedCommand = TypedCommand{TypedCommand::Verb::open, QStringLiteral("notes")};
+    test::readAs(c, TypedCommand{TypedCommand::Verb::open, QStringLiteral("notes")});
     EXPECT_EQ(c.searchMatches(), (Matches{{0, 1}}));
 
     c.setSearchText(QStringLiteral("find invoices"));
-    c.searchReading.typedCommand =
-        TypedCommand{TypedCommand::Verb::find, QStringLiteral("invoices")};
+    test::readAs(c, TypedCommand{TypedCommand::Verb::find, QStringLiteral("invoices")});
     EXPECT_EQ(c.searchMatches(), Matches{}) << "a regular row's tile never matches a find";
     const SwitcherItem showAll{.name = QStringLiteral("Show All"), .pinnedPath = showAllEntry};
     EXPECT_TRUE(c.matches(showAll));

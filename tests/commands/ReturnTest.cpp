@@ -3,9 +3,12 @@
 // the assistant leave, presses the key and looks at what happened.
 #include "assistant/AssistantInUse.h"
 #include "commands/FakeCommandsNeeds.h"
+#include "commands/readings/QuickAnswerReader.h"
+#include "commands/readings/TypedCommandReader.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/LanguageModel.h"
 #include "platform/SettingsStore.h"
+#include "settings/SettingsPaneReader.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnvironment.h"
 
@@ -94,16 +97,20 @@ struct ReturnSteps : ::testing::Test {
                                            QStringLiteral("http://127.0.0.1:8080"));
         c.setSearchText(s.text);
         c.selected = s.selected ? std::pair(0, 0) : std::pair(-1, -1);
-        auto& r = c.searchReading;
+        CommandsPart::SearchReading::Answers answers;
         if (s.quick)
-            r.quickAnswer = CommandsPart::QuickAnswer{"= 144", "144"};
+            answers.push_back(std::make_shared<QuickAnswerReader::Answer>(
+                c, CommandsPart::QuickAnswer{"= 144", "144"}));
         if (s.pane)
-            r.settingsSuggestion = CommandsPart::SettingsSuggestion{"Sound", paneAddress};
+            answers.push_back(std::make_shared<SettingsPaneReader::Answer>(
+                SettingsSuggestion{"Sound", paneAddress}, [&c] { c.stepPanelAside(); }));
+        if (s.command)
+            answers.push_back(std::make_shared<TypedCommandReader::Answer>(c, *s.command));
+        c.searchReading.setAnswers(std::move(answers));
         if (s.plan)
             c.assistant.aiPending = AIPlan{.action = A::hideRow, .targetRow = "Work"};
         c.assistant.aiThinking = s.thinking;
         c.assistant.aiWanted = s.wanted;
-        r.typedCommand = s.command;
         c.lookUpRunning = s.looking;
         if (s.results) {
             const auto& [target, kind, hasPath] = *s.results;

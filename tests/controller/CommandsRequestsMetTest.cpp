@@ -4,6 +4,7 @@
 #include "app/StartupPart.h"
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
+#include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
 #include "search/SearchPart.h"
@@ -157,7 +158,7 @@ TEST_F(CommandsMet, returnReachesTheOtherParts) {
     c.selCol = -1;
     const auto typed = [&](const QString& text, std::optional<TypedCommand> command) {
         c.commands().setSearchText(text);
-        c.commands().searchReading.typedCommand = command;
+        test::readAs(c.commands(), command);
     };
 
     // A waiting plan hides the stored row.

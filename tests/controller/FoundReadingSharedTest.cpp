@@ -2,6 +2,7 @@
 // shared by everything that reads it at a paint: the commands part's tile
 // matching and the panel's found row.
 #include "commands/CommandsPart.h"
+#include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
 #include "platform/Drives.h"
 #include "search/SearchPart.h"
@@ -35,7 +36,7 @@ TEST(FoundReadingShared, onePaintOfAThousandTilesParsesOnce) {
     QuillomarController c;
     const QString target = QStringLiteral("report on backup");
     c.commands().setSearchText(QStringLiteral("find ") + target);
-    c.commands().searchReading.typedCommand = TypedCommand{TypedCommand::Verb::find, target};
+    test::readAs(c.commands(), TypedCommand{TypedCommand::Verb::find, target});
     QStringList found;
     for (int i = 0; i < 300; ++i)
         found << QStringLiteral("/Volumes/Backup/report %1.pdf").arg(i);

@@ -1,5 +1,6 @@
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
+#include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "search/SearchPart.h"
@@ -203,8 +204,7 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
     // No exact name matches among 12 results: the row still shows, holding
     // only the Show All tile.
     c.commands().setSearchText("find report");
-    c.commands().searchReading.typedCommand =
-        TypedCommand{TypedCommand::Verb::find, "report", FindKind::files};
+    test::readAs(c.commands(), TypedCommand{TypedCommand::Verb::find, "report", FindKind::files});
     QStringList paths;
     for (int i = 0; i < 12; ++i)
         paths.append(QStringLiteral("/docs/r%1.txt").arg(i));
@@ -235,7 +235,9 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
         {"no paths", [](QuillomarController& q) { q.search().spotlightResults->paths.clear(); }},
         {"an open command",
          [](QuillomarController& q) {
-             q.commands().searchReading.typedCommand->verb = TypedCommand::Verb::open;
+             TypedCommand open = *q.commands().searchReading.typedCommand();
+             open.verb = TypedCommand::Verb::open;
+             test::readAs(q.commands(), open);
          }},
         {"no search text", [](QuillomarController& q) { q.commands().setSearchText(QString()); }},
     };
@@ -243,7 +245,7 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
         SCOPED_TRACE(k.what);
         QuillomarController q;
         q.commands().setSearchText(c.commands().searchText());
-        q.commands().searchReading.typedCommand = c.commands().searchReading.typedCommand;
+        test::readAs(q.commands(), *c.commands().searchReading.typedCommand());
         q.search().spotlightResults = c.search().spotlightResults;
         k.change(q);
         EXPECT_FALSE(q.showsFoundRow());

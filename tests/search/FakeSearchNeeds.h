@@ -79,7 +79,7 @@ struct FakeSearchNeeds final : SearchNeeds {
         calls << QStringLiteral("openTileAt %1 %2").arg(row).arg(col);
     }
     void openFound(const QUrl& url) override { opened.push_back(url); }
-    const std::optional<TypedCommand>& typedCommand() const override { return command; }
+    std::optional<TypedCommand> typedCommand() const override { return command; }
     void applySearch(bool layoutChanged) override {
         calls << QStringLiteral("applySearch ") +
                      (layoutChanged ? QStringLiteral("true") : QStringLiteral("false"));

@@ -1,12 +1,5 @@
 #include "commands/readings/ReadingList.h"
 
-#include "commands/readings/AssistantRequestReader.h"
-#include "commands/readings/QuickAnswerReader.h"
-#include "commands/readings/RowVisibilityReader.h"
-#include "commands/readings/SettingsPaneReader.h"
-#include "commands/readings/TileMatchReader.h"
-#include "commands/readings/TypedCommandReader.h"
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -41,42 +34,17 @@ ReadingList::ReadingList(ReadingList&&) noexcept = default;
 ReadingList& ReadingList::operator=(ReadingList&&) noexcept = default;
 ReadingList::~ReadingList() = default;
 
-ReadingList ReadingList::standard(const CommandsPart& part) {
-    const QString tiles = QStringLiteral("tile matching");
-    const QString quick = QStringLiteral("quick answer");
-    const QString pane = QStringLiteral("settings pane");
-    const QString command = QStringLiteral("typed command");
-    const QString plan = QStringLiteral("row-visibility plan");
-    const QString assistant = QStringLiteral("assistant request");
-    std::vector<Place> places;
-    // Matching tiles steers every later reading but the quick answer.
-    places.push_back({tiles, {.readsQuoted = true}, std::make_unique<TileMatchReader>()});
-    places.push_back({quick, {}, std::make_unique<QuickAnswerReader>()});
-    places.push_back({pane, {.stoppedBy = {tiles, quick}}, std::make_unique<SettingsPaneReader>()});
-    // A quoted text is still looked up among the files, without its quotes.
-    places.push_back({command,
-                      {.readsQuoted = true, .stoppedBy = {tiles, quick, pane}},
-                      std::make_unique<TypedCommandReader>(part)});
-    places.push_back({plan,
-                      {.stoppedBy = {tiles}, .replaces = {quick, pane, command}},
-                      std::make_unique<RowVisibilityReader>(part)});
-    // No file look-up for a request.
-    places.push_back({assistant,
-                      {.stoppedBy = {tiles, quick, pane, plan}, .replaces = {command}},
-                      std::make_unique<AssistantRequestReader>(part)});
-    return ReadingList(std::move(places));
-}
-
 std::vector<ReadingList::Kept> ReadingList::read(const SearchInput& input) const {
     std::vector<Kept> kept;
     std::vector<size_t> from;
     std::uint64_t readBits = 0;
     for (size_t i = 0; i < m_places.size(); ++i) {
         const Place& place = m_places[i];
-        if ((input.quoted && !place.terms.readsQuoted) || (readBits & m_stoppedBy[i]))
+        if ((input.quoted && !place.terms.readsQuoted) ||
+            (input.spoken && !place.terms.readsSpoken) || (readBits & m_stoppedBy[i]))
             continue;
-        std::optional<Meaning> meaning = place.reader->read(input);
-        if (!meaning)
+        std::shared_ptr<const SearchAnswer> answer = place.reader->read(input);
+        if (!answer)
             continue;
         if (readBits & m_replaces[i]) {
             for (size_t k = kept.size(); k-- > 0;) {
@@ -87,11 +55,20 @@ std::vector<ReadingList::Kept> ReadingList::read(const SearchInput& input) const
             }
             readBits &= ~m_replaces[i];
         }
-        kept.push_back({&place, std::move(*meaning)});
+        kept.push_back({&place, std::move(answer)});
         from.push_back(i);
         readBits |= std::uint64_t(1) << i;
     }
     return kept;
+}
+
+std::vector<std::shared_ptr<const SearchAnswer>> ReadingList::standing(const QString& text) const {
+    std::vector<std::shared_ptr<const SearchAnswer>> answers;
+    for (const Place& place : m_places) {
+        if (auto answer = place.reader->standing(text))
+            answers.push_back(std::move(answer));
+    }
+    return answers;
 }
 
 bool ReadingList::replace(const QString& name, std::unique_ptr<SearchReader> reader) {

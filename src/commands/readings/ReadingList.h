@@ -8,16 +8,15 @@
 #include <memory>
 #include <vector>
 
-class CommandsPart;
-
-// The readings of the search text in the order the pass asks them. Each place
-// has a name, its reader and its terms: whether it reads a quoted text, which
-// earlier readings keep it from reading, and which earlier readings its own
-// replaces.
+// The readings of the search text, and of what was said, in the order they
+// are asked. Each place has a name, its reader and its terms: whether it
+// reads a quoted text and a spoken one, which earlier readings keep it from
+// reading, and which earlier readings its own replaces.
 class ReadingList {
 public:
     struct Terms {
         bool readsQuoted = false;
+        bool readsSpoken = false;
         QStringList stoppedBy{};
         QStringList replaces{};
     };
@@ -29,7 +28,7 @@ public:
     // What a place read of one text.
     struct Kept {
         const Place* place;
-        Meaning meaning;
+        std::shared_ptr<const SearchAnswer> answer;
     };
 
     explicit ReadingList(std::vector<Place> places);
@@ -37,12 +36,11 @@ public:
     ReadingList& operator=(ReadingList&&) noexcept;
     ~ReadingList();
 
-    // The program's list: tile matching, quick answer, settings pane, typed
-    // command, row-visibility plan and assistant request.
-    static ReadingList standard(const CommandsPart& part);
-
     // What the places read of the text, in the list's order.
     std::vector<Kept> read(const SearchInput& input) const;
+    // What the places answer for the text whatever it reads as, in the
+    // list's order.
+    std::vector<std::shared_ptr<const SearchAnswer>> standing(const QString& text) const;
 
     const std::vector<Place>& places() const { return m_places; }
     // Puts another reader into the named place, which keeps its terms; false

@@ -8,19 +8,17 @@
 
 namespace {
 
-// Reads every text as a typed command named after its place, or nothing;
-// counts how often it is asked.
+// Answers every text, or nothing; counts how often it is asked.
 struct Counted : SearchReader {
     QString name;
     bool reads = true;
     mutable int asked = 0;
-    std::optional<Meaning> read(const SearchInput&) const override {
+    std::shared_ptr<const SearchAnswer> read(const SearchInput&) const override {
         ++asked;
         if (!reads)
-            return std::nullopt;
-        return Meaning(TypedCommand{TypedCommand::Verb::open, name});
+            return nullptr;
+        return std::make_shared<SearchAnswer>();
     }
-    ReturnAction onReturn(const Meaning&) const override { return ReturnAction::runCommand; }
 };
 
 struct Made {
@@ -67,10 +65,29 @@ TEST(ReadingList, termsDecideWhoIsAskedAndWhatIsKept) {
     EXPECT_EQ(namesOf(list.read({.text = "\"x\"", .quoted = true})), (QStringList{"a", "e"}));
     EXPECT_EQ(readers[1]->asked + readers[3]->asked, 0);
 
+    // A spoken text is read only by the places that read spoken texts.
+    EXPECT_EQ(namesOf(list.read({.text = "x", .spoken = true})), QStringList{});
+
     // A reading that read nothing stops nothing.
     readers[0]->reads = false;
     readers[3]->reads = false;
     EXPECT_EQ(namesOf(list.read({.text = "x"})), (QStringList{"b", "c", "e", "f"}));
+}
+
+TEST(ReadingList, spokenTextsGoOnlyToThePlacesThatReadThem) {
+    auto [readers, list] = make({
+        {"typed", {.readsQuoted = true}},
+        {"plan", {.readsSpoken = true, .stoppedBy = {"typed"}}},
+        {"said", {.readsSpoken = true, .stoppedBy = {"plan"}}},
+    });
+    // Typed, the first place stops the plan, which then stops nothing.
+    EXPECT_EQ(namesOf(list.read({.text = "x"})), (QStringList{"typed", "said"}));
+    // Said, the typed place is never asked, so the plan reads and stops the rest.
+    readers[0]->asked = 0;
+    EXPECT_EQ(namesOf(list.read({.text = "x", .spoken = true})), QStringList{"plan"});
+    EXPECT_EQ(readers[0]->asked, 0);
+    readers[1]->reads = false;
+    EXPECT_EQ(namesOf(list.read({.text = "x", .spoken = true})), QStringList{"said"});
 }
 
 TEST(ReadingList, aFakeTakesANamedPlaceAndItsTerms) {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "commands/readings/SearchReader.h"
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+// A settings pane of the desktop asked for by name, and the address that
+// opens it.
+struct SettingsSuggestion {
+    QString name;
+    QUrl url;
+    bool operator==(const SettingsSuggestion&) const = default;
+};
+
+// The pane the text asks for by name, in English or French; nothing when it
+// names none or this desktop has no panel for it.
+std::optional<SettingsSuggestion> settingsPaneFor(const QString& text);
+
+// A request for a settings pane; Return opens it.
+class SettingsPaneReader : public SearchReader {
+public:
+    // `stepPanelAside` puts the panel out of the way of the settings window.
+    explicit SettingsPaneReader(std::function<void()> stepPanelAside)
+        : m_stepPanelAside(std::move(stepPanelAside)) {}
+
+    class Answer : public SearchAnswer {
+    public:
+        Answer(SettingsSuggestion pane, std::function<void()> stepPanelAside)
+            : m_pane(std::move(pane)), m_stepPanelAside(std::move(stepPanelAside)) {}
+        const SettingsSuggestion& pane() const { return m_pane; }
+
+        QString status() const override;
+        // After a quick answer, before any plan or request.
+        std::optional<int> returnPrecedence(Qt::KeyboardModifiers modifiers) const override {
+            return modifiers.testFlag(Qt::ControlModifier) ? std::nullopt : std::optional(20);
+        }
+        // Opens the pane once the panel is out of the way.
+        void act(Qt::KeyboardModifiers modifiers) const override;
+
+    private:
+        SettingsSuggestion m_pane;
+        std::function<void()> m_stepPanelAside;
+    };
+
+    std::shared_ptr<const SearchAnswer> read(const SearchInput& input) const override {
+        if (auto pane = settingsPaneFor(input.text))
+            return answerFor(std::move(*pane));
+        return nullptr;
+    }
+    std::shared_ptr<const SearchAnswer> answerFor(SettingsSuggestion pane) const {
+        return std::make_shared<Answer>(std::move(pane), m_stepPanelAside);
+    }
+
+private:
+    std::function<void()> m_stepPanelAside;
+};
