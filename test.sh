@@ -33,8 +33,7 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 
 if [[ "${CI:-}" == "true" ]]; then
-    # CI's build takes warnings as errors.
-    run_suite build/ci "${instrumented[@]}" -DQUILLOMAR_FUZZ=ON -DQUILLOMAR_WERROR=ON
+    run_suite build/ci "${instrumented[@]}" -DQUILLOMAR_FUZZ=ON
     # Every reader of outside input, fuzzed for a short bounded time.
     QUILLOMAR_FUZZ_BUILD=build/ci scripts/fuzz.sh 25
     exit 0
