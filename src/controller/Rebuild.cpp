@@ -20,8 +20,10 @@
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 // Absent: the row has no colour.
@@ -62,7 +64,10 @@ LookedRows lookAtEntries(QuillomarController& c) {
     LookedRows rows{std::vector<PanelPart::RowLooks>(tabs.size()),
                     std::vector<char>(tabs.size(), 0)};
     QStringList paths;
-    std::vector<std::pair<size_t, size_t>> places;
+    // Where each entry stands, and which path it is: an item in several
+    // rows is looked at once.
+    std::vector<std::tuple<size_t, size_t, qsizetype>> places;
+    QHash<QString, qsizetype> pathIndex;
     for (size_t t = 0; t < tabs.size(); ++t) {
         if (!madeFromEntries(tabs[t]))
             continue;
@@ -74,13 +79,17 @@ LookedRows lookAtEntries(QuillomarController& c) {
                     rows.remote[t] = 1;
                 continue;
             }
-            paths << entry;
-            places.emplace_back(t, size_t(e));
+            auto at = pathIndex.constFind(entry);
+            if (at == pathIndex.constEnd()) {
+                at = pathIndex.insert(entry, paths.size());
+                paths << entry;
+            }
+            places.emplace_back(t, size_t(e), *at);
         }
     }
-    std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
-    for (size_t k = 0; k < places.size(); ++k)
-        rows.looks[places[k].first][places[k].second] = std::move(looks[k]);
+    const std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
+    for (const auto& [t, e, k] : places)
+        rows.looks[t][e] = looks[size_t(k)];
     return rows;
 }
 } // namespace

@@ -491,57 +491,49 @@ RecentlyUsedFile::RecentlyUsedFile(QString path) : m_path(std::move(path)) {}
 void RecentlyUsedFile::forget() {
     m_bytes.clear();
     m_pieces.clear();
+    m_bookmarks.clear();
     m_stamp.reset();
 }
 
-std::vector<RecentlyUsedBookmark> RecentlyUsedFile::read() {
+const std::vector<RecentlyUsedBookmark>& RecentlyUsedFile::read() {
     QFile file(m_path);
     struct stat facts {};
     if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &facts) != 0) {
         forget();
         m_parsed = 0;
-        return {};
+        return m_bookmarks;
     }
     // GLib writes a new file and renames it over the old: the same file, size
-    // and time are the same bookmarks.
+    // and times are the same bookmarks.
     const Stamp stamp{qint64(facts.st_dev),          qint64(facts.st_ino),
                       qint64(facts.st_size),         qint64(facts.st_mtim.tv_sec),
                       qint64(facts.st_mtim.tv_nsec), qint64(facts.st_ctim.tv_nsec)};
     if (m_stamp == stamp) {
         m_parsed = 0;
-        return bookmarks();
+        return m_bookmarks;
     }
     // The cut starts at the first whole bookmark of the end read.
     if (file.size() > maxRecentlyUsedBytes && !file.seek(file.size() - maxRecentlyUsedBytes)) {
         forget();
         m_parsed = 0;
-        return {};
+        return m_bookmarks;
     }
-    auto out = readBytes(file.read(maxRecentlyUsedBytes));
+    readBytes(file.read(maxRecentlyUsedBytes));
     // A file that changed while it was read is read again next time.
     struct stat after {};
     if (!m_bytes.isNull() && ::fstat(file.handle(), &after) == 0 &&
         after.st_size == facts.st_size && after.st_mtim.tv_sec == facts.st_mtim.tv_sec &&
         after.st_mtim.tv_nsec == facts.st_mtim.tv_nsec)
         m_stamp = stamp;
-    return out;
+    return m_bookmarks;
 }
 
-std::vector<RecentlyUsedBookmark> RecentlyUsedFile::bookmarks() const {
-    std::vector<RecentlyUsedBookmark> out;
-    out.reserve(m_pieces.size());
-    for (const Piece& piece : m_pieces)
-        if (piece.bookmark)
-            out.push_back(*piece.bookmark);
-    return out;
-}
-
-std::vector<RecentlyUsedBookmark> RecentlyUsedFile::readBytes(const QByteArray& bytes) {
+const std::vector<RecentlyUsedBookmark>& RecentlyUsedFile::readBytes(const QByteArray& bytes) {
     m_parsed = 0;
     m_stamp.reset();
     if (bytes.size() > maxRecentlyUsedBytes) {
         forget();
-        return {};
+        return m_bookmarks;
     }
     // What the last bytes share with these at their start and at their end:
     // the pieces wholly within either are those read before (the cut reads
@@ -558,15 +550,19 @@ std::vector<RecentlyUsedBookmark> RecentlyUsedFile::readBytes(const QByteArray& 
                         old.isNull() ? bytes.size() : changedEnd)) {
         forget();
         m_parsed = 1;
-        return parseRecentlyUsed(bytes);
+        m_bookmarks = parseRecentlyUsed(bytes);
+        return m_bookmarks;
     }
     const qsizetype shift = bytes.size() - old.size();
-    std::vector<Piece> oldPieces = std::move(m_pieces);
+    const std::vector<Piece> oldPieces = std::move(m_pieces);
+    std::vector<RecentlyUsedBookmark> oldBookmarks = std::move(m_bookmarks);
+    // The new pieces, each with where its bookmark comes from: an old
+    // bookmark's place (-1: none), or -2 - k for the k-th piece read anew.
     std::vector<Piece> pieces;
     pieces.reserve(oldPieces.size() + 16);
     size_t kept = 0;
     while (kept < oldPieces.size() && oldPieces[kept].start + oldPieces[kept].size <= prefix)
-        pieces.push_back(std::move(oldPieces[kept++]));
+        pieces.push_back(oldPieces[kept++]);
     // Old pieces in what changed, by their bytes: one that moved is not read again.
     QHash<QByteArrayView, size_t> moved;
     for (size_t k = kept; k < oldPieces.size() && oldPieces[k].start < old.size() - suffix; ++k)
@@ -581,7 +577,7 @@ std::vector<RecentlyUsedBookmark> RecentlyUsedFile::readBytes(const QByteArray& 
             return std::nullopt;
         return size_t(it - oldPieces.begin());
     };
-    std::vector<size_t> fresh;
+    std::vector<QByteArrayView> fresh;
     qsizetype at = pieces.empty() ? 0 : pieces.back().start + pieces.back().size;
     while (true) {
         if (at >= changedEnd && !old.isNull()) {
@@ -591,37 +587,46 @@ std::vector<RecentlyUsedBookmark> RecentlyUsedFile::readBytes(const QByteArray& 
             else if (const auto ending = oldPieceEndingAt(at - shift))
                 from = *ending + 1;
             if (from && *from >= kept) {
-                for (size_t k = *from; k < oldPieces.size(); ++k) {
-                    Piece piece = std::move(oldPieces[k]);
-                    piece.start += shift;
-                    pieces.push_back(std::move(piece));
-                }
+                for (size_t k = *from; k < oldPieces.size(); ++k)
+                    pieces.push_back(
+                        {oldPieces[k].start + shift, oldPieces[k].size, oldPieces[k].ordinal});
                 break;
             }
         }
         const auto next = nextPiece(bytes, at);
         if (!next)
             break;
-        Piece piece{next->first, next->second, std::nullopt};
-        const auto same = moved.constFind(QByteArrayView(bytes).sliced(piece.start, piece.size));
-        if (same != moved.cend() && oldPieces[*same].size == piece.size) {
-            piece.bookmark = std::move(oldPieces[*same].bookmark);
-            oldPieces[*same].bookmark.reset();
+        const QByteArrayView piece = QByteArrayView(bytes).sliced(next->first, next->second);
+        const auto same = moved.constFind(piece);
+        if (same != moved.cend()) {
+            pieces.push_back({next->first, next->second, oldPieces[*same].ordinal});
             moved.erase(same);
         } else {
-            fresh.push_back(pieces.size());
+            pieces.push_back({next->first, next->second, -2 - int(fresh.size())});
+            fresh.push_back(piece);
         }
-        pieces.push_back(std::move(piece));
         at = next->first + next->second;
     }
-    spread(int(fresh.size()), [&](int i) {
-        Piece& piece = pieces[fresh[size_t(i)]];
-        piece.bookmark = parsePiece(QByteArrayView(bytes).sliced(piece.start, piece.size));
-    });
+    std::vector<std::optional<RecentlyUsedBookmark>> parsed(fresh.size());
+    spread(int(fresh.size()), [&](int i) { parsed[size_t(i)] = parsePiece(fresh[size_t(i)]); });
     m_parsed = int(fresh.size());
+    // The bookmarks in order, moved from where they are.
+    m_bookmarks.clear();
+    m_bookmarks.reserve(pieces.size());
+    for (Piece& piece : pieces) {
+        const int from = piece.ordinal;
+        piece.ordinal = -1;
+        if (from >= 0) {
+            piece.ordinal = int(m_bookmarks.size());
+            m_bookmarks.push_back(std::move(oldBookmarks[size_t(from)]));
+        } else if (from <= -2 && parsed[size_t(-2 - from)]) {
+            piece.ordinal = int(m_bookmarks.size());
+            m_bookmarks.push_back(std::move(*parsed[size_t(-2 - from)]));
+        }
+    }
     m_pieces = std::move(pieces);
     m_bytes = bytes;
-    return bookmarks();
+    return m_bookmarks;
 }
 
 } // namespace platform::xdg

@@ -58,9 +58,10 @@ public:
 
     // The bookmarks now (of an oversized file, the whole ones in its last
     // maxRecentlyUsedBytes); an unreadable or missing file has none.
-    std::vector<RecentlyUsedBookmark> read();
+    // Each answer stands until the next read.
+    const std::vector<RecentlyUsedBookmark>& read();
     // The same from bytes already read.
-    std::vector<RecentlyUsedBookmark> readBytes(const QByteArray& bytes);
+    const std::vector<RecentlyUsedBookmark>& readBytes(const QByteArray& bytes);
     // How many pieces the last read parsed anew (benchmarks, tests).
     int parsedPieces() const { return m_parsed; }
 
@@ -68,17 +69,17 @@ private:
     struct Piece {
         qsizetype start = 0; // in m_bytes
         qsizetype size = 0;
-        std::optional<RecentlyUsedBookmark> bookmark; // none: the piece does not read
+        int ordinal = -1; // its bookmark's place in m_bookmarks; -1: it does not read
     };
     // What identifies one version of the file.
     using Stamp = std::array<qint64, 6>;
     void forget();
-    std::vector<RecentlyUsedBookmark> bookmarks() const;
 
     QString m_path;
     QByteArray m_bytes; // null when nothing is kept
     std::vector<Piece> m_pieces;
-    std::optional<Stamp> m_stamp; // of the file m_bytes were read from
+    std::vector<RecentlyUsedBookmark> m_bookmarks; // of the last read
+    std::optional<Stamp> m_stamp;                  // of the file m_bytes were read from
     int m_parsed = 0;
 };
 
