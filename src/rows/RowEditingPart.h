@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Placeholders.h"
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
 #include "platform/Services.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Placeholders.h"
 #include "commands/TypedCommand.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"

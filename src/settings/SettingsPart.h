@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Placeholders.h"
 #include "controller/PanelMetrics.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"

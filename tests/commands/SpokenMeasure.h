@@ -8,6 +8,7 @@
 #include "commands/FakeCommandsNeeds.h"
 #include "platform/AudioConverter.h"
 #include "platform/WavFile.h"
+#include "platform/linux/DesktopSpeech.h"
 #include "platform/linux/PocketSphinxRecognizer.h"
 
 #include <QFile>
@@ -139,5 +140,14 @@ inline QString heard(platform::xdg::PocketSphinxRecognizer& recognizer,
     task->cancel();
     return final.value_or(QString());
 }
+
+// Recognition with the English model the install step puts in place.
+struct WithEnglishModel : ::testing::Test {
+    const QString model = platform::xdg::DesktopSpeech::defaultModelRoot() + "/en-us";
+    void SetUp() override {
+        ASSERT_TRUE(platform::xdg::PocketSphinxRecognizer::modelInstalled(model))
+            << "pocketsphinx-en-us is not installed (scripts/install-deps.sh)";
+    }
+};
 
 } // namespace spokenmeasure

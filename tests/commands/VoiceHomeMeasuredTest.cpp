@@ -185,13 +185,9 @@ const std::vector<const char*> chatter{
 
 const QStringList voices{"en-us", "en-us+m3", "en-us+f2"};
 
-TEST(SpokenCommandsAtHome, eightRowsOfOrdinaryNames) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "measured in the plain build only";
-#endif
-    const QString model = xdg::DesktopSpeech::defaultModelRoot() + "/en-us";
-    ASSERT_TRUE(xdg::PocketSphinxRecognizer::modelInstalled(model))
-        << "pocketsphinx-en-us is not installed (scripts/install-deps.sh)";
+using SpokenCommandsAtHome = spokenmeasure::WithEnglishModel;
+
+TEST_F(SpokenCommandsAtHome, eightRowsOfOrdinaryNames) {
     test::FakeCommands c;
     QTemporaryDir dir;
     // Made here, as when the program has just started: nothing heard yet.
@@ -232,10 +228,7 @@ TEST(SpokenCommandsAtHome, eightRowsOfOrdinaryNames) {
 // The first thing said after the program starts is heard as well as what is
 // said later: each command here is the first a new recogniser hears, said a
 // moment after the microphone opens or as it opens.
-TEST(SpokenCommandsAtHome, theFirstThingSaidIsHeard) {
-    const QString model = xdg::DesktopSpeech::defaultModelRoot() + "/en-us";
-    ASSERT_TRUE(xdg::PocketSphinxRecognizer::modelInstalled(model))
-        << "pocketsphinx-en-us is not installed (scripts/install-deps.sh)";
+TEST_F(SpokenCommandsAtHome, theFirstThingSaidIsHeard) {
     test::FakeCommands c;
     QTemporaryDir dir;
     struct Case {

@@ -90,16 +90,10 @@ const std::vector<const char*> chatter{
 const QStringList voices{"en-us", "en-us+m3", "en-us+f2", "en-us+m7", "en-us+f4"};
 const QList<int> speeds{130, 160, 190};
 
-TEST(SpokenCommandsMeasured, commandsAreCarriedOutAndChatterIsNot) {
-#if defined(__SANITIZE_ADDRESS__)
-    // It measures how well and how fast speech is recognised, minutes of
-    // decoding; the sanitizers' run of the same paths is the smaller
-    // recogniser test beside it.
-    GTEST_SKIP() << "measured in the plain build only";
-#endif
-    const QString model = xdg::DesktopSpeech::defaultModelRoot() + "/en-us";
-    ASSERT_TRUE(xdg::PocketSphinxRecognizer::modelInstalled(model))
-        << "pocketsphinx-en-us is not installed (scripts/install-deps.sh)";
+// It measures how well and how fast speech is recognised.
+using SpokenCommandsMeasured = spokenmeasure::WithEnglishModel;
+
+TEST_F(SpokenCommandsMeasured, commandsAreCarriedOutAndChatterIsNot) {
     // A panel with no rows shown, as before it is first built.
     test::FakeCommands c;
     QTemporaryDir dir;

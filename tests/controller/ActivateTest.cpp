@@ -1,7 +1,6 @@
 // Opening the selected tile, decided over fakes: the launcher, the desktop's
 // windows, the running applications and virtual time.
 #include "app/StartupPart.h"
-#include "base/Placeholders.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
@@ -25,20 +24,6 @@ namespace {
 
 using Kind = TilesPart::WindowState::Kind;
 
-struct PlaceholderLog {
-    std::vector<std::string> names;
-    PlaceholderLog() {
-        placeholders::listener = [this](const char* name) { names.emplace_back(name); };
-    }
-    ~PlaceholderLog() { placeholders::listener = nullptr; }
-    bool reached(const std::string& name) const {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    }
-    long count(const std::string& name) const {
-        return std::count(names.begin(), names.end(), name);
-    }
-};
-
 class Activate : public ::testing::Test {
 public:
     void SetUp() override {
@@ -54,7 +39,6 @@ public:
         };
         c.buildPanel();
         c.show();
-        log.names.clear();
     }
     void TearDown() override {
         if (auto* run = JugglerShow::current())
@@ -91,7 +75,6 @@ public:
     QuillomarController c;
     test::FakeLauncher& launcher = *test::env().launcher;
     test::FakeRunningApplications& running = *test::env().runningApplications;
-    PlaceholderLog log;
     QString clockEntry, document;
 };
 
@@ -226,7 +209,6 @@ TEST_F(Activate, decidesByTheSelectedTile) {
         running.apps.clear();
         if (auto* run = JugglerShow::current())
             run->finish();
-        log.names.clear();
         test::env().windows->windows.clear();
         test::env().windows->stack.clear();
 
@@ -369,7 +351,6 @@ TEST_F(Activate, handOffWaitsForTheTargetAtMostFourFifthsOfASecond) {
     // panel steps aside once.
     c.show();
     running.front.reset();
-    log.names.clear();
     const int watchChanges = test::env().keyTap->pointerWatchChanges;
     c.tiles().handOff(77);
     test::env().scheduler->advance(0.5);

@@ -2,7 +2,6 @@
 // windows behind the window service.
 #include "app/StartupPart.h"
 #include "base/FeatureKeys.h"
-#include "base/Placeholders.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "model/CustomTab.h"
@@ -40,16 +39,6 @@
 namespace {
 
 using platform::WindowId;
-
-// Every placeholder reached while it lives, in order.
-struct PlaceholderLog {
-    std::vector<std::string> names;
-    PlaceholderLog() {
-        placeholders::listener = [this](const char* name) { names.emplace_back(name); };
-    }
-    ~PlaceholderLog() { placeholders::listener = nullptr; }
-    std::vector<std::string> take() { return std::exchange(names, {}); }
-};
 
 struct Built {
     QuillomarController c;
@@ -288,7 +277,6 @@ TEST(PanelWindow, cardsKeepTheirFillUntilTheLookChanges) {
 TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     Built b;
     auto& c = b.c;
-    PlaceholderLog log;
     c.commands().setSearchText(QStringLiteral("old"));
     c.commands().searchBarKept = true;
     c.commands().searchAllSelected = true;
@@ -303,9 +291,6 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.commands().searchBarKept);
     EXPECT_FALSE(c.commands().searchAllSelected);
     EXPECT_FALSE(c.commands().voiceRowRequest);
-    // Pulling from the synced folder, the daily backup and the preview are
-    // real now: no placeholder is reached.
-    EXPECT_TRUE(log.take().empty());
     EXPECT_TRUE(
         c.recent().recentRefreshing); // recent files are gathered again, the panel not waiting
     EXPECT_TRUE(c.tiles().badgeTimer.isActive());
@@ -317,7 +302,6 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.commands().voiceListening);
     test::env().scheduler->advance(0.01);
     EXPECT_TRUE(c.commands().voiceListening);
-    EXPECT_TRUE(log.take().empty());
 
     c.search().spotlightResults = SearchPart::SpotlightResults{};
     c.search().spotlightLooking = SearchPart::Looking{"report", FindKind::any};
@@ -488,16 +472,13 @@ TEST(PanelWindow, namesCutForTheTolerantTestAreGivenBackWhileHidden) {
 TEST(PanelWindow, stepAsideAndClearSearch) {
     Built b;
     auto& c = b.c;
-    PlaceholderLog log;
     // Not pinned open: stepping aside dismisses.
     c.show();
     c.stepAside();
     EXPECT_FALSE(c.isPanelVisible());
 
     // clearSearch: nothing without a bar; with one, the search ends and is applied.
-    log.take();
     c.clearSearch();
-    EXPECT_TRUE(log.take().empty());
     struct Case {
         const char* what;
         QString text;
@@ -526,7 +507,6 @@ TEST(PanelWindow, stepAsideAndClearSearch) {
 
 TEST(PanelWindow, escapeGoesToTheControllerOrHidesThePanel) {
     Built b;
-    PlaceholderLog log;
     b.c.panel->show();
     // The controller's Escape ends a search first and keeps the panel.
     b.c.commands().setSearchText(QStringLiteral("x"));
@@ -534,12 +514,10 @@ TEST(PanelWindow, escapeGoesToTheControllerOrHidesThePanel) {
     QCoreApplication::sendEvent(b.c.panel.get(), &escape);
     EXPECT_TRUE(b.c.commands().searchText().isEmpty());
     EXPECT_TRUE(b.c.panel->isVisible());
-    log.take();
 
     QObject other;
     b.c.panel->setDelegate(&other);
     QCoreApplication::sendEvent(b.c.panel.get(), &escape);
-    EXPECT_TRUE(log.take().empty());
     EXPECT_FALSE(b.c.panel->isVisible());
 }
 

@@ -3,7 +3,6 @@
 // the delayed steps in virtual time and the panel's edit keys.
 #include "app/StartupPart.h"
 #include "base/FeatureKeys.h"
-#include "base/Placeholders.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "install/InstallPart.h"
@@ -37,40 +36,6 @@
 namespace {
 
 using test::env;
-
-// Every placeholder reached while it lives, in order, and the answers the
-// test gives to placeholders that answer questions.
-struct Placeholders {
-    std::vector<std::string> names;
-    std::map<std::string, bool> given;
-    Placeholders() {
-        placeholders::listener = [this](const char* name) { names.emplace_back(name); };
-        placeholders::answers = [this](const char* name) -> std::optional<bool> {
-            const auto it = given.find(name);
-            if (it == given.end())
-                return std::nullopt;
-            return it->second;
-        };
-    }
-    ~Placeholders() {
-        placeholders::listener = nullptr;
-        placeholders::answers = nullptr;
-    }
-    int count(const std::string& name) const {
-        return int(std::count(names.begin(), names.end(), name));
-    }
-    // `expected` appears in `names` in this order (others may come between).
-    bool inOrder(const std::vector<std::string>& expected) const {
-        auto at = names.begin();
-        for (const std::string& name : expected) {
-            at = std::find(at, names.end(), name);
-            if (at == names.end())
-                return false;
-            ++at;
-        }
-        return true;
-    }
-};
 
 // A controller whose hotkey tap is a fake.
 struct Started {
@@ -244,7 +209,6 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         setPlaces(true, false);
         int quits = 0;
         platform::LanguageSystem::shared().quit = [&quits] { ++quits; };
-        Placeholders log;
         settings().remove(LicenseAgreementWindow::acceptedKey);
         settings().remove(SetupAssistant::buildKey);
         if (k.accepted)
@@ -285,11 +249,11 @@ TEST(Start, aCopyElsewhereAsksForTheVoiceOnlyWhenUsedAndNeverAsked) {
                          Case{false, false, false}}) {
         SCOPED_TRACE(testing::Message() << k.uses << k.unasked);
         setPlaces(false, false);
-        Placeholders log;
         settings().set(featurekeys::voice, k.uses);
         env().speech->speech = k.unasked ? platform::Authorization::notDetermined
                                          : platform::Authorization::authorized;
         env().speech->asked.clear();
+        const auto before = env().dialogs->shown().size();
         Started s;
         s.c.start();
         env().scheduler->advance(QuillomarController::voiceAskDelay - 0.01);
@@ -297,7 +261,8 @@ TEST(Start, aCopyElsewhereAsksForTheVoiceOnlyWhenUsedAndNeverAsked) {
         env().scheduler->advance(0.01);
         // Asking for speech recognition is the first step of asking.
         EXPECT_EQ(env().speech->asked.contains("speech"), k.asks);
-        EXPECT_EQ(log.count("LicenseAgreementWindow.isAccepted"), 0);
+        // A copy elsewhere shows no licence agreement.
+        EXPECT_EQ(env().dialogs->shown().size(), before);
     }
 }
 

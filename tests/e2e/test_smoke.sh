@@ -66,6 +66,8 @@ printf 'bplist00\x00\xff\xfe not a property list \x01\x02\x03' >"$garbage"
 cp "$garbage" "$SETTINGS"
 # The kept file is named in the local time zone, as the test reads the date.
 day_before=$(date +%Y-%m-%d)
+# The dialogs are told apart by the program's report of its controls.
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}quillomar.ui.debug=true"
 start_program
 second=$PROGRAM_PID
 wait_for_window "$second" 30 || fail "the user was not told about the unreadable settings"
@@ -81,8 +83,26 @@ day_after=$(date +%Y-%m-%d)
     fail "the kept file is not named after the day it was kept ($day_before): $kept"
 echo "e2e: kept as $(basename "$kept")"
 # The store starts anew, so on this desktop without a tray the note that says
-# how to summon the program comes up beside the message; which of the two has
-# the keyboard is not settled yet, so the message is not closed here.
+# how to summon the program comes too: one dialog at a time, each closed by
+# Return, never one above the other.
+MESSAGE="Your settings file could not be read\\."
+NOTE="Quillomar has no icon on this desktop"
+told=()
+for _ in 1 2; do
+    wait_for_window "$second" 30 || fail "the second of the message and the note never came"
+    ui_report "$second" "$PROGRAM_LOG"
+    message=$(ui_point label "$MESSAGE")
+    note=$(ui_point label "$NOTE")
+    [[ -n $message && -n $note ]] && fail "the message and the note are up at once"
+    [[ -n $message ]] && told+=(message)
+    [[ -n $note ]] && told+=(note)
+    closing=$WINDOW
+    send_keys "$closing" Return
+    wait_until 10 eval '! visible_windows "$second" | grep -qx "$closing"' ||
+        fail "Return did not close the dialog"
+done
+[[ " ${told[*]} " == *" message "* && " ${told[*]} " == *" note "* ]] ||
+    fail "the dialogs shown were: ${told[*]}"
 is_running "$second" || fail "the program ended after the message"
 cmp -s "$kept" "$garbage" || fail "the kept file changed"
 step "done"

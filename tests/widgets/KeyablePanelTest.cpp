@@ -8,17 +8,29 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace {
+
+// A panel of 400 × 300 whose content holds a focusable rows view at `rowsAt`.
+struct KeyablePanelWithRows {
+    KeyablePanel panel{platform::services::current()};
+    QWidget* content = new QWidget;
+    QWidget* rows = new QWidget(content);
+    explicit KeyablePanelWithRows(QRect rowsAt) {
+        panel.resize(400, 300);
+        panel.setContentView(content);
+        rows->setFocusPolicy(Qt::StrongFocus);
+        rows->setGeometry(rowsAt);
+    }
+};
+
+} // namespace
+
 // A click on a part of the panel that takes no focus (the workspace pills, the
 // background between cards) once left the keyboard on the panel itself, where
 // every later key was lost.
 TEST(KeyablePanel, aClickAnywhereLeavesTheKeysWithItsTarget) {
-    KeyablePanel panel(platform::services::current());
-    panel.resize(400, 300);
-    auto* content = new QWidget;
-    panel.setContentView(content);
-    auto* rows = new QWidget(content);
-    rows->setFocusPolicy(Qt::StrongFocus);
-    rows->setGeometry(0, 100, 400, 200);
+    KeyablePanelWithRows made(QRect(0, 100, 400, 200));
+    auto& [panel, content, rows] = made;
     auto* pills = new QWidget(content);
     pills->setGeometry(0, 0, 400, 40);
     panel.setKeyTarget(rows);
@@ -83,13 +95,8 @@ TEST(KeyablePanel, aReleasedBufferIsDrawnWholeOnTheNextShow) {
 // window that never had it (the hover preview) changes nothing, and neither
 // does one that closes while another window has the keyboard.
 TEST(KeyablePanel, theKeyboardComesBackAfterAWindowThatHadIt) {
-    KeyablePanel panel(platform::services::current());
-    panel.resize(400, 300);
-    auto* content = new QWidget;
-    panel.setContentView(content);
-    auto* rows = new QWidget(content);
-    rows->setFocusPolicy(Qt::StrongFocus);
-    rows->setGeometry(0, 0, 400, 300);
+    KeyablePanelWithRows made(QRect(0, 0, 400, 300));
+    auto& [panel, content, rows] = made;
     panel.setKeyTarget(rows);
     panel.show();
     panel.activateWindow();

@@ -26,6 +26,26 @@ QLabel* makeIcon(const PromptPanel& panel) {
 bool isCancel(const QString& title) {
     return title == QLatin1String("Cancel") || title == L(QStringLiteral("Cancel"));
 }
+
+// Alerts asked for while a dialog of the program is up wait for it to close:
+// stacked, the later one would take the keyboard from the one being read.
+int dialogsUp = 0;
+QList<std::pair<QString, QString>> waitingAlerts;
+
+int runModal(PromptPanel& panel) {
+    ++dialogsUp;
+    const int answer = panel.exec();
+    --dialogsUp;
+    return answer;
+}
+
+void showWaitingAlerts() {
+    while (dialogsUp == 0 && !waitingAlerts.isEmpty()) {
+        const auto [title, text] = waitingAlerts.takeFirst();
+        auto panel = makeStandardAlert(title, text);
+        runAlert(*panel);
+    }
+}
 } // namespace
 
 std::unique_ptr<PromptPanel> makePrompt(const platform::AlertSpec& alert, QLineEdit* field,
@@ -75,10 +95,11 @@ int runPrompt(PromptPanel& panel, QLineEdit* field) {
     caret.start();
     // Once more when the modal run has begun, in case showing the window moved it.
     platform::TimerHandle again = scheduler.after(0, field, [field] { field->selectAll(); });
-    const int answer = panel.exec();
+    const int answer = runModal(panel);
     again.cancel();
     caret.stop();
     panel.hide();
+    showWaitingAlerts();
     return answer;
 }
 
@@ -124,14 +145,15 @@ std::unique_ptr<PromptPanel> makeButtonAlert(const platform::AlertSpec& alert, Q
 
 int runAlert(PromptPanel& panel) {
     panel.present();
-    const int answer = panel.exec();
+    const int answer = runModal(panel);
     panel.hide();
+    showWaitingAlerts();
     return answer;
 }
 
 void ProgramDialogs::simpleAlert(const QString& title, const QString& text) {
-    auto panel = makeStandardAlert(title, text);
-    ::runAlert(*panel);
+    waitingAlerts.append({title, text});
+    showWaitingAlerts();
 }
 
 int ProgramDialogs::runWithCursor(const platform::AlertSpec& alert, QString& fieldText,

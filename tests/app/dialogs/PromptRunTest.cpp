@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,6 +245,42 @@ TEST_F(PromptRun, SimpleAlertClosesWithReturnOrEscape) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(test::openPanel(), nullptr);
     }
+}
+
+// An alert asked for while a dialog is up (a note queued at start beside the
+// unreadable-settings message) comes once that dialog closes, never above it.
+TEST_F(PromptRun, AnAlertAskedForWhileADialogIsUpComesOnceItCloses) {
+    const auto dialogsShown = [] {
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += qobject_cast<PromptPanel*>(w) && w->isVisible();
+        return shown;
+    };
+    int mostAtOnce = 0;
+    int laterShown = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mostAtOnce = std::max(mostAtOnce, dialogsShown());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<PromptPanel*>(w);
+                panel && panel->isVisible() && panel->buttons().size() == 1) {
+                ++laterShown;
+                panel->done(0);
+            }
+    });
+    test::whileModal([&](PromptPanel* panel) {
+        dialogs.simpleAlert(QStringLiteral("Quillomar has no icon on this desktop"), QString());
+        test::sendKey(test::keyTarget(panel), Qt::Key_Return);
+    });
+    watch.start();
+    const platform::AlertSpec first{
+        QStringLiteral("Your settings file could not be read."), QString(), {"Remove", "Cancel"}};
+    EXPECT_EQ(dialogs.runAlert(first), 1000);
+    watch.stop();
+    EXPECT_EQ(mostAtOnce, 1);
+    EXPECT_EQ(laterShown, 1);
+    EXPECT_EQ(test::openPanel(), nullptr);
 }
 
 TEST_F(PromptRun, TenThousandCharacterTextsStayUsable) {

@@ -1,5 +1,6 @@
 #include "platform/linux/DesktopRecentDocuments.h"
 #include "platform/linux/RecentlyUsedXbel.h"
+#include "support/Sanitizers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -321,13 +322,8 @@ TEST(RecentlyUsed, aHugeFileIsReadWithinAMemoryBoundFromItsEnd) {
         out.write(generated(1, "2025-05-05T10:00:00Z", 0).mid(bodyStart));
     }
     // The peak from here on: the kernel forgets the one before.
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's own memory hides what the reader keeps";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizer's own memory hides what the reader keeps";
-#endif
-#endif
+    if (test::underAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's own memory hides what the reader keeps";
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1 || !clear.flush())
         GTEST_SKIP() << "this kernel keeps the peak of resident memory";
