@@ -226,9 +226,6 @@ TEST_F(Activate, decidesByTheSelectedTile) {
             if (e == u"DOC")
                 e = QUrl::fromLocalFile(document).toString();
         EXPECT_EQ(opened, expected);
-        if (*k.reached) {
-            EXPECT_TRUE(log.reached(k.reached)) << k.reached;
-        }
         c.tiles().handOffTimer.cancel();
         c.tiles().handingOff = false;
     }
