@@ -27,10 +27,14 @@ run_suite() {
 # The instrumented build: clang, the sanitizers at -O1 with line tables, lld.
 instrumented=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only"
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
-export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+# LeakSanitizer is on: a leak of the program fails its test. The leaks of the
+# libraries beneath it are suppressed, each with its reason, in one file.
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 
 if [[ "${CI:-}" == "true" ]]; then
-    run_suite build/ci "${instrumented[@]}" -DQUILLOMAR_FUZZ=ON
+    # CI's build takes warnings as errors.
+    run_suite build/ci "${instrumented[@]}" -DQUILLOMAR_FUZZ=ON -DQUILLOMAR_WERROR=ON
     # Every reader of outside input, fuzzed for a short bounded time.
     QUILLOMAR_FUZZ_BUILD=build/ci scripts/fuzz.sh 25
     exit 0

@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const int side = (data[0] & 1) ? 400 : 128;
     const int maxSide = (data[0] & 2) ? platform::images::maxIconSide : 1 << 16;
-    const qint64 maxPixels = (data[0] & 4) ? qint64(4096) * 4096 : platform::images::maxFilePixels;
+    // Not the files' cap of 100 megapixels: a GIF's decoder paints its whole
+    // canvas, however few bytes describe it, and a canvas near that cap takes
+    // longer than a run may under the sanitizers. The limits are the same code.
+    const qint64 maxPixels = (data[0] & 4) ? qint64(2048) * 2048 : qint64(1024) * 1024;
     QByteArray bytes = fuzz::bytes(data + 1, size - 1);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -39,7 +39,7 @@ run_one() { # target: runs it, then prints one line of results
     mkdir -p "$work" "$artifacts" "$(dirname "$log")"
     local status=0
     QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=allocator_may_return_null=1 \
-        LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0 \
+        LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
         "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$target" \
         >"$log" 2>&1 || status=$?

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace platform::images {
 
@@ -105,19 +106,18 @@ QSize fitting(QSize size, int side) {
 namespace {
 
 // A GIF's decoder paints every frame on a canvas of the logical screen its
-// header declares, which the reader's size (the first frame's) does not
-// show: a few bytes can ask for a canvas of four billion pixels. True for
-// anything that is no GIF.
-bool gifScreenFits(QIODevice& device, int maxSide, qint64 maxPixels) {
+// header declares, which the reader's size does not always show (a few bytes
+// can ask for a canvas of four billion pixels, or one of another shape than
+// the size reported). The screen's size, or nothing for anything that is no GIF.
+std::optional<QSize> gifScreen(QIODevice& device) {
     const qint64 saved = device.pos();
     device.seek(0);
     const QByteArray head = device.read(10);
     device.seek(saved);
     if (head.size() < 10 || !(head.startsWith("GIF87a") || head.startsWith("GIF89a")))
-        return true;
+        return std::nullopt;
     const auto word = [&](int at) { return int(uchar(head[at])) | int(uchar(head[at + 1])) << 8; };
-    const int width = word(6), height = word(8);
-    return width <= maxSide && height <= maxSide && qint64(width) * height <= maxPixels;
+    return QSize(word(6), word(8));
 }
 
 } // namespace
@@ -126,24 +126,28 @@ QImage readScaled(QImageReader& reader, int side, int maxSide, qint64 maxPixels)
     limitAllocations();
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    if (!reader.canRead() || !reader.device() || !chunksFit(*reader.device()) ||
-        !gifScreenFits(*reader.device(), maxSide, maxPixels))
+    if (!reader.canRead() || !reader.device() || !chunksFit(*reader.device()))
+        return QImage();
+    const auto withinLimits = [&](QSize size) {
+        return size.width() <= maxSide && size.height() <= maxSide &&
+               qint64(size.width()) * size.height() <= maxPixels;
+    };
+    const std::optional<QSize> screen = gifScreen(*reader.device());
+    if (screen && !withinLimits(*screen))
         return QImage();
     const QSize declared = reader.size();
-    if (!declared.isValid() || declared.isEmpty())
-        return QImage();
-    if (declared.width() > maxSide || declared.height() > maxSide ||
-        qint64(declared.width()) * declared.height() > maxPixels)
+    if (!declared.isValid() || declared.isEmpty() || !withinLimits(declared))
         return QImage();
     // A picture kept as a colour map (1, 4 or 8 bits an index) loses its
     // colours when the decoder scales it: read it whole, bounded above, and
-    // scale it as 32-bit colour.
+    // scale it as 32-bit colour. A GIF's decoder cannot scale: the reader
+    // would stretch the whole canvas to the size asked, whatever its shape.
     const auto isColourMap = [](QImage::Format format) {
         return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
                format == QImage::Format_Indexed8;
     };
     // Turned pictures (EXIF orientation) swap their sides after reading.
-    if (!isColourMap(reader.imageFormat()))
+    if (!screen && !isColourMap(reader.imageFormat()))
         reader.setScaledSize(fitting(declared, side));
     QImage image = reader.read();
     if (image.isNull())
@@ -152,7 +156,8 @@ QImage readScaled(QImageReader& reader, int side, int maxSide, qint64 maxPixels)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
                                                               : QImage::Format_RGB32);
     if (image.width() > side || image.height() > side)
-        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(fitting(image.size(), side), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
     return image;
 }
 

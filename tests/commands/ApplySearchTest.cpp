@@ -133,9 +133,10 @@ TEST_F(Pass, theTolerantTestCutsOnlyNamesThatMayComeNear) {
     ASSERT_TRUE(c.searchReading.fuzzyAllowed);
     for (const SwitcherRow& row : c.rows) {
         for (const SwitcherItem& item : row.items) {
-            if (!item.isSeparator)
+            if (!item.isSeparator) {
                 EXPECT_EQ(item.folded && item.folded->cut, item.name == "Safari")
                     << item.name.toStdString();
+            }
         }
     }
 }

@@ -121,6 +121,25 @@ TEST(ImageLimits, AGifsDeclaredScreenCountsAsItsSize) {
     }
 }
 
+// A GIF found by fuzzing: its decoder paints a canvas of the whole 100 x 8,234
+// screen, while the reader reports the size as 100 x 2. Asked for that size,
+// the reader stretched the canvas to it (a 100 x 2 strip); the picture keeps
+// its own shape, scaled down to the side asked.
+TEST(ImageLimits, AGifKeepsTheShapeOfItsCanvas) {
+    QByteArray bytes = QByteArray::fromHex(
+        "474946383961" // GIF89a
+        "64002a20"     // a screen 100 x 8,234
+        "800000000000ffffff21f90401000000002c00000000100802000000909168360000001549"
+        "444154789c636068f84f1a1ad530aa61f86a00009e800000000000ffffff21f9040100000015"
+        "49444154789c636000000027003b");
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QImageReader reader(&buffer);
+    const QImage image = readScaled(reader, 400, 1 << 16, maxFilePixels);
+    EXPECT_EQ(image.height(), 400);
+    EXPECT_LE(image.width(), 5);
+}
+
 // Pictures kept as colour maps or grey with alpha keep their colours when
 // scaled below half their size (a 1-bit picture came out black and white, a
 // 4-bit one in wrong colours): each band of the 48-point fixture is sampled

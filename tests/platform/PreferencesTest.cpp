@@ -91,8 +91,9 @@ TEST(Preference, readsItsTypeElseTheDefaultAndLeavesTheStoredValueAsItIs) {
     };
     for (const Case& c : cases) {
         store().remove(c.key);
-        if (c.stored)
+        if (c.stored) {
             ASSERT_TRUE(store().set(c.key, *c.stored)) << c.what;
+        }
         const std::optional<QVariant> before = store().object(c.key);
         EXPECT_EQ(c.read(), c.expected) << c.what;
         // Whatever was stored is still there, in its own form.

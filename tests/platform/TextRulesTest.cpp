@@ -127,8 +127,9 @@ TEST(TextRules, editDistanceOnCutKeys) {
         EXPECT_EQ(text::editDistance(a.characters(), b.characters(), c.limit), c.expected)
             << QString::fromUtf16(c.a).toStdString() << " / "
             << QString::fromUtf16(c.b).toStdString();
-        if (c.expected <= c.limit)
+        if (c.expected <= c.limit) {
             EXPECT_EQ(text::editDistance(a.text, b.text), c.expected);
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 #include "language/Languages.h"
 #include "platform/RecentDocuments.h"
 #include "platform/linux/DesktopIcons.h"
-#include "search/Locator.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -10,6 +9,13 @@
 #include <QFileInfo>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+// What the machine's locator could do is kept for the process's life. A test
+// program that does not link the file search has no such memory to forget:
+// the reference is weak, so the test support needs no part's library.
+namespace locator {
+[[gnu::weak]] void forgetLook();
+}
 
 namespace test {
 
@@ -27,7 +33,8 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
         setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
         // What the machine's locator could do is looked at again by each test.
-        locator::forgetLook();
+        if (locator::forgetLook)
+            locator::forgetLook();
         g_env->settings = std::make_unique<platform::SettingsStore>();
         g_env->scheduler = std::make_unique<FakeScheduler>();
         g_env->dialogs = std::make_unique<FakeDialogService>();

@@ -357,8 +357,9 @@ TEST(RecentlyUsed, datesAndPrograms) {
         SCOPED_TRACE(d.text);
         const auto got = recentlyUsedDate(QString::fromLatin1(d.text));
         ASSERT_EQ(got.has_value(), d.seconds.has_value());
-        if (got)
+        if (got) {
             EXPECT_NEAR(*got, *d.seconds, 1e-6);
+        }
     }
     const std::pair<const char*, const char*> programs[] = {
         {"'gedit %u'", "gedit"},

@@ -1,6 +1,6 @@
-#include "LanguagesFakes.h"
 #include "app/FakeStartupNeeds.h"
 #include "language/Languages.h"
+#include "language/LanguagesFakes.h"
 #include "language/Translator.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
