@@ -4,6 +4,7 @@
 #include "controller/PanelLayout.h"
 #include "controller/PanelMetrics.h"
 #include "model/SwitcherRow.h"
+#include "platform/FileFacts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
@@ -37,6 +38,9 @@ class WorkspacePillBar;
 // layout of its parts.
 class PanelPart : public PanelMetrics, public ControllerPart<PanelPart> {
 public:
+    // What the disk said of each entry of a row (nothing where it was not asked).
+    using RowLooks = std::vector<std::optional<platform::files::Look>>;
+
     explicit PanelPart(const platform::Services& services)
         : PanelMetrics(PanelMetrics::read(platform::SettingsStore::of(services))),
           m_services(services) {}
@@ -312,6 +316,10 @@ private:
         size_t shown = 0; // the displayed row holding them
         size_t count = 0; // how many tiles it held
         bool taken = false;
+        // What the disk said of each entry when they were made (nothing where
+        // it was not asked); empty when unknown. A full rebuild that finds the
+        // same keeps the tiles.
+        RowLooks looks{};
         // A cheap key for finding it again: hashing every entry would cost
         // more than the rest of an edit's rebuild.
         size_t key() const {
@@ -321,8 +329,11 @@ private:
             return paths == o.paths && linkNames == o.linkNames && driveIconSize == o.driveIconSize;
         }
     };
-    // Takes the tiles made for `from` in the last rebuild, when there are.
-    std::optional<std::vector<SwitcherItem>> madeTiles(const MadeFrom& from);
+    // Takes the tiles made for `from` in the last rebuild, when there are;
+    // with `looks`, only when the disk said the same of every entry then.
+    // The looks they were made of come with them.
+    std::optional<std::pair<std::vector<SwitcherItem>, RowLooks>>
+    madeTiles(const MadeFrom& from, const RowLooks* looks = nullptr);
     // The stored rows whose tiles the last rebuild made, and the running
     // applications it marked.
     std::vector<MadeFrom> m_madeFrom;

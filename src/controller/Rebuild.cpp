@@ -20,8 +20,10 @@
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 // Absent: the row has no colour.
@@ -51,27 +53,43 @@ bool madeFromEntries(const CustomTab& tab) {
 
 // Looks at the entries of every such row at once, which goes on several
 // threads: one list for each stored row, one look for each of its entries
-// that is looked at on disk.
-using RowLooks = std::vector<std::optional<platform::files::Look>>;
-std::vector<RowLooks> lookAtEntries(QuillomarController& c) {
+// that is looked at on disk; and which rows hold an entry of a network mount
+// (never looked at here: such a row is made again every time).
+struct LookedRows {
+    std::vector<PanelPart::RowLooks> looks;
+    std::vector<char> remote;
+};
+LookedRows lookAtEntries(QuillomarController& c) {
     const auto& tabs = c.startup().customTabs;
-    std::vector<RowLooks> rows(tabs.size());
+    LookedRows rows{std::vector<PanelPart::RowLooks>(tabs.size()),
+                    std::vector<char>(tabs.size(), 0)};
     QStringList paths;
-    std::vector<std::pair<size_t, size_t>> places;
+    // Where each entry stands, and which path it is: an item in several
+    // rows is looked at once.
+    std::vector<std::tuple<size_t, size_t, qsizetype>> places;
+    QHash<QString, qsizetype> pathIndex;
     for (size_t t = 0; t < tabs.size(); ++t) {
         if (!madeFromEntries(tabs[t]))
             continue;
-        rows[t].resize(size_t(tabs[t].paths.size()));
+        rows.looks[t].resize(size_t(tabs[t].paths.size()));
         for (qsizetype e = 0; e < tabs[t].paths.size(); ++e) {
-            if (!c.tiles().looksAtEntry(tabs[t].paths[e]))
+            const QString& entry = tabs[t].paths[e];
+            if (!c.tiles().looksAtEntry(entry)) {
+                if (c.tiles().networkEntries.isRemote(entry))
+                    rows.remote[t] = 1;
                 continue;
-            paths << tabs[t].paths[e];
-            places.emplace_back(t, size_t(e));
+            }
+            auto at = pathIndex.constFind(entry);
+            if (at == pathIndex.constEnd()) {
+                at = pathIndex.insert(entry, paths.size());
+                paths << entry;
+            }
+            places.emplace_back(t, size_t(e), *at);
         }
     }
-    std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
-    for (size_t k = 0; k < places.size(); ++k)
-        rows[places[k].first][places[k].second] = std::move(looks[k]);
+    const std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
+    for (const auto& [t, e, k] : places)
+        rows.looks[t][e] = looks[size_t(k)];
     return rows;
 }
 } // namespace
@@ -145,19 +163,20 @@ void PanelPart::preferenceChanged(const QString& key) {
     });
 }
 
-std::optional<std::vector<SwitcherItem>> PanelPart::madeTiles(const MadeFrom& from) {
+std::optional<std::pair<std::vector<SwitcherItem>, PanelPart::RowLooks>>
+PanelPart::madeTiles(const MadeFrom& from, const RowLooks* looks) {
     const size_t key = from.key();
     for (auto it = m_madeByPaths.constFind(key); it != m_madeByPaths.constEnd() && it.key() == key;
          ++it) {
         MadeFrom& made = m_madeFrom[*it];
-        if (made.taken || !(made == from))
+        if (made.taken || !(made == from) || (looks && made.looks != *looks))
             continue;
         // The rows were replaced by other means since: nothing to take.
         if (rows.size() != m_madeRowCount || made.shown >= rows.size() ||
             rows[made.shown].items.size() != made.count)
             return std::nullopt;
         made.taken = true;
-        return std::move(rows[made.shown].items);
+        return std::pair{std::move(rows[made.shown].items), std::move(made.looks)};
     }
     return std::nullopt;
 }
@@ -198,23 +217,35 @@ void PanelPart::rebuildRows(bool reuseTiles) {
             runningPaths.insert(*path);
     }
 
-    // Running dots are part of the tiles: other running applications make
-    // every row's tiles again.
-    reuseTiles = reuseTiles && runningPaths == m_madeRunning;
-    // Tiles all made again: the old ones go first, so that the heap never
-    // holds every tile twice (nothing reads the shown rows while they are built).
-    if (!reuseTiles)
+    // Running dots are part of the tiles: after an edit, other running
+    // applications make every row's tiles again, with a look at the disk.
+    const bool runningChanged = runningPaths != m_madeRunning;
+    reuseTiles = reuseTiles && !runningChanged;
+    const bool lookAgain = !reuseTiles;
+    // The disk is asked about all entries at once. A row whose entries are
+    // what its tiles were made of, each found as it was then, keeps its
+    // tiles (their running dots and site icons brought up to date).
+    LookedRows looked;
+    std::vector<std::optional<std::pair<std::vector<SwitcherItem>, RowLooks>>> kept;
+    if (lookAgain) {
+        looked = lookAtEntries(c);
+        kept.resize(c.startup().customTabs.size());
+        for (size_t i = 0; i < c.startup().customTabs.size(); ++i) {
+            const CustomTab& tab = c.startup().customTabs[i];
+            if (madeFromEntries(tab) && !looked.remote[i])
+                kept[i] = madeTiles(MadeFrom{tab.paths, tab.linkNames, tab.driveIconSize, i},
+                                    &looked.looks[i]);
+        }
+        // The tiles made again: the old ones go first, so that the heap never
+        // holds them twice (nothing reads the shown rows while they are built).
         for (SwitcherRow& row : rows)
             std::vector<SwitcherItem>().swap(row.items);
+    }
     std::vector<MadeFrom> madeFrom;
     std::vector<SwitcherRow> built;
     built.reserve(c.startup().customTabs.size() + 3);
     size_t insertion = 0;
     std::optional<std::vector<TilesPart::ConnectedDrive>> connected;
-    // Every row is made again: the disk is asked about all entries at once.
-    std::vector<RowLooks> looked;
-    if (!reuseTiles)
-        looked = lookAtEntries(c);
     for (size_t i = 0; i < c.startup().customTabs.size(); ++i) {
         CustomTab& tab = c.startup().customTabs[i];
         if (tab.hidden.value_or(false))
@@ -245,14 +276,25 @@ void PanelPart::rebuildRows(bool reuseTiles) {
             std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
         } else {
             MadeFrom from{tab.paths, tab.linkNames, tab.driveIconSize, i};
-            std::optional<std::vector<SwitcherItem>> kept;
-            if (reuseTiles)
-                kept = madeTiles(from);
-            if (!kept && i < looked.size()) {
-                row.items = c.tiles().makeItems(tab, runningPaths, &looked[i]);
-                RowLooks().swap(looked[i]);
+            std::optional<std::pair<std::vector<SwitcherItem>, RowLooks>> taken;
+            if (lookAgain) {
+                taken = std::move(kept[i]);
+                if (taken)
+                    c.tiles().keepTiles(taken->first, runningChanged ? &runningPaths : nullptr);
             } else {
-                row.items = kept ? std::move(*kept) : c.tiles().makeItems(tab, runningPaths);
+                taken = madeTiles(from);
+            }
+            if (taken) {
+                row.items = std::move(taken->first);
+                from.looks = std::move(taken->second);
+            } else if (lookAgain) {
+                row.items = c.tiles().makeItems(tab, runningPaths, &looked.looks[i]);
+                // A row of a network mount is never kept: no looks for it.
+                if (!looked.remote[i])
+                    from.looks = std::move(looked.looks[i]);
+                RowLooks().swap(looked.looks[i]);
+            } else {
+                row.items = c.tiles().makeItems(tab, runningPaths);
             }
             from.count = row.items.size();
             madeFrom.push_back(std::move(from));
@@ -318,8 +360,8 @@ void PanelPart::rebuildRows(bool reuseTiles) {
 
     rows = std::move(built);
     ++rowsBuilt;
-    // Every row's tiles were made: what no tile was made of now is let go.
-    if (!reuseTiles)
+    // Every row's tiles were made or kept: what no tile was made of now is let go.
+    if (lookAgain)
         c.tiles().keepOnlyTilesOfThisPass();
     c.tiles().applyBadges();
     selRow = -1;

@@ -24,6 +24,8 @@ struct Status {
     bool isRegular = false; // a plain file, not a pipe, device or socket
     qint64 modifiedMs = 0;  // milliseconds since 1970
     qint64 size = 0;
+
+    friend bool operator==(const Status&, const Status&) = default;
 };
 // Nothing when nothing exists at `path` or it cannot be examined.
 std::optional<Status> status(const QString& path);
@@ -74,6 +76,8 @@ struct Look {
 
     bool exists() const { return status.has_value(); }
     bool isDirectory() const { return status && status->isDirectory; }
+
+    friend bool operator==(const Look&, const Look&) = default;
 };
 Look look(const QString& path);
 // One look at each item, in order. Many items are looked at on idle threads
