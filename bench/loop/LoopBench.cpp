@@ -206,7 +206,10 @@ struct Home {
         rows += QStringLiteral("]");
         QFile settings(root + QStringLiteral("/.config/Quillomar/com.corvanelabs.quillomar.plist"));
         settings.open(QIODevice::WriteOnly);
+        // The bench's desktop has no tray: the note a new home would get for
+        // it is marked seen, or it would stand over the panel the bench summons.
         settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       "<key>noTrayNoteShown</key><true/>"
                        "<key>customTabs</key><data>" +
                        rows.toUtf8().toBase64() + "</data></dict></plist>\n");
     }

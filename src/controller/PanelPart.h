@@ -39,6 +39,9 @@ class WorkspacePillBar;
 // layout of its parts.
 class PanelPart : public PanelMetrics, public ControllerPart<PanelPart> {
 public:
+    // What the disk said of each entry of a row (nothing where it was not asked).
+    using RowLooks = std::vector<std::optional<platform::files::Look>>;
+
     explicit PanelPart(const platform::Services& services)
         : PanelMetrics(PanelMetrics::read(platform::SettingsStore::of(services))),
           m_services(services) {}
@@ -320,9 +323,15 @@ private:
     void placeParts();
     // The looks at the entries of each stored row made from its entries
     // (all rows, or `only`), one for each entry looked at on disk, taken
-    // `from` the disk (and remembered) or from memory.
-    using RowLooks = std::vector<std::optional<platform::files::Look>>;
-    std::vector<RowLooks> lookAtEntries(Looks from, std::optional<size_t> only = std::nullopt);
+    // `from` the disk (and remembered) or from memory; and which rows hold an
+    // entry of a network mount (never looked at here: such a row is made
+    // again every time).
+    struct LookedRows {
+        std::vector<RowLooks> looks;
+        std::vector<char> remote;
+        bool lookedHere = false; // some entries had to be looked at on the disk
+    };
+    LookedRows lookAtEntries(Looks from, std::optional<size_t> only = std::nullopt);
     void lookAgainOffTheMainThread();
     void tookLooks(quint64 ticket, const QStringList& paths,
                    std::vector<platform::files::Look> looks);
@@ -340,6 +349,10 @@ private:
         size_t shown = 0; // the displayed row holding them
         size_t count = 0; // how many tiles it held
         bool taken = false;
+        // What the disk said of each entry when they were made (nothing where
+        // it was not asked); empty when unknown. A full rebuild that finds the
+        // same keeps the tiles.
+        RowLooks looks{};
         // A cheap key for finding it again: hashing every entry would cost
         // more than the rest of an edit's rebuild.
         size_t key() const {
@@ -349,8 +362,11 @@ private:
             return paths == o.paths && linkNames == o.linkNames && driveIconSize == o.driveIconSize;
         }
     };
-    // Takes the tiles made for `from` in the last rebuild, when there are.
-    std::optional<std::vector<SwitcherItem>> madeTiles(const MadeFrom& from);
+    // Takes the tiles made for `from` in the last rebuild, when there are;
+    // with `looks`, only when the disk said the same of every entry then.
+    // The looks they were made of come with them.
+    std::optional<std::pair<std::vector<SwitcherItem>, RowLooks>>
+    madeTiles(const MadeFrom& from, const RowLooks* looks = nullptr);
     // The stored rows whose tiles the last rebuild made, and the running
     // applications it marked.
     std::vector<MadeFrom> m_madeFrom;

@@ -1,4 +1,5 @@
 #include "app/StartupPart.h"
+#include "commands/CommandsPart.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
@@ -22,10 +23,12 @@
 #include "workspaces/WorkspacesPart.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QThreadPool>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 // Absent: the row has no colour.
@@ -55,44 +58,71 @@ bool madeFromEntries(const CustomTab& tab) {
 
 } // namespace
 
-std::vector<PanelPart::RowLooks> PanelPart::lookAtEntries(Looks from, std::optional<size_t> only) {
+// The rebuild's results are rows and lineCount, and the layout the panel
+// window applies; it keeps what each stored row's tiles were made from, so
+// that the rebuild after an edit makes only the changed rows' tiles again.
+void PanelPart::reload() {
+    rebuildRows(false);
+    // Indices the rows view took before may now name other rows.
+    ctl().view().switcherRowsRebuilt();
+    placeParts();
+}
+
+PanelPart::LookedRows PanelPart::lookAtEntries(Looks from, std::optional<size_t> only) {
     auto& c = ctl();
     const auto& tabs = c.startup().customTabs;
-    std::vector<RowLooks> rows(tabs.size());
+    LookedRows rows{std::vector<RowLooks>(tabs.size()), std::vector<char>(tabs.size(), 0)};
     QStringList paths;
-    std::vector<std::pair<size_t, size_t>> places;
+    // Where each entry stands, and which path it is: an item in several
+    // rows is looked at once.
+    std::vector<std::tuple<size_t, size_t, qsizetype>> places;
+    QHash<QString, qsizetype> pathIndex;
     for (size_t t = 0; t < tabs.size(); ++t) {
         if ((only && t != *only) || !madeFromEntries(tabs[t]))
             continue;
-        rows[t].resize(size_t(tabs[t].paths.size()));
+        rows.looks[t].resize(size_t(tabs[t].paths.size()));
         for (qsizetype e = 0; e < tabs[t].paths.size(); ++e) {
             const QString& entry = tabs[t].paths[e];
-            if (!c.tiles().looksAtEntry(entry))
-                continue;
-            if (from == Looks::memory) {
-                // Never looked at: missing until the worker's look.
-                const auto known = m_entryLooks.constFind(entry);
-                rows[t][size_t(e)] =
-                    known != m_entryLooks.cend() ? *known : platform::files::Look{};
+            if (!c.tiles().looksAtEntry(entry)) {
+                if (c.tiles().networkEntries.isRemote(entry))
+                    rows.remote[t] = 1;
                 continue;
             }
-            paths << entry;
-            places.emplace_back(t, size_t(e));
+            if (from == Looks::memory) {
+                const auto known = m_entryLooks.constFind(entry);
+                if (known != m_entryLooks.cend()) {
+                    rows.looks[t][size_t(e)] = *known;
+                    continue;
+                }
+            }
+            auto at = pathIndex.constFind(entry);
+            if (at == pathIndex.constEnd()) {
+                at = pathIndex.insert(entry, paths.size());
+                paths << entry;
+            }
+            places.emplace_back(t, size_t(e), *at);
         }
     }
-    if (from == Looks::memory)
+    if (paths.isEmpty() && from == Looks::memory)
         return rows;
+    rows.lookedHere = true;
+    // From memory, only entries never looked at are looked at here: a
+    // summons that comes before the rows were first made, or an entry that
+    // came by other means than an edit, has nothing else to show them from.
+    std::optional<platform::mainthread::Unwatched> neverLookedAt;
+    if (from == Looks::memory)
+        neverLookedAt.emplace();
     // Looked at all at once, on several threads. What is looked at here is
     // newer than any look still on its way from a worker.
-    std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
+    const std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
     ++m_looksTaken;
     // A full look holds every entry shown: looks of entries gone are let go.
-    if (!only)
+    if (!only && from == Looks::disk)
         m_entryLooks.clear();
-    for (size_t k = 0; k < places.size(); ++k) {
-        m_entryLooks.insert(paths[qsizetype(k)], looks[k]);
-        rows[places[k].first][places[k].second] = std::move(looks[k]);
-    }
+    for (qsizetype k = 0; k < paths.size(); ++k)
+        m_entryLooks.insert(paths[k], looks[size_t(k)]);
+    for (const auto& [t, e, k] : places)
+        rows.looks[t][e] = looks[size_t(k)];
     return rows;
 }
 
@@ -120,6 +150,11 @@ void PanelPart::lookAgainOffTheMainThread() {
     auto job = [this, owner, ticket, paths] {
         auto looks =
             std::make_shared<std::vector<platform::files::Look>>(platform::files::lookAll(paths));
+        // An application's name is read from its file, once for each version
+        // of it: read here, the tiles made again on the main thread find it kept.
+        for (qsizetype k = 0; k < paths.size(); ++k)
+            if (tiles::isAppBundle(paths[k]) && (*looks)[size_t(k)].exists())
+                tiles::shortName(paths[k], (*looks)[size_t(k)]);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [this, owner, ticket, paths, looks] {
@@ -151,21 +186,52 @@ void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
         }
     }
     // Hidden, the next showing takes them.
-    if (changed && isPanelVisible()) {
-        rebuildRows(false, Looks::memory);
-        ctl().view().switcherRowsRebuilt();
-        placeParts();
+    if (!changed || !isPanelVisible())
+        return;
+    // The user is in the middle of something: the selected tile stays
+    // selected where it still is, and a search is read again over the new
+    // rows, whose indices its matches named.
+    struct Selected {
+        std::optional<int> customIndex;
+        QString rowName;
+        std::optional<QString> path;
+        int col = -1;
+    };
+    std::optional<Selected> selected;
+    if (selRow >= 0 && size_t(selRow) < rows.size()) {
+        const SwitcherRow& row = rows[size_t(selRow)];
+        selected = Selected{row.customIndex, row.name, std::nullopt, selCol};
+        if (selCol >= 0 && size_t(selCol) < row.items.size())
+            selected->path = row.items[size_t(selCol)].pinnedPath;
     }
-}
-
-// The rebuild's results are rows and lineCount, and the layout the panel
-// window applies; it keeps what each stored row's tiles were made from, so
-// that the rebuild after an edit makes only the changed rows' tiles again.
-void PanelPart::reload() {
-    rebuildRows(false);
-    // Indices the rows view took before may now name other rows.
+    rebuildRows(false, Looks::memory);
     ctl().view().switcherRowsRebuilt();
     placeParts();
+    if (isSearching())
+        ctl().commands().applySearch(false);
+    if (!selected)
+        return;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const SwitcherRow& row = rows[r];
+        if (row.customIndex != selected->customIndex || row.name != selected->rowName)
+            continue;
+        int col = -1;
+        for (size_t i = 0; selected->path && i < row.items.size(); ++i)
+            if (row.items[i].pinnedPath == selected->path)
+                col = int(i);
+        // A tile of no path (a running application) is found by its place.
+        if (col < 0 && !selected->path && !row.items.empty())
+            col = std::min(selected->col, int(row.items.size()) - 1);
+        if (col < 0)
+            break;
+        selRow = int(r);
+        selCol = col;
+        if (SwitcherView* view = ctl().view().switcherView) {
+            view->updateChangedTiles();
+            view->refreshPill();
+        }
+        break;
+    }
 }
 
 void PanelPart::reloadEdited() {
@@ -227,19 +293,20 @@ void PanelPart::preferenceChanged(const QString& key) {
     });
 }
 
-std::optional<std::vector<SwitcherItem>> PanelPart::madeTiles(const MadeFrom& from) {
+std::optional<std::pair<std::vector<SwitcherItem>, PanelPart::RowLooks>>
+PanelPart::madeTiles(const MadeFrom& from, const RowLooks* looks) {
     const size_t key = from.key();
     for (auto it = m_madeByPaths.constFind(key); it != m_madeByPaths.constEnd() && it.key() == key;
          ++it) {
         MadeFrom& made = m_madeFrom[*it];
-        if (made.taken || !(made == from))
+        if (made.taken || !(made == from) || (looks && made.looks != *looks))
             continue;
         // The rows were replaced by other means since: nothing to take.
         if (rows.size() != m_madeRowCount || made.shown >= rows.size() ||
             rows[made.shown].items.size() != made.count)
             return std::nullopt;
         made.taken = true;
-        return std::move(rows[made.shown].items);
+        return std::pair{std::move(rows[made.shown].items), std::move(made.looks)};
     }
     return std::nullopt;
 }
@@ -280,23 +347,40 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
             runningPaths.insert(*path);
     }
 
-    // Running dots are part of the tiles: other running applications make
-    // every row's tiles again.
-    reuseTiles = reuseTiles && runningPaths == m_madeRunning;
-    // Tiles all made again: the old ones go first, so that the heap never
-    // holds every tile twice (nothing reads the shown rows while they are built).
-    if (!reuseTiles)
+    // Running dots are part of the tiles: after an edit, other running
+    // applications make every row's tiles again, with a look at the disk.
+    const bool runningChanged = runningPaths != m_madeRunning;
+    reuseTiles = reuseTiles && !runningChanged;
+    const bool lookAgain = !reuseTiles;
+    // The disk is asked about all entries at once. A row whose entries are
+    // what its tiles were made of, each found as it was then, keeps its
+    // tiles (their running dots and site icons brought up to date).
+    LookedRows looked;
+    std::vector<std::optional<std::pair<std::vector<SwitcherItem>, RowLooks>>> kept;
+    // A showing that met entries never looked at makes their tiles here too,
+    // reading what they need: nothing in memory could stand for them.
+    std::optional<platform::mainthread::Unwatched> firstMaking;
+    if (lookAgain) {
+        looked = lookAtEntries(looksFrom);
+        if (looksFrom == Looks::memory && looked.lookedHere)
+            firstMaking.emplace();
+        kept.resize(c.startup().customTabs.size());
+        for (size_t i = 0; i < c.startup().customTabs.size(); ++i) {
+            const CustomTab& tab = c.startup().customTabs[i];
+            if (madeFromEntries(tab) && !looked.remote[i])
+                kept[i] = madeTiles(MadeFrom{tab.paths, tab.linkNames, tab.driveIconSize, i},
+                                    &looked.looks[i]);
+        }
+        // The tiles made again: the old ones go first, so that the heap never
+        // holds them twice (nothing reads the shown rows while they are built).
         for (SwitcherRow& row : rows)
             std::vector<SwitcherItem>().swap(row.items);
+    }
     std::vector<MadeFrom> madeFrom;
     std::vector<SwitcherRow> built;
     built.reserve(c.startup().customTabs.size() + 3);
     size_t insertion = 0;
     std::optional<std::vector<TilesPart::ConnectedDrive>> connected;
-    // Every row is made again: the disk is asked about all entries at once.
-    std::vector<RowLooks> looked;
-    if (!reuseTiles)
-        looked = lookAtEntries(looksFrom);
     for (size_t i = 0; i < c.startup().customTabs.size(); ++i) {
         CustomTab& tab = c.startup().customTabs[i];
         if (tab.hidden.value_or(false))
@@ -329,18 +413,29 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
             std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
         } else {
             MadeFrom from{tab.paths, tab.linkNames, tab.driveIconSize, i};
-            std::optional<std::vector<SwitcherItem>> kept;
-            if (reuseTiles)
-                kept = madeTiles(from);
-            if (kept) {
-                row.items = std::move(*kept);
-            } else if (reuseTiles) {
-                // A row made again after an edit is looked at alone.
-                const RowLooks alone = std::move(lookAtEntries(looksFrom, i)[i]);
-                row.items = c.tiles().makeItems(tab, runningPaths, &alone);
+            std::optional<std::pair<std::vector<SwitcherItem>, RowLooks>> taken;
+            if (lookAgain) {
+                taken = std::move(kept[i]);
+                if (taken)
+                    c.tiles().keepTiles(taken->first, runningChanged ? &runningPaths : nullptr);
             } else {
-                row.items = c.tiles().makeItems(tab, runningPaths, &looked[i]);
-                RowLooks().swap(looked[i]);
+                taken = madeTiles(from);
+            }
+            if (taken) {
+                row.items = std::move(taken->first);
+                from.looks = std::move(taken->second);
+            } else if (lookAgain) {
+                row.items = c.tiles().makeItems(tab, runningPaths, &looked.looks[i]);
+                // A row of a network mount is never kept: no looks for it.
+                if (!looked.remote[i])
+                    from.looks = std::move(looked.looks[i]);
+                RowLooks().swap(looked.looks[i]);
+            } else {
+                // A row made again after an edit is looked at alone.
+                LookedRows alone = lookAtEntries(looksFrom, i);
+                row.items = c.tiles().makeItems(tab, runningPaths, &alone.looks[i]);
+                if (!alone.remote[i])
+                    from.looks = std::move(alone.looks[i]);
             }
             from.count = row.items.size();
             madeFrom.push_back(std::move(from));
@@ -406,8 +501,8 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
 
     rows = std::move(built);
     ++rowsBuilt;
-    // Every row's tiles were made: what no tile was made of now is let go.
-    if (!reuseTiles)
+    // Every row's tiles were made or kept: what no tile was made of now is let go.
+    if (lookAgain)
         c.tiles().keepOnlyTilesOfThisPass();
     c.tiles().applyBadges();
     selRow = -1;

@@ -25,7 +25,7 @@ struct Status {
     qint64 modifiedMs = 0;  // milliseconds since 1970
     qint64 size = 0;
 
-    bool operator==(const Status&) const = default;
+    friend bool operator==(const Status&, const Status&) = default;
 };
 // Nothing when nothing exists at `path` or it cannot be examined.
 std::optional<Status> status(const QString& path);
@@ -76,7 +76,8 @@ struct Look {
 
     bool exists() const { return status.has_value(); }
     bool isDirectory() const { return status && status->isDirectory; }
-    bool operator==(const Look&) const = default;
+
+    friend bool operator==(const Look&, const Look&) = default;
 };
 Look look(const QString& path);
 // One look at each item, in order. Many items are looked at on idle threads

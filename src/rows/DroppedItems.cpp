@@ -20,7 +20,8 @@ QStringList RowEditingPart::droppedEntries(const QMimeData& data) {
             // A path from a web page is a path like any other: it only ever
             // becomes a tile, and none when nothing is there.
             const QString path = dragdata::localPath(url);
-            if (path.isEmpty())
+            // An entry is one line: a name with a line break in it is none.
+            if (path.isEmpty() || path.contains(u'\n') || path.contains(u'\r'))
                 continue;
             if (const auto address = tiles::webAddress(QUrl::fromLocalFile(path)))
                 entries << *address;

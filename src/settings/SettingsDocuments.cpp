@@ -178,23 +178,22 @@ QString SettingsPart::backupFolder() const {
     return platform::Places::current().applicationSupport + QStringLiteral("/Backups");
 }
 
-std::optional<QString> SettingsPart::backUp(bool force) {
+backups::Request SettingsPart::backupRequest(bool force) const {
     backups::Request request;
     request.folder = backupFolder();
     request.appName = m_needs.appName();
     request.home = platform::Places::current().home;
     request.now = wallNow(m_services);
     request.force = force;
-    return backups::backUp(platform::SettingsStore::of(m_services), request);
+    return request;
+}
+
+std::optional<QString> SettingsPart::backUp(bool force) {
+    return backups::backUp(platform::SettingsStore::of(m_services), backupRequest(force));
 }
 
 void SettingsPart::backUpIfDue() {
-    backups::Request request;
-    request.folder = backupFolder();
-    request.appName = m_needs.appName();
-    request.home = platform::Places::current().home;
-    request.now = wallNow(m_services);
-    request.force = false;
+    const backups::Request request = backupRequest(false);
     // The settings as they are now; the file is built only when one is due.
     m_background([request, state = platform::SettingsStore::of(m_services).snapshot()] {
         backups::backUp(state, request);

@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 
+namespace backups {
+struct Request;
+}
 namespace platform {
 class PowerWatch;
 }
@@ -95,6 +98,7 @@ public:
     // ---- Backups (SettingsDocuments.cpp) --------------------------------------
     static constexpr int backupsToKeep = 7;
     QString backupFolder() const;
+    backups::Request backupRequest(bool force) const;
     // The new backup's path, or nothing (not due, or it failed).
     std::optional<QString> backUp(bool force);
     // A backup when one is due, made off the main thread from the settings

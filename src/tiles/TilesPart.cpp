@@ -261,6 +261,34 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     return item;
 }
 
+void TilesPart::keepTiles(std::vector<SwitcherItem>& items, const QSet<QString>* running) {
+    for (SwitcherItem& item : items) {
+        if (!item.pinnedPath)
+            continue;
+        const QString& entry = *item.pinnedPath;
+        if (tiles::isWebLinkEntry(entry)) {
+            item.icon = siteIcon(siteOf(entry), entry);
+            continue;
+        }
+        if (tiles::isGroupEntry(entry)) {
+            if (const auto decoded = m_groupOf.find(entry); decoded != m_groupOf.end())
+                decoded->second = m_tilePass;
+            continue;
+        }
+        if (!item.filePath.isEmpty()) {
+            if (const auto made = m_madeLocal.find(item.filePath); made != m_madeLocal.end()) {
+                made->pass = m_tilePass;
+                if (made->shortcutAddress) {
+                    const QString address = *made->shortcutAddress;
+                    item.icon = siteIcon(siteOf(address), address);
+                }
+            }
+        }
+        if (running && tiles::isAppBundle(entry))
+            item.isRunning = running->contains(platform::files::cleanPath(entry));
+    }
+}
+
 bool TilesPart::looksAtEntry(const QString& entry) const {
     return !tiles::isWebLinkEntry(entry) && !tiles::isBackupDataVolume(entry) &&
            !tiles::isSeparatorEntry(entry) && !tiles::isGroupEntry(entry) &&

@@ -134,6 +134,11 @@ public:
     std::vector<SwitcherItem>
     makeItems(const CustomTab& tab, const QSet<QString>& running,
               const std::vector<std::optional<platform::files::Look>>* looked = nullptr);
+    // Tiles a full rebuild keeps, as the same entries found the same on disk
+    // would be made again: what they were made of is kept for the next
+    // rebuild, their site icons are asked again (one may have come, or may
+    // be searched for again) and, with `running`, their running dots follow it.
+    void keepTiles(std::vector<SwitcherItem>& items, const QSet<QString>* running);
     // Whether making the entry's tile looks at it on disk: a local item,
     // neither an address, a separator, a group, a backup data volume nor on
     // a network mount.

@@ -183,6 +183,8 @@ struct FakeCommands : FakeCommandsNeeds, CommandsPart {
         : CommandsPart(static_cast<FakeCommandsNeeds&>(*this), platform::services::current()) {
         searchReaders() = standardReadings(*this);
     }
+    // Tests derive from it and hold it by its own type.
+    virtual ~FakeCommands() = default;
     using CommandsPart::foundRowPaths;
 };
 

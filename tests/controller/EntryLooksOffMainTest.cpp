@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -115,6 +116,37 @@ TEST_F(EntryLooksOffMain, aLookOvertakenByALaterOneIsDropped) {
     runOnAWorker(looks);
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), (QStringList{kept, later}));
+    c.dismiss();
+}
+
+// What the worker found changes the rows under the user's hands: the tile
+// they selected stays selected, wherever the new rows put it.
+TEST_F(EntryLooksOffMain, theWorkersLookKeepsTheSelectedTile) {
+    ASSERT_TRUE(QFile::remove(kept));
+    c.show();
+    ASSERT_EQ(shown(), (QStringList{kept, removed}));
+    const auto row = std::find_if(c.rows.begin(), c.rows.end(),
+                                  [](const SwitcherRow& r) { return r.customIndex.has_value(); });
+    ASSERT_NE(row, c.rows.end());
+    c.setHovered(int(row - c.rows.begin()), 1); // removed.txt
+    runOnAWorker(looks);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown(), QStringList{removed}) << "kept.txt went while the panel showed";
+    const auto [selRow, selCol] = c.selection();
+    ASSERT_GE(selRow, 0);
+    ASSERT_GE(selCol, 0);
+    EXPECT_EQ(c.rows[size_t(selRow)].items[size_t(selCol)].pinnedPath, removed);
+    c.dismiss();
+}
+
+// A summons that comes before the rows were ever made (a busy start), or an
+// entry that came without an edit, has no look in memory: the showing looks
+// at those entries itself rather than show the row without them.
+TEST_F(EntryLooksOffMain, anEntryNeverLookedAtIsLookedAtByTheShowing) {
+    const QString fresh = test::writeFile(QStringLiteral("Docs/fresh.txt"), "f");
+    c.startup().customTabs = {CustomTab{QStringLiteral("Docs"), {kept, fresh}}};
+    c.show();
+    EXPECT_EQ(shown(), (QStringList{kept, fresh}));
     c.dismiss();
 }
 

@@ -10,7 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -82,6 +85,104 @@ TEST_F(FullRebuildLooks, showsWhatChangedOnDiskWhileHidden) {
     c.reload();
     expectShownAsMadeAlone("after a file became a folder");
     EXPECT_EQ(shownCount(), 61);
+}
+
+// The marks a test puts on the tiles as shown: a row made again has none.
+bool allMarked(const SwitcherRow& row) {
+    return !row.items.empty() &&
+           std::all_of(row.items.begin(), row.items.end(),
+                       [](const SwitcherItem& item) { return item.name.endsWith(u'*'); });
+}
+bool noneMarked(const SwitcherRow& row) {
+    return std::none_of(row.items.begin(), row.items.end(),
+                        [](const SwitcherItem& item) { return item.name.endsWith(u'*'); });
+}
+
+// A full rebuild makes again only the rows that changed: a stored row whose
+// entries are those its tiles were made of, each found on disk as it was,
+// keeps the very tiles it showed.
+TEST_F(FullRebuildLooks, makesAgainOnlyTheRowsThatChanged) {
+    const auto mark = [this] {
+        for (SwitcherRow& row : c.rows)
+            for (SwitcherItem& item : row.items)
+                if (!item.name.endsWith(u'*'))
+                    item.name += u'*';
+    };
+    const auto row = [this](int custom) -> const SwitcherRow& {
+        for (const SwitcherRow& r : c.rows)
+            if (r.customIndex == custom)
+                return r;
+        throw std::out_of_range("not shown");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int changedRow; // -1: none
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, -1},
+        {"a file of B written again, longer",
+         [this] { test::writeFile(QStringLiteral("Docs/file 25.txt"), "longer"); }, 1},
+        {"a file of A removed", [this] { ASSERT_TRUE(QFile::remove(files[3])); }, 0},
+        {"the missing file of C made",
+         [] { test::writeFile(QStringLiteral("Docs/later.txt"), "y"); }, 2},
+        {"a file of C became a folder",
+         [this] {
+             ASSERT_TRUE(QFile::remove(files[45]));
+             ASSERT_TRUE(QDir().mkpath(files[45]));
+         },
+         2},
+        {"an entry of B taken out", [this] { c.startup().customTabs[1].paths.removeAt(0); }, 1},
+        {"A renamed (its tiles are not made of its name)",
+         [this] { c.startup().customTabs[0].name = QStringLiteral("Ay"); }, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        mark();
+        k.change();
+        c.reload();
+        for (int r = 0; r < 3; ++r) {
+            SCOPED_TRACE(r);
+            if (r == k.changedRow)
+                EXPECT_TRUE(noneMarked(row(r))) << "a changed row is made again";
+            else
+                EXPECT_TRUE(allMarked(row(r))) << "an unchanged row keeps its tiles";
+        }
+        // What it shows is what the disk holds, marks aside.
+        for (SwitcherRow& shown : c.rows)
+            for (SwitcherItem& item : shown.items)
+                if (item.name.endsWith(u'*'))
+                    item.name.chop(1);
+        expectShownAsMadeAlone(k.what);
+    }
+}
+
+// Kept tiles follow what is not made of the disk: the running applications'
+// dots.
+TEST_F(FullRebuildLooks, keptTilesFollowTheRunningApplications) {
+    const QString app = test::env().home + QStringLiteral("/Apps/Editor.app");
+    ASSERT_TRUE(QDir().mkpath(app));
+    c.startup().customTabs[0].paths.prepend(app);
+    c.reload();
+    const auto editorTile = [this, &app]() -> const SwitcherItem* {
+        for (const SwitcherRow& r : c.rows)
+            if (r.customIndex == 0)
+                for (const SwitcherItem& item : r.items)
+                    if (item.pinnedPath == app)
+                        return &item;
+        return nullptr;
+    };
+    ASSERT_NE(editorTile(), nullptr);
+    EXPECT_FALSE(editorTile()->isRunning);
+    test::env().runningApplications->apps = {
+        platform::RunningApplication{.bundlePath = app, .localizedName = QStringLiteral("Editor")}};
+    c.reload();
+    ASSERT_NE(editorTile(), nullptr);
+    EXPECT_TRUE(editorTile()->isRunning);
+    test::env().runningApplications->apps.clear();
+    c.reload();
+    ASSERT_NE(editorTile(), nullptr);
+    EXPECT_FALSE(editorTile()->isRunning);
 }
 
 } // namespace

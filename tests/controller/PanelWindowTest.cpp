@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -741,7 +742,7 @@ int tileCount(const std::vector<SwitcherRow>& rows) {
 
 // The names the search compares are worked out after the panel shows, in
 // slices, not by the showing itself nor by the first key; rows rebuilt before
-// the slices ran are the ones folded.
+// the slices ran are the ones folded (a row a rebuild keeps keeps its names).
 TEST(PanelWindow, theTilesNamesAreFoldedAfterTheShowing) {
     Built b;
     auto& c = b.c;
@@ -757,7 +758,14 @@ TEST(PanelWindow, theTilesNamesAreFoldedAfterTheShowing) {
     c.startup().customTabs.pop_back();
     c.startup().customTabs.front().paths.append(QStringLiteral("https://late.example"));
     c.reload();
-    EXPECT_EQ(foldedTiles(c.rows).first, 0);
+    const auto row = [&c](int custom) {
+        return std::find_if(c.rows.begin(), c.rows.end(),
+                            [custom](const SwitcherRow& r) { return r.customIndex == custom; });
+    };
+    ASSERT_NE(row(0), c.rows.end());
+    ASSERT_NE(row(1), c.rows.end());
+    EXPECT_EQ(foldedTiles({*row(0)}).first, 0) << "the changed row, made again";
+    EXPECT_EQ(foldedTiles({*row(1)}), std::pair(1500, true)) << "the row kept";
     test::env().scheduler->runPending();
     EXPECT_EQ(foldedTiles(c.rows), std::pair(tileCount(c.rows), true));
 }

@@ -126,6 +126,7 @@ TEST_F(Dropped, entriesComeFromFilesAndWebAddressesOnly) {
         {"file://elsewhere/etc/passwd", {}, {}},
         {"file:///etc/passwd", {}, {"/etc/passwd"}}, // a path like any other
         {"file:///a/../b/./c", {}, {"/b/c"}},
+        {"file:/%0A:/x\nfile:///d%0D\nfile:///ok", {}, {"/ok"}}, // entries travel a line each
         {QByteArray(), " https://example.org/page \n", {"https://example.org/page"}},
         {"mailto:a@b.org",
          "https://example.org/",

@@ -30,7 +30,9 @@ struct KeyablePanelWithRows {
 // every later key was lost.
 TEST(KeyablePanel, aClickAnywhereLeavesTheKeysWithItsTarget) {
     KeyablePanelWithRows made(QRect(0, 100, 400, 200));
-    auto& [panel, content, rows] = made;
+    KeyablePanel& panel = made.panel;
+    QWidget* content = made.content;
+    QWidget* rows = made.rows;
     auto* pills = new QWidget(content);
     pills->setGeometry(0, 0, 400, 40);
     panel.setKeyTarget(rows);
@@ -96,7 +98,8 @@ TEST(KeyablePanel, aReleasedBufferIsDrawnWholeOnTheNextShow) {
 // does one that closes while another window has the keyboard.
 TEST(KeyablePanel, theKeyboardComesBackAfterAWindowThatHadIt) {
     KeyablePanelWithRows made(QRect(0, 0, 400, 300));
-    auto& [panel, content, rows] = made;
+    KeyablePanel& panel = made.panel;
+    QWidget* rows = made.rows;
     panel.setKeyTarget(rows);
     panel.show();
     panel.activateWindow();

@@ -24,7 +24,8 @@ QString QuickAnswerReader::Answer::status() const {
 
 void QuickAnswerReader::Answer::act(Qt::KeyboardModifiers) const {
     platform::Pasteboard::of(m_part.services()).setPlainText(m_answer.copy);
-    m_part.setStatus(L(QStringLiteral("Copied ") + m_answer.copy + QStringLiteral(" ✓")));
+    const QString copied = QStringLiteral("Copied ") + m_answer.copy + QStringLiteral(" ✓");
+    m_part.setStatus(L(copied));
 }
 
 QString RowVisibilityReader::Answer::status() const {

@@ -173,7 +173,7 @@ DesktopRecentDocuments::listsOf(const std::vector<RecentlyUsedBookmark>& bookmar
 
 std::vector<RecentList> DesktopRecentDocuments::applicationLists() {
     std::lock_guard lock(m_lock);
-    const std::vector<RecentlyUsedBookmark> bookmarks = m_file.read();
+    const std::vector<RecentlyUsedBookmark>& bookmarks = m_file.read();
     if (bookmarks.empty())
         return {};
     return listsOf(bookmarks, applicationsNow(),

@@ -153,12 +153,28 @@ std::optional<bool> isVolume(const QString& path) {
 }
 
 Look look(const QString& path) {
-    Look result{status(path), false};
-    result.volume = result.isDirectory() && isVolume(path).value_or(false);
+    mainthread::waits("files::look");
+    // One look at the item itself; a folder's parent is looked at for its drive.
+    Look result;
+    struct stat self {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &self) != 0)
+        return result;
+    result.status = statusOf(self);
+    if (!S_ISDIR(self.st_mode))
+        return result;
+    const QString clean = withoutTrailingSlashes(path);
+    if (clean == QLatin1String("/")) {
+        result.volume = true;
+        return result;
+    }
+    struct stat parent {};
+    if (::stat(QFile::encodeName(clean + QStringLiteral("/..")).constData(), &parent) == 0)
+        result.volume = self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
     return result;
 }
 
 std::vector<Look> lookAll(const QStringList& paths) {
+    mainthread::waits("files::lookAll");
     const auto count = size_t(paths.size());
     // Below this, handing items to other threads costs more than it saves.
     constexpr size_t alone = 32;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -45,24 +46,40 @@ std::optional<double> recentlyUsedDate(QStringView text);
 QString recentlyUsedProgram(const QString& exec);
 
 // The recently-used file, read again as it changes. A byte scan cuts the file
-// at its bookmarks; each piece is read on its own (in parallel) and kept by
-// its bytes, so after a change only new pieces are read. A file the cut
-// cannot trust (comments, CDATA, a DOCTYPE) is read in one pass.
+// at its bookmarks; each piece is read on its own (in parallel). The bytes
+// last read are kept with their pieces: after a change, the pieces in what
+// the new bytes share with them at their start and end are taken as they
+// were, as are pieces that moved, so only new pieces are read; the same file
+// (its size and times) is not read again. A file the cut cannot trust
+// (comments, CDATA, a DOCTYPE) is read in one pass.
 class RecentlyUsedFile {
 public:
     explicit RecentlyUsedFile(QString path);
 
     // The bookmarks now (of an oversized file, the whole ones in its last
     // maxRecentlyUsedBytes); an unreadable or missing file has none.
-    std::vector<RecentlyUsedBookmark> read();
+    // Each answer stands until the next read.
+    const std::vector<RecentlyUsedBookmark>& read();
     // The same from bytes already read.
-    std::vector<RecentlyUsedBookmark> readBytes(const QByteArray& bytes);
+    const std::vector<RecentlyUsedBookmark>& readBytes(const QByteArray& bytes);
     // How many pieces the last read parsed anew (benchmarks, tests).
     int parsedPieces() const { return m_parsed; }
 
 private:
+    struct Piece {
+        qsizetype start = 0; // in m_bytes
+        qsizetype size = 0;
+        int ordinal = -1; // its bookmark's place in m_bookmarks; -1: it does not read
+    };
+    // What identifies one version of the file.
+    using Stamp = std::array<qint64, 6>;
+    void forget();
+
     QString m_path;
-    QHash<QByteArray, std::optional<RecentlyUsedBookmark>> m_pieces;
+    QByteArray m_bytes; // null when nothing is kept
+    std::vector<Piece> m_pieces;
+    std::vector<RecentlyUsedBookmark> m_bookmarks; // of the last read
+    std::optional<Stamp> m_stamp;                  // of the file m_bytes were read from
     int m_parsed = 0;
 };
 

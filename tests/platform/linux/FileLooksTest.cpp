@@ -95,12 +95,12 @@ TEST(FileLooks, aLookOrReadOnTheMainThreadWhileWatchedIsReported) {
         QString reported;
     } cases[] = {
         {"status", [&] { files::status(file); }, QStringLiteral("files::status")},
-        {"look", [&] { files::look(file); }, QStringLiteral("files::status")},
+        {"look", [&] { files::look(file); }, QStringLiteral("files::look")},
         {"lookAll",
          [&] {
              files::lookAll({file, file});
          },
-         QStringLiteral("files::status")},
+         QStringLiteral("files::lookAll")},
         {"readPlainFile", [&] { files::readPlainFile(file, 10); },
          QStringLiteral("files::readPlainFile")},
     };

@@ -126,6 +126,170 @@ TEST(RecentlyUsed, badInputGivesWhatIsWholeAndNeverHangs) {
     EXPECT_TRUE(file.readBytes(QByteArray(maxRecentlyUsedBytes + 1, ' ')).empty());
 }
 
+// Every field of two readings, side by side.
+void expectSameBookmarks(const std::vector<RecentlyUsedBookmark>& a,
+                         const std::vector<RecentlyUsedBookmark>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].href, b[i].href);
+        EXPECT_EQ(a[i].mimeType, b[i].mimeType);
+        EXPECT_EQ(a[i].modified, b[i].modified);
+        ASSERT_EQ(a[i].applications.size(), b[i].applications.size());
+        for (size_t k = 0; k < a[i].applications.size(); ++k) {
+            EXPECT_EQ(a[i].applications[k].name, b[i].applications[k].name);
+            EXPECT_EQ(a[i].applications[k].exec, b[i].applications[k].exec);
+            EXPECT_EQ(a[i].applications[k].modified, b[i].applications[k].modified);
+        }
+    }
+}
+
+// Each piece is read by a quick reader where it is of the plain form GLib
+// writes, and by the XML reader otherwise: either way, every bookmark reads
+// as reading the whole file in one pass reads it.
+TEST(RecentlyUsed, everyFormOfABookmarkReadsAsInOnePass) {
+    const QByteArray apps =
+        "<bookmark:applications><bookmark:application name=\"gedit\" exec=\"&apos;gedit "
+        "%u&apos;\" modified=\"2024-01-01T10:00:00Z\" count=\"1\"/></bookmark:applications>";
+    const QByteArray info = "<info><metadata owner=\"http://freedesktop.org\"><mime:mime-type "
+                            "type=\"text/plain\"/>" +
+                            apps + "</metadata></info>";
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"plain", "<bookmark href=\"file:///a.txt\" modified=\"2024-01-01T10:00:00Z\">" + info +
+                      "</bookmark>"},
+        {"single quotes and blanks around =",
+         "<bookmark  href = 'file:///a.txt'\n modified='2024-01-01T10:00:00.25Z' >" + info +
+             "</bookmark>"},
+        {"entities",
+         "<bookmark href=\"file:///a&amp;b&lt;c&gt;d&quot;e&apos;.txt\">" + info + "</bookmark>"},
+        {"a character reference",
+         "<bookmark href=\"file:///a&#39;&#x41;.txt\">" + info + "</bookmark>"},
+        {"an unknown entity", "<bookmark href=\"file:///a&nbsp;.txt\">" + info + "</bookmark>"},
+        {"a broken reference", "<bookmark href=\"file:///a&amp.txt\">" + info + "</bookmark>"},
+        {"a tab and a line break in a value",
+         "<bookmark href=\"file:///a\tb\nc.txt\">" + info + "</bookmark>"},
+        {"not ASCII", "<bookmark href=\"file:///\xc3\xa9t\xc3\xa9.txt\">" + info + "</bookmark>"},
+        {"a title and a description",
+         "<bookmark href=\"file:///a.txt\"><title>A &amp; B</title><desc>x > y</desc>" + info +
+             "</bookmark>"},
+        {"an application outside the list",
+         "<bookmark href=\"file:///a.txt\"><info><bookmark:application name=\"x\" "
+         "exec=\"'x'\"/></info>" +
+             info + "</bookmark>"},
+        {"an empty list of applications", "<bookmark href=\"file:///a.txt\"><info><metadata>"
+                                          "<bookmark:applications/></metadata></info></bookmark>"},
+        {"no href", "<bookmark modified=\"2024-01-01T10:00:00Z\"></bookmark>"},
+        {"an attribute twice",
+         "<bookmark href=\"file:///a\" href=\"file:///b\">" + info + "</bookmark>"},
+        {"attributes not apart",
+         "<bookmark href=\"file:///a\"modified=\"x\">" + info + "</bookmark>"},
+        {"an element left open", "<bookmark href=\"file:///a.txt\"><info>" + info + "</bookmark>"},
+        {"a closing tag that does not match",
+         "<bookmark href=\"file:///a.txt\"><info></infox></bookmark>"},
+        {"a namespace declared",
+         "<bookmark xmlns:x=\"urn:x\" href=\"file:///a.txt\">" + info + "</bookmark>"},
+        {"a processing instruction",
+         "<bookmark href=\"file:///a.txt\"><?pi x?>" + info + "</bookmark>"},
+        {"a control character", "<bookmark href=\"file:///a\x01.txt\">" + info + "</bookmark>"},
+        {"a less-than sign in a value",
+         "<bookmark href=\"file:///a<b.txt\">" + info + "</bookmark>"},
+        {"a name of two colons",
+         "<bookmark href=\"file:///a.txt\"><a:b:c/>" + info + "</bookmark>"},
+    };
+    const QByteArray plain = generated(1);
+    const qsizetype plainAt = plain.indexOf("<bookmark ");
+    const QByteArray second = plain.mid(plainAt, plain.indexOf("</bookmark>") + 11 - plainAt);
+    const auto alone = [](const QByteArray& bookmark) {
+        return parseRecentlyUsed("<xbel>" + bookmark + "</xbel>");
+    };
+    for (const auto& [what, bookmark] : cases) {
+        SCOPED_TRACE(what);
+        const QByteArray bytes = "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n  " + bookmark +
+                                 "\n  " + second + "\n</xbel>\n";
+        // Each bookmark as the XML reader reads it by itself (in one pass, a
+        // fault would also end the bookmarks after it).
+        std::vector<RecentlyUsedBookmark> expected = alone(bookmark);
+        expected.push_back(alone(second).at(0));
+        RecentlyUsedFile file(QString{});
+        expectSameBookmarks(file.readBytes(bytes), expected);
+        if (parseRecentlyUsed(bytes).size() == 2)
+            expectSameBookmarks(parseRecentlyUsed(bytes), expected);
+    }
+}
+
+// After a change, what the new bytes share with the old at their start and
+// end is taken as it was; what differs is read, wherever it stands.
+TEST(RecentlyUsed, aChangeAnywhereReadsOnlyWhatChanged) {
+    const QByteArray base = generated(50);
+    const QByteArray one = generated(1, "2024-03-03T10:00:00Z", 0);
+    const QByteArray added = one.mid(one.indexOf("  <bookmark "),
+                                     one.lastIndexOf("</xbel>") - one.indexOf("  <bookmark "));
+    const qsizetype firstAt = base.indexOf("  <bookmark ");
+    const qsizetype lastEnd = base.lastIndexOf("</xbel>");
+    struct Case {
+        const char* what;
+        QByteArray after;
+        int parsed;
+    } const cases[] = {
+        {"the first changed", generated(50, "2024-02-02T10:00:00Z", 0), 1},
+        {"the last changed", generated(50, "2024-02-02T10:00:00Z", 49), 1},
+        {"one in the middle longer", generated(50, "2024-02-02T10:00:00.123456789Z", 25), 1},
+        {"one added at the end", QByteArray(base).insert(lastEnd, added), 1},
+        {"one added at the start", QByteArray(base).insert(firstAt, added), 1},
+        {"the first taken away",
+         QByteArray(base).remove(firstAt, base.indexOf("  <bookmark ", firstAt + 1) - firstAt), 0},
+        {"the first and the last changed",
+         generated(50, "2024-02-02T10:00:00Z", 0)
+             .replace(QByteArray("doc49.txt\" added=\"2024-01-01T10:00:00.5Z"),
+                      QByteArray("doc49.txt\" added=\"2024-01-01T10:00:00.6Z")),
+         2},
+        {"the same", base, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecentlyUsedFile file(QString{});
+        file.readBytes(base);
+        const auto after = file.readBytes(c.after);
+        EXPECT_EQ(file.parsedPieces(), c.parsed);
+        RecentlyUsedFile fresh(QString{});
+        expectSameBookmarks(after, fresh.readBytes(c.after));
+        expectSameBookmarks(after, parseRecentlyUsed(c.after));
+        // Read back again: what was kept now stands for the new bytes.
+        expectSameBookmarks(file.readBytes(base), parseRecentlyUsed(base));
+    }
+}
+
+// A file replaced by another of the same size and time, as GLib replaces
+// it, is read again.
+TEST(RecentlyUsed, aReplacedFileIsReadAgainEvenAtTheSameSizeAndTime) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recently-used.xbel"));
+    const auto write = [&](const QByteArray& bytes, const QDateTime& time) {
+        const QString temporary = path + QStringLiteral(".new");
+        QFile out(temporary);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        ASSERT_TRUE(out.setFileTime(time, QFileDevice::FileModificationTime));
+        out.close();
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::rename(temporary, path));
+    };
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(1700000000);
+    const QByteArray before = generated(5, "2024-02-02T10:00:00Z", 2);
+    const QByteArray after = generated(5, "2024-02-03T10:00:00Z", 2);
+    ASSERT_EQ(before.size(), after.size());
+    write(before, time);
+    RecentlyUsedFile file(path);
+    ASSERT_EQ(file.read().size(), 5u);
+    EXPECT_EQ(file.read()[2].modified, recentlyUsedDate(u"2024-02-02T10:00:00Z"));
+    EXPECT_EQ(file.parsedPieces(), 0);
+    write(after, time);
+    const auto again = file.read();
+    ASSERT_EQ(again.size(), 5u);
+    EXPECT_EQ(again[2].modified, recentlyUsedDate(u"2024-02-03T10:00:00Z"));
+    EXPECT_EQ(file.parsedPieces(), 1);
+}
+
 // A value of this process's /proc/self/status, in kB; -1 when not there.
 qint64 statusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
