@@ -71,13 +71,22 @@ struct FileNameIndex::Watcher {
         pathOf.insert(wd, path);
         watchOf.insert(path, wd);
     }
-    // Drops the watches of folders the store no longer holds, at or below `path`.
-    void prune(const Store& store, const QString& path) {
+    // Drops the watches of folders the store no longer holds, at or below
+    // `path`. The subtrees in `walking` are left alone: their walks watch
+    // folders the store holds only once the walk is merged (a folder moved
+    // in keeps its watch), and the merge prunes them itself.
+    void prune(const Store& store, const QString& path, const QList<QString>& walking) {
         QMutexLocker locked(&lock);
-        const QString prefix = path == u"/" ? path : path + u'/';
+        const auto within = [](const QString& folder, const QString& root) {
+            return folder == root || folder.startsWith(root == u"/" ? root : root + u'/');
+        };
+        const auto walked = [&](const QString& folder) {
+            return std::any_of(walking.begin(), walking.end(),
+                               [&](const QString& root) { return within(folder, root); });
+        };
         for (auto it = watchOf.begin(); it != watchOf.end();) {
-            if ((it.key() == path || it.key().startsWith(prefix)) &&
-                store.slotOf(it.key()) == Store::none) {
+            if (within(it.key(), path) && store.slotOf(it.key()) == Store::none &&
+                !walked(it.key())) {
                 ::inotify_rm_watch(fd, it.value());
                 pathOf.remove(it.value());
                 it = watchOf.erase(it);
@@ -86,7 +95,7 @@ struct FileNameIndex::Watcher {
             }
         }
         for (auto it = unwatched.begin(); it != unwatched.end();) {
-            if ((*it == path || it->startsWith(prefix)) && store.slotOf(*it) == Store::none)
+            if (within(*it, path) && store.slotOf(*it) == Store::none && !walked(*it))
                 it = unwatched.erase(it);
             else
                 ++it;
@@ -461,7 +470,7 @@ void FileNameIndex::apply(const QList<std::pair<QString, bool>>& events) {
                 walkSubtree(child);
         }
         if (watcher && m_store.removedFolders() != removed)
-            watcher->prune(m_store, path);
+            watcher->prune(m_store, path, m_walking.keys());
     }
 }
 
@@ -515,7 +524,7 @@ void FileNameIndex::mergeSubtree(const QString& path, std::shared_ptr<Store> sto
     if (QFileInfo::exists(path))
         m_store.merge(*store);
     if (m_watcher)
-        m_watcher->prune(m_store, path);
+        m_watcher->prune(m_store, path, m_walking.keys());
     if (again) {
         m_held += held;
         walkSubtree(path);
@@ -592,7 +601,7 @@ void FileNameIndex::applyListings(const std::vector<std::pair<QString, fileindex
         if (m_watcher) {
             m_watcher->add(path); // the budget may have room again
             if (m_store.removedFolders() != removed)
-                m_watcher->prune(m_store, path);
+                m_watcher->prune(m_store, path, m_walking.keys());
         }
     }
 }
@@ -669,5 +678,5 @@ void FileNameIndex::dropDrive(const QString& path) {
     m_store.removeTree(path);
     m_roots.removeAll(path);
     if (m_watcher)
-        m_watcher->prune(m_store, path);
+        m_watcher->prune(m_store, path, m_walking.keys());
 }
