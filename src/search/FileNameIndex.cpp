@@ -49,11 +49,14 @@ struct FileNameIndex::Watcher {
         if (fd >= 0)
             ::close(fd);
     }
+    // Watches the folder now at `path`, even where the path was watched
+    // before: the folder there may be another one (moved or swapped in).
     void add(const QString& path) {
         QMutexLocker locked(&lock);
-        if (fd < 0 || watchOf.contains(path))
+        if (fd < 0)
             return;
-        if (watchOf.size() >= budget) {
+        const int before = watchOf.value(path, -1);
+        if (before < 0 && watchOf.size() >= budget) {
             full = true;
             unwatched.insert(path);
             return;
@@ -62,12 +65,18 @@ struct FileNameIndex::Watcher {
                                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
                                                IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK);
-        if (wd < 0)
+        if (wd < 0 || wd == before)
             return;
         unwatched.remove(path);
         // A folder moved elsewhere keeps its watch: it now watches this path.
-        if (const QString old = pathOf.value(wd); !old.isNull())
+        if (const QString old = pathOf.value(wd); !old.isNull() && watchOf.value(old) == wd)
             watchOf.remove(old);
+        // The watch this path had is on a folder now elsewhere or gone: a
+        // walk of its new path watches it afresh.
+        if (before >= 0) {
+            ::inotify_rm_watch(fd, before);
+            pathOf.remove(before);
+        }
         pathOf.insert(wd, path);
         watchOf.insert(path, wd);
     }
@@ -365,7 +374,8 @@ void FileNameIndex::readEvents() {
                 QMutexLocker locked(&m_watcher->lock);
                 folder = m_watcher->pathOf.value(e->wd);
                 if (e->mask & IN_IGNORED) {
-                    m_watcher->watchOf.remove(folder);
+                    if (m_watcher->watchOf.value(folder, -1) == e->wd)
+                        m_watcher->watchOf.remove(folder);
                     m_watcher->pathOf.remove(e->wd);
                     continue;
                 }

@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -179,6 +183,37 @@ TEST_F(FileNameIndexService, aFolderMovedInStaysWatchedWhenItsParentChangesWhile
     make(QStringLiteral("arrived/after.txt"));
     EXPECT_TRUE(test::waitFor(
         [&] { return find(QStringLiteral("after")) == QStringList{"/arrived/after.txt"}; }));
+}
+
+TEST_F(FileNameIndexService, foldersThatSwapPlacesAreFollowedAtTheirNewPaths) {
+    make(QStringLiteral("left/from left.txt"));
+    make(QStringLiteral("right/from right.txt"));
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    const QByteArray left = QFile::encodeName(tree + QStringLiteral("/left"));
+    const QByteArray right = QFile::encodeName(tree + QStringLiteral("/right"));
+    // One rename exchanges them: each path now names the other folder.
+    ASSERT_EQ(::renameat2(AT_FDCWD, left.constData(), AT_FDCWD, right.constData(),
+                          RENAME_EXCHANGE),
+              0)
+        << std::strerror(errno);
+    const auto sorted = [](QStringList found) {
+        found.sort();
+        return found;
+    };
+    EXPECT_TRUE(test::waitFor([&] {
+        return sorted(find(QStringLiteral("from"))) ==
+               QStringList{"/left/from right.txt", "/right/from left.txt"};
+    })) << find(QStringLiteral("from")).join(u',').toStdString();
+    // One at a time: a change told for the wrong folder would list the other.
+    for (const char* made : {"left/made here.txt", "right/made there.txt"}) {
+        SCOPED_TRACE(made);
+        make(QString::fromUtf8(made));
+        const QStringList expected{u'/' + QString::fromUtf8(made)};
+        EXPECT_TRUE(test::waitFor([&] {
+            return find(QFileInfo(QString::fromUtf8(made)).completeBaseName()) == expected;
+        }));
+    }
 }
 
 TEST_F(FileNameIndexService, anUnreadableFolderIsListedOnceItBecomesReadable) {
