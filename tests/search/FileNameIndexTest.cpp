@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -258,7 +259,11 @@ TEST_F(FileNameIndexService, stopEmptiesItAndTheLastOfQuickCallsWins) {
     index->stop();
     index->start();
     index->stop();
-    test::waitFor([] { return false; }, 300);
+    // Once the walks, the queue and what they hand back to this thread are
+    // done, it is off.
+    index->settle();
+    QCoreApplication::processEvents();
+    index->settle();
     EXPECT_FALSE(index->isReady());
     EXPECT_FALSE(index->isWanted());
 }
