@@ -194,8 +194,7 @@ TEST_F(FileNameIndexService, foldersThatSwapPlacesAreFollowedAtTheirNewPaths) {
     const QByteArray left = QFile::encodeName(tree + QStringLiteral("/left"));
     const QByteArray right = QFile::encodeName(tree + QStringLiteral("/right"));
     // One rename exchanges them: each path now names the other folder.
-    ASSERT_EQ(::renameat2(AT_FDCWD, left.constData(), AT_FDCWD, right.constData(),
-                          RENAME_EXCHANGE),
+    ASSERT_EQ(::renameat2(AT_FDCWD, left.constData(), AT_FDCWD, right.constData(), RENAME_EXCHANGE),
               0)
         << std::strerror(errno);
     const auto sorted = [](QStringList found) {
