@@ -49,11 +49,14 @@ struct FileNameIndex::Watcher {
         if (fd >= 0)
             ::close(fd);
     }
+    // Watches the folder now at `path`, even where the path was watched
+    // before: the folder there may be another one (moved or swapped in).
     void add(const QString& path) {
         QMutexLocker locked(&lock);
-        if (fd < 0 || watchOf.contains(path))
+        if (fd < 0)
             return;
-        if (watchOf.size() >= budget) {
+        const int before = watchOf.value(path, -1);
+        if (before < 0 && watchOf.size() >= budget) {
             full = true;
             unwatched.insert(path);
             return;
@@ -62,22 +65,37 @@ struct FileNameIndex::Watcher {
                                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
                                                IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK);
-        if (wd < 0)
+        if (wd < 0 || wd == before)
             return;
         unwatched.remove(path);
         // A folder moved elsewhere keeps its watch: it now watches this path.
-        if (const QString old = pathOf.value(wd); !old.isNull())
+        if (const QString old = pathOf.value(wd); !old.isNull() && watchOf.value(old) == wd)
             watchOf.remove(old);
+        // The watch this path had is on a folder now elsewhere or gone: a
+        // walk of its new path watches it afresh.
+        if (before >= 0) {
+            ::inotify_rm_watch(fd, before);
+            pathOf.remove(before);
+        }
         pathOf.insert(wd, path);
         watchOf.insert(path, wd);
     }
-    // Drops the watches of folders the store no longer holds, at or below `path`.
-    void prune(const Store& store, const QString& path) {
+    // Drops the watches of folders the store no longer holds, at or below
+    // `path`. The subtrees in `walking` are left alone: their walks watch
+    // folders the store holds only once the walk is merged (a folder moved
+    // in keeps its watch), and the merge prunes them itself.
+    void prune(const Store& store, const QString& path, const QList<QString>& walking) {
         QMutexLocker locked(&lock);
-        const QString prefix = path == u"/" ? path : path + u'/';
+        const auto within = [](const QString& folder, const QString& root) {
+            return folder == root || folder.startsWith(root == u"/" ? root : root + u'/');
+        };
+        const auto walked = [&](const QString& folder) {
+            return std::any_of(walking.begin(), walking.end(),
+                               [&](const QString& root) { return within(folder, root); });
+        };
         for (auto it = watchOf.begin(); it != watchOf.end();) {
-            if ((it.key() == path || it.key().startsWith(prefix)) &&
-                store.slotOf(it.key()) == Store::none) {
+            if (within(it.key(), path) && store.slotOf(it.key()) == Store::none &&
+                !walked(it.key())) {
                 ::inotify_rm_watch(fd, it.value());
                 pathOf.remove(it.value());
                 it = watchOf.erase(it);
@@ -86,7 +104,7 @@ struct FileNameIndex::Watcher {
             }
         }
         for (auto it = unwatched.begin(); it != unwatched.end();) {
-            if ((*it == path || it->startsWith(prefix)) && store.slotOf(*it) == Store::none)
+            if (within(*it, path) && store.slotOf(*it) == Store::none && !walked(*it))
                 it = unwatched.erase(it);
             else
                 ++it;
@@ -356,7 +374,8 @@ void FileNameIndex::readEvents() {
                 QMutexLocker locked(&m_watcher->lock);
                 folder = m_watcher->pathOf.value(e->wd);
                 if (e->mask & IN_IGNORED) {
-                    m_watcher->watchOf.remove(folder);
+                    if (m_watcher->watchOf.value(folder, -1) == e->wd)
+                        m_watcher->watchOf.remove(folder);
                     m_watcher->pathOf.remove(e->wd);
                     continue;
                 }
@@ -461,7 +480,7 @@ void FileNameIndex::apply(const QList<std::pair<QString, bool>>& events) {
                 walkSubtree(child);
         }
         if (watcher && m_store.removedFolders() != removed)
-            watcher->prune(m_store, path);
+            watcher->prune(m_store, path, m_walking.keys());
     }
 }
 
@@ -515,7 +534,7 @@ void FileNameIndex::mergeSubtree(const QString& path, std::shared_ptr<Store> sto
     if (QFileInfo::exists(path))
         m_store.merge(*store);
     if (m_watcher)
-        m_watcher->prune(m_store, path);
+        m_watcher->prune(m_store, path, m_walking.keys());
     if (again) {
         m_held += held;
         walkSubtree(path);
@@ -592,7 +611,7 @@ void FileNameIndex::applyListings(const std::vector<std::pair<QString, fileindex
         if (m_watcher) {
             m_watcher->add(path); // the budget may have room again
             if (m_store.removedFolders() != removed)
-                m_watcher->prune(m_store, path);
+                m_watcher->prune(m_store, path, m_walking.keys());
         }
     }
 }
@@ -669,5 +688,5 @@ void FileNameIndex::dropDrive(const QString& path) {
     m_store.removeTree(path);
     m_roots.removeAll(path);
     if (m_watcher)
-        m_watcher->prune(m_store, path);
+        m_watcher->prune(m_store, path, m_walking.keys());
 }

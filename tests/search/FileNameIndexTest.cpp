@@ -4,16 +4,46 @@
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+// Holds a walk of changes at a folder (from the walk hook) until the test lets
+// it go, at the latest when the test ends.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> held{0};
+    void pass() {
+        ++held;
+        std::unique_lock locked(lock);
+        opened.wait(locked, [&] { return open; });
+    }
+    void release() {
+        {
+            std::lock_guard locked(lock);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    struct Release {
+        std::shared_ptr<Gate> gate;
+        ~Release() { gate->release(); }
+    };
+};
 
 struct FileNameIndexService : ::testing::Test {
     test::FakeDrives drives;
@@ -116,6 +146,76 @@ TEST_F(FileNameIndexService, followsChangesOnDisk) {
     }
 }
 
+TEST_F(FileNameIndexService, aFolderMovedInStaysWatchedWhenItsParentChangesWhileItIsWalked) {
+    // Two watches: the spare place and the tree. Once the spare place is gone,
+    // the folder moved in takes the freed one, and the tree's other folder
+    // stays unwatched, so that its removal is told by the tree alone.
+    const QString spare = home + QStringLiteral("/spare");
+    QDir().mkpath(spare);
+    QDir().mkpath(tree + QStringLiteral("/gone"));
+    test::writeFile(QStringLiteral("outside/arriving/inner/deep.txt"), "x");
+    platform::Places places = platform::Places::current();
+    places.indexedPlaces = {spare, tree};
+    platform::Places::setCurrent(places);
+    index->setWatchBudget(2);
+    const QString moved = tree + QStringLiteral("/arrived");
+    const auto gate = std::make_shared<Gate>();
+    const Gate::Release release{gate};
+    index->setWalkHook([gate, moved](const QString& folder) {
+        if (folder == moved + QStringLiteral("/inner"))
+            gate->pass();
+    });
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    ASSERT_EQ(index->watchedCount(), 2);
+    ASSERT_TRUE(QDir().rmdir(spare));
+    ASSERT_TRUE(test::waitFor([&] { return index->watchedCount() == 1; }));
+
+    ASSERT_TRUE(QDir().rename(home + QStringLiteral("/outside/arriving"), moved));
+    // The moved folder is watched and listed; its walk waits below it.
+    ASSERT_TRUE(test::waitFor([&] { return gate->held > 0; }));
+    ASSERT_TRUE(QDir().rmdir(tree + QStringLiteral("/gone")));
+    ASSERT_TRUE(
+        test::waitFor([&] { return find(QStringLiteral("gone"), FindKind::folders).isEmpty(); }));
+    gate->release();
+    ASSERT_TRUE(test::waitFor(
+        [&] { return find(QStringLiteral("deep")) == QStringList{"/arrived/inner/deep.txt"}; }));
+
+    make(QStringLiteral("arrived/after.txt"));
+    EXPECT_TRUE(test::waitFor(
+        [&] { return find(QStringLiteral("after")) == QStringList{"/arrived/after.txt"}; }));
+}
+
+TEST_F(FileNameIndexService, foldersThatSwapPlacesAreFollowedAtTheirNewPaths) {
+    make(QStringLiteral("left/from left.txt"));
+    make(QStringLiteral("right/from right.txt"));
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    const QByteArray left = QFile::encodeName(tree + QStringLiteral("/left"));
+    const QByteArray right = QFile::encodeName(tree + QStringLiteral("/right"));
+    // One rename exchanges them: each path now names the other folder.
+    ASSERT_EQ(::renameat2(AT_FDCWD, left.constData(), AT_FDCWD, right.constData(), RENAME_EXCHANGE),
+              0)
+        << std::strerror(errno);
+    const auto sorted = [](QStringList found) {
+        found.sort();
+        return found;
+    };
+    EXPECT_TRUE(test::waitFor([&] {
+        return sorted(find(QStringLiteral("from"))) ==
+               QStringList{"/left/from right.txt", "/right/from left.txt"};
+    })) << find(QStringLiteral("from")).join(u',').toStdString();
+    // One at a time: a change told for the wrong folder would list the other.
+    for (const char* made : {"left/made here.txt", "right/made there.txt"}) {
+        SCOPED_TRACE(made);
+        make(QString::fromUtf8(made));
+        const QStringList expected{u'/' + QString::fromUtf8(made)};
+        EXPECT_TRUE(test::waitFor([&] {
+            return find(QFileInfo(QString::fromUtf8(made)).completeBaseName()) == expected;
+        }));
+    }
+}
+
 TEST_F(FileNameIndexService, anUnreadableFolderIsListedOnceItBecomesReadable) {
     make(QStringLiteral("locked/inside.txt"));
     const QString locked = tree + QStringLiteral("/locked");
@@ -158,7 +258,11 @@ TEST_F(FileNameIndexService, stopEmptiesItAndTheLastOfQuickCallsWins) {
     index->stop();
     index->start();
     index->stop();
-    test::waitFor([] { return false; }, 300);
+    // Once the walks, the queue and what they hand back to this thread are
+    // done, it is off.
+    index->settle();
+    QCoreApplication::processEvents();
+    index->settle();
     EXPECT_FALSE(index->isReady());
     EXPECT_FALSE(index->isWanted());
 }
@@ -195,31 +299,12 @@ TEST_F(FileNameIndexService, searchesReadTheIndexAsItWasWhileAChangedTreeIsWalke
     make(QStringLiteral("keep/old.txt"));
     // The walks of changes wait at the new folder until the test lets them go
     // (at the latest when it ends).
-    struct Gate {
-        std::mutex lock;
-        std::condition_variable opened;
-        bool open = false;
-        std::atomic<int> held{0};
-        void release() {
-            {
-                std::lock_guard locked(lock);
-                open = true;
-            }
-            opened.notify_all();
-        }
-    };
     const auto gate = std::make_shared<Gate>();
-    struct Release {
-        std::shared_ptr<Gate> gate;
-        ~Release() { gate->release(); }
-    } release{gate};
+    const Gate::Release release{gate};
     const QString big = tree + QStringLiteral("/big");
     index->setWalkHook([gate, big](const QString& folder) {
-        if (folder != big)
-            return;
-        ++gate->held;
-        std::unique_lock locked(gate->lock);
-        gate->opened.wait(locked, [&] { return gate->open; });
+        if (folder == big)
+            gate->pass();
     });
     index->start();
     ASSERT_TRUE(becomesReady());
