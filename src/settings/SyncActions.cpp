@@ -246,42 +246,53 @@ void SettingsPart::toggleICloudSync() {
                                                "name › iCloud, then try again."));
             return;
         }
-        // The file may replace everything here: a copy is kept first.
-        // Going on risks this computer's settings: Return answers Cancel.
-        if (!backUp(true) &&
-            dialogs.runAlert({QStringLiteral("Couldn’t back up"),
-                              QStringLiteral("Quillomar couldn’t save to its Backups folder. Turn "
-                                             "on sync anyway? The settings in the sync folder may "
-                                             "replace this computer’s."),
-                              {QStringLiteral("Turn On Anyway"), QStringLiteral("Cancel")},
-                              {},
-                              {},
-                              1}) != first)
-            return;
-        store.set(cloudsync::syncKey, true);
-        const auto main = engine.syncFileMainMac();
-        if (main && *main != engine.machineID()) {
-            startSync();
-            dialogs.simpleAlert(
-                QStringLiteral("iCloud Sync is on"),
-                QStringLiteral("Your Main Mac is in charge of your rows, workspaces and settings. "
-                               "This Mac won’t change until you choose ⚙ › iCloud Sync › Update "
-                               "from Main Mac…, and changes made here stay on this Mac.\n\nIf "
-                               "macOS asks to let Quillomar use iCloud Drive, click OK."));
-            return;
-        }
-        if (QFileInfo::exists(engine.syncFile()))
-            engine.pullFromICloud(true);
-        else
-            engine.pushToICloud(false, MainMacChange::keep);
+        // The file may replace everything here: a copy is kept first, and
+        // sync is turned on once it is on disk.
+        backUpThen([this](const std::optional<QString>& made) { turnSyncOn(made.has_value()); });
+    });
+}
+
+void SettingsPart::turnSyncOn(bool backedUp) {
+    platform::SettingsStore& store = platform::SettingsStore::of(m_services);
+    cloudsync::SyncEngine& engine = syncEngine();
+    platform::DialogService& dialogs = platform::DialogService::of(m_services);
+    // Going on risks this computer's settings: Return answers Cancel.
+    if (!backedUp &&
+        dialogs.runAlert({QStringLiteral("Couldn’t back up"),
+                          QStringLiteral("Quillomar couldn’t save to its Backups folder. Turn "
+                                         "on sync anyway? The settings in the sync folder may "
+                                         "replace this computer’s."),
+                          {QStringLiteral("Turn On Anyway"), QStringLiteral("Cancel")},
+                          {},
+                          {},
+                          1}) != first)
+        return;
+    // Turned on meanwhile by another path: nothing more to do.
+    if (engine.syncsWithICloud())
+        return;
+    store.set(cloudsync::syncKey, true);
+    const auto main = engine.syncFileMainMac();
+    if (main && *main != engine.machineID()) {
         startSync();
         dialogs.simpleAlert(
             QStringLiteral("iCloud Sync is on"),
-            QStringLiteral("Your rows, workspaces and settings now stay the same on every Mac "
-                           "with iCloud Sync turned on. If macOS asks to let Quillomar use iCloud "
-                           "Drive, click OK.\n\nTip: to have one Mac in charge, choose ⚙ › iCloud "
-                           "Sync › Make This My Main Mac on that Mac."));
-    });
+            QStringLiteral("Your Main Mac is in charge of your rows, workspaces and settings. "
+                           "This Mac won’t change until you choose ⚙ › iCloud Sync › Update "
+                           "from Main Mac…, and changes made here stay on this Mac.\n\nIf "
+                           "macOS asks to let Quillomar use iCloud Drive, click OK."));
+        return;
+    }
+    if (QFileInfo::exists(engine.syncFile()))
+        engine.pullFromICloud(true);
+    else
+        engine.pushToICloud(false, MainMacChange::keep);
+    startSync();
+    dialogs.simpleAlert(
+        QStringLiteral("iCloud Sync is on"),
+        QStringLiteral("Your rows, workspaces and settings now stay the same on every Mac "
+                       "with iCloud Sync turned on. If macOS asks to let Quillomar use iCloud "
+                       "Drive, click OK.\n\nTip: to have one Mac in charge, choose ⚙ › iCloud "
+                       "Sync › Make This My Main Mac on that Mac."));
 }
 
 void SettingsPart::syncNowChosen() {
@@ -358,11 +369,16 @@ void SettingsPart::updateFromMainMacChosen() {
                                "first, so you can go back with ⚙ › Backups › Restore from Backup…")
                     .arg(name),
                 {QStringLiteral("Update"), QStringLiteral("Cancel")}) == first) {
-            backUp(true);
-            if (engine.applyFile(*file)) {
-                engine.updateFromMainWaiting = false;
-                m_needs.rebuildPanel();
-            }
+            // The backup is on disk before the file replaces anything.
+            backUpThen([this, file = *file](const std::optional<QString>&) {
+                cloudsync::SyncEngine& engine = syncEngine();
+                if (engine.applyFile(file)) {
+                    engine.updateFromMainWaiting = false;
+                    m_needs.rebuildPanel();
+                }
+                m_needs.showPanel();
+            });
+            return;
         }
         m_needs.showPanel();
     });

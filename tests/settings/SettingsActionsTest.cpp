@@ -1,6 +1,7 @@
 // The settings menu's document actions as the user meets them: export and
 // import, backups, presets, and turning sync on.
 #include "platform/FileChooser.h"
+#include "platform/MainThreadCheck.h"
 #include "platform/SettingsStore.h"
 #include "settings/Backups.h"
 #include "settings/FakeSettingsNeeds.h"
@@ -13,12 +14,16 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -53,9 +58,30 @@ public:
 
 class SettingsActions : public ::testing::Test {
 protected:
+    SettingsActions() {
+        c.setBackground([this](std::function<void()> job) { held.push_back(std::move(job)); });
+    }
     platform::SettingsStore& store() { return platform::SettingsStore::standard(); }
     test::FakeDialogService& dialogs() { return *test::env().dialogs; }
-    void run() { test::env().scheduler->runPending(); }
+    // Runs what is due on the main queue and, until nothing is left, the
+    // background's work on a thread of its own with what it hands back.
+    void run() {
+        for (;;) {
+            test::env().scheduler->runPending();
+            if (held.empty())
+                return;
+            std::vector<std::function<void()>> taken;
+            taken.swap(held);
+            std::thread worker([&taken] {
+                for (auto& job : taken)
+                    job();
+            });
+            worker.join();
+            QCoreApplication::processEvents();
+        }
+    }
+    // Only what is due on the main queue: the background's work waits.
+    void runMainOnly() { test::env().scheduler->runPending(); }
     const test::FakeDialogService::Shown& last() { return dialogs().shown().back(); }
     void storeRows(const std::vector<CustomTab>& rows) {
         store().set(QStringLiteral("customTabs"), CustomTab::encodeList(rows));
@@ -69,6 +95,7 @@ protected:
     test::FakeSettingsNeeds needs;
     SettingsPart c{needs, platform::services::current()};
     Chooser chooser;
+    std::vector<std::function<void()>> held;
     const QString app = needs.appName();
     const QString home = test::env().home;
 };
@@ -117,10 +144,82 @@ TEST_F(SettingsActions, aFileThatIsNoSettingsFileIsRefusedAndChangesNothing) {
     for (const QString& path : {notOne, badRows}) {
         chooser.open.push_back(QStringList{path});
         c.importSettings(false);
+        run();
         EXPECT_EQ(last().title, "That isn’t a " + app + " settings file") << qPrintable(path);
         EXPECT_EQ(last().text, "Nothing was changed.");
     }
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("small"));
+}
+
+QString settingsFileWith(const QString& name, const QString& rowSize) {
+    return test::writeFile(
+        name, *settingsfile::encodeXml({{"QuillomarSettingsVersion", 1},
+                                        {"exportedHome", "/home/elsewhere"},
+                                        {"settings", QVariantMap{{"rowSize", rowSize}}}}));
+}
+
+// The chosen file is read, checked and moved to this home by the
+// background; nothing is asked before it is read, and a file read for an
+// import that a newer one replaced is dropped.
+TEST_F(SettingsActions, anImportReadsItsFileOffTheMainThreadAndTakesOnlyTheNewest) {
+    store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+    const QString older = settingsFileWith("Older.plist", "large");
+    const QString newer = settingsFileWith("Newer.plist", "medium");
+    chooser.open.push_back(QStringList{older});
+    chooser.open.push_back(QStringList{newer});
+    const auto shownBefore = dialogs().shown().size();
+    c.importSettings(false);
+    runMainOnly();
+    EXPECT_EQ(dialogs().shown().size(), shownBefore) << "nothing is asked before the file is read";
+    c.importSettings(true);
+    dialogs().answer(first); // Replace
+    run();
+    QStringList asked;
+    for (auto i = shownBefore; i < dialogs().shown().size(); ++i)
+        asked << dialogs().shown()[i].title + u'|' + dialogs().shown()[i].text;
+    ASSERT_EQ(asked.size(), 2) << qPrintable(asked.join(u'\n'));
+    EXPECT_TRUE(asked[0].endsWith("“Newer.plist”.")) << qPrintable(asked[0]);
+    EXPECT_TRUE(asked[1].startsWith("Settings imported|")) << qPrintable(asked[1]);
+    EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("medium"));
+}
+
+// Applying an imported file waits for no writer on the main thread; the
+// report comes once the settings are on disk, and settings that could not be
+// saved go back to what they were, with the reason.
+TEST_F(SettingsActions, anImportWaitsForNoWriterAndGoesBackWhenItCannotBeSaved) {
+    const QString blocked = home + QStringLiteral("/blocked");
+    ASSERT_TRUE(test::writeFile("blocked", "a file, not a folder").size() > 0);
+    struct Case {
+        QString settingsPath;
+        const char* told;
+        const char* rowSize; // after the import
+    } cases[] = {
+        {home + QStringLiteral("/config/settings.plist"), "Settings imported", "large"},
+        {blocked + QStringLiteral("/settings.plist"), "Couldn’t import settings", "small"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.told);
+        platform::SettingsStore onDisk(k.settingsPath);
+        platform::SettingsStore::setStandard(&onDisk);
+        const auto back = qScopeGuard([] { platform::SettingsStore::setStandard(nullptr); });
+        store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+        onDisk.flush();
+        chooser.open.push_back(QStringList{settingsFileWith("Import.plist", "large")});
+        dialogs().answer(first); // Replace
+        QStringList waited;
+        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+        {
+            const platform::mainthread::Watched watched("menu");
+            c.importSettings(false);
+            run();
+        }
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        onDisk.flush(); // the outcome of the write is told
+        EXPECT_EQ(last().title, k.told);
+        EXPECT_EQ(store().string(QStringLiteral("rowSize")), QString::fromLatin1(k.rowSize));
+        EXPECT_EQ(needs.calls.last(), "showPanel");
+    }
 }
 
 TEST_F(SettingsActions, restoringStartsInTheBackupsFolder) {
@@ -145,6 +244,70 @@ TEST_F(SettingsActions, backUpNowReportsTheFileAndKeepsSeven) {
     EXPECT_TRUE(last().text.endsWith("”. The newest 7 backups are kept."));
 }
 
+// The backups these actions force are made by the background: the main
+// thread neither writes them nor waits for them, and what a backup guards
+// happens only once it is on disk, so it holds the settings from before.
+TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    const QString preset = test::writeFile(
+        "Look.quillomarpreset",
+        *settingsfile::encodeXml({{"QuillomarPresetVersion", 1},
+                                  {"name", "Look"},
+                                  {"settings", QVariantMap{{"rowSize", "large"}}}}));
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        // What the guarded step leaves, checked before and after the backup.
+        std::function<bool()> done;
+        const char* told; // the last alert once done
+    } cases[] = {
+        {"back up now", [&] { c.backUpNowChosen(); }, [] { return false; }, "Backed up"},
+        {"a preset",
+         [&] {
+             dialogs().answer(first); // Use Preset
+             c.applyPreset(preset);
+         },
+         [&] { return store().string(QStringLiteral("rowSize")) == QStringLiteral("large"); },
+         "Use the preset “Look”?"},
+        {"turning sync on", [&] { c.toggleICloudSync(); },
+         [&] { return store().boolIfBool(QStringLiteral("iCloudSync")).value_or(false); },
+         "iCloud Sync is on"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+        for (const QString& made : backups::existing(c.backupFolder(), app))
+            QFile::remove(made);
+        const auto shownBefore = dialogs().shown().size();
+        QStringList waited;
+        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+        {
+            const platform::mainthread::Watched watched("menu");
+            k.act();
+            runMainOnly();
+        }
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_TRUE(backups::existing(c.backupFolder(), app).isEmpty());
+        EXPECT_FALSE(k.done()) << "nothing guarded happens before the backup is made";
+        EXPECT_FALSE(held.empty());
+        run();
+        const QStringList made = backups::existing(c.backupFolder(), app);
+        ASSERT_EQ(made.size(), 1);
+        const auto backup = settingsfile::readPlist(made.first());
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup->value("settings").toMap().value("rowSize"), "small");
+        if (std::string(k.name) != "back up now")
+            EXPECT_TRUE(k.done());
+        ASSERT_GT(dialogs().shown().size(), shownBefore);
+        EXPECT_EQ(dialogs().shown().back().title, k.told);
+        test::env().scheduler->advance(1);
+    }
+    c.stopSync();
+}
+
 TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
     dialogs().answerChecked(first, QStringLiteral("  "), false);
@@ -161,6 +324,7 @@ TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     needs.calls.clear();
     dialogs().answer(first); // Use Preset
     c.applyPreset(path);
+    run();
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("large"));
     // Rows not included: neither read again nor is their undo forgotten.
     EXPECT_EQ(needs.calls, (QStringList{"putPanelAway", "bringProgramForward", "reloadHotkeys",
@@ -186,6 +350,7 @@ TEST_F(SettingsActions, aPresetStartsOrStopsTheOwnIndexAsItsSettingsSay) {
         // The switch reads what the preset's settings put in place.
         needs.switches[test::FakeSettingsNeeds::Switch::searchWithoutLocator] = k.on;
         c.applyPreset(path);
+        run();
         EXPECT_EQ(needs.calls.count(QString::fromLatin1(k.call)), 1);
         EXPECT_EQ(needs.calls.count(QStringLiteral("startFileIndex")) +
                       needs.calls.count(QStringLiteral("stopFileIndex")),
