@@ -140,15 +140,19 @@ public:
     // panel shows meanwhile from what is in memory.
     void pullAndBackUpAfterShowing();
     // A pull on what a worker reads, then `then` on the main thread.
-    void pullInBackground(std::function<void()> then = {});
+    void pullInBackground(std::function<void()> then = {}, bool force = false);
     // Work off the main thread: the global pool unless a test runs it
     // elsewhere. The work hands its result back itself.
     using Background = std::function<void(std::function<void()>)>;
     void setBackground(Background run) { m_background = std::move(run); }
-    void pushToICloud(bool force, cloudsync::MainMacChange mainMac);
+    // A push whose reading and writing of the file run off the main
+    // thread; `then` follows on it.
+    void pushToICloud(bool force, cloudsync::MainMacChange mainMac,
+                      std::function<void()> then = {});
     void startSync();
     void stopSync();
-    void syncNow();
+    // A full exchange, its file work off the main thread; `then` follows.
+    void syncNow(std::function<void()> then = {});
     void setSyncTiming(cloudsync::SyncTiming timing);
     void toggleICloudSync();
     // Sync turned on once the backup before it is made (or failed).

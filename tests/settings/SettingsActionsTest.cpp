@@ -8,6 +8,7 @@
 #include "settings/Presets.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
+#include "settings/Sync.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeScheduler.h"
 #include "support/MenuTitles.h"
@@ -469,9 +470,61 @@ TEST_F(SettingsActions, aChangeUnderRightAwayIsPushedTwoSecondsAfterTheLast) {
     test::env().scheduler->advance(1.5);
     EXPECT_FALSE(QFile::exists(file));
     test::env().scheduler->advance(0.6);
+    run(); // the push's own work
     const auto written = settingsfile::readPlist(file);
     ASSERT_TRUE(written);
     EXPECT_EQ(written->value("settings").toMap().value("rowSize"), "small");
+    c.stopSync();
+}
+
+// A push, "Sync Now" and the exchange of a new timing read and write the
+// sync file off the main thread, which neither writes it nor waits; what
+// they did is taken on the main thread after.
+TEST_F(SettingsActions, pushesAndExchangesTouchTheSyncFileOffTheMainThread) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(QStringLiteral("iCloudSync"), true);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.adoptCloudFolder();
+    const QString file = cloud + "/Quillomar/Quillomar Sync.plist";
+    needs.showing = true;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool exchange; // a full exchange, remembered when done
+    } cases[] = {
+        {"a push", [&] { c.pushToICloud(false, cloudsync::MainMacChange::keep); }, false},
+        {"Sync Now", [&] { c.syncNowChosen(); }, true},
+        {"right away chosen", [&] { c.setSyncTiming(cloudsync::SyncTiming::rightAway); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(file);
+        store().set(QStringLiteral("rowSize"), QString::fromLatin1(k.name));
+        store().remove(cloudsync::lastExchangeKey);
+        needs.calls.clear();
+        QStringList waited;
+        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+        {
+            const platform::mainthread::Watched watched("menu");
+            k.act();
+            runMainOnly();
+        }
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(held.empty());
+        EXPECT_FALSE(needs.calls.contains("rebuildPanel"));
+        run();
+        const auto written = settingsfile::readPlist(file);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->value("settings").toMap().value("rowSize"), k.name);
+        EXPECT_EQ(store().doubleValue(cloudsync::lastSyncStampKey),
+                  written->value("stamp").toDouble());
+        EXPECT_EQ(store().contains(cloudsync::lastExchangeKey), k.exchange);
+    }
+    EXPECT_TRUE(needs.calls.isEmpty()) << "the timing's exchange rebuilds nothing";
     c.stopSync();
 }
 
