@@ -185,30 +185,46 @@ std::optional<QString> SyncEngine::mainMacName() {
 
 bool SyncEngine::apply(const QVariantMap& file, const QVariantMap& settings, double stamp) {
     applyingSync = true;
-    std::optional<settingsfile::Applied> applied;
-    {
-        const QVariantMap before = store().values();
+    auto prepared = settingsfile::prepareSettings(file, settings, m_needs.home);
+    std::optional<QVariantMap> before;
+    if (prepared) {
         platform::SettingsStore::Batch batch(store());
-        applied = settingsfile::applySettings(store(), file, settings, m_needs.home);
-        if (applied) {
+        before = settingsfile::replaceSettings(store(), *prepared);
+        if (before) {
             store().set(syncKey, true);
             store().set(lastSyncStampKey, stamp);
         }
-        // A file that could not be saved is not applied: it is pulled again
-        // once the disk has room.
-        if (applied && !(batch.finish() && store().flush())) {
+        if (before && !batch.finish()) {
             qCWarning(syncLog).noquote()
                 << "the sync file could not be applied:" << store().lastError();
-            store().replaceAll(before);
-            applied.reset();
+            store().replaceAll(*before);
+            before.reset();
         }
     }
-    if (applied && m_needs.applied)
-        m_needs.applied(applied->rows);
+    if (before) {
+        if (m_needs.applied)
+            m_needs.applied(prepared->rows);
+        // Applying waits for no writer. A file that could not be saved does
+        // not stay applied: the settings go back to what the file on disk
+        // holds, and the file is pulled again once the disk has room.
+        store().whenWritten(m_context.get(), [this, before = *before](bool written) {
+            if (written)
+                return;
+            qCWarning(syncLog).noquote()
+                << "the sync file could not be applied:" << store().lastError();
+            applyingSync = true;
+            store().replaceAll(before);
+            if (m_needs.applied)
+                m_needs.applied(
+                    CustomTab::decodeList(before.value(QStringLiteral("customTabs")).toByteArray())
+                        .value_or(std::vector<CustomTab>{}));
+            applyingSync = false;
+        });
+    }
     // Every change the apply caused has been told by now: what follows is
     // the user's again.
     applyingSync = false;
-    return applied.has_value();
+    return before.has_value();
 }
 
 void SyncEngine::pullFromICloud(bool force) {
@@ -241,9 +257,20 @@ void SyncEngine::pullFile(const std::optional<QVariantMap>& file, bool force) {
     }
     if (!force && !(fromOther && lastApplied < *stamp))
         return;
-    // Changes made here and not yet sent are about to give way: keep them.
-    if (localChangeAt && m_needs.backUp && !m_needs.backUp() && !force)
+    // Changes made here and not yet sent are about to give way: a copy is
+    // kept first, and the file applied once it is made, while still current
+    // (the same file known, nothing changed here since the copy).
+    if (localChangeAt && m_needs.backUp) {
+        m_needs.backUp([this, file = *file, settings = *settings, stamp = *stamp, force,
+                        look = m_cachedLook, changes = m_changes](bool made) {
+            if ((!made && !force) || !syncsWithICloud() || m_cachedLook != look ||
+                m_changes != changes)
+                return;
+            if (apply(file, settings, stamp))
+                localChangeAt.reset();
+        });
         return;
+    }
     if (apply(*file, *settings, *stamp))
         localChangeAt.reset();
 }

@@ -5,9 +5,11 @@
 #include "platform/SettingsStore.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -106,8 +108,9 @@ public:
         std::function<QString()> computerName; // any thread
         // After a file replaced the settings: rows, workspaces and the rest follow.
         std::function<void(const std::vector<CustomTab>& rows)> applied;
-        // A forced backup; false when it could not be made.
-        std::function<bool()> backUp;
+        // A forced backup, made off the main thread when its owner likes;
+        // `done` gets whether it was made, on the main thread.
+        std::function<void(std::function<void(bool made)> done)> backUp;
         // Keeps a copy of another computer's file that is about to be
         // replaced; any thread.
         std::function<void(const QByteArray& bytes)> keepCopy;
@@ -189,6 +192,8 @@ private:
     std::optional<platform::files::Identity> lookAtFile() const;
 
     Needs m_needs;
+    // What the store's outcomes are told to; gone with the engine.
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
     std::optional<platform::files::Identity> m_cachedLook;
     std::optional<QVariantMap> m_cached;
     QByteArray m_cachedBytes;

@@ -58,7 +58,11 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
             if (m_needs.panelShowing())
                 m_needs.rebuildPanel();
         };
-        needs.backUp = [this] { return backUp(true).has_value(); };
+        needs.backUp = [this](std::function<void(bool)> done) {
+            backUpThen([done = std::move(done)](const std::optional<QString>& made) {
+                done(made.has_value());
+            });
+        };
         // Called by a push's worker: it holds what it needs.
         needs.keepCopy = [folder = backupFolder(), app = m_needs.appName(),
                           services = &m_services](const QByteArray& bytes) {

@@ -71,15 +71,19 @@ protected:
             test::env().scheduler->runPending();
             if (held.empty())
                 return;
-            std::vector<std::function<void()>> taken;
-            taken.swap(held);
-            std::thread worker([&taken] {
-                for (auto& job : taken)
-                    job();
-            });
-            worker.join();
-            QCoreApplication::processEvents();
+            runHeld();
         }
+    }
+    // Runs the work held so far, and what it hands back, once.
+    void runHeld() {
+        std::vector<std::function<void()>> taken;
+        taken.swap(held);
+        std::thread worker([&taken] {
+            for (auto& job : taken)
+                job();
+        });
+        worker.join();
+        QCoreApplication::processEvents();
     }
     // Only what is due on the main queue: the background's work waits.
     void runMainOnly() { test::env().scheduler->runPending(); }
@@ -525,6 +529,53 @@ TEST_F(SettingsActions, pushesAndExchangesTouchTheSyncFileOffTheMainThread) {
         EXPECT_EQ(store().contains(cloudsync::lastExchangeKey), k.exchange);
     }
     EXPECT_TRUE(needs.calls.isEmpty()) << "the timing's exchange rebuilds nothing";
+    c.stopSync();
+}
+
+// A pull that would replace changes not yet sent keeps a copy first, off
+// the main thread, and applies the file once the copy is made, unless a
+// change came here meanwhile (the copy does not hold it).
+TEST_F(SettingsActions, aPullOverLocalChangesAppliesOnlyAfterItsBackupAndWhileCurrent) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud + QStringLiteral("/Quillomar"));
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(QStringLiteral("iCloudSync"), true);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.startSync();
+    const struct Case {
+        const char* name;
+        const char* meanwhile; // a change made while the backup is made
+        const char* after;
+    } cases[] = {{"taken", nullptr, "theirs"}, {"dropped", "newer mine", "newer mine"}};
+    double stamp = 1.0e9;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const QString& made : backups::existing(c.backupFolder(), app))
+            QFile::remove(made);
+        QFile::remove(cloud + QStringLiteral("/Quillomar/Quillomar Sync.plist"));
+        test::writeFile("Sync/Quillomar/Quillomar Sync.plist",
+                        *settingsfile::encodeXml({{"QuillomarSettingsVersion", 1},
+                                                  {"settings", QVariantMap{{"rowSize", "theirs"}}},
+                                                  {"machine", "ANOTHER-COMPUTER"},
+                                                  {"stamp", stamp += 10}}));
+        store().set(QStringLiteral("rowSize"), QStringLiteral("mine"));
+        ASSERT_TRUE(c.syncEngine().localChangeAt);
+        c.pullInBackground();
+        runHeld(); // the file read
+        EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("mine"))
+            << "nothing is replaced before the copy is made";
+        ASSERT_FALSE(held.empty());
+        if (k.meanwhile)
+            store().set(QStringLiteral("rowSize"), QString::fromLatin1(k.meanwhile));
+        run(); // the copy, then the pull goes on
+        const QStringList made = backups::existing(c.backupFolder(), app);
+        ASSERT_EQ(made.size(), 1);
+        const auto backup = settingsfile::readPlist(made.first());
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup->value("settings").toMap().value("rowSize"), "mine");
+        EXPECT_EQ(store().string(QStringLiteral("rowSize")), QString::fromLatin1(k.after));
+        test::env().scheduler->advance(1);
+    }
     c.stopSync();
 }
 

@@ -35,10 +35,10 @@ struct Computer {
         needs.now = [&clock, offset] { return clock + offset; };
         needs.computerName = [this] { return computerName; };
         needs.applied = [this](const std::vector<CustomTab>&) { ++applied; };
-        needs.backUp = [this, &clock, offset] {
+        needs.backUp = [this, &clock, offset](std::function<void(bool)> done) {
             backups::Request request{backupFolder, QStringLiteral("Quillomar"), home,
                                      QDateTime::fromSecsSinceEpoch(qint64(clock + offset)), true};
-            return backups::backUp(store, request).has_value();
+            done(backups::backUp(store, request).has_value());
         };
         needs.keepCopy = [this](const QByteArray& bytes) { kept.push_back(bytes); };
         engine = std::make_unique<SyncEngine>(std::move(needs));
