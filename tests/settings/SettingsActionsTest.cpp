@@ -156,7 +156,7 @@ TEST_F(SettingsActions, aFileThatIsNoSettingsFileIsRefusedAndChangesNothing) {
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("small"));
 }
 
-QString settingsFileWith(const QString& name, const QString& rowSize) {
+QString importFileWith(const QString& name, const QString& rowSize) {
     return test::writeFile(
         name, *settingsfile::encodeXml({{"QuillomarSettingsVersion", 1},
                                         {"exportedHome", "/home/elsewhere"},
@@ -168,8 +168,8 @@ QString settingsFileWith(const QString& name, const QString& rowSize) {
 // import that a newer one replaced is dropped.
 TEST_F(SettingsActions, anImportReadsItsFileOffTheMainThreadAndTakesOnlyTheNewest) {
     store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
-    const QString older = settingsFileWith("Older.plist", "large");
-    const QString newer = settingsFileWith("Newer.plist", "medium");
+    const QString older = importFileWith("Older.plist", "large");
+    const QString newer = importFileWith("Newer.plist", "medium");
     chooser.open.push_back(QStringList{older});
     chooser.open.push_back(QStringList{newer});
     const auto shownBefore = dialogs().shown().size();
@@ -209,7 +209,7 @@ TEST_F(SettingsActions, anImportWaitsForNoWriterAndGoesBackWhenItCannotBeSaved) 
         const auto back = qScopeGuard([] { platform::SettingsStore::setStandard(nullptr); });
         store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
         onDisk.flush();
-        chooser.open.push_back(QStringList{settingsFileWith("Import.plist", "large")});
+        chooser.open.push_back(QStringList{importFileWith("Import.plist", "large")});
         dialogs().answer(first); // Replace
         QStringList waited;
         platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
