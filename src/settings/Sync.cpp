@@ -454,6 +454,7 @@ SyncEngine::Pushed SyncEngine::finishPush(const PushPlan& plan, const PushDone& 
 
 SyncEngine::Exchange SyncEngine::exchangeFromKnown() {
     Exchange exchange;
+    exchange.changes = m_changes;
     if (!syncsWithICloud())
         return exchange;
     const auto& file = m_cached;
@@ -474,9 +475,10 @@ SyncEngine::Exchange SyncEngine::exchangeFromKnown() {
     return exchange;
 }
 
-void SyncEngine::exchanged() {
+void SyncEngine::exchanged(const Exchange& exchange) {
     store().set(lastExchangeKey, m_needs.now());
-    localChangeAt.reset();
+    if (m_changes == exchange.changes)
+        localChangeAt.reset();
 }
 
 void SyncEngine::syncNow() {
@@ -488,7 +490,7 @@ void SyncEngine::syncNow() {
         pushToICloud(false, MainMacChange::keep);
     if (exchange.pull)
         pullFromICloud(false);
-    exchanged();
+    exchanged(exchange);
 }
 
 bool SyncEngine::twelveHoursPassed() const {

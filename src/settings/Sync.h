@@ -159,10 +159,12 @@ public:
     struct Exchange {
         bool push = false;
         bool pull = false;
+        quint64 changes = 0; // the engine's count of synced changes when decided
     };
     Exchange exchangeFromKnown();
-    // After a full exchange: its time remembered, the local change given up.
-    void exchanged();
+    // After a full exchange: its time remembered, the local change given
+    // up, unless another came while it was made.
+    void exchanged(const Exchange& exchange);
     // Whether the twelve hours since the last exchange have passed.
     bool twelveHoursPassed() const;
     // Follows the idle time; true when this idle period's exchange is due.

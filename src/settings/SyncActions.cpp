@@ -157,8 +157,8 @@ void SettingsPart::syncNow(std::function<void()> then) {
                 return;
             }
             const auto exchange = engine.exchangeFromKnown();
-            auto done = [this, then] {
-                syncEngine().exchanged();
+            auto done = [this, exchange, then] {
+                syncEngine().exchanged(exchange);
                 if (then)
                     then();
             };

@@ -532,6 +532,38 @@ TEST_F(SettingsActions, pushesAndExchangesTouchTheSyncFileOffTheMainThread) {
     c.stopSync();
 }
 
+// A change made while "Sync Now" is being made is not in what it sent: it
+// stays to be sent at the next exchange.
+TEST_F(SettingsActions, aChangeMadeDuringAnExchangeStaysToBeSent) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(QStringLiteral("iCloudSync"), true);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.startSync();
+    const struct Case {
+        const char* name;
+        bool changeMeanwhile;
+    } cases[] = {{"nothing meanwhile", false}, {"a change meanwhile", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        store().set(QStringLiteral("rowSize"), QString::fromLatin1(k.name));
+        ASSERT_TRUE(c.syncEngine().localChangeAt);
+        store().remove(cloudsync::lastExchangeKey);
+        c.syncNowChosen();
+        runMainOnly();
+        runHeld(); // the file read; the push is planned
+        ASSERT_FALSE(held.empty());
+        if (k.changeMeanwhile)
+            store().set(QStringLiteral("iconSize"), 40);
+        run();
+        EXPECT_TRUE(store().contains(cloudsync::lastExchangeKey));
+        EXPECT_EQ(c.syncEngine().localChangeAt.has_value(), k.changeMeanwhile);
+        test::env().scheduler->advance(1);
+    }
+    c.stopSync();
+}
+
 // A pull that would replace changes not yet sent keeps a copy first, off
 // the main thread, and applies the file once the copy is made, unless a
 // change came here meanwhile (the copy does not hold it).
