@@ -165,31 +165,61 @@ void SettingsPart::applyPreset(const QString& path) {
         needs.showPanel();
         return;
     }
-    backUp(true);
+    // The backup is on disk before the preset replaces anything.
+    backUpThen([this, preset = *file, withRows](const std::optional<QString>&) {
+        usePreset(preset, withRows);
+    });
+}
+
+void SettingsPart::usePreset(const QVariantMap& preset, bool withRows) {
+    SettingsNeeds& needs = m_needs;
+    const QString app = needs.appName();
+    const auto refuse = [&] {
+        alert(m_services, QStringLiteral("That isn’t a %1 preset").arg(app),
+              QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
+        needs.showPanel();
+    };
+    const auto notApplied = [this](const QString& why) {
+        alert(m_services, QStringLiteral("Couldn’t apply the preset"),
+              why + QStringLiteral("\n\nNothing was changed."), {QStringLiteral("OK")});
+        m_needs.showPanel();
+    };
+    platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     QString error;
     bool notSaved = false;
-    if (!presets::applyToStore(platform::SettingsStore::of(m_services), *file,
-                               platform::Places::current().home, &error, &notSaved)) {
-        if (!notSaved) {
-            refuse();
-            return;
-        }
-        alert(m_services, QStringLiteral("Couldn’t apply the preset"),
-              error + QStringLiteral("\n\nNothing was changed."), {QStringLiteral("OK")});
-        needs.showPanel();
+    const auto put =
+        presets::putInStore(store, preset, platform::Places::current().home, &error, &notSaved);
+    if (!put && notSaved) {
+        notApplied(error);
         return;
     }
-    if (withRows) {
-        needs.readStoredRows();
-        needs.forgetRowUndo();
+    if (!put || !put->whole) {
+        refuse();
+        return;
     }
-    needs.reloadHotkeys();
-    needs.updateMenuBarItem();
-    // The own index runs exactly when the preset's settings say so.
-    needs.runFileIndex(needs.isOn(SettingsNeeds::Switch::searchWithoutLocator));
-    needs.storeRows();
-    needs.showWorkspacesAgain();
-    needs.showPanel();
+    // What follows the preset waits until it is on disk; one that could not
+    // be saved does not stay applied.
+    store.whenWritten(
+        needs.owner(), [this, &store, before = put->before, withRows, notApplied](bool written) {
+            SettingsNeeds& needs = m_needs;
+            if (!written) {
+                const QString why = store.lastError();
+                store.replaceAll(before);
+                notApplied(why);
+                return;
+            }
+            if (withRows) {
+                needs.readStoredRows();
+                needs.forgetRowUndo();
+            }
+            needs.reloadHotkeys();
+            needs.updateMenuBarItem();
+            // The own index runs exactly when the preset's settings say so.
+            needs.runFileIndex(needs.isOn(SettingsNeeds::Switch::searchWithoutLocator));
+            needs.storeRows();
+            needs.showWorkspacesAgain();
+            needs.showPanel();
+        });
 }
 
 void SettingsPart::exportPreset(const QString& path) {

@@ -197,15 +197,15 @@ bool writePreset(const QVariantMap& preset, const QString& path, QString* error)
     return bytes && platform::files::saveWhole(path, *bytes, true, error);
 }
 
-bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, const QString& home,
-                  QString* error, bool* notSaved) {
+std::optional<Put> putInStore(platform::SettingsStore& store, const QVariantMap& preset,
+                              const QString& home, QString* error, bool* notSaved) {
     const QVariantMap settings = preset.value(settingsfile::settingsKey).toMap();
     const bool withRows = presetIncludesRows(preset);
     QVariantMap rows = withRows ? preset.value(rowsKey).toMap() : QVariantMap{};
     if (withRows && !settingsfile::rowsReadable(rows)) {
         if (error)
             *error = QStringLiteral("its rows or workspaces cannot be read");
-        return false;
+        return std::nullopt;
     }
     if (withRows)
         settingsfile::movePresetPaths(
@@ -213,34 +213,51 @@ bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, con
     // A newer version's preset: a setting it gives in a form this version
     // does not read leaves this computer's as it is.
     const bool newer = settingsfile::fromNewerVersion(preset.value(versionKey));
-    const QVariantMap before = store.values();
+    Put put;
+    put.before = store.values();
     platform::SettingsStore::Batch batch(store);
-    bool ok = true;
-    const auto put = [&](const QStringList& keys, const QVariantMap& from) {
+    const auto take = [&](const QStringList& keys, const QVariantMap& from) {
         for (const QString& key : keys) {
             const auto it = from.constFind(key);
             if (it == from.cend())
-                ok = store.remove(key) && ok;
+                put.whole = store.remove(key) && put.whole;
             else if (!newer || settingsfile::isWellTyped(key, *it))
-                ok = store.set(key, *it) && ok;
+                put.whole = store.set(key, *it) && put.whole;
         }
     };
-    put(presetSettingKeys(), settings);
+    take(presetSettingKeys(), settings);
     if (withRows)
-        put(presetRowKeys(), rows);
-    if (!(batch.finish() && store.flush())) {
+        take(presetRowKeys(), rows);
+    if (!batch.finish()) {
+        // The file must not be written: nothing stays applied.
+        if (error)
+            *error = store.lastError();
+        if (notSaved)
+            *notSaved = true;
+        store.replaceAll(put.before);
+        return std::nullopt;
+    }
+    if (!put.whole && error)
+        *error = store.lastError();
+    return put;
+}
+
+bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, const QString& home,
+                  QString* error, bool* notSaved) {
+    const auto put = putInStore(store, preset, home, error, notSaved);
+    if (!put)
+        return false;
+    if (!store.flush()) {
         // Not saved is not applied: the settings go back to what the file
         // on disk still holds.
         if (error)
             *error = store.lastError();
         if (notSaved)
             *notSaved = true;
-        store.replaceAll(before);
+        store.replaceAll(put->before);
         return false;
     }
-    if (!ok && error)
-        *error = store.lastError();
-    return ok;
+    return put->whole;
 }
 
 } // namespace presets

@@ -52,10 +52,20 @@ QVariantMap currentPresetFile(const platform::SettingsStore& store, const QStrin
 bool writePreset(const QVariantMap& preset, const QString& path, QString* error = nullptr);
 
 // Puts a preset's settings (and rows, when it carries them) in the store in
-// one write; a key the preset lacks goes back to its default. Nothing
-// changes when its rows or workspaces cannot be read, nor when the store
-// cannot be written (`notSaved` is then set, and the store holds again what
-// it held).
+// one change, without waiting for the writer; a key the preset lacks goes
+// back to its default. It gives: what the store held before (to
+// go back to should the write fail) and whether every value was taken; nothing
+// (and `error`) when the preset is refused or the file must not be written
+// (`notSaved`; the store then holds what it held).
+struct Put {
+    QVariantMap before;
+    bool whole = true;
+};
+std::optional<Put> putInStore(platform::SettingsStore& store, const QVariantMap& preset,
+                              const QString& home, QString* error = nullptr,
+                              bool* notSaved = nullptr);
+// The same, waiting for the writer: false when anything was refused; nothing
+// stays applied when the store cannot be written (`notSaved` is then set).
 bool applyToStore(platform::SettingsStore& store, const QVariantMap& preset, const QString& home,
                   QString* error = nullptr, bool* notSaved = nullptr);
 

@@ -97,11 +97,57 @@ void SettingsPart::importSettings(bool restoringBackup) {
         needs.showPanel();
         return;
     }
-    const QString path = chosen->first();
+    // The file is read, checked and moved to this home off the main thread
+    // (it may be large, and its items are looked at); a newer import
+    // replaces one still being read.
+    importRead(chosen->first(), ++m_importTicket);
+}
+
+namespace {
+
+// A chosen settings file as a worker read it: ready to apply, or nothing
+// when it is no settings file.
+struct ImportRead {
+    std::optional<settingsfile::Prepared> prepared;
+    qsizetype items = 0;
+    qsizetype missing = 0;
+};
+
+ImportRead readImport(const QString& path, const QString& home) {
+    ImportRead read;
     const auto file = settingsfile::readPlist(path);
     const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
     // A file whose rows cannot be read would leave none: it is refused whole.
-    if (!settings || !settingsfile::rowsReadable(*settings)) {
+    if (!settings || !settingsfile::rowsReadable(*settings))
+        return read;
+    read.prepared = settingsfile::prepareSettings(*file, *settings, home);
+    if (!read.prepared)
+        return read;
+    const QStringList items = settingsfile::itemPaths(read.prepared->rows);
+    read.items = items.size();
+    for (const QString& item : items)
+        if (!platform::files::status(item))
+            ++read.missing;
+    return read;
+}
+
+} // namespace
+
+void SettingsPart::importRead(const QString& path, quint64 ticket) {
+    offMainThread(
+        [path, home = platform::Places::current().home] { return readImport(path, home); },
+        [this, path, ticket](ImportRead read) {
+            if (ticket == m_importTicket)
+                importChecked(path, read.prepared, read.items, read.missing);
+        });
+}
+
+void SettingsPart::importChecked(const QString& path,
+                                 const std::optional<settingsfile::Prepared>& prepared,
+                                 qsizetype items, qsizetype missing) {
+    SettingsNeeds& needs = m_needs;
+    const QString app = needs.appName();
+    if (!prepared) {
         alert(m_services, QStringLiteral("That isn’t a %1 settings file").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
         needs.showPanel();
@@ -120,15 +166,14 @@ void SettingsPart::importSettings(bool restoringBackup) {
     platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     QString error;
     bool notSaved = false;
-    const auto applied = settingsfile::applySettings(
-        store, *file, *settings, platform::Places::current().home, &error, &notSaved);
-    if (!applied && notSaved) {
+    const auto before = settingsfile::replaceSettings(store, *prepared, &error, &notSaved);
+    if (!before && notSaved) {
         alert(m_services, QStringLiteral("Couldn’t import settings"),
               error + QStringLiteral("\n\nNothing was changed."), {QStringLiteral("OK")});
         needs.showPanel();
         return;
     }
-    if (!applied) {
+    if (!before) {
         alert(m_services, QStringLiteral("That isn’t a %1 settings file").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
         needs.showPanel();
@@ -136,30 +181,31 @@ void SettingsPart::importSettings(bool restoringBackup) {
     }
     settingsReplaced();
 
-    const QStringList items = settingsfile::itemPaths(applied->rows);
-    qsizetype missing = 0;
-    for (const QString& item : items)
-        if (!platform::files::status(item))
-            ++missing;
-    const qsizetype rows = qsizetype(applied->rows.size());
+    const qsizetype rows = qsizetype(prepared->rows.size());
     QString report = L(QStringLiteral("Imported %1 row%2 with %3 items, plus your colors, hotkey "
                                       "and other settings.")
                            .arg(rows)
                            .arg(rows == 1 ? QString() : QStringLiteral("s"))
-                           .arg(items.size()));
+                           .arg(items));
     if (missing > 0)
         report += QStringLiteral("\n\n") + QString::number(missing) + QStringLiteral(" item") +
                   (missing == 1 ? QStringLiteral(" isn’t") : QStringLiteral("s aren’t")) +
                   QStringLiteral(" on this Mac (for example apps not installed here, or an "
                                  "external drive that isn’t connected). They’re kept, and appear "
                                  "as soon as they’re available.");
-    // Told once the settings are on disk, or why they are not.
-    store.whenWritten(needs.owner(), [this, &store, report, error, app](bool written) {
-        QString told = report;
-        const QString why = written ? error : store.lastError();
-        if (!why.isEmpty())
-            told += QStringLiteral("\n\n") + why;
-        alert(m_services, QStringLiteral("Settings imported"), told,
+    // Told once the settings are on disk; settings that could not be saved
+    // are not kept applied: the store goes back to what the file holds.
+    store.whenWritten(needs.owner(), [this, &store, report, before = *before, app](bool written) {
+        if (!written) {
+            const QString why = store.lastError();
+            store.replaceAll(before);
+            settingsReplaced();
+            alert(m_services, QStringLiteral("Couldn’t import settings"),
+                  why + QStringLiteral("\n\nNothing was changed."), {QStringLiteral("OK")});
+            m_needs.showPanel();
+            return;
+        }
+        alert(m_services, QStringLiteral("Settings imported"), report,
               {QStringLiteral("Show ") + app});
         m_needs.showPanel();
     });
@@ -200,27 +246,37 @@ void SettingsPart::backUpIfDue() {
     });
 }
 
+void SettingsPart::backUpThen(std::function<void(std::optional<QString>)> then) {
+    offMainThread(
+        [request = backupRequest(true),
+         state = platform::SettingsStore::of(m_services).snapshot()] {
+            return backups::backUp(state, request);
+        },
+        std::move(then));
+}
+
 void SettingsPart::backUpNowChosen() {
     platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_needs.putPanelAway();
         m_needs.bringProgramForward();
-        const auto made = backUp(true);
-        if (!made) {
-            alert(m_services, QStringLiteral("Couldn’t back up"),
-                  QStringLiteral("Quillomar couldn’t save to its Backups folder."),
-                  {QStringLiteral("OK")});
-            m_needs.showPanel();
-            return;
-        }
-        const int answer = alert(m_services, QStringLiteral("Backed up"),
-                                 QStringLiteral("Saved “%1”. The newest %2 backups are kept.")
-                                     .arg(QFileInfo(*made).completeBaseName())
-                                     .arg(backupsToKeep),
-                                 {QStringLiteral("OK"), QStringLiteral("Show in Finder")});
-        if (answer == platform::DialogService::firstButton + 1)
-            platform::revealFile(platform::Launcher::of(m_services), *made);
-        else
-            m_needs.showPanel();
+        backUpThen([this](const std::optional<QString>& made) {
+            if (!made) {
+                alert(m_services, QStringLiteral("Couldn’t back up"),
+                      QStringLiteral("Quillomar couldn’t save to its Backups folder."),
+                      {QStringLiteral("OK")});
+                m_needs.showPanel();
+                return;
+            }
+            const int answer = alert(m_services, QStringLiteral("Backed up"),
+                                     QStringLiteral("Saved “%1”. The newest %2 backups are kept.")
+                                         .arg(QFileInfo(*made).completeBaseName())
+                                         .arg(backupsToKeep),
+                                     {QStringLiteral("OK"), QStringLiteral("Show in Finder")});
+            if (answer == platform::DialogService::firstButton + 1)
+                platform::revealFile(platform::Launcher::of(m_services), *made);
+            else
+                m_needs.showPanel();
+        });
     });
 }
 

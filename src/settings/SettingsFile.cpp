@@ -214,9 +214,8 @@ void movePresetPaths(QVariantMap& values, const std::optional<QString>& from, co
         values.insert(WorkspaceStore::key, *moved);
 }
 
-std::optional<Applied> applySettings(platform::SettingsStore& store, const QVariantMap& file,
-                                     const QVariantMap& settings, const QString& home,
-                                     QString* error, bool* notSaved) {
+std::optional<Prepared> prepareSettings(const QVariantMap& file, const QVariantMap& settings,
+                                        const QString& home, QString* error) {
     // Each list is decoded once, to check it, to rewrite it and to apply it.
     const QString tabsKey = QStringLiteral("customTabs");
     std::optional<std::vector<CustomTab>> rows;
@@ -235,13 +234,13 @@ std::optional<Applied> applySettings(platform::SettingsStore& store, const QVari
     }
     // A newer version's file gives only what this version knows, each of
     // its own type; a known setting it gives in another form stays as it is.
-    QStringList illTyped;
-    QVariantMap copy =
-        fromNewerVersion(file.value(versionKey)) ? knownSettings(settings, &illTyped) : settings;
-    const QVariantMap current = store.values();
-    for (const QString& key : illTyped)
-        if (const auto it = current.constFind(key); it != current.cend())
-            copy.insert(key, *it);
+    Prepared prepared;
+    prepared.settings = fromNewerVersion(file.value(versionKey))
+                            ? knownSettings(settings, &prepared.keepCurrent)
+                            : settings;
+    QVariantMap& copy = prepared.settings;
+    for (const QString& key : std::as_const(prepared.keepCurrent))
+        copy.remove(key);
     // The lists the copy holds, when they are not those decoded above.
     if (copy.value(tabsKey) != settings.value(tabsKey)) {
         const auto it = copy.constFind(tabsKey);
@@ -252,34 +251,38 @@ std::optional<Applied> applySettings(platform::SettingsStore& store, const QVari
         workspaces = held.typeId() == QMetaType::QByteArray
                          ? WorkspaceStore::decode(held.toByteArray())
                          : std::nullopt;
-    Applied applied;
     if (rows)
-        applied.rows = std::move(*rows);
+        prepared.rows = std::move(*rows);
     const auto from = usableHome(file.value(exportedHomeKey));
     if (from && *from != home) {
-        moveRows(applied.rows, *from, home);
-        copy.insert(tabsKey, CustomTab::encodeList(applied.rows));
+        moveRows(prepared.rows, *from, home);
+        copy.insert(tabsKey, CustomTab::encodeList(prepared.rows));
         if (workspaces) {
             for (Workspace& workspace : *workspaces)
                 moveRows(workspace.tabs, *from, home);
             copy.insert(WorkspaceStore::key, WorkspaceStore::encode(*workspaces));
         }
     }
+    return prepared;
+}
 
+std::optional<QVariantMap> replaceSettings(platform::SettingsStore& store, const Prepared& prepared,
+                                           QString* error, bool* notSaved) {
+    const QVariantMap current = store.values();
     // This computer's own keys stay, and so does whether it syncs: a file
-    // never switches sync on or off.
+    // never switches sync on or off; nor do the settings it gives in a form
+    // this version does not take.
     QVariantMap next;
     for (auto it = current.cbegin(); it != current.cend(); ++it)
-        if (isMachineSpecific(it.key()) || it.key() == syncKey)
+        if (isMachineSpecific(it.key()) || it.key() == syncKey ||
+            prepared.keepCurrent.contains(it.key()))
             next.insert(it.key(), it.value());
-    for (auto it = copy.cbegin(); it != copy.cend(); ++it)
+    for (auto it = prepared.settings.cbegin(); it != prepared.settings.cend(); ++it)
         if (!isMachineSpecific(it.key()) && it.key() != syncKey)
             next.insert(it.key(), it.value());
     if (!platform::plist::canonical(next, error))
         return std::nullopt;
-    // Applying waits for the writer: a file that could not be saved must not
-    // stay applied in memory.
-    if (!store.replaceAll(next) || !store.flush()) {
+    if (!store.replaceAll(next)) {
         // Not saved is not applied: the settings go back to what the file
         // on disk still holds, and the caller says so.
         if (error)
@@ -289,7 +292,29 @@ std::optional<Applied> applySettings(platform::SettingsStore& store, const QVari
         store.replaceAll(current);
         return std::nullopt;
     }
-    return applied;
+    return current;
+}
+
+std::optional<Applied> applySettings(platform::SettingsStore& store, const QVariantMap& file,
+                                     const QVariantMap& settings, const QString& home,
+                                     QString* error, bool* notSaved) {
+    auto prepared = prepareSettings(file, settings, home, error);
+    if (!prepared)
+        return std::nullopt;
+    const auto before = replaceSettings(store, *prepared, error, notSaved);
+    if (!before)
+        return std::nullopt;
+    // Applying waits for the writer: a file that could not be saved must not
+    // stay applied in memory.
+    if (!store.flush()) {
+        if (error)
+            *error = store.lastError();
+        if (notSaved)
+            *notSaved = true;
+        store.replaceAll(*before);
+        return std::nullopt;
+    }
+    return Applied{std::move(prepared->rows)};
 }
 
 QStringList itemPaths(const std::vector<CustomTab>& rows) {

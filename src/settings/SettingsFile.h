@@ -73,6 +73,26 @@ void movePresetPaths(QVariantMap& values, const std::optional<QString>& from, co
 struct Applied {
     std::vector<CustomTab> rows; // the rows the file brought, after the rewrite
 };
+// A file's settings made ready to replace a store's, on any thread: the
+// lists checked, a newer version's settings narrowed to what this one knows,
+// the rows and workspaces moved from the writer's home to `home`. Nothing
+// (and `error`) when the rows or workspaces cannot be read.
+struct Prepared {
+    QVariantMap settings;
+    // Settings the file gives in a form this version does not take: this
+    // computer's stay.
+    QStringList keepCurrent;
+    std::vector<CustomTab> rows; // the rows the file brought, after the rewrite
+};
+std::optional<Prepared> prepareSettings(const QVariantMap& file, const QVariantMap& settings,
+                                        const QString& home, QString* error = nullptr);
+// Replaces the store's exportable settings with prepared ones in one change,
+// without waiting for the writer: what the store held before, to go back to
+// should the write fail. Nothing (and `error`) when the store refused them;
+// it then holds what it held (`notSaved` is set when the file must not be
+// written).
+std::optional<QVariantMap> replaceSettings(platform::SettingsStore& store, const Prepared& prepared,
+                                           QString* error = nullptr, bool* notSaved = nullptr);
 // Replaces the store's exportable settings with a file's in one write: every
 // key that is not machine-specific goes, the file's take their place, and
 // this computer's "iCloudSync" stays. Nothing changes (and `error` says why)

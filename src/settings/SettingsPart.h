@@ -3,10 +3,13 @@
 #include "controller/PanelMetrics.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsNeeds.h"
 #include "settings/Sync.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -101,6 +104,11 @@ public:
     backups::Request backupRequest(bool force) const;
     // The new backup's path, or nothing (not due, or it failed).
     std::optional<QString> backUp(bool force);
+    // A forced backup of the settings as they are now, made off the main
+    // thread; `then` gets its path (or nothing) on the main thread. What it
+    // guards is done in `then`, so the copy is on disk before anything
+    // replaces the settings.
+    void backUpThen(std::function<void(std::optional<QString> made)> then);
     // A backup when one is due, made off the main thread from the settings
     // as they are now; the outcome is not used.
     void backUpIfDue();
@@ -115,6 +123,8 @@ public:
     void showPresetsChosen();
     void savePreset();
     void applyPreset(const QString& path);
+    // A confirmed preset put in place, once its backup is made.
+    void usePreset(const QVariantMap& preset, bool withRows);
     void exportPreset(const QString& path);
     void importPreset();
     void deletePreset(const QString& path);
@@ -130,17 +140,23 @@ public:
     // panel shows meanwhile from what is in memory.
     void pullAndBackUpAfterShowing();
     // A pull on what a worker reads, then `then` on the main thread.
-    void pullInBackground(std::function<void()> then = {});
+    void pullInBackground(std::function<void()> then = {}, bool force = false);
     // Work off the main thread: the global pool unless a test runs it
     // elsewhere. The work hands its result back itself.
     using Background = std::function<void(std::function<void()>)>;
     void setBackground(Background run) { m_background = std::move(run); }
-    void pushToICloud(bool force, cloudsync::MainMacChange mainMac);
+    // A push whose reading and writing of the file run off the main
+    // thread; `then` follows on it.
+    void pushToICloud(bool force, cloudsync::MainMacChange mainMac,
+                      std::function<void()> then = {});
     void startSync();
     void stopSync();
-    void syncNow();
+    // A full exchange, its file work off the main thread; `then` follows.
+    void syncNow(std::function<void()> then = {});
     void setSyncTiming(cloudsync::SyncTiming timing);
     void toggleICloudSync();
+    // Sync turned on once the backup before it is made (or failed).
+    void turnSyncOn(bool backedUp);
     void syncNowChosen();
     void toggleMainMacChosen();
     void updateFromMainMacChosen();
@@ -164,6 +180,14 @@ public:
     static bool opensAtLogin(const platform::Services& services);
 
 private:
+    // Runs `work` by the background and `then` with what it returned on the
+    // main thread, unless the part's owner is gone by then.
+    template <typename Work, typename Then> void offMainThread(Work work, Then then);
+    // The import's reading of the chosen file, off the main thread, and
+    // what follows on it with the file read (SettingsDocuments.cpp).
+    void importRead(const QString& path, quint64 ticket);
+    void importChecked(const QString& path, const std::optional<settingsfile::Prepared>& prepared,
+                       qsizetype items, qsizetype missing);
     void pillSliderMoved(class QSlider* slider, const QString& key, bool sidebar);
     void settingChangedForSync(const QString& key);
     void powerEvent(bool wake);
@@ -178,4 +202,20 @@ private:
     std::unique_ptr<class QObject> m_syncWatchers; // owns the change and power connections
     platform::PowerWatch* m_powerWatch = nullptr;
     Background m_background;
+    // The newest import asked for: a file read for an older one is dropped.
+    quint64 m_importTicket = 0;
 };
+
+template <typename Work, typename Then> void SettingsPart::offMainThread(Work work, Then then) {
+    const QPointer<QObject> owner(m_needs.owner());
+    m_background([owner, work = std::move(work), then = std::move(then)]() mutable {
+        auto result = std::make_shared<decltype(work())>(work());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [owner, result, then = std::move(then)]() mutable {
+                if (owner)
+                    then(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QUuid>
 #include <cmath>
+#include <mutex>
 
 namespace cloudsync {
 
@@ -144,20 +145,8 @@ FileRead SyncEngine::readFileAt(const QString& path,
 }
 
 bool SyncEngine::pullFromRead(const FileRead& read, bool force) {
-    if (read.path != syncFile() || m_cachedLook != read.asked)
+    if (!takeRead(read))
         return false;
-    if (!read.unchanged) {
-        m_cachedLook.reset();
-        m_cached.reset();
-        m_cachedBytes.clear();
-        if (read.look) {
-            m_cached = read.parsed;
-            m_cachedBytes = read.bytes;
-            // Kept only when the file stayed as it was while it was read.
-            if (read.stable)
-                m_cachedLook = read.look;
-        }
-    }
     if (syncsWithICloud())
         pullFile(m_cached, force);
     return true;
@@ -196,30 +185,46 @@ std::optional<QString> SyncEngine::mainMacName() {
 
 bool SyncEngine::apply(const QVariantMap& file, const QVariantMap& settings, double stamp) {
     applyingSync = true;
-    std::optional<settingsfile::Applied> applied;
-    {
-        const QVariantMap before = store().values();
+    auto prepared = settingsfile::prepareSettings(file, settings, m_needs.home);
+    std::optional<QVariantMap> before;
+    if (prepared) {
         platform::SettingsStore::Batch batch(store());
-        applied = settingsfile::applySettings(store(), file, settings, m_needs.home);
-        if (applied) {
+        before = settingsfile::replaceSettings(store(), *prepared);
+        if (before) {
             store().set(syncKey, true);
             store().set(lastSyncStampKey, stamp);
         }
-        // A file that could not be saved is not applied: it is pulled again
-        // once the disk has room.
-        if (applied && !(batch.finish() && store().flush())) {
+        if (before && !batch.finish()) {
             qCWarning(syncLog).noquote()
                 << "the sync file could not be applied:" << store().lastError();
-            store().replaceAll(before);
-            applied.reset();
+            store().replaceAll(*before);
+            before.reset();
         }
     }
-    if (applied && m_needs.applied)
-        m_needs.applied(applied->rows);
+    if (before) {
+        if (m_needs.applied)
+            m_needs.applied(prepared->rows);
+        // Applying waits for no writer. A file that could not be saved does
+        // not stay applied: the settings go back to what the file on disk
+        // holds, and the file is pulled again once the disk has room.
+        store().whenWritten(m_context.get(), [this, before = *before](bool written) {
+            if (written)
+                return;
+            qCWarning(syncLog).noquote()
+                << "the sync file could not be applied:" << store().lastError();
+            applyingSync = true;
+            store().replaceAll(before);
+            if (m_needs.applied)
+                m_needs.applied(
+                    CustomTab::decodeList(before.value(QStringLiteral("customTabs")).toByteArray())
+                        .value_or(std::vector<CustomTab>{}));
+            applyingSync = false;
+        });
+    }
     // Every change the apply caused has been told by now: what follows is
     // the user's again.
     applyingSync = false;
-    return applied.has_value();
+    return before.has_value();
 }
 
 void SyncEngine::pullFromICloud(bool force) {
@@ -252,63 +257,109 @@ void SyncEngine::pullFile(const std::optional<QVariantMap>& file, bool force) {
     }
     if (!force && !(fromOther && lastApplied < *stamp))
         return;
-    // Changes made here and not yet sent are about to give way: keep them.
-    if (localChangeAt && m_needs.backUp && !m_needs.backUp() && !force)
+    // Changes made here and not yet sent are about to give way: a copy is
+    // kept first, and the file applied once it is made, while still current
+    // (the same file known, nothing changed here since the copy).
+    if (localChangeAt && m_needs.backUp) {
+        m_needs.backUp([this, file = *file, settings = *settings, stamp = *stamp, force,
+                        look = m_cachedLook, changes = m_changes](bool made) {
+            if ((!made && !force) || !syncsWithICloud() || m_cachedLook != look ||
+                m_changes != changes)
+                return;
+            if (apply(file, settings, stamp))
+                localChangeAt.reset();
+        });
         return;
+    }
     if (apply(*file, *settings, *stamp))
         localChangeAt.reset();
 }
 
 SyncEngine::Pushed SyncEngine::pushToICloud(bool force, MainMacChange mainMac) {
-    if (!syncsWithICloud() || syncFile().isEmpty())
-        return Pushed::nothing;
-    // A link in the file's place is never written through (nor replaced).
-    if (QFileInfo(syncFile()).isSymLink())
-        return Pushed::nothing;
-    const auto existing = readSyncFile();
-    const auto lookBefore = lookAtFile();
-    const QByteArray existingBytes = m_cachedBytes;
-    const bool present =
-        lookBefore.has_value() || QFileInfo::exists(QDir(syncFolder()).filePath(placeholderName));
-    if (!existing && mainMac == MainMacChange::keep && present)
-        return Pushed::nothing;
+    const auto plan = planPush(force, mainMac);
+    return plan ? finishPush(*plan, pushAt(*plan)) : Pushed::nothing;
+}
 
-    const QString me = machineID();
+std::optional<PushPlan> SyncEngine::planPush(bool force, MainMacChange mainMac) {
+    if (!syncsWithICloud() || syncFile().isEmpty())
+        return std::nullopt;
+    PushPlan plan;
+    plan.force = force;
+    plan.mainMac = mainMac;
+    plan.cloud = m_needs.cloudFolder();
+    plan.folder = syncFolder();
+    plan.path = syncFile();
+    plan.known = m_cachedLook;
+    if (m_cachedLook) {
+        plan.cached = m_cached;
+        plan.cachedBytes = m_cachedBytes;
+    }
+    plan.me = machineID();
+    plan.home = m_needs.home;
+    plan.computerName = m_needs.computerName;
+    plan.knownMain = store().string(knownMainMacKey);
+    plan.settings = settingsfile::exportableSettings(store());
+    plan.settings.remove(syncKey);
+    plan.now = m_needs.now();
+    plan.lastApplied = store().doubleValue(lastSyncStampKey);
+    plan.localChangeAt = localChangeAt;
+    plan.changes = m_changes;
+    plan.keepCopy = m_needs.keepCopy;
+    return plan;
+}
+
+PushDone SyncEngine::pushAt(const PushPlan& plan) {
+    // One push at a time, so that each reads what the one before wrote.
+    static std::mutex oneAtATime;
+    const std::lock_guard lock(oneAtATime);
+    PushDone done;
+    // A link in the file's place is never written through (nor replaced).
+    if (QFileInfo(plan.path).isSymLink())
+        return done;
+    done.read = readFileAt(plan.path, plan.known);
+    const FileRead& read = done.read;
+    const std::optional<QVariantMap> existing = read.unchanged ? plan.cached : read.parsed;
+    const QByteArray existingBytes = read.unchanged ? plan.cachedBytes : read.bytes;
+    const auto lookBefore = read.look;
+    const bool present =
+        lookBefore.has_value() || QFileInfo::exists(QDir(plan.folder).filePath(placeholderName));
+    if (!existing && plan.mainMac == MainMacChange::keep && present)
+        return done;
+
+    const QString& me = plan.me;
     std::optional<QString> currentMain;
     if (existing)
         currentMain = stringValue(*existing, mainMacFileKey);
     else
-        currentMain = store().string(knownMainMacKey);
-    if (mainMac == MainMacChange::keep && currentMain && *currentMain != me)
-        return Pushed::nothing;
+        currentMain = plan.knownMain;
+    if (plan.mainMac == MainMacChange::keep && currentMain && *currentMain != me)
+        return done;
 
-    QVariantMap settings = settingsfile::exportableSettings(store());
-    settings.remove(syncKey);
-    const double now = m_needs.now();
     QVariantMap out{
         {settingsfile::versionKey, qint64(1)},
-        {settingsfile::exportedHomeKey, m_needs.home},
-        {settingsfile::exportedDateKey, QDateTime::fromMSecsSinceEpoch(qint64(now * 1000)).toUTC()},
-        {settingsfile::settingsKey, settings},
+        {settingsfile::exportedHomeKey, plan.home},
+        {settingsfile::exportedDateKey,
+         QDateTime::fromMSecsSinceEpoch(qint64(plan.now * 1000)).toUTC()},
+        {settingsfile::settingsKey, plan.settings},
         {machineFileKey, me},
     };
-    std::optional<QString> writtenMain;
-    if (mainMac == MainMacChange::thisMac || (mainMac == MainMacChange::keep && currentMain))
-        writtenMain = me;
-    if (writtenMain) {
-        out.insert(mainMacFileKey, *writtenMain);
-        out.insert(mainMacNameFileKey, m_needs.computerName ? m_needs.computerName() : QString());
+    if (plan.mainMac == MainMacChange::thisMac ||
+        (plan.mainMac == MainMacChange::keep && currentMain))
+        done.writtenMain = me;
+    if (done.writtenMain) {
+        out.insert(mainMacFileKey, *done.writtenMain);
+        out.insert(mainMacNameFileKey, plan.computerName ? plan.computerName() : QString());
     }
 
     std::optional<double> existingStamp;
     if (existing)
         existingStamp = validStamp(existing->value(stampFileKey));
-    if (!force && existing) {
+    if (!plan.force && existing) {
         const QVariant theirs = existing->value(settingsfile::settingsKey);
-        const auto canonical = platform::plist::canonical(settings);
+        const auto canonical = platform::plist::canonical(plan.settings);
         if (theirs.typeId() == QMetaType::QVariantMap && canonical && theirs == *canonical) {
-            localChangeAt.reset();
-            return Pushed::nothing;
+            done.same = true;
+            return done;
         }
     }
 
@@ -316,59 +367,97 @@ SyncEngine::Pushed SyncEngine::pushToICloud(bool force, MainMacChange mainMac) {
     // side wins as in a full exchange, and the side that loses is kept.
     if (existing && existingStamp) {
         const auto writer = stringValue(*existing, machineFileKey);
-        const bool unapplied =
-            (!writer || *writer != me) && store().doubleValue(lastSyncStampKey) < *existingStamp;
+        const bool unapplied = (!writer || *writer != me) && plan.lastApplied < *existingStamp;
         if (unapplied) {
-            const bool mineIsNewer = localChangeAt && *existingStamp < *localChangeAt;
-            if (!force && !mineIsNewer) {
-                pullFromICloud(false);
-                return Pushed::gaveWay;
+            const bool mineIsNewer = plan.localChangeAt && *existingStamp < *plan.localChangeAt;
+            if (!plan.force && !mineIsNewer) {
+                done.result = Pushed::gaveWay;
+                return done;
             }
-            if (m_needs.keepCopy)
-                m_needs.keepCopy(existingBytes);
+            if (plan.keepCopy)
+                plan.keepCopy(existingBytes);
         }
     }
 
     // Never behind the file it replaces, whatever this computer's clock says.
-    double stamp = now;
+    double stamp = plan.now;
     if (existingStamp && stamp < *existingStamp + 0.001)
         stamp = *existingStamp + 0.001;
     out.insert(stampFileKey, stamp);
 
     // Only the program's own folder is made, and only inside a cloud folder
     // that exists.
-    const QString cloud = m_needs.cloudFolder();
-    if (!QFileInfo(cloud).isDir())
-        return Pushed::nothing;
-    if (!QFileInfo(syncFolder()).isDir() &&
-        !QDir(cloud).mkdir(folderName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner))
-        return Pushed::nothing;
+    if (!QFileInfo(plan.cloud).isDir())
+        return done;
+    if (!QFileInfo(plan.folder).isDir() &&
+        !QDir(plan.cloud)
+             .mkdir(folderName,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return done;
     const auto bytes = settingsfile::encodeXml(out);
     if (!bytes)
-        return Pushed::nothing;
+        return done;
     // Another computer may have written meanwhile: then nothing is written
     // until the next trigger reads its file.
-    if (lookAtFile() != lookBefore)
-        return Pushed::nothing;
-    if (!platform::files::saveWhole(syncFile(), *bytes, true))
+    if (platform::files::identity(plan.path) != lookBefore)
+        return done;
+    if (!platform::files::saveWhole(plan.path, *bytes, true))
+        return done;
+    done.result = Pushed::wrote;
+    done.stamp = stamp;
+    return done;
+}
+
+bool SyncEngine::takeRead(const FileRead& read) {
+    if (read.path != syncFile() || m_cachedLook != read.asked)
+        return false;
+    if (!read.unchanged) {
+        m_cachedLook.reset();
+        m_cached.reset();
+        m_cachedBytes.clear();
+        if (read.look) {
+            m_cached = read.parsed;
+            m_cachedBytes = read.bytes;
+            // Kept only when the file stayed as it was while it was read.
+            if (read.stable)
+                m_cachedLook = read.look;
+        }
+    }
+    return true;
+}
+
+SyncEngine::Pushed SyncEngine::finishPush(const PushPlan& plan, const PushDone& done) {
+    const bool current = takeRead(done.read);
+    // A change told since the push was planned is not in the file yet.
+    const bool nothingSince = m_changes == plan.changes;
+    if (done.same && nothingSince)
+        localChangeAt.reset();
+    if (done.result == Pushed::gaveWay) {
+        if (current && syncsWithICloud())
+            pullFile(m_cached, false);
+        return Pushed::gaveWay;
+    }
+    if (done.result != Pushed::wrote)
         return Pushed::nothing;
     {
         platform::SettingsStore::Batch batch(store());
-        store().set(lastSyncStampKey, stamp);
-        if (writtenMain)
-            store().set(knownMainMacKey, *writtenMain);
+        store().set(lastSyncStampKey, done.stamp);
+        if (done.writtenMain)
+            store().set(knownMainMacKey, *done.writtenMain);
         else
             store().remove(knownMainMacKey);
     }
-    localChangeAt.reset();
+    if (nothingSince)
+        localChangeAt.reset();
     return Pushed::wrote;
 }
 
-void SyncEngine::syncNow() {
+SyncEngine::Exchange SyncEngine::exchangeFromKnown() {
+    Exchange exchange;
+    exchange.changes = m_changes;
     if (!syncsWithICloud())
-        return;
-    const auto file = readSyncFile();
+        return exchange;
+    const auto& file = m_cached;
     double stamp = 0;
     bool newer = false;
     if (file) {
@@ -377,38 +466,63 @@ void SyncEngine::syncNow() {
         newer = writer && *writer != machineID() && store().doubleValue(lastSyncStampKey) < stamp;
     }
     if (localChangeAt && newer) {
-        if (stamp < *localChangeAt)
-            pushToICloud(false, MainMacChange::keep);
-        else
-            pullFromICloud(false);
+        exchange.push = stamp < *localChangeAt;
+        exchange.pull = !exchange.push;
     } else {
-        if (!newer)
-            pushToICloud(false, MainMacChange::keep);
-        pullFromICloud(false);
+        exchange.push = !newer;
+        exchange.pull = true;
     }
+    return exchange;
+}
+
+void SyncEngine::exchanged(const Exchange& exchange) {
     store().set(lastExchangeKey, m_needs.now());
-    localChangeAt.reset();
+    if (m_changes == exchange.changes)
+        localChangeAt.reset();
+}
+
+void SyncEngine::syncNow() {
+    if (!syncsWithICloud())
+        return;
+    readSyncFile();
+    const Exchange exchange = exchangeFromKnown();
+    if (exchange.push)
+        pushToICloud(false, MainMacChange::keep);
+    if (exchange.pull)
+        pullFromICloud(false);
+    exchanged(exchange);
+}
+
+bool SyncEngine::twelveHoursPassed() const {
+    return m_needs.now() - store().doubleValue(lastExchangeKey) >= 43200;
 }
 
 void SyncEngine::syncIfTwelveHoursPassed() {
-    if (m_needs.now() - store().doubleValue(lastExchangeKey) >= 43200)
+    if (twelveHoursPassed())
         syncNow();
 }
 
-void SyncEngine::syncIfIdle(double idleSeconds) {
+bool SyncEngine::idleExchangeDue(double idleSeconds) {
     if (idleSeconds < 60) {
         idleSynced = false;
-        return;
+        return false;
     }
     if (idleSeconds >= 900 && !idleSynced) {
         idleSynced = true;
-        syncNow();
+        return true;
     }
+    return false;
+}
+
+void SyncEngine::syncIfIdle(double idleSeconds) {
+    if (idleExchangeDue(idleSeconds))
+        syncNow();
 }
 
 bool SyncEngine::settingsChanged(const QString& key) {
     if (!syncsWithICloud() || applyingSync || !isSyncedKey(key))
         return false;
+    ++m_changes;
     if (!localChangeAt)
         localChangeAt = m_needs.now();
     return syncTiming(store()) == SyncTiming::rightAway;

@@ -5,9 +5,11 @@
 #include "platform/SettingsStore.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,6 +59,42 @@ struct FileRead {
     QByteArray bytes;
 };
 
+enum class Pushed { nothing, wrote, gaveWay };
+
+// What a push takes from the engine and its store on the main thread, for a
+// worker to read the file, decide and write it.
+struct PushPlan {
+    bool force = false;
+    MainMacChange mainMac = MainMacChange::keep;
+    QString cloud, folder, path;
+    // The file as the engine last read it, while its look is `known`.
+    std::optional<platform::files::Identity> known;
+    std::optional<QVariantMap> cached;
+    QByteArray cachedBytes;
+    QString me, home;
+    // Asked by the worker when the main computer's mark is written (it may
+    // read a file).
+    std::function<QString()> computerName;
+    std::optional<QString> knownMain;
+    QVariantMap settings; // the exportable settings, without the sync switch
+    double now = 0;
+    double lastApplied = 0;
+    std::optional<double> localChangeAt;
+    quint64 changes = 0; // the engine's count of synced changes when planned
+    // Keeps a copy of another computer's file that is about to be replaced;
+    // called by the worker.
+    std::function<void(const QByteArray& bytes)> keepCopy;
+};
+
+// What a push did, for the engine on the main thread.
+struct PushDone {
+    Pushed result = Pushed::nothing;
+    FileRead read;     // the file as the push found it
+    bool same = false; // the file already holds these settings
+    double stamp = 0;  // written
+    std::optional<QString> writtenMain;
+};
+
 // The sync rules of one computer, on what its owner hands it: the store, the
 // home folder, the chosen cloud folder, the clock and the computer's name.
 // Two engines on two stores and one folder are two computers. Main thread.
@@ -66,13 +104,15 @@ public:
         platform::SettingsStore* store = nullptr;
         QString home;
         std::function<QString()> cloudFolder;
-        std::function<double()> now; // seconds since 1970
-        std::function<QString()> computerName;
+        std::function<double()> now;           // seconds since 1970
+        std::function<QString()> computerName; // any thread
         // After a file replaced the settings: rows, workspaces and the rest follow.
         std::function<void(const std::vector<CustomTab>& rows)> applied;
-        // A forced backup; false when it could not be made.
-        std::function<bool()> backUp;
-        // Keeps a copy of another computer's file that is about to be replaced.
+        // A forced backup, made off the main thread when its owner likes;
+        // `done` gets whether it was made, on the main thread.
+        std::function<void(std::function<void(bool made)> done)> backUp;
+        // Keeps a copy of another computer's file that is about to be
+        // replaced; any thread.
         std::function<void(const QByteArray& bytes)> keepCopy;
     };
     explicit SyncEngine(Needs needs);
@@ -103,9 +143,32 @@ public:
     // read that is no longer current (the file was read or written here
     // since, or the sync folder changed) is dropped: false.
     bool pullFromRead(const FileRead& read, bool force);
-    enum class Pushed { nothing, wrote, gaveWay };
+    using Pushed = cloudsync::Pushed;
     Pushed pushToICloud(bool force, MainMacChange mainMac);
+    // The same push in three steps: planned here, done by a worker
+    // (`pushAt`, any thread, touching nothing of an engine), and finished
+    // here. Nothing to plan when sync is off or has no file.
+    std::optional<PushPlan> planPush(bool force, MainMacChange mainMac);
+    static PushDone pushAt(const PushPlan& plan);
+    Pushed finishPush(const PushPlan& plan, const PushDone& done);
+    // Takes a worker's read of the file as the engine's own while it is
+    // still current: false when it is not.
+    bool takeRead(const FileRead& read);
     void syncNow();
+    // What a full exchange does, from the file as the engine knows it.
+    struct Exchange {
+        bool push = false;
+        bool pull = false;
+        quint64 changes = 0; // the engine's count of synced changes when decided
+    };
+    Exchange exchangeFromKnown();
+    // After a full exchange: its time remembered, the local change given
+    // up, unless another came while it was made.
+    void exchanged(const Exchange& exchange);
+    // Whether the twelve hours since the last exchange have passed.
+    bool twelveHoursPassed() const;
+    // Follows the idle time; true when this idle period's exchange is due.
+    bool idleExchangeDue(double idleSeconds);
     void syncIfTwelveHoursPassed();
     // `idleSeconds`: time since the user's last input.
     void syncIfIdle(double idleSeconds);
@@ -131,9 +194,12 @@ private:
     std::optional<platform::files::Identity> lookAtFile() const;
 
     Needs m_needs;
+    // What the store's outcomes are told to; gone with the engine.
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
     std::optional<platform::files::Identity> m_cachedLook;
     std::optional<QVariantMap> m_cached;
     QByteArray m_cachedBytes;
+    quint64 m_changes = 0; // synced changes told so far
 };
 
 } // namespace cloudsync

@@ -58,11 +58,17 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
             if (m_needs.panelShowing())
                 m_needs.rebuildPanel();
         };
-        needs.backUp = [this] { return backUp(true).has_value(); };
-        needs.keepCopy = [this](const QByteArray& bytes) {
+        needs.backUp = [this](std::function<void(bool)> done) {
+            backUpThen([done = std::move(done)](const std::optional<QString>& made) {
+                done(made.has_value());
+            });
+        };
+        // Called by a push's worker: it holds what it needs.
+        needs.keepCopy = [folder = backupFolder(), app = m_needs.appName(),
+                          services = &m_services](const QByteArray& bytes) {
             backups::keepCopy(
-                bytes, backupFolder(), m_needs.appName(),
-                QDateTime::fromMSecsSinceEpoch(qint64(wallSeconds(m_services) * 1000)));
+                bytes, folder, app,
+                QDateTime::fromMSecsSinceEpoch(qint64(wallSeconds(*services) * 1000)));
         };
         m_sync = std::make_unique<cloudsync::SyncEngine>(std::move(needs));
     }
@@ -83,7 +89,7 @@ void SettingsPart::pullFromICloud(bool force) {
     syncEngine().pullFromICloud(force);
 }
 
-void SettingsPart::pullInBackground(std::function<void()> then) {
+void SettingsPart::pullInBackground(std::function<void()> then, bool force) {
     cloudsync::SyncEngine& engine = syncEngine();
     if (!engine.syncsWithICloud()) {
         if (then)
@@ -92,34 +98,81 @@ void SettingsPart::pullInBackground(std::function<void()> then) {
     }
     // Read and parsed on a worker (a changed file may be large, and the
     // folder a sync client's); applied here, unless it is no longer current.
-    const QPointer<QObject> owner(m_needs.owner());
-    m_background([this, owner, path = engine.syncFile(), known = engine.knownLook(),
-                  then = std::move(then)]() mutable {
-        auto read = std::make_shared<const cloudsync::FileRead>(
-            cloudsync::SyncEngine::readFileAt(path, known));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, owner, read, then = std::move(then)] {
-                if (!owner)
-                    return;
-                syncEngine().pullFromRead(*read, false);
-                if (then)
-                    then();
-            },
-            Qt::QueuedConnection);
-    });
+    offMainThread(
+        [path = engine.syncFile(), known = engine.knownLook()] {
+            return cloudsync::SyncEngine::readFileAt(path, known);
+        },
+        [this, force, then = std::move(then)](const cloudsync::FileRead& read) {
+            syncEngine().pullFromRead(read, force);
+            if (then)
+                then();
+        });
 }
 
 void SettingsPart::pullAndBackUpAfterShowing() {
     pullInBackground([this] { backUpIfDue(); });
 }
 
-void SettingsPart::pushToICloud(bool force, MainMacChange mainMac) {
-    syncEngine().pushToICloud(force, mainMac);
+void SettingsPart::pushToICloud(bool force, MainMacChange mainMac, std::function<void()> then) {
+    const auto plan = syncEngine().planPush(force, mainMac);
+    if (!plan) {
+        if (then)
+            then();
+        return;
+    }
+    // The file is read, compared and written on a worker; what the push
+    // did is told to the engine here, which keeps only a read still current.
+    offMainThread(
+        [plan = *plan] { return std::make_pair(plan, cloudsync::SyncEngine::pushAt(plan)); },
+        [this, then = std::move(then)](
+            const std::pair<cloudsync::PushPlan, cloudsync::PushDone>& pushed) {
+            syncEngine().finishPush(pushed.first, pushed.second);
+            if (then)
+                then();
+        });
 }
 
-void SettingsPart::syncNow() {
-    syncEngine().syncNow();
+void SettingsPart::syncNow(std::function<void()> then) {
+    cloudsync::SyncEngine& engine = syncEngine();
+    if (!engine.syncsWithICloud()) {
+        if (then)
+            then();
+        return;
+    }
+    // The file is read first; the push and the pull it calls for follow
+    // one after the other, each off the main thread, then the exchange is
+    // remembered.
+    offMainThread(
+        [path = engine.syncFile(), known = engine.knownLook()] {
+            return cloudsync::SyncEngine::readFileAt(path, known);
+        },
+        [this, then = std::move(then)](const cloudsync::FileRead& read) {
+            cloudsync::SyncEngine& engine = syncEngine();
+            // A read no longer current is left: the engine has read the
+            // file since, and decides from that.
+            engine.takeRead(read);
+            if (!engine.syncsWithICloud()) {
+                if (then)
+                    then();
+                return;
+            }
+            const auto exchange = engine.exchangeFromKnown();
+            auto done = [this, exchange, then] {
+                syncEngine().exchanged(exchange);
+                if (then)
+                    then();
+            };
+            auto pull = [this, exchange, done] {
+                if (exchange.pull)
+                    pullInBackground(done);
+                else
+                    done();
+            };
+            if (exchange.push)
+                pushToICloud(false, MainMacChange::keep, pull);
+            else
+                pull();
+        });
 }
 
 void SettingsPart::startSync() {
@@ -141,14 +194,18 @@ void SettingsPart::startSync() {
         pullInBackground();
         break;
     case SyncTiming::every12Hours:
-        m_syncTimer =
-            clock.repeating(900, owner, [this] { syncEngine().syncIfTwelveHoursPassed(); });
-        engine.syncIfTwelveHoursPassed();
+        m_syncTimer = clock.repeating(900, owner, [this] {
+            if (syncEngine().twelveHoursPassed())
+                syncNow();
+        });
+        if (engine.twelveHoursPassed())
+            syncNow();
         break;
     case SyncTiming::idleSleepShutdown:
         m_syncTimer = clock.repeating(60, owner, [this] {
-            if (const auto idle = platform::idleSeconds())
-                syncEngine().syncIfIdle(*idle);
+            if (const auto idle = platform::idleSeconds();
+                idle && syncEngine().idleExchangeDue(*idle))
+                syncNow();
         });
         break;
     case SyncTiming::manual:
@@ -178,10 +235,12 @@ void SettingsPart::powerEvent(bool wake) {
     cloudsync::SyncEngine& engine = syncEngine();
     if (engine.syncsWithICloud()) {
         const SyncTiming timing = cloudsync::syncTiming(platform::SettingsStore::of(m_services));
-        if (timing == SyncTiming::every12Hours && wake)
-            engine.syncIfTwelveHoursPassed();
-        else if (timing == SyncTiming::idleSleepShutdown)
-            engine.syncNow();
+        if (timing == SyncTiming::every12Hours && wake) {
+            if (engine.twelveHoursPassed())
+                syncNow();
+        } else if (timing == SyncTiming::idleSleepShutdown) {
+            syncNow();
+        }
     }
     if (!wake && m_powerWatch)
         m_powerWatch->release();
@@ -200,12 +259,12 @@ void SettingsPart::setSyncTiming(SyncTiming timing) {
     platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     cloudsync::SyncEngine& engine = syncEngine();
     if (cloudsync::syncTiming(store) == SyncTiming::rightAway && timing != SyncTiming::rightAway)
-        engine.pushToICloud(false, MainMacChange::keep);
+        pushToICloud(false, MainMacChange::keep);
     store.set(cloudsync::syncTimingKey, cloudsync::rawValue(timing));
     engine.localChangeAt.reset();
     startSync();
     if (timing == SyncTiming::rightAway)
-        engine.syncNow();
+        syncNow();
 }
 
 bool SettingsPart::chooseCloudFolder() {
@@ -246,49 +305,67 @@ void SettingsPart::toggleICloudSync() {
                                                "name › iCloud, then try again."));
             return;
         }
-        // The file may replace everything here: a copy is kept first.
-        // Going on risks this computer's settings: Return answers Cancel.
-        if (!backUp(true) &&
-            dialogs.runAlert({QStringLiteral("Couldn’t back up"),
-                              QStringLiteral("Quillomar couldn’t save to its Backups folder. Turn "
-                                             "on sync anyway? The settings in the sync folder may "
-                                             "replace this computer’s."),
-                              {QStringLiteral("Turn On Anyway"), QStringLiteral("Cancel")},
-                              {},
-                              {},
-                              1}) != first)
-            return;
-        store.set(cloudsync::syncKey, true);
-        const auto main = engine.syncFileMainMac();
-        if (main && *main != engine.machineID()) {
-            startSync();
-            dialogs.simpleAlert(
-                QStringLiteral("iCloud Sync is on"),
-                QStringLiteral("Your Main Mac is in charge of your rows, workspaces and settings. "
-                               "This Mac won’t change until you choose ⚙ › iCloud Sync › Update "
-                               "from Main Mac…, and changes made here stay on this Mac.\n\nIf "
-                               "macOS asks to let Quillomar use iCloud Drive, click OK."));
-            return;
-        }
-        if (QFileInfo::exists(engine.syncFile()))
-            engine.pullFromICloud(true);
-        else
-            engine.pushToICloud(false, MainMacChange::keep);
+        // The file may replace everything here: a copy is kept first, and
+        // sync is turned on once it is on disk.
+        backUpThen([this](const std::optional<QString>& made) { turnSyncOn(made.has_value()); });
+    });
+}
+
+void SettingsPart::turnSyncOn(bool backedUp) {
+    platform::SettingsStore& store = platform::SettingsStore::of(m_services);
+    cloudsync::SyncEngine& engine = syncEngine();
+    platform::DialogService& dialogs = platform::DialogService::of(m_services);
+    // Going on risks this computer's settings: Return answers Cancel.
+    if (!backedUp &&
+        dialogs.runAlert({QStringLiteral("Couldn’t back up"),
+                          QStringLiteral("Quillomar couldn’t save to its Backups folder. Turn "
+                                         "on sync anyway? The settings in the sync folder may "
+                                         "replace this computer’s."),
+                          {QStringLiteral("Turn On Anyway"), QStringLiteral("Cancel")},
+                          {},
+                          {},
+                          1}) != first)
+        return;
+    // Turned on meanwhile by another path: nothing more to do.
+    if (engine.syncsWithICloud())
+        return;
+    store.set(cloudsync::syncKey, true);
+    const auto main = engine.syncFileMainMac();
+    if (main && *main != engine.machineID()) {
         startSync();
         dialogs.simpleAlert(
             QStringLiteral("iCloud Sync is on"),
-            QStringLiteral("Your rows, workspaces and settings now stay the same on every Mac "
-                           "with iCloud Sync turned on. If macOS asks to let Quillomar use iCloud "
-                           "Drive, click OK.\n\nTip: to have one Mac in charge, choose ⚙ › iCloud "
-                           "Sync › Make This My Main Mac on that Mac."));
-    });
+            QStringLiteral("Your Main Mac is in charge of your rows, workspaces and settings. "
+                           "This Mac won’t change until you choose ⚙ › iCloud Sync › Update "
+                           "from Main Mac…, and changes made here stay on this Mac.\n\nIf "
+                           "macOS asks to let Quillomar use iCloud Drive, click OK."));
+        return;
+    }
+    // The file is taken (or started from here) off the main thread; the
+    // timing starts and the user is told once that is done.
+    auto told = [this] {
+        startSync();
+        platform::DialogService::of(m_services)
+            .simpleAlert(
+                QStringLiteral("iCloud Sync is on"),
+                QStringLiteral(
+                    "Your rows, workspaces and settings now stay the same on every Mac "
+                    "with iCloud Sync turned on. If macOS asks to let Quillomar use iCloud "
+                    "Drive, click OK.\n\nTip: to have one Mac in charge, choose ⚙ › iCloud "
+                    "Sync › Make This My Main Mac on that Mac."));
+    };
+    if (QFileInfo::exists(engine.syncFile()))
+        pullInBackground(told, true);
+    else
+        pushToICloud(false, MainMacChange::keep, told);
 }
 
 void SettingsPart::syncNowChosen() {
     platform::mainQueue(m_services, m_needs.owner(), [this] {
-        syncNow();
-        if (m_needs.panelShowing())
-            m_needs.rebuildPanel();
+        syncNow([this] {
+            if (m_needs.panelShowing())
+                m_needs.rebuildPanel();
+        });
     });
 }
 
@@ -314,7 +391,7 @@ void SettingsPart::toggleMainMacChosen() {
                                      "a change on any Mac with iCloud Sync on appears on the "
                                      "others."),
                       {QStringLiteral("Stop"), QStringLiteral("Cancel")}) == first)
-                engine.pushToICloud(true, MainMacChange::noMain);
+                pushToICloud(true, MainMacChange::noMain);
         } else if (alert(m_services, QStringLiteral("Make this Mac your Main Mac?"),
                          QStringLiteral("This Mac’s rows, workspaces and settings become the ones "
                                         "your other Macs follow.\n\nYour other Macs won’t change "
@@ -322,7 +399,7 @@ void SettingsPart::toggleMainMacChosen() {
                                         "iCloud Sync › Update from Main Mac… on it, and changes "
                                         "made on them stay on those Macs."),
                          {QStringLiteral("Make Main Mac"), QStringLiteral("Cancel")}) == first) {
-            engine.pushToICloud(true, MainMacChange::thisMac);
+            pushToICloud(true, MainMacChange::thisMac);
             engine.updateFromMainWaiting = false;
         }
         m_needs.showPanel();
@@ -358,11 +435,16 @@ void SettingsPart::updateFromMainMacChosen() {
                                "first, so you can go back with ⚙ › Backups › Restore from Backup…")
                     .arg(name),
                 {QStringLiteral("Update"), QStringLiteral("Cancel")}) == first) {
-            backUp(true);
-            if (engine.applyFile(*file)) {
-                engine.updateFromMainWaiting = false;
-                m_needs.rebuildPanel();
-            }
+            // The backup is on disk before the file replaces anything.
+            backUpThen([this, file = *file](const std::optional<QString>&) {
+                cloudsync::SyncEngine& engine = syncEngine();
+                if (engine.applyFile(file)) {
+                    engine.updateFromMainWaiting = false;
+                    m_needs.rebuildPanel();
+                }
+                m_needs.showPanel();
+            });
+            return;
         }
         m_needs.showPanel();
     });

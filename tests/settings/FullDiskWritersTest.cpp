@@ -174,7 +174,11 @@ std::vector<Writer> writers() {
                            settingsfile::parsePlist(settingsFileWith({{iconSize, 64}})).value();
                        file.insert(cloudsync::stampFileKey, 1.9e9);
                        file.insert(cloudsync::machineFileKey, QStringLiteral("OTHER"));
-                       return !engine.applyFile(file) && store.integer(iconSize) == 48 &&
+                       // Applied at once without waiting for the writer; once
+                       // the write is told to have failed, nothing stays applied.
+                       engine.applyFile(file);
+                       store.flush();
+                       return store.integer(iconSize) == 48 &&
                               !store.contains(cloudsync::lastSyncStampKey);
                    }});
     all.push_back({"a preset applied", ownDisk,

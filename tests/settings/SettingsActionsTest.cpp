@@ -1,24 +1,30 @@
 // The settings menu's document actions as the user meets them: export and
 // import, backups, presets, and turning sync on.
 #include "platform/FileChooser.h"
+#include "platform/MainThreadCheck.h"
 #include "platform/SettingsStore.h"
 #include "settings/Backups.h"
 #include "settings/FakeSettingsNeeds.h"
 #include "settings/Presets.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
+#include "settings/Sync.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeScheduler.h"
 #include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -53,9 +59,34 @@ public:
 
 class SettingsActions : public ::testing::Test {
 protected:
+    SettingsActions() {
+        c.setBackground([this](std::function<void()> job) { held.push_back(std::move(job)); });
+    }
     platform::SettingsStore& store() { return platform::SettingsStore::standard(); }
     test::FakeDialogService& dialogs() { return *test::env().dialogs; }
-    void run() { test::env().scheduler->runPending(); }
+    // Runs what is due on the main queue and, until nothing is left, the
+    // background's work on a thread of its own with what it hands back.
+    void run() {
+        for (;;) {
+            test::env().scheduler->runPending();
+            if (held.empty())
+                return;
+            runHeld();
+        }
+    }
+    // Runs the work held so far, and what it hands back, once.
+    void runHeld() {
+        std::vector<std::function<void()>> taken;
+        taken.swap(held);
+        std::thread worker([&taken] {
+            for (auto& job : taken)
+                job();
+        });
+        worker.join();
+        QCoreApplication::processEvents();
+    }
+    // Only what is due on the main queue: the background's work waits.
+    void runMainOnly() { test::env().scheduler->runPending(); }
     const test::FakeDialogService::Shown& last() { return dialogs().shown().back(); }
     void storeRows(const std::vector<CustomTab>& rows) {
         store().set(QStringLiteral("customTabs"), CustomTab::encodeList(rows));
@@ -69,6 +100,7 @@ protected:
     test::FakeSettingsNeeds needs;
     SettingsPart c{needs, platform::services::current()};
     Chooser chooser;
+    std::vector<std::function<void()>> held;
     const QString app = needs.appName();
     const QString home = test::env().home;
 };
@@ -117,10 +149,82 @@ TEST_F(SettingsActions, aFileThatIsNoSettingsFileIsRefusedAndChangesNothing) {
     for (const QString& path : {notOne, badRows}) {
         chooser.open.push_back(QStringList{path});
         c.importSettings(false);
+        run();
         EXPECT_EQ(last().title, "That isn’t a " + app + " settings file") << qPrintable(path);
         EXPECT_EQ(last().text, "Nothing was changed.");
     }
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("small"));
+}
+
+QString importFileWith(const QString& name, const QString& rowSize) {
+    return test::writeFile(
+        name, *settingsfile::encodeXml({{"QuillomarSettingsVersion", 1},
+                                        {"exportedHome", "/home/elsewhere"},
+                                        {"settings", QVariantMap{{"rowSize", rowSize}}}}));
+}
+
+// The chosen file is read, checked and moved to this home by the
+// background; nothing is asked before it is read, and a file read for an
+// import that a newer one replaced is dropped.
+TEST_F(SettingsActions, anImportReadsItsFileOffTheMainThreadAndTakesOnlyTheNewest) {
+    store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+    const QString older = importFileWith("Older.plist", "large");
+    const QString newer = importFileWith("Newer.plist", "medium");
+    chooser.open.push_back(QStringList{older});
+    chooser.open.push_back(QStringList{newer});
+    const auto shownBefore = dialogs().shown().size();
+    c.importSettings(false);
+    runMainOnly();
+    EXPECT_EQ(dialogs().shown().size(), shownBefore) << "nothing is asked before the file is read";
+    c.importSettings(true);
+    dialogs().answer(first); // Replace
+    run();
+    QStringList asked;
+    for (auto i = shownBefore; i < dialogs().shown().size(); ++i)
+        asked << dialogs().shown()[i].title + u'|' + dialogs().shown()[i].text;
+    ASSERT_EQ(asked.size(), 2) << qPrintable(asked.join(u'\n'));
+    EXPECT_TRUE(asked[0].endsWith("“Newer.plist”.")) << qPrintable(asked[0]);
+    EXPECT_TRUE(asked[1].startsWith("Settings imported|")) << qPrintable(asked[1]);
+    EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("medium"));
+}
+
+// Applying an imported file waits for no writer on the main thread; the
+// report comes once the settings are on disk, and settings that could not be
+// saved go back to what they were, with the reason.
+TEST_F(SettingsActions, anImportWaitsForNoWriterAndGoesBackWhenItCannotBeSaved) {
+    const QString blocked = home + QStringLiteral("/blocked");
+    ASSERT_TRUE(test::writeFile("blocked", "a file, not a folder").size() > 0);
+    struct Case {
+        QString settingsPath;
+        const char* told;
+        const char* rowSize; // after the import
+    } cases[] = {
+        {home + QStringLiteral("/config/settings.plist"), "Settings imported", "large"},
+        {blocked + QStringLiteral("/settings.plist"), "Couldn’t import settings", "small"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.told);
+        platform::SettingsStore onDisk(k.settingsPath);
+        platform::SettingsStore::setStandard(&onDisk);
+        const auto back = qScopeGuard([] { platform::SettingsStore::setStandard(nullptr); });
+        store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+        onDisk.flush();
+        chooser.open.push_back(QStringList{importFileWith("Import.plist", "large")});
+        dialogs().answer(first); // Replace
+        QStringList waited;
+        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+        {
+            const platform::mainthread::Watched watched("menu");
+            c.importSettings(false);
+            run();
+        }
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        onDisk.flush(); // the outcome of the write is told
+        EXPECT_EQ(last().title, k.told);
+        EXPECT_EQ(store().string(QStringLiteral("rowSize")), QString::fromLatin1(k.rowSize));
+        EXPECT_EQ(needs.calls.last(), "showPanel");
+    }
 }
 
 TEST_F(SettingsActions, restoringStartsInTheBackupsFolder) {
@@ -145,6 +249,70 @@ TEST_F(SettingsActions, backUpNowReportsTheFileAndKeepsSeven) {
     EXPECT_TRUE(last().text.endsWith("”. The newest 7 backups are kept."));
 }
 
+// The backups these actions force are made by the background: the main
+// thread neither writes them nor waits for them, and what a backup guards
+// happens only once it is on disk, so it holds the settings from before.
+TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    const QString preset = test::writeFile(
+        "Look.quillomarpreset",
+        *settingsfile::encodeXml({{"QuillomarPresetVersion", 1},
+                                  {"name", "Look"},
+                                  {"settings", QVariantMap{{"rowSize", "large"}}}}));
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        // What the guarded step leaves, checked before and after the backup.
+        std::function<bool()> done;
+        const char* told; // the last alert once done
+    } cases[] = {
+        {"back up now", [&] { c.backUpNowChosen(); }, [] { return false; }, "Backed up"},
+        {"a preset",
+         [&] {
+             dialogs().answer(first); // Use Preset
+             c.applyPreset(preset);
+         },
+         [&] { return store().string(QStringLiteral("rowSize")) == QStringLiteral("large"); },
+         "Use the preset “Look”?"},
+        {"turning sync on", [&] { c.toggleICloudSync(); },
+         [&] { return store().boolIfBool(QStringLiteral("iCloudSync")).value_or(false); },
+         "iCloud Sync is on"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+        for (const QString& made : backups::existing(c.backupFolder(), app))
+            QFile::remove(made);
+        const auto shownBefore = dialogs().shown().size();
+        QStringList waited;
+        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+        {
+            const platform::mainthread::Watched watched("menu");
+            k.act();
+            runMainOnly();
+        }
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_TRUE(backups::existing(c.backupFolder(), app).isEmpty());
+        EXPECT_FALSE(k.done()) << "nothing guarded happens before the backup is made";
+        EXPECT_FALSE(held.empty());
+        run();
+        const QStringList made = backups::existing(c.backupFolder(), app);
+        ASSERT_EQ(made.size(), 1);
+        const auto backup = settingsfile::readPlist(made.first());
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup->value("settings").toMap().value("rowSize"), "small");
+        if (std::string(k.name) != "back up now")
+            EXPECT_TRUE(k.done());
+        ASSERT_GT(dialogs().shown().size(), shownBefore);
+        EXPECT_EQ(dialogs().shown().back().title, k.told);
+        test::env().scheduler->advance(1);
+    }
+    c.stopSync();
+}
+
 TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
     dialogs().answerChecked(first, QStringLiteral("  "), false);
@@ -161,6 +329,7 @@ TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     needs.calls.clear();
     dialogs().answer(first); // Use Preset
     c.applyPreset(path);
+    run();
     EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("large"));
     // Rows not included: neither read again nor is their undo forgotten.
     EXPECT_EQ(needs.calls, (QStringList{"putPanelAway", "bringProgramForward", "reloadHotkeys",
@@ -186,6 +355,7 @@ TEST_F(SettingsActions, aPresetStartsOrStopsTheOwnIndexAsItsSettingsSay) {
         // The switch reads what the preset's settings put in place.
         needs.switches[test::FakeSettingsNeeds::Switch::searchWithoutLocator] = k.on;
         c.applyPreset(path);
+        run();
         EXPECT_EQ(needs.calls.count(QString::fromLatin1(k.call)), 1);
         EXPECT_EQ(needs.calls.count(QStringLiteral("startFileIndex")) +
                       needs.calls.count(QStringLiteral("stopFileIndex")),
@@ -304,9 +474,140 @@ TEST_F(SettingsActions, aChangeUnderRightAwayIsPushedTwoSecondsAfterTheLast) {
     test::env().scheduler->advance(1.5);
     EXPECT_FALSE(QFile::exists(file));
     test::env().scheduler->advance(0.6);
+    run(); // the push's own work
     const auto written = settingsfile::readPlist(file);
     ASSERT_TRUE(written);
     EXPECT_EQ(written->value("settings").toMap().value("rowSize"), "small");
+    c.stopSync();
+}
+
+// A push, "Sync Now" and the exchange of a new timing read and write the
+// sync file off the main thread, which neither writes it nor waits; what
+// they did is taken on the main thread after.
+TEST_F(SettingsActions, pushesAndExchangesTouchTheSyncFileOffTheMainThread) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(QStringLiteral("iCloudSync"), true);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.adoptCloudFolder();
+    const QString file = cloud + "/Quillomar/Quillomar Sync.plist";
+    needs.showing = true;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool exchange; // a full exchange, remembered when done
+    } cases[] = {
+        {"a push", [&] { c.pushToICloud(false, cloudsync::MainMacChange::keep); }, false},
+        {"Sync Now", [&] { c.syncNowChosen(); }, true},
+        {"right away chosen", [&] { c.setSyncTiming(cloudsync::SyncTiming::rightAway); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(file);
+        store().set(QStringLiteral("rowSize"), QString::fromLatin1(k.name));
+        store().remove(cloudsync::lastExchangeKey);
+        needs.calls.clear();
+        QStringList waited;
+        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+        {
+            const platform::mainthread::Watched watched("menu");
+            k.act();
+            runMainOnly();
+        }
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(held.empty());
+        EXPECT_FALSE(needs.calls.contains("rebuildPanel"));
+        run();
+        const auto written = settingsfile::readPlist(file);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->value("settings").toMap().value("rowSize"), k.name);
+        EXPECT_EQ(store().doubleValue(cloudsync::lastSyncStampKey),
+                  written->value("stamp").toDouble());
+        EXPECT_EQ(store().contains(cloudsync::lastExchangeKey), k.exchange);
+    }
+    EXPECT_TRUE(needs.calls.isEmpty()) << "the timing's exchange rebuilds nothing";
+    c.stopSync();
+}
+
+// A change made while "Sync Now" is being made is not in what it sent: it
+// stays to be sent at the next exchange.
+TEST_F(SettingsActions, aChangeMadeDuringAnExchangeStaysToBeSent) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(QStringLiteral("iCloudSync"), true);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.startSync();
+    const struct Case {
+        const char* name;
+        bool changeMeanwhile;
+    } cases[] = {{"nothing meanwhile", false}, {"a change meanwhile", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        store().set(QStringLiteral("rowSize"), QString::fromLatin1(k.name));
+        ASSERT_TRUE(c.syncEngine().localChangeAt);
+        store().remove(cloudsync::lastExchangeKey);
+        c.syncNowChosen();
+        runMainOnly();
+        runHeld(); // the file read; the push is planned
+        ASSERT_FALSE(held.empty());
+        if (k.changeMeanwhile)
+            store().set(QStringLiteral("iconSize"), 40);
+        run();
+        EXPECT_TRUE(store().contains(cloudsync::lastExchangeKey));
+        EXPECT_EQ(c.syncEngine().localChangeAt.has_value(), k.changeMeanwhile);
+        test::env().scheduler->advance(1);
+    }
+    c.stopSync();
+}
+
+// A pull that would replace changes not yet sent keeps a copy first, off
+// the main thread, and applies the file once the copy is made, unless a
+// change came here meanwhile (the copy does not hold it).
+TEST_F(SettingsActions, aPullOverLocalChangesAppliesOnlyAfterItsBackupAndWhileCurrent) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud + QStringLiteral("/Quillomar"));
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(QStringLiteral("iCloudSync"), true);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.startSync();
+    const struct Case {
+        const char* name;
+        const char* meanwhile; // a change made while the backup is made
+        const char* after;
+    } cases[] = {{"taken", nullptr, "theirs"}, {"dropped", "newer mine", "newer mine"}};
+    double stamp = 1.0e9;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const QString& made : backups::existing(c.backupFolder(), app))
+            QFile::remove(made);
+        QFile::remove(cloud + QStringLiteral("/Quillomar/Quillomar Sync.plist"));
+        test::writeFile("Sync/Quillomar/Quillomar Sync.plist",
+                        *settingsfile::encodeXml({{"QuillomarSettingsVersion", 1},
+                                                  {"settings", QVariantMap{{"rowSize", "theirs"}}},
+                                                  {"machine", "ANOTHER-COMPUTER"},
+                                                  {"stamp", stamp += 10}}));
+        store().set(QStringLiteral("rowSize"), QStringLiteral("mine"));
+        ASSERT_TRUE(c.syncEngine().localChangeAt);
+        c.pullInBackground();
+        runHeld(); // the file read
+        EXPECT_EQ(store().string(QStringLiteral("rowSize")), QStringLiteral("mine"))
+            << "nothing is replaced before the copy is made";
+        ASSERT_FALSE(held.empty());
+        if (k.meanwhile)
+            store().set(QStringLiteral("rowSize"), QString::fromLatin1(k.meanwhile));
+        run(); // the copy, then the pull goes on
+        const QStringList made = backups::existing(c.backupFolder(), app);
+        ASSERT_EQ(made.size(), 1);
+        const auto backup = settingsfile::readPlist(made.first());
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup->value("settings").toMap().value("rowSize"), "mine");
+        EXPECT_EQ(store().string(QStringLiteral("rowSize")), QString::fromLatin1(k.after));
+        test::env().scheduler->advance(1);
+    }
     c.stopSync();
 }
 

@@ -2,6 +2,7 @@
 // exchange, the main computer, clock skew and damaged sync files.
 #include "settings/Sync.h"
 
+#include "platform/FileFacts.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "settings/Backups.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -33,10 +35,10 @@ struct Computer {
         needs.now = [&clock, offset] { return clock + offset; };
         needs.computerName = [this] { return computerName; };
         needs.applied = [this](const std::vector<CustomTab>&) { ++applied; };
-        needs.backUp = [this, &clock, offset] {
+        needs.backUp = [this, &clock, offset](std::function<void(bool)> done) {
             backups::Request request{backupFolder, QStringLiteral("Quillomar"), home,
                                      QDateTime::fromSecsSinceEpoch(qint64(clock + offset)), true};
-            return backups::backUp(store, request).has_value();
+            done(backups::backUp(store, request).has_value());
         };
         needs.keepCopy = [this](const QByteArray& bytes) { kept.push_back(bytes); };
         engine = std::make_unique<SyncEngine>(std::move(needs));
@@ -511,6 +513,54 @@ TEST_F(Sync, aFileWrittenMeanwhileIsNotOverwritten) {
     }());
     EXPECT_EQ(a.engine->pushToICloud(true, MainMacChange::thisMac), SyncEngine::Pushed::nothing);
     EXPECT_EQ(file().value(settingsfile::settingsKey).toMap().value(rowSize), "tiny");
+}
+
+// A push is planned here, made by a worker and finished here: a change told
+// while it was made stays to be sent, and a file read by a push that the
+// engine has since learnt otherwise is not taken again.
+TEST_F(Sync, aPushMadeByAWorkerIsFinishedOnlyOnWhatIsStillCurrent) {
+    Computer a(QStringLiteral("a"), cloud, clock, 0);
+    a.store.set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    a.change(rowSize, QStringLiteral("large"));
+    const auto plan = a.engine->planPush(false, MainMacChange::keep);
+    ASSERT_TRUE(plan);
+    cloudsync::PushDone done;
+    std::thread([&] { done = SyncEngine::pushAt(*plan); }).join();
+    a.change(rowSize, QStringLiteral("small"));
+    EXPECT_EQ(a.engine->finishPush(*plan, done), SyncEngine::Pushed::wrote);
+    EXPECT_EQ(file().value(settingsfile::settingsKey).toMap().value(rowSize), "large");
+    EXPECT_EQ(a.store.doubleValue(cloudsync::lastSyncStampKey), stamp());
+    EXPECT_TRUE(a.engine->localChangeAt) << "the later change is still to be sent";
+    EXPECT_EQ(a.engine->pushToICloud(false, MainMacChange::keep), SyncEngine::Pushed::wrote);
+    EXPECT_EQ(file().value(settingsfile::settingsKey).toMap().value(rowSize), "small");
+    EXPECT_FALSE(a.engine->localChangeAt);
+
+    // Another computer's newer file: the push gives way to it; the engine
+    // that has read the file since keeps what it read, not the push's older
+    // read.
+    Computer b(QStringLiteral("b"), cloud, clock, 0);
+    clock += 10;
+    b.change(rowSize, QStringLiteral("tiny"));
+    ASSERT_EQ(b.engine->pushToICloud(false, MainMacChange::keep), SyncEngine::Pushed::wrote);
+    const auto giving = a.engine->planPush(false, MainMacChange::keep);
+    ASSERT_TRUE(giving);
+    std::thread([&] { done = SyncEngine::pushAt(*giving); }).join();
+    EXPECT_EQ(done.result, SyncEngine::Pushed::gaveWay);
+    clock += 10;
+    b.change(rowSize, QStringLiteral("huge"));
+    ASSERT_EQ(b.engine->pushToICloud(false, MainMacChange::keep), SyncEngine::Pushed::wrote);
+    a.engine->pullFromICloud(false);
+    EXPECT_EQ(a.applied, 1);
+    ASSERT_EQ(a.store.string(rowSize), QStringLiteral("huge"));
+    const auto learnt = a.engine->knownLook();
+    ASSERT_TRUE(learnt);
+    ASSERT_EQ(learnt, platform::files::identity(syncFile()));
+    // The push had read the file before it changed again: its read is dropped.
+    ASSERT_NE(done.read.look, learnt);
+    EXPECT_EQ(a.engine->finishPush(*giving, done), SyncEngine::Pushed::gaveWay);
+    EXPECT_EQ(a.engine->knownLook(), learnt);
+    EXPECT_EQ(a.applied, 1);
+    EXPECT_EQ(a.store.string(rowSize), QStringLiteral("huge"));
 }
 
 TEST_F(Sync, onlyTheProgramsFolderIsMadeAndOnlyInAnExistingCloudFolder) {
