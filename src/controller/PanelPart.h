@@ -72,8 +72,11 @@ public:
     // looked at the disk; only changed rows are made again.
     void reloadEdited();
     // The panel's parts placed again around the rows as built, for a change
-    // of the frame alone (the search bar coming): nothing is rebuilt.
-    void relayout() { placeParts(); }
+    // of the frame alone (the search bar coming): nothing is rebuilt. When
+    // the panel keeps its frame, only the search band, the rows' scroll view
+    // and their document are placed: the cards, the footer and the window's
+    // outline stay, so the key asks the X server nothing and makes no card.
+    void relayout();
     // Works out each shown tile's name as the search compares it, a slice
     // per turn of the event loop, so that the first key after a showing does
     // not fold every name while the user waits; rows rebuilt meanwhile are
@@ -307,6 +310,16 @@ private:
     // The two halves of reload: the displayed rows, then the panel's parts.
     void rebuildRows(bool reuseTiles);
     void placeParts();
+    // The layout of the rows as built: the found and recent-files rows
+    // fitted to the width, any hover preview closed.
+    PanelLayout nextLayout();
+    // panelLayout applied to every part, the cards made and the footer placed.
+    void placeEveryPart();
+    // panelLayout applied where it differs from the last one by the search
+    // band alone.
+    void applySearchBand();
+    // The rows' document sized to panelLayout and the scroll view.
+    void placeDocument();
     // What a stored row's tiles were made from: nothing else of the row
     // changes them (its name, colour or line do not).
     struct MadeFrom {
