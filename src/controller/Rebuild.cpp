@@ -409,7 +409,8 @@ void PanelPart::placeParts() {
 
 void PanelPart::relayout() {
     PanelLayout next = nextLayout();
-    const bool bandOnly = panel && panelLayout && panel::onlyTheSearchBandDiffers(*panelLayout, next);
+    const bool bandOnly =
+        panel && panelLayout && panel::onlyTheSearchBandDiffers(*panelLayout, next);
     panelLayout = std::move(next);
     if (bandOnly) {
         // A scroller coming or going with the band narrows the rows: their

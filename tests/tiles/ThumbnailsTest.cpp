@@ -68,7 +68,7 @@ TEST_F(Thumbnails, oneRequestPerFileAndEveryTileOfThatPathIsPatched) {
     EXPECT_TRUE(tile(0, 0).isThumbnail);
     EXPECT_TRUE(tile(1, 0).isThumbnail);
     EXPECT_EQ(colorAt(tile(1, 0).icon, 16, {8, 8}), QColor(Qt::blue));
-    EXPECT_FALSE(tile(0, 1).isThumbnail);           // another file keeps its icon
+    EXPECT_FALSE(tile(0, 1).isThumbnail); // another file keeps its icon
     // The rows show it without a rebuild, by drawing again only its tiles.
     EXPECT_EQ(built->needs.count("rebuildRows"), 0);
     EXPECT_EQ(built->needs.count("redrawRows"), 0);
