@@ -78,7 +78,8 @@ void CommandsNeedsMet::selectMatch(int row, int col) {
     m_c.selCol = col;
     if (SwitcherView* view = m_c.view().switcherView) {
         view->ensureVisible(row, col);
-        view->update();
+        // Only the tiles whose selection changed.
+        view->updateChangedTiles();
         view->refreshPill();
         view->revealRow(row);
     }

@@ -214,4 +214,13 @@ PanelLayout layoutPanel(const std::vector<SwitcherRow>& rows, const PanelLayoutI
     return out;
 }
 
+bool onlyTheSearchBandDiffers(const PanelLayout& from, const PanelLayout& to) {
+    PanelLayout rest = to;
+    rest.searchBandHeight = from.searchBandHeight;
+    rest.searchBarHidden = from.searchBarHidden;
+    rest.scrollViewFrame = from.scrollViewFrame;
+    rest.documentViewFrame = from.documentViewFrame;
+    return rest == from;
+}
+
 } // namespace panel

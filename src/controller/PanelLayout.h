@@ -122,6 +122,10 @@ double fitWidth(const std::vector<SwitcherRow>& rows, double tileWidth, double s
 double contentBottom(const std::vector<SwitcherRow>& rows);
 
 PanelLayout layoutPanel(const std::vector<SwitcherRow>& rows, const PanelLayoutInput& input);
+// Whether going from `from` to `to` changes nothing but the search band: the
+// band's height, the bar's visibility, the rows' scroll view and their
+// document. The panel's frame and every other part stay where they are.
+bool onlyTheSearchBandDiffers(const PanelLayout& from, const PanelLayout& to);
 
 // Between Qt's top-left screen coordinates and bottom-left ones: its own
 // inverse for one reference height.

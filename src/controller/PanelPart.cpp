@@ -16,9 +16,12 @@
 // ---- Screens ------------------------------------------------------------------
 
 QScreen* PanelPart::targetScreen() const {
-    if (SummonPart::opensOnMouseScreen(m_services)) {
+    // Where the pointer is, is a question to the X server: with one screen
+    // the answer could not change the screen.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() > 1 && SummonPart::opensOnMouseScreen(m_services)) {
         const QPoint pointer = QCursor::pos();
-        for (QScreen* screen : QGuiApplication::screens()) {
+        for (QScreen* screen : screens) {
             if (screen->geometry().contains(pointer))
                 return screen;
         }

@@ -75,16 +75,19 @@ public:
     // The rebuild of a showing, which waits on no disk: the rows' entries as
     // they were last looked at, then one look at all of them on a worker,
     // taken here only while no later look was asked for or taken; entries
-    // found changed rebuild the rows once more. An entry never looked at
-    // has no tile until then.
+    // found changed rebuild the rows once more, keeping the selected tile.
+    // An entry never looked at is looked at here.
     void reloadFromMemory();
     // Work off the main thread: the global pool unless a test runs it
     // elsewhere. The work hands its result back itself.
     using Background = std::function<void(std::function<void()>)>;
     void setLookBackground(Background run) { m_lookBackground = std::move(run); }
     // The panel's parts placed again around the rows as built, for a change
-    // of the frame alone (the search bar coming): nothing is rebuilt.
-    void relayout() { placeParts(); }
+    // of the frame alone (the search bar coming): nothing is rebuilt. When
+    // the panel keeps its frame, only the search band, the rows' scroll view
+    // and their document are placed: the cards, the footer and the window's
+    // outline stay, so the key asks the X server nothing and makes no card.
+    void relayout();
     // Works out each shown tile's name as the search compares it, a slice
     // per turn of the event loop, so that the first key after a showing does
     // not fold every name while the user waits; rows rebuilt meanwhile are
@@ -340,6 +343,16 @@ private:
     QHash<QString, platform::files::Look> m_entryLooks;
     quint64 m_looksTaken = 0;
     Background m_lookBackground;
+    // The layout of the rows as built: the found and recent-files rows
+    // fitted to the width, any hover preview closed.
+    PanelLayout nextLayout();
+    // panelLayout applied to every part, the cards made and the footer placed.
+    void placeEveryPart();
+    // panelLayout applied where it differs from the last one by the search
+    // band alone.
+    void applySearchBand();
+    // The rows' document sized to panelLayout and the scroll view.
+    void placeDocument();
     // What a stored row's tiles were made from: nothing else of the row
     // changes them (its name, colour or line do not).
     struct MadeFrom {

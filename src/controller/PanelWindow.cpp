@@ -442,6 +442,24 @@ void PanelPart::applyPanelLayout() {
     if (l.hidesWorkspaceButton)
         workspaceButton->hide();
 
+    placeDocument();
+}
+
+void PanelPart::applySearchBand() {
+    if (!panel || !panelLayout)
+        return;
+    const PanelLayout& l = *panelLayout;
+    scrollView->setGeometry(fromBottomLeft(l.scrollViewFrame, l.panelFrame.height()));
+    searchBar->setHidden(l.searchBarHidden);
+    placeDocument();
+    // The scroll view's new place repaints what it covers; the name pill
+    // follows the rows.
+    if (ctl().view().switcherView)
+        ctl().view().switcherView->refreshPill();
+}
+
+void PanelPart::placeDocument() {
+    const PanelLayout& l = *panelLayout;
     // The document: as wide as what the scroll view shows beside its scroller.
     QRect doc = onPixels(l.documentViewFrame);
     const int viewportHeight = scrollView->height();

@@ -17,6 +17,7 @@
 #include "tiles/TileKinds.h"
 #include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
+#include "view/FlippedView.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
 #include "workspaces/WorkspaceStore.h"
@@ -509,7 +510,7 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     selCol = -1;
 }
 
-void PanelPart::placeParts() {
+PanelLayout PanelPart::nextLayout() {
     auto& c = ctl();
     const auto screen = targetScreenFrame();
     const double width = tileWidth();
@@ -539,7 +540,32 @@ void PanelPart::placeParts() {
             return WorkspacesPart::requiredHeight(services, names, panelWidth);
         };
     }
-    panelLayout = panel::layoutPanel(rows, input);
+    return panel::layoutPanel(rows, input);
+}
+
+void PanelPart::placeParts() {
+    panelLayout = nextLayout();
+    placeEveryPart();
+}
+
+void PanelPart::relayout() {
+    PanelLayout next = nextLayout();
+    const bool bandOnly =
+        panel && panelLayout && panel::onlyTheSearchBandDiffers(*panelLayout, next);
+    panelLayout = std::move(next);
+    if (bandOnly) {
+        // A scroller coming or going with the band narrows the rows: their
+        // cards and bands then follow the full placing.
+        const int width = documentView->width();
+        applySearchBand();
+        if (documentView->width() == width)
+            return;
+    }
+    placeEveryPart();
+}
+
+void PanelPart::placeEveryPart() {
+    auto& c = ctl();
     applyPanelLayout();
 
     if (!panelLayout->isSidebar())

@@ -8,6 +8,7 @@
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
 #include "summon/SummonPart.h"
+#include "view/SwitcherView.h"
 #include "view/ViewPart.h"
 
 QObject* TilesNeedsMet::owner() {
@@ -30,6 +31,10 @@ void TilesNeedsMet::rebuildRows() {
 }
 void TilesNeedsMet::redrawRows() {
     m_c.view().switcherViewNeedsDisplay();
+}
+void TilesNeedsMet::redrawTiles(const std::vector<TileRef>& tiles) {
+    if (SwitcherView* view = m_c.view().switcherView)
+        view->updateTiles(tiles);
 }
 
 // ---- The stored rows ----------------------------------------------------------------

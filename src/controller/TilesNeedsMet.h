@@ -19,6 +19,7 @@ public:
     TileRef selection() const override;
     void rebuildRows() override;
     void redrawRows() override;
+    void redrawTiles(const std::vector<TileRef>& tiles) override;
 
     const std::vector<CustomTab>& storedRows() const override;
     std::vector<CustomTab>& rowsToChange() override;

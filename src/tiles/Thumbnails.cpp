@@ -37,18 +37,23 @@ void TilesPart::thumbnailArrived(const QString& path, const QString& key, bool f
     }
     const QIcon icon(QPixmap::fromImage(image));
     keepThumbnail(folderIcon ? folderIconPrefix + path : path, key, icon);
-    bool patched = false;
-    for (SwitcherRow& row : m_needs.shownRowsToChange()) {
-        for (SwitcherItem& item : row.items) {
+    // Only the patched tiles are drawn again: pictures keep arriving while
+    // the user types, and each redrawing the whole panel would hold up keys.
+    std::vector<TileRef> patched;
+    auto& rows = m_needs.shownRowsToChange();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto& items = rows[r].items;
+        for (size_t i = 0; i < items.size(); ++i) {
+            SwitcherItem& item = items[i];
             if (item.filePath != path)
                 continue;
             item.icon = icon;
             item.isThumbnail = !folderIcon;
-            patched = true;
+            patched.push_back({int(r), int(i)});
         }
     }
-    if (patched)
-        m_needs.redrawRows();
+    if (!patched.empty())
+        m_needs.redrawTiles(patched);
 }
 
 void TilesPart::keepThumbnail(const QString& slot, const QString& key, const QIcon& icon) {

@@ -30,6 +30,8 @@ public:
     virtual void rebuildRows() = 0;
     // Draws the displayed rows again as they stand.
     virtual void redrawRows() = 0;
+    // Draws these displayed tiles again, where they are on screen.
+    virtual void redrawTiles(const std::vector<TileRef>& tiles) = 0;
 
     // ---- The stored rows ------------------------------------------------------------
 

@@ -590,6 +590,23 @@ void SwitcherView::updateChangedTiles() {
         update(changed);
 }
 
+void SwitcherView::updateTiles(const std::vector<TileRef>& tiles) {
+    const QRect seen = visibleRegion().boundingRect();
+    if (seen.isEmpty())
+        return;
+    const RowsGeometry g = rowsGeometry();
+    QRegion area;
+    for (const TileRef& tile : tiles) {
+        if (!g.isShown(tile.row, tile.col))
+            continue;
+        const QRect painted = paintedArea(g.tileRect(tile.row, tile.col)) & seen;
+        if (!painted.isEmpty())
+            area += painted;
+    }
+    if (!area.isEmpty())
+        update(area);
+}
+
 void SwitcherView::paintEvent(QPaintEvent* event) {
     // Without a controller the view stays blank; it has no background of its
     // own, so the panel's glass or cards show through.

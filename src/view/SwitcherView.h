@@ -115,6 +115,9 @@ public:
     // outline) differs from how they were last painted: a key that fades a
     // few tiles redraws those, not the whole panel.
     void updateChangedTiles();
+    // Repaints `tiles` where they are on screen, and nothing else: a picture
+    // arriving for one tile redraws that tile.
+    void updateTiles(const std::vector<TileRef>& tiles);
     // The area of the tiles within `within` whose look changed since they
     // were last painted; tiles never painted count as changed.
     QRegion changedTiles(const QRect& within) const;

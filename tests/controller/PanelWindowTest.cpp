@@ -706,6 +706,62 @@ TEST(PanelWindow, theBarComingAndGoingShowsWhatAFullRebuildShows) {
     EXPECT_EQ(shapeOf(c), goneShape);
 }
 
+// Rows of websites taller than any screen: the wide panel is as tall as the
+// screen allows before the search bar comes and after.
+std::vector<CustomTab> rowsTallerThanTheScreen() {
+    std::vector<CustomTab> out;
+    for (int r = 0; r < 12; ++r) {
+        CustomTab tab;
+        tab.name = QStringLiteral("Row %1").arg(r);
+        for (int i = 0; i < 3; ++i)
+            tab.paths.append(QStringLiteral("https://r%1-%2.example").arg(r).arg(i));
+        out.push_back(tab);
+    }
+    return out;
+}
+
+// A panel that keeps its frame when the search bar comes (as tall as the
+// screen allows, or the sidebar) only makes room for the bar with the first
+// key: the window keeps its place and size, the cards are not styled again
+// (which asks the X server about the desktop) and the row cards are the ones
+// shown before; yet it shows just what a rebuild from scratch shows.
+TEST(PanelWindow, theFirstKeyMovesOnlyWhatTheBarDisplaces) {
+    for (const std::optional<QString>& side :
+         {std::optional<QString>(), std::optional(QStringLiteral("Left"))}) {
+        SCOPED_TRACE(side.value_or(QStringLiteral("wide")).toStdString());
+        auto& store = platform::SettingsStore::standard();
+        store.set(QStringLiteral("individualRowCards"), true);
+        QuillomarController::storeSidebarSide(store, side);
+        Built b;
+        auto& c = b.c;
+        c.startup().customTabs = rowsTallerThanTheScreen();
+        c.show();
+        ASSERT_TRUE(c.isPanelVisible());
+        auto& windows = *test::env().windows;
+        const int questions = windows.compositorQuestions;
+        ASSERT_GT(questions, 0) << "the showing styles the cards for the desktop";
+        const QRect frame = c.panel->geometry();
+        const QRect scroll = c.scrollView->geometry();
+        QList<QPointer<CardView>> cards;
+        for (CardView* card : c.rowCardsView->findChildren<CardView*>(Qt::FindDirectChildrenOnly))
+            cards << card;
+        ASSERT_EQ(cards.size(), qsizetype(c.rows.size()));
+
+        c.typeSearch(QStringLiteral("r"));
+        ASSERT_TRUE(c.searchBar->isVisibleTo(c.panel.get()));
+        EXPECT_EQ(c.panel->geometry(), frame);
+        EXPECT_EQ(windows.compositorQuestions, questions);
+        for (const QPointer<CardView>& card : cards)
+            EXPECT_TRUE(card && card->parentWidget() == c.rowCardsView);
+        // The rows make room below the band; their bottom stays.
+        EXPECT_EQ(c.scrollView->geometry().top(), scroll.top() + 54);
+        EXPECT_EQ(c.scrollView->geometry().bottom(), scroll.bottom());
+
+        expectTheSameOverRowsMadeAgain(c);
+        QuillomarController::storeSidebarSide(store, std::nullopt);
+    }
+}
+
 // More websites than one slice of name folding, in three rows.
 std::vector<CustomTab> manyWebsites() {
     std::vector<CustomTab> out;

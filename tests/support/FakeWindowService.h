@@ -60,10 +60,15 @@ public:
     std::map<platform::WindowId, platform::FloatingHints> hints;
     std::map<platform::WindowId, int> hintWrites;
     std::map<platform::WindowId, QRegion> shapes;
+    // How often the program asked whether a compositor runs (on X a round trip).
+    mutable int compositorQuestions = 0;
 
     bool isConnected() const override { return true; }
     bool hasWindowManager() const override { return windowManager; }
-    bool hasCompositor() const override { return compositor; }
+    bool hasCompositor() const override {
+        ++compositorQuestions;
+        return compositor;
+    }
     platform::WindowId activeWindow() const override;
     platform::WindowId focusWindow() const override { return focus; }
     bool activate(platform::WindowId window) override;

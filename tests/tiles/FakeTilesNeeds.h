@@ -44,6 +44,11 @@ struct FakeTilesNeeds final : TilesNeeds {
     TileRef selection() const override { return selected; }
     void rebuildRows() override { note(QStringLiteral("rebuildRows")); }
     void redrawRows() override { note(QStringLiteral("redrawRows")); }
+    std::vector<TileRef> redrawn;
+    void redrawTiles(const std::vector<TileRef>& tiles) override {
+        note(QStringLiteral("redrawTiles"));
+        redrawn.insert(redrawn.end(), tiles.begin(), tiles.end());
+    }
 
     const std::vector<CustomTab>& storedRows() const override { return stored; }
     std::vector<CustomTab>& rowsToChange() override { return stored; }

@@ -68,8 +68,11 @@ TEST_F(Thumbnails, oneRequestPerFileAndEveryTileOfThatPathIsPatched) {
     EXPECT_TRUE(tile(0, 0).isThumbnail);
     EXPECT_TRUE(tile(1, 0).isThumbnail);
     EXPECT_EQ(colorAt(tile(1, 0).icon, 16, {8, 8}), QColor(Qt::blue));
-    EXPECT_FALSE(tile(0, 1).isThumbnail);           // another file keeps its icon
-    EXPECT_EQ(built->needs.count("redrawRows"), 1); // the rows show it without a rebuild
+    EXPECT_FALSE(tile(0, 1).isThumbnail); // another file keeps its icon
+    // The rows show it without a rebuild, by drawing again only its tiles.
+    EXPECT_EQ(built->needs.count("rebuildRows"), 0);
+    EXPECT_EQ(built->needs.count("redrawRows"), 0);
+    EXPECT_EQ(built->needs.redrawn, (std::vector<TileRef>{{0, 0}, {1, 0}}));
     EXPECT_TRUE(built->part.thumbnailsInProgress.contains(Q::thumbnailKey(other)));
     EXPECT_FALSE(built->part.thumbnailsInProgress.contains(Q::thumbnailKey(photo)));
 

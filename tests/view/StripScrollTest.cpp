@@ -256,6 +256,42 @@ TEST_F(Scrolling, aStripChangeRepaintsOnlyItsBand) {
     EXPECT_TRUE(spy.flush().isEmpty());
 }
 
+// Tiles drawn again (a picture came for them) repaint where they show and
+// nowhere else: not their neighbours, not a tile scrolled out of its strip
+// nor one below the view.
+TEST_F(Scrolling, redrawnTilesRepaintOnlyWhereTheyShow) {
+    PaintSpy spy(platform::services::current(), &host, &host);
+    spy.resize(1000, 300); // row 2 lies below
+    spy.show();
+    spy.flush();
+    const RowsGeometry g = spy.rowsGeometry();
+    ASSERT_FALSE(g.isShown(0, 15));
+    ASSERT_GT(g.rowBand(2).top(), 300);
+    struct Case {
+        std::vector<TileRef> redrawn;
+        std::vector<TileRef> painted;
+        std::vector<TileRef> untouched;
+    };
+    const std::vector<Case> cases{
+        {{{0, 1}}, {{0, 1}}, {{0, 3}, {1, 1}}},
+        {{{0, 2}, {1, 4}}, {{0, 2}, {1, 4}}, {{0, 0}, {1, 2}, {1, 6}}},
+        {{{0, 15}, {2, 0}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        spy.updateTiles(c.redrawn);
+        const QRegion painted = spy.flush();
+        if (c.painted.empty()) {
+            EXPECT_TRUE(painted.isEmpty()) << painted.boundingRect().y();
+        }
+        for (const TileRef& t : c.painted)
+            EXPECT_TRUE(painted.contains(g.tileRect(t.row, t.col).toAlignedRect()))
+                << t.row << "," << t.col;
+        for (const TileRef& t : c.untouched)
+            EXPECT_FALSE(painted.contains(g.tileRect(t.row, t.col).center().toPoint()))
+                << t.row << "," << t.col;
+    }
+}
+
 TEST_F(Scrolling, onlyRealChangesAreStored) {
     view->setOffset(0, 100);
     view->setOffset(0, 100.005);
