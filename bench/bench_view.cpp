@@ -7,8 +7,8 @@
 
 #include "app/StartupPart.h"
 #include "bench/support/StackedRows.h"
-#include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
+#include "metrics/PanelMetrics.h"
 #include "model/CustomTab.h"
 #include "platform/ColorPicker.h"
 #include "platform/SettingsStore.h"
@@ -117,7 +117,7 @@ BENCHMARK(BM_TileAtFreshGeometry);
 void BM_ViewMetricsFromPanelMetrics(benchmark::State& state) {
     const PanelMetrics metrics = PanelMetrics::read(platform::SettingsStore::standard());
     for (auto _ : state)
-        benchmark::DoNotOptimize(metrics.forView());
+        benchmark::DoNotOptimize(PanelPart::viewMetricsOf(metrics));
 }
 BENCHMARK(BM_ViewMetricsFromPanelMetrics);
 

@@ -106,7 +106,7 @@ while read -r file included; do
 done < <(includes $(sources src/view))
 
 # The base folders include only each other and the platform, without a cycle.
-base=(platform base model language widgets)
+base=(platform base model language widgets metrics)
 edges=""
 for folder in "${base[@]}"; do
     while read -r file included; do

@@ -36,7 +36,7 @@ const std::vector<SwitcherRow>& QuillomarController::currentRows() const {
 }
 
 ViewMetrics QuillomarController::viewMetrics() const {
-    return metrics().forView();
+    return viewMetricsOf(metrics());
 }
 
 TileRef QuillomarController::selection() const {

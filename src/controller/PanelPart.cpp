@@ -13,6 +13,30 @@
 #include <QScreen>
 #include <cmath>
 
+// ---- The rows view's share of the metrics ------------------------------------
+
+ViewMetrics PanelPart::viewMetricsOf(const PanelMetrics& M) {
+    ViewMetrics m;
+    m.tileWidth = M.tileWidth();
+    m.tileHeight = M.tileHeight();
+    m.iconSize = M.iconSize();
+    m.scale = M.scale();
+    m.rowHeight = M.rowHeight();
+    m.rowLabelHeight = M.rowLabelHeight();
+    m.rowTopPad = M.rowTopPad();
+    m.rowBelowSpace = M.rowBelowSpace();
+    m.tilesTopGap = M.tilesTopGap();
+    m.tileIconTop = M.tileIconTop();
+    m.tilePlateCenter = M.tilePlateCenter();
+    m.tilePlateSize = M.tilePlateSize();
+    m.tilePillTop = M.tilePillTop();
+    m.pillHeight = M.pillHeight();
+    m.pillFontSize = M.pillFontSize();
+    m.usesRowCards = M.usesRowCards();
+    m.wrapsRows = M.wrapsRows();
+    return m;
+}
+
 // ---- Screens ------------------------------------------------------------------
 
 QScreen* PanelPart::targetScreen() const {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/ControllerPart.h"
-#include "controller/PanelLayout.h"
-#include "controller/PanelMetrics.h"
+#include "metrics/PanelLayout.h"
+#include "metrics/PanelMetrics.h"
 #include "model/SwitcherRow.h"
 #include "platform/FileFacts.h"
 #include "platform/Services.h"
@@ -10,6 +10,7 @@
 #include "platform/WindowService.h"
 #include "search/SpotlightResults.h"
 #include "view/TileRef.h"
+#include "view/ViewMetrics.h"
 
 #include <QHash>
 #include <QMap>
@@ -52,6 +53,8 @@ public:
     // The metrics of the last rebuild, or of the last change of a setting
     // they read.
     const PanelMetrics& metrics() const { return *this; }
+    // The rows view's share of the metrics.
+    static ViewMetrics viewMetricsOf(const PanelMetrics& metrics);
     // From now on the panel follows the preferences: a change of a setting
     // the metrics or the rows' look read refreshes the metrics at once and
     // rebuilds the panel once its writer is done (unless it rebuilt already).

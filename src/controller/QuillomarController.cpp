@@ -4,10 +4,22 @@
 #include "app/dialogs/DialogsPart.h"
 #include "assistant/AssistantPart.h"
 #include "commands/CommandsPart.h"
-#include "controller/PanelMetrics.h"
+#include "controller/AppNeedsMet.h"
+#include "controller/AssistantNeedsMet.h"
+#include "controller/CommandsNeedsMet.h"
+#include "controller/InstallNeedsMet.h"
 #include "controller/Readings.h"
+#include "controller/RecentNeedsMet.h"
+#include "controller/RowsNeedsMet.h"
+#include "controller/SearchNeedsMet.h"
+#include "controller/SettingsNeedsMet.h"
+#include "controller/SummonNeedsMet.h"
+#include "controller/TilesNeedsMet.h"
+#include "controller/ViewNeedsMet.h"
+#include "controller/WorkspacesNeedsMet.h"
 #include "foldercolors/FolderColorizer.h"
 #include "install/InstallPart.h"
+#include "metrics/PanelMetrics.h"
 #include "recent/RecentPart.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
@@ -23,20 +35,40 @@
 
 QPointer<QuillomarController> QuillomarController::s_shared;
 
+struct QuillomarController::Adapters {
+    explicit Adapters(QuillomarController& c)
+        : startup(c), dialogs(c), assistant(c), summon(c), search(c), settings(c), install(c),
+          view(c), commands(c), rows(c), recent(c), workspaces(c), tiles(c) {}
+    StartupNeedsMet startup;
+    DialogsNeedsMet dialogs;
+    AssistantNeedsMet assistant;
+    SummonNeedsMet summon;
+    SearchNeedsMet search;
+    SettingsNeedsMet settings;
+    InstallNeedsMet install;
+    ViewNeedsMet view;
+    CommandsNeedsMet commands;
+    RowsNeedsMet rows;
+    RecentNeedsMet recent;
+    WorkspacesNeedsMet workspaces;
+    TilesNeedsMet tiles;
+};
+
 QuillomarController::QuillomarController(const platform::Services& services)
-    : PanelPart(services), m_startup(std::make_unique<StartupPart>(m_startupNeeds, services)),
-      m_dialogs(std::make_unique<DialogsPart>(m_dialogsNeeds, services)),
-      m_view(std::make_unique<ViewPart>(m_viewNeeds, services)),
-      m_tiles(std::make_unique<TilesPart>(m_tilesNeeds, services)),
-      m_summon(std::make_unique<SummonPart>(m_summonNeeds, services)),
-      m_rowEditing(std::make_unique<RowEditingPart>(m_rowsNeeds, services)),
-      m_commands(std::make_unique<CommandsPart>(m_commandsNeeds, services)),
-      m_search(std::make_unique<SearchPart>(m_searchNeeds, services)),
-      m_recent(std::make_unique<RecentPart>(m_recentNeeds, services)),
-      m_workspaces(std::make_unique<WorkspacesPart>(m_workspacesNeeds, services)),
-      m_settings(std::make_unique<SettingsPart>(m_settingsNeeds, services)),
-      m_assistant(std::make_unique<AssistantPart>(m_assistantNeeds, services)),
-      m_install(std::make_unique<InstallPart>(m_installNeeds, services)),
+    : PanelPart(services), m_needs(std::make_unique<Adapters>(*this)),
+      m_startup(std::make_unique<StartupPart>(m_needs->startup, services)),
+      m_dialogs(std::make_unique<DialogsPart>(m_needs->dialogs, services)),
+      m_view(std::make_unique<ViewPart>(m_needs->view, services)),
+      m_tiles(std::make_unique<TilesPart>(m_needs->tiles, services)),
+      m_summon(std::make_unique<SummonPart>(m_needs->summon, services)),
+      m_rowEditing(std::make_unique<RowEditingPart>(m_needs->rows, services)),
+      m_commands(std::make_unique<CommandsPart>(m_needs->commands, services)),
+      m_search(std::make_unique<SearchPart>(m_needs->search, services)),
+      m_recent(std::make_unique<RecentPart>(m_needs->recent, services)),
+      m_workspaces(std::make_unique<WorkspacesPart>(m_needs->workspaces, services)),
+      m_settings(std::make_unique<SettingsPart>(m_needs->settings, services)),
+      m_assistant(std::make_unique<AssistantPart>(m_needs->assistant, services)),
+      m_install(std::make_unique<InstallPart>(m_needs->install, services)),
       m_folderColorizer(std::make_unique<FolderColorizer>(services)) {
     commands().searchReaders() = standardReadings(commands());
     commands().watchSearch([this](const CommandsPart::SearchReading&) { followSearch(); });

@@ -1,19 +1,7 @@
 #pragma once
 
 #include "app/LaunchTarget.h"
-#include "controller/AppNeedsMet.h"
-#include "controller/AssistantNeedsMet.h"
-#include "controller/CommandsNeedsMet.h"
-#include "controller/InstallNeedsMet.h"
 #include "controller/PanelPart.h"
-#include "controller/RecentNeedsMet.h"
-#include "controller/RowsNeedsMet.h"
-#include "controller/SearchNeedsMet.h"
-#include "controller/SettingsNeedsMet.h"
-#include "controller/SummonNeedsMet.h"
-#include "controller/TilesNeedsMet.h"
-#include "controller/ViewNeedsMet.h"
-#include "controller/WorkspacesNeedsMet.h"
 #include "platform/Services.h"
 #include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
@@ -180,20 +168,11 @@ public:
     int addDropped(const QStringList& entries, int row, int col) override;
 
 private:
-    // Handed to the parts when they are built, used only later.
-    StartupNeedsMet m_startupNeeds{*this};
-    DialogsNeedsMet m_dialogsNeeds{*this};
-    AssistantNeedsMet m_assistantNeeds{*this};
-    SummonNeedsMet m_summonNeeds{*this};
-    SearchNeedsMet m_searchNeeds{*this};
-    SettingsNeedsMet m_settingsNeeds{*this};
-    InstallNeedsMet m_installNeeds{*this};
-    ViewNeedsMet m_viewNeeds{*this};
-    CommandsNeedsMet m_commandsNeeds{*this};
-    RowsNeedsMet m_rowsNeeds{*this};
-    RecentNeedsMet m_recentNeeds{*this};
-    WorkspacesNeedsMet m_workspacesNeeds{*this};
-    TilesNeedsMet m_tilesNeeds{*this};
+    // What meets each part's needs, handed to the parts when they are built
+    // and used only later. Kept behind the implementation, so that a change
+    // to a part's needs rebuilds only the code that meets or uses them.
+    struct Adapters;
+    std::unique_ptr<Adapters> m_needs;
     // Built in this order by the constructor and destroyed in the reverse
     // one, after their needs exist and before they go.
     std::unique_ptr<StartupPart> m_startup;

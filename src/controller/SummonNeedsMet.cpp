@@ -2,8 +2,8 @@
 
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
-#include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
+#include "metrics/PanelMetrics.h"
 #include "settings/SettingsPart.h"
 #include "tiles/TilesPart.h"
 #include "widgets/KeyablePanel.h"

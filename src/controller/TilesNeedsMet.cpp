@@ -2,8 +2,8 @@
 
 #include "app/StartupPart.h"
 #include "app/dialogs/DialogsPart.h"
-#include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
+#include "metrics/PanelMetrics.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"

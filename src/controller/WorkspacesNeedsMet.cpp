@@ -2,9 +2,9 @@
 
 #include "app/StartupPart.h"
 #include "app/dialogs/DialogsPart.h"
-#include "controller/PanelLayout.h"
-#include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
+#include "metrics/PanelLayout.h"
+#include "metrics/PanelMetrics.h"
 #include "summon/SummonPart.h"
 #include "view/ViewPart.h"
 

@@ -1,5 +1,5 @@
-#include "controller/PanelMetrics.h"
 #include "language/Languages.h"
+#include "metrics/PanelMetrics.h"
 #include "model/RowColor.h"
 #include "model/RunningAppsKeys.h"
 #include "platform/DialogService.h"

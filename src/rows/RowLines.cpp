@@ -1,4 +1,4 @@
-#include "controller/PanelMetrics.h"
+#include "metrics/PanelMetrics.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"

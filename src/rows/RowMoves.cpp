@@ -1,5 +1,5 @@
-#include "controller/PanelMetrics.h"
 #include "language/Languages.h"
+#include "metrics/PanelMetrics.h"
 #include "platform/DialogService.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditHelpers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/PanelMetrics.h"
+#include "metrics/PanelMetrics.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "settings/SettingsFile.h"

@@ -3,8 +3,8 @@
 // the settings, a failed write told, and the footer, pills and colour picker
 // it shares with the other parts.
 #include "app/StartupPart.h"
-#include "controller/PanelMetrics.h"
 #include "controller/QuillomarController.h"
+#include "metrics/PanelMetrics.h"
 #include "model/RunningAppsKeys.h"
 #include "summon/SummonPart.h"
 #include "support/TestEnvironment.h"

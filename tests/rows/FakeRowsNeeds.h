@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/PanelLayout.h"
+#include "metrics/PanelLayout.h"
 #include "rows/RowsNeeds.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/StartupPart.h"
-#include "controller/PanelMetrics.h"
+#include "metrics/PanelMetrics.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "rows/FakeRowsNeeds.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/PanelMetrics.h"
+#include "metrics/PanelMetrics.h"
 #include "platform/SettingsStore.h"
 #include "settings/SettingsNeeds.h"
 

@@ -1,4 +1,4 @@
-#include "controller/PanelMetrics.h"
+#include "metrics/PanelMetrics.h"
 
 #include "platform/SettingsStore.h"
 
@@ -226,26 +226,3 @@ qint64 roundCount(double value, qint64 min, qint64 max) {
 }
 
 } // namespace panelmath
-
-ViewMetrics PanelMetrics::forView() const {
-    const PanelMetrics& M = *this;
-    ViewMetrics m;
-    m.tileWidth = M.tileWidth();
-    m.tileHeight = M.tileHeight();
-    m.iconSize = M.iconSize();
-    m.scale = M.scale();
-    m.rowHeight = M.rowHeight();
-    m.rowLabelHeight = M.rowLabelHeight();
-    m.rowTopPad = M.rowTopPad();
-    m.rowBelowSpace = M.rowBelowSpace();
-    m.tilesTopGap = M.tilesTopGap();
-    m.tileIconTop = M.tileIconTop();
-    m.tilePlateCenter = M.tilePlateCenter();
-    m.tilePlateSize = M.tilePlateSize();
-    m.tilePillTop = M.tilePillTop();
-    m.pillHeight = M.pillHeight();
-    m.pillFontSize = M.pillFontSize();
-    m.usesRowCards = M.usesRowCards();
-    m.wrapsRows = M.wrapsRows();
-    return m;
-}

@@ -1,6 +1,6 @@
-#include "controller/PanelLayout.h"
+#include "metrics/PanelLayout.h"
 
-#include "controller/PanelMetrics.h"
+#include "metrics/PanelMetrics.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

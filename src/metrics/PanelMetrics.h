@@ -2,7 +2,6 @@
 
 #include "model/RunningAppsKeys.h"
 #include "platform/Preferences.h"
-#include "view/ViewMetrics.h"
 
 #include <QString>
 #include <array>
@@ -232,9 +231,6 @@ public:
     // Lines a sidebar row of `tiles` tiles needs; at least 1.
     int sidebarLines(qint64 tiles) const;
     bool sidebarStaysOpen() const { return m_staysOpen; }
-
-    // The rows view's share of these metrics.
-    ViewMetrics forView() const;
 
 private:
     double m_spacing = defaultSpacing;
