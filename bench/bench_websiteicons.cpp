@@ -21,8 +21,7 @@ void BM_WebLinkIconInMemory(benchmark::State& state) {
     TilesPart tiles(needs, platform::services::current());
     QImage picture(256, 256, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    tiles.linkIcons.insert(QStringLiteral("site.example"),
-                                        QIcon(QPixmap::fromImage(picture)));
+    tiles.linkIcons.insert(QStringLiteral("site.example"), QIcon(QPixmap::fromImage(picture)));
     const QString address = QStringLiteral("https://www.site.example/news/today?x=1");
     for (auto _ : state)
         benchmark::DoNotOptimize(tiles.webLinkIcon(address));
