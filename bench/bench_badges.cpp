@@ -1,13 +1,14 @@
 // Badges and drives: a mount table of 500 lines with escaped names made into
 // drives, putting the dock's badges on 50 rows of 20 tiles, and one badge
-// tick that changes nothing, as the main thread pays for it.
+// tick that changes nothing, as the main thread pays for it. The tiles part is
+// measured on its own, the rest of the program a fake.
 
-#include "app/StartupPart.h"
-#include "controller/QuillomarController.h"
 #include "platform/Badges.h"
 #include "platform/Drives.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
+#include "platform/Services.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/TilesPart.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,8 @@ BENCHMARK(BM_MountTableToDrives)->Unit(benchmark::kMillisecond);
 // 50 rows of 20 tiles: applications pinned and running, files, web
 // addresses; a badge for every fifth application.
 struct BadgedRows {
-    QuillomarController c;
+    test::FakeTilesNeeds needs;
+    TilesPart tiles{needs, platform::services::current()};
     BadgedRows() {
         const QString apps = platform::Places::current().applicationFolders.value(0);
         for (int r = 0; r < 50; ++r) {
@@ -92,9 +94,9 @@ struct BadgedRows {
                                      .pinnedPath = QStringLiteral("https://example.com")});
                 }
                 if (t % 5 == 0)
-                    c.tiles().badges.insert(app, QString::number(t));
+                    tiles.badges.insert(app, QString::number(t));
             }
-            c.rows.emplace_back(QStringLiteral("Row"), std::move(items), r);
+            needs.rows.emplace_back(QStringLiteral("Row"), std::move(items), r);
         }
     }
 };
@@ -102,8 +104,8 @@ struct BadgedRows {
 void BM_ApplyBadges_50x20(benchmark::State& state) {
     BadgedRows rows;
     for (auto _ : state) {
-        rows.c.tiles().applyBadges();
-        benchmark::DoNotOptimize(rows.c.rows.data());
+        rows.tiles.applyBadges();
+        benchmark::DoNotOptimize(rows.needs.rows.data());
     }
 }
 BENCHMARK(BM_ApplyBadges_50x20)->Unit(benchmark::kMicrosecond);
@@ -124,20 +126,20 @@ void BM_BadgeTickThatChangesNothing(benchmark::State& state) {
     SameBadges dock;
     platform::BadgeSource::setShared(&dock);
     BadgedRows rows;
-    QuillomarController& c = rows.c;
+    TilesPart& tiles = rows.tiles;
     for (int r = 0; r < 50; ++r) {
         QStringList paths;
         for (int t = 0; t < 20; ++t)
             paths << QStringLiteral("/home/user/file%1-%2.txt").arg(r).arg(t);
-        c.startup().customTabs.push_back(CustomTab{QStringLiteral("Row"), paths});
+        rows.needs.stored.push_back(CustomTab{QStringLiteral("Row"), paths});
     }
-    c.startup().customTabs.back().paths << platform::Places::current().trashFolder;
+    rows.needs.stored.back().paths << platform::Places::current().trashFolder;
     std::vector<std::function<void()>> work;
-    c.tiles().runBadgeWork = [&work](std::function<void()> job) { work.push_back(std::move(job)); };
+    tiles.runBadgeWork = [&work](std::function<void()> job) { work.push_back(std::move(job)); };
     // All posted events, as the event loop sends them: sending one type only
     // leaves holes in Qt's queue that every later call walks again.
     const auto deliver = [] { QCoreApplication::sendPostedEvents(); };
-    c.tiles().refreshBadges(); // the first answer is the one repeated
+    tiles.refreshBadges(); // the first answer is the one repeated
     for (auto& job : work)
         job();
     work.clear();
@@ -146,9 +148,9 @@ void BM_BadgeTickThatChangesNothing(benchmark::State& state) {
     QElapsedTimer clock;
     for (auto _ : state) {
         if (state.range(0))
-            c.tiles().lastTrashCheck.reset();
+            tiles.lastTrashCheck.reset();
         clock.start();
-        c.tiles().refreshBadges();
+        tiles.refreshBadges();
         qint64 main = clock.nsecsElapsed();
         for (auto& job : work)
             job();

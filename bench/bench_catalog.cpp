@@ -2,10 +2,11 @@
 // a catalogue of 2,000 entries in a temporary tree, built with the entry
 // cache empty and again warm; a typed open command read and resolved over
 // it, as on every keystroke; and the French rewriting of a command and of a
-// text as long as the search field holds.
+// text as long as the search field holds. The commands part is measured on its
+// own, the rest of the program a fake.
 #include "commands/CommandsPart.h"
+#include "commands/FakeCommandsNeeds.h"
 #include "commands/FrenchCommands.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Drives.h"
 #include "platform/linux/DesktopCatalogue.h"
@@ -76,16 +77,16 @@ public:
 void BM_typedOpenCommand(benchmark::State& state) {
     Built built;
     platform::ApplicationCatalogue::setShared(&built);
-    QuillomarController c;
+    test::FakeCommands commands;
     const QStringList typed{"open application 1999", "launch the appl", "open saf",
                             "start application 42 please", "open the web browser"};
-    (void)c.commands().appForTyped("warm");
-    platform::Drives& drives = platform::Drives::of(c.commands().services());
+    (void)commands.appForTyped("warm");
+    platform::Drives& drives = platform::Drives::of(commands.services());
     for (auto _ : state) {
         for (const QString& text : typed) {
             const auto command = CommandsPart::typedCommandIn(drives, text);
             if (command)
-                benchmark::DoNotOptimize(c.commands().appForTyped(command->name));
+                benchmark::DoNotOptimize(commands.appForTyped(command->name));
         }
     }
     state.SetItemsProcessed(state.iterations() * typed.size());

@@ -1,7 +1,8 @@
 // Installation, updates and help: reading a 64 KiB update file, one refresh
 // of the setup assistant (six probes, two drives), the start steps of the
-// install part, and showing each help window.
-#include "controller/QuillomarController.h"
+// install part, and showing each help window. The install part is measured on
+// its own, the rest of the program a fake.
+#include "install/FakeInstallNeeds.h"
 #include "install/HelpWindows.h"
 #include "install/InstallPart.h"
 #include "install/LicenseAgreementWindow.h"
@@ -62,8 +63,8 @@ void setupRefresh(benchmark::State& state) {
     platform::Places::setCurrent(places);
     TwoDrives drives(home.path() + QStringLiteral("/media"));
     platform::Drives::setShared(&drives);
-    QuillomarController controller;
-    SetupAssistant window(controller.install(), SetupAssistant::Reason::manual);
+    test::InstallOnFakes install;
+    SetupAssistant window(install.part, SetupAssistant::Reason::manual);
     for (auto _ : state)
         window.refresh();
     window.close();
@@ -73,10 +74,10 @@ void setupRefresh(benchmark::State& state) {
 BENCHMARK(setupRefresh)->Unit(benchmark::kMillisecond);
 
 void startSteps(benchmark::State& state) {
-    QuillomarController controller;
+    test::InstallOnFakes install;
     for (auto _ : state) {
-        controller.install().quitInstalledCopyIfTesting();
-        controller.install().removeStrayInstallersFromApplications();
+        install.part.quitInstalledCopyIfTesting();
+        install.part.removeStrayInstallersFromApplications();
         benchmark::DoNotOptimize(LicenseAgreementWindow::isAccepted(platform::services::current()));
     }
 }
@@ -121,9 +122,9 @@ BENCHMARK(agreementWindow)->Unit(benchmark::kMillisecond);
 void setupWindow(benchmark::State& state) {
     // Closing it would otherwise bring the quick start.
     platform::SettingsStore::standard().set(QuickStartWindow::shownKey, true);
-    QuillomarController controller;
+    test::InstallOnFakes install;
     showWindow(
-        state, [&] { SetupAssistant::show(controller.install(), SetupAssistant::Reason::manual); },
+        state, [&] { SetupAssistant::show(install.part, SetupAssistant::Reason::manual); },
         [] { SetupAssistant::current()->close(); });
 }
 BENCHMARK(setupWindow)->Unit(benchmark::kMillisecond);

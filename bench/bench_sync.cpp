@@ -1,10 +1,12 @@
 // Settings files and sync with 200 rows of 50 entries in 3 workspaces:
 // exporting, importing with the home-folder rewrite, a pull of an unchanged
 // sync file, and the presets menu with 50 large presets once their names are
-// known.
-#include "controller/QuillomarController.h"
+// known. The settings part is measured on its own, the rest of the program a
+// fake.
 #include "platform/Places.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "settings/FakeSettingsNeeds.h"
 #include "settings/Presets.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
@@ -95,8 +97,9 @@ void pullOfAnUnchangedFile(benchmark::State& state) {
 BENCHMARK(pullOfAnUnchangedFile)->Unit(benchmark::kMicrosecond);
 
 void presetsMenu(benchmark::State& state) {
-    QuillomarController c;
-    const QString folder = c.settings().presetFolder();
+    test::FakeSettingsNeeds needs;
+    SettingsPart settings(needs, platform::services::current());
+    const QString folder = settings.presetFolder();
     QDir().mkpath(folder);
     platform::SettingsStore store;
     fill(store, QStringLiteral("/home/a"));
@@ -112,10 +115,10 @@ void presetsMenu(benchmark::State& state) {
         presets::writePreset(big, folder + QStringLiteral("/Preset %1.quillomarpreset").arg(i));
     }
     QMenu menu;
-    c.settings().fillPresetsMenu(&menu); // learns the names
+    settings.fillPresetsMenu(&menu); // learns the names
     for (auto _ : state) {
         menu.clear();
-        c.settings().fillPresetsMenu(&menu);
+        settings.fillPresetsMenu(&menu);
     }
 }
 BENCHMARK(presetsMenu)->Unit(benchmark::kMillisecond);

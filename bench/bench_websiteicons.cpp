@@ -1,9 +1,11 @@
 // Website icons and thumbnails: a website tile's picture once its site is in
 // memory, reading the icon links of a page of the size that is scanned, and a
-// 24-megapixel JPEG's thumbnail read at the tile's size.
+// 24-megapixel JPEG's thumbnail read at the tile's size. The tiles part is
+// measured on its own, the rest of the program a fake.
 
-#include "controller/QuillomarController.h"
+#include "platform/Services.h"
 #include "platform/linux/FileThumbnails.h"
+#include "tiles/FakeTilesNeeds.h"
 #include "tiles/SiteIcons.h"
 #include "tiles/TilesPart.h"
 
@@ -15,14 +17,14 @@
 namespace {
 
 void BM_WebLinkIconInMemory(benchmark::State& state) {
-    QuillomarController controller;
+    test::FakeTilesNeeds needs;
+    TilesPart tiles(needs, platform::services::current());
     QImage picture(256, 256, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    controller.tiles().linkIcons.insert(QStringLiteral("site.example"),
-                                        QIcon(QPixmap::fromImage(picture)));
+    tiles.linkIcons.insert(QStringLiteral("site.example"), QIcon(QPixmap::fromImage(picture)));
     const QString address = QStringLiteral("https://www.site.example/news/today?x=1");
     for (auto _ : state)
-        benchmark::DoNotOptimize(controller.tiles().webLinkIcon(address));
+        benchmark::DoNotOptimize(tiles.webLinkIcon(address));
 }
 BENCHMARK(BM_WebLinkIconInMemory);
 

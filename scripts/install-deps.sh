@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-    # build
-    cmake ninja-build g++ pkg-config clang-format
+    # build; python3 reads the build graph in scripts/touch-figures.sh
+    cmake ninja-build g++ pkg-config clang-format python3
     # the program
     qt6-base-dev qt6-svg-dev libgl1-mesa-dev libxkbcommon-dev libsqlite3-dev
     libpoppler-qt6-dev libicu-dev

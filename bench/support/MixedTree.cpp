@@ -3,7 +3,6 @@
 #include "platform/Places.h"
 #include "tiles/LaunchGroups.h"
 #include "tiles/TileKinds.h"
-#include "tiles/TilesPart.h"
 
 #include <QDir>
 #include <QFile>

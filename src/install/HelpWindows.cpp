@@ -82,14 +82,6 @@ void bringForward(QWidget* window) {
 
 // ---- About ---------------------------------------------------------------------
 
-std::optional<QPixmap> AboutWindow::juggler() {
-    // No picture of its own ships: the program's icon stands in.
-    const QPixmap picture = QGuiApplication::windowIcon().pixmap(QSize(440, 418));
-    if (picture.isNull())
-        return std::nullopt;
-    return picture;
-}
-
 QImage AboutWindow::wordmark() {
     const auto rounded = [](double points) {
         QFont font = pointFont(points, QFont::Bold);

@@ -7,7 +7,6 @@
 #include "platform/Reveal.h"
 #include "tiles/ExecLine.h"
 #include "tiles/TileNames.h"
-#include "tiles/TilesPart.h"
 
 #include <QDir>
 #include <QFile>
