@@ -27,12 +27,14 @@ run_suite() {
 # The instrumented build: clang, the sanitizers at -O1 with line tables, lld.
 instrumented=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only"
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
-# LeakSanitizer stays off until the leaks it reports in the whole suite (Qt
-# Multimedia's, wayland-client's, and some to sort between the program and
-# its libraries) are mended or suppressed with their reasons in one file;
-# QUILLOMAR_LEAKS=1 turns it on.
-export ASAN_OPTIONS=detect_leaks=${QUILLOMAR_LEAKS:-0} UBSAN_OPTIONS=print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+# LeakSanitizer is on: a leak of the program fails its test. What the
+# libraries beneath it keep and never free is suppressed, each with its
+# reason, in one file. Qt and the libraries under it are built without frame
+# pointers, so an allocation's whole stack is only known by the slow unwinder:
+# with it a report shows who made the leak and a suppression can name the
+# library function it is in rather than a whole library.
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0
 
 if [[ "${CI:-}" == "true" ]]; then
     run_suite build/ci "${instrumented[@]}" -DQUILLOMAR_FUZZ=ON

@@ -14,6 +14,15 @@ std::unique_ptr<JugglerShow>& running() {
     static std::unique_ptr<JugglerShow> run;
     return run;
 }
+
+// A run still on screen when the application ends goes with it: its window is
+// deleted while the application stands, since no event loop runs again to
+// take a later deletion and a window that outlives the application is lost.
+void endAtExit() {
+    const QPointer<QWidget> window = running() ? running()->window() : nullptr;
+    running().reset();
+    delete window.data();
+}
 } // namespace
 
 JugglerShow* JugglerShow::current() {
@@ -25,6 +34,8 @@ void JugglerShow::play(const platform::Services& services, const QIcon& icon, co
     if (auto* old = current())
         old->finish();
     running() = std::make_unique<JugglerShow>(services, icon, center, level);
+    qRemovePostRoutine(endAtExit); // registered once
+    qAddPostRoutine(endAtExit);
 }
 
 double JugglerShow::alphaAt(double t) {

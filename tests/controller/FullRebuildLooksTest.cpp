@@ -122,7 +122,7 @@ TEST_F(FullRebuildLooks, makesAgainOnlyTheRowsThatChanged) {
     const Case cases[] = {
         {"nothing", [] {}, -1},
         {"a file of B written again, longer",
-         [this] { test::writeFile(QStringLiteral("Docs/file 25.txt"), "longer"); }, 1},
+         [] { test::writeFile(QStringLiteral("Docs/file 25.txt"), "longer"); }, 1},
         {"a file of A removed", [this] { ASSERT_TRUE(QFile::remove(files[3])); }, 0},
         {"the missing file of C made",
          [] { test::writeFile(QStringLiteral("Docs/later.txt"), "y"); }, 2},

@@ -27,7 +27,12 @@ public:
     Cancel send(const Chat& chat, Done done) override {
         auto call = std::make_shared<Call>(Call{chat, std::move(done)});
         calls.push_back(call);
-        return [call] { call->cancelled = true; };
+        // The caller keeps the cancel in what `done` holds (its task): a
+        // strong hold here would make a cycle that outlives the model.
+        return [weak = std::weak_ptr<Call>(call)] {
+            if (const auto call = weak.lock())
+                call->cancelled = true;
+        };
     }
 
     // Answers call `index` (the last by default); false when it was

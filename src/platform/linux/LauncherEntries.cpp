@@ -167,6 +167,9 @@ QVariantMap readProperties(const QVariant& argument) {
             if (wanted.contains(key))
                 kept.insert(key, value.variant());
         }
+        // Reading a map holds a reader of its own and the message; closing the
+        // map frees them, also when entries past the cap are left unread.
+        map.endMap();
         return kept;
     }
     // A message made in this process holds the map itself.
