@@ -267,6 +267,9 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
         // What the guarded step leaves, checked before and after the backup.
         std::function<bool()> done;
         const char* told; // the last alert once done
+        // A wait that is not the backup's: the preset's own small file is
+        // still read where it is chosen, before it is asked about.
+        QStringList readsHere = {};
     } cases[] = {
         {"back up now", [&] { c.backUpNowChosen(); }, [] { return false; }, "Backed up"},
         {"a preset",
@@ -275,7 +278,7 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
              c.applyPreset(preset);
          },
          [&] { return store().string(QStringLiteral("rowSize")) == QStringLiteral("large"); },
-         "Use the preset “Look”?"},
+         "Use the preset “Look”?", QStringList{QStringLiteral("files::readPlainFile")}},
         {"turning sync on", [&] { c.toggleICloudSync(); },
          [&] { return store().boolIfBool(QStringLiteral("iCloudSync")).value_or(false); },
          "iCloud Sync is on"},
@@ -294,6 +297,7 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
             k.act();
             runMainOnly();
         }
+        waited.removeIf([&k](const QString& what) { return k.readsHere.contains(what); });
         EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
         EXPECT_TRUE(backups::existing(c.backupFolder(), app).isEmpty());
         EXPECT_FALSE(k.done()) << "nothing guarded happens before the backup is made";
