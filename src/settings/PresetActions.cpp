@@ -25,7 +25,7 @@ namespace {
 
 using settingsdialogs::alert;
 
-constexpr int first = platform::DialogService::firstButton;
+constexpr int firstAnswer = platform::DialogService::firstButton;
 
 QString samePath(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
@@ -96,7 +96,7 @@ void SettingsPart::savePreset() {
     question.checkBox = QStringLiteral("Include rows and workspaces");
     QString typed;
     if (platform::DialogService::of(m_services).runWithCheckBox(question, typed, includeRows) !=
-        first) {
+        firstAnswer) {
         needs.showPanel();
         return;
     }
@@ -110,7 +110,7 @@ void SettingsPart::savePreset() {
     if (QFileInfo::exists(target) &&
         alert(m_services, QStringLiteral("Replace the preset “%1”?").arg(name),
               QStringLiteral("A preset with this name already exists."),
-              {QStringLiteral("Replace"), QStringLiteral("Cancel")}) != first) {
+              {QStringLiteral("Replace"), QStringLiteral("Cancel")}) != firstAnswer) {
         needs.showPanel();
         return;
     }
@@ -161,7 +161,7 @@ void SettingsPart::applyPreset(const QString& path) {
     const QString backupNote = L(QStringLiteral("\n\nA backup is made first, so you can go back "
                                                 "with ⚙ → Backups → Restore from Backup…."));
     if (alert(m_services, QStringLiteral("Use the preset “%1”?").arg(name), what + backupNote,
-              {QStringLiteral("Use Preset"), QStringLiteral("Cancel")}) != first) {
+              {QStringLiteral("Use Preset"), QStringLiteral("Cancel")}) != firstAnswer) {
         needs.showPanel();
         return;
     }
@@ -240,11 +240,11 @@ void SettingsPart::exportPreset(const QString& path) {
                            "they are. Apps they don’t have would be left out."),
             {QStringLiteral("Settings Only"), QStringLiteral("Settings and Rows"),
              QStringLiteral("Cancel")});
-        if (answer != first && answer != first + 1) {
+        if (answer != firstAnswer && answer != firstAnswer + 1) {
             needs.showPanel();
             return;
         }
-        if (answer == first) {
+        if (answer == firstAnswer) {
             file->insert(presets::includesRowsKey, false);
             file->remove(presets::rowsKey);
         }
@@ -325,7 +325,7 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
                              .arg(one ? QStringLiteral("it") : QStringLiteral("them"),
                                   presets::presetName(added.first()));
     if (alert(m_services, message, text, {QStringLiteral("Use Now"), QStringLiteral("Later")}) ==
-        first)
+        firstAnswer)
         applyPreset(added.first());
     else
         needs.showPanel();
@@ -337,7 +337,7 @@ void SettingsPart::deletePreset(const QString& path) {
     needs.bringProgramForward();
     if (alert(m_services, QStringLiteral("Delete the preset “%1”?").arg(presets::presetName(path)),
               QStringLiteral("It goes to the Trash. Your current setup isn’t changed."),
-              {QStringLiteral("Delete"), QStringLiteral("Cancel")}) == first)
+              {QStringLiteral("Delete"), QStringLiteral("Cancel")}) == firstAnswer)
         QFile::moveToTrash(path);
     needs.showPanel();
 }
