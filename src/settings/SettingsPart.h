@@ -183,6 +183,9 @@ private:
     // Runs `work` by the background and `then` with what it returned on the
     // main thread, unless the part's owner is gone by then.
     template <typename Work, typename Then> void offMainThread(Work work, Then then);
+    // The sync file read and parsed on a worker, as the engine knows it now;
+    // `then` takes the read on the main thread.
+    void readSyncFile(std::function<void(const cloudsync::FileRead&)> then);
     // The import's reading of the chosen file, off the main thread, and
     // what follows on it with the file read (SettingsDocuments.cpp).
     void importRead(const QString& path, quint64 ticket);

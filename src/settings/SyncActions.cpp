@@ -98,15 +98,20 @@ void SettingsPart::pullInBackground(std::function<void()> then, bool force) {
     }
     // Read and parsed on a worker (a changed file may be large, and the
     // folder a sync client's); applied here, unless it is no longer current.
+    readSyncFile([this, force, then = std::move(then)](const cloudsync::FileRead& read) {
+        syncEngine().pullFromRead(read, force);
+        if (then)
+            then();
+    });
+}
+
+void SettingsPart::readSyncFile(std::function<void(const cloudsync::FileRead&)> then) {
+    const cloudsync::SyncEngine& engine = syncEngine();
     offMainThread(
         [path = engine.syncFile(), known = engine.knownLook()] {
             return cloudsync::SyncEngine::readFileAt(path, known);
         },
-        [this, force, then = std::move(then)](const cloudsync::FileRead& read) {
-            syncEngine().pullFromRead(read, force);
-            if (then)
-                then();
-        });
+        std::move(then));
 }
 
 void SettingsPart::pullAndBackUpAfterShowing() {
@@ -142,37 +147,33 @@ void SettingsPart::syncNow(std::function<void()> then) {
     // The file is read first; the push and the pull it calls for follow
     // one after the other, each off the main thread, then the exchange is
     // remembered.
-    offMainThread(
-        [path = engine.syncFile(), known = engine.knownLook()] {
-            return cloudsync::SyncEngine::readFileAt(path, known);
-        },
-        [this, then = std::move(then)](const cloudsync::FileRead& read) {
-            cloudsync::SyncEngine& engine = syncEngine();
-            // A read no longer current is left: the engine has read the
-            // file since, and decides from that.
-            engine.takeRead(read);
-            if (!engine.syncsWithICloud()) {
-                if (then)
-                    then();
-                return;
-            }
-            const auto exchange = engine.exchangeFromKnown();
-            auto done = [this, exchange, then] {
-                syncEngine().exchanged(exchange);
-                if (then)
-                    then();
-            };
-            auto pull = [this, exchange, done] {
-                if (exchange.pull)
-                    pullInBackground(done);
-                else
-                    done();
-            };
-            if (exchange.push)
-                pushToICloud(false, MainMacChange::keep, pull);
+    readSyncFile([this, then = std::move(then)](const cloudsync::FileRead& read) {
+        cloudsync::SyncEngine& engine = syncEngine();
+        // A read no longer current is left: the engine has read the
+        // file since, and decides from that.
+        engine.takeRead(read);
+        if (!engine.syncsWithICloud()) {
+            if (then)
+                then();
+            return;
+        }
+        const auto exchange = engine.exchangeFromKnown();
+        auto done = [this, exchange, then] {
+            syncEngine().exchanged(exchange);
+            if (then)
+                then();
+        };
+        auto pull = [this, exchange, done] {
+            if (exchange.pull)
+                pullInBackground(done);
             else
-                pull();
-        });
+                done();
+        };
+        if (exchange.push)
+            pushToICloud(false, MainMacChange::keep, pull);
+        else
+            pull();
+    });
 }
 
 void SettingsPart::startSync() {

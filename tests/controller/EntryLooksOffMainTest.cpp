@@ -6,6 +6,7 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "settings/SettingsPart.h"
+#include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 
@@ -19,19 +20,8 @@
 
 namespace {
 
-using Jobs = std::vector<std::function<void()>>;
-
-// Runs the jobs handed out so far on a thread of their own; what they hand
-// back waits in the main thread's queue until the test lets it in.
-void runOnAWorker(Jobs& jobs) {
-    Jobs taken;
-    taken.swap(jobs);
-    std::thread worker([&taken] {
-        for (auto& job : taken)
-            job();
-    });
-    worker.join();
-}
+using Jobs = test::HeldJobs;
+using test::runOnAWorker;
 
 struct EntryLooksOffMain : ::testing::Test {
     tiles_test::FakeIcons icons;

@@ -9,6 +9,7 @@
 #include "settings/Backups.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPart.h"
+#include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -22,18 +23,12 @@
 
 namespace {
 
-using Jobs = std::vector<std::function<void()>>;
+using Jobs = test::HeldJobs;
 
 // Runs the jobs handed out so far on a thread of their own, then lets the
 // main thread take what they handed back.
 void runOffTheMainThread(Jobs& jobs) {
-    Jobs taken;
-    taken.swap(jobs);
-    std::thread worker([&taken] {
-        for (auto& job : taken)
-            job();
-    });
-    worker.join();
+    test::runOnAWorker(jobs);
     QCoreApplication::processEvents();
 }
 

@@ -11,6 +11,7 @@
 #include "settings/Sync.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeScheduler.h"
+#include "support/HeldJobs.h"
 #include "support/MenuTitles.h"
 #include "support/TestEnvironment.h"
 
@@ -76,13 +77,7 @@ protected:
     }
     // Runs the work held so far, and what it hands back, once.
     void runHeld() {
-        std::vector<std::function<void()>> taken;
-        taken.swap(held);
-        std::thread worker([&taken] {
-            for (auto& job : taken)
-                job();
-        });
-        worker.join();
+        test::runOnAWorker(held);
         QCoreApplication::processEvents();
     }
     // Only what is due on the main queue: the background's work waits.
@@ -308,8 +303,9 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
         const auto backup = settingsfile::readPlist(made.first());
         ASSERT_TRUE(backup);
         EXPECT_EQ(backup->value("settings").toMap().value("rowSize"), "small");
-        if (std::string(k.name) != "back up now")
+        if (std::string(k.name) != "back up now") {
             EXPECT_TRUE(k.done());
+        }
         ASSERT_GT(dialogs().shown().size(), shownBefore);
         EXPECT_EQ(dialogs().shown().back().title, k.told);
         test::env().scheduler->advance(1);
