@@ -82,6 +82,16 @@ protected:
     }
     // Only what is due on the main queue: the background's work waits.
     void runMainOnly() { test::env().scheduler->runPending(); }
+    // What the main thread waited on while `act` ran as the user's choice
+    // of a menu item.
+    static QStringList waitsWhileWatched(const std::function<void()>& act) {
+        QStringList waited;
+        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+        const platform::mainthread::Watched watched("menu");
+        act();
+        return waited;
+    }
     const test::FakeDialogService::Shown& last() { return dialogs().shown().back(); }
     void storeRows(const std::vector<CustomTab>& rows) {
         store().set(QStringLiteral("customTabs"), CustomTab::encodeList(rows));
@@ -206,14 +216,10 @@ TEST_F(SettingsActions, anImportWaitsForNoWriterAndGoesBackWhenItCannotBeSaved) 
         onDisk.flush();
         chooser.open.push_back(QStringList{importFileWith("Import.plist", "large")});
         dialogs().answer(first); // Replace
-        QStringList waited;
-        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
-        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
-        {
-            const platform::mainthread::Watched watched("menu");
+        QStringList waited = waitsWhileWatched([&] {
             c.importSettings(false);
             run();
-        }
+        });
         EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
         onDisk.flush(); // the outcome of the write is told
         EXPECT_EQ(last().title, k.told);
@@ -284,14 +290,10 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
         for (const QString& made : backups::existing(c.backupFolder(), app))
             QFile::remove(made);
         const auto shownBefore = dialogs().shown().size();
-        QStringList waited;
-        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
-        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
-        {
-            const platform::mainthread::Watched watched("menu");
+        QStringList waited = waitsWhileWatched([&] {
             k.act();
             runMainOnly();
-        }
+        });
         waited.removeIf([&k](const QString& what) { return k.readsHere.contains(what); });
         EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
         EXPECT_TRUE(backups::existing(c.backupFolder(), app).isEmpty());
@@ -508,14 +510,10 @@ TEST_F(SettingsActions, pushesAndExchangesTouchTheSyncFileOffTheMainThread) {
         store().set(QStringLiteral("rowSize"), QString::fromLatin1(k.name));
         store().remove(cloudsync::lastExchangeKey);
         needs.calls.clear();
-        QStringList waited;
-        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
-        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
-        {
-            const platform::mainthread::Watched watched("menu");
+        QStringList waited = waitsWhileWatched([&] {
             k.act();
             runMainOnly();
-        }
+        });
         EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
         EXPECT_FALSE(QFile::exists(file));
         EXPECT_FALSE(held.empty());
