@@ -120,14 +120,14 @@ drawn_unlike() { # name other: drawn, and not the pixels of the other crop
 }
 caret_x() { local x; IFS=, read -r x _ <<<"$(field caretbar)"; echo "$x"; }
 
-# The panel is the program's one visible window once the juggling picture of
-# the last opening is gone.
+# The grabs must not catch the juggling picture of the last opening over the
+# panel. That picture is not a managed window, so it is never taken for the
+# panel: on a loaded machine it can still be the program's one visible window
+# when the panel is not yet mapped.
 one_window() { [[ $(visible_windows "$PROGRAM_PID" | wc -l) == 1 ]]; }
-summon() {
-    double_tap_alt
-    wait_until 10 one_window || fail "a double tap of Alt did not bring the panel up alone"
-    PANEL=$(visible_windows "$PROGRAM_PID")
-    wait_until 10 has_keyboard "$PANEL" || fail "the panel shows without the keyboard"
+summon_alone() {
+    summon
+    wait_until 10 one_window || fail "the panel is not alone: the last opening's picture stays"
 }
 
 start_display
@@ -136,7 +136,7 @@ start_program
 wait_for_hotkeys
 
 step "summoning the panel"
-summon
+summon_alone
 screenshot summoned >/dev/null
 
 step "typing shows each letter in the bar with the caret after it"
@@ -202,7 +202,7 @@ opened zebrapad && fail "Return opened ZebraPad, the first match"
 wait_until 10 eval '! is_mapped $PANEL' || fail "the panel stayed after opening"
 
 step "without a search, the arrows move the selection over the tiles"
-summon
+summon_alone
 # The program just opened may map its window after the panel came up: the
 # keys are sent once the panel has the keyboard.
 wait_until 10 eval '[[ $(xdotool getactivewindow 2>/dev/null) == "$PANEL" ]]' ||
@@ -212,7 +212,7 @@ wait_until 10 opened otter || fail "Right, Right and Return did not open the sec
 wait_until 10 eval '! is_mapped $PANEL' || fail "the panel stayed after opening"
 
 step "in the empty bar, Up brings back the last search and Down leaves it again"
-summon
+summon_alone
 typed q
 wait_shows q 1 "q"
 press BackSpace
