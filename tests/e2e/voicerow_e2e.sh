@@ -75,7 +75,9 @@ screenshot voicerow-ask >/dev/null
 
 step "Return stores Studio with both entries and selects it"
 press Return
-wait_until 15 studio_stored || fail "Return did not store Studio: $(stored_rows)"
+# What was heard goes with a failure: the row's entries follow the final words.
+wait_until 15 studio_stored ||
+    fail "Return did not store Studio: $(stored_rows); heard: $(grep -a '^quillomar.voice: ' "$PROGRAM_LOG")"
 wait_until 15 reported '^selected -?[0-9]+ -?[0-9]+ Studio\|' ||
     fail "Studio is not selected: $(grep -E '^(selected|tile) ' <<<"$UI_REPORT")"
 wait_until 15 reported '🎙 Listening' || fail "the footer does not say it listens: $UI_REPORT"
