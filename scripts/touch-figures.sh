@@ -23,7 +23,7 @@ while getopts "b:v" option; do
 done
 shift $((OPTIND - 1))
 if [[ ! -f $build/build.ninja ]]; then
-    echo "touch-figures: $build has no build.ninja; build it first (/work/devbuild.sh)" >&2
+    echo "touch-figures: $build has no build.ninja; configure and build it first (cmake -S . -B $build -G Ninja && cmake --build $build)" >&2
     exit 1
 fi
 if (($# == 0)); then

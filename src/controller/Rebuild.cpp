@@ -137,12 +137,16 @@ void PanelPart::reloadFromMemory() {
 void PanelPart::lookAgainOffTheMainThread() {
     auto& c = ctl();
     QStringList paths;
+    // An entry in several rows is looked at once.
+    QSet<QString> seen;
     for (const CustomTab& tab : c.startup().customTabs) {
         if (!madeFromEntries(tab))
             continue;
         for (const QString& entry : tab.paths)
-            if (c.tiles().looksAtEntry(entry))
+            if (c.tiles().looksAtEntry(entry) && !seen.contains(entry)) {
+                seen.insert(entry);
                 paths << entry;
+            }
     }
     if (paths.isEmpty())
         return;

@@ -37,20 +37,34 @@ e2e_ours() { # pid: whether the process is one this test started (its home is th
     tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -q "^HOME=$E2E_TMP/home"
 }
 
-e2e_stop() { # pid: ends one process of this test, gently first
-    local pid=$1 i
+e2e_alive() { # pid: runs still; one that ended and waits to be reaped does not
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
+}
+
+e2e_stop() { # pid [seconds]: ends one process of this test, gently first (waiting 5 s or
+    # as asked); how it ended in E2E_STOPPED: its exit status, or "killed" when it outlived
+    # the gentle request
+    local pid=$1 i tenths=$((${2:-5} * 10))
+    E2E_STOPPED=0
     if ! e2e_ours "$pid"; then
-        wait "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || E2E_STOPPED=$?
         return 0
     fi
     kill -CONT "$pid" 2>/dev/null || true
-    kill -TERM "$pid" 2>/dev/null || return 0
-    for ((i = 0; i < 50; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    if kill -TERM "$pid" 2>/dev/null; then
+        for ((i = 0; i < tenths; i++)); do
+            e2e_alive "$pid" || break
+            sleep 0.1
+        done
+        e2e_alive "$pid" && kill -KILL "$pid" 2>/dev/null && E2E_STOPPED=killed
+    fi
+    local status=0
+    wait "$pid" 2>/dev/null || status=$?
+    [[ $E2E_STOPPED == killed ]] || E2E_STOPPED=$status
+    return 0
 }
 
 e2e_finish() {
@@ -390,8 +404,12 @@ run_program() { # seconds args...: runs the program to its end; its exit status 
         >"$E2E_LOGS/program-$E2E_RUNS.log" 2>&1 || PROGRAM_STATUS=$?
 }
 
-stop_program() { # pid
-    e2e_stop "$1"
+stop_program() { # pid: ends the program as the desktop would; it must end at once and well.
+    # A failure at its end (in the instrumented build, a leak found as it quits) fails the test.
+    # The leak check at the end of an instrumented program can take seconds on a busy machine.
+    e2e_stop "$1" 30
+    [[ $E2E_STOPPED == killed ]] && fail "the program did not end when asked to"
+    [[ $E2E_STOPPED == 0 ]] || fail "the program ended with status $E2E_STOPPED when asked to end"
 }
 
 # A driver program reads commands from a pipe kept open on descriptor 7 and
