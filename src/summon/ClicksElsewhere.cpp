@@ -60,13 +60,18 @@ bool SummonPart::mayCloseForClick() const {
 }
 
 void SummonPart::closeForDesktopClick() {
-    if (mayCloseForClick())
-        m_needs.putPanelAway();
+    if (!mayCloseForClick())
+        return;
+    // Said, for a panel that goes away when nobody expected it to.
+    qCDebug(clicksLog, "a click on the desktop puts the panel away");
+    m_needs.putPanelAway();
 }
 
 void SummonPart::closeForOutsideClick() {
-    if (mayCloseForClick())
-        m_needs.putPanelAway();
+    if (!mayCloseForClick())
+        return;
+    qCDebug(clicksLog, "a click in another window puts the panel away");
+    m_needs.putPanelAway();
 }
 
 bool SummonPart::isDragForQuillomar(qint64 since, bool safariAddressBar) {
@@ -148,6 +153,7 @@ void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
             return;
         }
         if (desktop) {
+            qCDebug(clicksLog, "a press on the desktop at %g,%g", p->x(), p->y());
             closeForDesktopClick();
             return;
         }

@@ -43,14 +43,25 @@ e2e_alive() { # pid: runs still; one that ended and waits to be reaped does not
     stat=${stat##*) }
     [[ ${stat%% *} != Z ]]
 }
+e2e_child() { # pid: a child of this script, whose exit status it can read
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    read -r -a fields <<<"${stat##*) }"
+    [[ ${fields[1]} == "$$" ]]
+}
 
 e2e_stop() { # pid [seconds]: ends one process of this test, gently first (waiting 5 s or
     # as asked); how it ended in E2E_STOPPED: its exit status, or "killed" when it outlived
     # the gentle request
-    local pid=$1 i tenths=$((${2:-5} * 10))
+    local pid=$1 i tenths=$((${2:-5} * 10)) child=0
     E2E_STOPPED=0
+    # Another's child (one the autostart runner started) ends unread.
+    e2e_child "$pid" && child=1
     if ! e2e_ours "$pid"; then
-        wait "$pid" 2>/dev/null || E2E_STOPPED=$?
+        # It ended already (or is not this test's): as it ended, when that can be read.
+        if ((child)); then
+            wait "$pid" 2>/dev/null || E2E_STOPPED=$?
+        fi
         return 0
     fi
     kill -CONT "$pid" 2>/dev/null || true
@@ -62,7 +73,9 @@ e2e_stop() { # pid [seconds]: ends one process of this test, gently first (waiti
         e2e_alive "$pid" && kill -KILL "$pid" 2>/dev/null && E2E_STOPPED=killed
     fi
     local status=0
-    wait "$pid" 2>/dev/null || status=$?
+    if ((child)); then
+        wait "$pid" 2>/dev/null || status=$?
+    fi
     [[ $E2E_STOPPED == killed ]] || E2E_STOPPED=$status
     return 0
 }
@@ -142,7 +155,8 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 export QT_QPA_PLATFORM=xcb
 export LANG=C.UTF-8
 # The program says when its hotkeys work (see wait_for_hotkeys).
-export QT_LOGGING_RULES="quillomar.hotkeys.debug=true;quillomar.start.debug=true"
+# A click that put the panel away says so, for a panel gone when a step did not expect it.
+export QT_LOGGING_RULES="quillomar.hotkeys.debug=true;quillomar.start.debug=true;quillomar.clicks.debug=true"
 
 # --- no network -------------------------------------------------------------
 
@@ -405,11 +419,13 @@ run_program() { # seconds args...: runs the program to its end; its exit status 
 }
 
 stop_program() { # pid: ends the program as the desktop would; it must end at once and well.
-    # A failure at its end (in the instrumented build, a leak found as it quits) fails the test.
+    # A failure at its end (in the instrumented build, a leak found as it quits) fails the test;
+    # a driver without a handler for the request ends by it (143), which is well too.
     # The leak check at the end of an instrumented program can take seconds on a busy machine.
     e2e_stop "$1" 30
     [[ $E2E_STOPPED == killed ]] && fail "the program did not end when asked to"
-    [[ $E2E_STOPPED == 0 ]] || fail "the program ended with status $E2E_STOPPED when asked to end"
+    [[ $E2E_STOPPED == 0 || $E2E_STOPPED == 143 ]] ||
+        fail "the program ended with status $E2E_STOPPED when asked to end"
 }
 
 # A driver program reads commands from a pipe kept open on descriptor 7 and
