@@ -1,4 +1,5 @@
 #include "app/ProgramServices.h"
+#include "bench/support/AnsweringDialogs.h"
 #include "language/Languages.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 // The main of every benchmark program: a home of its own, so that nothing of
 // the user's is read or written, an application on the offscreen platform,
 // and the program's own services with settings kept in memory, in English.
+// Dialogs answer at once: nobody is there to.
 int main(int argc, char** argv) {
     QTemporaryDir home;
     const QByteArray path = home.path().toUtf8();
@@ -21,7 +23,10 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ProgramServices services(ProgramServices::Settings::memoryOnly);
-    const platform::ServicesGuard installed(services.record());
+    bench::AnsweringDialogs dialogs;
+    platform::Services record = services.record();
+    record.dialogs = &dialogs;
+    const platform::ServicesGuard installed(record);
     AppLanguage::setRunLanguage(QStringLiteral("en"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
