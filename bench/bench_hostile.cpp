@@ -6,7 +6,6 @@
 #include "language/Translator.h"
 #include "platform/plist/Plist.h"
 #include "support/CraftedFiles.h"
-#include "tiles/TilesPart.h"
 #include "tiles/Websites.h"
 
 #include <QDir>

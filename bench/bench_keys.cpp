@@ -5,7 +5,7 @@
 
 #include "bench/support/StackedRows.h"
 #include "rows/RowEditingPart.h"
-#include "tiles/TilesPart.h"
+#include "tiles/TileKinds.h"
 #include "view/ExternalDrops.h"
 #include "view/SwitcherHost.h"
 #include "view/SwitcherView.h"

@@ -10,7 +10,6 @@
 #include "support/BrowserFiles.h"
 #include "support/CraftedFiles.h"
 #include "tiles/LaunchGroups.h"
-#include "tiles/TilesPart.h"
 #include "workspaces/WorkspaceStore.h"
 
 #include <QBuffer>

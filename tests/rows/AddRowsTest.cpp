@@ -5,7 +5,6 @@
 #include "rows/RowPicker.h"
 #include "tiles/LaunchGroups.h"
 #include "tiles/TileKinds.h"
-#include "tiles/TilesPart.h"
 
 #include <QApplication>
 #include <QFile>

@@ -10,7 +10,6 @@
 #include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileNames.h"
-#include "tiles/TilesPart.h"
 
 #include <QComboBox>
 #include <QDialog>

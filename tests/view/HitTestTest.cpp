@@ -1,5 +1,5 @@
 #include "support/TestEnvironment.h"
-#include "tiles/TilesPart.h"
+#include "tiles/TileKinds.h"
 #include "view/PlainScans.h"
 #include "view/RowDrops.h"
 #include "view/RowsGeometry.h"
