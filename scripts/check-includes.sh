@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # The composition: the files that assemble the parts and may see the whole
 # controller.
 composition=(
-    src/app/main.cpp
+    src/main/
     src/controller/
     tests/controller/
     tests/e2e/
@@ -77,13 +77,13 @@ done < <(includes src/controller/QuillomarController.h src/controller/PanelPart.
 
 # A part reaches another only through its needs: no part's folder includes
 # another part's header. The composition (src/controller) and the program's
-# roof (src/app) assemble the parts and may.
+# roof (src/app) and its entry point (src/main) assemble the parts and may.
 while read -r file included; do
     own=${file#src/}
     own=${own%%/*}
     [[ $included == */*Part.h && ${included%%/*} != "$own" && $included != base/ControllerPart.h ]] &&
         fail "$file includes $included of another part; reach it through the part's needs"
-done < <(includes $(sources src | grep -vE '^src/(app|controller|platform|base|model|language|widgets)/'))
+done < <(includes $(sources src | grep -vE '^src/(main|app|controller|platform|base|model|language|widgets)/'))
 
 # The platform includes nothing of the program, and its interfaces nothing of
 # one platform's filling.
@@ -95,10 +95,8 @@ while read -r file included; do
     fi
 done < <(includes $(sources src/platform))
 
-# The view includes no part: it reaches them through SwitcherHost. The tile
-# kinds are plain functions of an entry, no part.
+# The view includes no part: it reaches them through SwitcherHost.
 while read -r file included; do
-    [[ $included == tiles/TileKinds.h ]] && continue
     case ${included%%/*} in
     view | widgets | model | language | base | platform) ;;
     *) fail "$file (view) includes $included" ;;
@@ -106,7 +104,7 @@ while read -r file included; do
 done < <(includes $(sources src/view))
 
 # The base folders include only each other and the platform, without a cycle.
-base=(platform base model language widgets metrics)
+base=(platform base model language widgets metrics searchtext)
 edges=""
 for folder in "${base[@]}"; do
     while read -r file included; do
@@ -121,6 +119,43 @@ done
 if [[ -n $edges ]] && ! tsort <<<"$edges" >/dev/null 2>&1; then
     fail "the base folders include each other in a cycle: $(tsort <<<"$edges" 2>&1 >/dev/null)"
 fi
+
+# No folder of src/ includes, through others, a folder that includes it: the
+# folders can be put in an order in which every include points to an earlier
+# one. Each loop is named with one file for each of its includes.
+declare -A edge_file=()
+folder_edges=""
+while read -r file included; do
+    from=${file#src/}
+    from=${from%%/*}
+    to=${included%%/*}
+    [[ $to != "$from" && -d src/$to ]] || continue
+    if [[ -z ${edge_file["$from $to"]:-} ]]; then
+        edge_file["$from $to"]=$file
+        folder_edges+="$from $to"$'\n'
+    fi
+done < <(includes $(sources src))
+# tsort names each loop it meets as its folders in include order.
+loop=()
+name_loop() {
+    ((${#loop[@]})) || return 0
+    local text="" i from to
+    for ((i = 0; i < ${#loop[@]}; i++)); do
+        from=${loop[i]}
+        to=${loop[(i + 1) % ${#loop[@]}]}
+        text+=" $from -> $to (${edge_file["$from $to"]:-?});"
+    done
+    fail "the folders include each other in a cycle:${text%;}"
+    loop=()
+}
+while read -r line; do
+    if [[ $line == *"input contains a loop:" ]]; then
+        name_loop
+    else
+        loop+=("${line#tsort: }")
+    fi
+done < <(tsort <<<"$folder_edges" 2>&1 >/dev/null || true)
+name_loop
 
 # A part and what it owns reach the platform's services through the record the
 # part was built with (`Service::of(record)`); asking the installed services is

@@ -1,6 +1,7 @@
 // "Import from SuperTab 5…": finding SuperTab's files, asking what to do,
 // applying and reporting.
 #include "language/Languages.h"
+#include "model/TileKinds.h"
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"
@@ -8,7 +9,6 @@
 #include "platform/SettingsStore.h"
 #include "settings/SettingsPart.h"
 #include "settings/SuperTabImport.h"
-#include "tiles/TileKinds.h"
 
 #include <QFileInfo>
 #include <QUuid>

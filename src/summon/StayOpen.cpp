@@ -1,11 +1,11 @@
 // The applications the panel stays open for, and lowering the panel behind them.
+#include "model/TileKinds.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "summon/StayOpenWindow.h"
 #include "summon/SummonPart.h"
-#include "tiles/TileKinds.h"
 
 #include <QDir>
 #include <QFileInfo>
