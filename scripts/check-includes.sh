@@ -31,6 +31,44 @@ installed_services_users=(
     src/language/Languages.cpp
 )
 
+# Files outside the platform that still read the places in force
+# (`Places::current()`) instead of those of their record (`Places::of(record)`)
+# or the places their caller passes in. The platform reads its own defaults
+# and is not checked. The list only shrinks.
+places_readers=(
+    # The kinds of an entry or a path: plain functions below every part, asked
+    # everywhere without a record (like the translation of texts).
+    src/model/TileKinds.cpp
+    # Static functions and file-local helpers, some run on worker threads,
+    # that no caller hands the places yet.
+    src/controller/Start.cpp
+    src/foldercolors/FolderWatching.cpp
+    src/install/InstallActions.cpp
+    src/install/SetupAssistant.cpp
+    src/install/UpdateCheck.cpp
+    src/recent/RecentFiles.cpp
+    src/rows/AddRows.cpp
+    src/rows/Browsers.cpp
+    src/rows/FavoritesReaders.cpp
+    src/search/CandidateSearch.cpp
+    src/search/FileIndexStore.cpp
+    src/search/FileNameIndex.cpp
+    src/search/FilterParse.cpp
+    src/search/FoundListWindow.cpp
+    src/search/LookUp.cpp
+    src/search/PathRules.cpp
+    src/search/PlaceWords.cpp
+    src/settings/LoginActions.cpp
+    src/settings/SettingsPaneReader.cpp
+    src/settings/SuperTabActions.cpp
+    src/summon/StayOpen.cpp
+    src/summon/StayOpenWindow.cpp
+    src/tiles/Badges.cpp
+    src/tiles/Drives.cpp
+    src/tiles/TilesPart.cpp
+    src/tiles/WebsiteIcons.cpp
+)
+
 # ---- The rules -------------------------------------------------------------
 
 failed=0
@@ -174,6 +212,18 @@ done < <(grep -nE "$accessor" $(sources src | grep -v '^src/platform/') /dev/nul
 for entry in "${installed_services_users[@]}"; do
     grep -qE "$accessor" "$entry" 2>/dev/null ||
         fail "$entry no longer asks the installed services; take it off installed_services_users"
+done
+
+# Code with a services record reads the places through it
+# (`Places::of(m_services)`); code without one is handed them. The files that
+# still read the places in force are listed above.
+while IFS=: read -r file line _; do
+    listed "$file" "${places_readers[@]}" ||
+        fail "$file:$line reads Places::current(); read the places of its record, or take them from the caller"
+done < <(grep -nE '\bPlaces::current\(\)' $(sources src | grep -v '^src/platform/') /dev/null || true)
+for entry in "${places_readers[@]}"; do
+    grep -qE '\bPlaces::current\(\)' "$entry" 2>/dev/null ||
+        fail "$entry no longer reads Places::current(); take it off places_readers"
 done
 
 exit $failed

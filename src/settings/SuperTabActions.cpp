@@ -49,7 +49,8 @@ std::optional<QString> SettingsPart::askForSuperTabStateFile() {
     choice.message = L(QStringLiteral("Couldn’t find SuperTab 5’s settings automatically. "
                                       "Please choose the file named “{0}”."))
                          .replace(QStringLiteral("{0}"), supertab::stateName);
-    choice.startFolder = platform::Places::current().home + QStringLiteral("/Library/Preferences");
+    choice.startFolder =
+        platform::Places::of(m_services).home + QStringLiteral("/Library/Preferences");
     choice.files = true;
     choice.folders = false;
     choice.multiple = false;
