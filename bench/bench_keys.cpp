@@ -4,8 +4,8 @@
 // the drag entered (which reads the list and is measured on its own).
 
 #include "bench/support/StackedRows.h"
+#include "model/TileKinds.h"
 #include "rows/RowEditingPart.h"
-#include "tiles/TileKinds.h"
 #include "view/ExternalDrops.h"
 #include "view/SwitcherHost.h"
 #include "view/SwitcherView.h"

@@ -5,10 +5,10 @@
 // added to a row of 5,000.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "model/TileKinds.h"
 #include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
-#include "tiles/TileKinds.h"
 #include "workspaces/WorkspacesPart.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 // save.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "model/TileKinds.h"
 #include "platform/SettingsStore.h"
-#include "tiles/TileKinds.h"
 #include "workspaces/WorkspacePillBar.h"
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"

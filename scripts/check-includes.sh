@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # The composition: the files that assemble the parts and may see the whole
 # controller.
 composition=(
-    src/app/main.cpp
+    src/main/
     src/controller/
     tests/controller/
     tests/e2e/
@@ -29,6 +29,44 @@ installed_services_users=(
     # The translation of the program's texts, a base folder below the parts,
     # used before and without any part (like Qt's own translator).
     src/language/Languages.cpp
+)
+
+# Files outside the platform that still read the places in force
+# (`Places::current()`) instead of those of their record (`Places::of(record)`)
+# or the places their caller passes in. The platform reads its own defaults
+# and is not checked. The list only shrinks.
+places_readers=(
+    # The kinds of an entry or a path: plain functions below every part, asked
+    # everywhere without a record (like the translation of texts).
+    src/model/TileKinds.cpp
+    # Static functions and file-local helpers, some run on worker threads,
+    # that no caller hands the places yet.
+    src/controller/Start.cpp
+    src/foldercolors/FolderWatching.cpp
+    src/install/InstallActions.cpp
+    src/install/SetupAssistant.cpp
+    src/install/UpdateCheck.cpp
+    src/recent/RecentFiles.cpp
+    src/rows/AddRows.cpp
+    src/rows/Browsers.cpp
+    src/rows/FavoritesReaders.cpp
+    src/search/CandidateSearch.cpp
+    src/search/FileIndexStore.cpp
+    src/search/FileNameIndex.cpp
+    src/search/FilterParse.cpp
+    src/search/FoundListWindow.cpp
+    src/search/LookUp.cpp
+    src/search/PathRules.cpp
+    src/search/PlaceWords.cpp
+    src/settings/LoginActions.cpp
+    src/settings/SettingsPaneReader.cpp
+    src/settings/SuperTabActions.cpp
+    src/summon/StayOpen.cpp
+    src/summon/StayOpenWindow.cpp
+    src/tiles/Badges.cpp
+    src/tiles/Drives.cpp
+    src/tiles/TilesPart.cpp
+    src/tiles/WebsiteIcons.cpp
 )
 
 # ---- The rules -------------------------------------------------------------
@@ -77,13 +115,13 @@ done < <(includes src/controller/QuillomarController.h src/controller/PanelPart.
 
 # A part reaches another only through its needs: no part's folder includes
 # another part's header. The composition (src/controller) and the program's
-# roof (src/app) assemble the parts and may.
+# roof (src/app) and its entry point (src/main) assemble the parts and may.
 while read -r file included; do
     own=${file#src/}
     own=${own%%/*}
     [[ $included == */*Part.h && ${included%%/*} != "$own" && $included != base/ControllerPart.h ]] &&
         fail "$file includes $included of another part; reach it through the part's needs"
-done < <(includes $(sources src | grep -vE '^src/(app|controller|platform|base|model|language|widgets)/'))
+done < <(includes $(sources src | grep -vE '^src/(main|app|controller|platform|base|model|language|widgets)/'))
 
 # The platform includes nothing of the program, and its interfaces nothing of
 # one platform's filling.
@@ -95,10 +133,8 @@ while read -r file included; do
     fi
 done < <(includes $(sources src/platform))
 
-# The view includes no part: it reaches them through SwitcherHost. The tile
-# kinds are plain functions of an entry, no part.
+# The view includes no part: it reaches them through SwitcherHost.
 while read -r file included; do
-    [[ $included == tiles/TileKinds.h ]] && continue
     case ${included%%/*} in
     view | widgets | model | language | base | platform) ;;
     *) fail "$file (view) includes $included" ;;
@@ -106,7 +142,7 @@ while read -r file included; do
 done < <(includes $(sources src/view))
 
 # The base folders include only each other and the platform, without a cycle.
-base=(platform base model language widgets metrics)
+base=(platform base model language widgets metrics searchtext)
 edges=""
 for folder in "${base[@]}"; do
     while read -r file included; do
@@ -121,6 +157,43 @@ done
 if [[ -n $edges ]] && ! tsort <<<"$edges" >/dev/null 2>&1; then
     fail "the base folders include each other in a cycle: $(tsort <<<"$edges" 2>&1 >/dev/null)"
 fi
+
+# No folder of src/ includes, through others, a folder that includes it: the
+# folders can be put in an order in which every include points to an earlier
+# one. Each loop is named with one file for each of its includes.
+declare -A edge_file=()
+folder_edges=""
+while read -r file included; do
+    from=${file#src/}
+    from=${from%%/*}
+    to=${included%%/*}
+    [[ $to != "$from" && -d src/$to ]] || continue
+    if [[ -z ${edge_file["$from $to"]:-} ]]; then
+        edge_file["$from $to"]=$file
+        folder_edges+="$from $to"$'\n'
+    fi
+done < <(includes $(sources src))
+# tsort names each loop it meets as its folders in include order.
+loop=()
+name_loop() {
+    ((${#loop[@]})) || return 0
+    local text="" i from to
+    for ((i = 0; i < ${#loop[@]}; i++)); do
+        from=${loop[i]}
+        to=${loop[(i + 1) % ${#loop[@]}]}
+        text+=" $from -> $to (${edge_file["$from $to"]:-?});"
+    done
+    fail "the folders include each other in a cycle:${text%;}"
+    loop=()
+}
+while read -r line; do
+    if [[ $line == *"input contains a loop:" ]]; then
+        name_loop
+    else
+        loop+=("${line#tsort: }")
+    fi
+done < <(tsort <<<"$folder_edges" 2>&1 >/dev/null || true)
+name_loop
 
 # A part and what it owns reach the platform's services through the record the
 # part was built with (`Service::of(record)`); asking the installed services is
@@ -139,6 +212,18 @@ done < <(grep -nE "$accessor" $(sources src | grep -v '^src/platform/') /dev/nul
 for entry in "${installed_services_users[@]}"; do
     grep -qE "$accessor" "$entry" 2>/dev/null ||
         fail "$entry no longer asks the installed services; take it off installed_services_users"
+done
+
+# Code with a services record reads the places through it
+# (`Places::of(m_services)`); code without one is handed them. The files that
+# still read the places in force are listed above.
+while IFS=: read -r file line _; do
+    listed "$file" "${places_readers[@]}" ||
+        fail "$file:$line reads Places::current(); read the places of its record, or take them from the caller"
+done < <(grep -nE '\bPlaces::current\(\)' $(sources src | grep -v '^src/platform/') /dev/null || true)
+for entry in "${places_readers[@]}"; do
+    grep -qE '\bPlaces::current\(\)' "$entry" 2>/dev/null ||
+        fail "$entry no longer reads Places::current(); take it off places_readers"
 done
 
 exit $failed

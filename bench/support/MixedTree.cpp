@@ -1,8 +1,8 @@
 #include "bench/support/MixedTree.h"
 
+#include "model/TileKinds.h"
 #include "platform/Places.h"
 #include "tiles/LaunchGroups.h"
-#include "tiles/TileKinds.h"
 
 #include <QDir>
 #include <QFile>

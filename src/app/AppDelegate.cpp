@@ -193,11 +193,11 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     // The process-wide services, installed once for the whole run.
     ProgramServices services;
     const platform::ServicesGuard installed(services.record());
-    platform::pages::setRenderer(platform::Places::current().executablePath);
+    platform::pages::setRenderer(platform::Places::of(services.record()).executablePath);
     const QStringList& paths = arguments.paths;
 
     took("services");
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = platform::Places::of(services.record());
     const bool fromImage = places.runningFromDiskImage;
     platform::SingleInstance instance(
         platform::SingleInstance::standardSocketPath(),

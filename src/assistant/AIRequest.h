@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/AIPlan.h"
+#include "searchtext/AIPlan.h"
 
 #include <QByteArray>
 #include <QString>

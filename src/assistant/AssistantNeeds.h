@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/AIPlan.h"
 #include "platform/DialogService.h"
+#include "searchtext/AIPlan.h"
 
 #include <QRect>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "assistant/AssistantNeeds.h"
 #include "assistant/AssistantState.h"
-#include "commands/AIPlan.h"
 #include "platform/Services.h"
+#include "searchtext/AIPlan.h"
 
 #include <QObject>
 #include <QString>

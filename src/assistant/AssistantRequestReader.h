@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assistant/AssistantState.h"
-#include "commands/readings/SearchReader.h"
+#include "searchtext/SearchReader.h"
 
 #include <functional>
 

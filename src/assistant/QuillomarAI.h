@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/AIPlan.h"
 #include "platform/LanguageModel.h"
+#include "searchtext/AIPlan.h"
 
 #include <QString>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "assistant/RewriteWindow.h"
 
-#include "commands/WebSearch.h"
 #include "language/Languages.h"
 #include "platform/Pasteboard.h"
 #include "platform/Services.h"
+#include "searchtext/WebSearch.h"
 #include "tiles/Opening.h"
 
 #include <QApplication>

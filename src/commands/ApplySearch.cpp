@@ -5,8 +5,6 @@
 // Alt+Return.
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "commands/SearchText.h"
-#include "commands/WebSearch.h"
 #include "commands/readings/ReadingList.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
@@ -15,6 +13,8 @@
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
+#include "searchtext/SearchText.h"
+#include "searchtext/WebSearch.h"
 
 #include <QLabel>
 #include <QLoggingCategory>

@@ -1,6 +1,7 @@
 #include "commands/Calculator.h"
 
 #include "commands/PatternSpace.h"
+#include "searchtext/SearchText.h"
 
 #include <QHash>
 #include <QLocale>
@@ -177,16 +178,6 @@ QString Calculator::plainNumber(double x) {
     return formatted(x, false);
 }
 
-QString Calculator::trimmedSpacesAndTabs(const QString& s) {
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && (s[from] == u' ' || s[from] == u'\t'))
-        ++from;
-    while (to > from && (s[to - 1] == u' ' || s[to - 1] == u'\t'))
-        --to;
-    return s.mid(from, to - from);
-}
-
 std::optional<double> Calculator::calculate(const QString& text) {
     return evaluate(text, true);
 }
@@ -199,7 +190,7 @@ std::optional<double> Calculator::evaluate(const QString& text, bool needOperato
     s.replace(QStringLiteral("what is"), QString());
     // "=" ends a sum ("2+2=") or starts one; inside ("12*3=36") it is no sum.
     for (;;) {
-        s = trimmedSpacesAndTabs(s);
+        s = searchtext::trimmedSpacesAndTabs(s);
         const qsizetype before = s.size();
         while (s.startsWith(u'='))
             s.remove(0, 1);

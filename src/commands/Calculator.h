@@ -10,9 +10,6 @@ class Calculator {
 public:
     Calculator() = delete;
 
-    // The text without the blanks and tabs at either end (other white space kept).
-    static QString trimmedSpacesAndTabs(const QString& s);
-
     // The number a sum gives; nothing when the text is no sum.
     static std::optional<double> calculate(const QString& text);
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "assistant/AssistantState.h"
-#include "commands/TypedCommand.h"
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
 #include "platform/RunningApplication.h"
+#include "searchtext/TypedCommand.h"
 #include "workspaces/Workspace.h"
 
 #include <QSet>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "commands/AIPlan.h"
-#include "commands/TypedCommand.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Speech.h"
+#include "searchtext/AIPlan.h"
+#include "searchtext/TypedCommand.h"
 
 #include <QPointF>
 #include <QRect>

@@ -3,6 +3,7 @@
 #include "commands/Calculator.h"
 #include "commands/PatternSpace.h"
 #include "language/Languages.h"
+#include "searchtext/SearchText.h"
 
 #include <QHash>
 #include <charconv>
@@ -257,7 +258,7 @@ namespace {
 std::optional<Read> conversionOf(const QString& text) {
     const auto timeFactor = Conversion::timeFactor;
     const auto frequencyFactor = Conversion::frequencyFactor;
-    const QString t = Calculator::trimmedSpacesAndTabs(text.toLower());
+    const QString t = searchtext::trimmedSpacesAndTabs(text.toLower());
     if (t.size() > Conversion::textLimit || !Conversion::hasConversionShape(t))
         return std::nullopt;
 
@@ -285,12 +286,12 @@ std::optional<Read> conversionOf(const QString& text) {
     for (const char* separator : {" in ", " to ", " as ", " into ", " = "}) {
         const QLatin1String sep(separator);
         if (const qsizetype at = u.indexOf(sep); at >= 0) {
-            target = Calculator::trimmedSpacesAndTabs(u.mid(at + sep.size()));
+            target = searchtext::trimmedSpacesAndTabs(u.mid(at + sep.size()));
             u = u.left(at);
             break;
         }
     }
-    u = Calculator::trimmedSpacesAndTabs(u);
+    u = searchtext::trimmedSpacesAndTabs(u);
 
     using C = Calculator;
     const auto nice = [](double x) { return C::niceNumber(x); };

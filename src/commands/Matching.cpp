@@ -1,9 +1,9 @@
 // Matching tiles by name while the user types.
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "commands/SearchText.h"
 #include "model/SwitcherRow.h"
 #include "platform/TextRules.h"
+#include "searchtext/SearchText.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,13 +3,13 @@
 #include "commands/CommandsPart.h"
 #include "language/Languages.h"
 #include "model/SwitcherRow.h"
+#include "model/TileKinds.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/Beep.h"
 #include "platform/Scheduler.h"
 #include "platform/TextRules.h"
 #include "search/SearchToken.h"
 #include "tiles/Opening.h"
-#include "tiles/TileKinds.h"
 
 #include <QDir>
 #include <QFileInfo>

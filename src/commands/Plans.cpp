@@ -6,8 +6,8 @@
 #include "commands/CommandsPart.h"
 #include "language/Languages.h"
 #include "model/CustomTab.h"
+#include "model/TileKinds.h"
 #include "platform/TextRules.h"
-#include "tiles/TileKinds.h"
 
 #include <QSet>
 #include <algorithm>

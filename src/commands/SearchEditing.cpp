@@ -3,10 +3,10 @@
 #include "assistant/AssistantInUse.h"
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "commands/SearchText.h"
 #include "platform/Beep.h"
 #include "platform/Pasteboard.h"
 #include "platform/TextRules.h"
+#include "searchtext/SearchText.h"
 
 #include <algorithm>
 

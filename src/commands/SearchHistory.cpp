@@ -1,10 +1,10 @@
 // The texts the user acted on, newest first, walked with Up and Down.
 #include "commands/CommandsPart.h"
-#include "commands/SearchText.h"
 #include "language/Languages.h"
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextRules.h"
+#include "searchtext/SearchText.h"
 
 #include <QLabel>
 

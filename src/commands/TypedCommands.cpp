@@ -3,13 +3,13 @@
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "commands/FrenchCommands.h"
-#include "commands/SearchText.h"
 #include "language/Languages.h"
+#include "model/TileKinds.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/TextRules.h"
 #include "search/PlaceWords.h"
+#include "searchtext/SearchText.h"
 #include "tiles/Opening.h"
-#include "tiles/TileKinds.h"
 
 #include <QStringList>
 #include <initializer_list>

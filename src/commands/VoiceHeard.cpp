@@ -4,9 +4,9 @@
 // ended.
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
-#include "commands/SearchText.h"
 #include "commands/readings/ReadingList.h"
 #include "language/Languages.h"
+#include "searchtext/SearchText.h"
 #include "view/SearchTextLabel.h"
 #include "widgets/NamePill.h"
 

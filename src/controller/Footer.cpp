@@ -4,7 +4,7 @@
 #include "controller/FooterLayout.h"
 #include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
-#include "view/LinkButton.h"
+#include "widgets/LinkButton.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,12 +4,12 @@
 #include "metrics/PanelLayout.h"
 #include "metrics/PanelMetrics.h"
 #include "model/SwitcherRow.h"
+#include "model/TileRef.h"
 #include "platform/FileFacts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
 #include "search/SpotlightResults.h"
-#include "view/TileRef.h"
 #include "view/ViewMetrics.h"
 
 #include <QHash>

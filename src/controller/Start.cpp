@@ -252,7 +252,7 @@ void QuillomarController::useCurrentAppIcon() {
     if (!isInstalledCopy())
         return;
     // The build stamp: the executable's modification time in whole seconds.
-    const QString executable = platform::Places::current().executablePath;
+    const QString executable = platform::Places::of(m_services).executablePath;
     if (executable.isEmpty())
         return;
     const QDateTime modified = QFileInfo(executable).lastModified();

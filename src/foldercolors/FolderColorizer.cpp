@@ -117,7 +117,7 @@ std::optional<QStringList> FolderColorizer::selectedFinderFolders(const QString&
     platform::FileChoice choice{.title = QStringLiteral("Folder Colors"),
                                 .prompt = QStringLiteral("Choose"),
                                 .message = message,
-                                .startFolder = platform::Places::current().home,
+                                .startFolder = platform::Places::of(m_services).home,
                                 .files = false,
                                 .folders = true,
                                 .multiple = true};
@@ -298,7 +298,7 @@ QString FolderColorizer::iconFile(const QColor& color, bool withSheet) {
     const QString name = folderColorStore::colorText(color) +
                          (withSheet ? QStringLiteral(" full.png") : QStringLiteral(".png"));
     const QString folder =
-        platform::Places::current().applicationSupport + QStringLiteral("/Folder Icons");
+        platform::Places::of(m_services).applicationSupport + QStringLiteral("/Folder Icons");
     const QString path = folder + u'/' + name;
     if (m_writtenIcons.contains(path) && QFileInfo::exists(path))
         return path;

@@ -91,7 +91,7 @@ bool InstallPart::offerMoveFromDiskImage() {
 }
 
 void InstallPart::quitInstalledCopyIfTesting() {
-    if (platform::Places::current().installedCopy || runningFromDiskImage())
+    if (platform::Places::of(m_services).installedCopy || runningFromDiskImage())
         return;
     // The copy listening on the session's socket is asked to quit (looking
     // for copies and waiting for its answer are for a worker); only copies
@@ -139,7 +139,7 @@ void InstallPart::endLaterIfStillRunning(const platform::Services& services, con
 }
 
 void InstallPart::watchForInstallers() {
-    if (!platform::Places::current().installedCopy || runningFromDiskImage())
+    if (!platform::Places::of(m_services).installedCopy || runningFromDiskImage())
         return;
     m_installerWatch = true;
 }
@@ -203,7 +203,7 @@ void InstallPart::stepAsideForUpdate(const QString& imageTree) {
 }
 
 void InstallPart::startAgainAfterUpdate(const QString& imageTree) {
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = platform::Places::of(m_services);
     if (places.executablePath.isEmpty())
         return;
     const QString exe = places.executablePath;
@@ -220,7 +220,7 @@ void InstallPart::startAgainAfterUpdate(const QString& imageTree) {
 }
 
 void InstallPart::removeStrayInstallersFromApplications() {
-    const QString folder = platform::Places::current().home + QStringLiteral("/Applications");
+    const QString folder = platform::Places::of(m_services).home + QStringLiteral("/Applications");
     // Never the image this copy runs from.
     for (const QString& path : selfinstall::strayInstallers(folder, m_needs.appName(), appImage()))
         QFile::moveToTrash(path);
@@ -267,7 +267,7 @@ void InstallPart::performInstall() {
         if (isRunning(pid))
             ::kill(static_cast<pid_t>(pid), SIGKILL);
 
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = platform::Places::of(m_services);
     selfinstall::Source source{places.executablePath, qEnvironmentVariable("APPDIR")};
     // An image's tree holds its own copy of the program; the installed one
     // runs from there, so the executable in ~/.local/bin is that copy.
@@ -312,7 +312,8 @@ void InstallPart::installFailed(const QString& message) {
     if (answer == platform::DialogService::firstButton) {
         const QString image = appImage();
         platform::revealFile(platform::Launcher::of(m_services),
-                             image.isEmpty() ? platform::Places::current().executablePath : image);
+                             image.isEmpty() ? platform::Places::of(m_services).executablePath
+                                             : image);
     }
     m_needs.showPanel();
 }

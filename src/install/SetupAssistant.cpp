@@ -69,7 +69,7 @@ Status SetupAssistant::voiceStatus(bool usesVoice, platform::Speech& speech) {
 }
 
 Status SetupAssistant::loginStatus(const platform::Services& services) {
-    if (!platform::Places::current().installedCopy)
+    if (!platform::Places::of(services).installedCopy)
         return Status::notNeeded;
     return platform::LoginItem::of(services).status() == platform::LoginItem::Status::enabled
                ? Status::allowed
@@ -77,7 +77,7 @@ Status SetupAssistant::loginStatus(const platform::Services& services) {
 }
 
 QStringList SetupAssistant::filesFolders(const platform::Services& services) {
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = platform::Places::of(services);
     QStringList folders{places.home + QStringLiteral("/Desktop"),
                         places.home + QStringLiteral("/Documents"),
                         places.home + QStringLiteral("/Downloads")};
@@ -98,7 +98,7 @@ QStringList SetupAssistant::filesFolders(const platform::Services& services) {
 Status SetupAssistant::filesStatus(const platform::Services& services) {
     // Where no system asks the user, there is nothing to allow: what counts
     // is whether the folders can be read.
-    if (platform::Places::current().foldersAskConsent &&
+    if (platform::Places::of(services).foldersAskConsent &&
         !platform::SettingsStore::of(services).boolValue(filesAskedKey))
         return Status::missing;
     for (const QString& folder : filesFolders(services)) {

@@ -188,6 +188,14 @@ void Places::fillSearchFacts(Places& p) {
                "lproj", "savedstate", "ips", "crash", "spin", "diag"});
 }
 
+const Places& Places::of(const Services& record) {
+    if (const Places* places = record.places)
+        return *places;
+    services::missing("places");
+    static const Places unset = linuxDesktop();
+    return unset;
+}
+
 const Places& Places::current() {
     if (const Places* places = services::publishedPlaces().load(std::memory_order_acquire))
         return *places;

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+struct Services;
+
 // Every fact of the platform that the program's rules carry: folders, name
 // endings, identifiers. The program's code asks this record and never writes
 // such a path as a literal. Two fillings exist: the macOS values (the rules'
@@ -172,9 +174,13 @@ struct Places {
     // The account's full name (its GECOS field), else its login name.
     static QString accountFullName();
 
-    // The filling in force: the installed services' (see Services.h). Safe
-    // to read from any thread; the reference stays valid while the record
-    // that holds it is installed.
+    // The filling of a services record: what a part and the code it owns
+    // read (`Places::of(m_services)`). Safe to read from any thread.
+    static const Places& of(const Services& record);
+    // The filling in force: the installed services' (see Services.h), for
+    // the few readers that have no record (start-up before one exists, the
+    // platform's own defaults). Safe to read from any thread; the reference
+    // stays valid while the record that holds it is installed.
     static const Places& current();
     // Puts a copy of `places` in force (main thread; tests).
     static void setCurrent(const Places& places);

@@ -1,8 +1,8 @@
 #include "recent/RecentPart.h"
 
+#include "model/TileKinds.h"
 #include "platform/Icons.h"
 #include "platform/SettingsStore.h"
-#include "tiles/TileKinds.h"
 
 #include <QCoreApplication>
 #include <QDir>

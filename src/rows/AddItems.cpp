@@ -85,7 +85,7 @@ void RowEditingPart::addItems(int custom) {
     choice.folders = true;
     choice.multiple = true;
     choice.startFolder =
-        folders ? QDir::homePath() : platform::Places::current().applicationsFolder;
+        folders ? QDir::homePath() : platform::Places::of(m_services).applicationsFolder;
     const std::optional<QStringList> chosen = platform::FileChooser::of(m_services).choose(choice);
     // The panel's event loop ran meanwhile: the row is found again, and
     // nothing is added when it has gone.

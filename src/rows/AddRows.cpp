@@ -1,5 +1,6 @@
 #include "language/KeyNames.h"
 #include "language/Languages.h"
+#include "model/TileKinds.h"
 #include "platform/DialogService.h"
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
@@ -7,7 +8,6 @@
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"
 #include "tiles/LaunchGroups.h"
-#include "tiles/TileKinds.h"
 #include "tiles/TileNames.h"
 #include "tiles/Websites.h"
 

@@ -80,7 +80,7 @@ std::vector<FavoritesReading::BrowserSource> FavoritesReading::detectedBrowsers(
 }
 
 std::optional<QString> FavoritesReading::defaultBrowserID(const platform::Services& services) {
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = platform::Places::of(services);
     if (places.webHandlerType.isEmpty())
         return std::nullopt;
     // The desktop's default applications, as the catalogue read them.

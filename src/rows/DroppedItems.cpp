@@ -1,8 +1,8 @@
 // Entries dropped onto rows from other programs.
+#include "model/TileKinds.h"
 #include "rows/DragData.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"
-#include "tiles/TileKinds.h"
 #include "tiles/Websites.h"
 
 #include <QDir>

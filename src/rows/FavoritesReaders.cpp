@@ -1,8 +1,8 @@
+#include "model/TileKinds.h"
 #include "platform/OutsideFiles.h"
 #include "platform/Places.h"
 #include "platform/plist/Plist.h"
 #include "rows/Favorites.h"
-#include "tiles/TileKinds.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "language/Languages.h"
 #include "metrics/PanelMetrics.h"
+#include "model/TileKinds.h"
 #include "platform/DialogService.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditHelpers.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"
-#include "tiles/TileKinds.h"
 
 #include <algorithm>
 

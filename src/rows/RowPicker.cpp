@@ -1,8 +1,8 @@
 #include "rows/RowPicker.h"
 
 #include "language/Languages.h"
+#include "model/TileKinds.h"
 #include "rows/PickerWindow.h"
-#include "tiles/TileKinds.h"
 #include "widgets/NamePill.h"
 
 #include <QApplication>

@@ -34,7 +34,7 @@ void RowEditingPart::shareRowsChosen() {
             m_needs.showPanel();
             return;
         }
-        const platform::Places& places = platform::Places::current();
+        const platform::Places& places = platform::Places::of(m_services);
         const auto path =
             platform::FileChooser::of(m_services)
                 .chooseSaveFile(
@@ -69,7 +69,7 @@ void RowEditingPart::addSharedRowsChosen() {
         choice.title = QStringLiteral("Add Shared Rows");
         choice.message = QStringLiteral("Choose a ") + m_needs.appName() +
                          QStringLiteral(" rows file someone sent you.");
-        choice.startFolder = platform::Places::current().downloadsFolder;
+        choice.startFolder = platform::Places::of(m_services).downloadsFolder;
         choice.folders = false;
         choice.multiple = false;
         const auto chosen = platform::FileChooser::of(m_services).choose(choice);

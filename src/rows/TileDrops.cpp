@@ -1,7 +1,7 @@
 // Moving a tile by dragging it inside the panel, and removing a tile.
+#include "model/TileKinds.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"
-#include "tiles/TileKinds.h"
 
 namespace {
 

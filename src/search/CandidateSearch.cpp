@@ -1,4 +1,3 @@
-#include "commands/SearchText.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/Drives.h"
 #include "platform/FolderEntries.h"
@@ -10,6 +9,7 @@
 #include "search/PathRules.h"
 #include "search/PlaceWords.h"
 #include "search/SearchPart.h"
+#include "searchtext/SearchText.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/TypedCommand.h"
 #include "search/FileIndexStore.h"
+#include "searchtext/TypedCommand.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

@@ -1,4 +1,3 @@
-#include "commands/SearchText.h"
 #include "platform/Drives.h"
 #include "platform/FileFacts.h"
 #include "platform/Mounts.h"
@@ -8,6 +7,7 @@
 #include "search/DateWords.h"
 #include "search/PlaceWords.h"
 #include "search/SearchPart.h"
+#include "searchtext/SearchText.h"
 
 #include <QFile>
 #include <QLocale>

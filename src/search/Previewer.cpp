@@ -2,11 +2,11 @@
 // panel. The panel's keys work in it, and it ends on Space, Escape, Return, a
 // left press in it, its close button or the panel going.
 #include "model/SwitcherRow.h"
+#include "model/TileKinds.h"
 #include "platform/Beep.h"
 #include "platform/Icons.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
-#include "tiles/TileKinds.h"
 #include "view/SwitcherView.h"
 
 #include <QGuiApplication>

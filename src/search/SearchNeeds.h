@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/TypedCommand.h"
+#include "searchtext/TypedCommand.h"
 
 #include <QRect>
 #include <QString>

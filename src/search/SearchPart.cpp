@@ -1,10 +1,10 @@
 #include "search/SearchPart.h"
 
-#include "commands/SearchText.h"
+#include "model/TileKinds.h"
 #include "platform/FileFacts.h"
 #include "platform/SettingsStore.h"
 #include "search/RootNames.h"
-#include "tiles/TileKinds.h"
+#include "searchtext/SearchText.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "commands/TypedCommand.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "search/FileNameIndex.h"
@@ -9,6 +8,7 @@
 #include "search/SearchNeeds.h"
 #include "search/SearchToken.h"
 #include "search/SpotlightResults.h"
+#include "searchtext/TypedCommand.h"
 
 #include <QDeadlineTimer>
 #include <QIcon>

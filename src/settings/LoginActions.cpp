@@ -18,7 +18,7 @@ void SettingsPart::setUpLoginItemIfNeeded() {
         return;
     auto& store = platform::SettingsStore::of(m_services);
     auto& item = platform::LoginItem::of(m_services);
-    const QString here = platform::Places::current().executablePath;
+    const QString here = platform::Places::of(m_services).executablePath;
     if (!store.boolIfBool(loginSetUpKey).value_or(false)) {
         // The first start opens at login by default; a failure is not retried.
         item.registerItem();

@@ -63,7 +63,7 @@ Shown shownPreset(const QString& path) {
 } // namespace
 
 QString SettingsPart::presetFolder() const {
-    return platform::Places::current().applicationSupport + QStringLiteral("/Presets");
+    return platform::Places::of(m_services).applicationSupport + QStringLiteral("/Presets");
 }
 
 void SettingsPart::savePresetChosen() {
@@ -119,7 +119,7 @@ void SettingsPart::savePreset() {
         qint64(platform::Scheduler::of(m_services).wallClock() * 1000.0));
     const QVariantMap preset =
         presets::currentPresetFile(platform::SettingsStore::of(m_services), name, includeRows,
-                                   platform::Places::current().home, now);
+                                   platform::Places::of(m_services).home, now);
     if (presets::writePreset(preset, target))
         alert(m_services, QStringLiteral("Preset saved"),
               QStringLiteral("“%1” is in ⚙ → Presets. Choose it there any time to switch back to "
@@ -187,8 +187,8 @@ void SettingsPart::usePreset(const QVariantMap& preset, bool withRows) {
     platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     QString error;
     bool notSaved = false;
-    const auto put =
-        presets::putInStore(store, preset, platform::Places::current().home, &error, &notSaved);
+    const auto put = presets::putInStore(store, preset, platform::Places::of(m_services).home,
+                                         &error, &notSaved);
     if (!put && notSaved) {
         notApplied(error);
         return;
@@ -252,7 +252,7 @@ void SettingsPart::exportPreset(const QString& path) {
     platform::SaveChoice choice;
     choice.title = QStringLiteral("Export Preset");
     choice.proposedName = presets::safeFileName(name) + u'.' + presets::presetExtension;
-    choice.startFolder = platform::Places::current().desktopFolder;
+    choice.startFolder = platform::Places::of(m_services).desktopFolder;
     const auto target = platform::FileChooser::of(m_services).chooseSaveFile(choice);
     if (!target || target->isEmpty()) {
         needs.showPanel();
@@ -280,7 +280,7 @@ void SettingsPart::importPreset() {
                          .arg(needs.appName(), presets::presetExtension);
     choice.folders = false;
     choice.multiple = true;
-    choice.startFolder = platform::Places::current().desktopFolder;
+    choice.startFolder = platform::Places::of(m_services).desktopFolder;
     const auto chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen || chosen->isEmpty()) {
         needs.showPanel();

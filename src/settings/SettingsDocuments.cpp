@@ -43,7 +43,7 @@ void SettingsPart::exportSettings() {
     needs.putPanelAway();
     needs.bringProgramForward();
     const QString app = needs.appName();
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = platform::Places::of(m_services);
     platform::SaveChoice choice;
     choice.title = QStringLiteral("Export ") + app + QStringLiteral(" Settings");
     choice.message =
@@ -89,7 +89,7 @@ void SettingsPart::importSettings(bool restoringBackup) {
     choice.folders = false;
     choice.multiple = false;
     choice.startFolder =
-        restoringBackup ? backupFolder() : platform::Places::current().desktopFolder;
+        restoringBackup ? backupFolder() : platform::Places::of(m_services).desktopFolder;
     if (restoringBackup)
         platform::files::makePrivateFolders(choice.startFolder);
     const auto chosen = platform::FileChooser::of(m_services).choose(choice);
@@ -135,7 +135,7 @@ ImportRead readImport(const QString& path, const QString& home) {
 
 void SettingsPart::importRead(const QString& path, quint64 ticket) {
     offMainThread(
-        [path, home = platform::Places::current().home] { return readImport(path, home); },
+        [path, home = platform::Places::of(m_services).home] { return readImport(path, home); },
         [this, path, ticket](ImportRead read) {
             if (ticket == m_importTicket)
                 importChecked(path, read.prepared, read.items, read.missing);
@@ -221,14 +221,14 @@ void SettingsPart::settingsReplaced() {
 // ---- Backups ---------------------------------------------------------------
 
 QString SettingsPart::backupFolder() const {
-    return platform::Places::current().applicationSupport + QStringLiteral("/Backups");
+    return platform::Places::of(m_services).applicationSupport + QStringLiteral("/Backups");
 }
 
 backups::Request SettingsPart::backupRequest(bool force) const {
     backups::Request request;
     request.folder = backupFolder();
     request.appName = m_needs.appName();
-    request.home = platform::Places::current().home;
+    request.home = platform::Places::of(m_services).home;
     request.now = wallNow(m_services);
     request.force = force;
     return request;

@@ -1,9 +1,9 @@
 #include "settings/SettingsFile.h"
 
+#include "model/TileKinds.h"
 #include "platform/FileFacts.h"
 #include "platform/plist/Plist.h"
 #include "settings/KnownSettings.h"
-#include "tiles/TileKinds.h"
 #include "workspaces/WorkspaceStore.h"
 
 #include <QDir>

@@ -199,7 +199,7 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     add(menu, L(QStringLiteral("Show Settings Icon in Menu Bar")), flip(Switch::menuBarIcon),
         nullptr, needs.isOn(Switch::menuBarIcon));
     // "Create Installer…" stays out: making installers is the build's work here.
-    if (!platform::Places::current().installedCopy)
+    if (!platform::Places::of(m_services).installedCopy)
         add(
             menu, L(QStringLiteral("Install in Applications…")), [&needs] { needs.install(); },
             "document-save");

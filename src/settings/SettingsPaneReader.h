@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/readings/SearchReader.h"
+#include "searchtext/SearchReader.h"
 
 #include <QString>
 #include <QUrl>

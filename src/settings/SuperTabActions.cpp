@@ -1,6 +1,7 @@
 // "Import from SuperTab 5…": finding SuperTab's files, asking what to do,
 // applying and reporting.
 #include "language/Languages.h"
+#include "model/TileKinds.h"
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"
@@ -8,7 +9,6 @@
 #include "platform/SettingsStore.h"
 #include "settings/SettingsPart.h"
 #include "settings/SuperTabImport.h"
-#include "tiles/TileKinds.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -49,7 +49,8 @@ std::optional<QString> SettingsPart::askForSuperTabStateFile() {
     choice.message = L(QStringLiteral("Couldn’t find SuperTab 5’s settings automatically. "
                                       "Please choose the file named “{0}”."))
                          .replace(QStringLiteral("{0}"), supertab::stateName);
-    choice.startFolder = platform::Places::current().home + QStringLiteral("/Library/Preferences");
+    choice.startFolder =
+        platform::Places::of(m_services).home + QStringLiteral("/Library/Preferences");
     choice.files = true;
     choice.folders = false;
     choice.multiple = false;

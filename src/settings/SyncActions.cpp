@@ -41,8 +41,8 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
     if (!m_sync) {
         cloudsync::SyncEngine::Needs needs;
         needs.store = &platform::SettingsStore::of(m_services);
-        needs.home = platform::Places::current().home;
-        needs.cloudFolder = [] { return platform::Places::current().cloudFolder; };
+        needs.home = platform::Places::of(m_services).home;
+        needs.cloudFolder = [this] { return platform::Places::of(m_services).cloudFolder; };
         needs.now = [this] { return wallSeconds(m_services); };
         needs.computerName = [] {
             // Kept in the sync file in English for the other computers to show
@@ -78,9 +78,10 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
 void SettingsPart::adoptCloudFolder() {
     const auto folder =
         platform::SettingsStore::of(m_services).string(settingsfile::cloudFolderKey);
-    if (!folder || !folder->startsWith(u'/') || *folder == platform::Places::current().cloudFolder)
+    if (!folder || !folder->startsWith(u'/') ||
+        *folder == platform::Places::of(m_services).cloudFolder)
         return;
-    platform::Places places = platform::Places::current();
+    platform::Places places = platform::Places::of(m_services);
     places.cloudFolder = *folder;
     platform::Places::setCurrent(places);
 }
@@ -278,7 +279,7 @@ bool SettingsPart::chooseCloudFolder() {
     choice.files = false;
     choice.folders = true;
     choice.multiple = false;
-    choice.startFolder = platform::Places::current().home;
+    choice.startFolder = platform::Places::of(m_services).home;
     const auto chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen || chosen->isEmpty() || !QFileInfo(chosen->first()).isDir())
         return false;
@@ -298,9 +299,9 @@ void SettingsPart::toggleICloudSync() {
         }
         platform::DialogService& dialogs = platform::DialogService::of(m_services);
         adoptCloudFolder();
-        if (platform::Places::current().cloudFolder.isEmpty() && !chooseCloudFolder())
+        if (platform::Places::of(m_services).cloudFolder.isEmpty() && !chooseCloudFolder())
             return;
-        if (!QFileInfo(platform::Places::current().cloudFolder).isDir()) {
+        if (!QFileInfo(platform::Places::of(m_services).cloudFolder).isDir()) {
             dialogs.simpleAlert(QStringLiteral("iCloud Drive isn’t turned on"),
                                 QStringLiteral("Turn on iCloud Drive in System Settings › your "
                                                "name › iCloud, then try again."));

@@ -82,7 +82,7 @@ bool SummonPart::isDragForQuillomar(qint64 since, bool safariAddressBar) {
     qCDebug(clicksLog) << "a drag began, offering" << types;
     if (types.isEmpty())
         return false;
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = platform::Places::of(m_services);
     bool files = false;
     bool links = false;
     for (const QString& type : types) {

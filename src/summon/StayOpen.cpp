@@ -1,11 +1,11 @@
 // The applications the panel stays open for, and lowering the panel behind them.
+#include "model/TileKinds.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "summon/StayOpenWindow.h"
 #include "summon/SummonPart.h"
-#include "tiles/TileKinds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,13 +19,13 @@ QStringList SummonPart::stayOpenList(const platform::Services& services) {
     const std::optional<QVariantList> stored =
         stayOpenApps.stored(platform::SettingsStore::of(services));
     if (!stored)
-        return platform::Places::current().stayOpenBuiltIn;
+        return platform::Places::of(services).stayOpenBuiltIn;
     QStringList list;
     list.reserve(stored->size());
     for (const QVariant& entry : *stored) {
         // Anything but an array of texts reads as the built-in list.
         if (entry.typeId() != QMetaType::QString)
-            return platform::Places::current().stayOpenBuiltIn;
+            return platform::Places::of(services).stayOpenBuiltIn;
         list << entry.toString();
     }
     return list;

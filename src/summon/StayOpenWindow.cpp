@@ -164,7 +164,7 @@ void StayOpenWindow::build() {
 }
 
 std::pair<QString, QIcon> StayOpenWindow::nameAndIcon(const QString& entry) const {
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = platform::Places::of(m_services);
     platform::Icons& icons = platform::Icons::of(m_services);
     if (entry == SummonPart::stayOpenTrash) {
         QIcon icon = icons.trashIcon(false);
@@ -215,9 +215,9 @@ void StayOpenWindow::addAppClicked() {
     platform::FileChoice choice;
     choice.title = QStringLiteral("Add Apps");
     choice.message = QStringLiteral("Choose the apps that should keep Quillomar open.");
-    choice.startFolder = platform::Places::current().applicationsFolder;
+    choice.startFolder = platform::Places::of(m_services).applicationsFolder;
     choice.files = true;
-    choice.folders = platform::Places::current().applicationExtension != u".desktop";
+    choice.folders = platform::Places::of(m_services).applicationExtension != u".desktop";
     choice.multiple = true;
     const std::optional<QStringList> chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen)

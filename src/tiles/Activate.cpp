@@ -154,7 +154,7 @@ void TilesPart::openLaunchGroup(const QString& entry) {
 }
 
 void TilesPart::recordUse(const QString& path) {
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = platform::Places::of(m_services);
     // Opening the program itself is never counted.
     if (tiles::isAppBundle(path) && QFileInfo(path).fileName() == places.ownAppId)
         return;

@@ -150,7 +150,7 @@ void TilesPart::refreshTrashState() {
     lastTrashCheck = now;
     // The Trash is looked at directly: no other program is asked, so
     // nothing can keep the answer from coming.
-    const QString trash = platform::Places::current().trashFolder;
+    const QString trash = platform::Places::of(m_services).trashFolder;
     QPointer<QObject> alive(m_needs.owner());
     runBadgeWork([alive, self = this, trash] {
         const std::optional<bool> full = platform::files::holdsEntries(trash);

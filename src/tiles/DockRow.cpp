@@ -42,7 +42,8 @@ QStringList TilesPart::dockItemPaths(const platform::Services& services, ExistsT
     QStringList list;
     if (!fileManager.isEmpty())
         list << fileManager;
-    list << apps << tiles::newSeparatorEntry() << others << platform::Places::current().trashFolder;
+    list << apps << tiles::newSeparatorEntry() << others
+         << platform::Places::of(services).trashFolder;
     return list;
 }
 

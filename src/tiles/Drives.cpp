@@ -131,7 +131,7 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
                                   [](const QString& entry) { return tiles::isICloudDrive(entry); });
     if (!held && !cloud.isEmpty() &&
         platform::files::status(cloud).value_or(platform::files::Status{}).isDirectory) {
-        const QString name = platform::Places::current().cloudFolderName;
+        const QString name = platform::Places::of(m_services).cloudFolderName;
         extras.push_back(SwitcherItem{.name = name.isEmpty() ? tiles::shortName(cloud) : name,
                                       .icon = iCloudDriveIcon(),
                                       .filePath = cloud,

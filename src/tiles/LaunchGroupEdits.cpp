@@ -16,7 +16,7 @@ std::optional<QStringList> TilesPart::chooseItemsForGroup(const QString& name) {
     choice.prompt = QStringLiteral("Add");
     choice.message = QStringLiteral("Choose the apps, files and folders “") + name +
                      QStringLiteral("” should open.");
-    choice.startFolder = platform::Places::current().applicationsFolder;
+    choice.startFolder = platform::Places::of(m_services).applicationsFolder;
     return platform::FileChooser::of(m_services).choose(choice);
 }
 

@@ -4,10 +4,10 @@
 
 #include "language/Languages.h"
 #include "model/JsonText.h"
+#include "model/TileKinds.h"
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/Places.h"
-#include "tiles/TileKinds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -113,7 +113,7 @@ bool launchEntry(const platform::Services& services, const QString& entryPath,
     }
     request.workingFolder = !entry->path.isEmpty() && QFileInfo(entry->path).isDir()
                                 ? entry->path
-                                : platform::Places::current().home;
+                                : platform::Places::of(services).home;
     request.desktopEntry = entryPath;
     if (!platform::Launcher::of(services).startDetached(request)) {
         tellNotStarted(services, name);

@@ -34,7 +34,7 @@ bool TilesPart::isListedRunningApp(const platform::Services& services,
         return false;
     if (app.pid != 0 && app.pid == platform::RunningApplications::of(services).ownPid())
         return false;
-    return app.bundleIdentifier != platform::Places::current().ownAppId;
+    return app.bundleIdentifier != platform::Places::of(services).ownAppId;
 }
 
 std::optional<QString> TilesPart::runningAppPath(const platform::RunningApplication& app) {

@@ -1,9 +1,9 @@
 #include "tiles/TileNames.h"
 
 #include "model/RunningAppsKeys.h"
+#include "model/TileKinds.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Preferences.h"
-#include "tiles/TileKinds.h"
 
 namespace {
 

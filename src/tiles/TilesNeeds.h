@@ -2,7 +2,7 @@
 
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
-#include "view/TileRef.h"
+#include "model/TileRef.h"
 #include "widgets/KeyablePanel.h"
 
 #include <QPointF>

@@ -42,7 +42,7 @@ QIcon TilesPart::trashIcon(const platform::Services& services, bool full) {
     const QIcon named = icons.trashIcon(full);
     if (!named.isNull())
         return named;
-    return icons.fileIcon(platform::Places::current().trashFolder);
+    return icons.fileIcon(platform::Places::of(services).trashFolder);
 }
 
 double TilesPart::recentScale(const std::optional<QString>& size) {
@@ -233,7 +233,7 @@ SwitcherItem TilesPart::makeTile(const QString& path,
 
     const platform::files::Look facts = known ? *known : platform::files::look(path);
     const bool cloud = tiles::isICloudDrive(path);
-    const QString cloudName = platform::Places::current().cloudFolderName;
+    const QString cloudName = platform::Places::of(m_services).cloudFolderName;
     SwitcherItem item{
         .name = cloud && !cloudName.isEmpty() ? cloudName : tiles::shortName(path, facts),
         .icon = cloud ? iCloudDriveIcon() : platform::Icons::of(m_services).iconFor(path, facts),

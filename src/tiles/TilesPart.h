@@ -2,6 +2,7 @@
 
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
+#include "model/TileKinds.h"
 #include "platform/FileFacts.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -9,7 +10,6 @@
 #include "tiles/LaunchGroups.h"
 #include "tiles/NetworkEntries.h"
 #include "tiles/SiteIcons.h"
-#include "tiles/TileKinds.h"
 #include "tiles/TilesNeeds.h"
 
 #include <QByteArray>

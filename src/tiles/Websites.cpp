@@ -2,12 +2,12 @@
 
 #include "tiles/Websites.h"
 
+#include "model/TileKinds.h"
 #include "platform/DesktopEntries.h"
 #include "platform/DialogService.h"
 #include "platform/FileFacts.h"
 #include "platform/Icons.h"
 #include "platform/plist/Plist.h"
-#include "tiles/TileKinds.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/SwitcherRow.h"
-#include "view/TileRef.h"
+#include "model/TileRef.h"
 
 #include <QFontMetrics>
 #include <QString>

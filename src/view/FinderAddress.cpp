@@ -1,11 +1,11 @@
 // Which file a tile stands for in the file manager, and the actions that
 // show it there or copy its path.
 #include "language/Languages.h"
+#include "model/TileKinds.h"
 #include "platform/Beep.h"
 #include "platform/Launcher.h"
 #include "platform/Pasteboard.h"
 #include "platform/Reveal.h"
-#include "tiles/TileKinds.h"
 #include "view/ViewPart.h"
 
 namespace {

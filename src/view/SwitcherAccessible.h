@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/TileRef.h"
+#include "model/TileRef.h"
 
 #include <QAccessibleWidget>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "view/SwitcherView.h"
 
 #include "language/Languages.h"
+#include "model/TileKinds.h"
 #include "platform/MainThreadCheck.h"
 #include "platform/SettingsStore.h"
-#include "tiles/TileKinds.h"
 #include "view/KeyDispatch.h"
 #include "view/SwitcherAccessible.h"
 #include "widgets/NamePill.h"

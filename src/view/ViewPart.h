@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/SwitcherRow.h"
+#include "model/TileRef.h"
 #include "platform/Services.h"
 #include "view/RowIdentity.h"
-#include "view/TileRef.h"
 #include "view/ViewCommand.h"
 #include "view/ViewNeeds.h"
 

@@ -84,7 +84,7 @@ QMenu* WorkspacesPart::makeWorkspaceMenu(QWidget* parent) {
     workspaceList(QStringLiteral("Pill Color"), "paintpalette", nullptr);
     menu->addMenu(makePillPositionMenu(menu));
     // Only where the system pairs applications with its Focus modes.
-    if (!platform::Places::current().focusSettingsAddress.isEmpty()) {
+    if (!platform::Places::of(m_services).focusSettingsAddress.isEmpty()) {
         menu->addSeparator();
         QObject::connect(menu->addAction(L(QStringLiteral("Use with Focus…"))), &QAction::triggered,
                          menu, [queued] { queued([](WorkspacesPart& q) { q.focusHelp(); }); });
@@ -229,7 +229,7 @@ void WorkspacesPart::focusHelp() {
     if (platform::DialogService::of(m_services).runAlert(alert) ==
         platform::DialogService::firstButton) {
         platform::Launcher::of(m_services)
-            .open(QUrl(platform::Places::current().focusSettingsAddress));
+            .open(QUrl(platform::Places::of(m_services).focusSettingsAddress));
         return;
     }
     m_needs.showPanel();

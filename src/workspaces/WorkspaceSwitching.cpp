@@ -3,7 +3,7 @@
 #include "language/Languages.h"
 #include "platform/Beep.h"
 #include "platform/SettingsStore.h"
-#include "view/LinkButton.h"
+#include "widgets/LinkButton.h"
 #include "widgets/NamePill.h"
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "commands/AIPlan.h"
 #include "model/CustomTab.h"
 #include "model/SwitcherRow.h"
+#include "searchtext/AIPlan.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,6 +3,7 @@
 // it names, as the stored rows, settings and services show afterwards.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "model/TileKinds.h"
 #include "platform/Icons.h"
 #include "platform/Mounts.h"
 #include "platform/Reveal.h"
@@ -11,7 +12,6 @@
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 #include "tiles/LaunchGroups.h"
-#include "tiles/TileKinds.h"
 #include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 #include "view/ContextActions.h"

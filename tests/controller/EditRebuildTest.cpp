@@ -3,9 +3,9 @@
 // keeps must be the tiles made before, not a fresh look at the disk.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "model/TileKinds.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
-#include "tiles/TileKinds.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

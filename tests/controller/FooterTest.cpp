@@ -5,8 +5,8 @@
 #include "language/Languages.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
-#include "view/LinkButton.h"
 #include "widgets/KeyablePanel.h"
+#include "widgets/LinkButton.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,9 +3,9 @@
 // for tile as each row made on its own would show it.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "model/TileKinds.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
-#include "tiles/TileKinds.h"
 #include "tiles/TilesPart.h"
 
 #include <QDir>

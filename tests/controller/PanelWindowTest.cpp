@@ -15,11 +15,11 @@
 #include "tiles/TilesPart.h"
 #include "view/CardView.h"
 #include "view/FlippedView.h"
-#include "view/LinkButton.h"
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
+#include "widgets/LinkButton.h"
 #include "workspaces/WorkspacePillBar.h"
 
 #include <QAction>

@@ -2,12 +2,12 @@
 #include "commands/CommandsPart.h"
 #include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
+#include "model/TileKinds.h"
 #include "platform/SettingsStore.h"
 #include "search/SearchPart.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
-#include "tiles/TileKinds.h"
 #include "tiles/TilesPart.h"
 #include "tiles/UseCounts.h"
 

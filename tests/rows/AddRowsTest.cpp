@@ -1,10 +1,10 @@
 #include "FavoritesTestSupport.h"
 #include "language/Languages.h"
+#include "model/TileKinds.h"
 #include "rows/FakeRowsNeeds.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowPicker.h"
 #include "tiles/LaunchGroups.h"
-#include "tiles/TileKinds.h"
 
 #include <QApplication>
 #include <QFile>

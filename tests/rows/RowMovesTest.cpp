@@ -1,6 +1,6 @@
+#include "model/TileKinds.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
-#include "tiles/TileKinds.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 // Moving tiles by dragging them inside the panel, and removing tiles.
+#include "model/TileKinds.h"
 #include "rows/FakeRowsNeeds.h"
 #include "rows/RowEditingPart.h"
 #include "support/TestEnvironment.h"
-#include "tiles/TileKinds.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

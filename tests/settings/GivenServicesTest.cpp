@@ -2,6 +2,7 @@
 // own fakes, none of them installed, it asks only those, and the installed
 // ones never hear of it.
 #include "platform/FileChooser.h"
+#include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -38,7 +39,7 @@ private:
 };
 
 // A settings part on a record of its own fakes: store, scheduler, dialogs
-// and save panel.
+// and save panel; the places are the test's.
 struct OwnSettingsPart {
     explicit OwnSettingsPart(std::optional<QString> savedAs) : panel(std::move(savedAs)) {}
 
@@ -46,8 +47,11 @@ struct OwnSettingsPart {
     test::FakeScheduler scheduler;
     test::FakeDialogService dialogs;
     SavePanel panel;
-    platform::Services own{
-        .settings = &store, .scheduler = &scheduler, .dialogs = &dialogs, .fileChooser = &panel};
+    platform::Services own{.settings = &store,
+                           .scheduler = &scheduler,
+                           .dialogs = &dialogs,
+                           .fileChooser = &panel,
+                           .places = &platform::Places::current()};
     test::FakeSettingsNeeds needs;
     SettingsPart part{needs, own};
 };

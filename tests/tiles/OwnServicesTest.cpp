@@ -1,6 +1,7 @@
 // The tiles part opens through the services it was built with: on a record
 // of its own fakes, none of them installed, opening a tile starts, tells and
 // counts only through those, and the installed ones never hear of it.
+#include "platform/Places.h"
 #include "platform/Reveal.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -75,6 +76,7 @@ TEST(TilesOwnServices, openingATileStartsTellsAndCountsThroughThePartsOwnService
         own.scheduler = &scheduler;
         own.dialogs = &dialogs;
         own.launcher = &launcher;
+        own.places = &platform::Places::current();
         test::FakeTilesNeeds needs;
         needs.rows.emplace_back(QStringLiteral("Row"), std::vector<SwitcherItem>{c.tile}, 0);
         needs.selected = {0, 0};

@@ -3,11 +3,11 @@
 // what the part needs.
 #include "view/ContextActions.h"
 
+#include "model/TileKinds.h"
 #include "platform/Reveal.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
-#include "tiles/TileKinds.h"
 #include "view/FakeViewNeeds.h"
 #include "view/ViewFakes.h"
 #include "view/ViewPart.h"

@@ -1,5 +1,5 @@
+#include "model/TileKinds.h"
 #include "support/TestEnvironment.h"
-#include "tiles/TileKinds.h"
 #include "view/PlainScans.h"
 #include "view/RowDrops.h"
 #include "view/RowsGeometry.h"

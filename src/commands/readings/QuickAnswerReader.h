@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/CommandsPart.h"
-#include "commands/readings/SearchReader.h"
+#include "searchtext/SearchReader.h"
 
 // Arithmetic and conversions, answered beside the status line; Return copies
 // the answer.

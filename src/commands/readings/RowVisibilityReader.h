@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/CommandsPart.h"
-#include "commands/readings/SearchReader.h"
+#include "searchtext/SearchReader.h"
 
 // A command that hides, shows, shrinks or expands rows, read as a plan that
 // waits for Return (the assistant's standing answer carries it out, as it

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/CommandsPart.h"
-#include "commands/readings/SearchReader.h"
+#include "searchtext/SearchReader.h"
 
 // A spoken new-row command: "new row (called …) with …". It shows the items'
 // names and settles; then the row is made of those found.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/readings/SearchReader.h"
+#include "searchtext/SearchReader.h"
 
 // The text matches tiles by name; when none matches and the query has more
 // than 3 characters, by the tolerant test for mistyped names. Return opens

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/CommandsPart.h"
-#include "commands/readings/SearchReader.h"
+#include "searchtext/SearchReader.h"
 
 #include <functional>
 

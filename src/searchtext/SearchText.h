@@ -18,6 +18,9 @@ QString cleaned(QStringView input);
 // `characters` characters and `units` UTF-16 units.
 QString cutToFit(const QString& text, qsizetype characters, qsizetype units);
 
+// The text without the blanks and tabs at either end (other white space kept).
+QString trimmedSpacesAndTabs(const QString& s);
+
 // The line a paste types: line breaks joined by one blank, tabs as blanks,
 // trimmed of blanks and tabs at both ends.
 QString pastedLine(const QString& text);

@@ -1,4 +1,4 @@
-#include "tiles/TileKinds.h"
+#include "model/TileKinds.h"
 
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"

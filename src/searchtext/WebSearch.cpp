@@ -1,4 +1,4 @@
-#include "commands/WebSearch.h"
+#include "searchtext/WebSearch.h"
 
 #include "platform/Preferences.h"
 

@@ -1,11 +1,20 @@
-#include "commands/SearchText.h"
+#include "searchtext/SearchText.h"
 
-#include "commands/Calculator.h"
 #include "platform/TextRules.h"
 
 #include <algorithm>
 
 namespace searchtext {
+
+QString trimmedSpacesAndTabs(const QString& s) {
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && (s[from] == u' ' || s[from] == u'\t'))
+        ++from;
+    while (to > from && (s[to - 1] == u' ' || s[to - 1] == u'\t'))
+        --to;
+    return s.mid(from, to - from);
+}
 
 namespace {
 
@@ -89,7 +98,7 @@ QString pastedLine(const QString& text) {
             ++i;
         line.append(isLineBreak(c) || c == u'\t' ? QChar(u' ') : text[i]);
     }
-    return Calculator::trimmedSpacesAndTabs(line);
+    return trimmedSpacesAndTabs(line);
 }
 
 int positionAtOrAfter(const std::vector<qsizetype>& boundaries, qsizetype offset) {

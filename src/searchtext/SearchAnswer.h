@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/AIPlan.h"
-#include "commands/TypedCommand.h"
+#include "searchtext/AIPlan.h"
+#include "searchtext/TypedCommand.h"
 
 #include <QString>
 #include <QStringList>

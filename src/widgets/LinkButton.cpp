@@ -1,4 +1,4 @@
-#include "view/LinkButton.h"
+#include "widgets/LinkButton.h"
 
 LinkButton::LinkButton(QWidget* parent) : QPushButton(parent) {
     setCursor(Qt::PointingHandCursor);

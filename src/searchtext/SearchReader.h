@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/readings/SearchAnswer.h"
+#include "searchtext/SearchAnswer.h"
 
 #include <QString>
 #include <functional>
