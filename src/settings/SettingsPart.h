@@ -22,6 +22,9 @@ struct Request;
 namespace platform {
 class PowerWatch;
 }
+namespace presets {
+struct Read;
+}
 
 // The controller's part for settings, presets and sync: its stored properties
 // and operations. It reaches the rest only through its needs. Main thread.
@@ -191,6 +194,14 @@ private:
     void importRead(const QString& path, quint64 ticket);
     void importChecked(const QString& path, const std::optional<settingsfile::Prepared>& prepared,
                        qsizetype items, qsizetype missing);
+    // A preset's file read off the main thread; `then` takes it on the
+    // main thread unless a newer preset was chosen since (PresetActions.cpp).
+    void presetReadThen(const QString& path, std::function<void(const presets::Read&)> then);
+    // What follows once a chosen preset is read: to use, to export.
+    void presetChosen(const presets::Read& read);
+    void presetToExport(const presets::Read& read);
+    // What follows once opened presets are copied in.
+    void presetsCopiedIn(const QStringList& added, const QString& firstName);
     void pillSliderMoved(class QSlider* slider, const QString& key, bool sidebar);
     void settingChangedForSync(const QString& key);
     void powerEvent(bool wake);
@@ -207,6 +218,8 @@ private:
     Background m_background;
     // The newest import asked for: a file read for an older one is dropped.
     quint64 m_importTicket = 0;
+    // The newest preset chosen to use, export or delete.
+    quint64 m_presetTicket = 0;
 };
 
 template <typename Work, typename Then> void SettingsPart::offMainThread(Work work, Then then) {

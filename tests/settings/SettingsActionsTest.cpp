@@ -268,9 +268,6 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
         // What the guarded step leaves, checked before and after the backup.
         std::function<bool()> done;
         const char* told; // the last alert once done
-        // A wait that is not the backup's: the preset's own small file is
-        // still read where it is chosen, before it is asked about.
-        QStringList readsHere = {};
     } cases[] = {
         {"back up now", [&] { c.backUpNowChosen(); }, [] { return false; }, "Backed up"},
         {"a preset",
@@ -279,7 +276,7 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
              c.applyPreset(preset);
          },
          [&] { return store().string(QStringLiteral("rowSize")) == QStringLiteral("large"); },
-         "Use the preset “Look”?", QStringList{QStringLiteral("files::readPlainFile")}},
+         "Use the preset “Look”?"},
         {"turning sync on", [&] { c.toggleICloudSync(); },
          [&] { return store().boolIfBool(QStringLiteral("iCloudSync")).value_or(false); },
          "iCloud Sync is on"},
@@ -294,7 +291,6 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
             k.act();
             runMainOnly();
         });
-        waited.removeIf([&k](const QString& what) { return k.readsHere.contains(what); });
         EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
         EXPECT_TRUE(backups::existing(c.backupFolder(), app).isEmpty());
         EXPECT_FALSE(k.done()) << "nothing guarded happens before the backup is made";
@@ -319,6 +315,7 @@ TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
     dialogs().answerChecked(first, QStringLiteral("  "), false);
     c.savePreset();
+    run();
     EXPECT_EQ(dialogs().shown()[0].checkBox, "Include rows and workspaces");
     EXPECT_EQ(last().title, "Preset saved");
     const QString path = c.presetFolder() + QStringLiteral("/Preset 1.quillomarpreset");
@@ -376,12 +373,98 @@ TEST_F(SettingsActions, openedPresetsAreCopiedInAndOfferedForUse) {
         *settingsfile::encodeXml({{"QuillomarPresetVersion", 1}, {"settings", settings}}));
     const QString no = test::writeFile("Desktop/No.quillomarpreset", "nothing");
     c.openPresetFiles({QUrl::fromLocalFile(a), QUrl::fromLocalFile(no), QUrl::fromLocalFile(b)});
+    run();
     EXPECT_EQ(last().title, "2 presets added");
     EXPECT_EQ(last().text, "Find them in ⚙ → Presets. Use “Studio” now?");
     EXPECT_EQ(presets::presetFiles(c.presetFolder()).size(), 2u);
     c.openPresetFiles({QUrl::fromLocalFile(no)});
+    run();
     EXPECT_EQ(last().title, "That isn’t a " + app + " preset");
     EXPECT_EQ(last().text, "Nothing was added.");
+}
+
+QByteArray lookPreset(const QString& name) {
+    return *settingsfile::encodeXml({{"QuillomarPresetVersion", 1},
+                                     {"name", name},
+                                     {"settings", QVariantMap{{"rowSize", "large"}}}});
+}
+
+// The presets' actions read and write their files by the background: the
+// main thread neither reads a preset nor writes one, and what an action
+// tells comes once its file work is done.
+TEST_F(SettingsActions, presetActionsTouchTheirFilesOffTheMainThread) {
+    const QString look = test::writeFile("Desktop/Look.quillomarpreset", lookPreset("Look"));
+    const QString saved = c.presetFolder() + QStringLiteral("/Mine.quillomarpreset");
+    const QString copied = c.presetFolder() + QStringLiteral("/Look.quillomarpreset");
+    const QString shared = home + QStringLiteral("/Shared.quillomarpreset");
+    store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> done; // what the file work leaves
+        const char* told;           // the last alert once done
+    } cases[] = {
+        {"save",
+         [&] {
+             dialogs().answerChecked(first, QStringLiteral("Mine"), false);
+             c.savePreset();
+         },
+         [&] { return QFile::exists(saved); }, "Preset saved"},
+        {"use",
+         [&] {
+             dialogs().answer(first); // Use Preset
+             c.applyPreset(look);
+         },
+         [&] { return store().string(QStringLiteral("rowSize")) == QStringLiteral("large"); },
+         "Use the preset “Look”?"},
+        {"export",
+         [&] {
+             chooser.save.push_back(shared);
+             c.exportPreset(look);
+         },
+         [&] { return QFile::exists(shared); }, "Preset exported"},
+        {"import",
+         [&] {
+             dialogs().answer(first + 1); // Later
+             c.openPresetFiles({QUrl::fromLocalFile(look)});
+         },
+         [&] { return QFile::exists(copied); }, "Preset added"},
+        {"delete",
+         [&] {
+             dialogs().answer(first); // Delete
+             c.deletePreset(copied);
+         },
+         [&] { return !QFile::exists(copied); }, "Delete the preset “Look”?"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QStringList waited = waitsWhileWatched([&] {
+            k.act();
+            runMainOnly();
+        });
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_FALSE(k.done()) << "nothing is done before the background does it";
+        EXPECT_FALSE(held.empty());
+        run();
+        EXPECT_TRUE(k.done());
+        EXPECT_EQ(last().title, k.told);
+        EXPECT_EQ(needs.calls.last(), "showPanel");
+    }
+}
+
+// A preset read for a choice that a newer one replaced is dropped: only the
+// newest is asked about.
+TEST_F(SettingsActions, onlyTheNewestPresetChosenIsAskedAbout) {
+    const QString older = test::writeFile("Older.quillomarpreset", lookPreset("Older"));
+    const QString newer = test::writeFile("Newer.quillomarpreset", lookPreset("Newer"));
+    const auto shownBefore = dialogs().shown().size();
+    c.applyPreset(older);
+    c.exportPreset(newer);
+    c.applyPreset(newer);
+    run(); // unscripted: the question is cancelled
+    ASSERT_EQ(dialogs().shown().size(), shownBefore + 1);
+    EXPECT_EQ(last().title, "Use the preset “Newer”?");
+    EXPECT_TRUE(chooser.saved.empty()) << "the export replaced before its read was not asked";
 }
 
 TEST_F(SettingsActions, thePresetsMenuListsPresetsAndItsCommands) {
