@@ -25,6 +25,9 @@ class PowerWatch;
 namespace presets {
 struct Read;
 }
+namespace supertab {
+struct Files;
+}
 
 // The controller's part for settings, presets and sync: its stored properties
 // and operations. It reaches the rest only through its needs. Main thread.
@@ -89,7 +92,8 @@ public:
     // ---- Import from SuperTab 5 (SuperTabActions.cpp) -------------------------
     void importFromSuperTabChosen();
     void importFromSuperTab5();
-    static std::optional<QString> findSuperTabStateFile();
+    // SuperTab's state file in its usual places under `home`; any thread.
+    static std::optional<QString> findSuperTabStateFile(const QString& home);
     std::optional<QString> askForSuperTabStateFile();
 
     // ---- Settings files (SettingsDocuments.cpp) -------------------------------
@@ -202,6 +206,9 @@ private:
     void presetToExport(const presets::Read& read);
     // What follows once opened presets are copied in.
     void presetsCopiedIn(const QStringList& added, const QString& firstName);
+    // SuperTab's files as a worker read them: asked about and applied
+    // (SuperTabActions.cpp).
+    void superTabRead(const std::optional<supertab::Files>& files);
     void pillSliderMoved(class QSlider* slider, const QString& key, bool sidebar);
     void settingChangedForSync(const QString& key);
     void powerEvent(bool wake);
@@ -220,6 +227,8 @@ private:
     quint64 m_importTicket = 0;
     // The newest preset chosen to use, export or delete.
     quint64 m_presetTicket = 0;
+    // The newest import from SuperTab asked for.
+    quint64 m_superTabTicket = 0;
 };
 
 template <typename Work, typename Then> void SettingsPart::offMainThread(Work work, Then then) {

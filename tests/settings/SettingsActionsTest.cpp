@@ -389,14 +389,15 @@ QByteArray lookPreset(const QString& name) {
                                      {"settings", QVariantMap{{"rowSize", "large"}}}});
 }
 
-// The presets' actions read and write their files by the background: the
-// main thread neither reads a preset nor writes one, and what an action
-// tells comes once its file work is done.
-TEST_F(SettingsActions, presetActionsTouchTheirFilesOffTheMainThread) {
+// The presets' actions and the export read and write their files by the
+// background: the main thread neither reads such a file nor writes one, and
+// what an action tells comes once its file work is done.
+TEST_F(SettingsActions, presetsAndTheExportTouchTheirFilesOffTheMainThread) {
     const QString look = test::writeFile("Desktop/Look.quillomarpreset", lookPreset("Look"));
     const QString saved = c.presetFolder() + QStringLiteral("/Mine.quillomarpreset");
     const QString copied = c.presetFolder() + QStringLiteral("/Look.quillomarpreset");
     const QString shared = home + QStringLiteral("/Shared.quillomarpreset");
+    const QString exported = home + QStringLiteral("/Exported.plist");
     store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
     struct Case {
         const char* name;
@@ -435,6 +436,12 @@ TEST_F(SettingsActions, presetActionsTouchTheirFilesOffTheMainThread) {
              c.deletePreset(copied);
          },
          [&] { return !QFile::exists(copied); }, "Delete the preset “Look”?"},
+        {"export settings",
+         [&] {
+             chooser.save.push_back(exported);
+             c.exportSettings();
+         },
+         [&] { return QFile::exists(exported); }, "Settings exported"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
