@@ -209,6 +209,14 @@ private:
     // SuperTab's files as a worker read them: asked about and applied
     // (SuperTabActions.cpp).
     void superTabRead(const std::optional<supertab::Files>& files);
+    // Sync turned on: what follows once a worker looked at the file.
+    void syncFileLooked(const cloudsync::FileRead& read);
+    // The main computer's actions: the file read off the main thread, then
+    // `then` on it with the read taken, unless a newer action was chosen.
+    void mainMacLookThen(std::function<void(cloudsync::SyncEngine&)> then);
+    void toggleMainMac(cloudsync::SyncEngine& engine);
+    void updateFromMainMac(cloudsync::SyncEngine& engine);
+    void chooseFromMainMac(cloudsync::SyncEngine& engine);
     void pillSliderMoved(class QSlider* slider, const QString& key, bool sidebar);
     void settingChangedForSync(const QString& key);
     void powerEvent(bool wake);
@@ -229,6 +237,9 @@ private:
     quint64 m_presetTicket = 0;
     // The newest import from SuperTab asked for.
     quint64 m_superTabTicket = 0;
+    // The newest turning on of sync, and the newest main computer's action.
+    quint64 m_syncOnTicket = 0;
+    quint64 m_mainMacTicket = 0;
 };
 
 template <typename Work, typename Then> void SettingsPart::offMainThread(Work work, Then then) {

@@ -699,6 +699,125 @@ TEST_F(SettingsActions, aPullOverLocalChangesAppliesOnlyAfterItsBackupAndWhileCu
     c.stopSync();
 }
 
+// A sync file another computer wrote, marked as the main one when `main`.
+void writeSyncFile(bool main, double stamp) {
+    QVariantMap file{
+        {"QuillomarSettingsVersion", 1},
+        {"settings",
+         QVariantMap{{"rowSize", "theirs"},
+                     {"customTabs", CustomTab::encodeList({CustomTab{"Theirs", {"/tmp"}}})}}},
+        {"machine", "ANOTHER-COMPUTER"},
+        {"stamp", stamp}};
+    if (main) {
+        file.insert("mainMac", "ANOTHER-COMPUTER");
+        file.insert("mainMacName", "Studio");
+    }
+    const QString path = test::env().home + QStringLiteral("/Sync/Quillomar/Quillomar Sync.plist");
+    QFile::remove(path);
+    test::writeFile("Sync/Quillomar/Quillomar Sync.plist", *settingsfile::encodeXml(file));
+}
+
+// Turning sync on and the main computer's actions look at the sync file by
+// the background: the main thread neither reads it nor waits, nothing is
+// asked before it is read, and each goes on from what was read.
+TEST_F(SettingsActions, turningSyncOnAndTheMainComputersActionsReadTheFileOffTheMainThread) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.adoptCloudFolder();
+    const QString path = cloud + QStringLiteral("/Quillomar/Quillomar Sync.plist");
+    const auto fileMain = [&path] {
+        return settingsfile::readPlist(path).value_or(QVariantMap{}).value("mainMac").toString();
+    };
+    struct Case {
+        const char* name;
+        bool syncOn;   // before
+        bool fileMain; // the file names another computer the main one
+        std::function<void()> act;
+        std::function<bool()> done;
+        const char* told; // the last alert once done
+    } cases[] = {
+        {"turning sync on", false, true, [&] { c.toggleICloudSync(); },
+         [&] { return c.syncRunning(); }, "iCloud Sync is on"},
+        {"make main", true, false,
+         [&] {
+             dialogs().answer(first); // Make Main Mac
+             c.toggleMainMacChosen();
+         },
+         [&] { return fileMain() == c.syncEngine().machineID(); }, "Make this Mac your Main Mac?"},
+        {"update from main", true, true,
+         [&] {
+             dialogs().answer(first); // Update
+             c.updateFromMainMacChosen();
+         },
+         [&] { return store().string(QStringLiteral("rowSize")) == QStringLiteral("theirs"); },
+         "Update this Mac to match Studio?"},
+        {"choose from main", true, true, [&] { c.chooseFromMainMacChosen(); },
+         [&] { return needs.calls.contains("chooseRowsToAdd: Choose from Studio"); }, nullptr},
+    };
+    double stamp = 1.0e9;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.stopSync();
+        store().set(cloudsync::syncKey, k.syncOn);
+        store().set(QStringLiteral("rowSize"), QStringLiteral("mine"));
+        writeSyncFile(k.fileMain, stamp += 10);
+        needs.calls.clear();
+        const auto shownBefore = dialogs().shown().size();
+        QStringList waited = waitsWhileWatched([&] {
+            k.act();
+            runMainOnly();
+            EXPECT_EQ(dialogs().shown().size(), shownBefore) << "nothing asked before the look";
+            {
+                const platform::mainthread::Unwatched checking; // the test's own look
+                EXPECT_FALSE(k.done());
+            }
+            EXPECT_FALSE(held.empty());
+            run();
+        });
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_TRUE(k.done());
+        if (k.told) {
+            ASSERT_GT(dialogs().shown().size(), shownBefore);
+            EXPECT_EQ(last().title, k.told);
+        }
+    }
+    // Sync on while another computer is the main one: it was told so.
+    EXPECT_TRUE(dialogs().shown()[0].text.startsWith("Your Main Mac is in charge"));
+    c.stopSync();
+}
+
+// A look at the sync file for an action no longer current is dropped: a
+// main computer's action chosen again, or sync turned off before the look.
+TEST_F(SettingsActions, aLookAtTheSyncFileNoLongerCurrentIsDropped) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.adoptCloudFolder();
+    writeSyncFile(true, 1.0e9);
+
+    store().set(cloudsync::syncKey, true);
+    c.updateFromMainMacChosen();
+    runMainOnly();
+    c.chooseFromMainMacChosen();
+    run();
+    EXPECT_TRUE(dialogs().shown().empty()) << "the update was not asked about";
+    EXPECT_EQ(needs.calls.filter("chooseRowsToAdd").size(), 1);
+
+    store().set(cloudsync::syncKey, false);
+    c.toggleICloudSync();
+    runMainOnly();
+    runHeld(); // the backup; then sync is on and the file is looked at
+    ASSERT_FALSE(held.empty());
+    EXPECT_TRUE(store().boolIfBool(cloudsync::syncKey).value_or(false));
+    c.toggleICloudSync(); // off again
+    run();
+    EXPECT_FALSE(c.syncRunning());
+    EXPECT_TRUE(dialogs().shown().empty()) << "nothing told of a sync turned off";
+}
+
 TEST_F(SettingsActions, lastSyncedWording) {
     const double now = 1.8e9;
     const std::pair<double, QString> cases[] = {
