@@ -60,7 +60,6 @@ places_readers=(
     src/search/PlaceWords.cpp
     src/settings/LoginActions.cpp
     src/settings/SettingsPaneReader.cpp
-    src/settings/SuperTabActions.cpp
     src/summon/StayOpen.cpp
     src/summon/StayOpenWindow.cpp
     src/tiles/Badges.cpp

@@ -29,8 +29,8 @@ void InstallNeedsMet::bringProgramForward() {
 bool InstallNeedsMet::modalWindowOpen() const {
     return SummonPart::hasModalWindow();
 }
-void InstallNeedsMet::saveBackupNow() {
-    m_c.settings().backUp(true);
+void InstallNeedsMet::saveBackupNow(std::function<void()> then) {
+    m_c.settings().backUpThen([then = std::move(then)](const std::optional<QString>&) { then(); });
 }
 bool InstallNeedsMet::voiceInUse() const {
     return CommandsPart::usesVoice(m_c.services());

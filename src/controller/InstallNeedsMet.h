@@ -17,7 +17,7 @@ public:
     void putPanelAway() override;
     void bringProgramForward() override;
     bool modalWindowOpen() const override;
-    void saveBackupNow() override;
+    void saveBackupNow(std::function<void()> then) override;
     bool voiceInUse() const override;
     void askForVoice() override;
 

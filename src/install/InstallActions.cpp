@@ -196,10 +196,12 @@ void InstallPart::stepAsideForUpdate(const QString& imageTree) {
                            .replace(QStringLiteral("{0}"), app) +
                        then,
                    {L(QStringLiteral("OK"))}});
-    // Whatever ended the alert, the hand-over goes on.
-    m_needs.saveBackupNow();
-    startAgainAfterUpdate(imageTree);
-    platform::LanguageSystem::of(m_services).quit();
+    // Whatever ended the alert, the hand-over goes on, once the backup is
+    // on disk.
+    m_needs.saveBackupNow([this, imageTree] {
+        startAgainAfterUpdate(imageTree);
+        platform::LanguageSystem::of(m_services).quit();
+    });
 }
 
 void InstallPart::startAgainAfterUpdate(const QString& imageTree) {
@@ -249,11 +251,16 @@ void InstallPart::installIntoApplications() {
 }
 
 void InstallPart::performInstall() {
-    // The wait below runs the event loop: a second install meanwhile is refused.
+    // The backup and the wait for other copies run the event loop: a second
+    // install meanwhile is refused.
     if (m_installing)
         return;
     m_installing = true;
-    m_needs.saveBackupNow();
+    // Nothing is replaced before the backup is on disk.
+    m_needs.saveBackupNow([this] { installAfterBackup(); });
+}
+
+void InstallPart::installAfterBackup() {
     const std::vector<qint64> others = otherCopiesRunning();
     for (const qint64 pid : others)
         ::kill(static_cast<pid_t>(pid), SIGTERM);

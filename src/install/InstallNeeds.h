@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QObject;
 
@@ -21,8 +22,10 @@ public:
     virtual void bringProgramForward() = 0;
     // A window of the program waits for an answer: nothing else is offered.
     virtual bool modalWindowOpen() const = 0;
-    // Saves a backup of the rows and settings now, before the program is replaced.
-    virtual void saveBackupNow() = 0;
+    // Saves a backup of the rows and settings as they are now, before the
+    // program is replaced, off the main thread; `then` follows on the main
+    // thread once it is on disk (or could not be made).
+    virtual void saveBackupNow(std::function<void()> then) = 0;
     // Voice commands are switched on: the setup asks for the microphone.
     virtual bool voiceInUse() const = 0;
     // Asks the speech service for recognition and the microphone, as turning

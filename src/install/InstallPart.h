@@ -108,6 +108,8 @@ public:
     // Installs, starts the installed copy and quits; a failure is told and
     // this copy goes on.
     void performInstall();
+    // The install once the backup before it is made.
+    void installAfterBackup();
     void installFailed(const QString& message);
     // The other running copies of the program in this user's session (the
     // same user, and the same runtime folder or else display), by process id:

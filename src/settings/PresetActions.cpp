@@ -60,6 +60,49 @@ Shown shownPreset(const QString& path) {
     return shown;
 }
 
+// Where a preset saved under a typed name goes, as a worker found it.
+struct PresetPlace {
+    QString name;
+    QString target;
+    bool taken = false; // a preset of that name is there
+};
+
+PresetPlace placeFor(const QString& folder, const QString& typed) {
+    platform::files::makePrivateFolders(folder);
+    PresetPlace place;
+    place.name = presets::cleanName(typed);
+    if (place.name.isEmpty())
+        place.name =
+            QStringLiteral("Preset ") + QString::number(presets::presetFiles(folder).size() + 1);
+    place.target =
+        folder + u'/' + presets::safeFileName(place.name) + u'.' + presets::presetExtension;
+    place.taken = QFileInfo::exists(place.target);
+    return place;
+}
+
+// Opened preset files copied into the presets' folder by a worker.
+struct PresetsCopiedIn {
+    QStringList added;
+    QString firstName; // the first one's name
+};
+
+PresetsCopiedIn copyIn(const QString& folder, const QStringList& sources) {
+    platform::files::makePrivateFolders(folder);
+    PresetsCopiedIn copied;
+    for (const QString& source : sources) {
+        const auto file = settingsfile::readPlist(source);
+        if (!file || !presets::isPreset(*file))
+            continue;
+        const QString target =
+            presets::targetFor(folder, presets::presetName(*file, source), source);
+        if (samePath(target) == samePath(source) || presets::writePreset(*file, target))
+            copied.added << target;
+    }
+    if (!copied.added.isEmpty())
+        copied.firstName = presets::presetName(copied.added.first());
+    return copied;
+}
+
 } // namespace
 
 QString SettingsPart::presetFolder() const {
@@ -100,59 +143,71 @@ void SettingsPart::savePreset() {
         needs.showPanel();
         return;
     }
-    const QString folder = presetFolder();
-    platform::files::makePrivateFolders(folder);
-    QString name = presets::cleanName(typed);
-    if (name.isEmpty())
-        name = QStringLiteral("Preset ") + QString::number(presets::presetFiles(folder).size() + 1);
-    const QString target =
-        folder + u'/' + presets::safeFileName(name) + u'.' + presets::presetExtension;
-    if (QFileInfo::exists(target) &&
-        alert(m_services, QStringLiteral("Replace the preset “%1”?").arg(name),
-              QStringLiteral("A preset with this name already exists."),
-              {QStringLiteral("Replace"), QStringLiteral("Cancel")}) != firstAnswer) {
-        needs.showPanel();
-        return;
-    }
-    needs.storeRows();
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-        qint64(platform::Scheduler::of(m_services).wallClock() * 1000.0));
-    const QVariantMap preset =
-        presets::currentPresetFile(platform::SettingsStore::of(m_services), name, includeRows,
-                                   platform::Places::of(m_services).home, now);
-    if (presets::writePreset(preset, target))
-        alert(m_services, QStringLiteral("Preset saved"),
-              QStringLiteral("“%1” is in ⚙ → Presets. Choose it there any time to switch back to "
-                             "this setup.")
-                  .arg(name),
-              {QStringLiteral("OK")});
-    else
-        alert(m_services, QStringLiteral("Couldn’t save the preset"),
-              QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
-    needs.showPanel();
+    // The folder is looked at and the preset written off the main thread;
+    // the settings it holds are taken here, once a name is settled.
+    offMainThread(
+        [folder = presetFolder(), typed] { return placeFor(folder, typed); },
+        [this, includeRows](const PresetPlace& place) {
+            SettingsNeeds& needs = m_needs;
+            if (place.taken &&
+                alert(m_services, QStringLiteral("Replace the preset “%1”?").arg(place.name),
+                      QStringLiteral("A preset with this name already exists."),
+                      {QStringLiteral("Replace"), QStringLiteral("Cancel")}) != firstAnswer) {
+                needs.showPanel();
+                return;
+            }
+            needs.storeRows();
+            const QDateTime now = QDateTime::fromMSecsSinceEpoch(
+                qint64(platform::Scheduler::of(m_services).wallClock() * 1000.0));
+            const QVariantMap preset =
+                presets::currentPresetFile(platform::SettingsStore::of(m_services), place.name,
+                                           includeRows, platform::Places::of(m_services).home, now);
+            offMainThread(
+                [preset, target = place.target] { return presets::writePreset(preset, target); },
+                [this, name = place.name](bool written) {
+                    if (written)
+                        alert(m_services, QStringLiteral("Preset saved"),
+                              QStringLiteral("“%1” is in ⚙ → Presets. Choose it there "
+                                             "any time to switch back to this setup.")
+                                  .arg(name),
+                              {QStringLiteral("OK")});
+                    else
+                        alert(m_services, QStringLiteral("Couldn’t save the preset"),
+                              QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
+                    m_needs.showPanel();
+                });
+        });
+}
+
+void SettingsPart::presetReadThen(const QString& path,
+                                  std::function<void(const presets::Read&)> then) {
+    const quint64 ticket = ++m_presetTicket;
+    offMainThread([path] { return presets::readFile(path); },
+                  [this, ticket, then = std::move(then)](const presets::Read& read) {
+                      if (ticket == m_presetTicket)
+                          then(read);
+                  });
 }
 
 void SettingsPart::applyPreset(const QString& path) {
     SettingsNeeds& needs = m_needs;
     needs.putPanelAway();
     needs.bringProgramForward();
+    // The file is read off the main thread; it is asked about once read.
+    presetReadThen(path, [this](const presets::Read& read) { presetChosen(read); });
+}
+
+void SettingsPart::presetChosen(const presets::Read& read) {
+    SettingsNeeds& needs = m_needs;
     const QString app = needs.appName();
-    const auto file = settingsfile::readPlist(path);
-    const auto refuse = [&] {
+    if (!read.usable) {
         alert(m_services, QStringLiteral("That isn’t a %1 preset").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
         needs.showPanel();
-    };
-    if (!file || !presets::isPreset(*file)) {
-        refuse();
         return;
     }
-    const bool withRows = presets::presetIncludesRows(*file);
-    if (withRows && !settingsfile::rowsReadable(file->value(presets::rowsKey).toMap())) {
-        refuse();
-        return;
-    }
-    const QString name = presets::presetName(*file, path);
+    const bool withRows = read.withRows;
+    const QString& name = read.name;
     const QString what =
         withRows ? L(QStringLiteral("Your settings, rows and workspaces will be replaced with the "
                                     "ones in this preset."))
@@ -166,7 +221,7 @@ void SettingsPart::applyPreset(const QString& path) {
         return;
     }
     // The backup is on disk before the preset replaces anything.
-    backUpThen([this, preset = *file, withRows](const std::optional<QString>&) {
+    backUpThen([this, preset = *read.file, withRows](const std::optional<QString>&) {
         usePreset(preset, withRows);
     });
 }
@@ -226,13 +281,18 @@ void SettingsPart::exportPreset(const QString& path) {
     SettingsNeeds& needs = m_needs;
     needs.putPanelAway();
     needs.bringProgramForward();
-    auto file = settingsfile::readPlist(path);
-    if (!file) {
+    presetReadThen(path, [this](const presets::Read& read) { presetToExport(read); });
+}
+
+void SettingsPart::presetToExport(const presets::Read& read) {
+    SettingsNeeds& needs = m_needs;
+    if (!read.file) {
         needs.showPanel();
         return;
     }
-    const QString name = presets::presetName(*file, path);
-    if (presets::presetIncludesRows(*file)) {
+    QVariantMap file = *read.file;
+    const QString& name = read.name;
+    if (read.withRows) {
         const int answer = alert(
             m_services, QStringLiteral("Share “%1” with its rows?").arg(name),
             QStringLiteral("This preset includes your rows and workspaces. For sharing with "
@@ -245,8 +305,8 @@ void SettingsPart::exportPreset(const QString& path) {
             return;
         }
         if (answer == firstAnswer) {
-            file->insert(presets::includesRowsKey, false);
-            file->remove(presets::rowsKey);
+            file.insert(presets::includesRowsKey, false);
+            file.remove(presets::rowsKey);
         }
     }
     platform::SaveChoice choice;
@@ -258,16 +318,19 @@ void SettingsPart::exportPreset(const QString& path) {
         needs.showPanel();
         return;
     }
-    if (presets::writePreset(*file, *target))
-        alert(m_services, QStringLiteral("Preset exported"),
-              QStringLiteral("Saved “%1”. Anyone with %2 can double-click it, or choose ⚙ → "
-                             "Presets → Import Preset….")
-                  .arg(QFileInfo(*target).fileName(), needs.appName()),
-              {QStringLiteral("OK")});
-    else
-        alert(m_services, QStringLiteral("Couldn’t export the preset"),
-              QStringLiteral("Nothing was saved."), {QStringLiteral("OK")});
-    needs.showPanel();
+    offMainThread([file, target = *target] { return presets::writePreset(file, target); },
+                  [this, target = *target](bool written) {
+                      if (written)
+                          alert(m_services, QStringLiteral("Preset exported"),
+                                QStringLiteral("Saved “%1”. Anyone with %2 can double-click it, "
+                                               "or choose ⚙ → Presets → Import Preset….")
+                                    .arg(QFileInfo(target).fileName(), m_needs.appName()),
+                                {QStringLiteral("OK")});
+                      else
+                          alert(m_services, QStringLiteral("Couldn’t export the preset"),
+                                QStringLiteral("Nothing was saved."), {QStringLiteral("OK")});
+                      m_needs.showPanel();
+                  });
 }
 
 void SettingsPart::importPreset() {
@@ -296,21 +359,18 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
     SettingsNeeds& needs = m_needs;
     needs.putPanelAway();
     needs.bringProgramForward();
-    const QString folder = presetFolder();
-    platform::files::makePrivateFolders(folder);
-    QStringList added;
-    for (const QUrl& url : files) {
-        if (!url.isLocalFile())
-            continue;
-        const QString source = url.toLocalFile();
-        const auto file = settingsfile::readPlist(source);
-        if (!file || !presets::isPreset(*file))
-            continue;
-        const QString target =
-            presets::targetFor(folder, presets::presetName(*file, source), source);
-        if (samePath(target) == samePath(source) || presets::writePreset(*file, target))
-            added << target;
-    }
+    QStringList sources;
+    for (const QUrl& url : files)
+        if (url.isLocalFile())
+            sources << url.toLocalFile();
+    // The files are read and copied in off the main thread.
+    offMainThread(
+        [folder = presetFolder(), sources] { return copyIn(folder, sources); },
+        [this](const PresetsCopiedIn& copied) { presetsCopiedIn(copied.added, copied.firstName); });
+}
+
+void SettingsPart::presetsCopiedIn(const QStringList& added, const QString& firstName) {
+    SettingsNeeds& needs = m_needs;
     const QString app = needs.appName();
     if (added.isEmpty()) {
         alert(m_services, QStringLiteral("That isn’t a %1 preset").arg(app),
@@ -322,8 +382,7 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
     const QString message =
         one ? QStringLiteral("Preset added") : QStringLiteral("%1 presets added").arg(added.size());
     const QString text = QStringLiteral("Find %1 in ⚙ → Presets. Use “%2” now?")
-                             .arg(one ? QStringLiteral("it") : QStringLiteral("them"),
-                                  presets::presetName(added.first()));
+                             .arg(one ? QStringLiteral("it") : QStringLiteral("them"), firstName);
     if (alert(m_services, message, text, {QStringLiteral("Use Now"), QStringLiteral("Later")}) ==
         firstAnswer)
         applyPreset(added.first());
@@ -335,11 +394,17 @@ void SettingsPart::deletePreset(const QString& path) {
     SettingsNeeds& needs = m_needs;
     needs.putPanelAway();
     needs.bringProgramForward();
-    if (alert(m_services, QStringLiteral("Delete the preset “%1”?").arg(presets::presetName(path)),
-              QStringLiteral("It goes to the Trash. Your current setup isn’t changed."),
-              {QStringLiteral("Delete"), QStringLiteral("Cancel")}) == firstAnswer)
-        QFile::moveToTrash(path);
-    needs.showPanel();
+    // Its name is read, and it goes to the Trash, off the main thread.
+    presetReadThen(path, [this, path](const presets::Read& read) {
+        if (alert(m_services, QStringLiteral("Delete the preset “%1”?").arg(read.name),
+                  QStringLiteral("It goes to the Trash. Your current setup isn’t changed."),
+                  {QStringLiteral("Delete"), QStringLiteral("Cancel")}) != firstAnswer) {
+            m_needs.showPanel();
+            return;
+        }
+        offMainThread([path] { return QFile::moveToTrash(path); },
+                      [this](bool) { m_needs.showPanel(); });
+    });
 }
 
 void SettingsPart::fillPresetsMenu(QMenu* menu) {

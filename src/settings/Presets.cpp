@@ -133,6 +133,16 @@ bool presetIncludesRows(const QVariantMap& file) {
            file.value(rowsKey).typeId() == QMetaType::QVariantMap;
 }
 
+Read readFile(const QString& path) {
+    Read read;
+    read.file = settingsfile::readPlist(path);
+    read.name = presetName(read.file.value_or(QVariantMap{}), path);
+    read.withRows = read.file && presetIncludesRows(*read.file);
+    read.usable = read.file && isPreset(*read.file) &&
+                  (!read.withRows || settingsfile::rowsReadable(read.file->value(rowsKey).toMap()));
+    return read;
+}
+
 QString safeFileName(const QString& name) {
     QString safe = cleanName(name);
     safe.replace(u'/', u'-').replace(u':', u'-');

@@ -32,6 +32,16 @@ QString presetName(const QVariantMap& file, const QString& path);
 QString presetName(const QString& path);
 bool presetIncludesRows(const QVariantMap& file);
 
+// A preset file as read from disk (any thread), for what is asked about it.
+struct Read {
+    std::optional<QVariantMap> file; // nothing when it cannot be read
+    QString name;                    // as the preset shows it
+    bool withRows = false;
+    // A preset that can be used: one whose rows cannot be read is not.
+    bool usable = false;
+};
+Read readFile(const QString& path);
+
 // A file name for a preset's name: "/" and ":" become "-", control
 // characters go, blanks are trimmed, no leading dot, at most 200 bytes;
 // "Preset" when nothing is left.

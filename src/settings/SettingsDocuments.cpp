@@ -26,6 +26,12 @@ QDateTime wallNow(const platform::Services& services) {
 
 using settingsdialogs::alert;
 
+// An export's file as a worker wrote it.
+struct ExportWritten {
+    bool saved = false;
+    QString error;
+};
+
 } // namespace
 
 // ---- Settings files ---------------------------------------------------------
@@ -55,22 +61,31 @@ void SettingsPart::exportSettings() {
         needs.showPanel();
         return;
     }
-    QString error;
-    const auto bytes = settingsfile::encodeXml(
-        settingsfile::settingsFileDictionary(platform::SettingsStore::of(m_services), places.home,
-                                             wallNow(m_services)),
-        &error);
-    if (bytes && platform::files::saveWhole(*path, *bytes, true, &error)) {
-        alert(m_services, QStringLiteral("Settings exported"),
-              QStringLiteral("Saved “%1”. On your other Mac, choose ⚙ → Import & Export → "
-                             "Import %2 Settings… and pick this file.")
-                  .arg(QFileInfo(*path).fileName(), app),
-              {QStringLiteral("OK")});
-    } else {
-        alert(m_services, QStringLiteral("Couldn’t export settings"), error,
-              {QStringLiteral("OK")});
-    }
-    needs.showPanel();
+    // The settings are taken here as they are now; the file is encoded and
+    // written off the main thread, and the outcome told here after.
+    offMainThread(
+        [dictionary = settingsfile::settingsFileDictionary(platform::SettingsStore::of(m_services),
+                                                           places.home, wallNow(m_services)),
+         path = *path] {
+            ExportWritten exported;
+            const auto bytes = settingsfile::encodeXml(dictionary, &exported.error);
+            exported.saved =
+                bytes && platform::files::saveWhole(path, *bytes, true, &exported.error);
+            return exported;
+        },
+        [this, path = *path, app](const ExportWritten& exported) {
+            if (exported.saved) {
+                alert(m_services, QStringLiteral("Settings exported"),
+                      QStringLiteral("Saved “%1”. On your other Mac, choose ⚙ → Import & Export → "
+                                     "Import %2 Settings… and pick this file.")
+                          .arg(QFileInfo(path).fileName(), app),
+                      {QStringLiteral("OK")});
+            } else {
+                alert(m_services, QStringLiteral("Couldn’t export settings"), exported.error,
+                      {QStringLiteral("OK")});
+            }
+            m_needs.showPanel();
+        });
 }
 
 void SettingsPart::importSettings(bool restoringBackup) {

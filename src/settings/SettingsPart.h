@@ -22,6 +22,12 @@ struct Request;
 namespace platform {
 class PowerWatch;
 }
+namespace presets {
+struct Read;
+}
+namespace supertab {
+struct Files;
+}
 
 // The controller's part for settings, presets and sync: its stored properties
 // and operations. It reaches the rest only through its needs. Main thread.
@@ -86,7 +92,8 @@ public:
     // ---- Import from SuperTab 5 (SuperTabActions.cpp) -------------------------
     void importFromSuperTabChosen();
     void importFromSuperTab5();
-    static std::optional<QString> findSuperTabStateFile();
+    // SuperTab's state file in its usual places under `home`; any thread.
+    static std::optional<QString> findSuperTabStateFile(const QString& home);
     std::optional<QString> askForSuperTabStateFile();
 
     // ---- Settings files (SettingsDocuments.cpp) -------------------------------
@@ -191,6 +198,25 @@ private:
     void importRead(const QString& path, quint64 ticket);
     void importChecked(const QString& path, const std::optional<settingsfile::Prepared>& prepared,
                        qsizetype items, qsizetype missing);
+    // A preset's file read off the main thread; `then` takes it on the
+    // main thread unless a newer preset was chosen since (PresetActions.cpp).
+    void presetReadThen(const QString& path, std::function<void(const presets::Read&)> then);
+    // What follows once a chosen preset is read: to use, to export.
+    void presetChosen(const presets::Read& read);
+    void presetToExport(const presets::Read& read);
+    // What follows once opened presets are copied in.
+    void presetsCopiedIn(const QStringList& added, const QString& firstName);
+    // SuperTab's files as a worker read them: asked about and applied
+    // (SuperTabActions.cpp).
+    void superTabRead(const std::optional<supertab::Files>& files);
+    // Sync turned on: what follows once a worker looked at the file.
+    void syncFileLooked(const cloudsync::FileRead& read);
+    // The main computer's actions: the file read off the main thread, then
+    // `then` on it with the read taken, unless a newer action was chosen.
+    void mainMacLookThen(std::function<void(cloudsync::SyncEngine&)> then);
+    void toggleMainMac(cloudsync::SyncEngine& engine);
+    void updateFromMainMac(cloudsync::SyncEngine& engine);
+    void chooseFromMainMac(cloudsync::SyncEngine& engine);
     void pillSliderMoved(class QSlider* slider, const QString& key, bool sidebar);
     void settingChangedForSync(const QString& key);
     void powerEvent(bool wake);
@@ -207,6 +233,13 @@ private:
     Background m_background;
     // The newest import asked for: a file read for an older one is dropped.
     quint64 m_importTicket = 0;
+    // The newest preset chosen to use, export or delete.
+    quint64 m_presetTicket = 0;
+    // The newest import from SuperTab asked for.
+    quint64 m_superTabTicket = 0;
+    // The newest turning on of sync, and the newest main computer's action.
+    quint64 m_syncOnTicket = 0;
+    quint64 m_mainMacTicket = 0;
 };
 
 template <typename Work, typename Then> void SettingsPart::offMainThread(Work work, Then then) {

@@ -30,8 +30,8 @@ void SettingsPart::importFromSuperTabChosen() {
     platform::mainQueue(m_services, m_needs.owner(), [this] { importFromSuperTab5(); });
 }
 
-std::optional<QString> SettingsPart::findSuperTabStateFile() {
-    const QString library = platform::Places::current().home + QStringLiteral("/Library/");
+std::optional<QString> SettingsPart::findSuperTabStateFile(const QString& home) {
+    const QString library = home + QStringLiteral("/Library/");
     for (const char* folder :
          {"Preferences", "Application Support", "Application Support/SuperTab",
           "Containers/com.spritec.supertab/Data/Library/Preferences",
@@ -62,20 +62,38 @@ std::optional<QString> SettingsPart::askForSuperTabStateFile() {
 }
 
 void SettingsPart::importFromSuperTab5() {
+    m_needs.putPanelAway();
+    m_needs.bringProgramForward();
+    // SuperTab's files are looked for and read off the main thread; only
+    // the newest import asked for goes on.
+    const quint64 ticket = ++m_superTabTicket;
+    offMainThread(
+        [home = platform::Places::of(m_services).home] { return findSuperTabStateFile(home); },
+        [this, ticket](const std::optional<QString>& found) {
+            if (ticket != m_superTabTicket)
+                return;
+            const auto statePath = found ? found : askForSuperTabStateFile();
+            if (!statePath) {
+                m_needs.showPanel();
+                return;
+            }
+            offMainThread([path = *statePath] { return supertab::readRawFiles(path); },
+                          [this, ticket](const std::optional<supertab::Files>& files) {
+                              if (ticket == m_superTabTicket)
+                                  superTabRead(files);
+                          });
+        });
+}
+
+void SettingsPart::superTabRead(const std::optional<supertab::Files>& files) {
     SettingsNeeds& needs = m_needs;
     auto& dialogs = platform::DialogService::of(m_services);
-    needs.putPanelAway();
-    needs.bringProgramForward();
-    auto statePath = findSuperTabStateFile();
-    if (!statePath)
-        statePath = askForSuperTabStateFile();
-    if (!statePath) {
-        needs.showPanel();
-        return;
-    }
-    const auto found = supertab::readFiles(
-        *statePath, [&needs] { return needs.dockItemPaths(); }, &tiles::isSeparatorEntry,
-        [] { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); });
+    const auto found =
+        files ? supertab::read(
+                    files->state, files->settings, [&needs] { return needs.dockItemPaths(); },
+                    &tiles::isSeparatorEntry,
+                    [] { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); })
+              : std::nullopt;
     if (!found) {
         dialogs.runAlert({QStringLiteral("That doesn’t look like SuperTab 5’s settings"),
                           QStringLiteral("The file couldn’t be read as SuperTab rows. Nothing was "

@@ -216,12 +216,18 @@ std::optional<Import> readFiles(const QString& statePath,
                                 const std::function<QStringList()>& dockEntries,
                                 const std::function<bool(const QString&)>& isSeparator,
                                 const std::function<QString()>& newPairID) {
+    const auto files = readRawFiles(statePath);
+    if (!files)
+        return std::nullopt;
+    return read(files->state, files->settings, dockEntries, isSeparator, newPairID);
+}
+
+std::optional<Files> readRawFiles(const QString& statePath) {
     const auto state = readCapped(statePath);
     if (!state)
         return std::nullopt;
     const QString settingsPath = QFileInfo(statePath).dir().filePath(settingsName);
-    const auto settings = readCapped(settingsPath);
-    return read(*state, settings.value_or(QVariant()), dockEntries, isSeparator, newPairID);
+    return Files{*state, readCapped(settingsPath).value_or(QVariant())};
 }
 
 } // namespace supertab

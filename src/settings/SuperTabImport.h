@@ -50,8 +50,16 @@ std::optional<Import> read(const QVariant& state, const QVariant& settings,
                            const std::function<bool(const QString&)>& isSeparator,
                            const std::function<QString()>& newPairID);
 
-// Both files from disk, each through the capped property-list reader; a
+// Both files as read from disk (any thread), each through the capped
+// property-list reader: nothing when the state file cannot be read; a
 // missing or unreadable settings file counts as empty.
+struct Files {
+    QVariant state;
+    QVariant settings;
+};
+std::optional<Files> readRawFiles(const QString& statePath);
+
+// Both files from disk, read as `read` reads them.
 std::optional<Import> readFiles(const QString& statePath,
                                 const std::function<QStringList()>& dockEntries,
                                 const std::function<bool(const QString&)>& isSeparator,

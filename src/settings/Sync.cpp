@@ -153,8 +153,13 @@ bool SyncEngine::pullFromRead(const FileRead& read, bool force) {
 }
 
 std::optional<QString> SyncEngine::syncFileMainMac() {
-    if (const auto file = readSyncFile()) {
-        const auto main = stringValue(*file, mainMacFileKey);
+    readSyncFile();
+    return knownMainMac();
+}
+
+std::optional<QString> SyncEngine::knownMainMac() {
+    if (m_cached) {
+        const auto main = stringValue(*m_cached, mainMacFileKey);
         if (main)
             store().set(knownMainMacKey, *main);
         else
@@ -167,7 +172,14 @@ std::optional<QString> SyncEngine::syncFileMainMac() {
 bool SyncEngine::isMainMac() {
     if (!syncsWithICloud())
         return false;
-    const auto main = syncFileMainMac();
+    readSyncFile();
+    return isKnownMainMac();
+}
+
+bool SyncEngine::isKnownMainMac() {
+    if (!syncsWithICloud())
+        return false;
+    const auto main = knownMainMac();
     return main && *main == machineID();
 }
 
@@ -179,8 +191,12 @@ bool SyncEngine::followsMainMac() {
 }
 
 std::optional<QString> SyncEngine::mainMacName() {
-    const auto file = readSyncFile();
-    return file ? stringValue(*file, mainMacNameFileKey) : std::nullopt;
+    readSyncFile();
+    return knownMainMacName();
+}
+
+std::optional<QString> SyncEngine::knownMainMacName() const {
+    return m_cached ? stringValue(*m_cached, mainMacNameFileKey) : std::nullopt;
 }
 
 bool SyncEngine::apply(const QVariantMap& file, const QVariantMap& settings, double stamp) {

@@ -137,6 +137,13 @@ public:
     bool followsMainMac();
     // The main computer's name from the file; nothing when it names none.
     std::optional<QString> mainMacName();
+    // The same three from the file as the engine last read it (a worker's
+    // read taken with `takeRead`), looking at the disk no more.
+    std::optional<QString> knownMainMac();
+    bool isKnownMainMac();
+    std::optional<QString> knownMainMacName() const;
+    // The file as the engine last read it.
+    const std::optional<QVariantMap>& knownFile() const { return m_cached; }
 
     void pullFromICloud(bool force);
     // The same pull on what a worker read, looking at the disk no more; a

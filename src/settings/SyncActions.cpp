@@ -332,7 +332,21 @@ void SettingsPart::turnSyncOn(bool backedUp) {
     if (engine.syncsWithICloud())
         return;
     store.set(cloudsync::syncKey, true);
-    const auto main = engine.syncFileMainMac();
+    // The file is looked at off the main thread; what follows is decided
+    // from it while sync stays on and no newer turning on was asked for.
+    const quint64 ticket = ++m_syncOnTicket;
+    readSyncFile([this, ticket](const cloudsync::FileRead& read) {
+        if (ticket == m_syncOnTicket && syncEngine().syncsWithICloud())
+            syncFileLooked(read);
+    });
+}
+
+void SettingsPart::syncFileLooked(const cloudsync::FileRead& read) {
+    cloudsync::SyncEngine& engine = syncEngine();
+    platform::DialogService& dialogs = platform::DialogService::of(m_services);
+    // A read no longer current is left: the engine read the file since.
+    engine.takeRead(read);
+    const auto main = engine.knownMainMac();
     if (main && *main != engine.machineID()) {
         startSync();
         dialogs.simpleAlert(
@@ -356,7 +370,7 @@ void SettingsPart::turnSyncOn(bool backedUp) {
                     "Drive, click OK.\n\nTip: to have one Mac in charge, choose ⚙ › iCloud "
                     "Sync › Make This My Main Mac on that Mac."));
     };
-    if (QFileInfo::exists(engine.syncFile()))
+    if (read.look)
         pullInBackground(told, true);
     else
         pushToICloud(false, MainMacChange::keep, told);
@@ -384,33 +398,48 @@ void inFront(const platform::Services& services, SettingsNeeds& needs, Action ac
 }
 } // namespace
 
-void SettingsPart::toggleMainMacChosen() {
-    inFront(m_services, m_needs, [this] {
+void SettingsPart::mainMacLookThen(std::function<void(cloudsync::SyncEngine&)> then) {
+    const quint64 ticket = ++m_mainMacTicket;
+    readSyncFile([this, ticket, then = std::move(then)](const cloudsync::FileRead& read) {
+        if (ticket != m_mainMacTicket)
+            return;
         cloudsync::SyncEngine& engine = syncEngine();
-        if (engine.isMainMac()) {
-            if (alert(m_services, QStringLiteral("Stop using this Mac as your Main Mac?"),
-                      QStringLiteral("Your Macs will go back to sharing changes with each other: "
-                                     "a change on any Mac with iCloud Sync on appears on the "
-                                     "others."),
-                      {QStringLiteral("Stop"), QStringLiteral("Cancel")}) == first)
-                pushToICloud(true, MainMacChange::noMain);
-        } else if (alert(m_services, QStringLiteral("Make this Mac your Main Mac?"),
-                         QStringLiteral("This Mac’s rows, workspaces and settings become the ones "
-                                        "your other Macs follow.\n\nYour other Macs won’t change "
-                                        "on their own. Each one updates only when you choose ⚙ › "
-                                        "iCloud Sync › Update from Main Mac… on it, and changes "
-                                        "made on them stay on those Macs."),
-                         {QStringLiteral("Make Main Mac"), QStringLiteral("Cancel")}) == first) {
-            pushToICloud(true, MainMacChange::thisMac);
-            engine.updateFromMainWaiting = false;
-        }
-        m_needs.showPanel();
+        // A read no longer current is left: the engine read the file since.
+        engine.takeRead(read);
+        then(engine);
     });
 }
 
+void SettingsPart::toggleMainMacChosen() {
+    inFront(m_services, m_needs, [this] {
+        mainMacLookThen([this](cloudsync::SyncEngine& engine) { toggleMainMac(engine); });
+    });
+}
+
+void SettingsPart::toggleMainMac(cloudsync::SyncEngine& engine) {
+    if (engine.isKnownMainMac()) {
+        if (alert(m_services, QStringLiteral("Stop using this Mac as your Main Mac?"),
+                  QStringLiteral("Your Macs will go back to sharing changes with each other: "
+                                 "a change on any Mac with iCloud Sync on appears on the "
+                                 "others."),
+                  {QStringLiteral("Stop"), QStringLiteral("Cancel")}) == first)
+            pushToICloud(true, MainMacChange::noMain);
+    } else if (alert(m_services, QStringLiteral("Make this Mac your Main Mac?"),
+                     QStringLiteral("This Mac’s rows, workspaces and settings become the ones "
+                                    "your other Macs follow.\n\nYour other Macs won’t change "
+                                    "on their own. Each one updates only when you choose ⚙ › "
+                                    "iCloud Sync › Update from Main Mac… on it, and changes "
+                                    "made on them stay on those Macs."),
+                     {QStringLiteral("Make Main Mac"), QStringLiteral("Cancel")}) == first) {
+        pushToICloud(true, MainMacChange::thisMac);
+        engine.updateFromMainWaiting = false;
+    }
+    m_needs.showPanel();
+}
+
 namespace {
-QString shownMainMacName(cloudsync::SyncEngine& engine) {
-    return engine.mainMacName().value_or(L(QStringLiteral("your Main Mac")));
+QString shownMainMacName(const cloudsync::SyncEngine& engine) {
+    return engine.knownMainMacName().value_or(L(QStringLiteral("your Main Mac")));
 }
 void cannotReachMain(const platform::Services& services) {
     platform::DialogService::of(services).simpleAlert(
@@ -421,57 +450,62 @@ void cannotReachMain(const platform::Services& services) {
 
 void SettingsPart::updateFromMainMacChosen() {
     inFront(m_services, m_needs, [this] {
-        cloudsync::SyncEngine& engine = syncEngine();
-        const auto file = engine.readSyncFile();
-        const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
-        if (!settings || !settingsfile::rowsReadable(*settings)) {
-            cannotReachMain(m_services);
-            m_needs.showPanel();
-            return;
-        }
-        const QString name = shownMainMacName(engine);
-        if (alert(
-                m_services, QStringLiteral("Update this Mac to match %1?").arg(name),
-                QStringLiteral("This Mac’s rows, workspaces and settings will be replaced with "
-                               "the ones from %1. A backup of this Mac’s current setup is saved "
-                               "first, so you can go back with ⚙ › Backups › Restore from Backup…")
-                    .arg(name),
-                {QStringLiteral("Update"), QStringLiteral("Cancel")}) == first) {
-            // The backup is on disk before the file replaces anything.
-            backUpThen([this, file = *file](const std::optional<QString>&) {
-                cloudsync::SyncEngine& engine = syncEngine();
-                if (engine.applyFile(file)) {
-                    engine.updateFromMainWaiting = false;
-                    m_needs.rebuildPanel();
-                }
-                m_needs.showPanel();
-            });
-            return;
-        }
-        m_needs.showPanel();
+        mainMacLookThen([this](cloudsync::SyncEngine& engine) { updateFromMainMac(engine); });
     });
+}
+
+void SettingsPart::updateFromMainMac(cloudsync::SyncEngine& engine) {
+    const auto file = engine.knownFile();
+    const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
+    if (!settings || !settingsfile::rowsReadable(*settings)) {
+        cannotReachMain(m_services);
+        m_needs.showPanel();
+        return;
+    }
+    const QString name = shownMainMacName(engine);
+    if (alert(m_services, QStringLiteral("Update this Mac to match %1?").arg(name),
+              QStringLiteral("This Mac’s rows, workspaces and settings will be replaced with "
+                             "the ones from %1. A backup of this Mac’s current setup is saved "
+                             "first, so you can go back with ⚙ › Backups › Restore from Backup…")
+                  .arg(name),
+              {QStringLiteral("Update"), QStringLiteral("Cancel")}) == first) {
+        // The backup is on disk before the file replaces anything.
+        backUpThen([this, file = *file](const std::optional<QString>&) {
+            cloudsync::SyncEngine& engine = syncEngine();
+            if (engine.applyFile(file)) {
+                engine.updateFromMainWaiting = false;
+                m_needs.rebuildPanel();
+            }
+            m_needs.showPanel();
+        });
+        return;
+    }
+    m_needs.showPanel();
 }
 
 void SettingsPart::chooseFromMainMacChosen() {
     inFront(m_services, m_needs, [this] {
-        cloudsync::SyncEngine& engine = syncEngine();
-        const auto file = engine.readSyncFile();
-        const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
-        const QVariant tabs = settings ? settings->value(QStringLiteral("customTabs")) : QVariant();
-        const auto rows = tabs.typeId() == QMetaType::QByteArray
-                              ? CustomTab::decodeList(tabs.toByteArray())
-                              : std::nullopt;
-        if (!rows) {
-            cannotReachMain(m_services);
-            m_needs.showPanel();
-            return;
-        }
-        m_needs.chooseRowsToAdd(
-            *rows, settingsfile::usableHome(file->value(settingsfile::exportedHomeKey)),
-            L(QStringLiteral("Choose from %1").arg(shownMainMacName(engine))),
-            L(QStringLiteral("Tick the rows you want, or open a row and tick just some of its "
-                             "items. They’re added to this Mac; nothing else here changes.")));
+        mainMacLookThen([this](cloudsync::SyncEngine& engine) { chooseFromMainMac(engine); });
     });
+}
+
+void SettingsPart::chooseFromMainMac(cloudsync::SyncEngine& engine) {
+    const auto file = engine.knownFile();
+    const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
+    const QVariant tabs = settings ? settings->value(QStringLiteral("customTabs")) : QVariant();
+    const auto rows = tabs.typeId() == QMetaType::QByteArray
+                          ? CustomTab::decodeList(tabs.toByteArray())
+                          : std::nullopt;
+    if (!rows) {
+        cannotReachMain(m_services);
+        m_needs.showPanel();
+        return;
+    }
+    m_needs.chooseRowsToAdd(
+        *rows, settingsfile::usableHome(file->value(settingsfile::exportedHomeKey)),
+        L(QStringLiteral("Choose from %1").arg(shownMainMacName(engine))),
+        L(QStringLiteral("Tick the rows you want, or open a row and tick just some of its "
+                         "items. They’re added to this Mac; nothing else here changes.")));
 }
 
 QString SettingsPart::relativeSyncTime(double when, double now) {

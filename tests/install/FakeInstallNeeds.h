@@ -26,7 +26,12 @@ struct FakeInstallNeeds final : InstallNeeds {
     void putPanelAway() override { calls << QStringLiteral("putPanelAway"); }
     void bringProgramForward() override { calls << QStringLiteral("bringProgramForward"); }
     bool modalWindowOpen() const override { return modal; }
-    void saveBackupNow() override { calls << QStringLiteral("saveBackupNow"); }
+    // The backup is made when the test says: `afterBackup` goes on.
+    void saveBackupNow(std::function<void()> then) override {
+        calls << QStringLiteral("saveBackupNow");
+        afterBackup = std::move(then);
+    }
+    std::function<void()> afterBackup;
     bool voiceInUse() const override { return voice; }
     void askForVoice() override { calls << QStringLiteral("askForVoice"); }
 };

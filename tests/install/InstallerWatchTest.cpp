@@ -83,6 +83,12 @@ TEST_F(InstallerWatch, halfASecondLaterItTellsBacksUpStartsTheWatcherAndQuitsOnc
     EXPECT_EQ(shown()[0].buttons, QStringList{QStringLiteral("OK")});
     EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("will save a backup and quit")));
     EXPECT_EQ(install.needs.calls.count(QStringLiteral("saveBackupNow")), 1);
+    // The backup is made off the main thread; the watcher starts and the
+    // program quits only once it is on disk.
+    EXPECT_TRUE(started().empty());
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(install.needs.afterBackup);
+    install.needs.afterBackup();
     ASSERT_EQ(started().size(), 1U);
     const platform::LaunchRequest& watcher = started()[0];
     EXPECT_EQ(watcher.program, QStringLiteral("/bin/sh"));

@@ -12,8 +12,10 @@
 #include "summon/SummonPart.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeScheduler.h"
+#include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -41,7 +43,14 @@ private:
 // A settings part on a record of its own fakes: store, scheduler, dialogs
 // and save panel; the places are the test's.
 struct OwnSettingsPart {
-    explicit OwnSettingsPart(std::optional<QString> savedAs) : panel(std::move(savedAs)) {}
+    explicit OwnSettingsPart(std::optional<QString> savedAs) : panel(std::move(savedAs)) {
+        part.setBackground([this](std::function<void()> job) { held.push_back(std::move(job)); });
+    }
+    // The part's file work, and what it hands back.
+    void runHeld() {
+        test::runOnAWorker(held);
+        QCoreApplication::processEvents();
+    }
 
     platform::SettingsStore store;
     test::FakeScheduler scheduler;
@@ -54,6 +63,7 @@ struct OwnSettingsPart {
                            .places = &platform::Places::current()};
     test::FakeSettingsNeeds needs;
     SettingsPart part{needs, own};
+    test::HeldJobs held;
 };
 
 TEST(GivenServices, exportingSettingsAsksOnlyThePartsOwnServices) {
@@ -79,9 +89,10 @@ TEST(GivenServices, exportingSettingsAsksOnlyThePartsOwnServices) {
         SCOPED_TRACE(c.what);
         OwnSettingsPart f(c.savedAs);
         f.store.set(QStringLiteral("rowSize"), QStringLiteral("large"));
-        auto& [store, scheduler, dialogs, panel, own, needs, part] = f;
+        auto& [store, scheduler, dialogs, panel, own, needs, part, held] = f;
 
         part.exportSettings();
+        f.runHeld();
 
         EXPECT_EQ(panel.asked, 1);
         if (c.alert) {
@@ -104,7 +115,7 @@ TEST(GivenServices, exportingSettingsAsksOnlyThePartsOwnServices) {
 
 TEST(GivenServices, aPartQueuesItsWorkOnItsOwnScheduler) {
     OwnSettingsPart f(std::nullopt);
-    auto& [store, scheduler, dialogs, panel, own, needs, part] = f;
+    auto& [store, scheduler, dialogs, panel, own, needs, part, held] = f;
     const int installedBefore = test::env().scheduler->pendingCount();
 
     // The save panel opens once the menu has closed: on the next turn of the

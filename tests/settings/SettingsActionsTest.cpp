@@ -268,9 +268,6 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
         // What the guarded step leaves, checked before and after the backup.
         std::function<bool()> done;
         const char* told; // the last alert once done
-        // A wait that is not the backup's: the preset's own small file is
-        // still read where it is chosen, before it is asked about.
-        QStringList readsHere = {};
     } cases[] = {
         {"back up now", [&] { c.backUpNowChosen(); }, [] { return false; }, "Backed up"},
         {"a preset",
@@ -279,7 +276,7 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
              c.applyPreset(preset);
          },
          [&] { return store().string(QStringLiteral("rowSize")) == QStringLiteral("large"); },
-         "Use the preset “Look”?", QStringList{QStringLiteral("files::readPlainFile")}},
+         "Use the preset “Look”?"},
         {"turning sync on", [&] { c.toggleICloudSync(); },
          [&] { return store().boolIfBool(QStringLiteral("iCloudSync")).value_or(false); },
          "iCloud Sync is on"},
@@ -294,7 +291,6 @@ TEST_F(SettingsActions, forcedBackupsAreMadeOffTheMainThreadBeforeWhatTheyGuard)
             k.act();
             runMainOnly();
         });
-        waited.removeIf([&k](const QString& what) { return k.readsHere.contains(what); });
         EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
         EXPECT_TRUE(backups::existing(c.backupFolder(), app).isEmpty());
         EXPECT_FALSE(k.done()) << "nothing guarded happens before the backup is made";
@@ -319,6 +315,7 @@ TEST_F(SettingsActions, savingAPresetWithoutRowsAndApplyingIt) {
     store().set(QStringLiteral("rowSize"), QStringLiteral("large"));
     dialogs().answerChecked(first, QStringLiteral("  "), false);
     c.savePreset();
+    run();
     EXPECT_EQ(dialogs().shown()[0].checkBox, "Include rows and workspaces");
     EXPECT_EQ(last().title, "Preset saved");
     const QString path = c.presetFolder() + QStringLiteral("/Preset 1.quillomarpreset");
@@ -376,12 +373,105 @@ TEST_F(SettingsActions, openedPresetsAreCopiedInAndOfferedForUse) {
         *settingsfile::encodeXml({{"QuillomarPresetVersion", 1}, {"settings", settings}}));
     const QString no = test::writeFile("Desktop/No.quillomarpreset", "nothing");
     c.openPresetFiles({QUrl::fromLocalFile(a), QUrl::fromLocalFile(no), QUrl::fromLocalFile(b)});
+    run();
     EXPECT_EQ(last().title, "2 presets added");
     EXPECT_EQ(last().text, "Find them in ⚙ → Presets. Use “Studio” now?");
     EXPECT_EQ(presets::presetFiles(c.presetFolder()).size(), 2u);
     c.openPresetFiles({QUrl::fromLocalFile(no)});
+    run();
     EXPECT_EQ(last().title, "That isn’t a " + app + " preset");
     EXPECT_EQ(last().text, "Nothing was added.");
+}
+
+QByteArray lookPreset(const QString& name) {
+    return *settingsfile::encodeXml({{"QuillomarPresetVersion", 1},
+                                     {"name", name},
+                                     {"settings", QVariantMap{{"rowSize", "large"}}}});
+}
+
+// The presets' actions and the export read and write their files by the
+// background: the main thread neither reads such a file nor writes one, and
+// what an action tells comes once its file work is done.
+TEST_F(SettingsActions, presetsAndTheExportTouchTheirFilesOffTheMainThread) {
+    const QString look = test::writeFile("Desktop/Look.quillomarpreset", lookPreset("Look"));
+    const QString saved = c.presetFolder() + QStringLiteral("/Mine.quillomarpreset");
+    const QString copied = c.presetFolder() + QStringLiteral("/Look.quillomarpreset");
+    const QString shared = home + QStringLiteral("/Shared.quillomarpreset");
+    const QString exported = home + QStringLiteral("/Exported.plist");
+    store().set(QStringLiteral("rowSize"), QStringLiteral("small"));
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> done; // what the file work leaves
+        const char* told;           // the last alert once done
+    } cases[] = {
+        {"save",
+         [&] {
+             dialogs().answerChecked(first, QStringLiteral("Mine"), false);
+             c.savePreset();
+         },
+         [&] { return QFile::exists(saved); }, "Preset saved"},
+        {"use",
+         [&] {
+             dialogs().answer(first); // Use Preset
+             c.applyPreset(look);
+         },
+         [&] { return store().string(QStringLiteral("rowSize")) == QStringLiteral("large"); },
+         "Use the preset “Look”?"},
+        {"export",
+         [&] {
+             chooser.save.push_back(shared);
+             c.exportPreset(look);
+         },
+         [&] { return QFile::exists(shared); }, "Preset exported"},
+        {"import",
+         [&] {
+             dialogs().answer(first + 1); // Later
+             c.openPresetFiles({QUrl::fromLocalFile(look)});
+         },
+         [&] { return QFile::exists(copied); }, "Preset added"},
+        {"delete",
+         [&] {
+             dialogs().answer(first); // Delete
+             c.deletePreset(copied);
+         },
+         [&] { return !QFile::exists(copied); }, "Delete the preset “Look”?"},
+        {"export settings",
+         [&] {
+             chooser.save.push_back(exported);
+             c.exportSettings();
+         },
+         [&] { return QFile::exists(exported); }, "Settings exported"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QStringList waited = waitsWhileWatched([&] {
+            k.act();
+            runMainOnly();
+        });
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_FALSE(k.done()) << "nothing is done before the background does it";
+        EXPECT_FALSE(held.empty());
+        run();
+        EXPECT_TRUE(k.done());
+        EXPECT_EQ(last().title, k.told);
+        EXPECT_EQ(needs.calls.last(), "showPanel");
+    }
+}
+
+// A preset read for a choice that a newer one replaced is dropped: only the
+// newest is asked about.
+TEST_F(SettingsActions, onlyTheNewestPresetChosenIsAskedAbout) {
+    const QString older = test::writeFile("Older.quillomarpreset", lookPreset("Older"));
+    const QString newer = test::writeFile("Newer.quillomarpreset", lookPreset("Newer"));
+    const auto shownBefore = dialogs().shown().size();
+    c.applyPreset(older);
+    c.exportPreset(newer);
+    c.applyPreset(newer);
+    run(); // unscripted: the question is cancelled
+    ASSERT_EQ(dialogs().shown().size(), shownBefore + 1);
+    EXPECT_EQ(last().title, "Use the preset “Newer”?");
+    EXPECT_TRUE(chooser.saved.empty()) << "the export replaced before its read was not asked";
 }
 
 TEST_F(SettingsActions, thePresetsMenuListsPresetsAndItsCommands) {
@@ -607,6 +697,125 @@ TEST_F(SettingsActions, aPullOverLocalChangesAppliesOnlyAfterItsBackupAndWhileCu
         test::env().scheduler->advance(1);
     }
     c.stopSync();
+}
+
+// A sync file another computer wrote, marked as the main one when `main`.
+void writeSyncFile(bool main, double stamp) {
+    QVariantMap file{
+        {"QuillomarSettingsVersion", 1},
+        {"settings",
+         QVariantMap{{"rowSize", "theirs"},
+                     {"customTabs", CustomTab::encodeList({CustomTab{"Theirs", {"/tmp"}}})}}},
+        {"machine", "ANOTHER-COMPUTER"},
+        {"stamp", stamp}};
+    if (main) {
+        file.insert("mainMac", "ANOTHER-COMPUTER");
+        file.insert("mainMacName", "Studio");
+    }
+    const QString path = test::env().home + QStringLiteral("/Sync/Quillomar/Quillomar Sync.plist");
+    QFile::remove(path);
+    test::writeFile("Sync/Quillomar/Quillomar Sync.plist", *settingsfile::encodeXml(file));
+}
+
+// Turning sync on and the main computer's actions look at the sync file by
+// the background: the main thread neither reads it nor waits, nothing is
+// asked before it is read, and each goes on from what was read.
+TEST_F(SettingsActions, turningSyncOnAndTheMainComputersActionsReadTheFileOffTheMainThread) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.adoptCloudFolder();
+    const QString path = cloud + QStringLiteral("/Quillomar/Quillomar Sync.plist");
+    const auto fileMain = [&path] {
+        return settingsfile::readPlist(path).value_or(QVariantMap{}).value("mainMac").toString();
+    };
+    struct Case {
+        const char* name;
+        bool syncOn;   // before
+        bool fileMain; // the file names another computer the main one
+        std::function<void()> act;
+        std::function<bool()> done;
+        const char* told; // the last alert once done
+    } cases[] = {
+        {"turning sync on", false, true, [&] { c.toggleICloudSync(); },
+         [&] { return c.syncRunning(); }, "iCloud Sync is on"},
+        {"make main", true, false,
+         [&] {
+             dialogs().answer(first); // Make Main Mac
+             c.toggleMainMacChosen();
+         },
+         [&] { return fileMain() == c.syncEngine().machineID(); }, "Make this Mac your Main Mac?"},
+        {"update from main", true, true,
+         [&] {
+             dialogs().answer(first); // Update
+             c.updateFromMainMacChosen();
+         },
+         [&] { return store().string(QStringLiteral("rowSize")) == QStringLiteral("theirs"); },
+         "Update this Mac to match Studio?"},
+        {"choose from main", true, true, [&] { c.chooseFromMainMacChosen(); },
+         [&] { return needs.calls.contains("chooseRowsToAdd: Choose from Studio"); }, nullptr},
+    };
+    double stamp = 1.0e9;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.stopSync();
+        store().set(cloudsync::syncKey, k.syncOn);
+        store().set(QStringLiteral("rowSize"), QStringLiteral("mine"));
+        writeSyncFile(k.fileMain, stamp += 10);
+        needs.calls.clear();
+        const auto shownBefore = dialogs().shown().size();
+        QStringList waited = waitsWhileWatched([&] {
+            k.act();
+            runMainOnly();
+            EXPECT_EQ(dialogs().shown().size(), shownBefore) << "nothing asked before the look";
+            {
+                const platform::mainthread::Unwatched checking; // the test's own look
+                EXPECT_FALSE(k.done());
+            }
+            EXPECT_FALSE(held.empty());
+            run();
+        });
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_TRUE(k.done());
+        if (k.told) {
+            ASSERT_GT(dialogs().shown().size(), shownBefore);
+            EXPECT_EQ(last().title, k.told);
+        }
+    }
+    // Sync on while another computer is the main one: it was told so.
+    EXPECT_TRUE(dialogs().shown()[0].text.startsWith("Your Main Mac is in charge"));
+    c.stopSync();
+}
+
+// A look at the sync file for an action no longer current is dropped: a
+// main computer's action chosen again, or sync turned off before the look.
+TEST_F(SettingsActions, aLookAtTheSyncFileNoLongerCurrentIsDropped) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.adoptCloudFolder();
+    writeSyncFile(true, 1.0e9);
+
+    store().set(cloudsync::syncKey, true);
+    c.updateFromMainMacChosen();
+    runMainOnly();
+    c.chooseFromMainMacChosen();
+    run();
+    EXPECT_TRUE(dialogs().shown().empty()) << "the update was not asked about";
+    EXPECT_EQ(needs.calls.filter("chooseRowsToAdd").size(), 1);
+
+    store().set(cloudsync::syncKey, false);
+    c.toggleICloudSync();
+    runMainOnly();
+    runHeld(); // the backup; then sync is on and the file is looked at
+    ASSERT_FALSE(held.empty());
+    EXPECT_TRUE(store().boolIfBool(cloudsync::syncKey).value_or(false));
+    c.toggleICloudSync(); // off again
+    run();
+    EXPECT_FALSE(c.syncRunning());
+    EXPECT_TRUE(dialogs().shown().empty()) << "nothing told of a sync turned off";
 }
 
 TEST_F(SettingsActions, lastSyncedWording) {

@@ -1,12 +1,17 @@
 // "Import from SuperTab 5…" from the menu to the report: the dialogs, what
 // each answer changes, and the report's lines.
+#include "platform/MainThreadCheck.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "settings/FakeSettingsNeeds.h"
 #include "settings/SettingsPart.h"
 #include "settings/SuperTabImport.h"
+#include "support/FakeScheduler.h"
+#include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,13 +49,26 @@ QStringList namesOf(const std::vector<CustomTab>& rows) {
 struct Imported {
     test::FakeSettingsNeeds needs;
     SettingsPart part{needs, platform::services::current()};
+    test::HeldJobs held;
     Imported() {
         needs.rows = {CustomTab{.name = QStringLiteral("Mine"), .paths = {"/Applications/A.app"}}};
         needs.runningPosition = 1;
+        part.setBackground([this](std::function<void()> job) { held.push_back(std::move(job)); });
     }
     void run() {
         part.importFromSuperTabChosen();
-        test::env().scheduler->runPending();
+        finish();
+    }
+    // What is due on the main queue and, until nothing is left, the file
+    // work on a thread of its own with what it hands back.
+    void finish() {
+        for (;;) {
+            test::env().scheduler->runPending();
+            if (held.empty())
+                return;
+            test::runOnAWorker(held);
+            QCoreApplication::processEvents();
+        }
     }
     QStringList names() const { return namesOf(needs.rows); }
 };
@@ -151,6 +169,34 @@ TEST(SuperTabActions, cancelOrABadFileChangesNothing) {
         EXPECT_EQ(i.names(), QStringList{"Mine"});
         EXPECT_EQ(platform::SettingsStore::standard().values(), before);
     }
+}
+
+// SuperTab's files are looked for and read by a worker: the main thread reads
+// none of them, nothing is asked before they are read, and an import asked
+// for again meanwhile goes on alone.
+TEST(SuperTabActions, theFilesAreReadOffTheMainThreadForTheNewestImportOnly) {
+    writeState({row("Work", {"/Applications/Mail.app"})});
+    Imported i;
+    QStringList waited;
+    {
+        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+        const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+        const platform::mainthread::Watched watched("menu");
+        i.part.importFromSuperTabChosen();
+        test::env().scheduler->runPending();
+        i.part.importFromSuperTabChosen();
+        test::env().scheduler->runPending();
+    }
+    EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+    EXPECT_TRUE(test::env().dialogs->shown().empty()) << "nothing is asked before the read";
+    EXPECT_FALSE(i.held.empty());
+    test::env().dialogs->answerChecked(addRows, std::nullopt, false);
+    i.finish();
+    const auto& shown = test::env().dialogs->shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "Import 1 row from SuperTab 5?");
+    EXPECT_EQ(shown[1].title, "SuperTab 5 import complete");
+    EXPECT_EQ(i.names(), (QStringList{"Mine", "Work"}));
 }
 
 TEST(SuperTabActions, withoutAFileTheOpenPanelShowsHiddenFilesInPreferences) {
