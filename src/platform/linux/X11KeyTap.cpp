@@ -1,10 +1,10 @@
 #include "platform/linux/X11KeyTap.h"
 
+#include "platform/linux/OwnPresses.h"
 #include "platform/linux/XcbReplies.h"
 #include "platform/linux/XcbXkb.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QWindow>
 #include <QtGlobal>
@@ -22,43 +22,6 @@
 namespace platform {
 
 namespace x11 {
-
-// Watches every event of the program for presses inside one of its windows
-// and keeps the server times of the last few. A press and its raw event
-// carry the same server time.
-class OwnPresses final : public QObject {
-public:
-    OwnPresses() {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->installEventFilter(this);
-    }
-
-    bool contains(std::uint32_t serverMillis) const {
-        return std::find(m_times.begin(), m_times.begin() + m_count, serverMillis) !=
-               m_times.begin() + m_count;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType())
-            return false;
-        const auto* press = static_cast<const QMouseEvent*>(event);
-        const auto* window = static_cast<const QWindow*>(watched);
-        // An open menu holds the pointer, so a press outside it comes to it
-        // too; that one landed elsewhere.
-        if (!QRectF(QPointF(0, 0), QSizeF(window->size())).contains(press->position()))
-            return false;
-        m_times[m_next] = static_cast<std::uint32_t>(press->timestamp());
-        m_next = (m_next + 1) % m_times.size();
-        m_count = std::min(m_count + 1, m_times.size());
-        return false;
-    }
-
-private:
-    std::array<std::uint32_t, 8> m_times{};
-    std::size_t m_next = 0;
-    std::size_t m_count = 0;
-};
 
 X11KeyTap::X11KeyTap() = default;
 

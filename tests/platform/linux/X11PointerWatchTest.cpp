@@ -153,9 +153,11 @@ TEST_F(X11PointerWatchTest, aPressQtDeliveredToItsOwnWindowIsNotElsewhere) {
         return xcb_timestamp_t(0);
     };
 
-    // The program's window, 200 by 100; Qt hands it the press at `at`.
+    // The program's window, 200 by 100 at the screen's corner, showing; Qt
+    // hands it the press at `at`.
     QWindow own;
-    own.resize(200, 100);
+    own.setGeometry(0, 0, 200, 100);
+    own.show();
     const auto deliver = [&own](QPointF at, xcb_timestamp_t time) {
         QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
