@@ -37,7 +37,9 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0
 
 if [[ "${CI:-}" == "true" ]]; then
-    run_suite build/ci "${instrumented[@]}" -DQUILLOMAR_FUZZ=ON
+    # CI's build takes warnings as errors; a user's build, with whatever
+    # compiler version the machine has, only prints them.
+    run_suite build/ci "${instrumented[@]}" -DQUILLOMAR_FUZZ=ON -DQUILLOMAR_WERROR=ON
     # Every reader of outside input, fuzzed for a short bounded time.
     QUILLOMAR_FUZZ_BUILD=build/ci scripts/fuzz.sh 25
     exit 0

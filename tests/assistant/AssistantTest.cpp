@@ -117,8 +117,6 @@ protected:
     Assistant assistant{needs, state, platform::services::current()};
 };
 
-} // namespace
-
 TEST_F(AssistantTest, UnavailableModelSaysWhyAndChangesNothing) {
     const std::pair<Availability, QString> cases[] = {
         {Availability::notEnabled, "Quillomar AI needs Apple Intelligence: System Settings › "
@@ -545,3 +543,5 @@ TEST(AssistantPartTest, TheModelServerAddressIsCheckedBeforeItIsKept) {
         EXPECT_EQ(needs.calls.last(), "showPanel");
     }
 }
+
+} // namespace

@@ -136,8 +136,6 @@ protected:
     std::unique_ptr<platform::xdg::ModelServerClient> client;
 };
 
-} // namespace
-
 TEST_F(ModelServerTest, AvailabilityFollowsTheServer) {
     EXPECT_EQ(settled(), Availability::ready);
 
@@ -235,3 +233,5 @@ TEST_F(ModelServerTest, CancellingClosesTheConnectionAndNeverAnswers) {
     test::waitFor([] { return false; }, 300);
     EXPECT_FALSE(answered);
 }
+
+} // namespace

@@ -38,8 +38,6 @@ QString group(const QString& name, const QStringList& members) {
     return *tiles::encodeGroup({QStringLiteral("G1"), name, members});
 }
 
-} // namespace
-
 TEST_F(AddRows, receivedPathsMoveHomeAndMustBeWithinReach) {
     ASSERT_EQ(mkfifo(QFile::encodeName(home + "/pipe").constData(), 0600), 0);
     struct Case {
@@ -259,3 +257,5 @@ TEST_F(AddRows, entriesThePickerExaminedAreTakenAsFound) {
     EXPECT_EQ(needs.stored[0].paths, QStringList{gone});
     EXPECT_EQ(leftOutPart(report.text), "Plan.");
 }
+
+} // namespace

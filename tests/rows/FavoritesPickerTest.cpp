@@ -48,8 +48,6 @@ struct FavoritesPickerTest : ::testing::Test {
     }
 };
 
-} // namespace
-
 TEST_F(FavoritesPickerTest, browsersTickedFromTheStoredChoiceAndUnreadableOnesGreyed) {
     remember({"com.google.Chrome", "company.thebrowser.Browser"});
     FavoritesPicker p(platform::services::current(), browsers, "Work");
@@ -204,3 +202,5 @@ TEST_F(FavoritesPickerTest, preciseScrollingMovesThreeTimesAsFar) {
         EXPECT_EQ(list.verticalScrollBar()->value(), c.to) << c.pixels.y() << " " << c.phase;
     }
 }
+
+} // namespace

@@ -36,8 +36,6 @@ struct FavoritesReaders : ::testing::Test {
     }
 };
 
-} // namespace
-
 TEST_F(FavoritesReaders, filesAsBrowsersWriteThemGiveTheirBarFolders) {
     using namespace browserfiles;
     struct Case {
@@ -342,3 +340,5 @@ TEST_F(FavoritesReaders, firefoxProfilesFromFoldersAndProfilesIni) {
     EXPECT_EQ(FavoritesReading::firefoxProfiles(home + "/moz"),
               (QStringList{home + "/moz/a.work", home + "/moz/z.default", home + "/elsewhere/p"}));
 }
+
+} // namespace

@@ -81,8 +81,6 @@ struct SharedRows : ::testing::Test {
     const auto& shown() { return test::env().dialogs->shown(); }
 };
 
-} // namespace
-
 TEST(SharedRowsFile, writtenAsXmlAndReadBackInEitherEncoding) {
     const std::vector<CustomTab> rows{
         CustomTab{.name = "Team",
@@ -320,3 +318,5 @@ TEST_F(SharedRows, addingSharedRowsStartsInDownloads) {
     EXPECT_FALSE(chooser.opened[0].multiple);
     EXPECT_EQ(needs.stored.size(), 1u);
 }
+
+} // namespace

@@ -296,8 +296,6 @@ TEST_F(PromptRun, TenThousandCharacterTextsStayUsable) {
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(*frame));
 }
 
-} // namespace
-
 TEST_F(PromptRun, AStandardAlertAnswersReturnWithTheFirstButtonAndEscapeWithTheLast) {
     struct Case {
         QStringList buttons;
@@ -324,3 +322,5 @@ TEST_F(PromptRun, AStandardAlertAnswersReturnWithTheFirstButtonAndEscapeWithTheL
         EXPECT_EQ(test::openPanel(), nullptr);
     }
 }
+
+} // namespace

@@ -54,8 +54,6 @@ struct Chooser : ::testing::Test {
     QString calc, mail, notes;
 };
 
-} // namespace
-
 TEST_F(Chooser, showsTheInstalledApplicationsByNameWithTheirIcons) {
     const auto chooser = make();
     EXPECT_EQ(shown(*chooser),
@@ -109,3 +107,5 @@ TEST_F(Chooser, cancelAddsNothingAndTheFilesButtonAsksForTheFileChooser) {
     EXPECT_EQ(chooser->exec(), QDialog::Rejected);
     EXPECT_TRUE(chooser->wantsFiles());
 }
+
+} // namespace
