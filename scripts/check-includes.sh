@@ -201,28 +201,29 @@ name_loop
 services=$(grep -hoE 'static [A-Za-z]+& of\(const Services& record\)' src/platform/*.h |
     sed -E 's/static ([A-Za-z]+)& .*/\1/' | paste -sd'|')
 accessor="\\b(${services})::(shared|standard)\\(\\)|\\bservices::current\\(\\)"
-while IFS=: read -r file line _; do
-    listed "$file" "${installed_services_users[@]}" ||
-        fail "$file:$line asks the installed services; use the record its part was given"
-done < <(grep -nE "$accessor" $(sources src | grep -v '^src/platform/') /dev/null || true)
+# Fails on each use of the pattern outside the platform by a file the list
+# does not name, and on each file the list names that no longer uses it.
+only_listed() { # pattern what-it-does what-to-do-instead list-name
+    local pattern=$1 does=$2 instead=$3 file line entry
+    local -n allowed=$4
+    while IFS=: read -r file line _; do
+        listed "$file" "${allowed[@]}" || fail "$file:$line $does; $instead"
+    done < <(grep -nE "$pattern" $(sources src | grep -v '^src/platform/') /dev/null || true)
+    for entry in "${allowed[@]}"; do
+        grep -qE "$pattern" "$entry" 2>/dev/null ||
+            fail "$entry no longer $does; take it off $4"
+    done
+}
+only_listed "$accessor" "asks the installed services" "use the record its part was given" \
+    installed_services_users
 # Queued work needs no rule of its own: `platform::mainQueue` and
 # `platform::after` take the record, so queueing on the installed scheduler
 # means naming `Scheduler::shared()`, which the rule above covers.
-for entry in "${installed_services_users[@]}"; do
-    grep -qE "$accessor" "$entry" 2>/dev/null ||
-        fail "$entry no longer asks the installed services; take it off installed_services_users"
-done
 
 # Code with a services record reads the places through it
 # (`Places::of(m_services)`); code without one is handed them. The files that
 # still read the places in force are listed above.
-while IFS=: read -r file line _; do
-    listed "$file" "${places_readers[@]}" ||
-        fail "$file:$line reads Places::current(); read the places of its record, or take them from the caller"
-done < <(grep -nE '\bPlaces::current\(\)' $(sources src | grep -v '^src/platform/') /dev/null || true)
-for entry in "${places_readers[@]}"; do
-    grep -qE '\bPlaces::current\(\)' "$entry" 2>/dev/null ||
-        fail "$entry no longer reads Places::current(); take it off places_readers"
-done
+only_listed '\bPlaces::current\(\)' "reads Places::current()" \
+    "read the places of its record, or take them from the caller" places_readers
 
 exit $failed
