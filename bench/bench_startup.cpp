@@ -60,7 +60,12 @@ void BM_StartWith200RowsToIdle(benchmark::State& state) {
         tab.paths = paths.mid(r % 10, 10);
         tabs.push_back(tab);
     }
+    // A start before this one (another benchmark in this program) left its
+    // settings, its workspaces among them, which a start reads before the
+    // rows: the store starts empty, as a new home's.
     auto& store = platform::SettingsStore::standard();
+    for (const QString& key : store.keys())
+        store.remove(key);
     store.set(StartupPart::tabsKey, CustomTab::encodeList(tabs));
     for (auto _ : state) {
         auto controller = std::make_unique<QuillomarController>();
