@@ -137,17 +137,15 @@ void PanelPart::reloadFromMemory() {
 void PanelPart::lookAgainOffTheMainThread() {
     auto& c = ctl();
     QStringList paths;
-    // An entry in several rows is looked at once.
-    QSet<QString> seen;
     for (const CustomTab& tab : c.startup().customTabs) {
         if (!madeFromEntries(tab))
             continue;
         for (const QString& entry : tab.paths)
-            if (c.tiles().looksAtEntry(entry) && !seen.contains(entry)) {
-                seen.insert(entry);
+            if (c.tiles().looksAtEntry(entry))
                 paths << entry;
-            }
     }
+    // An entry in several rows is looked at once.
+    paths.removeDuplicates();
     if (paths.isEmpty())
         return;
     const quint64 ticket = ++m_looksTaken;

@@ -153,7 +153,6 @@ void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
             return;
         }
         if (desktop) {
-            qCDebug(clicksLog, "a press on the desktop at %g,%g", p->x(), p->y());
             closeForDesktopClick();
             return;
         }
