@@ -325,7 +325,10 @@ wait_for_hotkeys() { # the program started last sees the keyboard: its key tap i
 
 # Both taps from one xdotool process: two processes, each started on a loaded
 # machine, can leave more than the double-tap window between the taps.
-double_tap_alt() { xdotool key --delay 120 alt alt; }
+# The four key events go out at once: the program times the taps by the X
+# server's stamps, and pauses between them, slept by xdotool, stretch past the
+# double tap's window on a loaded machine.
+double_tap_alt() { xdotool key --delay 0 alt alt; }
 # The program started last (or the one given): its panel, which is its first
 # visible window that the window manager manages. Its own override-redirect
 # windows (the launch animation, menus) are not the panel, and a search lists
