@@ -25,7 +25,12 @@ expect_state() { # what: fails unless the state fields hold the given values (em
     [[ -z $pills || $PILLS == "$pills" ]] || fail "$what: the pills are $PILLS, not $pills"
     [[ -z $button || $BUTTON == "$button" ]] || fail "$what: the button reads $BUTTON, not $button"
 }
-pill() { # id: the pill's centre x, y and left edge into PX PY PL
+pill() { # id: the pill's centre x, y and left edge into PX PY PL, once the
+    # panel stands where the program placed it: a switch of workspace resizes
+    # and moves it, and a loaded window manager does that late
+    local x y
+    read -r _ x y _ < <(ask state state)
+    wait_until 10 stands_at "$PANEL" "$x" "$y" || fail "the panel does not stand at $x $y"
     read -r PX PY PL < <(ask "pill $1" pill)
     [[ $PX != none ]] || fail "no pill $1"
 }
