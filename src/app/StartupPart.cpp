@@ -41,13 +41,9 @@ void StartupPart::queueAlert(const QString& title, const QString& text) {
                         [this, title, text] { m_needs.showAlert(title, text); });
 }
 
-int StartupPart::validRunningPosition(qint64 position, size_t rowCount) {
-    return static_cast<int>(std::clamp<qint64>(position, 0, static_cast<qint64>(rowCount)));
-}
-
 void StartupPart::setRows(std::vector<CustomTab> tabs, qint64 position) {
     customTabs = std::move(tabs);
-    runningPosition = validRunningPosition(position, customTabs.size());
+    runningPosition = runningapps::validPosition(position, customTabs.size());
 }
 
 void StartupPart::rememberForUndo(const QString& what) {
@@ -67,7 +63,7 @@ void StartupPart::saveTabs() {
     auto& store = platform::SettingsStore::of(m_services);
     // The rows, the position and the workspace copy go to disk in one write.
     platform::SettingsStore::Batch batch(store);
-    runningPosition = validRunningPosition(runningPosition, customTabs.size());
+    runningPosition = runningapps::validPosition(runningPosition, customTabs.size());
     static thread_local KeptEncoding<std::vector<CustomTab>> kept;
     bool written = store.set(
         tabsKey, kept.bytes(store, tabsKey, customTabs, sameRows, &CustomTab::encodeList));

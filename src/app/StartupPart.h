@@ -72,8 +72,6 @@ public:
     // Puts `tabs` in force with the running-apps row at `position`, held
     // within 0…tabs.size(): the one place the two change together.
     void setRows(std::vector<CustomTab> tabs, qint64 position);
-    // Where the running-apps row can sit among `rowCount` rows.
-    static int validRunningPosition(qint64 position, size_t rowCount);
 
     // Pushes an undo snapshot before the row list changes.
     void rememberForUndo(const QString& what);

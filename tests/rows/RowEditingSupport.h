@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/StartupPart.h"
 #include "metrics/PanelMetrics.h"
+#include "model/RunningAppsKeys.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "rows/FakeRowsNeeds.h"
@@ -142,7 +142,7 @@ struct RowEditing : ::testing::Test {
     // Puts rows in force as loading does, and shows them.
     void start(std::vector<CustomTab> tabs, int position,
                std::optional<QVariant> runningPair = std::nullopt) {
-        needs.running = StartupPart::validRunningPosition(position, tabs.size());
+        needs.running = runningapps::validPosition(position, tabs.size());
         needs.stored = std::move(tabs);
         if (runningPair)
             store().set(PanelMetrics::runningPairKey, *runningPair);
