@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -267,5 +268,8 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     const int status = QApplication::exec();
     // The last changes reach the file before the program ends.
     services.settings.flush();
+    // Work still on the pool ends while the services it may ask for are
+    // installed (the application would wait for it later, without them).
+    QThreadPool::globalInstance()->waitForDone();
     return status;
 }

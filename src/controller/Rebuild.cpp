@@ -6,8 +6,10 @@
 #include "model/RowColor.h"
 #include "model/RunningAppsKeys.h"
 #include "model/TileKinds.h"
+#include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
 #include "platform/MainThreadCheck.h"
+#include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
@@ -150,14 +152,15 @@ void PanelPart::lookAgainOffTheMainThread() {
         return;
     const quint64 ticket = ++m_looksTaken;
     const QPointer<QuillomarController> owner(&c);
-    auto job = [this, owner, ticket, paths] {
+    // The worker may outlive the controller and the services it was given.
+    auto job = [this, owner, ticket, paths, places = platform::Places::of(services())] {
         auto looks =
             std::make_shared<std::vector<platform::files::Look>>(platform::files::lookAll(paths));
         // An application's name is read from its file, once for each version
         // of it: read here, the tiles made again on the main thread find it kept.
         for (qsizetype k = 0; k < paths.size(); ++k)
-            if (tiles::isAppBundle(paths[k]) && (*looks)[size_t(k)].exists())
-                tiles::shortName(paths[k], (*looks)[size_t(k)]);
+            if (platform::isApplicationPath(paths[k], places) && (*looks)[size_t(k)].exists())
+                platform::files::applicationName(paths[k], (*looks)[size_t(k)].status);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [this, owner, ticket, paths, looks] {

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+struct Places;
+
 // What the program shows of an XDG desktop entry: the keys of its
 // "[Desktop Entry]" group that name it and give its icon.
 struct DesktopEntry {
@@ -50,9 +52,12 @@ std::optional<DesktopEntry> readDesktopEntry(const QString& path);
 // dot only), trailing slashes ignored, letter case kept.
 QString pathExtension(const QString& path);
 
-// True when `path` names an application in the current places: it ends with
-// the application extension and, where the places require it, lies inside
-// one of the applications folders. The file need not exist.
+// True when `path` names an application in `places`: it ends with the
+// application extension and, where the places require it, lies inside one of
+// the applications folders. The file need not exist. Work off the main thread
+// hands in the places it was given, since the installed ones may be gone.
+bool isApplicationPath(const QString& path, const Places& places);
+// The same in the installed places.
 bool isApplicationPath(const QString& path);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 // the main thread: a look during the showing fails the test by itself.)
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "platform/Services.h"
 #include "settings/SettingsPart.h"
 #include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -126,6 +128,26 @@ TEST_F(EntryLooksOffMain, theWorkersLookKeepsTheSelectedTile) {
     ASSERT_GE(selRow, 0);
     ASSERT_GE(selCol, 0);
     EXPECT_EQ(c.rows[size_t(selRow)].items[size_t(selCol)].pinnedPath, removed);
+    c.dismiss();
+}
+
+// The worker's look may end after the program has let go of its services (a
+// quit, or a test's end): it needs nothing of what is installed, only what it
+// was given.
+TEST_F(EntryLooksOffMain, theWorkersLookNeedsNoInstalledServices) {
+    c.show();
+    ASSERT_EQ(looks.size(), 1u);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    test::env().installed.reset();
+    runOnAWorker(looks);
+    test::env().installed = std::make_unique<platform::ServicesGuard>(test::env().services);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{kept, removed}));
     c.dismiss();
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -98,6 +99,9 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         AppLanguage::setRunLanguage(QStringLiteral("en"));
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        // A test's work on the pool ends within the test, while its services
+        // are installed, as the program's ends before its own go.
+        QThreadPool::globalInstance()->waitForDone();
         g_env->installed.reset();
         delete g_env;
         g_env = nullptr;

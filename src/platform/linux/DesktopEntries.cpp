@@ -231,7 +231,10 @@ QString pathExtension(const QString& path) {
 }
 
 bool isApplicationPath(const QString& path) {
-    const Places& places = Places::current();
+    return isApplicationPath(path, Places::current());
+}
+
+bool isApplicationPath(const QString& path, const Places& places) {
     const QStringView wanted = QStringView(places.applicationExtension).mid(1); // without its dot
     if (wanted.isEmpty() || extensionOf(path).compare(wanted, Qt::CaseInsensitive) != 0)
         return false;
