@@ -5,6 +5,7 @@
 // (the process's open files, the title's names, the filter).
 #include "controller/QuillomarController.h"
 #include "platform/Places.h"
+#include "platform/Workers.h"
 #include "platform/linux/DesktopRecentDocuments.h"
 #include "platform/linux/RecentlyUsedXbel.h"
 #include "recent/RecentFiles.h"
@@ -43,7 +44,7 @@ QByteArray xbel(int count, int changed = -1) {
 
 void BM_ReadRecentlyUsedCold(benchmark::State& state) {
     static const QByteArray bytes = xbel(10000);
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pool = &platform::workers();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(int(state.range(0)));
     for (auto _ : state) {

@@ -226,4 +226,13 @@ only_listed "$accessor" "asks the installed services" "use the record its part w
 only_listed '\bPlaces::current\(\)' "reads Places::current()" \
     "read the places of its record, or take them from the caller" places_readers
 
+# Qt's painting splits large fills across the global thread pool and waits for
+# them on the main thread: the program's jobs, which may wait on the disk, run
+# on its own workers (platform/Workers.h) so that they never hold up a frame.
+# The workers' test alone names the global pool, to show they are not it.
+while IFS=: read -r file line _; do
+    fail "$file:$line uses Qt's global thread pool; run the job on platform::workers()"
+done < <(grep -nE '^[^/]*(QThreadPool::globalInstance\(\)|QtConcurrent::run\()' \
+    $(sources src tests bench fuzz | grep -v '^tests/platform/WorkersTest.cpp$') /dev/null || true)
+
 exit $failed

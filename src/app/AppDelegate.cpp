@@ -13,6 +13,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
 #include "platform/Termination.h"
+#include "platform/Workers.h"
 #include "rows/RowEditingPart.h"
 #include "settings/SettingsPart.h"
 #include "view/OwnDragRefusal.h"
@@ -270,6 +271,6 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     services.settings.flush();
     // Work still on the pool ends while the services it may ask for are
     // installed (the application would wait for it later, without them).
-    QThreadPool::globalInstance()->waitForDone();
+    platform::workers().waitForDone();
     return status;
 }

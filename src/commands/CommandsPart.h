@@ -335,7 +335,7 @@ public:
     // The most names of one request looked for on the computer; the others
     // count as not found.
     static constexpr qsizetype maxLookedFor = 12;
-    // Runs the background search; the global thread pool by default.
+    // Runs the background search; the program's workers by default.
     std::function<void(std::function<void()>)> runOpenSearch;
 
     // ---- Plans and their executor (Plans.cpp) ---------------------------------

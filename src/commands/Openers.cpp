@@ -8,6 +8,7 @@
 #include "platform/Beep.h"
 #include "platform/Scheduler.h"
 #include "platform/TextRules.h"
+#include "platform/Workers.h"
 #include "search/SearchToken.h"
 #include "tiles/Opening.h"
 
@@ -258,7 +259,7 @@ void CommandsPart::openAnywhere(const QStringList& items) {
     if (runOpenSearch)
         runOpenSearch(std::move(search));
     else
-        QThreadPool::globalInstance()->start(std::move(search));
+        platform::workers().start(std::move(search));
 }
 
 void CommandsPart::finishOpenSearch(const std::shared_ptr<SearchToken>& token,

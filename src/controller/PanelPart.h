@@ -81,7 +81,7 @@ public:
     // found changed rebuild the rows once more, keeping the selected tile.
     // An entry never looked at is looked at here.
     void reloadFromMemory();
-    // Work off the main thread: the global pool unless a test runs it
+    // Work off the main thread: the program's workers unless a test runs it
     // elsewhere. The work hands its result back itself.
     using Background = std::function<void(std::function<void()>)>;
     void setLookBackground(Background run) { m_lookBackground = std::move(run); }

@@ -14,6 +14,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "recent/RecentPart.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
@@ -172,7 +173,7 @@ void PanelPart::lookAgainOffTheMainThread() {
     if (m_lookBackground)
         m_lookBackground(std::move(job));
     else
-        QThreadPool::globalInstance()->start(std::move(job));
+        platform::workers().start(std::move(job));
 }
 
 void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,

@@ -12,6 +12,7 @@
 #include "platform/Reveal.h"
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
+#include "platform/Workers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -100,7 +101,7 @@ void InstallPart::quitInstalledCopyIfTesting() {
     const platform::Services* services = &m_services;
     // What it looks for is read here: the places are the main thread's.
     const QStringList executables = ownExecutables();
-    QThreadPool::globalInstance()->start([owner, services, executables] {
+    platform::workers().start([owner, services, executables] {
         std::vector<qint64> others = otherCopiesRunning(executables);
         if (others.empty())
             return;
@@ -129,7 +130,7 @@ void InstallPart::endLaterIfStillRunning(const platform::Services& services, con
     // A copy that has not quit when its time is up is ended; only one that
     // is still one of ours, should its number have been given out again.
     platform::after(services, quitWait, owner, [executables, asked] {
-        QThreadPool::globalInstance()->start([executables, asked] {
+        platform::workers().start([executables, asked] {
             const std::vector<qint64> still = otherCopiesRunning(executables);
             for (const qint64 pid : asked)
                 if (std::find(still.begin(), still.end(), pid) != still.end())

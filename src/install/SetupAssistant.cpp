@@ -8,6 +8,7 @@
 #include "platform/LoginItem.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "widgets/FastScrollView.h"
 #include "widgets/NamePill.h"
 
@@ -446,7 +447,7 @@ void SetupAssistant::allowFiles() {
     const QStringList folders = filesFolders(*services);
     QPointer<SetupAssistant> self(this);
     // Listing a folder may wait on a slow drive: off the main thread.
-    QThreadPool::globalInstance()->start([folders, self, services] {
+    platform::workers().start([folders, self, services] {
         for (const QString& folder : folders)
             (void)QDir(folder).entryList();
         QMetaObject::invokeMethod(

@@ -81,7 +81,7 @@ struct Look {
 };
 Look look(const QString& path);
 // One look at each item, in order. Many items are looked at on idle threads
-// of the global pool beside the caller's; the caller never waits for a
+// of the program's workers beside the caller's; the caller never waits for a
 // thread that has not started, and looks again itself at an item a thread
 // took and has not finished.
 std::vector<Look> lookAll(const QStringList& paths);

@@ -3,6 +3,7 @@
 #include "model/TileKinds.h"
 #include "platform/Icons.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,9 +13,9 @@
 
 namespace {
 
-// Runs the gather on the global pool; `work` hands its result back itself.
+// Runs the gather on the program's workers; `work` hands its result back itself.
 void onThreadPool(std::function<void()> work) {
-    QThreadPool::globalInstance()->start(std::move(work));
+    platform::workers().start(std::move(work));
 }
 
 // Queues `fn` on the main thread from any thread.

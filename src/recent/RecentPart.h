@@ -76,7 +76,7 @@ public:
     // Opens the document with the application and notes it in the log.
     void openRecent(const QString& path, const QString& app);
 
-    // How the gather is run: by default on the global thread pool, its
+    // How the gather is run: by default on the program's workers (platform::workers()), its
     // result handed back on the main thread. Tests run it as they need.
     using Background = std::function<void(std::function<void()>)>;
     void setBackground(Background run) { m_background = std::move(run); }

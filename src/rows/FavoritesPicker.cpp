@@ -5,6 +5,7 @@
 #include "platform/Preferences.h"
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "rows/PickerWindow.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowsNeeds.h"
@@ -218,7 +219,7 @@ void FavoritesPicker::startReading(const Browser& browser) {
     // A large file takes seconds and much memory to parse: never on the
     // main thread, which keeps drawing and answering meanwhile.
     const std::weak_ptr<int> alive = m_alive;
-    QThreadPool::globalInstance()->start([this, alive, browser] {
+    platform::workers().start([this, alive, browser] {
         auto folders = FavoritesReading::favoritesFolders(browser);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

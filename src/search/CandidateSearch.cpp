@@ -3,6 +3,7 @@
 #include "platform/FolderEntries.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "search/Catalog.h"
 #include "search/FileIndexStore.h"
 #include "search/Locator.h"
@@ -240,7 +241,7 @@ SearchPart::CandidateSources SearchPart::candidateSources() const {
 
 void SearchPart::lookAtLocator() {
     QPointer<QObject> owner(m_needs.owner());
-    QThreadPool::globalInstance()->start([this, owner] {
+    platform::workers().start([this, owner] {
         locator::lookAgain();
         if (owner)
             QMetaObject::invokeMethod(

@@ -10,6 +10,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/TextRules.h"
+#include "platform/Workers.h"
 #include "search/SearchPart.h"
 
 #include <QCoreApplication>
@@ -147,7 +148,7 @@ void SearchPart::runSpotlight(const QString& target, FindKind kind) {
     if (runSearchWork)
         runSearchWork(std::move(work));
     else
-        QThreadPool::globalInstance()->start(std::move(work));
+        platform::workers().start(std::move(work));
 }
 
 void SearchPart::showPartialFound(const QString& target, FindKind kind, const QStringList& paths) {

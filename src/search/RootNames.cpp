@@ -1,6 +1,7 @@
 #include "search/RootNames.h"
 
 #include "platform/FolderEntries.h"
+#include "platform/Workers.h"
 
 #include <QFile>
 #include <QHash>
@@ -87,7 +88,7 @@ void listElsewhere(State& s, const QString& root, Root& kept) {
         return;
     kept.listingElsewhere = true;
     ++s.inFlight;
-    QThreadPool::globalInstance()->start([root] {
+    platform::workers().start([root] {
         State& s = state();
         const auto stamp = stampOf(root);
         std::shared_ptr<const Listing> listing;

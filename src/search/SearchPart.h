@@ -134,7 +134,7 @@ public:
         const QString& target, FindKind kind, std::shared_ptr<SearchToken> token,
         std::function<void(const QStringList&)> partial)>;
     SpotlightSearch spotlightSearch;
-    // Where a search runs: the global thread pool. Tests run it in place.
+    // Where a search runs: the program's workers. Tests run it in place.
     std::function<void(std::function<void()>)> runSearchWork;
 
     // Starts, or keeps, the delayed look-up of a typed name among the files.

@@ -1,12 +1,13 @@
 #include "settings/SettingsPart.h"
 
 #include "platform/Computer.h"
+#include "platform/Workers.h"
 
 #include <QThreadPool>
 
 // The sync engine and the power watch are made when first needed.
 SettingsPart::SettingsPart(SettingsNeeds& needs, const platform::Services& services)
-    : m_needs(needs), m_services(services), m_background([](std::function<void()> work) {
-          QThreadPool::globalInstance()->start(std::move(work));
-      }) {}
+    : m_needs(needs), m_services(services),
+      m_background([](std::function<void()> work) { platform::workers().start(std::move(work)); }) {
+}
 SettingsPart::~SettingsPart() = default;

@@ -148,7 +148,7 @@ public:
     void pullAndBackUpAfterShowing();
     // A pull on what a worker reads, then `then` on the main thread.
     void pullInBackground(std::function<void()> then = {}, bool force = false);
-    // Work off the main thread: the global pool unless a test runs it
+    // Work off the main thread: the program's workers unless a test runs it
     // elsewhere. The work hands its result back itself.
     using Background = std::function<void(std::function<void()>)>;
     void setBackground(Background run) { m_background = std::move(run); }

@@ -3,6 +3,7 @@
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "tiles/DockBadges.h"
 #include "tiles/TilesPart.h"
 
@@ -61,7 +62,7 @@ bool holdsTrash(const std::vector<CustomTab>& tabs) {
 } // namespace
 
 void TilesPart::runOnPool(std::function<void()> work) {
-    QThreadPool::globalInstance()->start(std::move(work));
+    platform::workers().start(std::move(work));
 }
 
 bool TilesPart::showsBadges(const platform::Services& services) {

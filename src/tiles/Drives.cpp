@@ -5,6 +5,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
+#include "platform/Workers.h"
 #include "tiles/TileNames.h"
 #include "tiles/TilesPart.h"
 
@@ -194,13 +195,12 @@ void TilesPart::ejectDrive(const QString& path) {
         return;
     }
     // The service is taken here: the worker never reads the record.
-    QThreadPool::globalInstance()->start(
-        [path, finish, &drives = platform::Drives::of(m_services)] {
-            const bool ejected = drives.unmountAndEject(path);
-            if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(
-                    app, [finish, ejected] { finish(ejected); }, Qt::QueuedConnection);
-        });
+    platform::workers().start([path, finish, &drives = platform::Drives::of(m_services)] {
+        const bool ejected = drives.unmountAndEject(path);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [finish, ejected] { finish(ejected); }, Qt::QueuedConnection);
+    });
 }
 
 void TilesPart::newDrivesRow() {

@@ -1,6 +1,7 @@
 #include "tiles/SiteIconSearch.h"
 
 #include "platform/HttpClient.h"
+#include "platform/Workers.h"
 #include "tiles/TilesPart.h"
 
 #include <QCoreApplication>
@@ -192,7 +193,7 @@ void SiteIconSearch::askService() {
 
 void SiteIconSearch::decodeThen(const QByteArray& bytes,
                                 std::function<void(std::optional<siteicons::SiteIcon>)> next) {
-    QThreadPool::globalInstance()->start([bytes, next = std::move(next)]() mutable {
+    platform::workers().start([bytes, next = std::move(next)]() mutable {
         auto icon = siteicons::decode(bytes);
         // `next` checks on the main thread whether the search is still there.
         QMetaObject::invokeMethod(

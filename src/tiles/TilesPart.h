@@ -302,7 +302,7 @@ public:
     void markICloudSeen();
     // The settings menu's "App Badges".
     void toggleBadges();
-    // Runs `work` on the global thread pool.
+    // Runs `work` on the program's workers.
     static void runOnPool(std::function<void()> work);
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/ImageLimits.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
+#include "platform/Workers.h"
 #include "tiles/SiteIconSearch.h"
 #include "tiles/SiteIcons.h"
 #include "tiles/TilesPart.h"
@@ -297,7 +298,7 @@ void TilesPart::siteIconFound(const QString& key, std::optional<siteicons::SiteI
     }
     // Drawn, stored and read back off the main thread.
     QPointer<QObject> alive(m_needs.owner());
-    QThreadPool::globalInstance()->start([alive, self = this, key, icon = std::move(*icon)] {
+    platform::workers().start([alive, self = this, key, icon = std::move(*icon)] {
         std::optional<QImage> picture;
         if (const auto png = linkTileData(icon.image, icon.pixelSize)) {
             QImage decoded = QImage::fromData(*png, "png");

@@ -8,6 +8,7 @@
 #include "platform/Mounts.h"
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
@@ -105,7 +106,7 @@ TEST_F(ContextMenuMet, theRunningAppsDriveAndNewRowActionsReachTheirOperations) 
     choose("ejectClicked", "/Volumes/Stick");
     scheduler.runPending();
     ASSERT_TRUE(test::waitFor([&] { return !drives.ejected().isEmpty(); }));
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)); // done with the fake
+    ASSERT_TRUE(platform::workers().waitForDone(10000)); // done with the fake
     EXPECT_EQ(drives.ejected(), QStringList{"/Volumes/Stick"});
 
     // The new-row commands ask for the row's name first.

@@ -4,6 +4,7 @@
 #include "OutsideEffects.h"
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "platform/Workers.h"
 #include "summon/SummonPart.h"
 #include "support/FakeKeyTap.h"
 #include "support/TestEnvironment.h"
@@ -72,7 +73,7 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
     test::env().scheduler->runPending();
     // The start's own background looks (the locator asked whether it has its
     // database) are done before the summons whose effects are counted.
-    QThreadPool::globalInstance()->waitForDone();
+    platform::workers().waitForDone();
     QCoreApplication::processEvents();
     ASSERT_FALSE(c.isPanelVisible());
     const auto doubleTap = [&](double t) {

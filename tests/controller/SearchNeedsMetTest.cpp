@@ -3,6 +3,7 @@
 // look-up and both previews, and what they open reaches the launcher.
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "platform/Workers.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
@@ -40,7 +41,7 @@ struct SearchNeedsMet : ::testing::Test {
         QApplication::processEvents();
     }
     void TearDown() override {
-        QThreadPool::globalInstance()->waitForDone();
+        platform::workers().waitForDone();
         previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }
@@ -50,7 +51,7 @@ struct SearchNeedsMet : ::testing::Test {
     void advance(double s) { test::env().scheduler->advance(s); }
     // Waits for the picture read on the thread pool.
     void settle() {
-        QThreadPool::globalInstance()->waitForDone();
+        platform::workers().waitForDone();
         previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }

@@ -3,6 +3,7 @@
 // nothing can play.
 #include "platform/Modules.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "search/FakeSearchNeeds.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
@@ -136,7 +137,7 @@ struct MediaPreviews : ::testing::Test {
     void TearDown() override {
         part.closePreview();
         part.closeQuickLook();
-        QThreadPool::globalInstance()->waitForDone();
+        platform::workers().waitForDone();
         previewReaders().waitForDone();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -156,7 +157,7 @@ struct MediaPreviews : ::testing::Test {
     void rest(int col) {
         hover(col);
         test::env().scheduler->advance(SearchPart::hoverDelay);
-        QThreadPool::globalInstance()->waitForDone();
+        platform::workers().waitForDone();
         previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }
@@ -336,7 +337,7 @@ TEST_F(MediaPreviews, thePreviewerPlaysWithControlsAndStopsOnTheNextItem) {
     EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
     // The film's read is applied; applied again here, with no event between,
     // it shows the video page before the player can tell it cannot play.
-    QThreadPool::globalInstance()->waitForDone();
+    platform::workers().waitForDone();
     previewReaders().waitForDone();
     QApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     ASSERT_EQ(w->content().kind, PreviewContent::Kind::video);

@@ -3,6 +3,7 @@
 #include "platform/Beep.h"
 #include "platform/PagePreview.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "search/FakeSearchNeeds.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
@@ -98,7 +99,7 @@ struct Previews : ::testing::Test {
     }
     void TearDown() override {
         platform::setBeeper({});
-        QThreadPool::globalInstance()->waitForDone();
+        platform::workers().waitForDone();
         previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }
@@ -116,7 +117,7 @@ struct Previews : ::testing::Test {
     void advance(double s) { test::env().scheduler->advance(s); }
     // Waits for the picture read on the thread pool.
     void settle() {
-        QThreadPool::globalInstance()->waitForDone();
+        platform::workers().waitForDone();
         previewReaders().waitForDone();
         QApplication::sendPostedEvents();
     }

@@ -1,5 +1,6 @@
 #include "language/Languages.h"
 #include "platform/RecentDocuments.h"
+#include "platform/Workers.h"
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
@@ -101,7 +102,7 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         // A test's work on the pool ends within the test, while its services
         // are installed, as the program's ends before its own go.
-        QThreadPool::globalInstance()->waitForDone();
+        platform::workers().waitForDone();
         g_env->installed.reset();
         delete g_env;
         g_env = nullptr;

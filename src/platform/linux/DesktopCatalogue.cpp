@@ -4,6 +4,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Memory.h"
 #include "platform/Places.h"
+#include "platform/Workers.h"
 #include "platform/linux/DesktopEntryCache.h"
 
 #include <QCoreApplication>
@@ -250,7 +251,7 @@ void DesktopCatalogue::startBuild() {
     }
     m_building = true;
     QPointer<DesktopCatalogue> self(this);
-    QThreadPool::globalInstance()->start([self, sources = m_sources, build = m_build] {
+    platform::workers().start([self, sources = m_sources, build = m_build] {
         auto made = std::make_shared<const Catalogue>(build(sources));
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(

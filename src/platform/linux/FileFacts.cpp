@@ -2,6 +2,7 @@
 
 #include "platform/DesktopEntries.h"
 #include "platform/MainThreadCheck.h"
+#include "platform/Workers.h"
 #include "platform/linux/DesktopEntryCache.h"
 
 #include <QDir>
@@ -203,7 +204,7 @@ std::vector<Look> lookAll(const QStringList& paths) {
     work->paths = paths;
     work->looks.resize(count);
     work->done = std::make_unique<std::atomic<bool>[]>(count);
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pool = &platform::workers();
     for (int h = 0; h < helpers; ++h)
         if (!pool->tryStart([work] { work->run(); }))
             break;

@@ -1,5 +1,7 @@
 #include "platform/linux/RecentlyUsedXbel.h"
 
+#include "platform/Workers.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -380,7 +382,7 @@ std::optional<RecentlyUsedBookmark> parsePiece(QByteArrayView piece) {
     return std::move(one.front());
 }
 
-// Runs `work(i)` for i in [0, count) on idle threads of the global pool and
+// Runs `work(i)` for i in [0, count) on idle threads of the program's workers and
 // on this thread; never waits for a thread that is not already running, so
 // it cannot stall a pool whose threads all wait.
 template <typename Work> void spread(int count, Work work) {
@@ -396,7 +398,7 @@ template <typename Work> void spread(int count, Work work) {
             lane();
             done.count_down();
         });
-        if (!QThreadPool::globalInstance()->tryStart(task)) {
+        if (!platform::workers().tryStart(task)) {
             delete task;
             done.count_down();
         }

@@ -1,5 +1,6 @@
 #include "platform/linux/SessionShortcuts.h"
 
+#include "platform/Workers.h"
 #include "platform/linux/GnomeShortcut.h"
 
 #include <QCoreApplication>
@@ -96,7 +97,7 @@ void SessionShortcuts::findTray(std::function<void(bool)> done) {
             done(false);
             return;
         }
-        QThreadPool::globalInstance()->start([alive, done, display = m_setup.xDisplay] {
+        platform::workers().start([alive, done, display = m_setup.xDisplay] {
             const bool found = hasXEmbedTray(display);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
