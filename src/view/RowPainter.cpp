@@ -32,6 +32,35 @@ QPixmap IconCache::pixmap(const QIcon& icon, double points, double ratio) {
     return made;
 }
 
+QPixmap IconCache::rounded(const QIcon& icon, QSizeF size, double radius, double ratio) {
+    const int width = clampToInt(std::ceil(size.width() * ratio), 1, 4096);
+    const int height = clampToInt(std::ceil(size.height() * ratio), 1, 4096);
+    const int corner = clampToInt(std::lround(radius * ratio), 0, 4096);
+    const std::pair<qint64, qint64> key(icon.cacheKey(),
+                                        (qint64(width) << 32) | (qint64(height) << 16) | corner);
+    if (auto it = m_rounded.constFind(key); it != m_rounded.constEnd())
+        return *it;
+    if (m_rounded.size() >= limit)
+        m_rounded.clear();
+    const QPixmap whole = pixmap(icon, std::max(size.width(), size.height()), ratio);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRectF(0, 0, width, height), whole, QRectF(whole.rect()));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(0, 0, width, height), corner, corner);
+    }
+    QPixmap made = QPixmap::fromImage(std::move(image));
+    made.setDevicePixelRatio(ratio);
+    m_rounded.insert(key, made);
+    return made;
+}
+
 namespace {
 
 bool meets(const QRegion& dirty, const QRectF& r) {
@@ -350,11 +379,10 @@ void RowPainter::drawItem(const SwitcherItem& item, QRectF r, double fraction) {
         const double w = natural.width() * f, h = natural.height() * f;
         const QRectF image(r.center().x() - w / 2, r.center().y() - h / 2, w, h);
         const double q = 5 * m_m.scale;
-        QPainterPath rounded;
-        rounded.addRoundedRect(image, q, q);
+        const QPixmap picture = m_icons.rounded(item.icon, image.size(), q, m_ratio);
         m_p.save();
-        m_p.setClipPath(rounded, Qt::IntersectClip);
-        drawIcon(item.icon, image, fraction);
+        m_p.setOpacity(m_p.opacity() * fraction);
+        m_p.drawPixmap(image, picture, QRectF(QPointF(), QSizeF(picture.size())));
         m_p.restore();
         m_p.setPen(QPen(label(0.15 * fraction), 0.5));
         m_p.setBrush(Qt::NoBrush);

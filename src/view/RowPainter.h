@@ -21,12 +21,21 @@ class SwitcherView;
 class IconCache {
 public:
     QPixmap pixmap(const QIcon& icon, double points, double ratio);
-    void clear() { m_pixmaps.clear(); }
-    int size() const { return int(m_pixmaps.size()); }
+    // The icon filling `size` points with its corners rounded by `radius`,
+    // made once: drawn through a clip path at every paint instead, each
+    // picture went span by span through Qt's threaded fills.
+    QPixmap rounded(const QIcon& icon, QSizeF size, double radius, double ratio);
+    void clear() {
+        m_pixmaps.clear();
+        m_rounded.clear();
+    }
+    int size() const { return int(m_pixmaps.size() + m_rounded.size()); }
 
 private:
     static constexpr int limit = 4000;
     QHash<std::pair<qint64, int>, QPixmap> m_pixmaps;
+    // Keyed by the icon and its width, height and corner in device pixels.
+    QHash<std::pair<qint64, qint64>, QPixmap> m_rounded;
 };
 
 // One paint of the rows view: colour bands, row-drag feedback, each row's
