@@ -252,9 +252,11 @@ void InstallPart::startAgainAfterUpdate(const QString& imageTree) {
 
 void InstallPart::removeStrayInstallersFromApplications() {
     const QString folder = platform::Places::of(m_services).home + QStringLiteral("/Applications");
-    // Never the image this copy runs from.
-    for (const QString& path : selfinstall::strayInstallers(folder, m_needs.appName(), appImage()))
-        QFile::moveToTrash(path);
+    // Listed and moved by a worker; never the image this copy runs from.
+    m_background([folder, app = m_needs.appName(), own = appImage()] {
+        for (const QString& path : selfinstall::strayInstallers(folder, app, own))
+            QFile::moveToTrash(path);
+    });
 }
 
 void InstallPart::installClicked() {

@@ -84,7 +84,8 @@ public:
     bool offerMoveFromDiskImage();
     // A development copy asks the other running copies to quit.
     void quitInstalledCopyIfTesting();
-    // Installer images left at the top of ~/Applications go to the Trash.
+    // Installer images left at the top of ~/Applications go to the Trash,
+    // by a worker.
     void removeStrayInstallersFromApplications();
     // The installed copy watches for a new version started from its image
     // (the single-instance socket tells): it then steps aside. Idempotent.

@@ -164,4 +164,19 @@ TEST_F(InstallerWatch, theInstallCopiesTheProgramOffTheMainThread) {
     EXPECT_TRUE(shown().empty()) << "no failure told";
 }
 
+// The installers left in ~/Applications are found and put in the Trash by a
+// worker, not on the main thread at start.
+TEST_F(InstallerWatch, strayInstallersGoToTheTrashOffTheMainThread) {
+    const QString stray =
+        test::writeFile(QStringLiteral("Applications/Quillomar-1.0.AppImage"), "an old installer");
+    const QString other = test::writeFile(QStringLiteral("Applications/Other.AppImage"), "other");
+    test::InstallOnFakes install;
+    install.part.removeStrayInstallersFromApplications();
+    EXPECT_TRUE(QFileInfo::exists(stray)) << "nothing moved on the main thread";
+    EXPECT_EQ(install.held.size(), 1U);
+    install.finish();
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
 } // namespace
