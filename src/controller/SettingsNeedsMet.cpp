@@ -11,6 +11,8 @@
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "model/RunningAppsKeys.h"
+#include "platform/Dock.h"
+#include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
 #include "rows/RowEditingPart.h"
@@ -121,8 +123,12 @@ void SettingsNeedsMet::shareRows() {
 void SettingsNeedsMet::addSharedRows() {
     m_c.rowEditing().addSharedRowsChosen();
 }
-QStringList SettingsNeedsMet::dockItemPaths() const {
-    return TilesPart::dockItemPaths(m_c.services());
+std::function<QStringList()> SettingsNeedsMet::dockItemReader() const {
+    // The Dock's source answers on any thread; the Trash's place is copied.
+    return [dock = &platform::DockSource::of(m_c.services()),
+            trash = platform::Places::of(m_c.services()).trashFolder] {
+        return TilesPart::dockItemPaths(*dock, trash);
+    };
 }
 
 // ---- Hotkeys and the menu-bar item -----------------------------------------

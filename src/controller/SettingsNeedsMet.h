@@ -40,7 +40,7 @@ public:
                          const QString& title, const QString& message) override;
     void shareRows() override;
     void addSharedRows() override;
-    QStringList dockItemPaths() const override;
+    std::function<QStringList()> dockItemReader() const override;
 
     std::optional<QString> hotkeyName(const QString& id) const override;
     void useHotkey(const QString& id) override;

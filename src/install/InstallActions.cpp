@@ -20,9 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <csignal>
+#include <memory>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -37,6 +39,26 @@ bool isRunning(qint64 pid) {
 }
 
 } // namespace
+
+InstallPart::InstallPart(InstallNeeds& needs, const platform::Services& services)
+    : m_needs(needs), m_background([](std::function<void()> work) {
+          platform::workers().start(std::move(work));
+      }),
+      m_services(services) {}
+
+template <typename Work, typename Then> void InstallPart::offMainThread(Work work, Then then) {
+    const QPointer<QObject> owner(m_needs.owner());
+    m_background([owner, work = std::move(work), then = std::move(then)]() mutable {
+        auto result = std::make_shared<decltype(work())>(work());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [owner, result, then = std::move(then)]() mutable {
+                if (owner)
+                    then(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 bool InstallPart::runningFromDiskImage() {
     return platform::Places::current().runningFromDiskImage;
@@ -151,20 +173,27 @@ void InstallPart::installerStarted(const QString& imageTree) {
     // The image's copy announced itself: its tree is looked at a moment
     // later, as a volume is once mounted.
     platform::after(m_services, installerLookDelay, m_needs.owner(), [this, imageTree] {
-        if (quillomarInstallerApp(imageTree))
-            stepAsideForUpdate(imageTree);
+        // The look at the image and the read of its entry are a worker's.
+        offMainThread(
+            [imageTree, appId = platform::Places::of(m_services).ownAppId] {
+                return quillomarInstallerApp(imageTree, appId).has_value();
+            },
+            [this, imageTree](bool found) {
+                if (found)
+                    stepAsideForUpdate(imageTree);
+            });
     });
 }
 
-std::optional<QString> InstallPart::quillomarInstallerApp(const QString& imageTree) {
+std::optional<QString> InstallPart::quillomarInstallerApp(const QString& imageTree,
+                                                          const QString& ownAppId) {
     const QFileInfo tree(imageTree);
     const QString own = qEnvironmentVariable("APPDIR");
     if (!tree.isAbsolute() || !tree.isDir() ||
         (!own.isEmpty() && QFileInfo(own).canonicalFilePath() == tree.canonicalFilePath()))
         return std::nullopt;
     // Only the top of the tree: an entry deeper down is not the image's own.
-    const QString entry =
-        QDir(tree.absoluteFilePath()).filePath(platform::Places::current().ownAppId);
+    const QString entry = QDir(tree.absoluteFilePath()).filePath(ownAppId);
     QFile file(entry);
     if (!QFileInfo(entry).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -224,9 +253,11 @@ void InstallPart::startAgainAfterUpdate(const QString& imageTree) {
 
 void InstallPart::removeStrayInstallersFromApplications() {
     const QString folder = platform::Places::of(m_services).home + QStringLiteral("/Applications");
-    // Never the image this copy runs from.
-    for (const QString& path : selfinstall::strayInstallers(folder, m_needs.appName(), appImage()))
-        QFile::moveToTrash(path);
+    // Listed and moved by a worker; never the image this copy runs from.
+    m_background([folder, app = m_needs.appName(), own = appImage()] {
+        for (const QString& path : selfinstall::strayInstallers(folder, app, own))
+            QFile::moveToTrash(path);
+    });
 }
 
 void InstallPart::installClicked() {
@@ -252,8 +283,8 @@ void InstallPart::installIntoApplications() {
 }
 
 void InstallPart::performInstall() {
-    // The backup and the wait for other copies run the event loop: a second
-    // install meanwhile is refused.
+    // The backup, the wait for other copies and the copying take a while:
+    // a second install meanwhile is refused.
     if (m_installing)
         return;
     m_installing = true;
@@ -262,30 +293,41 @@ void InstallPart::performInstall() {
 }
 
 void InstallPart::installAfterBackup() {
-    const std::vector<qint64> others = otherCopiesRunning();
-    for (const qint64 pid : others)
-        ::kill(static_cast<pid_t>(pid), SIGTERM);
-    const QDeadlineTimer deadline(static_cast<qint64>(quitWait * 1000));
-    const auto anyRunning = [&others] {
-        return std::any_of(others.begin(), others.end(), isRunning);
-    };
-    while (anyRunning() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    for (const qint64 pid : others)
-        if (isRunning(pid))
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
-
     const platform::Places& places = platform::Places::of(m_services);
     selfinstall::Source source{places.executablePath, qEnvironmentVariable("APPDIR")};
     // An image's tree holds its own copy of the program; the installed one
     // runs from there, so the executable in ~/.local/bin is that copy.
     const selfinstall::Target target =
         selfinstall::Target::inHome(places.home, qEnvironmentVariable("XDG_DATA_HOME"));
-    if (const auto error = selfinstall::install(source, target)) {
-        m_installing = false;
-        installFailed(*error);
-        return;
-    }
+    // Ending the other copies and the copying wait on processes and the
+    // disk: a worker's. What it looks for is read here.
+    offMainThread(
+        [executables = ownExecutables(), source, target] {
+            const std::vector<qint64> others = otherCopiesRunning(executables);
+            for (const qint64 pid : others)
+                ::kill(static_cast<pid_t>(pid), SIGTERM);
+            const QDeadlineTimer deadline(static_cast<qint64>(quitWait * 1000));
+            while (std::any_of(others.begin(), others.end(), isRunning) && !deadline.hasExpired())
+                QThread::msleep(100);
+            for (const qint64 pid : others)
+                if (isRunning(pid))
+                    ::kill(static_cast<pid_t>(pid), SIGKILL);
+            return selfinstall::install(source, target);
+        },
+        [this](const std::optional<QString>& error) {
+            if (error) {
+                m_installing = false;
+                installFailed(*error);
+                return;
+            }
+            installCopied();
+        });
+}
+
+void InstallPart::installCopied() {
+    const platform::Places& places = platform::Places::of(m_services);
+    const selfinstall::Target target =
+        selfinstall::Target::inHome(places.home, qEnvironmentVariable("XDG_DATA_HOME"));
     // The installed copy starts once this one has ended and left the
     // program's socket free; otherwise it would hand itself over to this
     // copy and end. It waits 10 s at most, and runs as the installed copy,

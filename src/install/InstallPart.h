@@ -18,8 +18,7 @@
 // The controller's part for installation, updates and help: its stored properties and operations.
 class InstallPart {
 public:
-    InstallPart(InstallNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    InstallPart(InstallNeeds& needs, const platform::Services& services);
     InstallNeeds& installNeeds() { return m_needs; }
     const platform::Services& services() const { return m_services; }
 
@@ -85,7 +84,8 @@ public:
     bool offerMoveFromDiskImage();
     // A development copy asks the other running copies to quit.
     void quitInstalledCopyIfTesting();
-    // Installer images left at the top of ~/Applications go to the Trash.
+    // Installer images left at the top of ~/Applications go to the Trash,
+    // by a worker.
     void removeStrayInstallersFromApplications();
     // The installed copy watches for a new version started from its image
     // (the single-instance socket tells): it then steps aside. Idempotent.
@@ -95,9 +95,11 @@ public:
     void installerStarted(const QString& imageTree);
     // How long after it announced itself the image is looked at.
     static constexpr double installerLookDelay = 0.5;
-    // Our desktop entry at the top of an image's tree, unless the tree is
-    // this copy's own; nothing when there is none.
-    static std::optional<QString> quillomarInstallerApp(const QString& imageTree);
+    // Our desktop entry (named `ownAppId`) at the top of an image's tree,
+    // unless the tree is this copy's own; nothing when there is none. Any
+    // thread.
+    static std::optional<QString> quillomarInstallerApp(const QString& imageTree,
+                                                        const QString& ownAppId);
     // Tells what happens, saves a backup, starts the watcher that reopens
     // the program once it has been replaced, and quits. Once only.
     void stepAsideForUpdate(const QString& imageTree);
@@ -108,8 +110,15 @@ public:
     // Installs, starts the installed copy and quits; a failure is told and
     // this copy goes on.
     void performInstall();
-    // The install once the backup before it is made.
+    // The install once the backup before it is made: the other copies are
+    // ended and the program copied off the main thread.
     void installAfterBackup();
+    // The installed copy started and this one quits, once copied.
+    void installCopied();
+    // Work off the main thread: the global pool unless a test runs it
+    // elsewhere. The work hands its result back itself.
+    using Background = std::function<void(std::function<void()>)>;
+    void setBackground(Background run) { m_background = std::move(run); }
     void installFailed(const QString& message);
     // The other running copies of the program in this user's session (the
     // same user, and the same runtime folder or else display), by process id:
@@ -128,7 +137,12 @@ public:
                                        const QStringList& executables, std::vector<qint64> asked);
 
 private:
+    // Runs `work` by the background and `then` with what it returned on the
+    // main thread, unless the part's owner is gone by then.
+    template <typename Work, typename Then> void offMainThread(Work work, Then then);
+
     InstallNeeds& m_needs;
+    Background m_background;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     bool m_installing = false;

@@ -4,7 +4,6 @@
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
 #include "platform/FileFacts.h"
-#include "platform/FileIdentity.h"
 #include "platform/Launcher.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
@@ -20,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMenu>
+#include <algorithm>
 
 namespace {
 
@@ -29,35 +29,6 @@ constexpr int firstAnswer = platform::DialogService::firstButton;
 
 QString samePath(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
-}
-
-// What the menu shows of a preset file, kept while the file stays as it was,
-// so that opening the menu does not read every preset again.
-struct Shown {
-    platform::files::Identity identity;
-    QString name;
-    bool withRows = false;
-};
-
-Shown shownPreset(const QString& path) {
-    static QHash<QString, Shown> cache;
-    const auto status = platform::files::identity(path);
-    if (status) {
-        const auto it = cache.constFind(path);
-        if (it != cache.cend() && it->identity == *status)
-            return *it;
-    }
-    const auto file = settingsfile::readPlist(path);
-    Shown shown;
-    shown.name = presets::presetName(file.value_or(QVariantMap{}), path);
-    shown.withRows = file && presets::presetIncludesRows(*file);
-    if (status) {
-        shown.identity = *status;
-        if (cache.size() > 4096)
-            cache.clear();
-        cache.insert(path, shown);
-    }
-    return shown;
 }
 
 // Where a preset saved under a typed name goes, as a worker found it.
@@ -118,8 +89,11 @@ void SettingsPart::importPresetChosen() {
 }
 
 void SettingsPart::showPresetsChosen() {
-    platform::files::makePrivateFolders(presetFolder());
-    platform::Launcher::of(m_services).open(QUrl::fromLocalFile(presetFolder()));
+    // The folder is made off the main thread, then shown.
+    offMainThread([folder = presetFolder()] { return platform::files::makePrivateFolders(folder); },
+                  [this](bool) {
+                      platform::Launcher::of(m_services).open(QUrl::fromLocalFile(presetFolder()));
+                  });
 }
 
 void SettingsPart::savePreset() {
@@ -165,6 +139,7 @@ void SettingsPart::savePreset() {
             offMainThread(
                 [preset, target = place.target] { return presets::writePreset(preset, target); },
                 [this, name = place.name](bool written) {
+                    listPresetsAgain();
                     if (written)
                         alert(m_services, QStringLiteral("Preset saved"),
                               QStringLiteral("“%1” is in ⚙ → Presets. Choose it there "
@@ -364,9 +339,11 @@ void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
         if (url.isLocalFile())
             sources << url.toLocalFile();
     // The files are read and copied in off the main thread.
-    offMainThread(
-        [folder = presetFolder(), sources] { return copyIn(folder, sources); },
-        [this](const PresetsCopiedIn& copied) { presetsCopiedIn(copied.added, copied.firstName); });
+    offMainThread([folder = presetFolder(), sources] { return copyIn(folder, sources); },
+                  [this](const PresetsCopiedIn& copied) {
+                      listPresetsAgain();
+                      presetsCopiedIn(copied.added, copied.firstName);
+                  });
 }
 
 void SettingsPart::presetsCopiedIn(const QStringList& added, const QString& firstName) {
@@ -403,11 +380,41 @@ void SettingsPart::deletePreset(const QString& path) {
             return;
         }
         offMainThread([path] { return QFile::moveToTrash(path); },
-                      [this](bool) { m_needs.showPanel(); });
+                      [this](bool) {
+                          listPresetsAgain();
+                          m_needs.showPanel();
+                      });
     });
 }
 
 void SettingsPart::fillPresetsMenu(QMenu* menu) {
+    // The presets as last listed; a worker lists the folder again, and the
+    // menu follows when that finds a change.
+    m_presetsMenu = menu;
+    fillPresetItems(menu);
+    listPresetsAgain();
+}
+
+void SettingsPart::listPresetsAgain() {
+    const quint64 ticket = ++m_presetListTicket;
+    offMainThread(
+        [folder = presetFolder(), before = m_presets] {
+            return presets::listFolder(folder, before);
+        },
+        [this, ticket](const std::vector<presets::Listed>& listed) {
+            if (ticket != m_presetListTicket)
+                return;
+            const bool same = std::equal(
+                listed.begin(), listed.end(), m_presets.begin(), m_presets.end(),
+                [](const presets::Listed& a, const presets::Listed& b) { return a.sameShown(b); });
+            m_presets = listed;
+            if (!same && m_presetsMenu)
+                fillPresetItems(m_presetsMenu);
+        });
+}
+
+void SettingsPart::fillPresetItems(QMenu* menu) {
+    menu->clear();
     QObject* owner = m_needs.owner();
     const auto icon = [](const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); };
     const auto later = [this, owner](void (SettingsPart::*action)(const QString&),
@@ -420,32 +427,25 @@ void SettingsPart::fillPresetsMenu(QMenu* menu) {
                      &QAction::triggered, owner, [this] { savePresetChosen(); });
     menu->addSeparator();
 
-    struct Entry {
-        QString path;
-        QString name;
-    };
-    std::vector<Entry> entries;
-    for (const QString& path : presets::presetFiles(presetFolder())) {
-        const Shown shown = shownPreset(path);
-        const QString name = shown.name;
-        QString title = name;
+    for (const presets::Listed& shown : m_presets) {
+        QString title = shown.name;
         if (shown.withRows)
             title += QStringLiteral("  (with rows)");
         QAction* item = menu->addAction(icon("preferences-desktop-theme"), L(title));
-        QObject::connect(item, &QAction::triggered, owner, later(&SettingsPart::applyPreset, path));
-        entries.push_back({path, name});
+        QObject::connect(item, &QAction::triggered, owner,
+                         later(&SettingsPart::applyPreset, shown.path));
     }
-    if (entries.empty())
+    if (m_presets.empty())
         menu->addAction(L(QStringLiteral("No Presets Yet")))->setEnabled(false);
     menu->addSeparator();
 
     const auto perPreset = [&](const QString& title, const char* symbol,
                                void (SettingsPart::*action)(const QString&)) {
         QMenu* sub = menu->addMenu(icon(symbol), L(title));
-        for (const Entry& entry : entries)
-            QObject::connect(sub->addAction(L(entry.name)), &QAction::triggered, owner,
-                             later(action, entry.path));
-        sub->menuAction()->setEnabled(!entries.empty());
+        for (const presets::Listed& shown : m_presets)
+            QObject::connect(sub->addAction(L(shown.name)), &QAction::triggered, owner,
+                             later(action, shown.path));
+        sub->menuAction()->setEnabled(!m_presets.empty());
     };
     perPreset(QStringLiteral("Export Preset"), "document-send", &SettingsPart::exportPreset);
     QObject::connect(menu->addAction(icon("document-import"), L(QStringLiteral("Import Preset…"))),

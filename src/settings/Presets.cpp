@@ -153,6 +153,28 @@ QString safeFileName(const QString& name) {
     return safe.isEmpty() ? QStringLiteral("Preset") : safe;
 }
 
+std::vector<Listed> listFolder(const QString& folder, const std::vector<Listed>& before) {
+    std::vector<Listed> listed;
+    for (const QString& path : presetFiles(folder)) {
+        const auto identity = platform::files::identity(path);
+        const auto known = std::find_if(before.begin(), before.end(), [&](const Listed& was) {
+            return was.path == path && was.identity;
+        });
+        if (identity && known != before.end() && *known->identity == *identity) {
+            listed.push_back(*known);
+            continue;
+        }
+        const auto file = settingsfile::readPlist(path);
+        Listed shown;
+        shown.path = path;
+        shown.name = presetName(file.value_or(QVariantMap{}), path);
+        shown.withRows = file && presetIncludesRows(*file);
+        shown.identity = identity;
+        listed.push_back(std::move(shown));
+    }
+    return listed;
+}
+
 QStringList presetFiles(const QString& folder) {
     const QDir dir(folder);
     QStringList files;

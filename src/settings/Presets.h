@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/SettingsStore.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
 
 // Presets: named snapshots of how the panel looks and behaves, optionally
 // with the rows and workspaces, kept as property-list files in the Presets
@@ -51,6 +53,22 @@ QString cleanName(const QString& name);
 
 // The presets in the folder, in the file manager's order.
 QStringList presetFiles(const QString& folder);
+// A preset as the presets menu shows it.
+struct Listed {
+    QString path;
+    QString name;
+    bool withRows = false;
+    // The file as it was when read; nothing when it could not be looked at.
+    std::optional<platform::files::Identity> identity;
+    // Whether the menu shows it alike.
+    bool sameShown(const Listed& other) const {
+        return path == other.path && name == other.name && withRows == other.withRows;
+    }
+};
+// The presets in `folder` as the menu shows them, in the folder's order; a
+// file that still looks as it did in `before` is not read again. Any thread.
+std::vector<Listed> listFolder(const QString& folder, const std::vector<Listed>& before);
+
 // Where a preset of `name` goes in `folder`: its safe name, then "name 2",
 // "name 3" … while taken by another file than `source`.
 QString targetFor(const QString& folder, const QString& name, const QString& source);

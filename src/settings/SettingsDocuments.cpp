@@ -105,11 +105,26 @@ void SettingsPart::importSettings(bool restoringBackup) {
     choice.multiple = false;
     choice.startFolder =
         restoringBackup ? backupFolder() : platform::Places::of(m_services).desktopFolder;
-    if (restoringBackup)
-        platform::files::makePrivateFolders(choice.startFolder);
+    if (!restoringBackup) {
+        importFrom(choice);
+        return;
+    }
+    // The backups' folder the open panel starts in is made off the main
+    // thread first; the restore asked for replaces an import still being
+    // read, and a newer one replaces it.
+    const quint64 ticket = ++m_importTicket;
+    offMainThread(
+        [folder = choice.startFolder] { return platform::files::makePrivateFolders(folder); },
+        [this, choice, ticket](bool) {
+            if (ticket == m_importTicket)
+                importFrom(choice);
+        });
+}
+
+void SettingsPart::importFrom(const platform::FileChoice& choice) {
     const auto chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen || chosen->isEmpty()) {
-        needs.showPanel();
+        m_needs.showPanel();
         return;
     }
     // The file is read, checked and moved to this home off the main thread
@@ -301,7 +316,10 @@ void SettingsPart::restoreBackupChosen() {
 
 void SettingsPart::showBackupsChosen() {
     backUpIfDue();
-    platform::files::makePrivateFolders(backupFolder());
-    m_needs.putPanelAway();
-    platform::revealFile(platform::Launcher::of(m_services), backupFolder());
+    // The folder is made off the main thread, then shown.
+    offMainThread([folder = backupFolder()] { return platform::files::makePrivateFolders(folder); },
+                  [this](bool) {
+                      m_needs.putPanelAway();
+                      platform::revealFile(platform::Launcher::of(m_services), backupFolder());
+                  });
 }

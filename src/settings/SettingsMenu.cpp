@@ -128,9 +128,12 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     menu->addSeparator();
 
     // Sync, backups, presets and the documents.
+    // The main computer's items answer from the sync file as last read; a
+    // worker looks at it again for the next time the menu is filled.
     cloudsync::SyncEngine& sync = syncEngine();
+    lookAtSyncFileAgain();
     const bool waiting =
-        sync.syncsWithICloud() && sync.updateFromMainWaiting && sync.followsMainMac();
+        sync.syncsWithICloud() && sync.updateFromMainWaiting && sync.followsKnownMainMac();
     fillSyncMenu(menu->addMenu(
         symbol("folder-cloud"),
         L(waiting ? QStringLiteral("iCloud Sync (new changes)") : QStringLiteral("iCloud Sync"))));
@@ -281,7 +284,7 @@ void SettingsPart::fillSyncMenu(QMenu* menu) {
                  : L(QStringLiteral("Not synced yet"));
     menu->addAction(status)->setEnabled(false);
     menu->addSeparator();
-    if (sync.followsMainMac()) {
+    if (sync.followsKnownMainMac()) {
         add(menu,
             sync.updateFromMainWaiting ? QStringLiteral("Update from Main Mac… (new changes)")
                                        : QStringLiteral("Update from Main Mac…"),
@@ -291,7 +294,7 @@ void SettingsPart::fillSyncMenu(QMenu* menu) {
         add(menu, QStringLiteral("Make This My Main Mac…"), "starred",
             &SettingsPart::toggleMainMacChosen);
     } else {
-        const bool main = sync.isMainMac();
+        const bool main = sync.isKnownMainMac();
         add(menu,
             main ? QStringLiteral("This Is My Main Mac") : QStringLiteral("Make This My Main Mac…"),
             "starred", &SettingsPart::toggleMainMacChosen,

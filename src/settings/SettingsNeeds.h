@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -69,8 +70,9 @@ public:
                                  const QString& message) = 0;
     virtual void shareRows() = 0;
     virtual void addSharedRows() = 0;
-    // The paths of the items the Dock keeps.
-    virtual QStringList dockItemPaths() const = 0;
+    // What reads the paths of the items the Dock keeps: it carries what it
+    // reads and may run on any thread.
+    virtual std::function<QStringList()> dockItemReader() const = 0;
 
     // ---- Hotkeys and the menu-bar item --------------------------------------
 

@@ -3,30 +3,34 @@
 #include "metrics/PanelMetrics.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "settings/Presets.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsNeeds.h"
 #include "settings/Sync.h"
 
 #include <QCoreApplication>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace backups {
 struct Request;
 }
 namespace platform {
 class PowerWatch;
-}
+struct FileChoice;
+} // namespace platform
 namespace presets {
 struct Read;
 }
 namespace supertab {
-struct Files;
+struct Import;
 }
 
 // The controller's part for settings, presets and sync: its stored properties
@@ -196,6 +200,8 @@ private:
     // The import's reading of the chosen file, off the main thread, and
     // what follows on it with the file read (SettingsDocuments.cpp).
     void importRead(const QString& path, quint64 ticket);
+    // The open panel of an import, then the read of the file chosen.
+    void importFrom(const platform::FileChoice& choice);
     void importChecked(const QString& path, const std::optional<settingsfile::Prepared>& prepared,
                        qsizetype items, qsizetype missing);
     // A preset's file read off the main thread; `then` takes it on the
@@ -204,11 +210,19 @@ private:
     // What follows once a chosen preset is read: to use, to export.
     void presetChosen(const presets::Read& read);
     void presetToExport(const presets::Read& read);
+    // The presets listed again by a worker; the menu last filled follows
+    // a change.
+    void listPresetsAgain();
+    // The presets menu's items, from the presets as last listed.
+    void fillPresetItems(class QMenu* menu);
     // What follows once opened presets are copied in.
     void presetsCopiedIn(const QStringList& added, const QString& firstName);
-    // SuperTab's files as a worker read them: asked about and applied
+    // SuperTab's rows as a worker read them: asked about and applied
     // (SuperTabActions.cpp).
-    void superTabRead(const std::optional<supertab::Files>& files);
+    void superTabRead(const std::optional<supertab::Import>& found);
+    // The sync file looked at again by a worker and taken while current, so
+    // that the menu's main computer's items follow it (SyncActions.cpp).
+    void lookAtSyncFileAgain();
     // Sync turned on: what follows once a worker looked at the file.
     void syncFileLooked(const cloudsync::FileRead& read);
     // The main computer's actions: the file read off the main thread, then
@@ -220,7 +234,8 @@ private:
     void pillSliderMoved(class QSlider* slider, const QString& key, bool sidebar);
     void settingChangedForSync(const QString& key);
     void powerEvent(bool wake);
-    bool chooseCloudFolder();
+    // The synced folder the user chooses; nothing when none was.
+    std::optional<QString> chooseCloudFolder();
 
     SettingsNeeds& m_needs;
     // The services it was built with; it asks them, never the installed ones.
@@ -235,6 +250,11 @@ private:
     quint64 m_importTicket = 0;
     // The newest preset chosen to use, export or delete.
     quint64 m_presetTicket = 0;
+    // The presets as last listed, the newest listing asked for, and the
+    // presets menu last filled.
+    std::vector<presets::Listed> m_presets;
+    quint64 m_presetListTicket = 0;
+    QPointer<QMenu> m_presetsMenu;
     // The newest import from SuperTab asked for.
     quint64 m_superTabTicket = 0;
     // The newest turning on of sync, and the newest main computer's action.

@@ -77,23 +77,30 @@ void SettingsPart::importFromSuperTab5() {
                 m_needs.showPanel();
                 return;
             }
-            offMainThread([path = *statePath] { return supertab::readRawFiles(path); },
-                          [this, ticket](const std::optional<supertab::Files>& files) {
-                              if (ticket == m_superTabTicket)
-                                  superTabRead(files);
-                          });
+            // The Dock's items, when a Dock row asks for them, are read
+            // there too.
+            offMainThread(
+                [path = *statePath, dock = m_needs.dockItemReader()] {
+                    const auto files = supertab::readRawFiles(path);
+                    return files ? supertab::read(files->state, files->settings, dock,
+                                                  &tiles::isSeparatorEntry,
+                                                  [] {
+                                                      return QUuid::createUuid()
+                                                          .toString(QUuid::WithoutBraces)
+                                                          .toUpper();
+                                                  })
+                                 : std::nullopt;
+                },
+                [this, ticket](const std::optional<supertab::Import>& found) {
+                    if (ticket == m_superTabTicket)
+                        superTabRead(found);
+                });
         });
 }
 
-void SettingsPart::superTabRead(const std::optional<supertab::Files>& files) {
+void SettingsPart::superTabRead(const std::optional<supertab::Import>& found) {
     SettingsNeeds& needs = m_needs;
     auto& dialogs = platform::DialogService::of(m_services);
-    const auto found =
-        files ? supertab::read(
-                    files->state, files->settings, [&needs] { return needs.dockItemPaths(); },
-                    &tiles::isSeparatorEntry,
-                    [] { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); })
-              : std::nullopt;
     if (!found) {
         dialogs.runAlert({QStringLiteral("That doesn’t look like SuperTab 5’s settings"),
                           QStringLiteral("The file couldn’t be read as SuperTab rows. Nothing was "

@@ -190,6 +190,13 @@ bool SyncEngine::followsMainMac() {
     return main && *main != machineID();
 }
 
+bool SyncEngine::followsKnownMainMac() {
+    if (!syncsWithICloud())
+        return false;
+    const auto main = knownMainMac();
+    return main && *main != machineID();
+}
+
 std::optional<QString> SyncEngine::mainMacName() {
     readSyncFile();
     return knownMainMacName();

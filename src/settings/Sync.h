@@ -141,6 +141,7 @@ public:
     // read taken with `takeRead`), looking at the disk no more.
     std::optional<QString> knownMainMac();
     bool isKnownMainMac();
+    bool followsKnownMainMac();
     std::optional<QString> knownMainMacName() const;
     // The file as the engine last read it.
     const std::optional<QVariantMap>& knownFile() const { return m_cached; }

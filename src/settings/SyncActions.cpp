@@ -5,6 +5,7 @@
 #include "platform/Computer.h"
 #include "platform/DialogService.h"
 #include "platform/FileChooser.h"
+#include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
@@ -16,7 +17,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
@@ -113,6 +113,13 @@ void SettingsPart::readSyncFile(std::function<void(const cloudsync::FileRead&)> 
             return cloudsync::SyncEngine::readFileAt(path, known);
         },
         std::move(then));
+}
+
+void SettingsPart::lookAtSyncFileAgain() {
+    if (!syncEngine().syncsWithICloud())
+        return;
+    // A read no longer current is left: the engine read the file since.
+    readSyncFile([this](const cloudsync::FileRead& read) { syncEngine().takeRead(read); });
 }
 
 void SettingsPart::pullAndBackUpAfterShowing() {
@@ -269,7 +276,7 @@ void SettingsPart::setSyncTiming(SyncTiming timing) {
         syncNow();
 }
 
-bool SettingsPart::chooseCloudFolder() {
+std::optional<QString> SettingsPart::chooseCloudFolder() {
     platform::FileChoice choice;
     choice.title = QStringLiteral("Choose a Synced Folder");
     choice.message = QStringLiteral("Choose a folder that your sync app keeps the same on all "
@@ -281,11 +288,9 @@ bool SettingsPart::chooseCloudFolder() {
     choice.multiple = false;
     choice.startFolder = platform::Places::of(m_services).home;
     const auto chosen = platform::FileChooser::of(m_services).choose(choice);
-    if (!chosen || chosen->isEmpty() || !QFileInfo(chosen->first()).isDir())
-        return false;
-    platform::SettingsStore::of(m_services).set(settingsfile::cloudFolderKey, chosen->first());
-    adoptCloudFolder();
-    return true;
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    return chosen->first();
 }
 
 void SettingsPart::toggleICloudSync() {
@@ -297,19 +302,46 @@ void SettingsPart::toggleICloudSync() {
             stopSync();
             return;
         }
-        platform::DialogService& dialogs = platform::DialogService::of(m_services);
         adoptCloudFolder();
-        if (platform::Places::of(m_services).cloudFolder.isEmpty() && !chooseCloudFolder())
-            return;
-        if (!QFileInfo(platform::Places::of(m_services).cloudFolder).isDir()) {
-            dialogs.simpleAlert(QStringLiteral("iCloud Drive isn’t turned on"),
-                                QStringLiteral("Turn on iCloud Drive in System Settings › your "
-                                               "name › iCloud, then try again."));
-            return;
+        std::optional<QString> chosen;
+        QString folder = platform::Places::of(m_services).cloudFolder;
+        if (folder.isEmpty()) {
+            chosen = chooseCloudFolder();
+            if (!chosen)
+                return;
+            folder = *chosen;
         }
-        // The file may replace everything here: a copy is kept first, and
-        // sync is turned on once it is on disk.
-        backUpThen([this](const std::optional<QString>& made) { turnSyncOn(made.has_value()); });
+        // The folder is looked at off the main thread (a sync client's may
+        // answer slowly); what follows is for the newest turning on only.
+        const quint64 ticket = ++m_syncOnTicket;
+        offMainThread(
+            [folder] {
+                const auto status = platform::files::status(folder);
+                return status && status->isDirectory;
+            },
+            [this, ticket, chosen](bool isFolder) {
+                if (ticket != m_syncOnTicket)
+                    return;
+                if (chosen) {
+                    // A chosen item that is no folder is not taken.
+                    if (!isFolder)
+                        return;
+                    platform::SettingsStore::of(m_services)
+                        .set(settingsfile::cloudFolderKey, *chosen);
+                    adoptCloudFolder();
+                }
+                if (!isFolder) {
+                    platform::DialogService::of(m_services)
+                        .simpleAlert(QStringLiteral("iCloud Drive isn’t turned on"),
+                                     QStringLiteral("Turn on iCloud Drive in System Settings › "
+                                                    "your name › iCloud, then try again."));
+                    return;
+                }
+                // The file may replace everything here: a copy is kept
+                // first, and sync is turned on once it is on disk.
+                backUpThen(
+                    [this](const std::optional<QString>& made) { turnSyncOn(made.has_value()); });
+            });
     });
 }
 

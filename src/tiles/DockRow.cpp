@@ -30,7 +30,12 @@ bool TilesPart::fileExists(const QString& path) {
 }
 
 QStringList TilesPart::dockItemPaths(const platform::Services& services, ExistsTest exists) {
-    platform::DockSource& dock = platform::DockSource::of(services);
+    return dockItemPaths(platform::DockSource::of(services),
+                         platform::Places::of(services).trashFolder, exists);
+}
+
+QStringList TilesPart::dockItemPaths(platform::DockSource& dock, const QString& trashFolder,
+                                     ExistsTest exists) {
     const auto lists = dock.read();
     if (!lists)
         return {};
@@ -42,8 +47,7 @@ QStringList TilesPart::dockItemPaths(const platform::Services& services, ExistsT
     QStringList list;
     if (!fileManager.isEmpty())
         list << fileManager;
-    list << apps << tiles::newSeparatorEntry() << others
-         << platform::Places::of(services).trashFolder;
+    list << apps << tiles::newSeparatorEntry() << others << trashFolder;
     return list;
 }
 

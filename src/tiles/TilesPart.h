@@ -246,6 +246,9 @@ public:
     // holds nothing that exists.
     static QStringList dockItemPaths(const platform::Services& services,
                                      ExistsTest exists = &fileExists);
+    // The same from `dock` (any thread), ending with `trashFolder`.
+    static QStringList dockItemPaths(platform::DockSource& dock, const QString& trashFolder,
+                                     ExistsTest exists = &fileExists);
     void newDockRow();
     // Adds the Dock's items that stored row behind displayed row `row` lacks.
     void addDockItems(int row);

@@ -2,7 +2,9 @@
 
 #include "install/InstallNeeds.h"
 #include "install/InstallPart.h"
+#include "support/HeldJobs.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 
@@ -36,10 +38,20 @@ struct FakeInstallNeeds final : InstallNeeds {
     void askForVoice() override { calls << QStringLiteral("askForVoice"); }
 };
 
-// The part on fake needs, as one value a test makes and drops.
+// The part on fake needs, as one value a test makes and drops; its work
+// off the main thread waits until the test runs it.
 struct InstallOnFakes {
     FakeInstallNeeds needs;
     InstallPart part{needs, platform::services::current()};
+    HeldJobs held;
+    InstallOnFakes() {
+        part.setBackground([this](std::function<void()> job) { held.push_back(std::move(job)); });
+    }
+    // The work held so far on a thread of its own, then what it handed back.
+    void finish() {
+        runOnAWorker(held);
+        QCoreApplication::processEvents();
+    }
 };
 
 } // namespace test

@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ TEST_F(InstallerWatch, onlyTheInstalledCopyOutsideAnImageWatches) {
         // A copy that does not watch lets a new version's launch pass by.
         part.installerStarted(image(QStringLiteral(".mount_a"), true));
         test::env().scheduler->advance(1);
+        install.finish();
         EXPECT_EQ(shown().size() - before, c.watches ? 1U : 0U);
     }
 }
@@ -78,6 +80,10 @@ TEST_F(InstallerWatch, halfASecondLaterItTellsBacksUpStartsTheWatcherAndQuitsOnc
     clock.advance(0.49);
     EXPECT_TRUE(shown().empty());
     clock.advance(0.01);
+    // The image is looked at by a worker; nothing is told before.
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(install.held.size(), 2U) << "a look for each announcement";
+    install.finish();
     ASSERT_EQ(shown().size(), 1U);
     EXPECT_EQ(shown()[0].title, QStringLiteral("Getting ready for the update"));
     EXPECT_EQ(shown()[0].buttons, QStringList{QStringLiteral("OK")});
@@ -99,6 +105,7 @@ TEST_F(InstallerWatch, halfASecondLaterItTellsBacksUpStartsTheWatcherAndQuitsOnc
     // Another image later changes nothing: the copy is already on its way out.
     part.installerStarted(image(QStringLiteral(".mount_other"), true));
     clock.advance(1);
+    install.finish();
     EXPECT_EQ(shown().size(), 1U);
     EXPECT_EQ(started().size(), 1U);
     EXPECT_EQ(quits, 1);
@@ -118,9 +125,58 @@ TEST_F(InstallerWatch, anImageWithoutOurEntryAtItsTopOrGoneBeforeTheLookIsLeftAl
         part.installerStarted(tree);
     QDir(gone).removeRecursively();
     test::env().scheduler->advance(1);
+    EXPECT_EQ(install.held.size(), 4U);
+    install.finish();
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(started().empty());
     EXPECT_EQ(quits, 0);
+}
+
+// The install copies the program and ends the other copies off the main
+// thread: once the backup is made, nothing is copied or started until a
+// worker has done it; then the installed copy starts and this one quits.
+TEST_F(InstallerWatch, theInstallCopiesTheProgramOffTheMainThread) {
+    run(false, false);
+    const QString dev = test::writeFile(QStringLiteral("dev/quillomar"), "the new program");
+    platform::Places places = platform::Places::current();
+    places.executablePath = dev;
+    platform::Places::setCurrent(places);
+    const selfinstall::Target target =
+        selfinstall::Target::inHome(test::env().home, qEnvironmentVariable("XDG_DATA_HOME"));
+    QFile::remove(target.executable());
+    test::InstallOnFakes install;
+    install.part.performInstall();
+    ASSERT_TRUE(install.needs.afterBackup);
+    install.needs.afterBackup();
+    install.part.performInstall(); // refused while the first goes on
+    EXPECT_EQ(install.needs.calls.count(QStringLiteral("saveBackupNow")), 1);
+    EXPECT_FALSE(QFileInfo::exists(target.executable())) << "nothing copied on the main thread";
+    EXPECT_TRUE(started().empty());
+    EXPECT_EQ(install.held.size(), 1U);
+    install.finish();
+    QFile copied(target.executable());
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "the new program");
+    ASSERT_EQ(started().size(), 1U);
+    EXPECT_EQ(started()[0].program, QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(started()[0].arguments.contains(target.executable()));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(shown().empty()) << "no failure told";
+}
+
+// The installers left in ~/Applications are found and put in the Trash by a
+// worker, not on the main thread at start.
+TEST_F(InstallerWatch, strayInstallersGoToTheTrashOffTheMainThread) {
+    const QString stray =
+        test::writeFile(QStringLiteral("Applications/Quillomar-1.0.AppImage"), "an old installer");
+    const QString other = test::writeFile(QStringLiteral("Applications/Other.AppImage"), "other");
+    test::InstallOnFakes install;
+    install.part.removeStrayInstallersFromApplications();
+    EXPECT_TRUE(QFileInfo::exists(stray)) << "nothing moved on the main thread";
+    EXPECT_EQ(install.held.size(), 1U);
+    install.finish();
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    EXPECT_TRUE(QFileInfo::exists(other));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <map>
 
 namespace test {
@@ -67,7 +68,11 @@ struct FakeSettingsNeeds final : SettingsNeeds {
     }
     void shareRows() override { calls << QStringLiteral("shareRows"); }
     void addSharedRows() override { calls << QStringLiteral("addSharedRows"); }
-    QStringList dockItemPaths() const override { return {}; }
+    std::function<QStringList()> dockItemReader() const override {
+        return dock ? dock : [] { return QStringList(); };
+    }
+    // What the Dock's reader gives (may run on any thread); none: no items.
+    std::function<QStringList()> dock;
 
     std::optional<QString> hotkeyName(const QString& id) const override {
         const auto it = hotkeyNames.find(id);

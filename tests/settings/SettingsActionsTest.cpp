@@ -2,6 +2,7 @@
 // import, backups, presets, and turning sync on.
 #include "platform/FileChooser.h"
 #include "platform/MainThreadCheck.h"
+#include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "settings/Backups.h"
 #include "settings/FakeSettingsNeeds.h"
@@ -10,6 +11,7 @@
 #include "settings/SettingsPart.h"
 #include "settings/Sync.h"
 #include "support/FakeDialogService.h"
+#include "support/FakeLauncher.h"
 #include "support/FakeScheduler.h"
 #include "support/HeldJobs.h"
 #include "support/MenuTitles.h"
@@ -235,6 +237,41 @@ TEST_F(SettingsActions, restoringStartsInTheBackupsFolder) {
     EXPECT_EQ(chooser.opened[0].title, "Restore from Backup");
     EXPECT_EQ(chooser.opened[0].startFolder, c.backupFolder());
     EXPECT_TRUE(QFileInfo(c.backupFolder()).isDir());
+}
+
+// "Show Presets", "Show Backups" and the restore's open panel make their
+// folder off the main thread, and show it once it is made.
+TEST_F(SettingsActions, theFoldersShownAreMadeOffTheMainThread) {
+    const auto& opened = test::env().launcher->opened;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QString folder;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"show presets", [&] { c.showPresetsChosen(); }, c.presetFolder(),
+         [&] { return !opened.empty() && opened.back() == QUrl::fromLocalFile(c.presetFolder()); }},
+        {"show backups", [&] { c.showBackupsChosen(); }, c.backupFolder(),
+         [&] { return needs.calls.contains("putPanelAway"); }},
+        {"restore", [&] { c.restoreBackupChosen(); }, c.backupFolder(),
+         [&] { return chooser.opened.size() == 1; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QDir(k.folder).removeRecursively();
+        needs.calls.clear();
+        QStringList waited = waitsWhileWatched([&] {
+            k.act();
+            runMainOnly();
+        });
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_FALSE(QFileInfo(k.folder).isDir());
+        EXPECT_FALSE(k.shown()) << "shown once made";
+        EXPECT_FALSE(held.empty());
+        run();
+        EXPECT_TRUE(QFileInfo(k.folder).isDir());
+        EXPECT_TRUE(k.shown());
+    }
 }
 
 TEST_F(SettingsActions, backUpNowReportsTheFileAndKeepsSeven) {
@@ -491,11 +528,69 @@ TEST_F(SettingsActions, thePresetsMenuListsPresetsAndItsCommands) {
     QFile::copy(home + "/x.quillomarpreset", c.presetFolder() + "/Look.quillomarpreset");
     QMenu filled;
     c.fillPresetsMenu(&filled);
+    run(); // the folder is listed by a worker
     ASSERT_GT(filled.actions().size(), 4);
     EXPECT_EQ(filled.actions()[2]->text(), "Look  (with rows)");
     EXPECT_TRUE(filled.actions()[4]->isEnabled());
     ASSERT_TRUE(filled.actions()[4]->menu());
     EXPECT_EQ(filled.actions()[4]->menu()->actions().size(), 1);
+}
+
+// The presets menu shows the presets as last listed: filling it reads no
+// file on the main thread, a worker lists the folder, and the menu follows a
+// preset saved, added or deleted without being filled again.
+TEST_F(SettingsActions, thePresetsMenuListsThePresetsOffTheMainThread) {
+    QDir().mkpath(c.presetFolder());
+    const QString look = c.presetFolder() + QStringLiteral("/Look.quillomarpreset");
+    QFile::copy(test::writeFile("Look.quillomarpreset", lookPreset("Look")), look);
+    const QString other = test::writeFile("Desktop/Other.quillomarpreset", lookPreset("Other"));
+    const QString mine = c.presetFolder() + QStringLiteral("/Mine.quillomarpreset");
+    QMenu menu;
+    // The presets' own items, between the first two lines.
+    const auto shown = [&menu] {
+        const QStringList titles = test::menuTitles(&menu);
+        return titles.mid(2, titles.indexOf(QStringLiteral("-"), 2) - 2);
+    };
+    QStringList waited = waitsWhileWatched([&] { c.fillPresetsMenu(&menu); });
+    EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+    EXPECT_EQ(shown(), QStringList{"No Presets Yet"}) << "none listed yet";
+    EXPECT_FALSE(held.empty());
+    run();
+    EXPECT_EQ(shown(), QStringList{"Look"});
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QStringList presets; // shown after
+    } cases[] = {
+        {"save",
+         [&] {
+             dialogs().answerChecked(first, QStringLiteral("Mine"), false);
+             c.savePreset();
+         },
+         {"Look", "Mine"}},
+        {"import",
+         [&] {
+             dialogs().answer(first + 1); // Later
+             c.openPresetFiles({QUrl::fromLocalFile(other)});
+         },
+         {"Look", "Mine", "Other"}},
+        {"delete",
+         [&] {
+             dialogs().answer(first); // Delete
+             c.deletePreset(mine);
+         },
+         {"Look", "Other"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.act();
+        run();
+        EXPECT_EQ(shown(), k.presets);
+        waited = waitsWhileWatched([&] { c.fillPresetsMenu(&menu); });
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_EQ(shown(), k.presets) << "filled again from the presets as listed";
+        run();
+    }
 }
 
 TEST_F(SettingsActions, turningSyncOnAsksForAFolderAndStartsTheFile) {
@@ -525,6 +620,55 @@ TEST_F(SettingsActions, turningSyncOnAsksForAFolderAndStartsTheFile) {
     EXPECT_EQ(store().boolIfBool(QStringLiteral("iCloudSync")), false);
     EXPECT_FALSE(c.syncRunning());
     EXPECT_TRUE(QFile::exists(cloud + "/Quillomar/Quillomar Sync.plist"));
+}
+
+// Turning sync on looks at the synced folder off the main thread: nothing is
+// told or kept before the look, and what follows goes by what it found.
+TEST_F(SettingsActions, turningSyncOnLooksAtTheFolderOffTheMainThread) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    const QString aFile = test::writeFile("NotAFolder", "a file");
+    const QString missing = home + QStringLiteral("/Gone");
+    struct Case {
+        const char* name;
+        QString folder;                  // kept before; empty: one is chosen
+        std::optional<QStringList> pick; // the folder chosen
+        const char* told;                // nothing: nothing told
+        bool on;                         // sync on after
+    } cases[] = {
+        {"a missing folder", missing, std::nullopt, "iCloud Drive isn’t turned on", false},
+        {"a chosen file", QString(), QStringList{aFile}, nullptr, false},
+        {"a chosen folder", QString(), QStringList{cloud}, "iCloud Sync is on", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        store().set(cloudsync::syncKey, false);
+        platform::Places places = platform::Places::current();
+        places.cloudFolder = k.folder;
+        platform::Places::setCurrent(places);
+        store().remove(settingsfile::cloudFolderKey);
+        if (k.pick)
+            chooser.open.push_back(*k.pick);
+        const auto shownBefore = dialogs().shown().size();
+        QStringList waited = waitsWhileWatched([&] {
+            c.toggleICloudSync();
+            runMainOnly();
+        });
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_EQ(dialogs().shown().size(), shownBefore) << "nothing told before the look";
+        EXPECT_FALSE(store().string(settingsfile::cloudFolderKey)) << "nothing kept before it";
+        EXPECT_FALSE(held.empty());
+        run();
+        if (k.told) {
+            ASSERT_GT(dialogs().shown().size(), shownBefore);
+            EXPECT_EQ(last().title, k.told);
+        } else {
+            EXPECT_EQ(dialogs().shown().size(), shownBefore);
+        }
+        EXPECT_EQ(store().boolIfBool(cloudsync::syncKey).value_or(false), k.on);
+        EXPECT_EQ(store().string(settingsfile::cloudFolderKey).has_value(), k.on);
+    }
+    c.stopSync();
 }
 
 TEST_F(SettingsActions, withoutABackupSyncAsksAndReturnAnswersCancel) {
@@ -809,6 +953,7 @@ TEST_F(SettingsActions, aLookAtTheSyncFileNoLongerCurrentIsDropped) {
     store().set(cloudsync::syncKey, false);
     c.toggleICloudSync();
     runMainOnly();
+    runHeld(); // the look at the folder
     runHeld(); // the backup; then sync is on and the file is looked at
     ASSERT_FALSE(held.empty());
     EXPECT_TRUE(store().boolIfBool(cloudsync::syncKey).value_or(false));
@@ -816,6 +961,65 @@ TEST_F(SettingsActions, aLookAtTheSyncFileNoLongerCurrentIsDropped) {
     run();
     EXPECT_FALSE(c.syncRunning());
     EXPECT_TRUE(dialogs().shown().empty()) << "nothing told of a sync turned off";
+}
+
+// The settings menu tells of the main computer from the sync file as last
+// read: filling it reads nothing on the main thread, and a worker's look at
+// the file brings what changed there to the next filling.
+TEST_F(SettingsActions, theMenuTellsOfTheMainComputerFromTheFileAsLastRead) {
+    const QString cloud = home + QStringLiteral("/Sync");
+    QDir().mkpath(cloud);
+    store().set(settingsfile::cloudFolderKey, cloud);
+    store().set(cloudsync::syncTimingKey, QStringLiteral("manual"));
+    c.adoptCloudFolder();
+    store().set(cloudsync::syncKey, true);
+    const QString me = c.syncEngine().machineID();
+    const auto writeFile = [](const QString& main) {
+        QVariantMap file{{"QuillomarSettingsVersion", 1},
+                         {"settings", QVariantMap{{"rowSize", "theirs"}}},
+                         {"machine", "ANOTHER-COMPUTER"},
+                         {"stamp", 1.0e9}};
+        if (!main.isEmpty())
+            file.insert("mainMac", main);
+        const QString path =
+            test::env().home + QStringLiteral("/Sync/Quillomar/Quillomar Sync.plist");
+        QFile::remove(path);
+        test::writeFile("Sync/Quillomar/Quillomar Sync.plist", *settingsfile::encodeXml(file));
+    };
+    // The sync submenu's items after "Sync Now", its status line and a line.
+    const auto mainMacItems = [&](QStringList* waited) {
+        QMenu menu;
+        *waited = waitsWhileWatched([&] { c.fillSettingsMenu(&menu, false); });
+        for (const QAction* item : menu.actions())
+            if (item->menu() && item->text().startsWith("iCloud Sync"))
+                return test::menuTitles(item->menu()).mid(5);
+        return QStringList();
+    };
+    const QStringList follows{"Update from Main Mac…", "Choose from Main Mac…",
+                              "Make This My Main Mac…"};
+    const struct Case {
+        const char* name;
+        QString main; // named in the file
+        QStringList items;
+    } cases[] = {
+        {"another computer", QStringLiteral("ANOTHER-COMPUTER"), follows},
+        {"this computer", me, {"This Is My Main Mac"}},
+        {"none", QString(), {"Make This My Main Mac…"}},
+        {"another again", QStringLiteral("ANOTHER-COMPUTER"), follows},
+    };
+    QStringList before{"Make This My Main Mac…"}; // nothing read yet
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        writeFile(k.main);
+        QStringList waited;
+        EXPECT_EQ(mainMacItems(&waited), before) << "the file as last read";
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        EXPECT_FALSE(held.empty()) << "a worker looks at the file again";
+        run();
+        EXPECT_EQ(mainMacItems(&waited), k.items);
+        run();
+        before = k.items;
+    }
 }
 
 TEST_F(SettingsActions, lastSyncedWording) {

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -197,6 +199,25 @@ TEST(SuperTabActions, theFilesAreReadOffTheMainThreadForTheNewestImportOnly) {
     EXPECT_EQ(shown[0].title, "Import 1 row from SuperTab 5?");
     EXPECT_EQ(shown[1].title, "SuperTab 5 import complete");
     EXPECT_EQ(i.names(), (QStringList{"Mine", "Work"}));
+}
+
+// A Dock row takes the Dock's items as a worker reads them, beside
+// SuperTab's files: never on the main thread.
+TEST(SuperTabActions, theDocksItemsAreReadOffTheMainThread) {
+    writeState({QVariantMap{
+        {QStringLiteral("TabRowProviderClassNameKey"), QStringLiteral("DockItemsProvider")}}});
+    Imported i;
+    std::optional<std::thread::id> readOn;
+    i.needs.dock = [&readOn] {
+        readOn = std::this_thread::get_id();
+        return QStringList{QStringLiteral("/Applications/Mail.app")};
+    };
+    test::env().dialogs->answerChecked(addRows, std::nullopt, false);
+    i.run();
+    ASSERT_TRUE(readOn.has_value()) << "the Dock was read";
+    EXPECT_NE(*readOn, std::this_thread::get_id());
+    EXPECT_EQ(i.names(), (QStringList{"Mine", "Dock"}));
+    EXPECT_EQ(i.needs.rows.back().paths, QStringList{"/Applications/Mail.app"});
 }
 
 TEST(SuperTabActions, withoutAFileTheOpenPanelShowsHiddenFilesInPreferences) {

@@ -77,6 +77,7 @@ std::optional<double> contentModified(const QString& path) {
 }
 
 bool makePrivateFolders(const QString& folder) {
+    mainthread::waits("files::makePrivateFolders");
     const QFileInfo info(folder);
     if (info.isDir())
         return true;

@@ -1,11 +1,14 @@
 #include "platform/FileIdentity.h"
 
+#include "platform/MainThreadCheck.h"
+
 #include <QFile>
 #include <sys/stat.h>
 
 namespace platform::files {
 
 std::optional<Identity> identity(const QString& path) {
+    mainthread::waits("files::identity");
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
