@@ -46,9 +46,6 @@ places_readers=(
     src/install/InstallActions.cpp
     src/install/SetupAssistant.cpp
     src/install/UpdateCheck.cpp
-    src/rows/AddRows.cpp
-    src/rows/Browsers.cpp
-    src/rows/FavoritesReaders.cpp
     src/settings/LoginActions.cpp
     src/summon/StayOpen.cpp
     src/summon/StayOpenWindow.cpp

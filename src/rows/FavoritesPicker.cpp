@@ -2,6 +2,7 @@
 
 #include "language/Languages.h"
 #include "platform/Launcher.h"
+#include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
@@ -218,19 +219,20 @@ void FavoritesPicker::startReading(const Browser& browser) {
     // A large file takes seconds and much memory to parse: never on the
     // main thread, which keeps drawing and answering meanwhile.
     const std::weak_ptr<int> alive = m_alive;
-    QThreadPool::globalInstance()->start([this, alive, browser] {
-        auto folders = FavoritesReading::favoritesFolders(browser);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, id = browser.bundleID, folders = std::move(folders)]() mutable {
-                if (alive.expired())
-                    return;
-                m_reading.remove(id);
-                m_cache.insert(id, std::move(folders));
-                refreshFolders();
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [this, alive, browser, places = platform::Places::of(m_services)] {
+            auto folders = FavoritesReading::favoritesFolders(places, browser);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, alive, id = browser.bundleID, folders = std::move(folders)]() mutable {
+                    if (alive.expired())
+                        return;
+                    m_reading.remove(id);
+                    m_cache.insert(id, std::move(folders));
+                    refreshFolders();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void FavoritesPicker::waitForReads() {
@@ -360,7 +362,8 @@ bool RowEditingPart::addFromFavorites(int row) {
     const std::optional<StoredRowRef> ref = storedRowRef(row);
     if (!ref)
         return false;
-    FavoritesPicker picker(m_services, detectedBrowsers(), ref->name);
+    FavoritesPicker picker(m_services, detectedBrowsers(platform::Places::of(m_services)),
+                           ref->name);
     const auto folders = picker.run();
     if (!folders)
         return false;
