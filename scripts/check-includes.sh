@@ -42,7 +42,6 @@ places_readers=(
     # Static functions and file-local helpers that no caller hands the places
     # yet.
     src/controller/Start.cpp
-    src/foldercolors/FolderWatching.cpp
     src/install/InstallActions.cpp
     src/install/SetupAssistant.cpp
     src/install/UpdateCheck.cpp
