@@ -43,8 +43,6 @@ places_readers=(
     # yet.
     src/controller/Start.cpp
     src/install/InstallActions.cpp
-    src/install/SetupAssistant.cpp
-    src/install/UpdateCheck.cpp
     src/settings/LoginActions.cpp
     src/summon/StayOpen.cpp
     src/summon/StayOpenWindow.cpp

@@ -74,8 +74,8 @@ public:
     void offerIfPublic(const UpdateInfo& info, std::function<void()> notOffered);
     // The menu's "Check for Updates…": reports every outcome.
     void checkForUpdatesChosen();
-    // This copy is not the installed one.
-    static bool isInstalledCopyTesting();
+    // This copy is not the installed one (by the places of its record).
+    bool isInstalledCopyTesting() const;
 
     // ---- Installing into the home folder ----
     // The program runs from a disk image (an AppImage here).
