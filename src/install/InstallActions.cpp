@@ -37,21 +37,16 @@ bool isRunning(qint64 pid) {
 
 } // namespace
 
-bool InstallPart::runningFromDiskImage() {
-    return platform::Places::current().runningFromDiskImage;
+bool InstallPart::runningFromDiskImage() const {
+    return platform::Places::of(m_services).runningFromDiskImage;
 }
 
-QStringList InstallPart::ownExecutables() {
-    const platform::Places& places = platform::Places::current();
+QStringList InstallPart::ownExecutables(const platform::Places& places) {
     QStringList executables;
     if (!places.executablePath.isEmpty())
         executables << places.executablePath;
     executables << selfinstall::Target::inHome(places.home).executable();
     return executables;
-}
-
-std::vector<qint64> InstallPart::otherCopiesRunning() {
-    return otherCopiesRunning(ownExecutables());
 }
 
 std::vector<qint64> InstallPart::otherCopiesRunning(const QStringList& executables) {
@@ -99,7 +94,7 @@ void InstallPart::quitInstalledCopyIfTesting() {
     QPointer<QObject> owner = m_needs.owner();
     const platform::Services* services = &m_services;
     // What it looks for is read here: the places are the main thread's.
-    const QStringList executables = ownExecutables();
+    const QStringList executables = ownExecutables(platform::Places::of(m_services));
     QThreadPool::globalInstance()->start([owner, services, executables] {
         std::vector<qint64> others = otherCopiesRunning(executables);
         if (others.empty())
@@ -150,20 +145,20 @@ void InstallPart::installerStarted(const QString& imageTree) {
     // The image's copy announced itself: its tree is looked at a moment
     // later, as a volume is once mounted.
     platform::after(m_services, installerLookDelay, m_needs.owner(), [this, imageTree] {
-        if (quillomarInstallerApp(imageTree))
+        if (quillomarInstallerApp(platform::Places::of(m_services), imageTree))
             stepAsideForUpdate(imageTree);
     });
 }
 
-std::optional<QString> InstallPart::quillomarInstallerApp(const QString& imageTree) {
+std::optional<QString> InstallPart::quillomarInstallerApp(const platform::Places& places,
+                                                          const QString& imageTree) {
     const QFileInfo tree(imageTree);
     const QString own = qEnvironmentVariable("APPDIR");
     if (!tree.isAbsolute() || !tree.isDir() ||
         (!own.isEmpty() && QFileInfo(own).canonicalFilePath() == tree.canonicalFilePath()))
         return std::nullopt;
     // Only the top of the tree: an entry deeper down is not the image's own.
-    const QString entry =
-        QDir(tree.absoluteFilePath()).filePath(platform::Places::current().ownAppId);
+    const QString entry = QDir(tree.absoluteFilePath()).filePath(places.ownAppId);
     QFile file(entry);
     if (!QFileInfo(entry).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -261,7 +256,8 @@ void InstallPart::performInstall() {
 }
 
 void InstallPart::installAfterBackup() {
-    const std::vector<qint64> others = otherCopiesRunning();
+    const std::vector<qint64> others =
+        otherCopiesRunning(ownExecutables(platform::Places::of(m_services)));
     for (const qint64 pid : others)
         ::kill(static_cast<pid_t>(pid), SIGTERM);
     const QDeadlineTimer deadline(static_cast<qint64>(quitWait * 1000));

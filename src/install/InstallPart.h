@@ -78,8 +78,9 @@ public:
     bool isInstalledCopyTesting() const;
 
     // ---- Installing into the home folder ----
-    // The program runs from a disk image (an AppImage here).
-    static bool runningFromDiskImage();
+    // The program runs from a disk image (an AppImage here), by the places
+    // of its record.
+    bool runningFromDiskImage() const;
     // Offers to install the program out of its image; true when that has
     // begun and start must stop.
     bool offerMoveFromDiskImage();
@@ -95,9 +96,11 @@ public:
     void installerStarted(const QString& imageTree);
     // How long after it announced itself the image is looked at.
     static constexpr double installerLookDelay = 0.5;
-    // Our desktop entry at the top of an image's tree, unless the tree is
-    // this copy's own; nothing when there is none.
-    static std::optional<QString> quillomarInstallerApp(const QString& imageTree);
+    // Our desktop entry (the own entry `places` name) at the top of an
+    // image's tree, unless the tree is this copy's own; nothing when there is
+    // none.
+    static std::optional<QString> quillomarInstallerApp(const platform::Places& places,
+                                                        const QString& imageTree);
     // Tells what happens, saves a backup, starts the watcher that reopens
     // the program once it has been replaced, and quits. Once only.
     void stepAsideForUpdate(const QString& imageTree);
@@ -113,11 +116,10 @@ public:
     void installFailed(const QString& message);
     // The other running copies of the program in this user's session (the
     // same user, and the same runtime folder or else display), by process id:
-    // of this executable or the installed one (ownExecutables()), or of the
-    // executables given (any thread).
-    static std::vector<qint64> otherCopiesRunning();
+    // of the executables given (any thread), such as `ownExecutables`: this
+    // executable and the installed one in the home of `places`.
     static std::vector<qint64> otherCopiesRunning(const QStringList& executables);
-    static QStringList ownExecutables();
+    static QStringList ownExecutables(const platform::Places& places);
     // How long other copies get to quit before they are ended.
     static constexpr double quitWait = 5;
     // How long a development copy waits for the answer of the copy it asks
