@@ -42,8 +42,6 @@ places_readers=(
     # Static functions and file-local helpers that no caller hands the places
     # yet.
     src/controller/Start.cpp
-    src/summon/StayOpen.cpp
-    src/summon/StayOpenWindow.cpp
     src/tiles/Badges.cpp
     src/tiles/TilesPart.cpp
     src/tiles/WebsiteIcons.cpp
