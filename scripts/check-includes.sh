@@ -42,9 +42,6 @@ places_readers=(
     # Static functions and file-local helpers that no caller hands the places
     # yet.
     src/controller/Start.cpp
-    src/tiles/Badges.cpp
-    src/tiles/TilesPart.cpp
-    src/tiles/WebsiteIcons.cpp
     # Called from the composition (src/controller), which does not hand them
     # the places yet: the recent part's catalog look (`catalogCandidates`
     # without places), the settings pane reader built by the reading list,
