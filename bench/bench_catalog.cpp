@@ -9,6 +9,7 @@
 #include "commands/FrenchCommands.h"
 #include "language/Languages.h"
 #include "platform/Drives.h"
+#include "platform/Places.h"
 #include "platform/linux/DesktopCatalogue.h"
 #include "platform/linux/DesktopEntryCache.h"
 
@@ -81,10 +82,11 @@ void BM_typedOpenCommand(benchmark::State& state) {
     const QStringList typed{"open application 1999", "launch the appl", "open saf",
                             "start application 42 please", "open the web browser"};
     (void)commands.appForTyped("warm");
+    const platform::Places& places = platform::Places::of(commands.services());
     platform::Drives& drives = platform::Drives::of(commands.services());
     for (auto _ : state) {
         for (const QString& text : typed) {
-            const auto command = CommandsPart::typedCommandIn(drives, text);
+            const auto command = CommandsPart::typedCommandIn(places, drives, text);
             if (command)
                 benchmark::DoNotOptimize(commands.appForTyped(command->name));
         }

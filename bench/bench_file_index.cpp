@@ -124,7 +124,8 @@ Tree& tree() {
 
 fileindex::Store& builtStore() {
     static fileindex::Store* store = [] {
-        auto* s = new fileindex::Store;
+        auto* s = new fileindex::Store(
+            fileindex::WalkRules::current(platform::Places::of(platform::services::current())));
         s->scanTree(tree().root, {}, FileNameIndex::limit, [] { return false; });
         return s;
     }();
@@ -179,7 +180,8 @@ void walk(benchmark::State& state) {
     std::size_t bytes = 0;
     double worstLate = 0;
     for (auto _ : state) {
-        fileindex::Store store;
+        fileindex::Store store(
+            fileindex::WalkRules::current(platform::Places::of(platform::services::current())));
         // A 1 ms timer on the main thread while the walk runs beside it.
         std::atomic<bool> done{false};
         std::thread walker([&] {
@@ -303,12 +305,10 @@ BENCHMARK(plocate)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->MinTime(0.5
 // folder deleted and another renamed; how long until the last is found, and
 // searches meanwhile.
 void changes(benchmark::State& state) {
-    platform::Places places = platform::Places::current();
-    const platform::Places kept = places;
+    platform::Places places = platform::Places::of(platform::services::current());
     places.indexedPlaces = {tree().root};
     places.volumeRoots.clear();
-    platform::Places::setCurrent(places);
-    FileNameIndex index(platform::Drives::of(platform::services::current()));
+    FileNameIndex index(platform::Drives::of(platform::services::current()), places);
     index.start();
     while (!index.isReady())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -358,7 +358,6 @@ void changes(benchmark::State& state) {
     state.counters["search_p99_ms"] =
         during.empty() ? 0 : during[std::size_t(double(during.size() - 1) * 0.99)];
     index.stop();
-    platform::Places::setCurrent(kept);
 }
 BENCHMARK(changes)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

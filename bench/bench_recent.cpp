@@ -73,7 +73,8 @@ BENCHMARK(BM_ReadRecentlyUsedOneChanged)->Unit(benchmark::kMillisecond)->UseReal
 struct ThousandDocuments final : platform::RecentDocuments {
     std::vector<platform::RecentList> made;
     ThousandDocuments() {
-        const QString home = platform::Places::current().home + QStringLiteral("/Recent");
+        const QString home =
+            platform::Places::of(platform::services::current()).home + QStringLiteral("/Recent");
         QDir().mkpath(home);
         made.resize(2);
         made[0].app = QStringLiteral("/usr/share/applications/a.desktop");
@@ -105,8 +106,9 @@ void BM_GatherThousand(benchmark::State& state) {
     for (size_t l = 0; l < source.made.size(); ++l)
         for (const auto& doc : source.made[l].documents)
             log.insert(doc.path, QVariantList{*doc.date, *source.made[l].app});
+    const platform::Places& places = platform::Places::of(platform::services::current());
     for (auto _ : state)
-        benchmark::DoNotOptimize(RecentFiles::gather(source, log, 1.7e9));
+        benchmark::DoNotOptimize(RecentFiles::gather(places, source, log, 1.7e9));
 }
 BENCHMARK(BM_GatherThousand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -129,11 +131,12 @@ void BM_FrontDocumentCheck(benchmark::State& state) {
     platform::xdg::DesktopRecentDocuments source{QString()};
     const qint64 pid = QCoreApplication::applicationPid();
     const QString title = QStringLiteral("report 12.odt — Edited - LibreOffice Writer");
+    const platform::Places& places = platform::Places::of(platform::services::current());
     for (auto _ : state) {
         int wanted = 0;
         for (const QString& path : source.openFiles(pid))
-            wanted +=
-                RecentFiles::isWanted(path, source) && title.contains(QFileInfo(path).fileName());
+            wanted += RecentFiles::isWanted(places, path, source) &&
+                      title.contains(QFileInfo(path).fileName());
         benchmark::DoNotOptimize(wanted);
         benchmark::DoNotOptimize(RecentFiles::titleCandidates(title, QStringLiteral("Writer")));
     }

@@ -40,12 +40,13 @@ double median(std::vector<double> values) {
 // The five search roots (a cloud folder set, as a sync client keeps one),
 // each holding `entries` folders and files.
 void fillRoots(int entries) {
-    if (platform::Places::current().cloudFolder.isEmpty()) {
-        platform::Places withCloud = platform::Places::current();
+    const platform::Services& services = platform::services::current();
+    if (platform::Places::of(services).cloudFolder.isEmpty()) {
+        platform::Places withCloud = platform::Places::of(services);
         withCloud.cloudFolder = withCloud.home + QStringLiteral("/Cloud");
         platform::Places::setCurrent(withCloud);
     }
-    const platform::Places& p = platform::Places::current();
+    const platform::Places& p = platform::Places::of(services);
     for (const QString& root :
          {p.desktopFolder, p.documentsFolder, p.downloadsFolder, p.cloudFolder, p.home}) {
         QDir().mkpath(root);
@@ -90,7 +91,7 @@ const QStringList& typedTexts() {
 SearchFilter userFilter(const QString& text) {
     const platform::Services& services = platform::services::current();
     return SearchPart::searchFilter(text, FilterClock::user(services),
-                                    platform::Drives::of(services));
+                                    platform::Places::of(services), platform::Drives::of(services));
 }
 
 void BM_searchFilterRootsKnown(benchmark::State& state) {
@@ -155,14 +156,16 @@ const QString eightyCharacters = QStringLiteral(
     "/home/ann/Documents/Projects/Quarterly Reports/2024/Second Quarter/summary.pdf");
 
 void BM_isUsefulSpotlightResult(benchmark::State& state) {
+    const platform::Places& places = platform::Places::of(platform::services::current());
     for (auto _ : state)
-        benchmark::DoNotOptimize(pathrules::isUsefulSpotlightResult(eightyCharacters));
+        benchmark::DoNotOptimize(pathrules::isUsefulSpotlightResult(places, eightyCharacters));
 }
 BENCHMARK(BM_isUsefulSpotlightResult);
 
 void BM_isSystemItem(benchmark::State& state) {
+    const platform::Places& places = platform::Places::of(platform::services::current());
     for (auto _ : state)
-        benchmark::DoNotOptimize(pathrules::isSystemItem(eightyCharacters));
+        benchmark::DoNotOptimize(pathrules::isSystemItem(places, eightyCharacters));
 }
 BENCHMARK(BM_isSystemItem);
 
@@ -170,7 +173,8 @@ BENCHMARK(BM_isSystemItem);
 // dates are read), the others are names only. Warm: the files' facts are in
 // the kernel's cache after the first run.
 void BM_rankFound(benchmark::State& state) {
-    const QString root = platform::Places::current().home + QStringLiteral("/rank");
+    const platform::Places& places = platform::Places::of(platform::services::current());
+    const QString root = places.home + QStringLiteral("/rank");
     QDir().mkpath(root);
     QStringList candidates;
     for (int i = 0; i < 20000; ++i) {
@@ -187,7 +191,7 @@ void BM_rankFound(benchmark::State& state) {
     platform::Drives& drives = platform::Drives::of(platform::services::current());
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            SearchPart::rankFound(drives, candidates, words, FindKind::files, true));
+            SearchPart::rankFound(places, drives, candidates, words, FindKind::files, true));
 }
 BENCHMARK(BM_rankFound)->Unit(benchmark::kMillisecond);
 
@@ -195,8 +199,9 @@ void BM_allowsWithoutDates(benchmark::State& state) {
     const SearchFilter filter{.extensions = {QStringLiteral("pdf"), QStringLiteral("txt")},
                               .drivePath = QStringLiteral("/home/ann/Documents"),
                               .alsoIn = {QStringLiteral("/srv/mirror/Documents")}};
+    const platform::Places& places = platform::Places::of(platform::services::current());
     for (auto _ : state)
-        benchmark::DoNotOptimize(filter.allows(eightyCharacters));
+        benchmark::DoNotOptimize(filter.allows(places, eightyCharacters));
 }
 BENCHMARK(BM_allowsWithoutDates);
 

@@ -28,9 +28,10 @@ struct World {
     QCoreApplication app{argc, argv};
     ProgramServices services{ProgramServices::Settings::memoryOnly};
     platform::ServicesGuard installed{services.record()};
+    // The places the search is handed: a Mac home in the temporary folder.
+    const platform::Places places = platform::Places::macOS(home.path());
 
     World() {
-        platform::Places places = platform::Places::macOS(home.path());
         platform::Places::setCurrent(places);
         for (const char* folder :
              {"Desktop/Notes", "Documents/Projects", "Downloads/2023", "Music"})
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()),
                                             qsizetype(bytes.size() / 2));
     const SearchFilter filter =
-        SearchPart::searchFilter(text, clock, platform::Drives::of(w.services.record()));
+        SearchPart::searchFilter(text, clock, w.places, platform::Drives::of(w.services.record()));
     // Lower-casing may lengthen a few characters; nothing else adds to the core.
     fuzz::check(filter.core.size() <= 3 * text.size(), "the core comes from the text");
     if (filter.drivePath && *filter.drivePath != QLatin1String("/"))
@@ -68,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         *filter.drivePath == QLatin1String("/Applications") ||
                         *filter.drivePath == QLatin1String("/Users/Shared"),
                     "a place is a known one, never made of the typed words");
-    (void)pathrules::isUsefulSpotlightResult(text);
-    (void)pathrules::isSystemItem(text);
-    (void)filter.allows(text);
+    (void)pathrules::isUsefulSpotlightResult(w.places, text);
+    (void)pathrules::isSystemItem(w.places, text);
+    (void)filter.allows(w.places, text);
     return 0;
 }

@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Received entries are judged against the home.
-    static const bool placed =
-        (fuzz::usePlaces(platform::Places::macOS(QStringLiteral("/Users/fuzz"))), true);
+    static const platform::Places places = platform::Places::macOS(QStringLiteral("/Users/fuzz"));
+    static const bool placed = (fuzz::usePlaces(places), true);
     (void)placed;
     const auto file = sharedrows::parse(fuzz::bytes(data, size));
     if (!file)
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "rows changed on a round trip");
     for (const CustomTab& row : file->rows)
         for (const QString& entry : row.paths)
-            if (const auto kept = RowEditingPart::receivedEntry(entry, file->exportedHome))
+            if (const auto kept = RowEditingPart::receivedEntry(places, entry, file->exportedHome))
                 fuzz::check(!kept->contains(QChar(0)), "an entry with a NUL was kept");
     return 0;
 }

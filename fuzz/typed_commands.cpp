@@ -21,9 +21,10 @@ namespace {
 struct World {
     World() {
         AppLanguage::setRunLanguage(QStringLiteral("en"));
-        fuzz::usePlaces(platform::Places::macOS(QStringLiteral("/Users/fuzz")));
+        fuzz::usePlaces(places);
         drives.emplace();
     }
+    const platform::Places places = platform::Places::macOS(QStringLiteral("/Users/fuzz"));
     // Place words ("on <drive>") ask which drives are mounted: none.
     std::optional<test::FakeDrives> drives;
 };
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 2)
         french = std::make_unique<LanguageOverride>(QStringLiteral("fr"));
     (void)FrenchCommands::toEnglish(typed);
-    if (const auto command = CommandsPart::typedCommandIn(*world->drives, typed)) {
+    if (const auto command = CommandsPart::typedCommandIn(world->places, *world->drives, typed)) {
         fuzz::check(!command->name.isEmpty(), "a command that names nothing");
         fuzz::check(text::trimmedBlanks(command->name).size() == command->name.size(),
                     "a command's name with blanks at its ends");

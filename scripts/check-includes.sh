@@ -39,33 +39,16 @@ places_readers=(
     # The kinds of an entry or a path: plain functions below every part, asked
     # everywhere without a record (like the translation of texts).
     src/model/TileKinds.cpp
-    # Static functions and file-local helpers, some run on worker threads,
-    # that no caller hands the places yet.
+    # Static functions and file-local helpers that no caller hands the places
+    # yet.
     src/controller/Start.cpp
-    src/foldercolors/FolderWatching.cpp
-    src/install/InstallActions.cpp
-    src/install/SetupAssistant.cpp
-    src/install/UpdateCheck.cpp
-    src/recent/RecentFiles.cpp
-    src/rows/AddRows.cpp
-    src/rows/Browsers.cpp
-    src/rows/FavoritesReaders.cpp
+    # Called from the composition (src/controller), which does not hand them
+    # the places yet: the recent part's catalog look (`catalogCandidates`
+    # without places), the settings pane reader built by the reading list,
+    # and the rebuild's test of a drives row (`isDrivesRow`).
     src/search/CandidateSearch.cpp
-    src/search/FileIndexStore.cpp
-    src/search/FileNameIndex.cpp
-    src/search/FilterParse.cpp
-    src/search/FoundListWindow.cpp
-    src/search/LookUp.cpp
-    src/search/PathRules.cpp
-    src/search/PlaceWords.cpp
-    src/settings/LoginActions.cpp
     src/settings/SettingsPaneReader.cpp
-    src/summon/StayOpen.cpp
-    src/summon/StayOpenWindow.cpp
-    src/tiles/Badges.cpp
     src/tiles/Drives.cpp
-    src/tiles/TilesPart.cpp
-    src/tiles/WebsiteIcons.cpp
 )
 
 # ---- The rules -------------------------------------------------------------

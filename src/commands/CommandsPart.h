@@ -27,6 +27,7 @@ class FoldedKey;
 namespace platform {
 class Catalogue;
 class SerialQueue;
+struct Places;
 struct RunningApplication;
 } // namespace platform
 
@@ -251,9 +252,10 @@ public:
     // ---- Typed commands and installed applications (TypedCommands.cpp) -------
 
     // The open or find command the text reads as, French rewritten first;
-    // nothing when it is none. Reads no state; a place may name one of `drives`.
-    static std::optional<TypedCommand> typedCommandIn(platform::Drives& drives,
-                                                      const QString& text);
+    // nothing when it is none. Reads no state; a place may name one of
+    // `places`' folders or of `drives`.
+    static std::optional<TypedCommand>
+    typedCommandIn(const platform::Places& places, platform::Drives& drives, const QString& text);
     // The installed applications (the platform's catalogue in force; never
     // read from the folders here).
     std::shared_ptr<const platform::Catalogue> installedApps() const;

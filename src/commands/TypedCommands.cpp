@@ -129,7 +129,8 @@ std::optional<TypedCommand> openReading(Working w, const QString& place) {
 
 } // namespace
 
-std::optional<TypedCommand> CommandsPart::typedCommandIn(platform::Drives& drives,
+std::optional<TypedCommand> CommandsPart::typedCommandIn(const platform::Places& places,
+                                                         platform::Drives& drives,
                                                          const QString& typed) {
     static const std::initializer_list<const char*> findVerbs{"search for ", "look for ", "find ",
                                                               "search ", "locate "};
@@ -144,7 +145,7 @@ std::optional<TypedCommand> CommandsPart::typedCommandIn(platform::Drives& drive
     // it are read, and given back to the name.
     QString place;
     if (!searchtext::unquoted(w.name)) {
-        if (const auto clause = placewords::placeClause(drives, w.name)) {
+        if (const auto clause = placewords::placeClause(places, drives, w.name)) {
             w.name = clause->name;
             place = clause->words;
         }

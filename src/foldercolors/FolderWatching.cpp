@@ -11,15 +11,16 @@
 #include <QFileSystemWatcher>
 
 // Which drives are mounted, asked at most once a check and only when a
-// missing folder lies under a drive root.
+// missing folder lies under a drive root (one of `places`' volume roots).
 class DriveState {
 public:
-    explicit DriveState(platform::Drives& drives) : m_drives(drives) {}
+    DriveState(platform::Drives& drives, const platform::Places& places)
+        : m_drives(drives), m_places(places) {}
 
     // Whether `path` lies on a drive that is not mounted now (or whose
     // mounting cannot be told): its folder is kept until the drive is back.
     bool onAbsentDrive(const QString& path) {
-        const QStringList& roots = platform::Places::current().volumeRoots;
+        const QStringList& roots = m_places.volumeRoots;
         const bool underRoot = std::any_of(roots.begin(), roots.end(), [&](const QString& root) {
             return !root.isEmpty() && root != QLatin1String("/") && path.startsWith(root);
         });
@@ -39,6 +40,7 @@ public:
 
 private:
     platform::Drives& m_drives;
+    const platform::Places& m_places;
     bool m_asked = false;
     std::optional<std::vector<platform::Volume>> m_volumes;
 };
@@ -117,14 +119,14 @@ void FolderColorizer::stopWatching(const QString& path) {
 
 void FolderColorizer::checkFolder(const QString& path) {
     QVariantMap store = folderColorStore::read(platform::SettingsStore::of(m_services));
-    DriveState drives(platform::Drives::of(m_services));
+    DriveState drives(platform::Drives::of(m_services), platform::Places::of(m_services));
     if (checkEntry(path, store, drives))
         folderColorStore::write(platform::SettingsStore::of(m_services), store);
 }
 
 void FolderColorizer::checkAll() {
     QVariantMap store = folderColorStore::read(platform::SettingsStore::of(m_services));
-    DriveState drives(platform::Drives::of(m_services));
+    DriveState drives(platform::Drives::of(m_services), platform::Places::of(m_services));
     bool changed = false;
     const QStringList paths = store.keys();
     for (const QString& path : paths)

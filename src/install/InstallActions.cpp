@@ -41,9 +41,8 @@ bool isRunning(qint64 pid) {
 } // namespace
 
 InstallPart::InstallPart(InstallNeeds& needs, const platform::Services& services)
-    : m_needs(needs), m_background([](std::function<void()> work) {
-          platform::workers().start(std::move(work));
-      }),
+    : m_needs(needs),
+      m_background([](std::function<void()> work) { platform::workers().start(std::move(work)); }),
       m_services(services) {}
 
 template <typename Work, typename Then> void InstallPart::offMainThread(Work work, Then then) {
@@ -60,21 +59,16 @@ template <typename Work, typename Then> void InstallPart::offMainThread(Work wor
     });
 }
 
-bool InstallPart::runningFromDiskImage() {
-    return platform::Places::current().runningFromDiskImage;
+bool InstallPart::runningFromDiskImage() const {
+    return platform::Places::of(m_services).runningFromDiskImage;
 }
 
-QStringList InstallPart::ownExecutables() {
-    const platform::Places& places = platform::Places::current();
+QStringList InstallPart::ownExecutables(const platform::Places& places) {
     QStringList executables;
     if (!places.executablePath.isEmpty())
         executables << places.executablePath;
     executables << selfinstall::Target::inHome(places.home).executable();
     return executables;
-}
-
-std::vector<qint64> InstallPart::otherCopiesRunning() {
-    return otherCopiesRunning(ownExecutables());
 }
 
 std::vector<qint64> InstallPart::otherCopiesRunning(const QStringList& executables) {
@@ -122,7 +116,7 @@ void InstallPart::quitInstalledCopyIfTesting() {
     QPointer<QObject> owner = m_needs.owner();
     const platform::Services* services = &m_services;
     // What it looks for is read here: the places are the main thread's.
-    const QStringList executables = ownExecutables();
+    const QStringList executables = ownExecutables(platform::Places::of(m_services));
     platform::workers().start([owner, services, executables] {
         std::vector<qint64> others = otherCopiesRunning(executables);
         if (others.empty())
@@ -302,7 +296,7 @@ void InstallPart::installAfterBackup() {
     // Ending the other copies and the copying wait on processes and the
     // disk: a worker's. What it looks for is read here.
     offMainThread(
-        [executables = ownExecutables(), source, target] {
+        [executables = ownExecutables(places), source, target] {
             const std::vector<qint64> others = otherCopiesRunning(executables);
             for (const qint64 pid : others)
                 ::kill(static_cast<pid_t>(pid), SIGTERM);

@@ -73,12 +73,13 @@ public:
     void offerIfPublic(const UpdateInfo& info, std::function<void()> notOffered);
     // The menu's "Check for Updates…": reports every outcome.
     void checkForUpdatesChosen();
-    // This copy is not the installed one.
-    static bool isInstalledCopyTesting();
+    // This copy is not the installed one (by the places of its record).
+    bool isInstalledCopyTesting() const;
 
     // ---- Installing into the home folder ----
-    // The program runs from a disk image (an AppImage here).
-    static bool runningFromDiskImage();
+    // The program runs from a disk image (an AppImage here), by the places
+    // of its record.
+    bool runningFromDiskImage() const;
     // Offers to install the program out of its image; true when that has
     // begun and start must stop.
     bool offerMoveFromDiskImage();
@@ -115,18 +116,17 @@ public:
     void installAfterBackup();
     // The installed copy started and this one quits, once copied.
     void installCopied();
-    // Work off the main thread: the global pool unless a test runs it
+    // Work off the main thread: the program's workers unless a test runs it
     // elsewhere. The work hands its result back itself.
     using Background = std::function<void(std::function<void()>)>;
     void setBackground(Background run) { m_background = std::move(run); }
     void installFailed(const QString& message);
     // The other running copies of the program in this user's session (the
     // same user, and the same runtime folder or else display), by process id:
-    // of this executable or the installed one (ownExecutables()), or of the
-    // executables given (any thread).
-    static std::vector<qint64> otherCopiesRunning();
+    // of the executables given (any thread), such as `ownExecutables`: this
+    // executable and the installed one in the home of `places`.
     static std::vector<qint64> otherCopiesRunning(const QStringList& executables);
-    static QStringList ownExecutables();
+    static QStringList ownExecutables(const platform::Places& places);
     // How long other copies get to quit before they are ended.
     static constexpr double quitWait = 5;
     // How long a development copy waits for the answer of the copy it asks

@@ -40,8 +40,8 @@ bool needsOk(Status status) {
 
 // ---- Probes --------------------------------------------------------------------
 
-QString SetupAssistant::buildStamp() {
-    const QString executable = platform::Places::current().executablePath;
+QString SetupAssistant::buildStamp(const platform::Services& services) {
+    const QString executable = platform::Places::of(services).executablePath;
     const QDateTime modified =
         executable.isEmpty() ? QDateTime() : QFileInfo(executable).lastModified();
     if (!modified.isValid())
@@ -295,7 +295,7 @@ void SetupAssistant::showIfNeeded(InstallPart& part) {
     const double resume = settings.doubleValue(resumeKey);
     settings.remove(resumeKey);
     const std::optional<QString> stored = settings.string(buildKey);
-    const QString stamp = buildStamp();
+    const QString stamp = buildStamp(services);
     const auto reason = reasonToOpen(resume, platform::Scheduler::of(services).wallClock(), stored,
                                      stamp, accessibilityStatus(services) == Status::allowed);
     settings.set(buildKey, stamp);

@@ -54,8 +54,9 @@ public:
         QStringLiteral("accessibilityWorkedBefore");
     static inline const QString filesAskedKey = QStringLiteral("setupFilesAsked");
 
-    // The executable's modification time in whole seconds; "unknown" without one.
-    static QString buildStamp();
+    // The modification time of the executable `services` place, in whole
+    // seconds; "unknown" without one.
+    static QString buildStamp(const platform::Services& services);
 
     // ---- Probes ----
     // The hotkeys' key tap is installed (a trust check alone answers yes here).

@@ -40,8 +40,8 @@ platform::HttpLimits InstallPart::updateLimits() {
     return limits;
 }
 
-bool InstallPart::isInstalledCopyTesting() {
-    return !platform::Places::current().installedCopy;
+bool InstallPart::isInstalledCopyTesting() const {
+    return !platform::Places::of(m_services).installedCopy;
 }
 
 bool InstallPart::isNewer(const UpdateInfo& info) {

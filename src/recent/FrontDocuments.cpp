@@ -1,6 +1,7 @@
 // Following the documents of the application in front, for the recent-files
 // log, and the smart observers of launches and activations.
 #include "base/FeatureKeys.h"
+#include "platform/Places.h"
 #include "platform/RunningApplications.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
@@ -41,14 +42,15 @@ bool skipsTitleSearch(const platform::RunningApplication& app, platform::RecentD
 }
 
 // The open file the title names, the longest name winning.
-std::optional<QString> openDocumentNamed(const QStringList& open, const QString& title,
-                                         platform::RecentDocuments& source) {
+std::optional<QString> openDocumentNamed(const platform::Places& places, const QStringList& open,
+                                         const QString& title, platform::RecentDocuments& source) {
     std::optional<QString> best;
     qsizetype bestLength = 0;
     for (const QString& path : open) {
         const QString name = QFileInfo(path).fileName();
         if (name.size() < 2 || name.size() <= bestLength ||
-            !title.contains(name, Qt::CaseInsensitive) || !RecentFiles::isWanted(path, source))
+            !title.contains(name, Qt::CaseInsensitive) ||
+            !RecentFiles::isWanted(places, path, source))
             continue;
         best = path;
         bestLength = name.size();
@@ -130,7 +132,8 @@ void RecentPart::noteFrontDocument() {
 
     // The files the process holds open stand for the window's document.
     if (!title.isEmpty())
-        if (const auto open = openDocumentNamed(source.openFiles(*pid), title, source)) {
+        if (const auto open = openDocumentNamed(platform::Places::of(m_services),
+                                                source.openFiles(*pid), title, source)) {
             RecentFiles::note(m_services, *open, appPath);
             return;
         }
@@ -143,11 +146,12 @@ void RecentPart::noteFrontDocument() {
     titleSearchRunning = true;
     std::weak_ptr<bool> alive = m_alive;
     platform::RecentDocuments* from = &source;
+    const platform::Places places = platform::Places::of(m_services);
     RecentNeeds::CatalogLook catalog = m_needs.catalogLook();
-    m_background([this, alive, from, title, name, appPath, catalog = std::move(catalog)] {
+    m_background([this, alive, places, from, title, name, appPath, catalog = std::move(catalog)] {
         std::optional<QString> found;
         try {
-            found = RecentFiles::fileNamed(title, name, appPath, *from, catalog);
+            found = RecentFiles::fileNamed(places, title, name, appPath, *from, catalog);
         } catch (...) {
             // The flag clears below all the same.
         }

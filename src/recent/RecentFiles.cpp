@@ -67,8 +67,8 @@ QString lowerExtension(const QString& path) {
 }
 
 // The application extension of the places, without its dot ("app").
-QString applicationExtension() {
-    QString ext = platform::Places::current().applicationExtension;
+QString applicationExtension(const platform::Places& places) {
+    QString ext = places.applicationExtension;
     if (ext.startsWith(u'.'))
         ext.remove(0, 1);
     return ext.toLower();
@@ -125,12 +125,13 @@ std::optional<double> RecentFiles::lastDate(const QString& path,
     return best;
 }
 
-bool RecentFiles::isWanted(const QString& path, platform::RecentDocuments& source) {
-    if (path.isEmpty() || !pathrules::isUsefulSpotlightResult(path))
+bool RecentFiles::isWanted(const platform::Places& places, const QString& path,
+                           platform::RecentDocuments& source) {
+    if (path.isEmpty() || !pathrules::isUsefulSpotlightResult(places, path))
         return false;
     if (path.contains(QLatin1String("/.Trash/")))
         return false;
-    const QString trash = platform::Places::current().trashFolder;
+    const QString& trash = places.trashFolder;
     if (!trash.isEmpty() && path.startsWith(trash + u'/'))
         return false;
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -139,7 +140,8 @@ bool RecentFiles::isWanted(const QString& path, platform::RecentDocuments& sourc
         name.startsWith(QLatin1String(".~lock")))
         return false;
     const QString ext = lowerExtension(path);
-    if (unwantedExtensions().contains(ext) || (!ext.isEmpty() && ext == applicationExtension()))
+    if (unwantedExtensions().contains(ext) ||
+        (!ext.isEmpty() && ext == applicationExtension(places)))
         return false;
     const QString folder = slash > 0 ? path.left(slash) : QString();
     for (const QStringView part : QStringView(folder).split(u'/', Qt::SkipEmptyParts))
@@ -147,7 +149,7 @@ bool RecentFiles::isWanted(const QString& path, platform::RecentDocuments& sourc
             return false;
     const QFileInfo info(path);
     if (info.isDir())
-        return ext != u"app" && ext != applicationExtension() && source.isPackage(path);
+        return ext != u"app" && ext != applicationExtension(places) && source.isPackage(path);
     return true;
 }
 
@@ -208,7 +210,7 @@ std::vector<RecentFiles::Entry> RecentFiles::fromLog(const QVariant& log) {
 void RecentFiles::note(const platform::Services& services, const QString& path,
                        const std::optional<QString>& app) {
     platform::RecentDocuments& source = platform::RecentDocuments::of(services);
-    if (!isWanted(path, source))
+    if (!isWanted(platform::Places::of(services), path, source))
         return;
     platform::SettingsStore& store = platform::SettingsStore::of(services);
     QVariantMap log;
@@ -231,12 +233,13 @@ void RecentFiles::note(const platform::Services& services, const QString& path,
     store.set(logKey, log);
 }
 
-std::vector<RecentFiles::Entry> RecentFiles::gather(platform::RecentDocuments& source,
+std::vector<RecentFiles::Entry> RecentFiles::gather(const platform::Places& places,
+                                                    platform::RecentDocuments& source,
                                                     const QVariant& log, double now, int limit) {
     QHash<QString, Entry> found;
     const auto add = [&](const QString& path, double date, const std::optional<QString>& app,
                          bool confirming) {
-        if (!isWanted(path, source))
+        if (!isWanted(places, path, source))
             return;
         const auto it = found.find(path);
         if (it == found.end()) {

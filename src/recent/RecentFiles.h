@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+struct Places;
+}
+
 // The documents the user worked on lately: gathered from the desktop's
 // records and the program's own log, filtered to what is worth showing and
 // tied to the application that opened (or would open) each. Only static
@@ -31,15 +35,19 @@ public:
 
     // The documents of every source, newest first, each an existing item,
     // at most `limit`. `log` is the stored value of the log (read on the
-    // main thread); `now` the calendar time. Blocking.
-    static std::vector<Entry> gather(platform::RecentDocuments& source, const QVariant& log,
+    // main thread); `now` the calendar time; `places` the folders and rules
+    // that `isWanted` reads. Blocking.
+    static std::vector<Entry> gather(const platform::Places& places,
+                                     platform::RecentDocuments& source, const QVariant& log,
                                      double now, int limit = 400);
     // The entries of `in` that belong to the application at `forApp`, in
     // their order, at most `limit`.
     static std::vector<Entry> files(const QString& forApp, const std::vector<Entry>& in,
                                     platform::RecentDocuments& source, int limit = 10);
-    // Whether a path may be shown as a recent document.
-    static bool isWanted(const QString& path, platform::RecentDocuments& source);
+    // Whether a path may be shown as a recent document: not in the Trash of
+    // `places`, nor useless by their path rules, nor an application.
+    static bool isWanted(const platform::Places& places, const QString& path,
+                         platform::RecentDocuments& source);
     // The lower-case extensions an application declares as its own
     // documents, common kinds left out. Cached per application path for the
     // process; any thread.
@@ -66,8 +74,8 @@ public:
     // application opens; nothing when none is found. The desktop's file
     // names first, then the catalog walk, in the order of the names the
     // title may stand for; one walk for all of those that need it. Blocking.
-    static std::optional<QString> fileNamed(const QString& title, const QString& appName,
-                                            const QString& appPath,
+    static std::optional<QString> fileNamed(const platform::Places& places, const QString& title,
+                                            const QString& appName, const QString& appPath,
                                             platform::RecentDocuments& source,
                                             const CatalogLook& catalog = {});
 

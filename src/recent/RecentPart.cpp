@@ -2,6 +2,7 @@
 
 #include "model/TileKinds.h"
 #include "platform/Icons.h"
+#include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workers.h"
 
@@ -56,11 +57,12 @@ void RecentPart::refreshRecentFiles(bool force) {
     const QVariant log =
         platform::SettingsStore::of(m_services).object(RecentFiles::logKey).value_or(QVariant());
     const double now = clock.wallClock();
+    const platform::Places places = platform::Places::of(m_services);
     std::weak_ptr<bool> alive = m_alive;
-    m_background([this, alive, source, log, now] {
+    m_background([this, alive, places, source, log, now] {
         std::vector<RecentFiles::Entry> entries;
         try {
-            entries = RecentFiles::gather(*source, log, now);
+            entries = RecentFiles::gather(places, *source, log, now);
         } catch (...) {
             // Whatever went wrong, the flag below clears and the next show tries again.
         }

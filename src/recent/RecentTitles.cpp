@@ -52,8 +52,8 @@ QStringList RecentFiles::titleCandidates(const QString& title, const QString& ap
     return out;
 }
 
-std::optional<QString> RecentFiles::fileNamed(const QString& title, const QString& appName,
-                                              const QString& appPath,
+std::optional<QString> RecentFiles::fileNamed(const platform::Places& places, const QString& title,
+                                              const QString& appName, const QString& appPath,
                                               platform::RecentDocuments& source,
                                               const CatalogLook& catalog) {
     const QSet<QString> extensions = documentExtensions(appPath, source);
@@ -68,7 +68,7 @@ std::optional<QString> RecentFiles::fileNamed(const QString& title, const QStrin
         std::optional<QString> best;
         double bestDate = 0;
         for (const QString& path : paths) {
-            if (!isWanted(path, source) || !QFileInfo::exists(path) || !belongs(path))
+            if (!isWanted(places, path, source) || !QFileInfo::exists(path) || !belongs(path))
                 continue;
             const double date = lastDate(path, source).value_or(-1e18);
             if (!best || date > bestDate) {

@@ -80,11 +80,12 @@ bool isPlainAbsolutePath(const QString& path) {
     return true;
 }
 
-std::optional<QString> receivedPath(const QString& entry, const std::optional<QString>& fromHome) {
+std::optional<QString> receivedPath(const platform::Places& places, const QString& entry,
+                                    const std::optional<QString>& fromHome) {
     if (!isPlainAbsolutePath(entry))
         return std::nullopt;
     QString path = entry;
-    const QString home = QDir::cleanPath(platform::Places::current().home);
+    const QString home = QDir::cleanPath(places.home);
     if (const auto sender = senderHome(fromHome); sender && *sender != home) {
         // Compared as clean paths, so "//Users/a/" and "/Users/a" are one.
         const QString clean = QDir::cleanPath(entry);
@@ -113,7 +114,8 @@ QString plural(qsizetype n) {
 
 } // namespace
 
-std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
+std::optional<QString> RowEditingPart::receivedEntry(const platform::Places& places,
+                                                     const QString& entry,
                                                      const std::optional<QString>& fromHome) {
     // A separator's text only tells it apart from the others: one that holds
     // control characters is kept as a fresh separator of our own.
@@ -132,7 +134,7 @@ std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
             if (tiles::isWebLinkEntry(member)) {
                 if (isUsableWebLink(member))
                     members << member;
-            } else if (const auto path = receivedPath(member, fromHome)) {
+            } else if (const auto path = receivedPath(places, member, fromHome)) {
                 members << *path;
             }
         }
@@ -141,7 +143,7 @@ std::optional<QString> RowEditingPart::receivedEntry(const QString& entry,
         group->paths = members;
         return tiles::encodeGroup(*group);
     }
-    return receivedPath(entry, fromHome);
+    return receivedPath(places, entry, fromHome);
 }
 
 namespace {
@@ -176,11 +178,12 @@ RowPicker::Found RowEditingPart::examineOwn(const QString& entry) {
     return {entry, nameOf(entry), true, isFolderPath(entry)};
 }
 
-RowPicker::Found RowEditingPart::examineReceived(const QString& entry,
+RowPicker::Found RowEditingPart::examineReceived(const platform::Places& places,
+                                                 const QString& entry,
                                                  const std::optional<QString>& fromHome) {
     // An item is described where it will be: a folder under the sender's home
     // is looked at in ours, so it shows as the folder it is here.
-    const std::optional<QString> received = receivedEntry(entry, fromHome);
+    const std::optional<QString> received = receivedEntry(places, entry, fromHome);
     const QString shown = received.value_or(entry);
     return {shown, nameOf(shown), received.has_value(), received && isFolderPath(shown)};
 }
@@ -215,7 +218,7 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
             leftOut << found->name;
             return std::nullopt;
         }
-        if (auto p = receivedEntry(entry, fromHome))
+        if (auto p = receivedEntry(platform::Places::of(m_services), entry, fromHome))
             return p;
         leftOut << pickerLabel(m_services, entry).name;
         return std::nullopt;
@@ -299,8 +302,10 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
         const QString title = QStringLiteral("Into “") + tab.name + QStringLiteral("”");
         destinations << L(title);
     }
-    const auto examine = [fromHome](const QString& entry) {
-        return examineReceived(entry, fromHome);
+    // The picker examines on threads of its own: they read a copy of the places.
+    const auto examine = [places = platform::Places::of(m_services),
+                          fromHome](const QString& entry) {
+        return examineReceived(places, entry, fromHome);
     };
     const auto label = [this](const RowPicker::Found& found) {
         return pickerLabelOf(m_services, found);

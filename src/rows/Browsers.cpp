@@ -36,8 +36,8 @@ bool installed(const Browser& browser, const QStringList& folders) {
 }
 
 // The catalogue identifier of an application id, else the id itself.
-QString catalogueID(const QString& appId) {
-    for (const Browser& browser : platform::Places::current().browsers)
+QString catalogueID(const platform::Places& places, const QString& appId) {
+    for (const Browser& browser : places.browsers)
         if (browser.appIds.contains(appId))
             return browser.bundleID;
     return appId;
@@ -45,8 +45,8 @@ QString catalogueID(const QString& appId) {
 
 } // namespace
 
-std::vector<FavoritesReading::BrowserSource> FavoritesReading::detectedBrowsers() {
-    const platform::Places& places = platform::Places::current();
+std::vector<FavoritesReading::BrowserSource>
+FavoritesReading::detectedBrowsers(const platform::Places& places) {
     std::vector<BrowserSource> list;
     QSet<QString> listed;
     for (const Browser& browser : places.browsers) {
@@ -67,7 +67,7 @@ std::vector<FavoritesReading::BrowserSource> FavoritesReading::detectedBrowsers(
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            if (id == places.ownAppId || listed.contains(catalogueID(id)))
+            if (id == places.ownAppId || listed.contains(catalogueID(places, id)))
                 continue;
             const auto entry = platform::readDesktopEntry(folder + u'/' + id);
             if (!entry || entry->hidden || !entry->mimeTypes.contains(places.webHandlerType))
@@ -86,6 +86,6 @@ std::optional<QString> FavoritesReading::defaultBrowserID(const platform::Servic
     // The desktop's default applications, as the catalogue read them.
     const auto catalogue = platform::ApplicationCatalogue::of(services).current();
     if (const platform::InstalledApp* app = catalogue->defaultFor({places.webHandlerType}))
-        return catalogueID(app->id);
+        return catalogueID(places, app->id);
     return std::nullopt;
 }

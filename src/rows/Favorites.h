@@ -9,8 +9,9 @@
 #include <vector>
 
 namespace platform {
+struct Places;
 struct Services;
-}
+} // namespace platform
 
 // Web browsers, the folders of their favourites bars, and the readers of the
 // browsers' own files. The files come from outside: every reader is bounded
@@ -50,16 +51,17 @@ struct FavoritesReading {
     // The prefix of the private folder a database copy is read in.
     static inline const QString copyFolderPrefix = QStringLiteral("QuillomarFavorites-");
 
-    // The catalogue browsers that are installed, then every other
-    // application that opens web pages (not this program), each once.
-    static std::vector<BrowserSource> detectedBrowsers();
+    // The browsers of the catalogue of `places` that are installed, then
+    // every other application that opens web pages (not this program), each
+    // once.
+    static std::vector<BrowserSource> detectedBrowsers(const platform::Places& places);
     // The identifier of the default web browser, or nothing.
     static std::optional<QString> defaultBrowserID(const platform::Services& services);
 
     // The folders of a browser's favourites bar; nothing only when Safari's
-    // file cannot be read.
+    // file (the one `places` name) cannot be read.
     static std::optional<std::vector<FavoritesFolder>>
-    favoritesFolders(const BrowserSource& browser);
+    favoritesFolders(const platform::Places& places, const BrowserSource& browser);
     static QStringList safariLinks(const QVariantMap& node);
     static QStringList chromeStyleLinks(const QJsonObject& node);
     // Reads a private, read-only copy of one Firefox-family database.

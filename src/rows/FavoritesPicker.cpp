@@ -2,6 +2,7 @@
 
 #include "language/Languages.h"
 #include "platform/Launcher.h"
+#include "platform/Places.h"
 #include "platform/Preferences.h"
 #include "platform/Reveal.h"
 #include "platform/SettingsStore.h"
@@ -219,8 +220,8 @@ void FavoritesPicker::startReading(const Browser& browser) {
     // A large file takes seconds and much memory to parse: never on the
     // main thread, which keeps drawing and answering meanwhile.
     const std::weak_ptr<int> alive = m_alive;
-    platform::workers().start([this, alive, browser] {
-        auto folders = FavoritesReading::favoritesFolders(browser);
+    platform::workers().start([this, alive, browser, places = platform::Places::of(m_services)] {
+        auto folders = FavoritesReading::favoritesFolders(places, browser);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [this, alive, id = browser.bundleID, folders = std::move(folders)]() mutable {
@@ -361,7 +362,8 @@ bool RowEditingPart::addFromFavorites(int row) {
     const std::optional<StoredRowRef> ref = storedRowRef(row);
     if (!ref)
         return false;
-    FavoritesPicker picker(m_services, detectedBrowsers(), ref->name);
+    FavoritesPicker picker(m_services, detectedBrowsers(platform::Places::of(m_services)),
+                           ref->name);
     const auto folders = picker.run();
     if (!folders)
         return false;

@@ -339,14 +339,14 @@ QStringList FavoritesReading::firefoxProfiles(const QString& folder) {
 }
 
 std::optional<std::vector<Folder>>
-FavoritesReading::favoritesFolders(const BrowserSource& browser) {
+FavoritesReading::favoritesFolders(const platform::Places& places, const BrowserSource& browser) {
     std::vector<Folder> folders;
     const auto append = [&](std::vector<Folder> more) {
         std::move(more.begin(), more.end(), std::back_inserter(folders));
     };
     switch (browser.kind.tag) {
     case BrowserKind::safari: {
-        const QString file = platform::Places::current().safariBookmarks;
+        const QString& file = places.safariBookmarks;
         const auto bytes = platform::outside::readRegularFile(file, maxBookmarksBytes);
         if (file.isEmpty() || !bytes)
             return std::nullopt;

@@ -62,13 +62,14 @@ public:
     // row's own entry, or of a received one (any thread, however slow), and
     // then its name and icon (main thread, no file system).
     static RowPicker::Found examineOwn(const QString& entry);
-    static RowPicker::Found examineReceived(const QString& entry,
+    static RowPicker::Found examineReceived(const platform::Places& places, const QString& entry,
                                             const std::optional<QString>& fromHome);
     static RowPicker::Label pickerLabelOf(const platform::Services& services,
                                           const RowPicker::Found& found);
     // The entry to store for a received one, with the sender's home folder
-    // moved to this one; nothing when it cannot be used here.
-    static std::optional<QString> receivedEntry(const QString& entry,
+    // moved to the home of `places`; nothing when it cannot be used here.
+    static std::optional<QString> receivedEntry(const platform::Places& places,
+                                                const QString& entry,
                                                 const std::optional<QString>& fromHome);
 
     // ---- Website rows from favourites (FavoritesPicker.cpp) ----

@@ -55,9 +55,8 @@ bool cancelled(const std::shared_ptr<SearchToken>& token) {
 // The applications first, in their order, then the others ranked: a search
 // of the whole machine finds applications by the names they show, which the
 // ranking of file names cannot see.
-QStringList appsThenRanked(platform::Drives& drives, const QStringList& apps,
-                           const QStringList& others, const QStringList& words, FindKind kind,
-                           bool hideSystem) {
+QStringList appsThenRanked(const CandidateSources& sources, const QStringList& apps,
+                           const QStringList& others, const QStringList& words, FindKind kind) {
     const QSet<QString> known(apps.begin(), apps.end());
     QStringList rest;
     for (const QString& path : others) {
@@ -65,7 +64,8 @@ QStringList appsThenRanked(platform::Drives& drives, const QStringList& apps,
             rest.append(path);
     }
     QStringList result = apps;
-    result += SearchPart::rankFound(drives, rest, words, kind, hideSystem);
+    result += SearchPart::rankFound(sources.places, *sources.drives, rest, words, kind,
+                                    sources.hideSystem);
     if (result.size() > SearchPart::foundLimit)
         result.resize(SearchPart::foundLimit);
     return result;
@@ -139,7 +139,7 @@ candidatesOf(const std::vector<Wanted>& wanted, const std::shared_ptr<SearchToke
         for (const size_t i : asked) {
             for (const QString& path :
                  sources.index->search(wanted[i].words, wanted[i].kind, indexLimit)) {
-                if (pathrules::isUsefulSpotlightResult(path))
+                if (pathrules::isUsefulSpotlightResult(sources.places, path))
                     candidates[i].append(path);
             }
         }
@@ -153,7 +153,7 @@ candidatesOf(const std::vector<Wanted>& wanted, const std::shared_ptr<SearchToke
                 if (cancelled(token) || until.hasExpired())
                     break;
                 const std::optional<QStringList> located =
-                    locator::search(wanted[i].words, wanted[i].kind);
+                    locator::search(sources.places, wanted[i].words, wanted[i].kind);
                 success[i] = located.has_value();
                 candidates[i] = located.value_or(QStringList());
                 if (candidates[i].isEmpty())
@@ -167,13 +167,12 @@ candidatesOf(const std::vector<Wanted>& wanted, const std::shared_ptr<SearchToke
         std::function<void(const QStringList&)> progress;
         if (partial && n == 1 && route == Route::catalog) {
             progress = [&](const QStringList& paths) {
-                partial(appsThenRanked(drives, apps[0], paths, wanted[0].words, wanted[0].kind,
-                                       sources.hideSystem));
+                partial(appsThenRanked(sources, apps[0], paths, wanted[0].words, wanted[0].kind));
             };
         }
         if (!walked.empty()) {
             const std::vector<QStringList> found = SearchPart::catalogCandidates(
-                drives, subset(walked), starts, token, progress, until);
+                sources.places, drives, subset(walked), starts, token, progress, until);
             for (size_t k = 0; k < walked.size(); ++k) {
                 const size_t i = walked[k];
                 if (route == Route::catalog || !found[k].isEmpty()) {
@@ -186,7 +185,7 @@ candidatesOf(const std::vector<Wanted>& wanted, const std::shared_ptr<SearchToke
     if (cancelled(token))
         return std::vector<std::optional<QStringList>>(n, QStringList());
     if (route != Route::index) {
-        const QStringList& roots = platform::Places::current().volumeRoots;
+        const QStringList& roots = sources.places.volumeRoots;
         std::vector<size_t> onDrives;
         for (const size_t i : asked) {
             const bool onDrive =
@@ -199,7 +198,7 @@ candidatesOf(const std::vector<Wanted>& wanted, const std::shared_ptr<SearchToke
         }
         if (!onDrives.empty()) {
             const std::vector<QStringList> hits =
-                SearchPart::searchExternalDrives(drives, subset(onDrives), token);
+                SearchPart::searchExternalDrives(sources.places, drives, subset(onDrives), token);
             for (size_t k = 0; k < onDrives.size(); ++k) {
                 QStringList& list = candidates[onDrives[k]];
                 const QSet<QString> before(list.begin(), list.end());
@@ -214,8 +213,8 @@ candidatesOf(const std::vector<Wanted>& wanted, const std::shared_ptr<SearchToke
         if (!success[i] && candidates[i].isEmpty() && apps[i].isEmpty())
             out[i] = std::nullopt;
         else
-            out[i] = appsThenRanked(drives, apps[i], candidates[i], wanted[i].words, wanted[i].kind,
-                                    sources.hideSystem);
+            out[i] =
+                appsThenRanked(sources, apps[i], candidates[i], wanted[i].words, wanted[i].kind);
     }
     return out;
 }
@@ -235,6 +234,7 @@ SearchPart::CandidateSources SearchPart::candidateSources() const {
             .hideSystem = hidesSystemFiles(m_services),
             .index = m_fileIndex,
             .drives = &platform::Drives::of(m_services),
+            .places = platform::Places::of(m_services),
             .clock = FilterClock::user(m_services),
             .apps = platform::ApplicationCatalogue::of(m_services).current()};
 }
@@ -268,7 +268,8 @@ void SearchPart::keepOwnIndexServing() {
 
 FileNameIndex& SearchPart::fileIndex() {
     if (!m_fileIndex)
-        m_fileIndex = FileNameIndex::make(platform::Drives::of(m_services));
+        m_fileIndex =
+            FileNameIndex::make(platform::Drives::of(m_services), platform::Places::of(m_services));
     return *m_fileIndex;
 }
 
@@ -304,17 +305,18 @@ QStringList SearchPart::spotlightPaths(const QString& target, FindKind kind,
     Q_ASSERT(sources.drives);
     if (failed)
         *failed = false;
-    const SearchFilter filter = searchFilter(target, sources.clock, *sources.drives);
+    const SearchFilter filter =
+        searchFilter(target, sources.clock, sources.places, *sources.drives);
     if (filter.isActive() && filter.core.isEmpty())
         return {};
     const QString query =
         filter.isActive() ? filter.core : searchtext::unquoted(target).value_or(target);
-    const auto allowed = [&filter](const QStringList& paths) {
+    const auto allowed = [&filter, &sources](const QStringList& paths) {
         if (!filter.isActive())
             return paths;
         QStringList kept;
         for (const QString& path : paths) {
-            if (filter.allows(path))
+            if (filter.allows(sources.places, path))
                 kept.append(path);
         }
         return kept;
@@ -347,7 +349,7 @@ SearchPart::spotlightPathsForEach(const QStringList& targets, FindKind kind,
     std::vector<SearchFilter> filters;
     std::vector<Wanted> wanted;
     for (const QString& target : targets) {
-        SearchFilter filter = searchFilter(target, sources.clock, *sources.drives);
+        SearchFilter filter = searchFilter(target, sources.clock, sources.places, *sources.drives);
         const QString query =
             filter.isActive() ? filter.core : searchtext::unquoted(target).value_or(target);
         // A filter without name words finds nothing.
@@ -360,7 +362,7 @@ SearchPart::spotlightPathsForEach(const QStringList& targets, FindKind kind,
     std::vector<QStringList> result(targets.size());
     for (size_t i = 0; i < found.size(); ++i) {
         for (const QString& path : found[i].value_or(QStringList())) {
-            if (!filters[i].isActive() || filters[i].allows(path))
+            if (!filters[i].isActive() || filters[i].allows(sources.places, path))
                 result[i].append(path);
         }
     }
@@ -384,14 +386,16 @@ QStringList SearchPart::systemApps(const platform::Catalogue& apps, const QStrin
     return found;
 }
 
-std::optional<QStringList> SearchPart::catalogSearch(const QString& volume, const QString& word,
+std::optional<QStringList> SearchPart::catalogSearch(const platform::Places& places,
+                                                     const QString& volume, const QString& word,
                                                      const std::shared_ptr<SearchToken>& token,
                                                      qsizetype limit) {
-    return catalogSearch(volume, QStringList{word}, token, limit,
+    return catalogSearch(places, volume, QStringList{word}, token, limit,
                          QDeadlineTimer(qint64(catalog::searchSeconds * 1000)));
 }
 
-std::optional<QStringList> SearchPart::catalogSearch(const QString& volume,
+std::optional<QStringList> SearchPart::catalogSearch(const platform::Places& places,
+                                                     const QString& volume,
                                                      const QStringList& words,
                                                      const std::shared_ptr<SearchToken>& token,
                                                      qsizetype limit, const QDeadlineTimer& until) {
@@ -407,7 +411,7 @@ std::optional<QStringList> SearchPart::catalogSearch(const QString& volume,
         const double seconds =
             std::min(catalog::callSeconds, std::max(0.0, until.remainingTime() / 1000.0));
         const catalog::Batch batch =
-            calls.search(volume, keys, state, catalog::batchMatches, seconds, stop);
+            calls.search(places, volume, keys, state, catalog::batchMatches, seconds, stop);
         if (batch.failed)
             return found.isEmpty() ? std::nullopt : std::optional<QStringList>(found);
         for (const quint64 id : batch.ids) {
@@ -420,7 +424,7 @@ std::optional<QStringList> SearchPart::catalogSearch(const QString& volume,
 }
 
 std::vector<QStringList> SearchPart::catalogCandidates(
-    platform::Drives& drives, const std::vector<Wanted>& wanted,
+    const platform::Places& places, platform::Drives& drives, const std::vector<Wanted>& wanted,
     const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
     const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until) {
     const size_t n = wanted.size();
@@ -430,11 +434,10 @@ std::vector<QStringList> SearchPart::catalogCandidates(
     const QStringList longest = longestWords(wanted);
     if (longest.isEmpty())
         return result;
-    const platform::Places& places = platform::Places::current();
     const QString dataVolume =
         places.dataVolume.isEmpty() ? QStringLiteral("/") : places.dataVolume;
     QStringList volumes{dataVolume};
-    for (const Drive& drive : placewords::mountedDrives(drives)) {
+    for (const Drive& drive : placewords::mountedDrives(places, drives)) {
         if (drive.path != u"/" && !volumes.contains(drive.path))
             volumes.append(drive.path);
     }
@@ -450,7 +453,7 @@ std::vector<QStringList> SearchPart::catalogCandidates(
         if (cancelled(token))
             return;
         const std::optional<QStringList> hits =
-            catalogSearch(volume, longest, token, indexLimit * longest.size(), until);
+            catalogSearch(places, volume, longest, token, indexLimit * longest.size(), until);
         if (!hits)
             return;
         std::vector<QStringList> kept(n);
@@ -460,11 +463,12 @@ std::vector<QStringList> SearchPart::catalogCandidates(
                 if (QFileInfo::exists(shorter))
                     path = shorter;
             }
-            if (!pathrules::isUsefulSpotlightResult(path))
+            if (!pathrules::isUsefulSpotlightResult(places, path))
                 continue;
             const QString name = lastPathComponent(path).toLower();
             for (size_t i = 0; i < n; ++i) {
-                if (holdsEvery(name, wanted[i].words) && locator::isKind(path, wanted[i].kind))
+                if (holdsEvery(name, wanted[i].words) &&
+                    locator::isKind(places, path, wanted[i].kind))
                     kept[i].append(path);
             }
         }
@@ -494,16 +498,25 @@ std::vector<QStringList> SearchPart::catalogCandidates(
     return result;
 }
 
-QStringList SearchPart::searchExternalDrives(platform::Drives& drives, const QStringList& words,
+QStringList SearchPart::searchExternalDrives(const platform::Places& places,
+                                             platform::Drives& drives, const QStringList& words,
                                              FindKind kind,
                                              const std::shared_ptr<SearchToken>& token) {
-    return searchExternalDrives(drives, {Wanted{words, kind}}, token).front();
+    return searchExternalDrives(places, drives, {Wanted{words, kind}}, token).front();
+}
+
+std::vector<QStringList> SearchPart::catalogCandidates(
+    platform::Drives& drives, const std::vector<Wanted>& wanted,
+    const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
+    const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until) {
+    return catalogCandidates(platform::Places::current(), drives, wanted, starts, token, progress,
+                             until);
 }
 
 std::vector<QStringList>
-SearchPart::searchExternalDrives(platform::Drives& drives, const std::vector<Wanted>& wanted,
+SearchPart::searchExternalDrives(const platform::Places& places, platform::Drives& drives,
+                                 const std::vector<Wanted>& wanted,
                                  const std::shared_ptr<SearchToken>& token) {
-    const platform::Places& places = platform::Places::current();
     QStringList queue;
     if (const auto volumes = drives.mountedVolumes()) {
         for (const platform::Volume& v : *volumes) {
@@ -531,7 +544,8 @@ SearchPart::searchExternalDrives(platform::Drives& drives, const std::vector<Wan
             continue;
         for (const platform::files::FolderEntry& entry : *entries) {
             const QString path = fileindex::Store::join(folder, entry.name);
-            const bool folderish = entry.isDirectory && !fileindex::isPackageName(entry.name);
+            const bool folderish =
+                entry.isDirectory && !fileindex::isPackageName(places, entry.name);
             const QString name = entry.name.toLower();
             bool found = false;
             for (size_t i = 0; i < wanted.size(); ++i) {

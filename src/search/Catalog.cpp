@@ -28,9 +28,9 @@ struct WalkState {
 
 class WalkCalls final : public Calls {
 public:
-    Batch search(const QString& volume, const std::vector<QByteArray>& words,
-                 std::shared_ptr<void>& state, int maxMatches, double seconds,
-                 const std::function<bool()>& stop) override {
+    Batch search(const platform::Places& places, const QString& volume,
+                 const std::vector<QByteArray>& words, std::shared_ptr<void>& state, int maxMatches,
+                 double seconds, const std::function<bool()>& stop) override {
         if (!state) {
             struct stat st {};
             if (::stat(QFile::encodeName(volume).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -48,7 +48,7 @@ public:
                clock.elapsed() < qint64(seconds * 1000) && !(stop && stop())) {
             const QString folder = walk->folders.front();
             walk->folders.pop_front();
-            listInto(*walk, folder, words, batch);
+            listInto(places, *walk, folder, words, batch);
         }
         batch.finished = walk->folders.empty();
         return batch;
@@ -62,7 +62,7 @@ public:
     }
 
 private:
-    static void listInto(WalkState& walk, const QString& folder,
+    static void listInto(const platform::Places& places, WalkState& walk, const QString& folder,
                          const std::vector<QByteArray>& words, Batch& batch) {
         const int fd = ::open(QFile::encodeName(folder).constData(),
                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -99,8 +99,8 @@ private:
             }
             // Package contents and the folders whose insides are never
             // useful are not entered.
-            if (type == DT_DIR && !fileindex::isPackageName(QFile::decodeName(name)) &&
-                pathrules::isUsefulSpotlightResult(path + QStringLiteral("/x")))
+            if (type == DT_DIR && !fileindex::isPackageName(places, QFile::decodeName(name)) &&
+                pathrules::isUsefulSpotlightResult(places, path + QStringLiteral("/x")))
                 walk.folders.push_back(path);
         }
         ::closedir(dir);

@@ -7,6 +7,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+struct Places;
+}
+
 // A volume's catalog search: the two calls it is made of, behind one seam.
 // Here it is a walk of the volume's one file system that can be resumed
 // batch by batch; tests put in a fake.
@@ -25,10 +29,11 @@ public:
     // Starts the search of `volume` for names holding any of `words`
     // (lower-case UTF-8) when `state` is empty, else goes on with it: at most
     // `maxMatches` new matches, for about `seconds`, and no further once
-    // `stop` answers yes.
-    virtual Batch search(const QString& volume, const std::vector<QByteArray>& words,
-                         std::shared_ptr<void>& state, int maxMatches, double seconds,
-                         const std::function<bool()>& stop) = 0;
+    // `stop` answers yes. The folders `places` mark as packages or as never
+    // useful are not entered.
+    virtual Batch search(const platform::Places& places, const QString& volume,
+                         const std::vector<QByteArray>& words, std::shared_ptr<void>& state,
+                         int maxMatches, double seconds, const std::function<bool()>& stop) = 0;
     // The path of a match; nothing when it cannot be told.
     virtual std::optional<QString> pathOf(const std::shared_ptr<void>& state, quint64 id) = 0;
 

@@ -174,8 +174,8 @@ std::vector<ListedName> namesIn(const Listing& listing) {
     return names;
 }
 
-bool isPackageName(const QString& name) {
-    for (const QString& marker : platform::Places::current().packageMarkers) {
+bool isPackageName(const platform::Places& places, const QString& name) {
+    for (const QString& marker : places.packageMarkers) {
         if (marker.startsWith(u'.') && marker.endsWith(u'/') &&
             name.endsWith(QStringView(marker).chopped(1), Qt::CaseInsensitive))
             return true;
@@ -183,7 +183,7 @@ bool isPackageName(const QString& name) {
     return false;
 }
 
-WalkRules WalkRules::current() {
+WalkRules WalkRules::current(const platform::Places& places) {
     WalkRules rules;
     const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     const QByteArray table = fd >= 0 ? platform::mounts::readMountInfo(fd) : QByteArray();
@@ -193,7 +193,7 @@ WalkRules WalkRules::current() {
         if (platform::mounts::isNetworkType(m.type) || isPseudoType(m.type))
             rules.skippedMounts.insert(m.point);
     }
-    for (const QString& marker : platform::Places::current().packageMarkers) {
+    for (const QString& marker : places.packageMarkers) {
         if (marker.startsWith(u'.') && marker.endsWith(u'/'))
             rules.packageExtensions.append(marker.chopped(1).toUtf8());
     }

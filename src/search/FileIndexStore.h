@@ -10,6 +10,10 @@
 #include <functional>
 #include <vector>
 
+namespace platform {
+struct Places;
+}
+
 // The data of the program's own index of file names: every folder visited
 // under the watched places with the names of its entries. Held in memory only.
 //
@@ -50,9 +54,9 @@ QByteArray keyOf(const QByteArray& name);
 // The words of a search brought to the keys' form.
 QByteArray keyOfWord(const QString& word);
 
-// Whether a folder of this name is a package (an application bundle, say):
-// held as a file and never entered.
-bool isPackageName(const QString& name);
+// Whether a folder of this name is a package (an application bundle, say),
+// by the markers of `places`: held as a file and never entered.
+bool isPackageName(const platform::Places& places, const QString& name);
 
 // Appends one entry for `name` (bytes as listed) to `listing`.
 void appendEntry(Listing& listing, const QByteArray& name, bool isFolder);
@@ -71,17 +75,19 @@ std::vector<ListedName> namesIn(const Listing& listing);
 struct WalkRules {
     QSet<QString> skippedMounts;
     QList<QByteArray> packageExtensions;
-    // The rules of the machine now: its mount table and the places' packages.
-    static WalkRules current();
+    // The rules of the machine now: its mount table and the packages `places` name.
+    static WalkRules current(const platform::Places& places);
 };
 
 // Lists one folder without following links: hidden items and links left out,
 // packages held as files. An unreadable folder lists empty. Any thread.
-Listing list(const QString& path, const WalkRules& rules = WalkRules::current());
+Listing list(const QString& path, const WalkRules& rules);
 
 class Store {
 public:
     static constexpr std::uint32_t none = 0xffffffffu;
+
+    explicit Store(WalkRules walkRules) : rules(std::move(walkRules)) {}
 
     static QString join(const QString& dir, const QString& name);
 
@@ -125,7 +131,7 @@ public:
     // Bytes held: arena, slots, names, table (the benchmark's own count).
     std::size_t bytesUsed() const;
     // The rules the walks of this store use.
-    WalkRules rules = WalkRules::current();
+    WalkRules rules;
 
 private:
     struct Slot {

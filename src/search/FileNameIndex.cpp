@@ -112,19 +112,22 @@ struct FileNameIndex::Watcher {
     }
 };
 
-std::shared_ptr<FileNameIndex> FileNameIndex::make(platform::Drives& drives) {
-    return std::shared_ptr<FileNameIndex>(new FileNameIndex(drives), [](FileNameIndex* index) {
-        // A search thread letting go last hands the index back to its own
-        // thread; at exit, with no event loop left, it is simply kept.
-        if (index->thread() == QThread::currentThread())
-            delete index;
-        else
-            index->deleteLater();
-    });
+std::shared_ptr<FileNameIndex> FileNameIndex::make(platform::Drives& drives,
+                                                   const platform::Places& places) {
+    return std::shared_ptr<FileNameIndex>(new FileNameIndex(drives, places),
+                                          [](FileNameIndex* index) {
+                                              // A search thread letting go last hands the index
+                                              // back to its own thread; at exit, with no event loop
+                                              // left, it is simply kept.
+                                              if (index->thread() == QThread::currentThread())
+                                                  delete index;
+                                              else
+                                                  index->deleteLater();
+                                          });
 }
 
 QStringList FileNameIndex::places() const {
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = m_places;
     QStringList found;
     for (const QString& place : places.indexedPlaces) {
         if (!place.isEmpty() && !found.contains(place) && QFileInfo::exists(place))
@@ -143,8 +146,8 @@ QStringList FileNameIndex::places() const {
     return found;
 }
 
-QSet<QString> FileNameIndex::skipped() {
-    const QStringList& skip = platform::Places::current().indexSkipped;
+QSet<QString> FileNameIndex::skipped() const {
+    const QStringList& skip = m_places.indexSkipped;
     return {skip.begin(), skip.end()};
 }
 
@@ -166,7 +169,8 @@ void FileNameIndex::setWalkHook(std::function<void(const QString& folder)> hook)
     m_walkHook = std::move(hook);
 }
 
-FileNameIndex::FileNameIndex(platform::Drives& drives) : m_driveSource(drives) {
+FileNameIndex::FileNameIndex(platform::Drives& drives, const platform::Places& places)
+    : m_driveSource(drives), m_places(places), m_store(fileindex::WalkRules::current(places)) {
     m_clock.start();
     // Walks of their own: a long walk never holds up other background work.
     m_walks.setMaxThreadCount(2);
@@ -240,7 +244,7 @@ void FileNameIndex::start() {
     const QSet<QString> skip = skipped();
     auto watcher = std::make_shared<Watcher>(m_watchBudget.load());
     m_walks.start([this, roots, skip, watcher] {
-        auto store = std::make_shared<Store>();
+        auto store = std::make_shared<Store>(fileindex::WalkRules::current(m_places));
         for (const QString& root : roots)
             store->scanTree(
                 root, skip, limit, [this] { return shouldStop(); },
@@ -297,7 +301,7 @@ void FileNameIndex::stop() {
     post([this] {
         stopWatching();
         ++m_generation;
-        m_store = Store();
+        m_store = Store(fileindex::WalkRules::current(m_places));
         m_roots.clear();
         {
             QMutexLocker locked(&m_stateLock);
@@ -444,7 +448,7 @@ void FileNameIndex::apply(const QList<std::pair<QString, bool>>& events) {
         if (!m_state.ready && !m_state.building)
             return;
     }
-    const QString dataVolume = platform::Places::current().dataVolume;
+    const QString dataVolume = m_places.dataVolume;
     const QSet<QString> skip = skipped();
     const std::shared_ptr<Watcher> watcher = m_watcher;
     for (auto [path, deep] : events) {
@@ -501,7 +505,7 @@ void FileNameIndex::walkSubtree(const QString& path) {
     const std::function<void(const QString&)> hook = m_walkHook;
     // A walk of changes has a limit of its own, as a drive's walk has.
     m_walks.start([this, path, generation, skip, watcher, hook] {
-        auto store = std::make_shared<Store>();
+        auto store = std::make_shared<Store>(fileindex::WalkRules::current(m_places));
         store->scanTree(
             path, skip, limit, [this] { return shouldStop(); },
             [&](const QString& folder) {
@@ -631,7 +635,7 @@ void FileNameIndex::watchDrives() {
 void FileNameIndex::drivesChanged() {
     if (!m_wanted)
         return;
-    const platform::Places& places = platform::Places::current();
+    const platform::Places& places = m_places;
     QSet<QString> now;
     if (const auto volumes = m_driveSource.mountedVolumes()) {
         for (const platform::Volume& v : *volumes) {
@@ -651,7 +655,7 @@ void FileNameIndex::drivesChanged() {
             continue;
         const QSet<QString> skip = skipped();
         m_walks.start([this, path, skip] {
-            auto store = std::make_shared<Store>();
+            auto store = std::make_shared<Store>(fileindex::WalkRules::current(m_places));
             store->scanTree(path, skip, limit, [this] { return shouldStop(); });
             post([this, path, store] { mergeDrive(path, store); });
         });

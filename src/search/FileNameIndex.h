@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Places.h"
 #include "search/FileIndexStore.h"
 #include "searchtext/TypedCommand.h"
 
@@ -32,15 +33,17 @@ public:
     // The places walked: those of the platform that exist, in order.
     QStringList places() const;
     // Folders never entered.
-    static QSet<QString> skipped();
+    QSet<QString> skipped() const;
 
     // Its threads read `drives` too (the record's, which any thread may
-    // read): they must outlive the index. Made on the main thread.
-    explicit FileNameIndex(platform::Drives& drives);
+    // read): they must outlive the index. The places it walks and skips are
+    // its own copy of `places`. Made on the main thread.
+    FileNameIndex(platform::Drives& drives, const platform::Places& places);
     ~FileNameIndex() override;
     // One to share with searches on other threads: whichever lets go last,
     // the index ends on the main thread.
-    static std::shared_ptr<FileNameIndex> make(platform::Drives& drives);
+    static std::shared_ptr<FileNameIndex> make(platform::Drives& drives,
+                                               const platform::Places& places);
 
     // Starts the index unless it runs. A start asked while a stop is still
     // under way takes effect once the stop is done. Main thread.
@@ -118,6 +121,8 @@ private:
                        quint64 generation);
 
     platform::Drives& m_driveSource;
+    // Read by the walks and the queue: never changed after construction.
+    const platform::Places m_places;
     QThread* m_thread = nullptr;
     QObject* m_queue = nullptr; // lives on m_thread
     mutable QMutex m_stateLock;

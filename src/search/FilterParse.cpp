@@ -70,12 +70,12 @@ FilterClock FilterClock::user(const platform::Services& services) {
                        QLocale::system().name()};
 }
 
-bool SearchFilter::allows(const QString& path) const {
+bool SearchFilter::allows(const platform::Places& places, const QString& path) const {
     if (!extensions.isEmpty() && !extensions.contains(filterExtensionOf(path)))
         return false;
     if (drivePath) {
         if (*drivePath == QLatin1String("/")) {
-            for (const QString& root : platform::Places::current().volumeRoots) {
+            for (const QString& root : places.volumeRoots) {
                 if (path.startsWith(root))
                     return false;
             }
@@ -99,21 +99,21 @@ bool SearchFilter::allows(const QString& path) const {
 }
 
 SearchFilter SearchPart::searchFilter(const QString& text) const {
-    return searchFilter(text, FilterClock::user(m_services), platform::Drives::of(m_services));
+    return searchFilter(text, FilterClock::user(m_services), platform::Places::of(m_services),
+                        platform::Drives::of(m_services));
 }
 
 SearchFilter SearchPart::searchFilter(const QString& text, const FilterClock& clock,
-                                      platform::Drives& drives) {
+                                      const platform::Places& places, platform::Drives& drives) {
     const QString query = text::trimmedBlanks(text).toString().toLower();
     SearchFilter filter{.core = query};
     if (searchtext::unquoted(query))
         return filter;
 
     QString working = query;
-    if (const auto clause = placewords::placeClause(drives, query)) {
+    if (const auto clause = placewords::placeClause(places, drives, query)) {
         filter.drivePath = clause->path;
         if (clause->path != QLatin1String("/")) {
-            const platform::Places& places = platform::Places::current();
             // A folder on a network file system is taken as named: following
             // its links would wait on the server.
             if (!platform::mounts::MountTable::current().isOnNetworkMount(clause->path)) {

@@ -30,8 +30,10 @@ QPointer<FoundListWindow> g_current;
 enum Column { nameColumn, folderColumn, columnTotal };
 } // namespace
 
-FoundListModel::FoundListModel(platform::Icons& icons, QStringList paths, QObject* parent)
-    : QAbstractTableModel(parent), m_iconSource(icons), m_paths(std::move(paths)) {}
+FoundListModel::FoundListModel(platform::Icons& icons, QString home, QStringList paths,
+                               QObject* parent)
+    : QAbstractTableModel(parent), m_iconSource(icons), m_home(std::move(home)),
+      m_paths(std::move(paths)) {}
 
 int FoundListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_paths.size());
@@ -49,9 +51,9 @@ QString FoundListModel::oneLine(const QString& text) {
     return out;
 }
 
-QString FoundListModel::whereOf(const QString& path) {
+QString FoundListModel::whereOf(const QString& path) const {
     QString folder = QFileInfo(path).path();
-    const QString home = platform::Places::current().home;
+    const QString& home = m_home;
     if (!home.isEmpty() && (folder == home || folder.startsWith(home + u'/')))
         folder = u'~' + folder.mid(home.size());
     return oneLine(folder);
@@ -95,7 +97,8 @@ QVariant FoundListModel::headerData(int section, Qt::Orientation orientation, in
 FoundListWindow::FoundListWindow(const platform::Services& services, const QString& title,
                                  const QStringList& paths)
     : QWidget(nullptr, Qt::Window), m_services(services),
-      m_model(new FoundListModel(platform::Icons::of(services), paths, this)),
+      m_model(new FoundListModel(platform::Icons::of(services), platform::Places::of(services).home,
+                                 paths, this)),
       m_table(new QTableView(this)), m_count(new QLabel(this)),
       m_open(new QPushButton(L(QStringLiteral("Open")), this)),
       m_reveal(new QPushButton(L(QStringLiteral("Show in Finder")), this)) {

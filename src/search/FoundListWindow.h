@@ -19,8 +19,10 @@ class QTableView;
 // The found paths as a table: the item's icon and name, and its folder.
 class FoundListModel final : public QAbstractTableModel {
 public:
-    // Icons come from `icons`, which outlives the model.
-    FoundListModel(platform::Icons& icons, QStringList paths, QObject* parent = nullptr);
+    // Icons come from `icons`, which outlives the model; folders under `home`
+    // are shown from a tilde.
+    FoundListModel(platform::Icons& icons, QString home, QStringList paths,
+                   QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,10 +35,11 @@ public:
     // A name as one line: line breaks shown as ⏎.
     static QString oneLine(const QString& text);
     // The enclosing folder, the home folder shown as a tilde.
-    static QString whereOf(const QString& path);
+    QString whereOf(const QString& path) const;
 
 private:
     platform::Icons& m_iconSource;
+    QString m_home;
     QStringList m_paths;
     mutable QHash<QString, QIcon> m_icons;
 };

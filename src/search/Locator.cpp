@@ -76,7 +76,7 @@ QStringList paths(const QByteArray& output, bool truncated) {
     return found;
 }
 
-bool isKind(const QString& path, FindKind kind) {
+bool isKind(const platform::Places& places, const QString& path, FindKind kind) {
     // The locator's database may be older than the disk: a path that names
     // nothing any more is no answer.
     struct stat st {};
@@ -84,12 +84,13 @@ bool isKind(const QString& path, FindKind kind) {
         return false;
     if (kind == FindKind::any)
         return true;
-    const bool folder =
-        S_ISDIR(st.st_mode) && !fileindex::isPackageName(path.sliced(path.lastIndexOf(u'/') + 1));
+    const bool folder = S_ISDIR(st.st_mode) &&
+                        !fileindex::isPackageName(places, path.sliced(path.lastIndexOf(u'/') + 1));
     return (kind == FindKind::folders) == folder;
 }
 
-std::optional<QStringList> search(const QStringList& words, FindKind kind) {
+std::optional<QStringList> search(const platform::Places& places, const QStringList& words,
+                                  FindKind kind) {
     const QString tool = program();
     if (tool.isEmpty())
         return std::nullopt;
@@ -99,7 +100,7 @@ std::optional<QStringList> search(const QStringList& words, FindKind kind) {
         return std::nullopt;
     QStringList kept;
     for (const QString& path : paths(run.output, run.truncated)) {
-        if (pathrules::isUsefulSpotlightResult(path) && isKind(path, kind))
+        if (pathrules::isUsefulSpotlightResult(places, path) && isKind(places, path, kind))
             kept.append(path);
     }
     return kept;

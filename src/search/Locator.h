@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace platform {
+struct Places;
+}
+
 // The system's own index of file names, when one is installed: plocate, else
 // locate. It plays the part of the desktop's search of file names.
 namespace locator {
@@ -28,12 +32,14 @@ QStringList arguments(const QString& program, const QStringList& words);
 // not valid UTF-8 (they would name no file), are dropped.
 QStringList paths(const QByteArray& output, bool truncated);
 // Whether the item at `path` is of the kind, looked at without following a
-// final link; packages count as files, and what no longer exists is none.
-bool isKind(const QString& path, FindKind kind);
+// final link; packages (as `places` mark them) count as files, and what no
+// longer exists is none.
+bool isKind(const platform::Places& places, const QString& path, FindKind kind);
 
-// Runs the locator for the words: the useful paths of the kind, in its
-// order. Nothing when no locator could be run.
-std::optional<QStringList> search(const QStringList& words, FindKind kind);
+// Runs the locator for the words: the paths of the kind that the path rules
+// of `places` find useful, in its order. Nothing when no locator could be run.
+std::optional<QStringList> search(const platform::Places& places, const QStringList& words,
+                                  FindKind kind);
 
 // What the locator of this machine can do. Installed without a database (a
 // new machine before its first daily update, a container), it knows no file

@@ -36,15 +36,15 @@ bool isOpenFor(const std::optional<TypedCommand>& command, const QString& target
 }
 
 // Whether the path is a folder right inside a mount root of drives.
-bool isUnderVolumeRoot(const QString& path) {
+bool isUnderVolumeRoot(const platform::Places& places, const QString& path) {
     const QString parent = QFileInfo(path).path();
-    return platform::Places::current().volumeRoots.contains(parent + u'/');
+    return places.volumeRoots.contains(parent + u'/');
 }
 
 // The name a drive goes by when `path` is "/" or the top folder of a mounted
 // drive; nothing otherwise. Asks the mount table only for such paths.
 std::optional<QString> driveRootName(const platform::Services& services, const QString& path) {
-    if (path != QLatin1String("/") && !isUnderVolumeRoot(path))
+    if (path != QLatin1String("/") && !isUnderVolumeRoot(platform::Places::of(services), path))
         return std::nullopt;
     const auto volumes = platform::Drives::of(services).mountedVolumes();
     if (!volumes)
@@ -58,8 +58,8 @@ std::optional<QString> driveRootName(const platform::Services& services, const Q
 
 // The place named after a path in the status line, in English (the status
 // template translates it): a drive, the computer itself, or its folder.
-QString placeOf(const QString& path) {
-    if (path == QLatin1String("/") || isUnderVolumeRoot(path))
+QString placeOf(const platform::Places& places, const QString& path) {
+    if (path == QLatin1String("/") || isUnderVolumeRoot(places, path))
         return QStringLiteral("drive");
     if (QFileInfo(path).path() == QLatin1String("/")) {
         const QString computer = QStringLiteral("your Mac");
@@ -246,7 +246,7 @@ void SearchPart::showSpotlightResults() {
     } else {
         const QString& first = r.paths.first();
         status = L(QStringLiteral("Return opens ") + platform::files::displayName(first) +
-                   QStringLiteral(" — ") + placeOf(first));
+                   QStringLiteral(" — ") + placeOf(platform::Places::of(m_services), first));
     }
     lookUpStatus = status;
     m_needs.setStatus(status);

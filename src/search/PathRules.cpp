@@ -155,8 +155,7 @@ bool isOneOf(QStringView word, const QStringList& list, Qt::CaseSensitivity cs) 
 
 } // namespace
 
-bool pathrules::isUsefulSpotlightResult(const QString& path) {
-    const platform::Places& p = platform::Places::current();
+bool pathrules::isUsefulSpotlightResult(const platform::Places& p, const QString& path) {
     if (startsWithAny(path, p.volumeRoots))
         return !fragments(p.driveUselessFragments, Qt::CaseSensitive, 0).foundIn(path);
     for (const QString& folder : p.systemApplicationFolders) {
@@ -170,8 +169,7 @@ bool pathrules::isUsefulSpotlightResult(const QString& path) {
     return !fragments(p.uselessFragments, Qt::CaseSensitive, 1).foundIn(path);
 }
 
-bool pathrules::isSystemItem(const QString& path) {
-    const platform::Places& p = platform::Places::current();
+bool pathrules::isSystemItem(const platform::Places& p, const QString& path) {
     // Hidden items and the insides of packages, in one pass over the path.
     if (fragments(p.packageMarkers, Qt::CaseInsensitive, 2).foundIn(path, true))
         return true;

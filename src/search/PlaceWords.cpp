@@ -59,7 +59,7 @@ QString placeText(const QString& phrase) {
     return lower.sliced(begin, end - begin);
 }
 
-// The place-word table, made afresh for each phrase from the places in force.
+// The place-word table, made afresh for each phrase from the places given.
 std::optional<QString> wellKnownPlace(const QString& key, const platform::Places& p) {
     struct Row {
         const char* key;
@@ -158,7 +158,8 @@ const std::vector<KindRow>& placewords::kindWords() {
     return table;
 }
 
-std::optional<PlaceClause> placewords::placeClause(platform::Drives& drives, const QString& text) {
+std::optional<PlaceClause> placewords::placeClause(const platform::Places& places,
+                                                   platform::Drives& drives, const QString& text) {
     const QString lower = text.toLower();
     std::optional<PlaceClause> best;
     qsizetype bestStart = 0;
@@ -169,7 +170,8 @@ std::optional<PlaceClause> placewords::placeClause(platform::Drives& drives, con
         const QString name = text::trimmedBlanks(QStringView(lower).left(at)).toString();
         if (name.isEmpty())
             continue;
-        const auto path = placewords::placePath(drives, lower.sliced(at + connector.size()));
+        const auto path =
+            placewords::placePath(places, drives, lower.sliced(at + connector.size()));
         if (!path)
             continue;
         best = PlaceClause{name, *path, lower.sliced(at)};
@@ -178,15 +180,15 @@ std::optional<PlaceClause> placewords::placeClause(platform::Drives& drives, con
     return best;
 }
 
-std::optional<QString> placewords::placePath(platform::Drives& drives, const QString& phrase) {
-    const platform::Places& places = platform::Places::current();
+std::optional<QString> placewords::placePath(const platform::Places& places,
+                                             platform::Drives& drives, const QString& phrase) {
     QString text = placeText(phrase);
     if (places.startupDiskWords.contains(text))
         return QStringLiteral("/");
     if (!text.isEmpty()) {
         QString withoutThe = text;
         withoutThe.remove(QStringLiteral("the "));
-        for (const Drive& drive : placewords::mountedDrives(drives)) {
+        for (const Drive& drive : placewords::mountedDrives(places, drives)) {
             const QString name = drive.name.toLower();
             if (name == text || name == withoutThe)
                 return drive.path;
@@ -224,11 +226,11 @@ std::optional<QString> placewords::placePath(platform::Drives& drives, const QSt
     return std::nullopt;
 }
 
-std::vector<Drive> placewords::mountedDrives(platform::Drives& drives) {
+std::vector<Drive> placewords::mountedDrives(const platform::Places& places,
+                                             platform::Drives& drives) {
     const auto volumes = drives.mountedVolumes();
     if (!volumes)
         return {};
-    const platform::Places& places = platform::Places::current();
     std::vector<Drive> named;
     named.reserve(volumes->size());
     for (const platform::Volume& v : *volumes) {

@@ -7,7 +7,8 @@
 
 namespace platform {
 class Drives;
-}
+struct Places;
+} // namespace platform
 
 // A kind of file the typed words can name: its words (English and French, in
 // the order they are tried) and the extensions it stands for.
@@ -38,13 +39,17 @@ namespace placewords {
 // The kinds of file the words name, in the order they are tried.
 const std::vector<KindRow>& kindWords();
 // The trailing place clause of a text, resolved; nothing when none resolves.
-// `drives` names the drives a clause may name. Any thread.
-std::optional<PlaceClause> placeClause(platform::Drives& drives, const QString& text);
+// `places` are the folders and `drives` the drives a clause may name. Any
+// thread.
+std::optional<PlaceClause> placeClause(const platform::Places& places, platform::Drives& drives,
+                                       const QString& text);
 // The start-up disk, a drive, a well-known folder or a folder found by
 // name in the usual places, for a place phrase.
-std::optional<QString> placePath(platform::Drives& drives, const QString& phrase);
-// The mounted drives, "/" first, in the order the system lists them.
-// Reads only the mount table and the drives' labels, never a drive.
-std::vector<Drive> mountedDrives(platform::Drives& drives);
+std::optional<QString> placePath(const platform::Places& places, platform::Drives& drives,
+                                 const QString& phrase);
+// The mounted drives under the volume roots of `places`, "/" first, in the
+// order the system lists them. Reads only the mount table and the drives'
+// labels, never a drive.
+std::vector<Drive> mountedDrives(const platform::Places& places, platform::Drives& drives);
 
 } // namespace placewords

@@ -43,12 +43,13 @@ QStringView stemOf(QStringView name) {
 
 } // namespace
 
-QStringList SearchPart::rankFound(platform::Drives& drives, const QStringList& candidates,
-                                  const QStringList& words, FindKind kind, bool hideSystem) {
+QStringList SearchPart::rankFound(const platform::Places& places, platform::Drives& drives,
+                                  const QStringList& candidates, const QStringList& words,
+                                  FindKind kind, bool hideSystem) {
     QStringList kept;
     kept.reserve(candidates.size());
     for (const QString& path : candidates) {
-        if (!hideSystem || !pathrules::isSystemItem(path))
+        if (!hideSystem || !pathrules::isSystemItem(places, path))
             kept.append(path);
     }
 
@@ -86,7 +87,7 @@ QStringList SearchPart::rankFound(platform::Drives& drives, const QStringList& c
     }
 
     if (kind != FindKind::files) {
-        for (const Drive& drive : placewords::mountedDrives(drives)) {
+        for (const Drive& drive : placewords::mountedDrives(places, drives)) {
             if (scoredPaths.contains(drive.path))
                 continue;
             const QString name = drive.name.toLower();

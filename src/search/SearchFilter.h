@@ -6,8 +6,9 @@
 #include <optional>
 
 namespace platform {
+struct Places;
 struct Services;
-}
+} // namespace platform
 
 // What a typed file search asks for beyond its name words: kinds of file (as
 // extensions), a range of modification dates and the place to look in. Made
@@ -30,10 +31,11 @@ struct SearchFilter {
     bool isActive() const {
         return !extensions.isEmpty() || since || until || drivePath.has_value();
     }
-    // Whether a found item passes: kind, then place, then (only when a date
-    // bound exists) its content modification date. An item that cannot be
-    // examined is dated the most distant past.
-    bool allows(const QString& path) const;
+    // Whether a found item passes: kind, then place (the start-up disk is
+    // what lies under none of the volume roots of `places`), then (only when
+    // a date bound exists) its content modification date. An item that
+    // cannot be examined is dated the most distant past.
+    bool allows(const platform::Places& places, const QString& path) const;
 
     bool operator==(const SearchFilter&) const = default;
 };

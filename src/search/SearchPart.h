@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "search/FileNameIndex.h"
@@ -39,6 +40,9 @@ struct CandidateSources {
     std::shared_ptr<FileNameIndex> index;
     // The mounted drives, which any thread may ask; never empty for a search.
     platform::Drives* drives = nullptr;
+    // A copy of the part's places: the folders, drive roots and path rules
+    // the search reads.
+    platform::Places places{};
     // The moment and calendar the typed dates are read with.
     FilterClock clock{};
     // The installed applications as the catalogue had them; none: none.
@@ -66,20 +70,22 @@ public:
 
     // Reads the search text as a file search: a trailing place clause, a date
     // clause, a leading kind word, and the name words left, with the user's
-    // clock and the part's drives. Main thread.
+    // clock and the part's places and drives. Main thread.
     SearchFilter searchFilter(const QString& text) const;
-    // The same with the given moment, time zone and locale, and the drives a
-    // place clause may name. Any thread.
+    // The same with the given moment, time zone and locale, and the places
+    // and drives a place clause may name. Any thread.
     static SearchFilter searchFilter(const QString& text, const FilterClock& clock,
-                                     platform::Drives& drives);
+                                     const platform::Places& places, platform::Drives& drives);
 
     // ---- Which found items are worth showing, and in which order -----------
 
     // The candidates a user sees, at most 300, best first. `words` are the
     // lower-cased search words; `hideSystem` is `hidesSystemFiles()` read on
-    // the main thread; `drives` are ranked with them. Any thread.
-    static QStringList rankFound(platform::Drives& drives, const QStringList& candidates,
-                                 const QStringList& words, FindKind kind, bool hideSystem);
+    // the main thread, the system's items being those `places` name;
+    // `drives` are ranked with them. Any thread.
+    static QStringList rankFound(const platform::Places& places, platform::Drives& drives,
+                                 const QStringList& candidates, const QStringList& words,
+                                 FindKind kind, bool hideSystem);
     static constexpr qsizetype foundLimit = 300;
     // The setting "hideSystemFilesInSearch"; true unless a false flag is
     // stored. Main thread.
@@ -281,29 +287,41 @@ public:
     // generic name or keywords hold every word. Any thread.
     static QStringList systemApps(const platform::Catalogue& apps, const QStringList& words,
                                   FindKind kind);
-    // The catalog search of one volume for names holding `word`; nothing
-    // when it failed before finding anything. May pass `limit` by a batch.
-    static std::optional<QStringList> catalogSearch(const QString& volume, const QString& word,
+    // The catalog search of one volume for names holding `word`, by the
+    // path rules of `places`; nothing when it failed before finding anything.
+    // May pass `limit` by a batch.
+    static std::optional<QStringList> catalogSearch(const platform::Places& places,
+                                                    const QString& volume, const QString& word,
                                                     const std::shared_ptr<SearchToken>& token,
                                                     qsizetype limit);
     // The same for names holding any of `words`, within `until`.
-    static std::optional<QStringList> catalogSearch(const QString& volume, const QStringList& words,
+    static std::optional<QStringList> catalogSearch(const platform::Places& places,
+                                                    const QString& volume, const QStringList& words,
                                                     const std::shared_ptr<SearchToken>& token,
                                                     qsizetype limit, const QDeadlineTimer& until);
     // The catalog search of every volume at once for each wanted name, its
     // list begun with its `starts` (its applications); one walk for all the
     // names. Interim lists go to `progress` when one name is wanted.
     static std::vector<QStringList> catalogCandidates(
+        const platform::Places& places, platform::Drives& drives, const std::vector<Wanted>& wanted,
+        const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
+        const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until);
+    // The same with the places in force, for the one caller that hands no
+    // places yet (the recent part's look, met in the composition).
+    static std::vector<QStringList> catalogCandidates(
         platform::Drives& drives, const std::vector<Wanted>& wanted,
         const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
         const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until);
-    // A breadth-first walk of the local external drives by name, within 6 s
-    // and about 500 paths; what is found is not entered.
-    static QStringList searchExternalDrives(platform::Drives& drives, const QStringList& words,
+    // A breadth-first walk of the local external drives (those under the
+    // volume roots of `places`) by name, within 6 s and about 500 paths; what
+    // is found is not entered.
+    static QStringList searchExternalDrives(const platform::Places& places,
+                                            platform::Drives& drives, const QStringList& words,
                                             FindKind kind,
                                             const std::shared_ptr<SearchToken>& token);
     // The same walk for several names at once, each with its own list.
-    static std::vector<QStringList> searchExternalDrives(platform::Drives& drives,
+    static std::vector<QStringList> searchExternalDrives(const platform::Places& places,
+                                                         platform::Drives& drives,
                                                          const std::vector<Wanted>& wanted,
                                                          const std::shared_ptr<SearchToken>& token);
 

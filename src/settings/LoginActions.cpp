@@ -8,13 +8,13 @@
 #include "settings/SettingsPart.h"
 
 namespace {
-bool installedCopy() {
-    return platform::Places::current().installedCopy;
+bool installedCopy(const platform::Services& services) {
+    return platform::Places::of(services).installedCopy;
 }
 } // namespace
 
 void SettingsPart::setUpLoginItemIfNeeded() {
-    if (!installedCopy())
+    if (!installedCopy(m_services))
         return;
     auto& store = platform::SettingsStore::of(m_services);
     auto& item = platform::LoginItem::of(m_services);
@@ -37,12 +37,12 @@ void SettingsPart::setUpLoginItemIfNeeded() {
 
 bool SettingsPart::opensAtLogin(const platform::Services& services) {
     // Only the installed copy asks the system; elsewhere it never counts.
-    return installedCopy() &&
+    return installedCopy(services) &&
            platform::LoginItem::of(services).status() == platform::LoginItem::Status::enabled;
 }
 
 void SettingsPart::toggleLogin() {
-    if (installedCopy()) {
+    if (installedCopy(m_services)) {
         auto& item = platform::LoginItem::of(m_services);
         if (item.status() == platform::LoginItem::Status::enabled)
             item.unregisterItem();

@@ -35,8 +35,8 @@ void SummonPart::setStayOpenList(const platform::Services& services, const QStri
     platform::SettingsStore::of(services).set(stayOpenKey, QVariant(list));
 }
 
-std::optional<QString> SummonPart::bundleIdentifierAt(const QString& path) {
-    const platform::Places& places = platform::Places::current();
+std::optional<QString> SummonPart::bundleIdentifierAt(const platform::Places& places,
+                                                      const QString& path) {
     const QString clean = QDir::cleanPath(path);
     if (places.applicationExtension == u".desktop") {
         // A desktop entry's id is its path under the applications folder,
@@ -74,7 +74,7 @@ bool SummonPart::staysOpen(const SwitcherItem& tile) const {
         !tile.runningApp->bundleIdentifier->isEmpty())
         id = tile.runningApp->bundleIdentifier;
     else if (!tile.filePath.isEmpty() && tiles::isAppBundle(tile.filePath))
-        id = bundleIdentifierAt(tile.filePath);
+        id = bundleIdentifierAt(platform::Places::of(m_services), tile.filePath);
     return id && list.contains(*id);
 }
 

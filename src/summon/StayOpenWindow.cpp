@@ -51,8 +51,7 @@ protected:
 
 // The application with identifier `id`: a desktop entry of that id, or a
 // bundle of the applications folders naming it.
-std::optional<QString> applicationPath(const QString& id) {
-    const platform::Places& places = platform::Places::current();
+std::optional<QString> applicationPath(const platform::Places& places, const QString& id) {
     if (id.isEmpty() || id.contains(u'/') || id.startsWith(u'.'))
         return std::nullopt;
     for (const QString& folder : places.applicationFolders) {
@@ -65,7 +64,7 @@ std::optional<QString> applicationPath(const QString& id) {
         QDirIterator it(folder, {QStringLiteral("*.app")}, QDir::Dirs | QDir::NoDotAndDotDot);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (SummonPart::bundleIdentifierAt(path) == id)
+            if (SummonPart::bundleIdentifierAt(places, path) == id)
                 return path;
         }
     }
@@ -172,7 +171,7 @@ std::pair<QString, QIcon> StayOpenWindow::nameAndIcon(const QString& entry) cons
             icon = icons.fileIcon(places.trashFolder);
         return {L(QStringLiteral("Trash")), icon};
     }
-    if (const std::optional<QString> path = applicationPath(entry))
+    if (const std::optional<QString> path = applicationPath(places, entry))
         return {platform::files::applicationName(*path), icons.fileIcon(*path)};
     return {entry, QIcon::fromTheme(QStringLiteral("application-x-executable"))};
 }
@@ -226,7 +225,8 @@ void StayOpenWindow::addAppClicked() {
         // A file that is no application adds nothing.
         if (!platform::isApplicationPath(path))
             continue;
-        const std::optional<QString> id = SummonPart::bundleIdentifierAt(path);
+        const std::optional<QString> id =
+            SummonPart::bundleIdentifierAt(platform::Places::of(m_services), path);
         if (id && !m_list.contains(*id))
             m_list << *id;
     }

@@ -296,9 +296,11 @@ public:
     // of texts is stored.
     static QStringList stayOpenList(const platform::Services& services);
     static void setStayOpenList(const platform::Services& services, const QStringList& list);
-    // The identifier of the application at `path` (a desktop entry's id, a
-    // bundle's CFBundleIdentifier); nothing when it has none.
-    static std::optional<QString> bundleIdentifierAt(const QString& path);
+    // The identifier of the application at `path` (a desktop entry's id under
+    // the applications folders of `places`, a bundle's CFBundleIdentifier);
+    // nothing when it has none.
+    static std::optional<QString> bundleIdentifierAt(const platform::Places& places,
+                                                     const QString& path);
     // Whether opening the tile keeps the panel on screen.
     bool staysOpen(const SwitcherItem& tile) const;
     // Drops the panel to the normal level, still visible, behind the

@@ -44,8 +44,8 @@ std::optional<QString> countText(int count) {
 // Whether a stored row holds the Trash. Each tick may ask, so only entries
 // whose end could name it (its last folder's name, or "." or "..") are
 // cleaned and compared.
-bool holdsTrash(const std::vector<CustomTab>& tabs) {
-    const QString last = QDir::cleanPath(platform::Places::current().trashFolder).section(u'/', -1);
+bool holdsTrash(const platform::Places& places, const std::vector<CustomTab>& tabs) {
+    const QString last = QDir::cleanPath(places.trashFolder).section(u'/', -1);
     if (last.isEmpty())
         return false;
     for (const CustomTab& tab : tabs)
@@ -145,7 +145,7 @@ void TilesPart::refreshTrashState() {
     const double now = platform::Scheduler::of(m_services).now();
     if (lastTrashCheck && now - *lastTrashCheck <= trashCheckInterval)
         return;
-    if (!holdsTrash(m_needs.storedRows()))
+    if (!holdsTrash(platform::Places::of(m_services), m_needs.storedRows()))
         return;
     checkingTrash = true;
     lastTrashCheck = now;
@@ -175,7 +175,7 @@ void TilesPart::refreshTrashState() {
 void TilesPart::refreshICloudBadge(bool force) {
     if (!showsBadges(m_services) || iCloudCounting)
         return;
-    const QString cloud = iCloudDrivePath();
+    const QString cloud = iCloudDrivePath(m_services);
     if (cloud.isEmpty() || !QFileInfo(cloud).isDir())
         return;
     const double now = platform::Scheduler::of(m_services).now();
@@ -189,8 +189,8 @@ void TilesPart::refreshICloudBadge(bool force) {
     }
     iCloudCounting = true;
     QPointer<QObject> alive(m_needs.owner());
-    runBadgeWork([alive, self = this, since = *since] {
-        const int count = newICloudFiles(since);
+    runBadgeWork([alive, self = this, cloud, since = *since] {
+        const int count = newICloudFiles(cloud, since);
         onMainThread([alive, self, count] {
             if (!alive)
                 return;
@@ -205,7 +205,7 @@ void TilesPart::refreshICloudBadge(bool force) {
     });
 }
 
-int TilesPart::newICloudFiles(double since, int maxEntries) {
+int TilesPart::newICloudFiles(const QString& cloud, double since, int maxEntries) {
     int examined = 0;
     int counted = 0;
     bool stopped = false;
@@ -235,7 +235,7 @@ int TilesPart::newICloudFiles(double since, int maxEntries) {
                 ++counted;
         }
     };
-    walk(QDir::cleanPath(iCloudDrivePath()), 1);
+    walk(QDir::cleanPath(cloud), 1);
     return counted;
 }
 

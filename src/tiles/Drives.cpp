@@ -21,8 +21,8 @@
 
 namespace {
 
-bool underVolumeRoot(const QString& path) {
-    for (const QString& root : platform::Places::current().volumeRoots) {
+bool underVolumeRoot(const platform::Places& places, const QString& path) {
+    for (const QString& root : places.volumeRoots) {
         if (path.startsWith(root))
             return true;
     }
@@ -65,7 +65,8 @@ TilesPart::connectedDrives(const platform::Services& services) {
     };
     std::vector<Named> found;
     for (const platform::Volume& v : *volumes) {
-        if (v.path != QLatin1String("/") && !underVolumeRoot(v.path))
+        if (v.path != QLatin1String("/") &&
+            !underVolumeRoot(platform::Places::of(services), v.path))
             continue;
         if (v.isLocal == false)
             continue;
@@ -103,9 +104,11 @@ bool TilesPart::isDrivesRow(const CustomTab& tab) {
         return false;
     if (!tab.paths.contains(QStringLiteral("/")))
         return false;
-    return std::all_of(tab.paths.cbegin(), tab.paths.cend(), [](const QString& entry) {
+    // Asked by the panel's rebuild, which hands no places yet.
+    const platform::Places& places = platform::Places::current();
+    return std::all_of(tab.paths.cbegin(), tab.paths.cend(), [&places](const QString& entry) {
         return tiles::isSeparatorEntry(entry) || entry == QLatin1String("/") ||
-               underVolumeRoot(entry);
+               underVolumeRoot(places, entry);
     });
 }
 
@@ -127,7 +130,7 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
         item.iconScale = scale;
         extras.push_back(std::move(item));
     }
-    const QString cloud = iCloudDrivePath();
+    const QString cloud = iCloudDrivePath(m_services);
     const bool held = std::any_of(tab.paths.cbegin(), tab.paths.cend(),
                                   [](const QString& entry) { return tiles::isICloudDrive(entry); });
     if (!held && !cloud.isEmpty() &&
@@ -160,7 +163,7 @@ void TilesPart::setDriveIconSize(const QString& size, int row) {
 bool TilesPart::isEjectable(const platform::Services& services, const QString& path) {
     // A drive is the top of a volume mounted now; the mount table says so
     // without touching the disk.
-    if (!underVolumeRoot(path))
+    if (!underVolumeRoot(platform::Places::of(services), path))
         return false;
     const auto volume = volumeAt(services, path);
     return volume && volume->isInternal != true;

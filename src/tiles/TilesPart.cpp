@@ -53,8 +53,8 @@ double TilesPart::recentScale(const std::optional<QString>& size) {
     return 0.8;
 }
 
-QString TilesPart::iCloudDrivePath() {
-    return platform::Places::current().cloudFolder;
+QString TilesPart::iCloudDrivePath(const platform::Services& services) {
+    return platform::Places::of(services).cloudFolder;
 }
 
 // ---- Editing ----------------------------------------------------------------

@@ -43,8 +43,9 @@ public:
     static QIcon trashIcon(const platform::Services& services, bool full);
     // Icon scale of a size word: "Small" 0.6, "Large" 1.0, anything else 0.8.
     static double recentScale(const std::optional<QString>& size);
-    // The cloud folder; empty when the platform has none configured.
-    static QString iCloudDrivePath();
+    // The cloud folder of the record's places; empty when the platform has
+    // none configured.
+    static QString iCloudDrivePath(const platform::Services& services);
     static QIcon iCloudDriveIcon();
 
     // Whether the Trash holds anything; its tiles show it.
@@ -100,7 +101,8 @@ public:
     // The PNG of a site icon drawn on the white plate (256 x 256 pixels);
     // `pixelSize` is the icon's own size, which decides how large it is drawn.
     static std::optional<QByteArray> linkTileData(const QImage& icon, int pixelSize);
-    static QString linkIconFolder();
+    // The Link Icons folder of the record's places.
+    static QString linkIconFolder(const platform::Services& services);
 
     // Rendered site pictures by icon key; never emptied.
     QHash<QString, QIcon> linkIcons;
@@ -298,9 +300,10 @@ public:
     void refreshTrashState();
     // Counts the cloud folder's new files, at most once a minute unless forced.
     void refreshICloudBadge(bool force = false);
-    // The files that came into the cloud folder after `since` (seconds since
-    // 1970), looking at no more than `maxEntries` entries. Any thread.
-    static int newICloudFiles(double since, int maxEntries = maxCloudEntries);
+    // The files that came into the cloud folder `cloud` after `since`
+    // (seconds since 1970), looking at no more than `maxEntries` entries.
+    // Any thread.
+    static int newICloudFiles(const QString& cloud, double since, int maxEntries = maxCloudEntries);
     // The cloud folder was opened: its new-files badge goes.
     void markICloudSeen();
     // The settings menu's "App Badges".

@@ -33,9 +33,8 @@ constexpr qint64 maxStoredBytes = 4 * 1024 * 1024;
 constexpr int maxRememberedAddresses = 20'000;
 constexpr int reserveRememberedFrom = 1'024;
 
-// The picture stored under `name` in the Link Icons folder, when it decodes.
-std::optional<QImage> readStored(const QString& name) {
-    const QString folder = TilesPart::linkIconFolder();
+// The picture stored under `name` in the Link Icons folder `folder`, when it decodes.
+std::optional<QImage> readStored(const QString& folder, const QString& name) {
     // A folder that is a link, or another user's, holds nothing of ours.
     if (folder.isEmpty() || !QFileInfo::exists(folder) ||
         !platform::files::ensurePrivateFolder(folder))
@@ -52,10 +51,10 @@ std::optional<QImage> readStored(const QString& name) {
     return image;
 }
 
-// Writes the tile picture when the key can name a file, never outside the folder.
-void store(const QString& key, const QByteArray& png) {
+// Writes the tile picture into the Link Icons folder `folder` when the key
+// can name a file, never outside the folder.
+void store(const QString& folder, const QString& key, const QByteArray& png) {
     const auto name = siteicons::fileNameFor(key);
-    const QString folder = TilesPart::linkIconFolder();
     if (!name || folder.isEmpty())
         return;
     const QString path = QDir::cleanPath(folder + u'/' + *name);
@@ -194,8 +193,8 @@ std::optional<QByteArray> TilesPart::linkTileData(const QImage& icon, int pixelS
     return png;
 }
 
-QString TilesPart::linkIconFolder() {
-    return platform::Places::current().linkIconsFolder;
+QString TilesPart::linkIconFolder(const platform::Services& services) {
+    return platform::Places::of(services).linkIconsFolder;
 }
 
 // ---- The controller's side ---------------------------------------------------------------------
@@ -250,7 +249,7 @@ QIcon TilesPart::findSiteIcon(const SiteOf& site, const QString& address) {
         const auto file = siteicons::fileNameFor(name);
         if (!file)
             continue;
-        if (const auto image = readStored(*file)) {
+        if (const auto image = readStored(linkIconFolder(m_services), *file)) {
             const QIcon icon(QPixmap::fromImage(*image));
             linkIcons.insert(site.key, icon);
             return icon;
@@ -298,27 +297,28 @@ void TilesPart::siteIconFound(const QString& key, std::optional<siteicons::SiteI
     }
     // Drawn, stored and read back off the main thread.
     QPointer<QObject> alive(m_needs.owner());
-    platform::workers().start([alive, self = this, key, icon = std::move(*icon)] {
-        std::optional<QImage> picture;
-        if (const auto png = linkTileData(icon.image, icon.pixelSize)) {
-            QImage decoded = QImage::fromData(*png, "png");
-            if (!decoded.isNull()) {
-                store(key, *png);
-                picture = std::move(decoded);
+    platform::workers().start(
+        [alive, self = this, key, icon = std::move(*icon), folder = linkIconFolder(m_services)] {
+            std::optional<QImage> picture;
+            if (const auto png = linkTileData(icon.image, icon.pixelSize)) {
+                QImage decoded = QImage::fromData(*png, "png");
+                if (!decoded.isNull()) {
+                    store(folder, key, *png);
+                    picture = std::move(decoded);
+                }
             }
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [alive, self, key, picture = std::move(picture)] {
-                if (!alive)
-                    return;
-                if (picture)
-                    self->linkIconArrived(key, *picture);
-                else
-                    self->linkIconFailed(key);
-            },
-            Qt::QueuedConnection);
-    });
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [alive, self, key, picture = std::move(picture)] {
+                    if (!alive)
+                        return;
+                    if (picture)
+                        self->linkIconArrived(key, *picture);
+                    else
+                        self->linkIconFailed(key);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void TilesPart::linkIconFailed(const QString& key) {

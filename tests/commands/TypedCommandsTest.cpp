@@ -19,9 +19,11 @@ struct Read {
     std::optional<TypedCommand> expected;
 };
 
-// The command the text reads as, with the environment's drives.
+// The command the text reads as, with the environment's places and drives.
 std::optional<TypedCommand> commandIn(const QString& text) {
-    return CommandsPart::typedCommandIn(platform::Drives::of(platform::services::current()), text);
+    const platform::Services& services = platform::services::current();
+    return CommandsPart::typedCommandIn(platform::Places::of(services),
+                                        platform::Drives::of(services), text);
 }
 
 std::optional<TypedCommand> openOf(const char* name, FindKind kind = FindKind::any) {

@@ -293,7 +293,7 @@ TEST(SetupWindow, opensOnceAtFirstStartThenTheQuickStartFollowsItsClosing) {
     SetupAssistant::showIfNeeded(part);
     SetupAssistant* window = SetupAssistant::current();
     ASSERT_TRUE(window);
-    EXPECT_EQ(store.string(SetupAssistant::buildKey), SetupAssistant::buildStamp());
+    EXPECT_EQ(store.string(SetupAssistant::buildKey), SetupAssistant::buildStamp(part.services()));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("heading"))->text(),
               QStringLiteral("Welcome to Quillomar!"));
     EXPECT_EQ(window->width(), 640);

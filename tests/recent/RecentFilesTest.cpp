@@ -32,7 +32,7 @@ protected:
         return path;
     }
     std::vector<RecentFiles::Entry> gather(const QVariant& log = {}, int limit = 400) {
-        return RecentFiles::gather(source, log, now, limit);
+        return RecentFiles::gather(places, source, log, now, limit);
     }
     static QStringList paths(const std::vector<RecentFiles::Entry>& entries) {
         QStringList out;
@@ -42,6 +42,7 @@ protected:
     }
 
     test::FakeRecentDocuments source;
+    const platform::Places& places = test::env().places;
     const QString home = test::env().home;
     const QString editor = home + "/Applications/Editor.app";
     const QString viewer = home + "/Applications/Viewer.app";
@@ -71,7 +72,7 @@ TEST_F(Gathering, whatIsWorthShowing) {
         {QString("/System/Library/x.txt"), false},
     };
     for (const auto& [path, wanted] : cases)
-        EXPECT_EQ(RecentFiles::isWanted(path, source), wanted) << path.toStdString();
+        EXPECT_EQ(RecentFiles::isWanted(places, path, source), wanted) << path.toStdString();
 }
 
 TEST_F(Gathering, mergesTheSourcesAndKeepsTheConfirmingApplication) {
@@ -204,10 +205,11 @@ TEST_F(Gathering, theFileATitleNamesIsTheNewestOfThoseTheApplicationOpens) {
     source.types.insert(editor, {{.owner = true, .extensions = {"story"}}});
     source.defaults.insert(notMine, viewer);
     source.named.insert("plan", {older, newer, notMine, home + "/E/plan.story"});
-    EXPECT_EQ(RecentFiles::fileNamed("plan.story — Edited", "Editor", editor, source), newer);
+    EXPECT_EQ(RecentFiles::fileNamed(places, "plan.story — Edited", "Editor", editor, source),
+              newer);
     source.named.insert("-rf", {dashed});
-    EXPECT_EQ(RecentFiles::fileNamed("-rf.story", "Editor", editor, source), dashed);
-    EXPECT_EQ(RecentFiles::fileNamed("*.story", "Editor", editor, source), std::nullopt);
+    EXPECT_EQ(RecentFiles::fileNamed(places, "-rf.story", "Editor", editor, source), dashed);
+    EXPECT_EQ(RecentFiles::fileNamed(places, "*.story", "Editor", editor, source), std::nullopt);
     EXPECT_TRUE(source.askedNames.contains("*")); // a literal name, never a pattern of ours
 }
 
@@ -227,8 +229,8 @@ TEST_F(Gathering, aTitleTheDesktopDoesNotKnowIsLookedForOnTheDrivesInOrder) {
     // Not known to the desktop's file names: found on the drives, in one walk
     // for every name the title may stand for.
     const QString title = QStringLiteral("Budget Draft.story — Edited");
-    EXPECT_EQ(RecentFiles::fileNamed(title, "Editor", editor, source), std::nullopt);
-    EXPECT_EQ(RecentFiles::fileNamed(title, "Editor", editor, source, catalog), fresh);
+    EXPECT_EQ(RecentFiles::fileNamed(places, title, "Editor", editor, source), std::nullopt);
+    EXPECT_EQ(RecentFiles::fileNamed(places, title, "Editor", editor, source, catalog), fresh);
     ASSERT_EQ(walks.size(), 1);
     EXPECT_EQ(walks[0], (QStringList{"budget draft.story — edited", "budget draft"}));
 
@@ -239,14 +241,16 @@ TEST_F(Gathering, aTitleTheDesktopDoesNotKnowIsLookedForOnTheDrivesInOrder) {
     onDrives["report - budget"] = {both};
     source.named.insert("Report", {report});
     walks.clear();
-    EXPECT_EQ(RecentFiles::fileNamed("Report - Budget", "Editor", editor, source, catalog), both);
+    EXPECT_EQ(RecentFiles::fileNamed(places, "Report - Budget", "Editor", editor, source, catalog),
+              both);
     ASSERT_EQ(walks.size(), 1);
     EXPECT_EQ(walks[0], QStringList{"report - budget"})
         << "a name the desktop knows is not walked for";
 
     // The first name known to the desktop: no walk at all.
     walks.clear();
-    EXPECT_EQ(RecentFiles::fileNamed("Report.story", "Editor", editor, source, catalog), report);
+    EXPECT_EQ(RecentFiles::fileNamed(places, "Report.story", "Editor", editor, source, catalog),
+              report);
     EXPECT_TRUE(walks.isEmpty());
 }
 

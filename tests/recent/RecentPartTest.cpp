@@ -1,6 +1,7 @@
 #include "recent/RecentPart.h"
 
 #include "base/FeatureKeys.h"
+#include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeRecentDocuments.h"
 #include "support/TestEnvironment.h"
@@ -230,6 +231,23 @@ TEST_F(Recent, refreshesAtMostEvery15SecondsAndOneAtATime) {
         finishGathers();
         EXPECT_EQ(needs.rebuilt - before, rebuilds);
     }
+}
+
+// A gather reads the places the part's record had when it was asked, not
+// those installed when it runs: here the installed ones change in between,
+// so that the document's folder would then count as the Trash.
+TEST_F(Recent, aGatherReadsThePlacesAsTheyWereWhenItWasAsked) {
+    const QString doc = test::writeFile("Docs/a.txt", "a");
+    source.lists = {{"/Applications/A.app", {{doc, 100}}}};
+    part.refreshRecentFiles(true);
+    ASSERT_EQ(waiting.size(), 1u);
+    platform::Places later = test::env().places;
+    later.trashFolder = test::env().home + QStringLiteral("/Docs");
+    platform::Places::setCurrent(later);
+    finishGathers();
+    platform::Places::setCurrent(test::env().places);
+    ASSERT_EQ(part.recentEntries.size(), 1u);
+    EXPECT_EQ(part.recentEntries[0].path, doc);
 }
 
 TEST_F(Recent, aResultForAPartThatIsGoneIsDropped) {

@@ -17,6 +17,7 @@ namespace {
 struct AddRows : ::testing::Test {
     rows_test::FakeRowsNeeds needs;
     RowEditingPart part{needs, platform::services::current()};
+    const platform::Places& places = test::env().places;
     QString home = test::env().home;
 
     void SetUp() override {
@@ -75,13 +76,13 @@ TEST_F(AddRows, receivedPathsMoveHomeAndMustBeWithinReach) {
         {"separator:7", std::nullopt, "separator:7"},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(RowEditingPart::receivedEntry(k.entry, k.fromHome), k.stored)
+        EXPECT_EQ(RowEditingPart::receivedEntry(places, k.entry, k.fromHome), k.stored)
             << k.entry.toStdString();
 
     // A separator holding control characters stays a separator, without them.
     for (const QString& odd : {QStringLiteral("separator:\0\0https://x.example/"),
                                QStringLiteral("separator:1\n/etc/passwd")}) {
-        const auto kept = RowEditingPart::receivedEntry(odd, std::nullopt);
+        const auto kept = RowEditingPart::receivedEntry(places, odd, std::nullopt);
         ASSERT_TRUE(kept);
         EXPECT_TRUE(tiles::isSeparatorEntry(*kept));
         EXPECT_FALSE(kept->contains(QChar(0)) || kept->contains(u'\n')) << kept->toStdString();
@@ -89,7 +90,7 @@ TEST_F(AddRows, receivedPathsMoveHomeAndMustBeWithinReach) {
 
     // A link to the kernel's folders is judged by where it leads.
     ASSERT_EQ(symlink("/proc/self", QFile::encodeName(home + "/proclink").constData()), 0);
-    EXPECT_FALSE(RowEditingPart::receivedEntry(home + "/proclink", std::nullopt));
+    EXPECT_FALSE(RowEditingPart::receivedEntry(places, home + "/proclink", std::nullopt));
 }
 
 TEST_F(AddRows, launchGroupsAreCheckedMemberByMember) {
@@ -97,14 +98,16 @@ TEST_F(AddRows, launchGroupsAreCheckedMemberByMember) {
         return entry ? tiles::decodeGroup(*entry) : std::nullopt;
     };
     const auto mixed = decoded(RowEditingPart::receivedEntry(
+        places,
         group("Work", {"/Users/s/Documents/Plan.pdf", "/dev/null", "https://ok.example/",
                        "javascript:x", "/Users/s/Gone"}),
         "/Users/s"));
     ASSERT_TRUE(mixed);
     EXPECT_EQ(mixed->name, "Work");
     EXPECT_EQ(mixed->paths, (QStringList{home + "/Documents/Plan.pdf", "https://ok.example/"}));
-    EXPECT_FALSE(RowEditingPart::receivedEntry(group("None", {"/dev/zero", "/nowhere"}), {}));
-    EXPECT_FALSE(RowEditingPart::receivedEntry("launchgroup:{broken", {}));
+    EXPECT_FALSE(
+        RowEditingPart::receivedEntry(places, group("None", {"/dev/zero", "/nowhere"}), {}));
+    EXPECT_FALSE(RowEditingPart::receivedEntry(places, "launchgroup:{broken", {}));
 
     // The picker lists what a group holds.
     const auto label = RowEditingPart::pickerLabel(platform::services::current(),

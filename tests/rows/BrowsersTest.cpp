@@ -10,7 +10,7 @@ using Kind = FavoritesReading::BrowserKind;
 
 QStringList listed() {
     QStringList out;
-    for (const auto& b : FavoritesReading::detectedBrowsers())
+    for (const auto& b : FavoritesReading::detectedBrowsers(places()))
         out << b.name + u'|' + b.bundleID + u'|' + (b.canRead() ? u'r' : u'-');
     return out;
 }
@@ -49,13 +49,13 @@ struct LinuxPlaces {
 } // namespace
 
 TEST(Browsers, macOSCatalogueInItsOrderThenOtherWebApplications) {
-    EXPECT_TRUE(FavoritesReading::detectedBrowsers().empty());
+    EXPECT_TRUE(FavoritesReading::detectedBrowsers(places()).empty());
     EXPECT_FALSE(FavoritesReading::defaultBrowserID(platform::services::current()));
     for (const char* app : {"Arc.app", "Google Chrome.app", "Safari.app"})
         QDir().mkpath(test::env().home + "/Applications/" + app);
     EXPECT_EQ(listed(), (QStringList{"Safari|com.apple.Safari|r", "Chrome|com.google.Chrome|r",
                                      "Arc|company.thebrowser.Browser|-"}));
-    const auto chrome = FavoritesReading::detectedBrowsers().at(1);
+    const auto chrome = FavoritesReading::detectedBrowsers(places()).at(1);
     EXPECT_EQ(
         chrome.kind,
         (Kind{Kind::chromium, {test::env().home + "/Library/Application Support/Google/Chrome"}}));
@@ -64,7 +64,7 @@ TEST(Browsers, macOSCatalogueInItsOrderThenOtherWebApplications) {
 TEST(Browsers, linuxEntriesFromEveryPackagingAndTheDefault) {
     const LinuxPlaces linuxPlaces;
     const QString home = test::env().home;
-    const auto& places = platform::Places::current();
+    const auto& places = favorites_test::places();
     const auto chromium = std::find_if(places.browsers.begin(), places.browsers.end(),
                                        [](const auto& b) { return b.name == "Chromium"; });
     ASSERT_NE(chromium, places.browsers.end());

@@ -152,7 +152,7 @@ TEST_F(FavoritesReaders, deepAndHugeChromiumFilesAreBounded) {
     ASSERT_EQ(mkfifo(QFile::encodeName(root + "/Default/Bookmarks").constData(), 0600), 0);
     test::writeFile("chrome/Profile 1/Bookmarks",
                     chromiumFile({folder("P1", {url("https://p1.example/")})}));
-    EXPECT_EQ(summary(*FavoritesReading::favoritesFolders(chromiumAt(root))),
+    EXPECT_EQ(summary(*FavoritesReading::favoritesFolders(places(), chromiumAt(root))),
               QStringList{"P1: https://p1.example/"});
 }
 
@@ -167,12 +167,14 @@ TEST_F(FavoritesReaders, chromiumProfilesInTheirOrder) {
     test::writeFile("cr/Guest Profile/Bookmarks", one("guest"));
     test::writeFile("cr/System Profile/Bookmarks", one("system"));
     QStringList names;
-    const auto read = FavoritesReading::favoritesFolders(chromiumAt(test::env().home + "/cr"));
+    const auto read =
+        FavoritesReading::favoritesFolders(places(), chromiumAt(test::env().home + "/cr"));
     for (const Folder& f : *read)
         names << f.name;
     EXPECT_EQ(names, (QStringList{"top", "default", "p10", "p2"}));
 
-    const auto missing = FavoritesReading::favoritesFolders(chromiumAt(test::env().home + "/none"));
+    const auto missing =
+        FavoritesReading::favoritesFolders(places(), chromiumAt(test::env().home + "/none"));
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->empty());
 }
@@ -208,9 +210,9 @@ TEST_F(FavoritesReaders, safariBarFoldersAndUnreadableFile) {
     EXPECT_TRUE(empty->empty());
     EXPECT_FALSE(FavoritesReading::safariFolders("not a plist", "Safari"));
     const FavoritesReading::BrowserSource safari{"Safari", "com.apple.Safari", {Kind::safari, {}}};
-    EXPECT_FALSE(FavoritesReading::favoritesFolders(safari)); // the file is missing
+    EXPECT_FALSE(FavoritesReading::favoritesFolders(places(), safari)); // the file is missing
     test::writeFile("Library/Safari/Bookmarks.plist", bytes);
-    EXPECT_EQ(FavoritesReading::favoritesFolders(safari)->size(), 3u);
+    EXPECT_EQ(FavoritesReading::favoritesFolders(places(), safari)->size(), 3u);
 }
 
 TEST_F(FavoritesReaders, firefoxToolbarFoldersFromACopy) {
@@ -248,7 +250,8 @@ TEST_F(FavoritesReaders, firefoxToolbarFoldersFromACopy) {
         .link(PlacesDb::toolbar, 0, "https://only-loose.example/");
     QDir().mkpath(test::env().home + QStringLiteral("/ff/c.no-database"));
 
-    const auto folders = *FavoritesReading::favoritesFolders(firefoxAt(test::env().home + "/ff"));
+    const auto folders =
+        *FavoritesReading::favoritesFolders(places(), firefoxAt(test::env().home + "/ff"));
     ASSERT_EQ(folders.size(), 4u);
     EXPECT_EQ(summary({folders.begin(), folders.begin() + 3}),
               (QStringList{"A: https://a.example/1 https://sub.example/ HTTPS://CAPS.EXAMPLE/",

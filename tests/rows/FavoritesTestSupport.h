@@ -22,15 +22,20 @@ namespace favorites_test {
 
 using Folder = FavoritesReading::FavoritesFolder;
 
+// The places of the test's record, which the readers are handed.
+inline const platform::Places& places() {
+    return platform::Places::of(platform::services::current());
+}
+
 // The macOS places with a private temporary folder under the test's home.
 inline void usePrivateTemporary(const QString& folder) {
-    auto places = platform::Places::current();
-    places.privateTemporary = folder;
-    platform::Places::setCurrent(places);
+    auto changed = places();
+    changed.privateTemporary = folder;
+    platform::Places::setCurrent(changed);
 }
 
 inline QString privateTemporary() {
-    return platform::Places::current().privateTemporary;
+    return places().privateTemporary;
 }
 
 // "name: n links" per folder, for compact comparisons.

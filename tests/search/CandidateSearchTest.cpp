@@ -21,9 +21,9 @@ struct FakeCatalog final : catalog::Calls {
     FakeCatalog() { catalog::Calls::setCurrent(this); }
     ~FakeCatalog() override { catalog::Calls::setCurrent(nullptr); }
     QList<std::vector<QByteArray>> asked; // the words of each search begun
-    catalog::Batch search(const QString& volume, const std::vector<QByteArray>& words,
-                          std::shared_ptr<void>& state, int, double,
-                          const std::function<bool()>&) override {
+    catalog::Batch search(const platform::Places&, const QString& volume,
+                          const std::vector<QByteArray>& words, std::shared_ptr<void>& state, int,
+                          double, const std::function<bool()>&) override {
         ++calls;
         asked.append(words);
         if (!volumes.contains(volume))
@@ -46,6 +46,9 @@ struct FakeCatalog final : catalog::Calls {
 
 struct CandidateSearch : ::testing::Test {
     test::FakeDrives drives;
+    // The search's places, handed to it; installed too, for the catalogue of
+    // applications, which reads the installed ones.
+    platform::Places places = test::env().places;
     std::shared_ptr<FileNameIndex> index;
     QString home = test::env().home;
     QString tree = home + QStringLiteral("/tree");
@@ -53,7 +56,6 @@ struct CandidateSearch : ::testing::Test {
 
     void SetUp() override {
         QDir().mkpath(tree);
-        platform::Places places = test::env().places;
         places.systemRoots.removeAll(QStringLiteral("/tmp"));
         places.uselessFragments.removeAll(QStringLiteral("/private/"));
         places.indexedPlaces = {tree};
@@ -69,7 +71,7 @@ struct CandidateSearch : ::testing::Test {
                         "[Desktop Entry]\nType=Application\nName=Zebra Hidden\nNoDisplay=true\n");
         test::writeFile(QStringLiteral("tree/zebra notes.txt"), "x");
         test::writeFile(QStringLiteral("tree/calculator manual.pdf"), "x");
-        index = FileNameIndex::make(drives);
+        index = FileNameIndex::make(drives, places);
     }
     void TearDown() override {
         index->stop();
@@ -150,7 +152,7 @@ TEST_F(CandidateSearch, aLocatorWithoutItsDatabaseIsPassedOverForTheIndexThenThe
                             "plocate", false);
     FakeCatalog catalog;
     catalog.volumes[QStringLiteral("/")] = {notes};
-    const auto notReady = FileNameIndex::make(drives);
+    const auto notReady = FileNameIndex::make(drives, places);
     index->start();
     ASSERT_TRUE(test::waitFor([this] { return index->isReady(); }));
     for (const bool ready : {true, false}) {
@@ -159,7 +161,8 @@ TEST_F(CandidateSearch, aLocatorWithoutItsDatabaseIsPassedOverForTheIndexThenThe
         const CandidateSources sources{.withoutSpotlight = false,
                                        .hideSystem = true,
                                        .index = ready ? index : notReady,
-                                       .drives = &drives};
+                                       .drives = &drives,
+                                       .places = places};
         bool failed = true;
         EXPECT_EQ(paths(QStringLiteral("zebra"), FindKind::any, sources, &failed),
                   QStringList{notes});
@@ -173,12 +176,12 @@ TEST_F(CandidateSearch, theWalkEndsAtTheNextKey) {
     test::writeFile(QStringLiteral("tree/walk/plan one.txt"), "x");
     const auto token = SearchToken::make();
     token->cancel();
-    const auto found = SearchPart::catalogSearch(tree, QStringLiteral("plan"), token, 100);
+    const auto found = SearchPart::catalogSearch(places, tree, QStringLiteral("plan"), token, 100);
     EXPECT_EQ(found.value_or(QStringList{"failed"}), QStringList{}) << "no folder listed";
     // Several names, one walk.
     test::writeFile(QStringLiteral("tree/walk/Budget.ods"), "x");
-    const auto both = SearchPart::catalogSearch(tree, {"plan", "budget"}, SearchToken::make(), 100,
-                                                QDeadlineTimer(10000));
+    const auto both = SearchPart::catalogSearch(places, tree, {"plan", "budget"},
+                                                SearchToken::make(), 100, QDeadlineTimer(10000));
     ASSERT_TRUE(both);
     QStringList sorted = *both;
     sorted.sort();
@@ -190,9 +193,12 @@ TEST_F(CandidateSearch, severalNamesAreLookedForInOneWalk) {
     const QString manual = tree + QStringLiteral("/calculator manual.pdf");
     FakeCatalog catalog;
     catalog.volumes[QStringLiteral("/")] = {notes, manual, tree + QStringLiteral("/other.txt")};
-    const auto notReady = FileNameIndex::make(drives);
-    const CandidateSources sources{
-        .withoutSpotlight = true, .hideSystem = true, .index = notReady, .drives = &drives};
+    const auto notReady = FileNameIndex::make(drives, places);
+    const CandidateSources sources{.withoutSpotlight = true,
+                                   .hideSystem = true,
+                                   .index = notReady,
+                                   .drives = &drives,
+                                   .places = places};
     std::vector<QStringList> found;
     std::thread worker([&] {
         found = SearchPart::spotlightPathsForEach({"Zebra", "calculator manual", "nothing", "pdf"},
@@ -217,7 +223,7 @@ TEST_F(CandidateSearch, applicationsComeFirstByTheirShownNamesOnEveryRoute) {
     FakeCatalog catalog;
     catalog.volumes[QStringLiteral("/")] = {notes, manual};
     const auto apps = platform::ApplicationCatalogue::shared().current();
-    const auto notReady = FileNameIndex::make(drives);
+    const auto notReady = FileNameIndex::make(drives, places);
     index->start();
     ASSERT_TRUE(test::waitFor([this] { return index->isReady(); }));
     for (const Route route : {Route::locator, Route::index, Route::catalog}) {
@@ -226,6 +232,7 @@ TEST_F(CandidateSearch, applicationsComeFirstByTheirShownNamesOnEveryRoute) {
                                        .hideSystem = true,
                                        .index = route == Route::index ? index : notReady,
                                        .drives = &drives,
+                                       .places = places,
                                        .apps = apps};
         EXPECT_EQ(paths(QStringLiteral("zebra"), FindKind::any, sources),
                   (QStringList{entry, notes}));
@@ -279,7 +286,7 @@ TEST_F(CandidateSearch, theCatalogueDecidesWhichApplicationsAreOfferedOnEveryRou
     FakeCatalog catalog;
     catalog.volumes[QStringLiteral("/")] = {};
     const auto offered = platform::ApplicationCatalogue::shared().current();
-    const auto notReady = FileNameIndex::make(drives);
+    const auto notReady = FileNameIndex::make(drives, places);
     index->start();
     ASSERT_TRUE(test::waitFor([this] { return index->isReady(); }));
     for (const Route route : {Route::locator, Route::index, Route::catalog}) {
@@ -287,6 +294,7 @@ TEST_F(CandidateSearch, theCatalogueDecidesWhichApplicationsAreOfferedOnEveryRou
                                        .hideSystem = true,
                                        .index = route == Route::index ? index : notReady,
                                        .drives = &drives,
+                                       .places = places,
                                        .apps = offered};
         const QStringList found = paths(QStringLiteral("eye"), FindKind::any, sources);
         for (const Case& k : cases) {
@@ -305,7 +313,7 @@ TEST_F(CandidateSearch, theLocatorGetsTheWordsAndItsOddOutputIsSifted) {
                               t + "/line\nnotes.txt' '" + t + "/gone notes.txt'\nprintf '" + t +
                               "/bad\\377notes\\0'");
     const CandidateSources sources{
-        .withoutSpotlight = false, .hideSystem = true, .drives = &drives};
+        .withoutSpotlight = false, .hideSystem = true, .drives = &drives, .places = places};
     QStringList files = paths(QStringLiteral("Notes"), FindKind::files, sources);
     EXPECT_EQ(files, (QStringList{tree + "/line\nnotes.txt"}));
     QFile args(locator.arguments);
@@ -320,7 +328,7 @@ TEST_F(CandidateSearch, aSilentLocatorFallsBackToTheCatalogAndAMissingOneWithNot
     catalog.volumes[QStringLiteral("/")] = {tree + QStringLiteral("/zebra notes.txt"),
                                             tree + QStringLiteral("/other.txt")};
     const CandidateSources sources{
-        .withoutSpotlight = false, .hideSystem = true, .drives = &drives};
+        .withoutSpotlight = false, .hideSystem = true, .drives = &drives, .places = places};
     {
         test::FakeLocator silent(QByteArray("exit 0"));
         bool failed = true;
@@ -350,7 +358,7 @@ TEST_F(CandidateSearch, filtersAndQuotesDecideWhatIsAskedFor) {
     test::FakeLocator locator(QByteArray("printf '%s\\0' '") + QFile::encodeName(tree) +
                               "/zebra notes.txt'");
     const CandidateSources sources{
-        .withoutSpotlight = false, .hideSystem = true, .drives = &drives};
+        .withoutSpotlight = false, .hideSystem = true, .drives = &drives, .places = places};
     // A kind alone, no name words: nothing is searched.
     EXPECT_TRUE(paths(QStringLiteral("pdf"), FindKind::any, sources).isEmpty());
     EXPECT_EQ(catalog.calls, 0);
@@ -368,9 +376,9 @@ TEST_F(CandidateSearch, theCatalogSearchGoesOnInBatchesUntilDoneOrEnough) {
         int rounds = 6;
         Batches() { catalog::Calls::setCurrent(this); }
         ~Batches() override { catalog::Calls::setCurrent(nullptr); }
-        catalog::Batch search(const QString&, const std::vector<QByteArray>&,
-                              std::shared_ptr<void>& state, int max, double,
-                              const std::function<bool()>&) override {
+        catalog::Batch search(const platform::Places&, const QString&,
+                              const std::vector<QByteArray>&, std::shared_ptr<void>& state, int max,
+                              double, const std::function<bool()>&) override {
             EXPECT_EQ(bool(state), calls > 0);
             state = std::make_shared<int>(0);
             ++calls;
@@ -386,11 +394,12 @@ TEST_F(CandidateSearch, theCatalogSearchGoesOnInBatchesUntilDoneOrEnough) {
         }
     } batches;
     const auto token = SearchToken::make();
-    EXPECT_EQ(SearchPart::catalogSearch(QStringLiteral("/"), "n", token, 1000000)->size(),
+    EXPECT_EQ(SearchPart::catalogSearch(places, QStringLiteral("/"), "n", token, 1000000)->size(),
               6 * 2000);
     EXPECT_EQ(batches.calls, 6);
     batches.calls = 0;
-    EXPECT_EQ(SearchPart::catalogSearch(QStringLiteral("/"), "n", token, 400)->size(), 2000);
+    EXPECT_EQ(SearchPart::catalogSearch(places, QStringLiteral("/"), "n", token, 400)->size(),
+              2000);
     EXPECT_EQ(batches.calls, 1);
 }
 
@@ -400,11 +409,11 @@ TEST_F(CandidateSearch, theCatalogWalkStaysOnItsFileSystemAndOutOfHiddenPlaces) 
     test::writeFile(QStringLiteral("tree/walk/Kit.app/plan three.txt"), "x");
     QFile::link(tree + QStringLiteral("/walk"), tree + QStringLiteral("/walk/plan link"));
     const auto found =
-        SearchPart::catalogSearch(tree, QStringLiteral("plan"), SearchToken::make(), 100);
+        SearchPart::catalogSearch(places, tree, QStringLiteral("plan"), SearchToken::make(), 100);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(*found, QStringList{tree + "/walk/plan one.txt"});
-    EXPECT_FALSE(SearchPart::catalogSearch(home + QStringLiteral("/none"), QStringLiteral("plan"),
-                                           SearchToken::make(), 100)
+    EXPECT_FALSE(SearchPart::catalogSearch(places, home + QStringLiteral("/none"),
+                                           QStringLiteral("plan"), SearchToken::make(), 100)
                      .has_value());
 }
 
@@ -420,11 +429,12 @@ TEST_F(CandidateSearch, externalDrivesAreWalkedBreadthFirstWithoutEnteringWhatIs
          .name = QStringLiteral("Net"),
          .isLocal = false}};
     const auto token = SearchToken::make();
-    EXPECT_EQ(SearchPart::searchExternalDrives(drives, {"photos"}, FindKind::folders, token),
-              QStringList{drive + "/Photos"});
-    EXPECT_EQ(SearchPart::searchExternalDrives(drives, {"photos"}, FindKind::files, token),
+    EXPECT_EQ(
+        SearchPart::searchExternalDrives(places, drives, {"photos"}, FindKind::folders, token),
+        QStringList{drive + "/Photos"});
+    EXPECT_EQ(SearchPart::searchExternalDrives(places, drives, {"photos"}, FindKind::files, token),
               QStringList{});
-    EXPECT_EQ(SearchPart::searchExternalDrives(drives, {"kit"}, FindKind::files, token),
+    EXPECT_EQ(SearchPart::searchExternalDrives(places, drives, {"kit"}, FindKind::files, token),
               QStringList{drive + "/Kit.app"});
 }
 

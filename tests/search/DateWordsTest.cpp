@@ -29,7 +29,8 @@ void check(const Case& c) {
     const QString text = QString::fromUtf16(c.text);
     // The test's own drives, installed in the record.
     const SearchFilter f =
-        SearchPart::searchFilter(text, clock, platform::Drives::of(platform::services::current()));
+        SearchPart::searchFilter(text, clock, platform::Places::of(platform::services::current()),
+                                 platform::Drives::of(platform::services::current()));
     SCOPED_TRACE(std::string(c.zone) + " " + c.locale + " " + c.now + " " + text.toStdString());
     EXPECT_EQ(f.core, QStringLiteral("notes"));
     EXPECT_EQ(f.since, utc(c.since));

@@ -23,8 +23,12 @@ struct FileIndexStore : ::testing::Test {
             test::writeFile(QStringLiteral("tree/") + relative, "x");
         return path.endsWith(u'/') ? path.chopped(1) : path;
     }
+    // The rules of the test's places: ".app" folders are packages.
+    static fileindex::WalkRules rules() {
+        return fileindex::WalkRules::current(test::env().places);
+    }
     Store walked(const QSet<QString>& skip = {}, qint64 limit = 4'000'000) {
-        Store store;
+        Store store(rules());
         store.scanTree(root, skip, limit, [] { return false; });
         return store;
     }
@@ -187,7 +191,7 @@ TEST_F(FileIndexStore, mergingIntoAnEmptyStoreSearchesAlike) {
     make("x/alpha.txt");
     make("x/y/alpha beta.txt");
     const Store alone = walked();
-    Store merged;
+    Store merged(rules());
     merged.merge(alone);
     EXPECT_EQ(merged.count(), alone.count());
     EXPECT_EQ(find(merged, QStringLiteral("alpha")), find(alone, QStringLiteral("alpha")));
@@ -199,14 +203,14 @@ TEST_F(FileIndexStore, sharesOneLimitAcrossWalksAndPassesItByOneListingAtMost) {
     for (int i = 0; i < 4; ++i)
         make(QStringLiteral("f%1/a.txt").arg(i));
     make("z.txt");
-    Store store;
+    Store store(rules());
     store.scanTree(root, {}, 5, [] { return false; });
     // The place (5 entries, not past 5) and one folder (1) were listed; then
     // the limit held.
     EXPECT_EQ(store.count(), 6);
     store.scanTree(root + QStringLiteral("/f0"), {}, 5, [] { return false; });
     EXPECT_EQ(store.count(), 6);
-    Store stopped;
+    Store stopped(rules());
     stopped.scanTree(root, {}, 100, [] { return true; });
     EXPECT_EQ(stopped.count(), 0);
 }

@@ -50,20 +50,20 @@ struct FileNameIndexService : ::testing::Test {
     QString home = test::env().home;
     QString tree = home + QStringLiteral("/tree");
     std::unique_ptr<FileNameIndex> index;
+    // The index's own places; the installed ones (the test's home) stay.
+    platform::Places places = test::env().places;
 
     void SetUp() override {
         QDir().mkpath(tree);
-        platform::Places places = test::env().places;
         places.indexedPlaces = {tree, home + QStringLiteral("/absent")};
         places.indexSkipped = {tree + QStringLiteral("/Library")};
         places.volumeRoots = {home + QStringLiteral("/vols/")};
-        platform::Places::setCurrent(places);
-        index = std::make_unique<FileNameIndex>(drives);
-        index->setLatency(0.05);
+        remake();
     }
-    void TearDown() override {
-        index.reset();
-        platform::Places::setCurrent(test::env().places);
+    void TearDown() override { index.reset(); }
+    void remake() {
+        index = std::make_unique<FileNameIndex>(drives, places);
+        index->setLatency(0.05);
     }
     QString make(const QString& relative) {
         return test::writeFile(QStringLiteral("tree/") + relative, "x");
@@ -154,9 +154,8 @@ TEST_F(FileNameIndexService, aFolderMovedInStaysWatchedWhenItsParentChangesWhile
     QDir().mkpath(spare);
     QDir().mkpath(tree + QStringLiteral("/gone"));
     test::writeFile(QStringLiteral("outside/arriving/inner/deep.txt"), "x");
-    platform::Places places = platform::Places::current();
     places.indexedPlaces = {spare, tree};
-    platform::Places::setCurrent(places);
+    remake();
     index->setWatchBudget(2);
     const QString moved = tree + QStringLiteral("/arrived");
     const auto gate = std::make_shared<Gate>();
@@ -184,6 +183,20 @@ TEST_F(FileNameIndexService, aFolderMovedInStaysWatchedWhenItsParentChangesWhile
     make(QStringLiteral("arrived/after.txt"));
     EXPECT_TRUE(test::waitFor(
         [&] { return find(QStringLiteral("after")) == QStringList{"/arrived/after.txt"}; }));
+}
+
+// The index walks and skips what the places it was made with name, never the
+// installed ones (which name the whole home here).
+TEST_F(FileNameIndexService, walksThePlacesItWasMadeWithNotTheInstalledOnes) {
+    ASSERT_TRUE(platform::Places::of(platform::services::current()).indexedPlaces.contains(home));
+    make(QStringLiteral("inside.txt"));
+    make(QStringLiteral("Library/skipped inside.txt"));
+    test::writeFile(QStringLiteral("elsewhere/outside.txt"), "x");
+    index->start();
+    ASSERT_TRUE(becomesReady());
+    EXPECT_EQ(find(QStringLiteral("inside")), QStringList{"/inside.txt"});
+    EXPECT_TRUE(find(QStringLiteral("outside")).isEmpty());
+    EXPECT_TRUE(find(QStringLiteral("skipped inside")).isEmpty()) << "its own skipped folder";
 }
 
 TEST_F(FileNameIndexService, foldersThatSwapPlacesAreFollowedAtTheirNewPaths) {

@@ -32,6 +32,7 @@ QSet<QString> kindOf(const char* word) {
 }
 
 struct Parse : ::testing::Test {
+    const platform::Places& places = test::env().places;
     test::FakeDrives drives;
     QString home = test::env().home;
     QString cloud = test::env().places.cloudFolder;
@@ -115,7 +116,7 @@ TEST_F(Parse, readsPlaceDateKindAndName) {
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        const SearchFilter f = SearchPart::searchFilter(text, clock, drives);
+        const SearchFilter f = SearchPart::searchFilter(text, clock, places, drives);
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(f.core, QString::fromUtf16(c.core));
         EXPECT_EQ(f.extensions, c.kind ? kindOf(c.kind) : QSet<QString>{});
@@ -129,7 +130,7 @@ TEST_F(Parse, readsPlaceDateKindAndName) {
 TEST_F(Parse, aFolderNamedLikeAYearIsAPlace) {
     QDir(home).mkpath(QStringLiteral("Documents/2023"));
     const SearchFilter f =
-        SearchPart::searchFilter(QStringLiteral("photos in 2023"), clock, drives);
+        SearchPart::searchFilter(QStringLiteral("photos in 2023"), clock, places, drives);
     EXPECT_EQ(f.drivePath, home + QStringLiteral("/Documents/2023"));
     EXPECT_TRUE(f.core.isEmpty());
     EXPECT_FALSE(f.since);
@@ -141,10 +142,10 @@ TEST_F(Parse, aLinkedDesktopCountsUnderBothNames) {
     QDir(home).rmdir(QStringLiteral("Desktop"));
     ASSERT_TRUE(QFile::link(elsewhere, home + QStringLiteral("/Desktop")));
     const SearchFilter f =
-        SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock, drives);
+        SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock, places, drives);
     EXPECT_EQ(f.drivePath, home + QStringLiteral("/Desktop"));
     EXPECT_EQ(f.alsoIn, (QStringList{elsewhere, cloud + QStringLiteral("/Desktop")}));
-    EXPECT_TRUE(f.allows(elsewhere + QStringLiteral("/notes.txt")));
+    EXPECT_TRUE(f.allows(places, elsewhere + QStringLiteral("/notes.txt")));
 }
 
 TEST_F(Parse, aDesktopOfLinksEndingInALoopGetsNoResolvedTwin) {
@@ -156,7 +157,7 @@ TEST_F(Parse, aDesktopOfLinksEndingInALoopGetsNoResolvedTwin) {
                                 home + QStringLiteral("/l%1").arg(i)));
     ASSERT_TRUE(QFile::link(home + QStringLiteral("/l1"), home + QStringLiteral("/l10")));
     const SearchFilter f =
-        SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock, drives);
+        SearchPart::searchFilter(QStringLiteral("notes on desktop"), clock, places, drives);
     EXPECT_EQ(f.drivePath, home + QStringLiteral("/Desktop"));
     EXPECT_EQ(f.alsoIn, QStringList{cloud + QStringLiteral("/Desktop")}) << "only the cloud twin";
 }
@@ -166,7 +167,7 @@ TEST_F(Parse, nowComesFromTheProgramsClock) {
     // than a day (and a time zone) before it, whatever the real date is.
     const SearchFilter f =
         SearchPart::searchFilter(QStringLiteral("notes from today"),
-                                 FilterClock::user(platform::services::current()), drives);
+                                 FilterClock::user(platform::services::current()), places, drives);
     EXPECT_EQ(f.core, QStringLiteral("notes"));
     ASSERT_TRUE(f.since);
     const double now = test::env().scheduler->wallClock();
@@ -174,11 +175,11 @@ TEST_F(Parse, nowComesFromTheProgramsClock) {
     EXPECT_GT(*f.since, now - 86400 - 14 * 3600);
 }
 
-// A search part on a record of its own reads places with its own drives and
-// dates with its own clock, on the main thread and in the sources its
-// searches take along; the installed drives list none, and the installed
-// clock stands years earlier.
-TEST(OwnRecord, theSearchReadsThePartsDrivesAndClock) {
+// A search part on a record of its own reads places with its own folders and
+// drives and dates with its own clock, on the main thread and in the sources
+// its searches take along; the installed drives list none, the installed
+// folders lie in another home, and the installed clock stands years earlier.
+TEST(OwnRecord, theSearchReadsThePartsPlacesDrivesAndClock) {
     platform::SettingsStore store;
     test::FakeScheduler scheduler;
     scheduler.wallClockAtStart = 1'800'000'000.0; // 15 January 2027
@@ -186,8 +187,11 @@ TEST(OwnRecord, theSearchReadsThePartsDrivesAndClock) {
     drives.volumes = std::vector<platform::Volume>{
         {.path = QStringLiteral("/"), .name = QStringLiteral("Macintosh HD"), .isRootFS = true},
         {.path = QStringLiteral("/Volumes/Backup"), .name = QStringLiteral("Backup")}};
+    const platform::Places places = platform::Places::macOS(QStringLiteral("/Users/own"));
+    ASSERT_NE(places.desktopFolder, test::env().places.desktopFolder);
     const platform::Services own{.settings = &store,
                                  .scheduler = &scheduler,
+                                 .places = &places,
                                  .drives = &drives,
                                  .applications = test::env().applications.get()};
     test::FakeSearchNeeds needs;
@@ -199,8 +203,11 @@ TEST(OwnRecord, theSearchReadsThePartsDrivesAndClock) {
     EXPECT_EQ(onBackup.core, QStringLiteral("notes"));
     const SearchFilter installed = SearchPart::searchFilter(
         QStringLiteral("notes on backup"), FilterClock::user(platform::services::current()),
+        platform::Places::of(platform::services::current()),
         platform::Drives::of(platform::services::current()));
     EXPECT_FALSE(installed.drivePath) << "the installed drives name no backup";
+    const SearchFilter onDesktop = part.searchFilter(QStringLiteral("notes on desktop"));
+    EXPECT_EQ(onDesktop.drivePath, QStringLiteral("/Users/own/Desktop"));
 
     const SearchFilter today = part.searchFilter(QStringLiteral("notes from today"));
     ASSERT_TRUE(today.since);
@@ -210,9 +217,13 @@ TEST(OwnRecord, theSearchReadsThePartsDrivesAndClock) {
     const CandidateSources sources = part.candidateSources();
     EXPECT_EQ(sources.drives, &drives);
     EXPECT_EQ(sources.clock.now, scheduler.wallClock());
-    const SearchFilter carried =
-        SearchPart::searchFilter(QStringLiteral("notes on backup"), sources.clock, *sources.drives);
+    EXPECT_EQ(sources.places.home, QStringLiteral("/Users/own"));
+    const SearchFilter carried = SearchPart::searchFilter(
+        QStringLiteral("notes on backup"), sources.clock, sources.places, *sources.drives);
     EXPECT_EQ(carried, onBackup);
+    EXPECT_EQ(SearchPart::searchFilter(QStringLiteral("notes on desktop"), sources.clock,
+                                       sources.places, *sources.drives),
+              onDesktop);
 }
 
 TEST_F(Parse, badInputGivesAFilterAndNeverAPath) {
@@ -242,15 +253,15 @@ TEST_F(Parse, badInputGivesAFilterAndNeverAPath) {
         QStringLiteral("notes in /etc"),
     };
     for (const QString& text : cases) {
-        const SearchFilter f = SearchPart::searchFilter(text, clock, drives);
+        const SearchFilter f = SearchPart::searchFilter(text, clock, places, drives);
         SCOPED_TRACE(text.left(40).toStdString());
         EXPECT_FALSE(f.isActive());
         EXPECT_EQ(f.core, text::trimmedBlanks(text).toString().toLower()) << "all name words";
     }
     // Words never become a path of their own making.
-    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("a/b")));
-    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("../..")));
-    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("!?.")));
+    EXPECT_FALSE(placewords::placePath(places, drives, QStringLiteral("a/b")));
+    EXPECT_FALSE(placewords::placePath(places, drives, QStringLiteral("../..")));
+    EXPECT_FALSE(placewords::placePath(places, drives, QStringLiteral("!?.")));
 }
 
 } // namespace

@@ -18,8 +18,7 @@ struct Case {
 // the system's folders there).
 struct MacFilling : ::testing::Test {
     QString H = QStringLiteral("/Users/ann");
-    void SetUp() override { platform::Places::setCurrent(platform::Places::macOS(H)); }
-    void TearDown() override { platform::Places::setCurrent(test::env().places); }
+    const platform::Places places = platform::Places::macOS(H);
 };
 
 TEST_F(MacFilling, usefulResults) {
@@ -44,7 +43,8 @@ TEST_F(MacFilling, usefulResults) {
         {QStringLiteral("/tmp/x.txt"), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pathrules::isUsefulSpotlightResult(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isUsefulSpotlightResult(places, c.path), c.expected)
+            << c.path.toStdString();
 }
 
 TEST_F(MacFilling, systemItems) {
@@ -74,7 +74,7 @@ TEST_F(MacFilling, systemItems) {
         {H + QStringLiteral("/Projects/My_node_modules/x.js"), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pathrules::isSystemItem(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isSystemItem(places, c.path), c.expected) << c.path.toStdString();
 }
 
 // The Linux filling: drives under /media/$USER, /run/media/$USER and /mnt,
@@ -87,9 +87,7 @@ struct LinuxFilling : ::testing::Test {
         places.volumeRoots = {QStringLiteral("/media/ann/"), QStringLiteral("/run/media/ann/"),
                               QStringLiteral("/mnt/")};
         places.systemApplicationFolders = {QStringLiteral("/usr/share/applications/")};
-        platform::Places::setCurrent(places);
     }
-    void TearDown() override { platform::Places::setCurrent(test::env().places); }
 };
 
 TEST_F(LinuxFilling, usefulResults) {
@@ -112,7 +110,8 @@ TEST_F(LinuxFilling, usefulResults) {
         {QStringLiteral("/mnt/disk/work/a.txt"), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pathrules::isUsefulSpotlightResult(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isUsefulSpotlightResult(places, c.path), c.expected)
+            << c.path.toStdString();
 }
 
 TEST_F(LinuxFilling, systemItems) {
@@ -135,12 +134,11 @@ TEST_F(LinuxFilling, systemItems) {
         {H + QStringLiteral("/Documents/run.log"), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pathrules::isSystemItem(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isSystemItem(places, c.path), c.expected) << c.path.toStdString();
 }
 
 TEST_F(LinuxFilling, aHomeInsideASystemFolderHoldsTheUsersFiles) {
     places.home = H = QStringLiteral("/var/home/ann");
-    platform::Places::setCurrent(places);
     struct Both {
         QString path;
         bool system;
@@ -157,8 +155,9 @@ TEST_F(LinuxFilling, aHomeInsideASystemFolderHoldsTheUsersFiles) {
         {QStringLiteral("/usr/share/icons/x.png"), true, false},
     };
     for (const Both& c : cases) {
-        EXPECT_EQ(pathrules::isSystemItem(c.path), c.system) << c.path.toStdString();
-        EXPECT_EQ(pathrules::isUsefulSpotlightResult(c.path), c.useful) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isSystemItem(places, c.path), c.system) << c.path.toStdString();
+        EXPECT_EQ(pathrules::isUsefulSpotlightResult(places, c.path), c.useful)
+            << c.path.toStdString();
     }
 }
 
@@ -166,16 +165,17 @@ TEST_F(LinuxFilling, sharedAndCloudWordsAreFolderNames) {
     // No shared folder and no cloud folder here: the words name a folder
     // like any other word.
     test::FakeDrives noDrives;
-    platform::Places::setCurrent(platform::Places::linuxDesktop());
+    const platform::Places here = platform::Places::linuxDesktop();
     QDir(test::env().home).mkpath(QStringLiteral("Partagé"));
-    EXPECT_TRUE(platform::Places::current().sharedFolder.isEmpty());
-    EXPECT_EQ(placewords::placePath(noDrives, QStringLiteral("dossier partagé")),
+    EXPECT_TRUE(here.sharedFolder.isEmpty());
+    EXPECT_EQ(placewords::placePath(here, noDrives, QStringLiteral("dossier partagé")),
               test::env().home + QStringLiteral("/Partagé"));
-    EXPECT_FALSE(placewords::placePath(noDrives, QStringLiteral("shared")));
-    EXPECT_FALSE(placewords::placePath(noDrives, QStringLiteral("icloud")));
+    EXPECT_FALSE(placewords::placePath(here, noDrives, QStringLiteral("shared")));
+    EXPECT_FALSE(placewords::placePath(here, noDrives, QStringLiteral("icloud")));
 }
 
 TEST(PathRules, oddPathsAreJudgedWithoutFailing) {
+    const platform::Places& places = test::env().places;
     QString longPath = QStringLiteral("/Users/a");
     while (longPath.size() < 4000)
         longPath += QStringLiteral("/folder");
@@ -190,11 +190,11 @@ TEST(PathRules, oddPathsAreJudgedWithoutFailing) {
     };
     for (const QString& path : cases) {
         SCOPED_TRACE(path.left(60).toStdString());
-        (void)pathrules::isUsefulSpotlightResult(path);
-        (void)pathrules::isSystemItem(path);
+        (void)pathrules::isUsefulSpotlightResult(places, path);
+        (void)pathrules::isSystemItem(places, path);
     }
-    EXPECT_TRUE(pathrules::isUsefulSpotlightResult(longPath + QStringLiteral("/x.txt")));
-    EXPECT_FALSE(pathrules::isSystemItem(QStringLiteral("/Users/a/line\nbreak.txt")));
+    EXPECT_TRUE(pathrules::isUsefulSpotlightResult(places, longPath + QStringLiteral("/x.txt")));
+    EXPECT_FALSE(pathrules::isSystemItem(places, QStringLiteral("/Users/a/line\nbreak.txt")));
 }
 
 } // namespace

@@ -23,6 +23,7 @@ void setModified(const QString& path, time_t seconds) {
 
 // A home holding the five search roots (the cloud folder among them).
 struct Places : ::testing::Test {
+    const platform::Places& places = test::env().places;
     test::FakeDrives drives;
     QString home = test::env().home;
     QString cloud = test::env().places.cloudFolder;
@@ -86,7 +87,7 @@ TEST_F(Places, phrasesResolveInTheirOrderOfRules) {
     };
     for (const Case& c : cases) {
         const QString phrase = QString::fromUtf16(c.phrase);
-        EXPECT_EQ(placewords::placePath(drives, phrase), c.path) << phrase.toStdString();
+        EXPECT_EQ(placewords::placePath(places, drives, phrase), c.path) << phrase.toStdString();
     }
 }
 
@@ -117,7 +118,7 @@ TEST_F(Places, theRightmostResolvingClauseWins) {
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        EXPECT_EQ(placewords::placeClause(drives, text), c.clause) << text.toStdString();
+        EXPECT_EQ(placewords::placeClause(places, drives, text), c.clause) << text.toStdString();
     }
 }
 
@@ -127,26 +128,27 @@ TEST_F(Places, unlistableRootsArePassedOver) {
     QDir(home + QStringLiteral("/Documents")).removeRecursively();
     test::writeFile(QStringLiteral("Documents"), "not a folder");
     QDir(home).mkpath(QStringLiteral("Downloads/Projects"));
-    EXPECT_EQ(placewords::placePath(drives, QStringLiteral("projects")),
+    EXPECT_EQ(placewords::placePath(places, drives, QStringLiteral("projects")),
               home + QStringLiteral("/Downloads/Projects"));
     // A name that is not UTF-8 is listed like any other and matches nothing typed.
     const QByteArray odd = QFile::encodeName(home + QStringLiteral("/Downloads/")) + "caf\xe9";
     ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
-    EXPECT_EQ(placewords::placePath(drives, QStringLiteral("projects")),
+    EXPECT_EQ(placewords::placePath(places, drives, QStringLiteral("projects")),
               home + QStringLiteral("/Downloads/Projects"));
-    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("café")));
+    EXPECT_FALSE(placewords::placePath(places, drives, QStringLiteral("café")));
     ::rmdir(odd.constData()); // Qt cannot name it to remove it
 }
 
 TEST_F(Places, aRootIsListedAgainOnlyWhenItChanges) {
     const QString downloads = home + QStringLiteral("/Downloads");
     setModified(downloads, 1'000'000'000);
-    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("later")));
+    EXPECT_FALSE(placewords::placePath(places, drives, QStringLiteral("later")));
     QDir(downloads).mkdir(QStringLiteral("Later"));
     setModified(downloads, 1'000'000'000);
-    EXPECT_FALSE(placewords::placePath(drives, QStringLiteral("later"))) << "kept list, same time";
+    EXPECT_FALSE(placewords::placePath(places, drives, QStringLiteral("later")))
+        << "kept list, same time";
     setModified(downloads, 1'000'000'060);
-    EXPECT_EQ(placewords::placePath(drives, QStringLiteral("later")),
+    EXPECT_EQ(placewords::placePath(places, drives, QStringLiteral("later")),
               downloads + QStringLiteral("/Later"));
 }
 
@@ -167,9 +169,9 @@ TEST_F(Places, drivesComeFromTheVolumeList) {
         {QSysInfo::machineHostName(), QStringLiteral("/")},
         {QStringLiteral("Backup"), QStringLiteral("/Volumes/Backup")},
         {QStringLiteral("The Archive"), QStringLiteral("/Volumes/The Archive")}};
-    EXPECT_EQ(placewords::mountedDrives(drives), expected);
+    EXPECT_EQ(placewords::mountedDrives(places, drives), expected);
     drives.volumes = std::nullopt;
-    EXPECT_TRUE(placewords::mountedDrives(drives).empty());
+    EXPECT_TRUE(placewords::mountedDrives(places, drives).empty());
 }
 
 // Mount tables as the kernel writes them, read by the program's own reader.
@@ -179,6 +181,7 @@ struct MountFixtures : ::testing::Test {
     void SetUp() override {
         places.volumeRoots = {QStringLiteral("/media/ann/"), QStringLiteral("/run/media/ann/"),
                               QStringLiteral("/mnt/")};
+        // The mount table's reader, a platform service, reads the installed places.
         platform::Places::setCurrent(places);
         QDir(dir.path()).mkpath(QStringLiteral("labels"));
         QDir(dir.path()).mkpath(QStringLiteral("sys"));
@@ -196,7 +199,7 @@ struct MountFixtures : ::testing::Test {
         platform::xdg::MountDrives reader({.mountInfo = file.fileName(),
                                            .sysRoot = dir.path() + QStringLiteral("/sys"),
                                            .labelFolder = dir.path() + QStringLiteral("/labels")});
-        return placewords::mountedDrives(reader);
+        return placewords::mountedDrives(places, reader);
     }
 };
 

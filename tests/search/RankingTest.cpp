@@ -13,17 +13,15 @@ namespace {
 struct Ranking : ::testing::Test {
     test::FakeDrives drives;
     QString H = test::env().home;
+    platform::Places places = test::env().places;
     void SetUp() override {
         // The test's home lies in the temporary folder, which the Mac filling
         // counts among the system's own.
-        platform::Places places = test::env().places;
         places.systemRoots.removeAll(QStringLiteral("/tmp"));
-        platform::Places::setCurrent(places);
         drives.volumes = std::vector<platform::Volume>{
             {.path = QStringLiteral("/"), .name = QStringLiteral("Macintosh HD"), .isRootFS = true},
             {.path = QStringLiteral("/Volumes/Backup"), .name = QStringLiteral("Backup")}};
     }
-    void TearDown() override { platform::Places::setCurrent(test::env().places); }
     // A file dated `seconds` after 1970.
     QString file(const QString& relative, double seconds) {
         const QString path = test::writeFile(relative, "x");
@@ -33,7 +31,7 @@ struct Ranking : ::testing::Test {
     }
     QStringList rank(const QStringList& candidates, const char* query,
                      FindKind kind = FindKind::any, bool hideSystem = true) {
-        return SearchPart::rankFound(drives, candidates,
+        return SearchPart::rankFound(places, drives, candidates,
                                      QString::fromLatin1(query).split(u' ', Qt::SkipEmptyParts),
                                      kind, hideSystem);
     }

@@ -19,7 +19,7 @@ void dateFile(const QString& path, double seconds) {
 TEST(SearchFilter, activeOnlyForKindDatesOrPlace) {
     const SearchFilter onlyCore{.core = QStringLiteral("report"), .alsoIn = {QStringLiteral("/x")}};
     EXPECT_FALSE(onlyCore.isActive());
-    EXPECT_TRUE(onlyCore.allows(QStringLiteral("/nowhere/at/all")));
+    EXPECT_TRUE(onlyCore.allows(test::env().places, QStringLiteral("/nowhere/at/all")));
     EXPECT_TRUE(SearchFilter{.extensions = {QStringLiteral("pdf")}}.isActive());
     EXPECT_TRUE(SearchFilter{.since = 0.0}.isActive());
     EXPECT_TRUE(SearchFilter{.until = 0.0}.isActive());
@@ -55,7 +55,7 @@ TEST(SearchFilter, kindAndPlaceTests) {
         {&noPlace, QStringLiteral("/anywhere/x.txt"), true}, // alsoIn without drivePath
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.filter->allows(c.path), c.allowed) << c.path.toStdString();
+        EXPECT_EQ(c.filter->allows(test::env().places, c.path), c.allowed) << c.path.toStdString();
 }
 
 TEST(SearchFilter, datesAreContentModificationTimes) {
@@ -87,7 +87,7 @@ TEST(SearchFilter, datesAreContentModificationTimes) {
         {&onlySince, in2300, true},  {&onlyUntil, in2300, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.filter->allows(c.path), c.allowed) << c.path.toStdString();
+        EXPECT_EQ(c.filter->allows(test::env().places, c.path), c.allowed) << c.path.toStdString();
 }
 
 TEST(SearchFilter, aLinkIsDatedByWhatItPointsAt) {
@@ -95,14 +95,14 @@ TEST(SearchFilter, aLinkIsDatedByWhatItPointsAt) {
     const QString link = test::env().home + QStringLiteral("/link.txt");
     ASSERT_TRUE(QFile::link(target, link));
     dateFile(target, 2'000'000'000);
-    EXPECT_TRUE(SearchFilter{.since = 1'999'999'999}.allows(link));
+    EXPECT_TRUE(SearchFilter{.since = 1'999'999'999}.allows(test::env().places, link));
     // A loop of links cannot be dated: the most distant past.
     const QString a = test::env().home + QStringLiteral("/loopA");
     const QString b = test::env().home + QStringLiteral("/loopB");
     ASSERT_TRUE(QFile::link(b, a));
     ASSERT_TRUE(QFile::link(a, b));
-    EXPECT_FALSE(SearchFilter{.since = -1e12}.allows(a));
-    EXPECT_TRUE(SearchFilter{.until = -1e12}.allows(a));
+    EXPECT_FALSE(SearchFilter{.since = -1e12}.allows(test::env().places, a));
+    EXPECT_TRUE(SearchFilter{.until = -1e12}.allows(test::env().places, a));
 }
 
 } // namespace

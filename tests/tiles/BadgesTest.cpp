@@ -318,10 +318,10 @@ TEST_F(CloudTree, newFilesCountFilesLinksAndPackagesToFourLevelsNotHiddenOrFolde
     const double past = double(QDateTime::currentSecsSinceEpoch() - 3600);
     // a.txt, one/b.txt, part.txt (level 4), Tool.app, the link; d.txt lies on
     // level 5.
-    EXPECT_EQ(Q::newICloudFiles(past), 5);
-    EXPECT_EQ(Q::newICloudFiles(past + 7200), 0);
+    EXPECT_EQ(Q::newICloudFiles(cloud, past), 5);
+    EXPECT_EQ(Q::newICloudFiles(cloud, past + 7200), 0);
     // Looking stops after the most entries it may examine.
-    EXPECT_LE(Q::newICloudFiles(past, 3), 3);
+    EXPECT_LE(Q::newICloudFiles(cloud, past, 3), 3);
 }
 
 TEST_F(CloudTree, theBadgeShowsNewFilesSinceTheFolderWasLastOpened) {

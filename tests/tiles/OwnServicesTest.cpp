@@ -76,7 +76,7 @@ TEST(TilesOwnServices, openingATileStartsTellsAndCountsThroughThePartsOwnService
         own.scheduler = &scheduler;
         own.dialogs = &dialogs;
         own.launcher = &launcher;
-        own.places = &platform::Places::current();
+        own.places = &test::env().places;
         test::FakeTilesNeeds needs;
         needs.rows.emplace_back(QStringLiteral("Row"), std::vector<SwitcherItem>{c.tile}, 0);
         needs.selected = {0, 0};

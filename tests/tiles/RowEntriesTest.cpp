@@ -15,8 +15,9 @@ QString cloud() {
 }
 
 TEST(RowEntries, iCloudDriveIsTheCloudFolderOfTheHome) {
-    EXPECT_EQ(Q::iCloudDrivePath(), cloud());
-    EXPECT_TRUE(tiles::isICloudDrive(Q::iCloudDrivePath()));
+    const platform::Services& services = platform::services::current();
+    EXPECT_EQ(Q::iCloudDrivePath(services), cloud());
+    EXPECT_TRUE(tiles::isICloudDrive(Q::iCloudDrivePath(services)));
 }
 
 TEST(RowEntries, shortNamesFollowTheKindOfItem) {

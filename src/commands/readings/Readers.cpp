@@ -8,6 +8,7 @@
 #include "platform/Beep.h"
 #include "platform/Drives.h"
 #include "platform/Pasteboard.h"
+#include "platform/Places.h"
 #include "platform/TextRules.h"
 
 std::shared_ptr<const SearchAnswer> TileMatchReader::read(const SearchInput& input) const {
@@ -35,7 +36,8 @@ QString RowVisibilityReader::Answer::status() const {
 std::shared_ptr<const SearchAnswer> TypedCommandReader::read(const SearchInput& input) const {
     if (!input.quoted) {
         if (auto command =
-                CommandsPart::typedCommandIn(platform::Drives::of(m_part.services()), input.text))
+                CommandsPart::typedCommandIn(platform::Places::of(m_part.services()),
+                                             platform::Drives::of(m_part.services()), input.text))
             return answerFor(std::move(*command));
     }
     // Every other text of 2 characters or more is looked up among the files;
