@@ -46,17 +46,7 @@ InstallPart::InstallPart(InstallNeeds& needs, const platform::Services& services
       m_services(services) {}
 
 template <typename Work, typename Then> void InstallPart::offMainThread(Work work, Then then) {
-    const QPointer<QObject> owner(m_needs.owner());
-    m_background([owner, work = std::move(work), then = std::move(then)]() mutable {
-        auto result = std::make_shared<decltype(work())>(work());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [owner, result, then = std::move(then)]() mutable {
-                if (owner)
-                    then(std::move(*result));
-            },
-            Qt::QueuedConnection);
-    });
+    platform::offMainThread(m_background, m_needs.owner(), std::move(work), std::move(then));
 }
 
 bool InstallPart::runningFromDiskImage() const {

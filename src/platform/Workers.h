@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
 class QThreadPool;
 
 namespace platform {
@@ -10,5 +15,22 @@ namespace platform {
 // thread, so a job of ours there, waiting on a busy disk, would hold up the
 // panel's next frame: nothing of the program runs on the global pool.
 QThreadPool& workers();
+
+// Runs `work` through `background` (the workers, or in place in a test) and
+// `then` with what it returned on the main thread, unless `owner` is gone by
+// then.
+template <typename Background, typename Work, typename Then>
+void offMainThread(const Background& background, QPointer<QObject> owner, Work work, Then then) {
+    background([owner, work = std::move(work), then = std::move(then)]() mutable {
+        auto result = std::make_shared<decltype(work())>(work());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [owner, result, then = std::move(then)]() mutable {
+                if (owner)
+                    then(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 } // namespace platform

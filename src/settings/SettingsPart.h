@@ -3,6 +3,7 @@
 #include "metrics/PanelMetrics.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "platform/Workers.h"
 #include "settings/Presets.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsNeeds.h"
@@ -263,15 +264,5 @@ private:
 };
 
 template <typename Work, typename Then> void SettingsPart::offMainThread(Work work, Then then) {
-    const QPointer<QObject> owner(m_needs.owner());
-    m_background([owner, work = std::move(work), then = std::move(then)]() mutable {
-        auto result = std::make_shared<decltype(work())>(work());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [owner, result, then = std::move(then)]() mutable {
-                if (owner)
-                    then(std::move(*result));
-            },
-            Qt::QueuedConnection);
-    });
+    platform::offMainThread(m_background, m_needs.owner(), std::move(work), std::move(then));
 }

@@ -61,6 +61,12 @@ write_settings switcherHotkey doubleOption
 start_program
 program=$PROGRAM_PID
 wait_for_hotkeys
+# The keyboard is held from when the tap is read. The start's last steps
+# still busy the program after its panel is built; on a loaded machine they
+# made it read the tap a third of a second late, and the letters went to the
+# window behind first. Keys typed at once are checked on a program at rest.
+wait_until 30 grep -q "^quillomar.start: menu bar icon, login item, settings file" "$PROGRAM_LOG" ||
+    fail "the program's start did not end"
 front_xev
 mark=$(xev_mark)
 double_tap_alt
