@@ -3,6 +3,7 @@
 // burst of interim lists, the found-list window with 300 rows, and the
 // previewer's reading of a picture and of a text.
 #include "commands/CommandsPart.h"
+#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "search/FoundListWindow.h"
 #include "search/PreviewerWindow.h"
@@ -22,8 +23,8 @@ struct Quiet {
     QuillomarController c;
     Quiet() {
         c.search().runSearchWork = [](std::function<void()>) {};
-        c.buildPanel();
-        c.show();
+        c.panel().buildPanel();
+        c.panel().show();
         QApplication::processEvents();
     }
 };

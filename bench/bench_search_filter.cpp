@@ -5,6 +5,7 @@
 // filter's test of one path, and the search token's flag.
 #include "commands/CommandsPart.h"
 #include "commands/ReadingAs.h"
+#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/Drives.h"
 #include "platform/Places.h"
@@ -138,7 +139,7 @@ void BM_paintThousandTiles(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i)
         tiles.push_back(
             SwitcherItem{.name = QStringLiteral("tile %1").arg(i), .pinnedPath = found[i % 300]});
-    c.rows.emplace_back(QStringLiteral("R"), std::move(tiles));
+    c.panel().rows.emplace_back(QStringLiteral("R"), std::move(tiles));
     if (find) {
         c.commands().setSearchText(QStringLiteral("find ") + target);
         test::readAs(c.commands(), TypedCommand{TypedCommand::Verb::find, target});

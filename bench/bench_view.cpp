@@ -7,6 +7,7 @@
 
 #include "app/StartupPart.h"
 #include "bench/support/StackedRows.h"
+#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "metrics/PanelMetrics.h"
 #include "model/CustomTab.h"
@@ -263,7 +264,7 @@ void BM_LiveColourChange(benchmark::State& state) {
             for (int e = 0; e < 50; ++e)
                 tab.paths << QStringLiteral("/home/user/Documents/file-%1-%2.txt").arg(r).arg(e);
             c.startup().customTabs.push_back(tab);
-            c.rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, r);
+            c.panel().rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, r);
         }
         c.view().pickCustomColor(100);
         int hue = 0;

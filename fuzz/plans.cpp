@@ -9,6 +9,7 @@
 #include "app/ProgramServices.h"
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
+#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "platform/Beep.h"
@@ -33,7 +34,7 @@ struct World {
     World() {
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         platform::setBeeper([] {});
-        c.buildPanel();
+        c.panel().buildPanel();
     }
 };
 

@@ -4,6 +4,7 @@
 // selection, each stored row's sideways offset, the panel's vertical scroll
 // position and the name pill's text.
 #include "DriverProgram.h"
+#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "platform/SettingsStore.h"
 #include "view/SwitcherView.h"
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
     DriverProgram program(argc, argv);
 
     QuillomarController controller;
-    controller.rows = fixtureRows();
-    controller.lineCount = int(controller.rows.size());
+    controller.panel().rows = fixtureRows();
+    controller.panel().lineCount = int(controller.panel().rows.size());
 
     QScrollArea area;
     area.setWindowTitle(QStringLiteral("Quillomar rows"));
