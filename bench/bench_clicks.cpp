@@ -1,8 +1,8 @@
 // Clicks elsewhere: one mouse event through the handler against a desktop
 // of 50 windows kept in memory, for each kind of event; and a real left press
 // read from an X server holding 30 windows (a private Xvfb).
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/KeyTap.h"
 #include "platform/WindowService.h"
 #include "platform/linux/X11WindowService.h"

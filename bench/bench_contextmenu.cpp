@@ -4,8 +4,8 @@
 // translations) is measured once on its own, then the warm builds.
 
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/MixedTree.h"
 #include "tiles/LaunchGroups.h"
 #include "tiles/TilesPart.h"

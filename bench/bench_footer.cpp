@@ -1,8 +1,8 @@
 // The footer's layout and the menu items made afresh at every opening of the
 // settings menu.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 
 #include <QMenu>
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // burst of interim lists, the found-list window with 300 rows, and the
 // previewer's reading of a picture and of a text.
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "search/FoundListWindow.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"

@@ -2,8 +2,8 @@
 // bringing a running application forward, the running-apps row read from an
 // X server with 200 windows of 40 applications (a private Xvfb), and one
 // frame of the launch animation.
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Launcher.h"
 #include "platform/RunningApplications.h"
 #include "platform/linux/ProcessLauncher.h"

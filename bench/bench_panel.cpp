@@ -6,8 +6,8 @@
 
 #include "app/StartupPart.h"
 #include "bench/support/MixedTree.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 
 #include <benchmark/benchmark.h>

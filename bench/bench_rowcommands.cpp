@@ -3,8 +3,8 @@
 // alone, to take it out; the drop checks the rows view asks at every drag
 // event; a drag across 199 rows; tidying pair identifiers on 1,000 rows.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
 

@@ -4,9 +4,9 @@
 // share shows; undo; the slot rule with the insertion; 10,000 chosen items
 // added to a row of 5,000.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"

@@ -5,8 +5,8 @@
 // filter's test of one path, and the search token's flag.
 #include "commands/CommandsPart.h"
 #include "commands/ReadingAs.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Drives.h"
 #include "platform/Places.h"
 #include "search/PathRules.h"

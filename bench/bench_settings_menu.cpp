@@ -3,8 +3,8 @@
 // tiles, reading a SuperTab state file of 1,000 rows, and the start-up check
 // of the login item when there is nothing to do.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"

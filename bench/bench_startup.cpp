@@ -2,8 +2,8 @@
 // launch handing its file to the running instance.
 #include "app/AppDelegate.h"
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 

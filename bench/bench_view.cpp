@@ -7,10 +7,10 @@
 
 #include "app/StartupPart.h"
 #include "bench/support/StackedRows.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "metrics/PanelMetrics.h"
 #include "model/CustomTab.h"
+#include "panel/PanelPart.h"
 #include "platform/ColorPicker.h"
 #include "platform/SettingsStore.h"
 #include "view/CardView.h"

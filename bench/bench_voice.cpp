@@ -5,8 +5,8 @@
 // time decoding takes).
 #include "base/FeatureKeys.h"
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/AudioConverter.h"
 #include "platform/SerialQueue.h"
 #include "platform/SettingsStore.h"

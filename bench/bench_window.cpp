@@ -2,8 +2,8 @@
 // hand-made tiles (40 rows of 25 files and folders): the rebuild, the layout
 // applied to the window and its views, the row cards and one full paint.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "widgets/KeyablePanel.h"
 

@@ -4,9 +4,9 @@
 // of the pill bar to its repaint request; a live pill colour change with its
 // save.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "workspaces/WorkspacePillBar.h"
 #include "workspaces/WorkspaceStore.h"

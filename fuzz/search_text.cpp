@@ -10,9 +10,9 @@
 // only without select-all; searching means a non-empty text.
 #include "app/ProgramServices.h"
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/Beep.h"
 #include "platform/Pasteboard.h"
 #include "platform/TextRules.h"

@@ -1,8 +1,8 @@
 #include "controller/AppNeedsMet.h"
 
 #include "app/dialogs/DialogsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "workspaces/WorkspacesPart.h"
 
 QObject* StartupNeedsMet::owner() {

@@ -2,8 +2,8 @@
 
 #include "app/dialogs/DialogsPart.h"
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "rows/RowEditingPart.h"
 #include "widgets/KeyablePanel.h"
 

@@ -1,8 +1,8 @@
 #include "controller/InstallNeedsMet.h"
 
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "settings/SettingsPart.h"
 #include "summon/SummonPart.h"
 

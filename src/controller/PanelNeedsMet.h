@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/PanelNeeds.h"
+#include "panel/PanelNeeds.h"
 #include "tiles/TilesPart.h"
 
 class QuillomarController;

@@ -2,8 +2,8 @@
 
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "search/SearchPart.h"
 #include "tiles/Opening.h"
 #include "tiles/TilesPart.h"

@@ -2,8 +2,8 @@
 
 #include "app/StartupPart.h"
 #include "app/dialogs/DialogsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "recent/RecentPart.h"
 #include "summon/SummonPart.h"
 #include "tiles/TilesPart.h"

@@ -1,8 +1,8 @@
 #include "controller/SearchNeedsMet.h"
 
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "tiles/TilesPart.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"

@@ -2,9 +2,9 @@
 
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "metrics/PanelMetrics.h"
+#include "panel/PanelPart.h"
 #include "settings/SettingsPart.h"
 #include "tiles/TilesPart.h"
 #include "widgets/KeyablePanel.h"

@@ -2,9 +2,9 @@
 
 #include "app/StartupPart.h"
 #include "app/dialogs/DialogsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "metrics/PanelMetrics.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"

@@ -1,10 +1,10 @@
 #include "controller/ViewNeedsMet.h"
 
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/RunningApplications.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"

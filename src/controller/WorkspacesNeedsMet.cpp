@@ -2,10 +2,10 @@
 
 #include "app/StartupPart.h"
 #include "app/dialogs/DialogsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "metrics/PanelLayout.h"
 #include "metrics/PanelMetrics.h"
+#include "panel/PanelPart.h"
 #include "summon/SummonPart.h"
 #include "view/ViewPart.h"
 

@@ -2,8 +2,8 @@
 // windows, the running applications and virtual time.
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "search/FoundListWindow.h"

@@ -2,9 +2,9 @@
 // the other parts' own answers, and each choice reaching the real operation
 // it names, as the stored rows, settings and services show afterwards.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/Icons.h"
 #include "platform/Mounts.h"
 #include "platform/Reveal.h"

@@ -2,9 +2,9 @@
 // changed ones again: what it shows must equal a full rebuild's, and what it
 // keeps must be the tiles made before, not a fresh look at the disk.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 

@@ -4,8 +4,8 @@
 // no later look was asked for or taken there. (The controller's tests watch
 // the main thread: a look during the showing fails the test by itself.)
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Services.h"
 #include "settings/SettingsPart.h"
 #include "support/HeldJobs.h"

@@ -1,7 +1,7 @@
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TestEnvironment.h"
 

@@ -1,9 +1,9 @@
 // The footer's layout with made-up text widths, and on the built panel.
-#include "controller/FooterLayout.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
+#include "panel/FooterLayout.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "widgets/KeyablePanel.h"

@@ -3,8 +3,8 @@
 // matching and the panel's found row.
 #include "commands/CommandsPart.h"
 #include "commands/ReadingAs.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Drives.h"
 #include "search/SearchPart.h"
 #include "support/TestEnvironment.h"

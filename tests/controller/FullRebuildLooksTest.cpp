@@ -2,9 +2,9 @@
 // of every row at once: what it shows must be what the disk holds now, tile
 // for tile as each row made on its own would show it.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 #include "tiles/TilesPart.h"

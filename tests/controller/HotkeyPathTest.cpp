@@ -3,8 +3,8 @@
 // program before the panel is mapped.
 #include "OutsideEffects.h"
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "summon/SummonPart.h"
 #include "support/FakeKeyTap.h"
 #include "support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"

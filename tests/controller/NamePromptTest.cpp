@@ -1,7 +1,7 @@
 // The controller's name prompt and the panel it stands in front of.
 #include "app/dialogs/DialogsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

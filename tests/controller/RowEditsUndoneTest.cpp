@@ -2,8 +2,8 @@
 // named edit is one step that gives back exactly the rows, the running-apps
 // row's place and its pair identifier, and the lines the panel shows.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
 #include "support/TestEnvironment.h"

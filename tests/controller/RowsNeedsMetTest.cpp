@@ -1,10 +1,10 @@
 // What the controller does for the row-editing part: a tile edit lands in the
 // settings file, and its undo step gives back exactly the rows before it.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingFakes.h"
 #include "rows/RowEditingPart.h"

@@ -1,8 +1,8 @@
 // The rows view's gestures through the whole controller: a hover selects, a
 // click opens the tile's document, and the controller's rebuild ends a press.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"

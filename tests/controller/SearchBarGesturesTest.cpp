@@ -3,8 +3,8 @@
 // the panel built and shown on the offscreen platform, the label in DejaVu Sans.
 #include "commands/CommandsPart.h"
 #include "commands/SearchFieldState.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/CardView.h"
 #include "view/SearchTextLabel.h"

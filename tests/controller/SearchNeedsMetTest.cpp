@@ -2,8 +2,8 @@
 // keys reach the hover preview and the previewer, the panel going ends the
 // look-up and both previews, and what they open reaches the launcher.
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
 #include "support/TestEnvironment.h"

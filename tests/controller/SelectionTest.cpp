@@ -1,6 +1,6 @@
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"

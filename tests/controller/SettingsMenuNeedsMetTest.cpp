@@ -2,11 +2,11 @@
 // parts give it, the state of their switches, and what their items do to the
 // panel, the stored settings and the other parts.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "foldercolors/FolderColorizer.h"
 #include "install/InstallPart.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/FileChooser.h"
 #include "platform/LanguageModel.h"
 #include "platform/Places.h"

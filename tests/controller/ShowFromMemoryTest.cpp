@@ -3,8 +3,8 @@
 // in memory; the file is read off the main thread and taken after, and the
 // day's backup follows it, holding what was taken.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "settings/Backups.h"

@@ -1,7 +1,7 @@
 // The size, layout and sidebar-width items of the settings menu.
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 

@@ -2,8 +2,8 @@
 // put away and lower is the real one, held open by what the other parts
 // hold; turning back goes to the window remembered; the tray's menu is the
 // settings menu filled for the tray.
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "summon/FakeSummonNeeds.h"
 #include "summon/SummonPart.h"

@@ -2,8 +2,8 @@
 // own rows and holds it weakly, typed text reaches the search field, and a
 // drag's entries are judged by what they are on disk.
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
 #include "view/ViewFakes.h"

@@ -2,10 +2,10 @@
 // the settings the running-apps row keeps, the rows the panel rebuilds, and
 // the badge timer that follows the panel.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/Badges.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeDrives.h"

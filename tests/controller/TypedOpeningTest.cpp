@@ -3,8 +3,8 @@
 // prefers a selected tile; on this desktop's places, the fake launcher,
 // running applications and clock.
 #include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/Places.h"
 #include "support/TestEnvironment.h"

@@ -1,8 +1,8 @@
 // What the controller does for the rows-view part: a row's colour lands in
 // the settings file where its kind of row keeps it, and is no undo step.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/ViewPart.h"
 

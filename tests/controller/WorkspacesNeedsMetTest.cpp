@@ -3,10 +3,10 @@
 // the settings, a failed write told, and the footer, pills and colour picker
 // it shares with the other parts.
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
 #include "metrics/PanelMetrics.h"
 #include "model/RunningAppsKeys.h"
+#include "panel/PanelPart.h"
 #include "summon/SummonPart.h"
 #include "support/TestEnvironment.h"
 #include "view/ViewPart.h"

@@ -15,8 +15,8 @@
 // Argument: the path of the application entry.
 #include "DriverProgram.h"
 #include "app/StartupPart.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "tiles/TilesPart.h"
 #include "view/RowsGeometry.h"
 #include "view/SwitcherView.h"

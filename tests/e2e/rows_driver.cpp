@@ -4,8 +4,8 @@
 // selection, each stored row's sideways offset, the panel's vertical scroll
 // position and the name pill's text.
 #include "DriverProgram.h"
-#include "controller/PanelPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"

@@ -1,6 +1,6 @@
 // Row cards and the glass look of the panel's cards.
-#include "controller/PanelPart.h"
 #include "model/RowColor.h"
+#include "panel/PanelPart.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"

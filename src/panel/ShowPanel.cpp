@@ -1,5 +1,5 @@
 // Putting the panel on screen and taking it off.
-#include "controller/PanelPart.h"
+#include "panel/PanelPart.h"
 #include "platform/MainThreadCheck.h"
 #include "platform/Memory.h"
 #include "platform/Scheduler.h"

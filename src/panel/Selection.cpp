@@ -1,4 +1,4 @@
-#include "controller/PanelPart.h"
+#include "panel/PanelPart.h"
 #include "view/RowsGeometry.h"
 #include "view/SwitcherView.h"
 

@@ -1,5 +1,5 @@
-#include "controller/PanelPart.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 
 #include <algorithm>
 

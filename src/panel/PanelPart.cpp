@@ -1,4 +1,4 @@
-#include "controller/PanelPart.h"
+#include "panel/PanelPart.h"
 
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"

@@ -1,5 +1,5 @@
-#include "controller/PanelPart.h"
 #include "model/RunningAppsKeys.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 
 #include <algorithm>

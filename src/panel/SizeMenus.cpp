@@ -1,8 +1,8 @@
 // The settings menu's items for the panel's sizes and layout: each builder
 // makes its item afresh, ticks the stored choice (as the readers validate it)
 // and keeps the English name as the item's data.
-#include "controller/PanelPart.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "widgets/NamePill.h"

@@ -1,6 +1,6 @@
 // The footer: its controls on one centre line and the hint that fits.
-#include "controller/FooterLayout.h"
-#include "controller/PanelPart.h"
+#include "panel/FooterLayout.h"
+#include "panel/PanelPart.h"
 #include "widgets/LinkButton.h"
 
 #include <QLabel>

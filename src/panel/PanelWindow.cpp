@@ -1,6 +1,6 @@
 // The panel window: built once at start, then only laid out, shown and hidden.
-#include "controller/PanelPart.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
 #include "summon/MenuBarGlyph.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "controller/PanelNeeds.h"
 #include "metrics/PanelLayout.h"
 #include "metrics/PanelMetrics.h"
 #include "model/SwitcherRow.h"
 #include "model/TileRef.h"
+#include "panel/PanelNeeds.h"
 #include "platform/FileFacts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
