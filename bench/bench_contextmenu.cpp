@@ -5,6 +5,7 @@
 
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/MixedTree.h"
 #include "tiles/LaunchGroups.h"
 #include "tiles/TilesPart.h"
@@ -35,7 +36,8 @@ struct Scene {
             c.startup().customTabs.push_back(tab);
             // Made in place: gcc 12 takes moving the row's empty optionals
             // for reading uninitialised text (its bug 80635).
-            SwitcherRow& row = c.rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, part - 1);
+            SwitcherRow& row =
+                c.panel().rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, part - 1);
             for (const QString& entry : tab.paths)
                 row.items.push_back(c.tiles().makeItem(entry));
             row.half = part;

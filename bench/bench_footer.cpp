@@ -2,6 +2,7 @@
 // settings menu.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 
 #include <QMenu>
 #include <benchmark/benchmark.h>
@@ -10,10 +11,10 @@ namespace {
 
 void BM_LayoutFooter(benchmark::State& state) {
     QuillomarController c;
-    c.buildPanel();
-    c.reload();
+    c.panel().buildPanel();
+    c.panel().reload();
     for (auto _ : state)
-        c.layoutFooter();
+        c.panel().layoutFooter();
 }
 BENCHMARK(BM_LayoutFooter)->Unit(benchmark::kMicrosecond);
 
@@ -23,11 +24,11 @@ void BM_SizeLayoutWidthAndLanguageItems(benchmark::State& state) {
     QuillomarController c;
     for (auto _ : state) {
         QMenu owner;
-        owner.addAction(c.makeIconSizeItem(&owner));
-        owner.addAction(c.makeRowHeightItem(&owner));
-        owner.addAction(c.makeRowSizeItem(&owner));
-        owner.addAction(c.makeLayoutItem(&owner));
-        owner.addAction(c.makeSidebarWidthItem(&owner));
+        owner.addAction(c.panel().makeIconSizeItem(&owner));
+        owner.addAction(c.panel().makeRowHeightItem(&owner));
+        owner.addAction(c.panel().makeRowSizeItem(&owner));
+        owner.addAction(c.panel().makeLayoutItem(&owner));
+        owner.addAction(c.panel().makeSidebarWidthItem(&owner));
         owner.addMenu(c.startup().makeLanguageMenuItem(&owner));
         benchmark::DoNotOptimize(owner.actions().size());
     }

@@ -4,6 +4,7 @@
 // previewer's reading of a picture and of a text.
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "search/FoundListWindow.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
@@ -22,8 +23,8 @@ struct Quiet {
     QuillomarController c;
     Quiet() {
         c.search().runSearchWork = [](std::function<void()>) {};
-        c.buildPanel();
-        c.show();
+        c.panel().buildPanel();
+        c.panel().show();
         QApplication::processEvents();
     }
 };

@@ -3,6 +3,7 @@
 // X server with 200 windows of 40 applications (a private Xvfb), and one
 // frame of the launch animation.
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Launcher.h"
 #include "platform/RunningApplications.h"
 #include "platform/linux/ProcessLauncher.h"
@@ -46,17 +47,17 @@ void BM_ClickToProcessStarted(benchmark::State& state) {
     const auto launcher = platform::makeSystemLauncher();
     platform::Launcher::setShared(launcher.get());
     QuillomarController c;
-    c.buildPanel();
+    c.panel().buildPanel();
     double cpu = 0;
     for (auto _ : state) {
-        c.rows.clear();
-        c.rows.emplace_back(QStringLiteral("Apps"),
-                            std::vector<SwitcherItem>{SwitcherItem{.name = QStringLiteral("True"),
-                                                                   .filePath = entry,
-                                                                   .pinnedPath = entry}},
-                            0);
-        c.selRow = 0;
-        c.selCol = 0;
+        c.panel().rows.clear();
+        c.panel().rows.emplace_back(
+            QStringLiteral("Apps"),
+            std::vector<SwitcherItem>{SwitcherItem{
+                .name = QStringLiteral("True"), .filePath = entry, .pinnedPath = entry}},
+            0);
+        c.panel().selRow = 0;
+        c.panel().selCol = 0;
         const double before = threadSeconds();
         c.tiles().activateSelected();
         cpu += threadSeconds() - before;
@@ -70,7 +71,7 @@ BENCHMARK(BM_ClickToProcessStarted)->Unit(benchmark::kMillisecond)->UseRealTime(
 // windows goes to the background thread.
 void BM_BringForwardOnTheUiThread(benchmark::State& state) {
     QuillomarController c;
-    c.buildPanel();
+    c.panel().buildPanel();
     const platform::RunningApplication app{.pid = 4242,
                                            .bundleIdentifier = QStringLiteral("t.desktop"),
                                            .bundlePath = QStringLiteral("/nowhere/t.desktop")};

@@ -7,6 +7,7 @@
 #include "app/StartupPart.h"
 #include "bench/support/MixedTree.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
@@ -34,9 +35,9 @@ std::vector<CustomTab> rows(int count, int perRow) {
 void BM_Reload_200x50(benchmark::State& state) {
     QuillomarController c;
     c.startup().customTabs = rows(200, 50);
-    c.reload(); // warms the icon caches
+    c.panel().reload(); // warms the icon caches
     for (auto _ : state)
-        c.reload();
+        c.panel().reload();
     state.SetItemsProcessed(state.iterations() * 200 * 50);
 }
 BENCHMARK(BM_Reload_200x50)->Unit(benchmark::kMillisecond);
@@ -50,7 +51,7 @@ void BM_EditRebuild_200x50(benchmark::State& state) {
     std::vector<CustomTab> moved = before;
     moved[150].paths.insert(3, moved[10].paths.takeFirst());
     c.startup().customTabs = before;
-    c.reload(); // the full look at the disk that edits build on
+    c.panel().reload(); // the full look at the disk that edits build on
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
@@ -71,7 +72,7 @@ void BM_EditRebuild_200x50(benchmark::State& state) {
         default:
             break;
         }
-        c.reloadEdited();
+        c.panel().reloadEdited();
     }
     state.SetItemsProcessed(state.iterations() * 200 * 50);
 }
@@ -80,9 +81,9 @@ BENCHMARK(BM_EditRebuild_200x50)->DenseRange(0, 3)->Unit(benchmark::kMillisecond
 void BM_Reload_1000Tiles(benchmark::State& state) {
     QuillomarController c;
     c.startup().customTabs = rows(40, 25);
-    c.reload();
+    c.panel().reload();
     for (auto _ : state)
-        c.reload();
+        c.panel().reload();
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Reload_1000Tiles)->Unit(benchmark::kMillisecond);
@@ -91,25 +92,25 @@ BENCHMARK(BM_Reload_1000Tiles)->Unit(benchmark::kMillisecond);
 void BM_RebuildOwnWork_200x50(benchmark::State& state) {
     QuillomarController c;
     c.startup().customTabs = rows(200, 50);
-    c.reload();
-    const std::vector<SwitcherRow> built = c.rows;
+    c.panel().reload();
+    const std::vector<SwitcherRow> built = c.panel().rows;
     for (auto _ : state) {
         state.PauseTiming();
-        c.rows = built;
+        c.panel().rows = built;
         state.ResumeTiming();
         const PanelMetrics metrics =
             PanelMetrics::read(platform::SettingsStore::standard()); // once per rebuild
-        const int lines = panel::placeLines(c.rows, metrics.wrapsRows());
-        panel::placeHeights(c.rows, lines, RowHeights::of(metrics));
+        const int lines = panel::placeLines(c.panel().rows, metrics.wrapsRows());
+        panel::placeHeights(c.panel().rows, lines, RowHeights::of(metrics));
         const double width = metrics.tileWidth();
-        const double fit = panel::fitWidth(c.rows, width, 1440);
-        c.fitFoundRow(fit);
-        c.fitRecentRows(fit);
+        const double fit = panel::fitWidth(c.panel().rows, width, 1440);
+        c.panel().fitFoundRow(fit);
+        c.panel().fitRecentRows(fit);
         PanelLayoutInput input;
         input.screen = QRectF(0, 0, 1440, 900);
         input.tileWidth = width;
         input.sidebarWidth = metrics.sidebarWidth();
-        benchmark::DoNotOptimize(panel::layoutPanel(c.rows, input));
+        benchmark::DoNotOptimize(panel::layoutPanel(c.panel().rows, input));
     }
     state.SetItemsProcessed(state.iterations() * 200);
 }
@@ -120,14 +121,14 @@ BENCHMARK(BM_RebuildOwnWork_200x50)->Unit(benchmark::kMicrosecond);
 void BM_MetricRead_RowHeight(benchmark::State& state) {
     const QuillomarController c;
     for (auto _ : state)
-        benchmark::DoNotOptimize(c.rowHeight());
+        benchmark::DoNotOptimize(c.panel().rowHeight());
 }
 BENCHMARK(BM_MetricRead_RowHeight);
 
 void BM_MetricRead_TileWidth(benchmark::State& state) {
     const QuillomarController c;
     for (auto _ : state)
-        benchmark::DoNotOptimize(c.tileWidth());
+        benchmark::DoNotOptimize(c.panel().tileWidth());
 }
 BENCHMARK(BM_MetricRead_TileWidth);
 
@@ -142,7 +143,7 @@ void BM_FitSpacingToScreen_1000Rows(benchmark::State& state) {
     QuillomarController c;
     c.startup().customTabs = rows(1000, 8);
     for (auto _ : state)
-        benchmark::DoNotOptimize(c.fitSpacingToScreen());
+        benchmark::DoNotOptimize(c.panel().fitSpacingToScreen());
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_FitSpacingToScreen_1000Rows)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
@@ -64,13 +65,13 @@ struct Fixture {
             Workspace{QStringLiteral("default"), QStringLiteral("Default"), c.startup().customTabs,
                       100, std::nullopt, std::nullopt}};
         c.startup().saveTabs();
-        c.reload();
+        c.panel().reload();
     }
     ~Fixture() { platform::SettingsStore::setStandard(nullptr); }
     // The displayed row of stored row `custom`.
     int shown(int custom) const {
-        for (int i = 0; i < int(c.rows.size()); ++i)
-            if (c.rows[size_t(i)].customIndex == custom)
+        for (int i = 0; i < int(c.panel().rows.size()); ++i)
+            if (c.panel().rows[size_t(i)].customIndex == custom)
                 return i;
         return -1;
     }
@@ -79,7 +80,7 @@ struct Fixture {
 void BM_DropItemWithSaveAndRebuild(benchmark::State& state) {
     Fixture f(state.range(0) != 0);
     const int from = f.shown(10), to = f.shown(150);
-    if (from < 0 || to < 0 || f.c.rows[size_t(from)].items.empty()) {
+    if (from < 0 || to < 0 || f.c.panel().rows[size_t(from)].items.empty()) {
         state.SkipWithError("the rows were not shown whole");
         return;
     }
@@ -98,7 +99,7 @@ BENCHMARK(BM_DropItemWithSaveAndRebuild)
 void BM_RebuildAlone(benchmark::State& state) {
     Fixture f(state.range(0) != 0);
     for (auto _ : state)
-        f.c.reload();
+        f.c.panel().reload();
 }
 BENCHMARK(BM_RebuildAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -109,7 +110,7 @@ void BM_RemoveItemWithUndoSaveAndRebuild(benchmark::State& state) {
         f.c.rowEditing().removeItem(row, 0);
         state.PauseTiming();
         f.c.undo(); // the tile back for the next round
-        f.c.reload();
+        f.c.panel().reload();
         state.ResumeTiming();
     }
 }
@@ -144,7 +145,7 @@ void BM_UndoOfARemoval(benchmark::State& state) {
         state.ResumeTiming();
         f.c.undo();
         state.PauseTiming();
-        f.c.reload();
+        f.c.panel().reload();
         state.ResumeTiming();
     }
 }

@@ -11,6 +11,7 @@
 #include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
 #include "model/SwitcherRow.h"
+#include "panel/PanelPart.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
@@ -65,7 +66,7 @@ void fillWordRow(QuillomarController& c) {
                                                  .arg(QString::fromLatin1(words[i % 12]),
                                                       QString::fromLatin1(words[(i / 12) % 12]))
                                                  .arg(i)});
-    c.rows.emplace_back(QStringLiteral("R"), std::move(items));
+    c.panel().rows.emplace_back(QStringLiteral("R"), std::move(items));
 }
 
 // One tolerant pass over 10,000 tiles (a mistyped query matching nothing by
@@ -80,7 +81,7 @@ void BM_tolerantPass(benchmark::State& state) {
     benchmark::DoNotOptimize(c.commands().searchMatches());
     for (auto _ : state) {
         if (!kept) {
-            for (const SwitcherItem& item : c.rows[0].items)
+            for (const SwitcherItem& item : c.panel().rows[0].items)
                 item.foldedName().cut.reset();
         }
         benchmark::DoNotOptimize(c.commands().searchMatches());
@@ -122,7 +123,7 @@ void BM_searchPassCold(benchmark::State& state) {
                                      .filePath = path,
                                      .pinnedPath = path});
     }
-    c.rows.emplace_back(QStringLiteral("R"), std::move(items));
+    c.panel().rows.emplace_back(QStringLiteral("R"), std::move(items));
     c.commands().setSearchText(state.range(0) == 0 ? QStringLiteral("ka") : QStringLiteral("qxqx"));
     c.commands().applySearch(false);
     std::vector<char> elsewhere(64 << 20);
@@ -168,8 +169,8 @@ void keystrokes(benchmark::State& state, const QString& typed) {
     for (int r = 0; r < tiles / perRow; ++r)
         c.startup().customTabs.push_back(
             CustomTab{QStringLiteral("Row %1").arg(r), files().mid(r * perRow, perRow)});
-    c.buildPanel();
-    c.show();
+    c.panel().buildPanel();
+    c.panel().show();
     QApplication::processEvents();
     SwitcherView* view = c.view().switcherView;
 
@@ -178,7 +179,7 @@ void keystrokes(benchmark::State& state, const QString& typed) {
         const auto start = std::chrono::steady_clock::now();
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(view, &e);
-        c.panel->repaint();
+        c.panel().panel->repaint();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         ms.push_back(took.count() * 1000);
         return took.count();
@@ -195,7 +196,7 @@ void keystrokes(benchmark::State& state, const QString& typed) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["keys"] = double(ms.size());
-    c.dismiss();
+    c.panel().dismiss();
 }
 
 // The first key after each showing, which brings the search bar, beside the
@@ -207,20 +208,20 @@ void BM_firstKey(benchmark::State& state) {
     for (int r = 0; r < tiles / perRow; ++r)
         c.startup().customTabs.push_back(
             CustomTab{QStringLiteral("Row %1").arg(r), files().mid(r * perRow, perRow)});
-    c.buildPanel();
+    c.panel().buildPanel();
     std::vector<double> first, later;
     const auto press = [&](const QString& text, std::vector<double>& into) {
         const auto start = std::chrono::steady_clock::now();
         QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
         QApplication::sendEvent(c.view().switcherView, &e);
-        c.panel->repaint();
+        c.panel().panel->repaint();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         into.push_back(took.count() * 1000);
         return took.count();
     };
     for (auto _ : state) {
-        c.show();
-        c.panel->repaint();
+        c.panel().show();
+        c.panel().panel->repaint();
         // The moment a user takes to start typing.
         QElapsedTimer waited;
         waited.start();
@@ -228,7 +229,7 @@ void BM_firstKey(benchmark::State& state) {
             QApplication::processEvents();
         state.SetIterationTime(press(QStringLiteral("r"), first));
         press(QStringLiteral("e"), later);
-        c.dismiss();
+        c.panel().dismiss();
         QApplication::processEvents();
     }
     const auto median = [](std::vector<double>& v) {

@@ -6,6 +6,7 @@
 #include "commands/CommandsPart.h"
 #include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Drives.h"
 #include "platform/Places.h"
 #include "search/PathRules.h"
@@ -139,7 +140,7 @@ void BM_paintThousandTiles(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i)
         tiles.push_back(
             SwitcherItem{.name = QStringLiteral("tile %1").arg(i), .pinnedPath = found[i % 300]});
-    c.rows.emplace_back(QStringLiteral("R"), std::move(tiles));
+    c.panel().rows.emplace_back(QStringLiteral("R"), std::move(tiles));
     if (find) {
         c.commands().setSearchText(QStringLiteral("find ") + target);
         test::readAs(c.commands(), TypedCommand{TypedCommand::Verb::find, target});

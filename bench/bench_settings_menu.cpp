@@ -4,6 +4,7 @@
 // of the login item when there is nothing to do.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
@@ -47,8 +48,8 @@ BENCHMARK(fillMenu)->Unit(benchmark::kMillisecond);
 void sliderStep(benchmark::State& state) {
     QuillomarController c;
     c.startup().customTabs = rows(20, 50, false);
-    c.buildPanel();
-    c.panel->show();
+    c.panel().buildPanel();
+    c.panel().panel->show();
     QWidget owner;
     QAction* item = c.settings().makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,
                                                       PanelMetrics::widePillRange,
@@ -58,7 +59,7 @@ void sliderStep(benchmark::State& state) {
     int step = 0;
     for (auto _ : state)
         slider->setValue(16 + (step++ % 16)); // 8 to 15.5 points, each a change
-    c.panel->hide();
+    c.panel().panel->hide();
 }
 BENCHMARK(sliderStep)->Unit(benchmark::kMillisecond);
 

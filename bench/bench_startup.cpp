@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 
@@ -71,7 +72,7 @@ void BM_StartWith200RowsToIdle(benchmark::State& state) {
         auto controller = std::make_unique<QuillomarController>();
         controller->start();
         processUntilIdle();
-        benchmark::DoNotOptimize(controller->panel.get());
+        benchmark::DoNotOptimize(controller->panel().panel.get());
         state.PauseTiming();
         if (controller->startup().customTabs.size() != tabs.size()) {
             state.SkipWithError("the stored rows were not loaded");

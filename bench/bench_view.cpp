@@ -10,6 +10,7 @@
 #include "controller/QuillomarController.h"
 #include "metrics/PanelMetrics.h"
 #include "model/CustomTab.h"
+#include "panel/PanelPart.h"
 #include "platform/ColorPicker.h"
 #include "platform/SettingsStore.h"
 #include "view/CardView.h"
@@ -263,7 +264,7 @@ void BM_LiveColourChange(benchmark::State& state) {
             for (int e = 0; e < 50; ++e)
                 tab.paths << QStringLiteral("/home/user/Documents/file-%1-%2.txt").arg(r).arg(e);
             c.startup().customTabs.push_back(tab);
-            c.rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, r);
+            c.panel().rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, r);
         }
         c.view().pickCustomColor(100);
         int hue = 0;

@@ -6,6 +6,7 @@
 #include "base/FeatureKeys.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/AudioConverter.h"
 #include "platform/SerialQueue.h"
 #include "platform/SettingsStore.h"
@@ -75,15 +76,15 @@ struct Panel {
     explicit Panel(int tiles) {
         Speech::setShared(&speech);
         SettingsStore::standard().set(featurekeys::voice, true);
-        c.buildPanel();
-        c.show();
-        c.rows.clear();
+        c.panel().buildPanel();
+        c.panel().show();
+        c.panel().rows.clear();
         for (int r = 0; r * 50 < tiles; ++r) {
             std::vector<SwitcherItem> items;
             for (int i = r * 50; i < std::min(tiles, r * 50 + 50); ++i)
                 items.push_back(
                     {.name = QString("Tile %1").arg(i), .pinnedPath = QString("/apps/%1").arg(i)});
-            c.rows.emplace_back(QString("Row %1").arg(r), std::move(items));
+            c.panel().rows.emplace_back(QString("Row %1").arg(r), std::move(items));
         }
     }
     ~Panel() {

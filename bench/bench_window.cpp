@@ -3,6 +3,7 @@
 // applied to the window and its views, the row cards and one full paint.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "widgets/KeyablePanel.h"
 
@@ -44,13 +45,13 @@ void showThenDismiss(benchmark::State& state, bool rowCards) {
     platform::SettingsStore::standard().set(QStringLiteral("individualRowCards"), rowCards);
     QuillomarController c;
     c.startup().customTabs = handMadeRows(dir.path());
-    c.buildPanel();
-    c.show(); // warms the icon caches
-    c.dismiss();
+    c.panel().buildPanel();
+    c.panel().show(); // warms the icon caches
+    c.panel().dismiss();
     for (auto _ : state) {
-        c.show();
-        c.panel->repaint();
-        c.dismiss();
+        c.panel().show();
+        c.panel().panel->repaint();
+        c.panel().dismiss();
     }
     state.SetItemsProcessed(state.iterations() * 1000);
     platform::SettingsStore::standard().remove(QStringLiteral("individualRowCards"));

@@ -6,6 +6,7 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "workspaces/WorkspacePillBar.h"
 #include "workspaces/WorkspaceStore.h"
@@ -60,8 +61,8 @@ BENCHMARK(BM_SwitchHidden)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchShownWithRebuild(benchmark::State& state) {
     Fixture f(2);
-    f.c.buildPanel();
-    f.c.show();
+    f.c.panel().buildPanel();
+    f.c.panel().show();
     for (auto _ : state) {
         f.c.workspacesPart().switchWorkspace(QStringLiteral("w1"));
         f.c.workspacesPart().switchWorkspace(QStringLiteral("w0"));

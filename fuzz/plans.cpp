@@ -11,6 +11,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/Beep.h"
 #include "platform/TextRules.h"
 #include "support/Fuzz.h"
@@ -33,7 +34,7 @@ struct World {
     World() {
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         platform::setBeeper([] {});
-        c.buildPanel();
+        c.panel().buildPanel();
     }
 };
 

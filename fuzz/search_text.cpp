@@ -12,6 +12,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/Beep.h"
 #include "platform/Pasteboard.h"
 #include "platform/TextRules.h"
@@ -43,7 +44,7 @@ struct World {
         AppLanguage::setRunLanguage(QStringLiteral("en"));
         platform::Pasteboard::setShared(&board);
         platform::setBeeper([] {});
-        c.buildPanel();
+        c.panel().buildPanel();
     }
 };
 
@@ -123,11 +124,12 @@ void checkField(const QuillomarController& c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = world();
     QuillomarController& c = w.c;
-    c.rows = {SwitcherRow(QStringLiteral("Row"),
-                          {SwitcherItem{.name = QStringLiteral("Safari")},
-                           SwitcherItem{.name = QStringLiteral("Café \u05e9\u05dc\u05d5\u05dd")},
-                           SwitcherItem{.name = QString(), .isSeparator = true}},
-                          0)};
+    c.panel().rows = {
+        SwitcherRow(QStringLiteral("Row"),
+                    {SwitcherItem{.name = QStringLiteral("Safari")},
+                     SwitcherItem{.name = QStringLiteral("Café \u05e9\u05dc\u05d5\u05dd")},
+                     SwitcherItem{.name = QString(), .isSeparator = true}},
+                    0)};
     c.clearSearch(false);
     c.commands().searchMarked.clear();
     FuzzedDataProvider in(data, size);

@@ -87,13 +87,12 @@ while read -r file included; do
 done < <(includes $(sources src tests bench fuzz))
 
 # The controller holds its parts as members and only declares them, so its
-# header and the panel part it derives from include no part's header: a change
-# to one part then rebuilds only the code that uses that part.
+# header includes no part's header, nor a part's needs: a change to one part
+# then rebuilds only the code that uses that part.
 while read -r file included; do
-    [[ $included == */*Part.h && $included != base/ControllerPart.h &&
-        $included != controller/PanelPart.h ]] &&
-        fail "$file includes the part header $included; declare the part instead"
-done < <(includes src/controller/QuillomarController.h src/controller/PanelPart.h)
+    [[ $included == */*Part.h || $included == */*Needs.h ]] &&
+        fail "$file includes $included; declare the part instead"
+done < <(includes src/controller/QuillomarController.h)
 
 # A part reaches another only through its needs: no part's folder includes
 # another part's header. The composition (src/controller) and the program's
@@ -101,7 +100,7 @@ done < <(includes src/controller/QuillomarController.h src/controller/PanelPart.
 while read -r file included; do
     own=${file#src/}
     own=${own%%/*}
-    [[ $included == */*Part.h && ${included%%/*} != "$own" && $included != base/ControllerPart.h ]] &&
+    [[ $included == */*Part.h && ${included%%/*} != "$own" ]] &&
         fail "$file includes $included of another part; reach it through the part's needs"
 done < <(includes $(sources src | grep -vE '^src/(main|app|controller|platform|base|model|language|widgets)/'))
 

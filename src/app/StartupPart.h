@@ -28,7 +28,7 @@ public:
     };
 
     std::vector<CustomTab> customTabs;
-    static inline const QString tabsKey = QStringLiteral("customTabs");
+    static inline const QString& tabsKey = CustomTab::listKey;
     int runningPosition = 0;
     std::vector<UndoSnapshot> undoSnapshots;
     std::vector<UndoSnapshot> redoSnapshots;

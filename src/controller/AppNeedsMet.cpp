@@ -2,6 +2,7 @@
 
 #include "app/dialogs/DialogsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "workspaces/WorkspacesPart.h"
 
 QObject* StartupNeedsMet::owner() {
@@ -11,7 +12,7 @@ void StartupNeedsMet::showAlert(const QString& title, const QString& text) {
     m_c.dialogs().simpleAlert(title, text);
 }
 void StartupNeedsMet::rebuildEditedRows() {
-    m_c.reloadEdited();
+    m_c.panel().reloadEdited();
 }
 bool StartupNeedsMet::copyRowsToActiveWorkspace(const std::vector<CustomTab>& tabs,
                                                 int runningPosition) {
@@ -19,8 +20,8 @@ bool StartupNeedsMet::copyRowsToActiveWorkspace(const std::vector<CustomTab>& ta
 }
 
 void DialogsNeedsMet::putPanelAway() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 void DialogsNeedsMet::bringProgramForward() {
-    m_c.bringToFront();
+    m_c.panel().bringToFront();
 }

@@ -3,6 +3,7 @@
 #include "app/dialogs/DialogsPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "rows/RowEditingPart.h"
 #include "widgets/KeyablePanel.h"
 
@@ -16,24 +17,24 @@ void AssistantNeedsMet::setStatus(const QString& text) {
     m_c.commands().setStatus(text);
 }
 void AssistantNeedsMet::layoutFooter() {
-    m_c.layoutFooter();
+    m_c.panel().layoutFooter();
 }
 std::optional<QRect> AssistantNeedsMet::panelFrame() const {
-    if (m_c.panel && m_c.panel->isVisible())
-        return m_c.panel->frameGeometry();
+    if (m_c.panel().panel && m_c.panel().panel->isVisible())
+        return m_c.panel().panel->frameGeometry();
     return std::nullopt;
 }
 bool AssistantNeedsMet::showsSearchBar() const {
-    return m_c.showsSearchBar();
+    return m_c.panel().showsSearchBar();
 }
 void AssistantNeedsMet::clearSearch(bool keepOpen) {
     m_c.clearSearch(keepOpen);
 }
 void AssistantNeedsMet::dismiss() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 void AssistantNeedsMet::showPanel() {
-    m_c.show();
+    m_c.panel().show();
 }
 int AssistantNeedsMet::askForText(const platform::AlertSpec& alert, QString& fieldText) {
     return m_c.dialogs().runWithCursor(alert, fieldText);

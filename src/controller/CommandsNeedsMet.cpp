@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogsPart.h"
 #include "assistant/AssistantPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
 #include "summon/SummonPart.h"
@@ -19,28 +20,28 @@ QObject* CommandsNeedsMet::owner() {
 }
 
 bool CommandsNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 void CommandsNeedsMet::showPanel() {
-    m_c.show();
+    m_c.panel().show();
 }
 void CommandsNeedsMet::putPanelAway() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 void CommandsNeedsMet::stepPanelAside() {
-    m_c.stepAside();
+    m_c.panel().stepAside();
 }
 void CommandsNeedsMet::bringProgramForward() {
-    m_c.bringToFront();
+    m_c.panel().bringToFront();
 }
 void CommandsNeedsMet::rebuildRows() {
-    m_c.reload();
+    m_c.panel().reload();
 }
 void CommandsNeedsMet::relayoutPanel() {
-    m_c.relayout();
+    m_c.panel().relayout();
 }
 void CommandsNeedsMet::layoutFooter() {
-    m_c.layoutFooter();
+    m_c.panel().layoutFooter();
 }
 void CommandsNeedsMet::openSearchBar() {
     m_c.summon().openSearchBar();
@@ -50,32 +51,32 @@ void CommandsNeedsMet::clearSearch(bool keepOpen) {
 }
 
 QLabel* CommandsNeedsMet::searchLabel() const {
-    return m_c.searchLabel;
+    return m_c.panel().searchLabel;
 }
 QWidget* CommandsNeedsMet::searchCaretView() const {
-    return m_c.searchCaretView;
+    return m_c.panel().searchCaretView;
 }
 QLabel* CommandsNeedsMet::searchCountLabel() const {
-    return m_c.searchCountLabel;
+    return m_c.panel().searchCountLabel;
 }
 
 const std::vector<SwitcherRow>& CommandsNeedsMet::shownRows() const {
-    return m_c.rows;
+    return m_c.panel().rows;
 }
 bool CommandsNeedsMet::showsFoundRow() const {
-    return m_c.showsFoundRow();
+    return m_c.panel().showsFoundRow();
 }
 QSet<QString> CommandsNeedsMet::foundRowPaths() const {
-    if (!m_c.showsFoundRow() || !m_c.search().spotlightResults)
+    if (!m_c.panel().showsFoundRow() || !m_c.search().spotlightResults)
         return {};
     return m_c.search().foundShownSet(*m_c.search().spotlightResults, m_c.search().foundShown);
 }
 std::pair<int, int> CommandsNeedsMet::selection() const {
-    return {m_c.selRow, m_c.selCol};
+    return {m_c.panel().selRow, m_c.panel().selCol};
 }
 void CommandsNeedsMet::selectMatch(int row, int col) {
-    m_c.selRow = row;
-    m_c.selCol = col;
+    m_c.panel().selRow = row;
+    m_c.panel().selCol = col;
     if (SwitcherView* view = m_c.view().switcherView) {
         view->ensureVisible(row, col);
         // Only the tiles whose selection changed.
@@ -85,8 +86,8 @@ void CommandsNeedsMet::selectMatch(int row, int col) {
     }
 }
 void CommandsNeedsMet::selectFirstTile(int row) {
-    m_c.selRow = row;
-    m_c.selCol = 0;
+    m_c.panel().selRow = row;
+    m_c.panel().selCol = 0;
     if (m_c.view().switcherView) {
         m_c.view().switcherView->revealRow(row);
         m_c.view().switcherViewNeedsDisplay();

@@ -5,6 +5,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "install/InstallPart.h"
+#include "panel/PanelPart.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
 #include "summon/SummonPart.h"
@@ -32,23 +33,23 @@ void QuillomarController::panelRequested(PanelRequest request) {
 }
 
 const std::vector<SwitcherRow>& QuillomarController::currentRows() const {
-    return PanelPart::currentRows();
+    return panel().currentRows();
 }
 
 ViewMetrics QuillomarController::viewMetrics() const {
-    return viewMetricsOf(metrics());
+    return PanelPart::viewMetricsOf(panel().metrics());
 }
 
 TileRef QuillomarController::selection() const {
-    return PanelPart::selection();
+    return panel().selection();
 }
 
 bool QuillomarController::isSearching() const {
-    return PanelPart::isSearching();
+    return panel().isSearching();
 }
 
 void QuillomarController::move(int dx, int dy) {
-    PanelPart::move(dx, dy);
+    panel().move(dx, dy);
 }
 
 bool QuillomarController::canCombineRows(int from, int into) const {
@@ -97,11 +98,11 @@ QString QuillomarController::activeWorkspace() const {
 }
 
 std::optional<QString> QuillomarController::sidebarSide() const {
-    return side();
+    return panel().side();
 }
 
 bool QuillomarController::sidebarStaysOpen() const {
-    return metrics().sidebarStaysOpen();
+    return panel().metrics().sidebarStaysOpen();
 }
 
 bool QuillomarController::lineHasRunningApps(int row) const {
@@ -173,7 +174,7 @@ void QuillomarController::selectAllSearch() {
 }
 
 void QuillomarController::clearSearch(bool keepOpen) {
-    PanelPart::clearSearch(keepOpen);
+    panel().clearSearch(keepOpen);
 }
 
 void QuillomarController::switchToWorkspace(int number) {
@@ -233,8 +234,8 @@ void QuillomarController::forgetRowUndo() {
 }
 
 void QuillomarController::raiseShowingPanel() {
-    if (isPanelVisible() && panel) {
-        panel->raise();
-        panel->activateWindow();
+    if (panel().isPanelVisible() && panel().panel) {
+        panel().panel->raise();
+        panel().panel->activateWindow();
     }
 }

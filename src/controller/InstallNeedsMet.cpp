@@ -2,6 +2,7 @@
 
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "settings/SettingsPart.h"
 #include "summon/SummonPart.h"
 
@@ -15,16 +16,16 @@ QString InstallNeedsMet::versionText() const {
     return SettingsPart::versionText();
 }
 bool InstallNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 void InstallNeedsMet::showPanel() {
-    m_c.show();
+    m_c.panel().show();
 }
 void InstallNeedsMet::putPanelAway() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 void InstallNeedsMet::bringProgramForward() {
-    m_c.bringToFront();
+    m_c.panel().bringToFront();
 }
 bool InstallNeedsMet::modalWindowOpen() const {
     return SummonPart::hasModalWindow();

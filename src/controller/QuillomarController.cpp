@@ -8,6 +8,7 @@
 #include "controller/AssistantNeedsMet.h"
 #include "controller/CommandsNeedsMet.h"
 #include "controller/InstallNeedsMet.h"
+#include "controller/PanelNeedsMet.h"
 #include "controller/Readings.h"
 #include "controller/RecentNeedsMet.h"
 #include "controller/RowsNeedsMet.h"
@@ -20,6 +21,7 @@
 #include "foldercolors/FolderColorizer.h"
 #include "install/InstallPart.h"
 #include "metrics/PanelMetrics.h"
+#include "panel/PanelPart.h"
 #include "recent/RecentPart.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
@@ -37,8 +39,9 @@ QPointer<QuillomarController> QuillomarController::s_shared;
 
 struct QuillomarController::Adapters {
     explicit Adapters(QuillomarController& c)
-        : startup(c), dialogs(c), assistant(c), summon(c), search(c), settings(c), install(c),
-          view(c), commands(c), rows(c), recent(c), workspaces(c), tiles(c) {}
+        : panel(c), startup(c), dialogs(c), assistant(c), summon(c), search(c), settings(c),
+          install(c), view(c), commands(c), rows(c), recent(c), workspaces(c), tiles(c) {}
+    PanelNeedsMet panel;
     StartupNeedsMet startup;
     DialogsNeedsMet dialogs;
     AssistantNeedsMet assistant;
@@ -55,7 +58,8 @@ struct QuillomarController::Adapters {
 };
 
 QuillomarController::QuillomarController(const platform::Services& services)
-    : PanelPart(services), m_needs(std::make_unique<Adapters>(*this)),
+    : m_services(services), m_needs(std::make_unique<Adapters>(*this)),
+      m_panel(std::make_unique<PanelPart>(m_needs->panel, services)),
       m_startup(std::make_unique<StartupPart>(m_needs->startup, services)),
       m_dialogs(std::make_unique<DialogsPart>(m_needs->dialogs, services)),
       m_view(std::make_unique<ViewPart>(m_needs->view, services)),
@@ -71,8 +75,8 @@ QuillomarController::QuillomarController(const platform::Services& services)
       m_install(std::make_unique<InstallPart>(m_needs->install, services)),
       m_folderColorizer(std::make_unique<FolderColorizer>(services)) {
     commands().searchReaders() = standardReadings(commands());
-    commands().watchSearch([this](const CommandsPart::SearchReading&) { followSearch(); });
-    followPreferences();
+    commands().watchSearch([this](const CommandsPart::SearchReading&) { panel().followSearch(); });
+    panel().followPreferences();
 }
 
 QuillomarController::~QuillomarController() = default;
@@ -101,5 +105,5 @@ DropSuits QuillomarController::dropSuits(const QStringList& entries) const {
 }
 
 bool QuillomarController::drawsRunningDots() const {
-    return metrics().showsRunningDots();
+    return panel().metrics().showsRunningDots();
 }

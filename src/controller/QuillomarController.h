@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/LaunchTarget.h"
-#include "controller/PanelPart.h"
 #include "platform/Services.h"
 #include "view/EditResponder.h"
 #include "view/SwitcherHost.h"
@@ -16,6 +15,7 @@ class FolderColorizer;
 class CommandsPart;
 class DialogsPart;
 class InstallPart;
+class PanelPart;
 class RecentPart;
 class RowEditingPart;
 class SearchPart;
@@ -32,7 +32,6 @@ class WorkspacesPart;
 // the code that uses that part. It lives on the main thread.
 class QuillomarController : public QObject,
                             public LaunchTarget,
-                            public PanelPart,
                             public SwitcherHost,
                             public PanelDelegate {
     Q_OBJECT
@@ -47,7 +46,12 @@ public:
     // The running controller while it exists; empty until start() stores it.
     static QuillomarController* shared();
 
+    // The services the controller was built with, which every part was given.
+    const platform::Services& services() const { return m_services; }
+
     // The parts, built with the controller and gone with it.
+    PanelPart& panel() { return *m_panel; }
+    const PanelPart& panel() const { return *m_panel; }
     StartupPart& startup() { return *m_startup; }
     const StartupPart& startup() const { return *m_startup; }
     DialogsPart& dialogs() { return *m_dialogs; }
@@ -87,6 +91,10 @@ public:
     static inline const QString iconRefreshKey = QStringLiteral("iconRefreshedForBuild");
     // The program's display name; with a path, that application's.
     static QString appName();
+    // The edit keys made, the rows read and the panel built, hidden: once,
+    // on the turn after the hotkeys start to work, or sooner by a summons
+    // that comes first.
+    void readyPanel();
     // Forgets the row edits that could be undone or redone.
     void forgetRowUndo();
     // Raises and activates a showing panel.
@@ -102,7 +110,7 @@ public:
     // panel's actions with their keys; made once by start, before the panel.
     void setUpEditMenu();
     std::unique_ptr<class QMenu> editMenu;
-    // Gives the panel the edit actions' keys; by buildPanel.
+    // Gives the panel the edit actions' keys; as the panel is built.
     void attachEditMenu();
     // One editing command, to the focused view or its parents; undo and redo
     // reach the rows when no view takes them.
@@ -168,13 +176,16 @@ public:
     int addDropped(const QStringList& entries, int row, int col) override;
 
 private:
+    const platform::Services& m_services;
     // What meets each part's needs, handed to the parts when they are built
     // and used only later. Kept behind the implementation, so that a change
     // to a part's needs rebuilds only the code that meets or uses them.
     struct Adapters;
     std::unique_ptr<Adapters> m_needs;
     // Built in this order by the constructor and destroyed in the reverse
-    // one, after their needs exist and before they go.
+    // one, after their needs exist and before they go; the panel, whose
+    // window holds the other parts' views, goes last.
+    std::unique_ptr<PanelPart> m_panel;
     std::unique_ptr<StartupPart> m_startup;
     std::unique_ptr<DialogsPart> m_dialogs;
     std::unique_ptr<ViewPart> m_view;

@@ -3,6 +3,7 @@
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "search/SearchPart.h"
 #include "tiles/Opening.h"
 #include "tiles/TilesPart.h"
@@ -28,11 +29,11 @@ void RecentNeedsMet::storeRows() {
 }
 
 void RecentNeedsMet::rebuildRows() {
-    m_c.reload();
+    m_c.panel().reload();
 }
 
 bool RecentNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 
 bool RecentNeedsMet::searchTyped() const {
@@ -40,7 +41,7 @@ bool RecentNeedsMet::searchTyped() const {
 }
 
 void RecentNeedsMet::stepPanelAside() {
-    m_c.stepAside();
+    m_c.panel().stepAside();
 }
 
 bool RecentNeedsMet::launchWith(const QString& app, const QString& document) {

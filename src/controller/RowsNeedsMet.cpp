@@ -3,6 +3,7 @@
 #include "app/StartupPart.h"
 #include "app/dialogs/DialogsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "recent/RecentPart.h"
 #include "summon/SummonPart.h"
 #include "tiles/TilesPart.h"
@@ -54,31 +55,31 @@ void RowsNeedsMet::tellIfUnsaved(bool written) {
 // ---- The displayed rows --------------------------------------------------------
 
 const std::vector<SwitcherRow>& RowsNeedsMet::shownRows() const {
-    return m_c.rows;
+    return m_c.panel().rows;
 }
 void RowsNeedsMet::rebuildEdited() {
-    m_c.reloadEdited();
+    m_c.panel().reloadEdited();
 }
 bool RowsNeedsMet::panelWrapsRows() const {
-    return m_c.wrapsRows();
+    return m_c.panel().wrapsRows();
 }
 bool RowsNeedsMet::runningRowShrunk() const {
-    return m_c.runningRowShrunk();
+    return m_c.panel().runningRowShrunk();
 }
 
 // ---- The panel -----------------------------------------------------------------
 
 bool RowsNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 void RowsNeedsMet::showPanel() {
-    m_c.show();
+    m_c.panel().show();
 }
 void RowsNeedsMet::putPanelAway() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 void RowsNeedsMet::bringProgramForward() {
-    m_c.bringToFront();
+    m_c.panel().bringToFront();
 }
 void RowsNeedsMet::setShowingMenu(bool showing) {
     m_c.summon().isShowingMenu = showing;

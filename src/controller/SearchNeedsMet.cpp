@@ -2,6 +2,7 @@
 
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "tiles/TilesPart.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
@@ -11,32 +12,32 @@ QObject* SearchNeedsMet::owner() {
     return &m_c;
 }
 bool SearchNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 QWidget* SearchNeedsMet::panelWindow() const {
-    return m_c.panel.get();
+    return m_c.panel().panel.get();
 }
 SwitcherView* SearchNeedsMet::rowsView() const {
     return m_c.view().switcherView;
 }
 void SearchNeedsMet::takeKeyboardBack() {
     // Asked as a pager asks.
-    m_c.bringToFront();
-    m_c.insistOnKeyboard();
+    m_c.panel().bringToFront();
+    m_c.panel().insistOnKeyboard();
     if (m_c.view().switcherView)
         m_c.view().switcherView->setFocus();
 }
 CardView* SearchNeedsMet::makeCard(const QRect& frame, double radius) {
-    return m_c.makeCard(frame, radius);
+    return m_c.panel().makeCard(frame, radius);
 }
 const std::vector<SwitcherRow>& SearchNeedsMet::shownRows() const {
     return m_c.currentRows();
 }
 int SearchNeedsMet::selectedRow() const {
-    return m_c.selRow;
+    return m_c.panel().selRow;
 }
 int SearchNeedsMet::selectedColumn() const {
-    return m_c.selCol;
+    return m_c.panel().selCol;
 }
 void SearchNeedsMet::moveSelection(int dx, int dy) {
     m_c.move(dx, dy);
@@ -45,8 +46,8 @@ void SearchNeedsMet::openSelected() {
     m_c.tiles().activateSelected();
 }
 void SearchNeedsMet::openTileAt(int row, int col) {
-    m_c.selRow = row;
-    m_c.selCol = col;
+    m_c.panel().selRow = row;
+    m_c.panel().selCol = col;
     m_c.tiles().activateSelected();
 }
 void SearchNeedsMet::openFound(const QUrl& url) {

@@ -11,6 +11,7 @@
 #include "language/KeyNames.h"
 #include "language/Languages.h"
 #include "model/RunningAppsKeys.h"
+#include "panel/PanelPart.h"
 #include "platform/Dock.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
@@ -40,37 +41,37 @@ qint64 SettingsNeedsMet::buildNumber() const {
 // ---- The panel ---------------------------------------------------------------
 
 bool SettingsNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 void SettingsNeedsMet::showPanel() {
-    m_c.show();
+    m_c.panel().show();
 }
 void SettingsNeedsMet::putPanelAway() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 void SettingsNeedsMet::bringProgramForward() {
-    m_c.bringToFront();
+    m_c.panel().bringToFront();
 }
 void SettingsNeedsMet::openPanel() {
     m_c.summon().openFromUser();
 }
 void SettingsNeedsMet::rebuildPanel() {
-    m_c.reload();
+    m_c.panel().reload();
 }
 void SettingsNeedsMet::redrawRows() {
     m_c.view().switcherViewNeedsDisplay();
 }
 const PanelMetrics& SettingsNeedsMet::panelMetrics() const {
-    return m_c.metrics();
+    return m_c.panel().metrics();
 }
 void SettingsNeedsMet::useSpacing(double width) {
-    m_c.setSpacing(width);
+    m_c.panel().setSpacing(width);
 }
 QString SettingsNeedsMet::fitSpacingToScreen() {
-    return m_c.fitSpacingToScreen();
+    return m_c.panel().fitSpacingToScreen();
 }
 void SettingsNeedsMet::fitSpacingLater() {
-    m_c.fitSpacingChosen();
+    m_c.panel().fitSpacingChosen();
 }
 
 // ---- Rows and their undo -----------------------------------------------------
@@ -85,7 +86,7 @@ void SettingsNeedsMet::storeRows() {
     m_c.startup().saveTabs();
 }
 void SettingsNeedsMet::readStoredRows() {
-    m_c.loadTabs();
+    m_c.panel().loadTabs();
 }
 void SettingsNeedsMet::showWorkspacesAgain() {
     m_c.workspacesPart().updateWorkspaceUI();
@@ -172,7 +173,7 @@ bool SettingsNeedsMet::isOn(Switch which) const {
     case Switch::solidCards:
         return StartupPart::usesSolidCards(m_c.services());
     case Switch::juggler:
-        return m_c.showsJuggler();
+        return m_c.panel().showsJuggler();
     case Switch::sidebarStaysOpen:
         return m_c.sidebarStaysOpen();
     case Switch::hideSystemFiles:
@@ -199,11 +200,11 @@ void SettingsNeedsMet::flip(Switch which) {
     case Switch::menuBarIcon:
         return m_c.summon().toggleMenuBarIcon();
     case Switch::solidCards:
-        return m_c.toggleSolidCards();
+        return m_c.panel().toggleSolidCards();
     case Switch::juggler:
-        return m_c.toggleJuggler();
+        return m_c.panel().toggleJuggler();
     case Switch::sidebarStaysOpen:
-        return m_c.sidebarStaysOpenChosen();
+        return m_c.panel().sidebarStaysOpenChosen();
     case Switch::hideSystemFiles:
         store.set(SearchPart::hideSystemKey, !SearchPart::hidesSystemFiles(m_c.services()));
         return;
@@ -273,28 +274,28 @@ void SettingsNeedsMet::fillSmartFeaturesMenu(QMenu* menu) {
 }
 
 QAction* SettingsNeedsMet::makeRowHeightItem(QWidget* parent) {
-    return m_c.makeRowHeightItem(parent);
+    return m_c.panel().makeRowHeightItem(parent);
 }
 QAction* SettingsNeedsMet::makeRowSizeItem(QWidget* parent) {
-    return m_c.makeRowSizeItem(parent);
+    return m_c.panel().makeRowSizeItem(parent);
 }
 QAction* SettingsNeedsMet::makeIconSizeItem(QWidget* parent) {
-    return m_c.makeIconSizeItem(parent);
+    return m_c.panel().makeIconSizeItem(parent);
 }
 QAction* SettingsNeedsMet::makeLayoutItem(QWidget* parent) {
-    return m_c.makeLayoutItem(parent);
+    return m_c.panel().makeLayoutItem(parent);
 }
 QAction* SettingsNeedsMet::makeSidebarWidthItem(QWidget* parent) {
-    return m_c.makeSidebarWidthItem(parent);
+    return m_c.panel().makeSidebarWidthItem(parent);
 }
 QAction* SettingsNeedsMet::makeSidebarHotkeyItem(QWidget* parent) {
     return m_c.summon().makeSidebarHotkeyItem(parent);
 }
 void SettingsNeedsMet::chooseGlassStyle(const QAction* item) {
-    m_c.glassStyleChosen(item);
+    m_c.panel().glassStyleChosen(item);
 }
 void SettingsNeedsMet::chooseColorIntensity(const QAction* item) {
-    m_c.colorIntensityChosen(item);
+    m_c.panel().colorIntensityChosen(item);
 }
 
 void SettingsNeedsMet::showAbout() {

@@ -8,6 +8,7 @@
 #include "install/LicenseAgreementWindow.h"
 #include "install/SetupAssistant.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/Accessibility.h"
 #include "platform/Badges.h"
 #include "platform/LanguageSystem.h"
@@ -58,7 +59,7 @@ void QuillomarController::start() {
     StepTimes took;
     // 1. The shared reference comes first: services started below may ask for it.
     s_shared = this;
-    startBegun = true;
+    panel().startBegun = true;
     // 3. to 6.
     useCurrentAppIcon();
     took("icon");
@@ -78,12 +79,12 @@ void QuillomarController::start() {
     // so that even the first summons only maps it.
     platform::mainQueue(m_services, this, [this] {
         StepTimes rebuilt;
-        preparePanel();
+        panel().preparePanel();
         rebuilt("rows made");
         // What start read and let go (entries, the stored rows' text) is
         // given back.
-        if (!isPanelVisible())
-            returnMemoryWhileHidden();
+        if (!panel().isPanelVisible())
+            panel().returnMemoryWhileHidden();
     });
     // The steps that can wait until the hotkeys work.
     platform::mainQueue(m_services, this, [this] {
@@ -155,17 +156,16 @@ void QuillomarController::start() {
     });
 }
 
-void PanelPart::readyPanel() {
-    if (panel)
+void QuillomarController::readyPanel() {
+    if (panel().panel)
         return;
     StepTimes took;
-    auto& c = ctl();
-    if (!c.editMenu)
-        c.setUpEditMenu();
+    if (!editMenu)
+        setUpEditMenu();
     took("edit menu");
-    loadTabs();
+    panel().loadTabs();
     took("rows loaded");
-    buildPanel();
+    panel().buildPanel();
     took("panel built");
 }
 
@@ -220,16 +220,17 @@ void QuillomarController::setUpEditMenu() {
                 self->sendEditCommand(command);
         });
     }
-    if (panel)
+    if (panel().panel)
         attachEditMenu();
 }
 
 void QuillomarController::attachEditMenu() {
-    if (!panel || !editMenu)
+    KeyablePanel* window = panel().panel.get();
+    if (!window || !editMenu)
         return;
     for (QAction* action : editMenu->actions())
-        if (!action->isSeparator() && !panel->actions().contains(action))
-            panel->addAction(action);
+        if (!action->isSeparator() && !window->actions().contains(action))
+            window->addAction(action);
 }
 
 void QuillomarController::sendEditCommand(EditCommand command) {

@@ -4,6 +4,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "metrics/PanelMetrics.h"
+#include "panel/PanelPart.h"
 #include "settings/SettingsPart.h"
 #include "tiles/TilesPart.h"
 #include "widgets/KeyablePanel.h"
@@ -16,33 +17,33 @@ QString SummonNeedsMet::appName() const {
     return QuillomarController::appName();
 }
 bool SummonNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 bool SummonNeedsMet::panelHasFocus() const {
-    return m_c.isPanelKey();
+    return m_c.panel().isPanelKey();
 }
 quintptr SummonNeedsMet::panelWindowId() const {
-    return m_c.panelWindowId();
+    return m_c.panel().panelWindowId();
 }
 bool SummonNeedsMet::panelHeldOpen() const {
-    return m_c.pinnedOpen() || m_c.colorPanelRow().has_value() ||
+    return m_c.panel().pinnedOpen() || m_c.colorPanelRow().has_value() ||
            m_c.workspacesPart().colorPanelWorkspace.has_value() || m_c.tiles().handingOff;
 }
 void SummonNeedsMet::showPanel() {
-    m_c.show();
+    m_c.panel().show();
 }
 void SummonNeedsMet::putPanelAway() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 void SummonNeedsMet::lowerPanel() {
-    if (m_c.panelLowered || !m_c.panel)
+    if (m_c.panel().panelLowered || !m_c.panel().panel)
         return;
-    m_c.panelLowered = true;
+    m_c.panel().panelLowered = true;
     // Only the level changes: the panel is neither hidden nor restacked.
-    m_c.panel->setLevel(KeyablePanel::Level::normal);
+    m_c.panel().panel->setLevel(KeyablePanel::Level::normal);
 }
 bool SummonNeedsMet::returnToPreviousApp() {
-    return m_c.activatePreviousApp();
+    return m_c.panel().activatePreviousApp();
 }
 std::optional<QString> SummonNeedsMet::storedSidebarSide() const {
     return PanelMetrics::storedSidebarSide(platform::SettingsStore::of(m_c.services()));
@@ -58,7 +59,7 @@ void SummonNeedsMet::showLayoutWorkspace() {
     m_c.workspacesPart().showWorkspaceForCurrentView();
 }
 bool SummonNeedsMet::searchBarShown() const {
-    return m_c.showsSearchBar();
+    return m_c.panel().showsSearchBar();
 }
 void SummonNeedsMet::keepSearchBarShown() {
     m_c.commands().searchBarKept = true;

@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogsPart.h"
 #include "controller/QuillomarController.h"
 #include "metrics/PanelMetrics.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
 #include "search/SearchPart.h"
@@ -18,16 +19,16 @@ QObject* TilesNeedsMet::owner() {
 // ---- The displayed rows -------------------------------------------------------------
 
 const std::vector<SwitcherRow>& TilesNeedsMet::shownRows() const {
-    return m_c.rows;
+    return m_c.panel().rows;
 }
 std::vector<SwitcherRow>& TilesNeedsMet::shownRowsToChange() {
-    return m_c.rows;
+    return m_c.panel().rows;
 }
 TileRef TilesNeedsMet::selection() const {
-    return m_c.PanelPart::selection();
+    return m_c.panel().selection();
 }
 void TilesNeedsMet::rebuildRows() {
-    m_c.reload();
+    m_c.panel().reload();
 }
 void TilesNeedsMet::redrawRows() {
     m_c.view().switcherViewNeedsDisplay();
@@ -73,25 +74,25 @@ void TilesNeedsMet::pairRunningRow(const QString& pairID) {
 // ---- The panel ----------------------------------------------------------------------
 
 bool TilesNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 bool TilesNeedsMet::panelPinnedOpen() const {
-    return m_c.pinnedOpen();
+    return m_c.panel().pinnedOpen();
 }
 void TilesNeedsMet::showPanel() {
-    m_c.show();
+    m_c.panel().show();
 }
 void TilesNeedsMet::putPanelAway() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 void TilesNeedsMet::putPanelAwayAndReturn() {
     m_c.summon().closeAndReturn();
 }
 void TilesNeedsMet::stepPanelAside() {
-    m_c.stepAside();
+    m_c.panel().stepAside();
 }
 void TilesNeedsMet::bringProgramForward() {
-    m_c.bringToFront();
+    m_c.panel().bringToFront();
 }
 bool TilesNeedsMet::staysOpen(const SwitcherItem& tile) const {
     return m_c.summon().staysOpen(tile);
@@ -102,27 +103,28 @@ void TilesNeedsMet::lowerPanelBehindApps() {
 void TilesNeedsMet::setPanelIgnoresMouse(bool ignores) {
     // A widget attribute, not a window flag: changing flags makes the
     // window anew, which would unmap the panel under the user.
-    if (m_c.panel)
-        m_c.panel->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
-    if (m_c.contentView)
-        m_c.contentView->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+    if (m_c.panel().panel)
+        m_c.panel().panel->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+    if (m_c.panel().contentView)
+        m_c.panel().contentView->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
 }
 std::optional<TilesNeeds::AnimationSpot> TilesNeedsMet::launchAnimationSpot() const {
-    if (!m_c.showsJuggler() || !m_c.isPanelVisible())
+    if (!m_c.panel().showsJuggler() || !m_c.panel().isPanelVisible())
         return std::nullopt;
-    return AnimationSpot{QRectF(m_c.panel->frameGeometry()).center(), m_c.panel->level()};
+    return AnimationSpot{QRectF(m_c.panel().panel->frameGeometry()).center(),
+                         m_c.panel().panel->level()};
 }
 
 // ---- The search and its found files -------------------------------------------------
 
 bool TilesNeedsMet::searchTyped() const {
-    return m_c.PanelPart::isSearching();
+    return m_c.panel().isSearching();
 }
 bool TilesNeedsMet::searchBarShowing() const {
-    return m_c.showsSearchBar();
+    return m_c.panel().showsSearchBar();
 }
 void TilesNeedsMet::clearSearch() {
-    m_c.PanelPart::clearSearch(false);
+    m_c.panel().clearSearch(false);
 }
 bool TilesNeedsMet::previewShowing() const {
     return !m_c.search().previewWindow.isNull();

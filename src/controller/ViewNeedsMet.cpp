@@ -4,6 +4,7 @@
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/RunningApplications.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
@@ -54,7 +55,7 @@ public:
             out.push_back({s.name, s.width});
         return out;
     }
-    double spacingSetting() const override { return c.spacingSetting(); }
+    double spacingSetting() const override { return c.panel().spacingSetting(); }
     std::optional<QString> recentOnlyApp(int row) const override {
         return c.recent().recentOnlyApp(row);
     }
@@ -119,7 +120,7 @@ const std::vector<SwitcherRow>& ViewNeedsMet::shownRows() const {
     return m_c.currentRows();
 }
 std::vector<SwitcherRow>& ViewNeedsMet::shownRowsToChange() {
-    return m_c.rows;
+    return m_c.panel().rows;
 }
 QString ViewNeedsMet::activeWorkspace() const {
     return m_c.workspacesPart().activeWorkspaceID;
@@ -128,32 +129,32 @@ TileRef ViewNeedsMet::selection() const {
     return m_c.selection();
 }
 bool ViewNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 void ViewNeedsMet::putPanelAway() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 void ViewNeedsMet::stepPanelAside() {
-    m_c.stepAside();
+    m_c.panel().stepAside();
 }
 void ViewNeedsMet::bringProgramForward() {
-    m_c.bringToFront();
+    m_c.panel().bringToFront();
 }
 void ViewNeedsMet::raiseShowingPanel() {
     m_c.raiseShowingPanel();
 }
 void ViewNeedsMet::noteInSearchBar(const QString& text) {
-    if (m_c.showsSearchBar() && m_c.searchCountLabel)
-        m_c.searchCountLabel->setText(text);
+    if (m_c.panel().showsSearchBar() && m_c.panel().searchCountLabel)
+        m_c.panel().searchCountLabel->setText(text);
 }
 
 // ---- Gestures on the rows -------------------------------------------------------
 
 void ViewNeedsMet::hoverTile(int row, int col) {
-    m_c.setHovered(row, col);
+    m_c.panel().setHovered(row, col);
 }
 void ViewNeedsMet::raisePanelToFront() {
-    m_c.raisePanelToFront();
+    m_c.panel().raisePanelToFront();
 }
 void ViewNeedsMet::closePreview() {
     m_c.search().closePreview();
@@ -201,7 +202,7 @@ const ContextMenuQueries& ViewNeedsMet::menuQueries() const {
     return *m_queries;
 }
 QAction* ViewNeedsMet::makeIconSizeItem(QWidget* parent) {
-    return m_c.makeIconSizeItem(parent);
+    return m_c.panel().makeIconSizeItem(parent);
 }
 bool ViewNeedsMet::isOnNetworkMount(const QString& path) const {
     return m_c.tiles().networkEntries.isRemote(path);
@@ -303,7 +304,7 @@ void ViewNeedsMet::renameRunningRow() {
     m_c.rowEditing().renameRunningRow();
 }
 bool ViewNeedsMet::runningRowShrunk() const {
-    return m_c.runningRowShrunk();
+    return m_c.panel().runningRowShrunk();
 }
 void ViewNeedsMet::setRunningShrunk(bool shrunk) {
     m_c.rowEditing().setRunningShrunk(shrunk);
@@ -342,17 +343,17 @@ void ViewNeedsMet::setDriveIconSize(const QString& size, int row) {
     m_c.tiles().setDriveIconSize(size, row);
 }
 void ViewNeedsMet::setSpacing(double spacing) {
-    m_c.setSpacing(spacing);
+    m_c.panel().setSpacing(spacing);
 }
 void ViewNeedsMet::fitToScreenNow() {
-    m_c.fitToScreenNow();
+    m_c.panel().fitToScreenNow();
 }
 void ViewNeedsMet::switchToSidebar() {
-    m_c.switchToSidebar();
+    m_c.panel().switchToSidebar();
 }
 void ViewNeedsMet::setSidebarSide(const std::optional<QString>& side) {
-    m_c.setSidebarSide(side);
+    m_c.panel().setSidebarSide(side);
 }
 void ViewNeedsMet::toggleSidebarStaysOpen() {
-    m_c.toggleSidebarStaysOpen();
+    m_c.panel().toggleSidebarStaysOpen();
 }

@@ -5,6 +5,7 @@
 #include "controller/QuillomarController.h"
 #include "metrics/PanelLayout.h"
 #include "metrics/PanelMetrics.h"
+#include "panel/PanelPart.h"
 #include "summon/SummonPart.h"
 #include "view/ViewPart.h"
 
@@ -41,11 +42,11 @@ void WorkspacesNeedsMet::alertLater(const QString& title, const QString& text) {
 }
 
 bool WorkspacesNeedsMet::panelShowing() const {
-    return m_c.isPanelVisible();
+    return m_c.panel().isPanelVisible();
 }
 
 void WorkspacesNeedsMet::rebuildRows() {
-    m_c.reload();
+    m_c.panel().reload();
 }
 
 bool WorkspacesNeedsMet::sidebarStored() const {
@@ -53,19 +54,19 @@ bool WorkspacesNeedsMet::sidebarStored() const {
 }
 
 bool WorkspacesNeedsMet::panelIsSidebar() const {
-    return m_c.panelLayout && m_c.panelLayout->isSidebar();
+    return m_c.panel().panelLayout && m_c.panel().panelLayout->isSidebar();
 }
 
 void WorkspacesNeedsMet::putPanelAway() {
-    m_c.dismiss();
+    m_c.panel().dismiss();
 }
 
 void WorkspacesNeedsMet::showPanel() {
-    m_c.show();
+    m_c.panel().show();
 }
 
 void WorkspacesNeedsMet::bringPanelForward() {
-    m_c.bringToFront();
+    m_c.panel().bringToFront();
 }
 
 void WorkspacesNeedsMet::raiseShowingPanel() {
@@ -73,19 +74,19 @@ void WorkspacesNeedsMet::raiseShowingPanel() {
 }
 
 LinkButton* WorkspacesNeedsMet::footerWorkspaceButton() {
-    return m_c.workspaceButton;
+    return m_c.panel().workspaceButton;
 }
 
 WorkspacePillBar* WorkspacesNeedsMet::pillBar() {
-    return m_c.workspacePillBar;
+    return m_c.panel().workspacePillBar;
 }
 
 double WorkspacesNeedsMet::footerHintAlpha() const {
-    return QuillomarController::hintAlpha;
+    return PanelPart::hintAlpha;
 }
 
 void WorkspacesNeedsMet::relayoutFooter() {
-    m_c.layoutFooter();
+    m_c.panel().layoutFooter();
 }
 
 void WorkspacesNeedsMet::setShowingMenu(bool showing) {

@@ -53,6 +53,8 @@ struct CustomTab {
     // saves the whole list and that must stay well inside a frame.
     static QByteArray encodeList(const std::vector<CustomTab>& tabs);
     static std::optional<std::vector<CustomTab>> decodeList(const QByteArray& data);
+    // The settings key the row list is stored under.
+    static inline const QString listKey = QStringLiteral("customTabs");
 
     // Turns the older folder-row form (a lone folderPath) into an entry of a
     // folder row. Returns whether the row changed.

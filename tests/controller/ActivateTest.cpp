@@ -3,6 +3,7 @@
 #include "app/StartupPart.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "search/FoundListWindow.h"
@@ -37,8 +38,8 @@ public:
         c.tiles().runWindowWork = [](TilesPart::WindowWork work) {
             work.then(work.look(*test::env().windows));
         };
-        c.buildPanel();
-        c.show();
+        c.panel().buildPanel();
+        c.panel().show();
     }
     void TearDown() override {
         if (auto* run = JugglerShow::current())
@@ -47,10 +48,10 @@ public:
 
     // Lays out one stored row of `tiles` (with its add tile) and selects.
     void lay(std::vector<SwitcherItem> tiles, int selRow, int selCol) {
-        c.rows.clear();
-        c.rows.emplace_back(QStringLiteral("Row"), std::move(tiles), 0);
-        c.selRow = selRow;
-        c.selCol = selCol;
+        c.panel().rows.clear();
+        c.panel().rows.emplace_back(QStringLiteral("Row"), std::move(tiles), 0);
+        c.panel().selRow = selRow;
+        c.panel().selCol = selCol;
     }
     static SwitcherItem fileTile(const QString& path) {
         return SwitcherItem{.name = QStringLiteral("T"), .filePath = path, .pinnedPath = path};
@@ -203,7 +204,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
         SCOPED_TRACE(k.name);
         c.commands().setSearchText(QString());
         c.search().spotlightResults.reset();
-        c.show();
+        c.panel().show();
         launcher.started.clear();
         launcher.opened.clear();
         running.apps.clear();
@@ -215,7 +216,7 @@ TEST_F(Activate, decidesByTheSelectedTile) {
         k.arrange(*this);
         c.tiles().activateSelected();
 
-        EXPECT_EQ(c.isPanelVisible(), k.visibleAfter);
+        EXPECT_EQ(c.panel().isPanelVisible(), k.visibleAfter);
         EXPECT_EQ(JugglerShow::current() != nullptr, k.animates);
         EXPECT_EQ(int(launcher.started.size()), k.started);
         QStringList opened;
@@ -245,12 +246,12 @@ TEST_F(Activate, countsOnlyWhatStartedAndNeverTheProgramItself) {
 
     // The opener is missing: told, not counted.
     launcher.opens = false;
-    c.show();
+    c.panel().show();
     lay({fileTile(document)}, 0, 0);
     c.tiles().activateSelected();
     EXPECT_EQ(countOf(document), 1);
     ASSERT_EQ(test::env().dialogs->shown().size(), 1u);
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
 
     // Web addresses, separators, groups and the program's own entry are never counted.
     const QString own = test::writeFile(
@@ -260,7 +261,7 @@ TEST_F(Activate, countsOnlyWhatStartedAndNeverTheProgramItself) {
     for (const QString& path :
          {own, QStringLiteral("separator:AB"), QStringLiteral("launchgroup:e30=")})
         c.tiles().recordUse(path);
-    c.show();
+    c.panel().show();
     lay({SwitcherItem{.pinnedPath = QStringLiteral("https://example.org")}}, 0, 0);
     c.tiles().activateSelected();
     EXPECT_EQ(useCounts::read(platform::services::current()).size(), 1);
@@ -280,12 +281,12 @@ TEST_F(Activate, launchGroupOpensWhatIsThereAndNamesTheRestASecondLater) {
     ASSERT_EQ(launcher.opened.size(), 1u);
     EXPECT_EQ(launcher.opened[0], QUrl::fromLocalFile(notes));
     EXPECT_EQ(countOf(notes), 1);
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
 
     auto& dialogs = *test::env().dialogs;
     test::env().scheduler->advance(0.99);
     EXPECT_TRUE(dialogs.shown().empty());
-    c.show(); // summoned again meanwhile: the alert comes all the same
+    c.panel().show(); // summoned again meanwhile: the alert comes all the same
     test::env().scheduler->advance(0.02);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].title,
@@ -299,7 +300,7 @@ TEST_F(Activate, launchGroupOpensWhatIsThereAndNamesTheRestASecondLater) {
     lay({SwitcherItem{.pinnedPath = QStringLiteral("launchgroup:%%%")}}, 0, 0);
     c.tiles().activateSelected();
     EXPECT_TRUE(launcher.opened.empty());
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
     test::env().scheduler->advance(2);
     EXPECT_EQ(dialogs.shown().size(), 1u);
 }
@@ -320,42 +321,42 @@ TEST_F(Activate, handOffWaitsForTheTargetAtMostFourFifthsOfASecond) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        c.show();
+        c.panel().show();
         running.front.reset();
         c.tiles().handOff(77);
         EXPECT_TRUE(c.tiles().handingOff);
-        EXPECT_TRUE(c.contentView->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_TRUE(c.panel().contentView->testAttribute(Qt::WA_TransparentForMouseEvents));
         for (const Step& step : k.steps) {
             running.front = step.front;
             test::env().scheduler->advance(step.after);
-            EXPECT_EQ(c.isPanelVisible(), step.visible) << step.after;
+            EXPECT_EQ(c.panel().isPanelVisible(), step.visible) << step.after;
         }
         EXPECT_FALSE(c.tiles().handingOff);
-        EXPECT_FALSE(c.contentView->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_FALSE(c.panel().contentView->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
     // Without a target any other program ends the wait, never this one.
-    c.show();
+    c.panel().show();
     c.tiles().handOff(std::nullopt);
     running.front = 4242;
     test::env().scheduler->advance(0.1);
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.panel().isPanelVisible());
     running.front = 5;
     test::env().scheduler->advance(1.0 / 60);
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
 
     // A second hand-off replaces the first, with a bound of its own; the
     // panel steps aside once.
-    c.show();
+    c.panel().show();
     running.front.reset();
     const int watchChanges = test::env().keyTap->pointerWatchChanges;
     c.tiles().handOff(77);
     test::env().scheduler->advance(0.5);
     c.tiles().handOff(78);
     test::env().scheduler->advance(0.5);
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.panel().isPanelVisible());
     test::env().scheduler->advance(0.4);
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
     // Dismissed once: the click watch went off once.
     EXPECT_EQ(test::env().keyTap->pointerWatchChanges - watchChanges, 1);
 }
@@ -467,18 +468,18 @@ TEST_F(Activate, escapeClosesThePreviewThenTheSearchThenThePanel) {
     c.search().previewWindow = preview.get();
     c.escapePressed();
     EXPECT_FALSE(c.search().previewWindow);
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.panel().isPanelVisible());
     preview.reset();
 
     c.commands().setSearchText(QStringLiteral("cl"));
     c.escapePressed();
     EXPECT_TRUE(c.commands().searchText().isEmpty());
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.panel().isPanelVisible());
 
     const platform::WindowId before = window(600, 31);
     c.summon().previousApp = SummonPart::PreviousApp{31, before};
     c.escapePressed();
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
     EXPECT_EQ(test::env().windows->activations.back(), before);
 
     preview = std::make_unique<QWidget>();
@@ -507,9 +508,9 @@ TEST_F(Activate, theAnimationPlaysOnlyWhenSwitchedOnAndThePanelShows) {
         else
             store.remove(QStringLiteral("jugglerAnimation"));
         if (k.visible)
-            c.show();
+            c.panel().show();
         else
-            c.dismiss();
+            c.panel().dismiss();
         if (auto* run = JugglerShow::current())
             run->finish();
         c.tiles().playJuggler(QIcon());

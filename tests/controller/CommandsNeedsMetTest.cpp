@@ -7,6 +7,7 @@
 #include "commands/CommandsPart.h"
 #include "commands/WrittenRows.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
@@ -26,15 +27,15 @@ struct CommandsNeedsMet : ::testing::Test {
     QuillomarController c;
 
     void SetUp() override {
-        c.buildPanel();
-        c.rows = test::searchedRows();
+        c.panel().buildPanel();
+        c.panel().rows = test::searchedRows();
     }
     void type(const QString& text) {
         c.commands().setSearchText(text);
         c.commands().applySearch(false);
     }
-    QString status() const { return c.searchCountLabel->text(); }
-    std::pair<int, int> selected() const { return {c.selRow, c.selCol}; }
+    QString status() const { return c.panel().searchCountLabel->text(); }
+    std::pair<int, int> selected() const { return {c.panel().selRow, c.panel().selCol}; }
 };
 
 TEST_F(CommandsNeedsMet, thePanelFollowsWhatThePassPublishes) {
@@ -75,8 +76,8 @@ struct PlanComposed : ::testing::Test {
     const QString typed = QStringLiteral("what was typed");
 
     void SetUp() override {
-        c.buildPanel();
-        c.show();
+        c.panel().buildPanel();
+        c.panel().show();
     }
     void store(const QStringList& rows, int running = 0) {
         c.startup().customTabs.clear();
@@ -84,7 +85,7 @@ struct PlanComposed : ::testing::Test {
             c.startup().customTabs.push_back(row(r));
         c.startup().runningPosition = running;
         c.startup().undoSnapshots.clear();
-        c.reload();
+        c.panel().reload();
         c.commands().setSearchText(typed);
         c.commands().applySearch(false);
     }
@@ -178,7 +179,7 @@ TEST_F(PlanComposed, changesAreStoredDisplayedAndUndoable) {
             EXPECT_EQ(platform::SettingsStore::standard().data(StartupPart::tabsKey),
                       CustomTab::encodeList(c.startup().customTabs));
             QStringList shown;
-            for (const SwitcherRow& r : c.rows)
+            for (const SwitcherRow& r : c.panel().rows)
                 if (r.customIndex)
                     shown << c.startup().customTabs[size_t(*r.customIndex)].name;
             for (const CustomTab& tab : c.startup().customTabs)

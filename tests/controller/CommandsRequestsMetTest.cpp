@@ -6,6 +6,7 @@
 #include "commands/CommandsPart.h"
 #include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Places.h"
 #include "search/SearchPart.h"
 #include "search/SearchToken.h"
@@ -42,13 +43,13 @@ struct CommandsMet : ::testing::Test {
         c.commands().runOpenSearch = [this](std::function<void()> work) {
             searches.push_back(work);
         };
-        c.buildPanel();
+        c.panel().buildPanel();
         show();
     }
     // Shows the panel with a row of the notes (showing rebuilds the rows).
     void show() {
-        c.show();
-        c.rows = {
+        c.panel().show();
+        c.panel().rows = {
             SwitcherRow("Work", {{.name = "Notes", .filePath = notes, .pinnedPath = notes}}, 0)};
     }
     void runSearches() {
@@ -78,24 +79,24 @@ TEST_F(CommandsMet, aLaunchGroupOpensTheMembersThatExist) {
 
 TEST_F(CommandsMet, whatOpensTakesThePanelAway) {
     c.commands().openSeveral({"notes"});
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
     show();
     c.commands().openAnywhere({"notes"});
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
     // Found on the computer: the panel is put away.
     show();
     c.commands().openAnywhere({"budget"});
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.panel().isPanelVisible());
     runSearches();
     test::env().scheduler->runPending();
     EXPECT_EQ(launcher.opened.back(), QUrl::fromLocalFile(budget));
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
 }
 
 TEST_F(CommandsMet, dismissingThePanelEndsASearchForNamedItems) {
     // Before the search ran.
     c.commands().openAnywhere({"budget"});
-    c.dismiss();
+    c.panel().dismiss();
     runSearches();
     test::env().scheduler->runPending();
     EXPECT_TRUE(launcher.opened.empty());
@@ -104,7 +105,7 @@ TEST_F(CommandsMet, dismissingThePanelEndsASearchForNamedItems) {
     show();
     c.commands().openAnywhere({"budget"});
     runSearches();
-    c.dismiss();
+    c.panel().dismiss();
     test::env().scheduler->runPending();
     EXPECT_TRUE(launcher.opened.empty());
 }
@@ -120,12 +121,12 @@ TEST_F(CommandsMet, escapeEndsASearchForNamedItems) {
     };
     c.commands().setSearchText(QStringLiteral("open the budget"));
     c.commands().applySearch(false);
-    ASSERT_TRUE(c.showsSearchBar());
+    ASSERT_TRUE(c.panel().showsSearchBar());
     c.commands().openAnywhere({"budget"});
     runSearches();
     ASSERT_TRUE(seen);
     EXPECT_TRUE(seen->cancelled());
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.panel().isPanelVisible());
     test::env().scheduler->runPending();
     EXPECT_TRUE(launcher.opened.empty());
 }
@@ -134,7 +135,7 @@ TEST_F(CommandsMet, aRowMadeFromWordsIsOneUndoStepAndShownSelected) {
     c.startup().customTabs = {CustomTab{.name = "Work", .paths = {notes}},
                               CustomTab{.name = "Old", .paths = {budget}, .hidden = true}};
     c.startup().undoSnapshots.clear();
-    c.reload();
+    c.panel().reload();
     c.commands().setSearchText("new row with notes");
     test::env().dialogs->answer(platform::DialogService::firstButton);
     c.commands().carryOut(
@@ -144,18 +145,18 @@ TEST_F(CommandsMet, aRowMadeFromWordsIsOneUndoStepAndShownSelected) {
     EXPECT_EQ(c.startup().customTabs.back().name, "Timers");
     ASSERT_EQ(c.startup().undoSnapshots.size(), 1u);
     EXPECT_EQ(c.startup().undoSnapshots.back().what, "New Row");
-    EXPECT_TRUE(c.isPanelVisible());
-    ASSERT_GE(c.selRow, 0);
-    ASSERT_LT(size_t(c.selRow), c.rows.size());
-    EXPECT_EQ(c.rows[size_t(c.selRow)].customIndex, 2);
-    EXPECT_EQ(c.selCol, 0);
+    EXPECT_TRUE(c.panel().isPanelVisible());
+    ASSERT_GE(c.panel().selRow, 0);
+    ASSERT_LT(size_t(c.panel().selRow), c.panel().rows.size());
+    EXPECT_EQ(c.panel().rows[size_t(c.panel().selRow)].customIndex, 2);
+    EXPECT_EQ(c.panel().selCol, 0);
 }
 
 // Return reaches the part that acts on what the text was read as.
 TEST_F(CommandsMet, returnReachesTheOtherParts) {
     c.startup().customTabs = {CustomTab{.name = "Work", .paths = {notes}}};
-    c.selRow = -1;
-    c.selCol = -1;
+    c.panel().selRow = -1;
+    c.panel().selCol = -1;
     const auto typed = [&](const QString& text, std::optional<TypedCommand> command) {
         c.commands().setSearchText(text);
         test::readAs(c.commands(), command);
@@ -171,7 +172,7 @@ TEST_F(CommandsMet, returnReachesTheOtherParts) {
     typed("mai", std::nullopt);
     c.assistantPart().aiWanted = true;
     c.returnPressed();
-    EXPECT_TRUE(c.searchCountLabel->text().startsWith("Quillomar AI needs"));
+    EXPECT_TRUE(c.panel().searchCountLabel->text().startsWith("Quillomar AI needs"));
     c.assistantPart().aiWanted = false;
 
     // A find while the look-up runs waits; without one it beeps.
@@ -192,7 +193,7 @@ TEST_F(CommandsMet, returnReachesTheOtherParts) {
     EXPECT_EQ(launcher.opened.back(), QUrl::fromLocalFile(budget));
 
     // Results of another kind start a look-up that opens what it finds.
-    c.show();
+    c.panel().show();
     typed("open report", TypedCommand{TypedCommand::Verb::open, "report", FindKind::folders});
     c.returnPressed();
     EXPECT_TRUE(c.search().openWhenFound);

@@ -4,6 +4,7 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/Icons.h"
 #include "platform/Mounts.h"
 #include "platform/Reveal.h"
@@ -34,7 +35,7 @@ protected:
         platform::setRevealer([this](const QStringList& paths) { revealed << paths; });
         c->startup().customTabs = {CustomTab{.name = "A", .paths = {"/a1"}},
                                    CustomTab{.name = "B", .paths = {"/b1", "/b2"}}};
-        c->rows = {rowA(), rowB()};
+        c->panel().rows = {rowA(), rowB()};
     }
     void TearDown() override { platform::setRevealer({}); }
 
@@ -131,9 +132,9 @@ TEST_F(ContextMenuMet, theMenuOnScreenShowsNamesAsTheyAreAndReachesItsOperations
     c->tiles().hideFromRunningApps(term);
     c->tiles().hideFromRunningApps(
         {.pid = 5, .bundleIdentifier = "org.x.Gone", .localizedName = "Gone"});
-    c->rows = {SwitcherRow("Running Apps",
-                           {SwitcherItem{.name = *term.localizedName, .runningApp = term}}),
-               rowA(), rowB()};
+    c->panel().rows = {SwitcherRow("Running Apps",
+                                   {SwitcherItem{.name = *term.localizedName, .runningApp = term}}),
+                       rowA(), rowB()};
 
     QMenu menu;
     c->view().buildContextMenu(menu, TileRef{0, 0}, 0);
@@ -174,7 +175,7 @@ TEST_F(ContextMenuMet, theRecentRowsMenuReadsItsStoredRowAndOffersTheOtherWorksp
                                          .recentUngrouped = true}};
     SwitcherRow recent("Recent", {}, 0);
     recent.isRecent = true;
-    c->rows = {recent};
+    c->panel().rows = {recent};
     Workspace home, work;
     home.id = c->workspacesPart().activeWorkspaceID;
     home.name = "Home";
@@ -229,10 +230,10 @@ TEST_F(ContextMenuMet, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
     const QString local = test::writeFile("docs/a.txt", "a");
     const QString group =
         *tiles::encodeGroup({.id = "G", .name = "Work", .paths = {local, "/net/nas/b.pdf"}});
-    c->rows = {SwitcherRow("A",
-                           {SwitcherItem{.name = "Work", .pinnedPath = group},
-                            SwitcherItem{.name = "Disk", .pinnedPath = "/"}},
-                           0)};
+    c->panel().rows = {SwitcherRow("A",
+                                   {SwitcherItem{.name = "Work", .pinnedPath = group},
+                                    SwitcherItem{.name = "Disk", .pinnedPath = "/"}},
+                                   0)};
     const auto titles = [&] {
         QMenu menu;
         c->view().buildContextMenu(menu, TileRef{0, 0}, 0);
@@ -252,7 +253,7 @@ TEST_F(ContextMenuMet, nothingOnANetworkFileSystemIsLookedAtForTheMenu) {
 
 TEST_F(ContextMenuMet, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
     const QString ws = c->workspacesPart().activeWorkspaceID;
-    const contextActions::Target onB{*RowIdentity::of(c->rows, 1, ws), QString("/b2")};
+    const contextActions::Target onB{*RowIdentity::of(c->panel().rows, 1, ws), QString("/b2")};
     test::FakeDialogService& dialogs = *test::env().dialogs;
     c->workspacesPart().workspaces = {Workspace{.id = ws,
                                                 .name = "Mine",
@@ -296,16 +297,16 @@ TEST_F(ContextMenuMet, rowEditingChoicesRunOnTheRowTheMenuWasOpenedFor) {
 
     // A stored row that changed while the menu was open is left alone.
     SetUp();
-    const contextActions::Target before{*RowIdentity::of(c->rows, 1, ws), std::nullopt};
+    const contextActions::Target before{*RowIdentity::of(c->panel().rows, 1, ws), std::nullopt};
     choose("duplicateRowClicked", 1, before);
     choose("copyRowToWorkspaceClicked", QVariantList{1, "w2"}, before);
     c->startup().customTabs[1].name = "Renamed";
-    c->rows[1] = SwitcherRow("Renamed", {}, 1);
+    c->panel().rows[1] = SwitcherRow("Renamed", {}, 1);
     scheduler.runPending();
     EXPECT_EQ(c->startup().customTabs.size(), 2u);
     EXPECT_TRUE(c->workspacesPart().workspaces[1].tabs.empty());
 
-    c->rows[1] = rowB();
+    c->panel().rows[1] = rowB();
     c->startup().customTabs[1].name = "B";
     choose("copyRowToWorkspaceClicked", QVariantList{1, "w2"}, before);
     scheduler.runPending();
@@ -351,7 +352,7 @@ TEST_F(ContextMenuMet, theRowCommandsReachTheirOperations) {
         if (QLatin1String(k.action) == QLatin1String("expandRowClicked"))
             c->startup().customTabs[0].shrunk = true;
         c->startup().runningPosition = 2;
-        c->reload();
+        c->panel().reload();
         EXPECT_TRUE(contextActions::built(k.action));
         const QString action = QLatin1String(k.action);
         if (action == "renameClicked" || action == "deleteClicked")
@@ -374,13 +375,13 @@ TEST_F(ContextMenuMet, theRowCommandsReachTheirOperations) {
     c->startup().customTabs = {CustomTab{.name = "A", .paths = {}},
                                CustomTab{.name = "B", .paths = {}}};
     c->startup().runningPosition = 2;
-    c->reload();
-    ASSERT_EQ(c->rows[1].name, "B");
+    c->panel().reload();
+    ASSERT_EQ(c->panel().rows[1].name, "B");
     const contextActions::Target onB{
-        *RowIdentity::of(c->rows, 1, c->workspacesPart().activeWorkspaceID), std::nullopt};
+        *RowIdentity::of(c->panel().rows, 1, c->workspacesPart().activeWorkspaceID), std::nullopt};
     choose("hideRowClicked", 1, onB);
     std::swap(c->startup().customTabs[0], c->startup().customTabs[1]);
-    c->reload();
+    c->panel().reload();
     scheduler.runPending();
     EXPECT_EQ(names(), "B, A");
 }

@@ -1,5 +1,6 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspacesPart.h"
 
@@ -15,8 +16,8 @@ TEST(Controller, startsEmptyAndStartStoresItselfLoadsRowsAndSetsTheIcon) {
         EXPECT_EQ(QuillomarController::shared(), nullptr);
         EXPECT_TRUE(c.currentRows().empty());
         EXPECT_TRUE(c.startup().customTabs.empty());
-        EXPECT_EQ(c.selRow, -1);
-        EXPECT_EQ(c.selCol, -1);
+        EXPECT_EQ(c.panel().selRow, -1);
+        EXPECT_EQ(c.panel().selCol, -1);
         EXPECT_EQ(c.workspacesPart().activeWorkspaceID, QStringLiteral("default"));
 
         c.start();

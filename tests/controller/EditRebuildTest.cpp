@@ -4,6 +4,7 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 
@@ -51,12 +52,12 @@ struct EditRebuild : ::testing::Test {
         };
         c.startup().customTabs[2].pairID = QStringLiteral("pair");
         c.startup().customTabs[1].pairID = QStringLiteral("pair");
-        c.reload();
+        c.panel().reload();
     }
     // The displayed row of stored row `custom` (the running-apps row comes
     // before them).
     const SwitcherRow& shownRow(int custom) const {
-        for (const SwitcherRow& r : c.rows)
+        for (const SwitcherRow& r : c.panel().rows)
             if (r.customIndex == custom)
                 return r;
         throw std::out_of_range("not shown");
@@ -99,23 +100,23 @@ TEST_F(EditRebuild, showsEveryEditAsAFullRebuildWould) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         k.edit(c.startup().customTabs);
-        c.reloadEdited();
-        const QStringList edited = shown(c.rows);
-        c.reload();
-        EXPECT_EQ(edited, shown(c.rows));
+        c.panel().reloadEdited();
+        const QStringList edited = shown(c.panel().rows);
+        c.panel().reload();
+        EXPECT_EQ(edited, shown(c.panel().rows));
     }
 }
 
 TEST_F(EditRebuild, anUndoShowsTheRowsAsTheyWere) {
-    const QStringList before = shown(c.rows);
+    const QStringList before = shown(c.panel().rows);
     const std::vector<CustomTab> kept = c.startup().customTabs;
     c.startup().customTabs[0].paths.move(0, 3);
     c.startup().customTabs[1].paths.clear();
-    c.reloadEdited();
-    ASSERT_NE(shown(c.rows), before);
+    c.panel().reloadEdited();
+    ASSERT_NE(shown(c.panel().rows), before);
     c.startup().customTabs = kept;
-    c.reloadEdited();
-    EXPECT_EQ(shown(c.rows), before);
+    c.panel().reloadEdited();
+    EXPECT_EQ(shown(c.panel().rows), before);
 }
 
 // The disk is looked at by the full rebuild (each showing of the panel); an
@@ -125,7 +126,7 @@ TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheNextFullRebuild) {
     ASSERT_TRUE(QFile::remove(files[5]));                       // in row B
     c.startup().customTabs[1].name = QStringLiteral("Renamed"); // a change that makes no tile
     c.startup().customTabs[0].paths.append(files[11]);          // one that does
-    c.reloadEdited();
+    c.panel().reloadEdited();
     const auto names = [&](int row) {
         QStringList out;
         for (const SwitcherItem& item : shownRow(row).items)
@@ -136,7 +137,7 @@ TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheNextFullRebuild) {
     EXPECT_FALSE(names(0).contains(files[1])) << "a changed row looks at the disk again";
     EXPECT_TRUE(names(1).contains(files[5])) << "an unchanged row keeps its tiles";
 
-    c.reload();
+    c.panel().reload();
     EXPECT_FALSE(names(1).contains(files[5]));
 }
 
@@ -145,7 +146,7 @@ TEST_F(EditRebuild, aChangeOfTheRunningAppsOrOfASettingMakesEveryRowAgain) {
     ASSERT_TRUE(QFile::remove(files[5]));
     test::env().runningApplications->apps = {platform::RunningApplication{
         .bundlePath = test::env().home + "/Docs", .localizedName = QStringLiteral("Editor")}};
-    c.reloadEdited();
+    c.panel().reloadEdited();
     EXPECT_EQ(shownRow(1).items.size(), 3u) << "other running applications";
 
     ASSERT_TRUE(QFile::remove(files[6]));

@@ -5,6 +5,7 @@
 // the main thread: a look during the showing fails the test by itself.)
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Services.h"
 #include "settings/SettingsPart.h"
 #include "support/HeldJobs.h"
@@ -35,20 +36,21 @@ struct EntryLooksOffMain : ::testing::Test {
     void SetUp() override {
         c.settings().setBackground(
             [this](std::function<void()> job) { settingsWork.push_back(std::move(job)); });
-        c.setLookBackground([this](std::function<void()> job) { looks.push_back(std::move(job)); });
+        c.panel().setLookBackground(
+            [this](std::function<void()> job) { looks.push_back(std::move(job)); });
         c.start();
         test::env().scheduler->runPending();
         kept = test::writeFile(QStringLiteral("Docs/kept.txt"), "k");
         removed = test::writeFile(QStringLiteral("Docs/removed.txt"), "r");
         later = test::env().home + QStringLiteral("/Docs/later.txt");
         c.startup().customTabs = {CustomTab{QStringLiteral("Docs"), {kept, removed, later}}};
-        c.reload(); // looks at the disk: kept and removed are there, later is not
+        c.panel().reload(); // looks at the disk: kept and removed are there, later is not
         ASSERT_EQ(shown(), (QStringList{kept, removed}));
     }
 
     QStringList shown() const {
         QStringList paths;
-        for (const SwitcherRow& row : c.rows)
+        for (const SwitcherRow& row : c.panel().rows)
             if (row.customIndex)
                 for (const SwitcherItem& item : row.items)
                     paths << item.pinnedPath.value_or(QString());
@@ -60,8 +62,8 @@ TEST_F(EntryLooksOffMain, theShowingTakesWhatTheWorkerFoundOnlyOnTheMainThread) 
     ASSERT_TRUE(QFile::remove(removed));
     test::writeFile(QStringLiteral("Docs/later.txt"), "l");
 
-    c.show();
-    ASSERT_TRUE(c.isPanelVisible());
+    c.panel().show();
+    ASSERT_TRUE(c.panel().isPanelVisible());
     EXPECT_EQ(shown(), (QStringList{kept, removed})) << "the panel shows from memory";
     ASSERT_EQ(looks.size(), 1u);
 
@@ -71,71 +73,71 @@ TEST_F(EntryLooksOffMain, theShowingTakesWhatTheWorkerFoundOnlyOnTheMainThread) 
     EXPECT_EQ(shown(), (QStringList{kept, later})) << "the worker's look is taken";
 
     // Hidden and shown again: the looks in memory are now the disk's.
-    c.dismiss();
-    c.show();
+    c.panel().dismiss();
+    c.panel().show();
     EXPECT_EQ(shown(), (QStringList{kept, later}));
     runOnAWorker(looks);
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), (QStringList{kept, later}));
-    c.dismiss();
+    c.panel().dismiss();
 }
 
 TEST_F(EntryLooksOffMain, aLookOvertakenByALaterOneIsDropped) {
-    c.show();
+    c.panel().show();
     ASSERT_EQ(looks.size(), 1u);
     // The worker looks while the file is there ...
     runOnAWorker(looks);
     // ... and before its answer is let in, the file goes and a rebuild here
     // looks at the disk itself.
     ASSERT_TRUE(QFile::remove(removed));
-    c.reload();
+    c.panel().reload();
     EXPECT_EQ(shown(), QStringList{kept});
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), QStringList{kept}) << "the older look brought back a removed file";
 
     // Two showings, two looks: the first one's answer comes after the second
     // one was asked for, and is dropped; the second is taken.
-    c.dismiss();
-    c.show();
+    c.panel().dismiss();
+    c.panel().show();
     Jobs first;
     first.swap(looks);
-    c.dismiss();
+    c.panel().dismiss();
     test::writeFile(QStringLiteral("Docs/later.txt"), "l");
-    c.show();
+    c.panel().show();
     runOnAWorker(first);
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), QStringList{kept});
     runOnAWorker(looks);
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), (QStringList{kept, later}));
-    c.dismiss();
+    c.panel().dismiss();
 }
 
 // What the worker found changes the rows under the user's hands: the tile
 // they selected stays selected, wherever the new rows put it.
 TEST_F(EntryLooksOffMain, theWorkersLookKeepsTheSelectedTile) {
     ASSERT_TRUE(QFile::remove(kept));
-    c.show();
+    c.panel().show();
     ASSERT_EQ(shown(), (QStringList{kept, removed}));
-    const auto row = std::find_if(c.rows.begin(), c.rows.end(),
+    const auto row = std::find_if(c.panel().rows.begin(), c.panel().rows.end(),
                                   [](const SwitcherRow& r) { return r.customIndex.has_value(); });
-    ASSERT_NE(row, c.rows.end());
-    c.setHovered(int(row - c.rows.begin()), 1); // removed.txt
+    ASSERT_NE(row, c.panel().rows.end());
+    c.panel().setHovered(int(row - c.panel().rows.begin()), 1); // removed.txt
     runOnAWorker(looks);
     QCoreApplication::processEvents();
     ASSERT_EQ(shown(), QStringList{removed}) << "kept.txt went while the panel showed";
     const auto [selRow, selCol] = c.selection();
     ASSERT_GE(selRow, 0);
     ASSERT_GE(selCol, 0);
-    EXPECT_EQ(c.rows[size_t(selRow)].items[size_t(selCol)].pinnedPath, removed);
-    c.dismiss();
+    EXPECT_EQ(c.panel().rows[size_t(selRow)].items[size_t(selCol)].pinnedPath, removed);
+    c.panel().dismiss();
 }
 
 // The worker's look may end after the program has let go of its services (a
 // quit, or a test's end): it needs nothing of what is installed, only what it
 // was given.
 TEST_F(EntryLooksOffMain, theWorkersLookNeedsNoInstalledServices) {
-    c.show();
+    c.panel().show();
     ASSERT_EQ(looks.size(), 1u);
     static QStringList warnings;
     warnings.clear();
@@ -148,7 +150,7 @@ TEST_F(EntryLooksOffMain, theWorkersLookNeedsNoInstalledServices) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), (QStringList{kept, removed}));
-    c.dismiss();
+    c.panel().dismiss();
 }
 
 // A summons that comes before the rows were ever made (a busy start), or an
@@ -157,9 +159,9 @@ TEST_F(EntryLooksOffMain, theWorkersLookNeedsNoInstalledServices) {
 TEST_F(EntryLooksOffMain, anEntryNeverLookedAtIsLookedAtByTheShowing) {
     const QString fresh = test::writeFile(QStringLiteral("Docs/fresh.txt"), "f");
     c.startup().customTabs = {CustomTab{QStringLiteral("Docs"), {kept, fresh}}};
-    c.show();
+    c.panel().show();
     EXPECT_EQ(shown(), (QStringList{kept, fresh}));
-    c.dismiss();
+    c.panel().dismiss();
 }
 
 } // namespace

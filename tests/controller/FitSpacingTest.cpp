@@ -1,6 +1,7 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TestEnvironment.h"
 
@@ -65,7 +66,7 @@ TEST(FitSpacing, linesComeFromEveryStoredRowAndTheRunningApps) {
     // A hidden row counts like any other.
     c.startup().customTabs = {CustomTab{.name = "A", .paths = {"/a"}},
                               CustomTab{.name = "B", .paths = paths, .hidden = true}};
-    EXPECT_EQ(c.fitSpacingToScreen(), "Roomy spacing");
+    EXPECT_EQ(c.panel().fitSpacingToScreen(), "Roomy spacing");
     EXPECT_EQ(test::env().settings->object("iconSpacing"), QVariant(112.0));
     EXPECT_EQ(test::env().settings->object("iconSize"), QVariant("Large"));
 
@@ -75,9 +76,9 @@ TEST(FitSpacing, linesComeFromEveryStoredRowAndTheRunningApps) {
     platform::RunningApplication background;
     background.isRegular = false;
     running.apps.push_back(background);
-    EXPECT_EQ(c.fitSpacingToScreen(), "Roomy spacing");
+    EXPECT_EQ(c.panel().fitSpacingToScreen(), "Roomy spacing");
     test::env().settings->set("showRunningAppsRow", false);
-    EXPECT_EQ(c.fitSpacingToScreen(), "Extra Roomy spacing");
+    EXPECT_EQ(c.panel().fitSpacingToScreen(), "Extra Roomy spacing");
     EXPECT_EQ(test::env().settings->object("iconSpacing"), QVariant(128.0));
 }
 
@@ -85,9 +86,9 @@ TEST(FitSpacing, everySentenceIsTranslated) {
     LanguageOverride french(QStringLiteral("fr"));
     QuillomarController c;
     test::env().settings->set("showRunningAppsRow", false);
-    EXPECT_EQ(c.fitSpacingToScreen(), "espacement Très aéré");
+    EXPECT_EQ(c.panel().fitSpacingToScreen(), "espacement Très aéré");
     c.startup().customTabs = {CustomTab{.name = "A", .paths = QStringList(400, "/a")}};
-    EXPECT_EQ(c.fitSpacingToScreen(),
+    EXPECT_EQ(c.panel().fitSpacingToScreen(),
               "espacement Très serré avec des icônes Petites (votre rangée la plus longue "
               "dépasse encore l’écran)");
 }

@@ -1,8 +1,9 @@
 // The footer's layout with made-up text widths, and on the built panel.
-#include "controller/FooterLayout.h"
 #include "controller/QuillomarController.h"
 #include "language/KeyNames.h"
 #include "language/Languages.h"
+#include "panel/FooterLayout.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "widgets/KeyablePanel.h"
@@ -139,45 +140,46 @@ TEST(Footer, theBuiltPanelShowsAHintThatFitsInEnglishAndFrench) {
         SCOPED_TRACE(language);
         LanguageOverride run{QString::fromLatin1(language)};
         QuillomarController c;
-        c.buildPanel();
-        c.reload();
-        c.panel->show();
-        const QRect name = c.footerName->geometry();
-        const QRect cog = c.footerCog->geometry();
-        ASSERT_FALSE(c.hintLabel->isHidden());
+        c.panel().buildPanel();
+        c.panel().reload();
+        c.panel().panel->show();
+        const QRect name = c.panel().footerName->geometry();
+        const QRect cog = c.panel().footerCog->geometry();
+        ASSERT_FALSE(c.panel().hintLabel->isHidden());
         // One of the working hints, in the run's language, the longest that fits.
         QStringList shown;
         for (const QString& hint : footer::hintCandidates(std::nullopt, false))
             shown << L(hint);
-        const auto at = shown.indexOf(c.hintLabel->text());
-        ASSERT_GE(at, 0) << c.hintLabel->text().toStdString();
+        const auto at = shown.indexOf(c.panel().hintLabel->text());
+        ASSERT_GE(at, 0) << c.panel().hintLabel->text().toStdString();
         if (at > 0) {
             QLabel longer(shown[at - 1]);
-            longer.setFont(c.hintLabel->font());
+            longer.setFont(c.panel().hintLabel->font());
             EXPECT_LT(name.left() - longer.sizeHint().width() - 14,
-                      c.footerNewRow->geometry().right() + 1 + 14);
+                      c.panel().footerNewRow->geometry().right() + 1 + 14);
         }
-        EXPECT_EQ(c.hintLabel->geometry().right() + 1, name.left() - 14);
-        EXPECT_GE(c.hintLabel->x(), c.footerNewRow->geometry().right() + 1 + 14);
+        EXPECT_EQ(c.panel().hintLabel->geometry().right() + 1, name.left() - 14);
+        EXPECT_GE(c.panel().hintLabel->x(), c.panel().footerNewRow->geometry().right() + 1 + 14);
         // What is drawn, at the narrowest wide panel: the button as wide as its
         // polished look, and the hint's text, ending at the label's right
         // edge, still fourteen points clear of it.
-        EXPECT_LE(c.panel->width(), 700);
-        EXPECT_GE(c.footerNewRow->width(), c.footerNewRow->sizeHint().width());
-        const int drawnText = c.hintLabel->fontMetrics().horizontalAdvance(c.hintLabel->text());
-        EXPECT_GE(c.hintLabel->geometry().right() + 1 - drawnText,
-                  c.footerNewRow->x() + c.footerNewRow->sizeHint().width() + 14);
-        for (const QWidget* w :
-             {static_cast<QWidget*>(c.footerNewRow), static_cast<QWidget*>(c.footerName),
-              static_cast<QWidget*>(c.hintLabel)})
+        EXPECT_LE(c.panel().panel->width(), 700);
+        EXPECT_GE(c.panel().footerNewRow->width(), c.panel().footerNewRow->sizeHint().width());
+        const int drawnText =
+            c.panel().hintLabel->fontMetrics().horizontalAdvance(c.panel().hintLabel->text());
+        EXPECT_GE(c.panel().hintLabel->geometry().right() + 1 - drawnText,
+                  c.panel().footerNewRow->x() + c.panel().footerNewRow->sizeHint().width() + 14);
+        for (const QWidget* w : {static_cast<QWidget*>(c.panel().footerNewRow),
+                                 static_cast<QWidget*>(c.panel().footerName),
+                                 static_cast<QWidget*>(c.panel().hintLabel)})
             EXPECT_LE(std::abs((w->y() + w->height() / 2.0) - (cog.y() + cog.height() / 2.0)), 0.5)
                 << w->objectName().toStdString();
 
         // A panel too narrow for any hint hides it.
-        c.panel->resize(260, c.panel->height());
-        c.layoutFooter();
-        EXPECT_TRUE(c.hintLabel->isHidden());
-        c.panel->hide();
+        c.panel().panel->resize(260, c.panel().panel->height());
+        c.panel().layoutFooter();
+        EXPECT_TRUE(c.panel().hintLabel->isHidden());
+        c.panel().panel->hide();
     }
 }
 

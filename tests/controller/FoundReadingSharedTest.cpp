@@ -4,6 +4,7 @@
 #include "commands/CommandsPart.h"
 #include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Drives.h"
 #include "search/SearchPart.h"
 #include "support/TestEnvironment.h"
@@ -45,16 +46,16 @@ TEST(FoundReadingShared, onePaintOfAThousandTilesParsesOnce) {
     for (int i = 0; i < 1000; ++i)
         tiles.push_back(
             SwitcherItem{.name = QStringLiteral("tile %1").arg(i), .pinnedPath = found[i % 300]});
-    c.rows.clear();
-    c.rows.emplace_back(QStringLiteral("R"), std::move(tiles));
-    ASSERT_TRUE(c.showsFoundRow());
+    c.panel().rows.clear();
+    c.panel().rows.emplace_back(QStringLiteral("R"), std::move(tiles));
+    ASSERT_TRUE(c.panel().showsFoundRow());
 
     (void)c.commands().searchMatches(); // every tile asks whether it matches, as a paint does
     EXPECT_EQ(drives.asked.load(), 1);
     EXPECT_EQ(c.search().foundReading(*c.search().spotlightResults).filter.drivePath,
               QStringLiteral("/Volumes/Backup"));
     (void)c.commands().searchMatches();
-    (void)c.exactFoundPaths(*c.search().spotlightResults);
+    (void)c.panel().exactFoundPaths(*c.search().spotlightResults);
     EXPECT_EQ(drives.asked.load(), 1) << "a second paint and the found row read the same";
 
     // A new answer is read again, once.

@@ -4,6 +4,7 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 #include "tiles/TilesPart.h"
@@ -41,13 +42,13 @@ struct FullRebuildLooks : ::testing::Test {
             CustomTab{QStringLiteral("C"),
                       files.mid(40, 20) << test::env().home + QStringLiteral("/Docs/later.txt")},
         };
-        c.reload();
+        c.panel().reload();
     }
 
     // Each stored row's tiles as shown, beside the same row made on its own.
     void expectShownAsMadeAlone(const char* what) {
         SCOPED_TRACE(what);
-        for (const SwitcherRow& row : c.rows) {
+        for (const SwitcherRow& row : c.panel().rows) {
             if (!row.customIndex)
                 continue;
             const CustomTab& tab = c.startup().customTabs[size_t(*row.customIndex)];
@@ -57,7 +58,7 @@ struct FullRebuildLooks : ::testing::Test {
     }
     qsizetype shownCount() const {
         qsizetype count = 0;
-        for (const SwitcherRow& row : c.rows)
+        for (const SwitcherRow& row : c.panel().rows)
             if (row.customIndex)
                 count += qsizetype(row.items.size());
         return count;
@@ -72,17 +73,17 @@ TEST_F(FullRebuildLooks, showsWhatChangedOnDiskWhileHidden) {
     ASSERT_TRUE(QFile::remove(files[3]));
     ASSERT_TRUE(QFile::rename(files[25], test::env().home + QStringLiteral("/Docs/moved.txt")));
     test::writeFile(QStringLiteral("Docs/later.txt"), "y");
-    c.reload();
+    c.panel().reload();
     expectShownAsMadeAlone("after a removal, a rename and a new file");
     EXPECT_EQ(shownCount(), 61);
-    for (const SwitcherRow& row : c.rows)
+    for (const SwitcherRow& row : c.panel().rows)
         for (const SwitcherItem& item : row.items)
             EXPECT_FALSE(item.pinnedPath == files[3]) << "a removed file still shows";
 
     // A file that became a folder of the same name is shown as the folder.
     ASSERT_TRUE(QFile::remove(files[45]));
     ASSERT_TRUE(QDir().mkpath(files[45]));
-    c.reload();
+    c.panel().reload();
     expectShownAsMadeAlone("after a file became a folder");
     EXPECT_EQ(shownCount(), 61);
 }
@@ -103,13 +104,13 @@ bool noneMarked(const SwitcherRow& row) {
 // keeps the very tiles it showed.
 TEST_F(FullRebuildLooks, makesAgainOnlyTheRowsThatChanged) {
     const auto mark = [this] {
-        for (SwitcherRow& row : c.rows)
+        for (SwitcherRow& row : c.panel().rows)
             for (SwitcherItem& item : row.items)
                 if (!item.name.endsWith(u'*'))
                     item.name += u'*';
     };
     const auto row = [this](int custom) -> const SwitcherRow& {
-        for (const SwitcherRow& r : c.rows)
+        for (const SwitcherRow& r : c.panel().rows)
             if (r.customIndex == custom)
                 return r;
         throw std::out_of_range("not shown");
@@ -140,7 +141,7 @@ TEST_F(FullRebuildLooks, makesAgainOnlyTheRowsThatChanged) {
         SCOPED_TRACE(k.what);
         mark();
         k.change();
-        c.reload();
+        c.panel().reload();
         for (int r = 0; r < 3; ++r) {
             SCOPED_TRACE(r);
             if (r == k.changedRow)
@@ -149,7 +150,7 @@ TEST_F(FullRebuildLooks, makesAgainOnlyTheRowsThatChanged) {
                 EXPECT_TRUE(allMarked(row(r))) << "an unchanged row keeps its tiles";
         }
         // What it shows is what the disk holds, marks aside.
-        for (SwitcherRow& shown : c.rows)
+        for (SwitcherRow& shown : c.panel().rows)
             for (SwitcherItem& item : shown.items)
                 if (item.name.endsWith(u'*'))
                     item.name.chop(1);
@@ -163,9 +164,9 @@ TEST_F(FullRebuildLooks, keptTilesFollowTheRunningApplications) {
     const QString app = test::env().home + QStringLiteral("/Apps/Editor.app");
     ASSERT_TRUE(QDir().mkpath(app));
     c.startup().customTabs[0].paths.prepend(app);
-    c.reload();
+    c.panel().reload();
     const auto editorTile = [this, &app]() -> const SwitcherItem* {
-        for (const SwitcherRow& r : c.rows)
+        for (const SwitcherRow& r : c.panel().rows)
             if (r.customIndex == 0)
                 for (const SwitcherItem& item : r.items)
                     if (item.pinnedPath == app)
@@ -176,11 +177,11 @@ TEST_F(FullRebuildLooks, keptTilesFollowTheRunningApplications) {
     EXPECT_FALSE(editorTile()->isRunning);
     test::env().runningApplications->apps = {
         platform::RunningApplication{.bundlePath = app, .localizedName = QStringLiteral("Editor")}};
-    c.reload();
+    c.panel().reload();
     ASSERT_NE(editorTile(), nullptr);
     EXPECT_TRUE(editorTile()->isRunning);
     test::env().runningApplications->apps.clear();
-    c.reload();
+    c.panel().reload();
     ASSERT_NE(editorTile(), nullptr);
     EXPECT_FALSE(editorTile()->isRunning);
 }

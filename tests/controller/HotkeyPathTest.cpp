@@ -4,6 +4,7 @@
 #include "OutsideEffects.h"
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Workers.h"
 #include "summon/SummonPart.h"
 #include "support/FakeKeyTap.h"
@@ -75,7 +76,7 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
     // database) are done before the summons whose effects are counted.
     platform::workers().waitForDone();
     QCoreApplication::processEvents();
-    ASSERT_FALSE(c.isPanelVisible());
+    ASSERT_FALSE(c.panel().isPanelVisible());
     const auto doubleTap = [&](double t) {
         tap->key({TapKeyEvent::Type::flagsChanged, 58, false, f::option, t});
         tap->key({TapKeyEvent::Type::flagsChanged, 58, false, 0, t + 0.05});
@@ -98,7 +99,7 @@ TEST(HotkeyPath, aDoubleTapShowsThePanelWithoutMakingAWindowReadingAFileOrStarti
             opened = effects.openedFiles();
             started = effects.startedPrograms();
         }
-        ASSERT_TRUE(c.isPanelVisible());
+        ASSERT_TRUE(c.panel().isPanelVisible());
         EXPECT_EQ(surfaces.made, 0);
         EXPECT_EQ(QGuiApplication::allWindows(), before);
         EXPECT_EQ(started, 0);

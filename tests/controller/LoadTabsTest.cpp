@@ -1,6 +1,7 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "workspaces/WorkspaceStore.h"
 #include "workspaces/WorkspacesPart.h"
@@ -98,7 +99,7 @@ TEST(LoadTabs, storedValuesAndPositions) {
         const size_t alertsBefore = test::env().dialogs->shown().size();
 
         QuillomarController controller;
-        controller.loadTabs();
+        controller.panel().loadTabs();
         test::env().scheduler->runPending();
 
         EXPECT_EQ(names(controller.startup().customTabs), c.rows) << c.what;
@@ -119,7 +120,7 @@ TEST(LoadTabs, olderFolderRowsBecomeFolderRows) {
         {"name":"Case","paths":["/users/me/docs"],"folderPath":"/Users/me/Docs"},
         {"name":"Plain","paths":["/y"],"foldersOnly":false}])"));
     QuillomarController c;
-    c.loadTabs();
+    c.panel().loadTabs();
     ASSERT_EQ(c.startup().customTabs.size(), 4u);
     EXPECT_EQ(c.startup().customTabs[0].paths, (QStringList{"/x", "/Users/me/Docs"}));
     EXPECT_EQ(c.startup().customTabs[1].paths, QStringList{"/Users/me/Music"});
@@ -153,12 +154,12 @@ TEST(LoadTabs, theKeptValueOutlivesTheFallbackAndIsToldOnce) {
     // Broken again with the same bytes: nothing new to keep, nothing to tell.
     QuillomarController c;
     store.set(StartupPart::tabsKey, broken);
-    c.loadTabs();
+    c.panel().loadTabs();
     // An empty value, of whatever type, never replaces what was kept.
     for (const QVariant& empty : {QVariant(QByteArray()), QVariant(QString()),
                                   QVariant(QVariantList()), QVariant(QVariantMap())}) {
         store.set(StartupPart::tabsKey, empty);
-        c.loadTabs();
+        c.panel().loadTabs();
         EXPECT_EQ(names(c.startup().customTabs), QStringList{"Favorites"}) << empty.typeName();
         EXPECT_EQ(store.data(StartupPart::unreadableTabsKey), broken) << empty.typeName();
     }

@@ -1,6 +1,7 @@
 // The controller's name prompt and the panel it stands in front of.
 #include "app/dialogs/DialogsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,18 @@ TEST(NamePrompt, hidesThePanelBeforeAskingAndLeavesItHidden) {
     };
     test::FakeDialogService& dialogs = *test::env().dialogs;
     QuillomarController c;
-    c.buildPanel();
+    c.panel().buildPanel();
     for (const Case& k : cases) {
-        c.show();
-        ASSERT_TRUE(c.isPanelVisible()) << k.what;
+        c.panel().show();
+        ASSERT_TRUE(c.panel().isPanelVisible()) << k.what;
         std::optional<bool> shownWhileAsked;
-        dialogs.answer(k.button, k.typed, [&] { shownWhileAsked = c.isPanelVisible(); });
+        dialogs.answer(k.button, k.typed, [&] { shownWhileAsked = c.panel().isPanelVisible(); });
         EXPECT_EQ(c.dialogs().askForName(QStringLiteral("Rename row"), QStringLiteral("Old")),
                   k.expected)
             << k.what;
         EXPECT_EQ(shownWhileAsked, false) << k.what;
         // Whether it comes back is the caller's to decide.
-        EXPECT_FALSE(c.isPanelVisible()) << k.what;
+        EXPECT_FALSE(c.panel().isPanelVisible()) << k.what;
     }
     EXPECT_EQ(dialogs.scriptedLeft(), 0);
 }

@@ -1,5 +1,6 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -149,10 +150,9 @@ TEST(PanelMetrics, storedSettingsGiveWideAndSidebarMetrics) {
         test::env().settings = std::make_unique<platform::SettingsStore>();
         platform::SettingsStore::setStandard(test::env().settings.get());
         storeAll(c.stored);
-        QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
+        PanelPart::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
         expectMetrics(c.wide, c.what);
-        QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                              QStringLiteral("Left"));
+        PanelPart::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Left"));
         expectMetrics(c.sidebar, c.what);
         EXPECT_TRUE(
             std::isfinite(PanelMetrics::read(platform::SettingsStore::standard()).sidebarWidth()));
@@ -231,33 +231,29 @@ TEST(PanelMetrics, sidebarSideIsReadWithItsRuleAndStoredWithItsKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         store().set("sidebarSide", c.stored);
-        EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
-                  c.side);
+        EXPECT_EQ(PanelPart::storedSidebarSide(platform::SettingsStore::standard()), c.side);
         EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).wrapsRows(),
                   c.side.has_value());
     }
     // A replacement of the settings is seen at once.
     store().replaceAll({{"sidebarSide", "Right"}});
-    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
+    EXPECT_EQ(PanelPart::storedSidebarSide(platform::SettingsStore::standard()),
               QStringLiteral("Right"));
 
-    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                          QStringLiteral("Left"));
+    PanelPart::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Left"));
     EXPECT_EQ(store().object("sidebarSide"), QVariant("Left"));
-    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                          QStringLiteral("Middle"));
-    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
-              std::nullopt);
+    PanelPart::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Middle"));
+    EXPECT_EQ(PanelPart::storedSidebarSide(platform::SettingsStore::standard()), std::nullopt);
     EXPECT_EQ(store().object("sidebarSide"), QVariant(""));
-    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
+    PanelPart::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
     EXPECT_EQ(store().object("sidebarSide"), QVariant(""));
 }
 
 TEST(PanelMetrics, thePanelFollowsTheSettingsItShows) {
     QuillomarController c;
     c.startup().customTabs = {CustomTab{QStringLiteral("A"), {}}};
-    c.reload();
-    const size_t before = c.rows.size();
+    c.panel().reload();
+    const size_t before = c.panel().rows.size();
     // Rows added without a rebuild show whether the panel rebuilt.
     c.startup().customTabs.push_back(CustomTab{QStringLiteral("B"), {}});
 
@@ -278,21 +274,21 @@ TEST(PanelMetrics, thePanelFollowsTheSettingsItShows) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c.rows.erase(c.rows.begin() + qsizetype(before), c.rows.end());
+        c.panel().rows.erase(c.panel().rows.begin() + qsizetype(before), c.panel().rows.end());
         store().set(k.key, k.value);
         // The metrics follow at once; the rows after the writer is done.
-        EXPECT_EQ(c.tileWidth(), k.tileWidth);
-        EXPECT_EQ(c.rows.size(), before);
+        EXPECT_EQ(c.panel().tileWidth(), k.tileWidth);
+        EXPECT_EQ(c.panel().rows.size(), before);
         test::env().scheduler->runPending();
-        EXPECT_EQ(c.rows.size(), k.rebuilds ? before + 1 : before);
+        EXPECT_EQ(c.panel().rows.size(), k.rebuilds ? before + 1 : before);
     }
     // A writer that rebuilds itself leaves nothing to do afterwards.
-    c.rows.erase(c.rows.begin() + qsizetype(before), c.rows.end());
+    c.panel().rows.erase(c.panel().rows.begin() + qsizetype(before), c.panel().rows.end());
     store().set("iconSpacing", 100.0);
-    c.reload();
-    c.rows.erase(c.rows.begin() + qsizetype(before), c.rows.end());
+    c.panel().reload();
+    c.panel().rows.erase(c.panel().rows.begin() + qsizetype(before), c.panel().rows.end());
     test::env().scheduler->runPending();
-    EXPECT_EQ(c.rows.size(), before);
+    EXPECT_EQ(c.panel().rows.size(), before);
 }
 
 TEST(PanelMetrics, wholeCountsClampBeforeConverting) {

@@ -5,6 +5,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "model/CustomTab.h"
+#include "panel/PanelPart.h"
 #include "platform/Memory.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
@@ -42,13 +43,12 @@ using platform::WindowId;
 
 struct Built {
     QuillomarController c;
-    Built() { c.buildPanel(); }
+    Built() { c.panel().buildPanel(); }
 };
 
 int fillsOf(const QWidget* card) {
     return static_cast<int>(
-        card->findChildren<QWidget*>(QuillomarController::solidFillID, Qt::FindDirectChildrenOnly)
-            .size());
+        card->findChildren<QWidget*>(PanelPart::solidFillID, Qt::FindDirectChildrenOnly).size());
 }
 
 test::FakeWindowService::Window withPid(qint64 pid) {
@@ -67,95 +67,97 @@ SwitcherRow rowAt(double top, double height) {
 TEST(PanelWindow, buildsItsViewsOnceInOrderHiddenAndFloating) {
     Built b;
     auto& c = b.c;
-    ASSERT_TRUE(c.panel);
-    EXPECT_FALSE(c.panel->isVisible());
-    EXPECT_FALSE(c.isPanelVisible());
-    EXPECT_EQ(c.panel->level(), KeyablePanel::Level::floating);
-    const Qt::WindowFlags flags = c.panel->windowFlags();
+    ASSERT_TRUE(c.panel().panel);
+    EXPECT_FALSE(c.panel().panel->isVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
+    EXPECT_EQ(c.panel().panel->level(), KeyablePanel::Level::floating);
+    const Qt::WindowFlags flags = c.panel().panel->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::Tool));
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(flags.testFlag(Qt::X11BypassWindowManagerHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_EQ(c.panel->size(), QSize(760, 400));
+    EXPECT_EQ(c.panel().panel->size(), QSize(760, 400));
 
     QStringList order;
-    for (QObject* child : c.contentView->children())
+    for (QObject* child : c.panel().contentView->children())
         if (auto* w = qobject_cast<QWidget*>(child))
             order << w->objectName();
     EXPECT_EQ(order, (QStringList{"backgroundGlass", "footerCard", "scrollView", "workspacePillBar",
                                   "searchBar", "footerNewRow", "footerCog", "footerName",
                                   "workspaceButton", "hintLabel", "sidebarEdge"}));
     for (QWidget* hidden :
-         {static_cast<QWidget*>(c.footerCard), static_cast<QWidget*>(c.searchBar),
-          static_cast<QWidget*>(c.workspacePillBar), static_cast<QWidget*>(c.workspaceButton),
-          static_cast<QWidget*>(c.sidebarEdge)})
+         {static_cast<QWidget*>(c.panel().footerCard), static_cast<QWidget*>(c.panel().searchBar),
+          static_cast<QWidget*>(c.panel().workspacePillBar),
+          static_cast<QWidget*>(c.panel().workspaceButton),
+          static_cast<QWidget*>(c.panel().sidebarEdge)})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
 
     // The rows view sits above the row cards in the scroll view's document.
-    EXPECT_EQ(c.scrollView->widget(), c.documentView);
+    EXPECT_EQ(c.panel().scrollView->widget(), c.panel().documentView);
     ASSERT_TRUE(c.view().switcherView);
-    EXPECT_EQ(c.view().switcherView->parentWidget(), c.documentView);
-    EXPECT_EQ(c.documentView->children().indexOf(c.rowCardsView), 0);
+    EXPECT_EQ(c.view().switcherView->parentWidget(), c.panel().documentView);
+    EXPECT_EQ(c.panel().documentView->children().indexOf(c.panel().rowCardsView), 0);
     EXPECT_EQ(c.view().switcherView->focusPolicy(), Qt::StrongFocus);
-    EXPECT_EQ(c.backgroundGlass->radius, 22);
-    EXPECT_EQ(c.footerCard->radius, 14);
-    EXPECT_EQ(c.searchBar->radius, 12);
-    EXPECT_EQ(c.searchBar->borderWidth, 2);
-    EXPECT_EQ(c.searchBar->borderColor, menuBarQBlue);
-    EXPECT_EQ(c.footerNewRow->text(), QStringLiteral("New Row"));
-    EXPECT_EQ(c.footerCog->toolTip(), QStringLiteral("Settings"));
-    EXPECT_EQ(c.footerName->text(), QuillomarController::appName() + QStringLiteral("™"));
-    EXPECT_EQ(c.footerNewRow->accessibleDescription(), QStringLiteral("New Row"));
-    EXPECT_EQ(c.footerName->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(c.sidebarEdge->cursor().shape(), Qt::SizeHorCursor);
+    EXPECT_EQ(c.panel().backgroundGlass->radius, 22);
+    EXPECT_EQ(c.panel().footerCard->radius, 14);
+    EXPECT_EQ(c.panel().searchBar->radius, 12);
+    EXPECT_EQ(c.panel().searchBar->borderWidth, 2);
+    EXPECT_EQ(c.panel().searchBar->borderColor, menuBarQBlue);
+    EXPECT_EQ(c.panel().footerNewRow->text(), QStringLiteral("New Row"));
+    EXPECT_EQ(c.panel().footerCog->toolTip(), QStringLiteral("Settings"));
+    EXPECT_EQ(c.panel().footerName->text(), QuillomarController::appName() + QStringLiteral("™"));
+    EXPECT_EQ(c.panel().footerNewRow->accessibleDescription(), QStringLiteral("New Row"));
+    EXPECT_EQ(c.panel().footerName->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(c.panel().sidebarEdge->cursor().shape(), Qt::SizeHorCursor);
     // Controls never take the keyboard from the rows view.
-    EXPECT_EQ(c.footerCog->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(c.panel().footerCog->focusPolicy(), Qt::NoFocus);
 
     // Built once: a second call changes nothing.
-    KeyablePanel* first = c.panel.get();
-    c.buildPanel();
-    EXPECT_EQ(c.panel.get(), first);
+    KeyablePanel* first = c.panel().panel.get();
+    c.panel().buildPanel();
+    EXPECT_EQ(c.panel().panel.get(), first);
 }
 
 TEST(PanelWindow, footerControlsKeepTheirEdgesWhenThePanelResizes) {
     Built b;
     auto& c = b.c;
-    const QRect newRow = c.footerNewRow->geometry(), cog = c.footerCog->geometry(),
-                name = c.footerName->geometry(), hint = c.hintLabel->geometry();
+    const QRect newRow = c.panel().footerNewRow->geometry(), cog = c.panel().footerCog->geometry(),
+                name = c.panel().footerName->geometry(), hint = c.panel().hintLabel->geometry();
     ASSERT_GT(cog.left(), name.right());
     ASSERT_GT(name.left(), hint.right());
-    c.panel->show(); // a hidden widget hears of its resizing when shown
-    c.panel->resize(900, 500);
-    EXPECT_EQ(c.contentView->size(), QSize(900, 500));
-    EXPECT_EQ(c.footerNewRow->geometry(), newRow.translated(0, 100));
-    EXPECT_EQ(c.footerCog->geometry(), cog.translated(140, 100));
-    EXPECT_EQ(c.footerName->geometry(), name.translated(140, 100));
-    EXPECT_EQ(c.hintLabel->geometry(), hint.translated(140, 100));
-    EXPECT_EQ(c.backgroundGlass->size(), QSize(900, 500));
-    EXPECT_EQ(c.scrollView->size(), QSize(900, 456));
-    EXPECT_EQ(c.footerCard->geometry(), QRect(12, 456, 876, 40));
+    c.panel().panel->show(); // a hidden widget hears of its resizing when shown
+    c.panel().panel->resize(900, 500);
+    EXPECT_EQ(c.panel().contentView->size(), QSize(900, 500));
+    EXPECT_EQ(c.panel().footerNewRow->geometry(), newRow.translated(0, 100));
+    EXPECT_EQ(c.panel().footerCog->geometry(), cog.translated(140, 100));
+    EXPECT_EQ(c.panel().footerName->geometry(), name.translated(140, 100));
+    EXPECT_EQ(c.panel().hintLabel->geometry(), hint.translated(140, 100));
+    EXPECT_EQ(c.panel().backgroundGlass->size(), QSize(900, 500));
+    EXPECT_EQ(c.panel().scrollView->size(), QSize(900, 456));
+    EXPECT_EQ(c.panel().footerCard->geometry(), QRect(12, 456, 876, 40));
 }
 
 TEST(PanelWindow, cardsHoldOneFillAndOneCardPerRowOnItsBand) {
     Built b;
     auto& c = b.c;
     auto& store = platform::SettingsStore::standard();
-    c.toggleSolidCards();
-    c.toggleSolidCards();
+    c.panel().toggleSolidCards();
+    c.panel().toggleSolidCards();
     test::env().scheduler->runPending();
-    for (const CardView* card : {c.backgroundGlass, c.footerCard, c.searchBar})
+    for (const CardView* card :
+         {c.panel().backgroundGlass, c.panel().footerCard, c.panel().searchBar})
         EXPECT_EQ(fillsOf(card), 1) << card->objectName().toStdString();
     EXPECT_EQ(store.boolIfBool(QStringLiteral("solidCards")), false);
 
-    c.rows = {rowAt(14, 150), rowAt(164, 40), rowAt(204, 150)};
-    c.documentView->resize(760, 400);
+    c.panel().rows = {rowAt(14, 150), rowAt(164, 40), rowAt(204, 150)};
+    c.panel().documentView->resize(760, 400);
     c.view().switcherView->resize(760, 400);
     store.set(QStringLiteral("individualRowCards"), true);
-    c.layoutCards();
-    EXPECT_TRUE(c.backgroundGlass->isHidden());
-    EXPECT_FALSE(c.footerCard->isHidden());
-    const auto cards = c.rowCardsView->findChildren<CardView*>(Qt::FindDirectChildrenOnly);
+    c.panel().layoutCards();
+    EXPECT_TRUE(c.panel().backgroundGlass->isHidden());
+    EXPECT_FALSE(c.panel().footerCard->isHidden());
+    const auto cards = c.panel().rowCardsView->findChildren<CardView*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(cards.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(cards[i]->geometry(), c.view().switcherView->rowBand(i).toAlignedRect());
@@ -164,10 +166,10 @@ TEST(PanelWindow, cardsHoldOneFillAndOneCardPerRowOnItsBand) {
     }
 
     store.set(QStringLiteral("individualRowCards"), false);
-    c.layoutCards();
-    EXPECT_TRUE(c.rowCardsView->findChildren<CardView*>().isEmpty());
-    EXPECT_TRUE(c.footerCard->isHidden());
-    EXPECT_FALSE(c.backgroundGlass->isHidden());
+    c.panel().layoutCards();
+    EXPECT_TRUE(c.panel().rowCardsView->findChildren<CardView*>().isEmpty());
+    EXPECT_TRUE(c.panel().footerCard->isHidden());
+    EXPECT_FALSE(c.panel().backgroundGlass->isHidden());
 }
 
 TEST(PanelWindow, glassMenuActionsStoreWhatTheirItemCarries) {
@@ -175,22 +177,22 @@ TEST(PanelWindow, glassMenuActionsStoreWhatTheirItemCarries) {
     auto& store = platform::SettingsStore::standard();
     QAction liquid;
     liquid.setData(QStringList{"liquid", "Strong"});
-    b.c.colorIntensityChosen(&liquid);
+    b.c.panel().colorIntensityChosen(&liquid);
     EXPECT_EQ(store.string(QStringLiteral("liquidColorIntensity")), QStringLiteral("Strong"));
     EXPECT_FALSE(store.contains(QStringLiteral("frostedColorIntensity")));
     QAction wrong;
     wrong.setData(QStringList{"frosted"});
-    b.c.colorIntensityChosen(&wrong);
+    b.c.panel().colorIntensityChosen(&wrong);
     EXPECT_FALSE(store.contains(QStringLiteral("frostedColorIntensity")));
 
     QAction style;
     style.setData(QStringLiteral("liquid"));
-    b.c.glassStyleChosen(&style);
+    b.c.panel().glassStyleChosen(&style);
     EXPECT_EQ(store.string(QStringLiteral("glassStyle")), QStringLiteral("liquid"));
     // No liquid glass here: the cards stay frosted and keep their border.
     test::env().scheduler->runPending();
-    EXPECT_EQ(b.c.backgroundGlass->borderWidth, 0.5);
-    auto* fill = b.c.backgroundGlass->findChild<CardFill*>();
+    EXPECT_EQ(b.c.panel().backgroundGlass->borderWidth, 0.5);
+    auto* fill = b.c.panel().backgroundGlass->findChild<CardFill*>();
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->kind(), CardFill::Kind::frosted);
     // Without a compositor nothing shows through.
@@ -214,15 +216,17 @@ TEST(PanelWindow, frostedGlassShowsThroughOnlyWhereACompositorBlendsIt) {
         desk.compositor = k.compositor;
         platform::SettingsStore::standard().set(QStringLiteral("solidCards"), k.solid);
         Built b;
-        b.c.show();
+        b.c.panel().show();
         test::env().scheduler->runPending();
-        for (const CardView* card : {b.c.backgroundGlass, b.c.footerCard, b.c.searchBar}) {
+        for (const CardView* card :
+             {b.c.panel().backgroundGlass, b.c.panel().footerCard, b.c.panel().searchBar}) {
             auto* fill = card->findChild<CardFill*>();
             ASSERT_TRUE(fill) << k.what;
             EXPECT_EQ(fill->alpha(), k.alpha) << k.what;
         }
         // The panel's own base is opaque exactly when nothing could show through.
-        EXPECT_EQ(static_cast<PanelContentView*>(b.c.contentView)->opaque, !k.compositor) << k.what;
+        EXPECT_EQ(static_cast<PanelContentView*>(b.c.panel().contentView)->opaque, !k.compositor)
+            << k.what;
     }
 }
 
@@ -251,18 +255,20 @@ TEST(PanelWindow, cardsKeepTheirFillUntilTheLookChanges) {
     store.set(QStringLiteral("solidCards"), false);
     Built b;
     auto& c = b.c;
-    c.layoutCards();
+    c.panel().layoutCards();
     for (const Case& k : steps) {
         SCOPED_TRACE(k.what);
         // Watched, so that a new fill at a freed one's address is no match.
         std::vector<QPointer<CardFill>> before;
-        for (const CardView* card : {c.backgroundGlass, c.footerCard, c.searchBar})
+        for (const CardView* card :
+             {c.panel().backgroundGlass, c.panel().footerCard, c.panel().searchBar})
             before.push_back(card->findChild<CardFill*>());
         desk.compositor = k.compositor;
         store.set(QStringLiteral("solidCards"), k.solid);
-        c.layoutCards();
+        c.panel().layoutCards();
         int i = 0;
-        for (const CardView* card : {c.backgroundGlass, c.footerCard, c.searchBar}) {
+        for (const CardView* card :
+             {c.panel().backgroundGlass, c.panel().footerCard, c.panel().searchBar}) {
             ASSERT_EQ(fillsOf(card), 1);
             const auto* fill = card->findChild<CardFill*>();
             ASSERT_TRUE(fill);
@@ -281,12 +287,12 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     c.commands().searchBarKept = true;
     c.commands().searchAllSelected = true;
     c.commands().voiceRowRequest = CommandsPart::VoiceRowRequest{};
-    c.panelLowered = true;
-    c.panel->setLevel(KeyablePanel::Level::normal);
-    c.show();
-    EXPECT_TRUE(c.isPanelVisible());
-    EXPECT_EQ(c.panel->level(), KeyablePanel::Level::floating);
-    EXPECT_FALSE(c.panelLowered);
+    c.panel().panelLowered = true;
+    c.panel().panel->setLevel(KeyablePanel::Level::normal);
+    c.panel().show();
+    EXPECT_TRUE(c.panel().isPanelVisible());
+    EXPECT_EQ(c.panel().panel->level(), KeyablePanel::Level::floating);
+    EXPECT_FALSE(c.panel().panelLowered);
     EXPECT_TRUE(c.commands().searchText().isEmpty());
     EXPECT_FALSE(c.commands().searchBarKept);
     EXPECT_FALSE(c.commands().searchAllSelected);
@@ -306,8 +312,8 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     c.search().spotlightResults = SearchPart::SpotlightResults{};
     c.search().spotlightLooking = SearchPart::Looking{"report", FindKind::any};
     const qint64 generation = c.search().spotlightGeneration;
-    c.dismiss();
-    EXPECT_FALSE(c.isPanelVisible());
+    c.panel().dismiss();
+    EXPECT_FALSE(c.panel().isPanelVisible());
     EXPECT_FALSE(c.search().spotlightResults);
     EXPECT_FALSE(c.search().spotlightLooking);
     EXPECT_GT(c.search().spotlightGeneration, generation);
@@ -316,10 +322,10 @@ TEST(PanelWindow, showAndDismissRunTheirStepsInOrder) {
     EXPECT_FALSE(c.tiles().badgeTimer.isActive());
     EXPECT_FALSE(c.summon().clickElsewhereMonitor);
     // Dismissing keeps the search text and the level for the next showing.
-    c.panelLowered = true;
-    c.show();
-    c.show(); // a visible panel: shown again, search emptied, no level change
-    EXPECT_FALSE(c.panelLowered);
+    c.panel().panelLowered = true;
+    c.panel().show();
+    c.panel().show(); // a visible panel: shown again, search emptied, no level change
+    EXPECT_FALSE(c.panel().panelLowered);
 }
 
 TEST(PanelWindow, remembersTheWindowInFrontOnlyWhenItIsAnotherProgramsAndThePanelWasHidden) {
@@ -344,10 +350,10 @@ TEST(PanelWindow, remembersTheWindowInFrontOnlyWhenItIsAnotherProgramsAndThePane
     for (const Case& k : cases) {
         Built b;
         if (k.visibleBefore)
-            b.c.show();
+            b.c.panel().show();
         b.c.summon().previousApp.reset();
         desk.active = k.front;
-        b.c.show();
+        b.c.panel().show();
         ASSERT_EQ(b.c.summon().previousApp.has_value(), k.expected.has_value()) << k.what;
         if (k.expected) {
             EXPECT_EQ(b.c.summon().previousApp->window, *k.expected) << k.what;
@@ -356,7 +362,7 @@ TEST(PanelWindow, remembersTheWindowInFrontOnlyWhenItIsAnotherProgramsAndThePane
     // Shown over another program, the window is kept with its pid.
     Built b;
     desk.active = 10;
-    b.c.show();
+    b.c.panel().show();
     ASSERT_TRUE(b.c.summon().previousApp);
     EXPECT_EQ(b.c.summon().previousApp->pid, 4242);
 }
@@ -384,13 +390,13 @@ TEST(PanelWindow, dismissHandsTheKeyboardBackOnlyWhenNobodyTookIt) {
             desk.addWindow(10, withPid(4242));
         desk.active = desk.focus = 10;
         Built b;
-        b.c.show();
+        b.c.panel().show();
         desk.activations.clear();
-        b.c.dismiss();
+        b.c.panel().dismiss();
         desk.active = desk.focus = k.activeAfter;
         if (k.previousGone)
             desk.removeWindow(10);
-        test::env().scheduler->advance(QuillomarController::keyboardCheckDelay);
+        test::env().scheduler->advance(PanelPart::keyboardCheckDelay);
         EXPECT_EQ(desk.activations,
                   k.expectReturn ? std::vector<WindowId>{10} : std::vector<WindowId>{})
             << k.what;
@@ -402,18 +408,18 @@ TEST(PanelWindow, dismissHandsTheKeyboardBackOnlyWhenNobodyTookIt) {
 TEST(PanelWindow, aShownPanelWhoseScreenWentAwayIsLaidOutAgainOnAScreenThereIs) {
     Built b;
     auto& c = b.c;
-    c.show();
-    const QRect placed = c.panel->geometry();
+    c.panel().show();
+    const QRect placed = c.panel().panel->geometry();
     ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(placed));
     // Where an unplugged screen was.
-    c.panel->move(5000, 5000);
-    c.screensChanged();
-    EXPECT_EQ(c.panel->geometry(), placed);
+    c.panel().panel->move(5000, 5000);
+    c.panel().screensChanged();
+    EXPECT_EQ(c.panel().panel->geometry(), placed);
     // A hidden panel is laid out when it is shown next.
-    c.dismiss();
-    c.panel->move(5000, 5000);
-    c.screensChanged();
-    EXPECT_EQ(c.panel->pos(), QPoint(5000, 5000));
+    c.panel().dismiss();
+    c.panel().panel->move(5000, 5000);
+    c.panel().screensChanged();
+    EXPECT_EQ(c.panel().panel->pos(), QPoint(5000, 5000));
 }
 
 // The stored rows, thousands of paths, are kept packed once the panel has
@@ -427,10 +433,10 @@ TEST(PanelWindow, storedRowsAreKeptPackedWhileHidden) {
         paths << QStringLiteral("/usr/share/applications/org.example.App%1.desktop").arg(i);
     const QByteArray rows = CustomTab::encodeList({CustomTab{QStringLiteral("Apps"), paths}});
     ASSERT_TRUE(store.set(StartupPart::tabsKey, rows));
-    c.show();
-    c.dismiss();
+    c.panel().show();
+    c.panel().dismiss();
     ASSERT_EQ(store.dataBytesKept(StartupPart::tabsKey), rows.size()) << "not before it is time";
-    test::env().scheduler->advance(QuillomarController::memoryReturnDelay);
+    test::env().scheduler->advance(PanelPart::memoryReturnDelay);
     EXPECT_LT(store.dataBytesKept(StartupPart::tabsKey), rows.size() / 4);
     EXPECT_EQ(store.data(StartupPart::tabsKey), rows);
 }
@@ -444,9 +450,9 @@ TEST(PanelWindow, memoryFreedByAShowingIsGivenBackOnceItSettled) {
     platform::sharedCopy(first);
     first = QString();
     const QString equal = QStringLiteral("%1 only here").arg(QStringLiteral("held"));
-    c.show();
-    test::env().scheduler->advance(QuillomarController::shownMemoryReturnDelay);
-    ASSERT_TRUE(c.isPanelVisible());
+    c.panel().show();
+    test::env().scheduler->advance(PanelPart::shownMemoryReturnDelay);
+    ASSERT_TRUE(c.panel().isPanelVisible());
     EXPECT_TRUE(platform::sharedCopy(equal).isSharedWith(equal)) << "the unheld copy went";
 }
 
@@ -455,13 +461,13 @@ TEST(PanelWindow, memoryFreedByAShowingIsGivenBackOnceItSettled) {
 TEST(PanelWindow, namesCutForTheTolerantTestAreGivenBackWhileHidden) {
     Built b;
     auto& c = b.c;
-    c.show();
-    c.rows = {
+    c.panel().show();
+    c.panel().rows = {
         SwitcherRow(QStringLiteral("Row"), {SwitcherItem{.name = QStringLiteral("Cal endar")}}, 0)};
-    const SwitcherItem& tile = c.rows[0].items[0];
+    const SwitcherItem& tile = c.panel().rows[0].items[0];
     ASSERT_EQ(tile.foldedName().characters().characters().size(), 9u);
-    c.dismiss();
-    test::env().scheduler->advance(QuillomarController::memoryReturnDelay);
+    c.panel().dismiss();
+    test::env().scheduler->advance(PanelPart::memoryReturnDelay);
     ASSERT_TRUE(tile.folded);
     EXPECT_FALSE(tile.folded->cut) << "given back";
     const text::CharacterKey& again = tile.foldedName().characters();
@@ -473,9 +479,9 @@ TEST(PanelWindow, stepAsideAndClearSearch) {
     Built b;
     auto& c = b.c;
     // Not pinned open: stepping aside dismisses.
-    c.show();
-    c.stepAside();
-    EXPECT_FALSE(c.isPanelVisible());
+    c.panel().show();
+    c.panel().stepAside();
+    EXPECT_FALSE(c.panel().isPanelVisible());
 
     // clearSearch: nothing without a bar; with one, the search ends and is applied.
     c.clearSearch();
@@ -507,26 +513,26 @@ TEST(PanelWindow, stepAsideAndClearSearch) {
 
 TEST(PanelWindow, escapeGoesToTheControllerOrHidesThePanel) {
     Built b;
-    b.c.panel->show();
+    b.c.panel().panel->show();
     // The controller's Escape ends a search first and keeps the panel.
     b.c.commands().setSearchText(QStringLiteral("x"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(b.c.panel.get(), &escape);
+    QCoreApplication::sendEvent(b.c.panel().panel.get(), &escape);
     EXPECT_TRUE(b.c.commands().searchText().isEmpty());
-    EXPECT_TRUE(b.c.panel->isVisible());
+    EXPECT_TRUE(b.c.panel().panel->isVisible());
 
     QObject other;
-    b.c.panel->setDelegate(&other);
-    QCoreApplication::sendEvent(b.c.panel.get(), &escape);
-    EXPECT_FALSE(b.c.panel->isVisible());
+    b.c.panel().panel->setDelegate(&other);
+    QCoreApplication::sendEvent(b.c.panel().panel.get(), &escape);
+    EXPECT_FALSE(b.c.panel().panel->isVisible());
 }
 
 TEST(PanelWindow, writesTheFloatingHintsBeforeEveryMap) {
     // Offscreen there is no X window; the panel's own window asks nothing.
     Built b;
-    b.c.show();
-    b.c.dismiss();
-    b.c.show();
+    b.c.panel().show();
+    b.c.panel().dismiss();
+    b.c.panel().show();
     EXPECT_TRUE(test::env().windows->hintWrites.empty());
 }
 
@@ -566,20 +572,20 @@ TEST(CardView, aCardMadeAnyWayHasRadius14) {
 // Where every part of the panel stands, and the rows' bands, as text.
 std::string shapeOf(QuillomarController& c) {
     QStringList lines;
-    for (const QWidget* w : c.panel->findChildren<QWidget*>())
+    for (const QWidget* w : c.panel().panel->findChildren<QWidget*>())
         if (!w->isWindow())
             lines << QStringLiteral("%1 %2,%3 %4x%5 %6")
                          .arg(w->objectName(), QString::number(w->x()), QString::number(w->y()),
                               QString::number(w->width()), QString::number(w->height()),
-                              w->isVisibleTo(c.panel.get()) ? u"shown" : u"hidden");
-    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+                              w->isVisibleTo(c.panel().panel.get()) ? u"shown" : u"hidden");
+    for (std::size_t i = 0; i < c.panel().rows.size(); ++i) {
         const QRect band = c.view().switcherView->rowBand(int(i)).toAlignedRect();
         lines << QStringLiteral("band %1 %2..%3")
                      .arg(i)
-                     .arg(c.view().switcherView->mapTo(c.contentView, band.topLeft()).x())
-                     .arg(c.view().switcherView->mapTo(c.contentView, band.topRight()).x());
+                     .arg(c.view().switcherView->mapTo(c.panel().contentView, band.topLeft()).x())
+                     .arg(c.view().switcherView->mapTo(c.panel().contentView, band.topRight()).x());
     }
-    lines << QStringLiteral("scroll %1").arg(c.scrollView->verticalScrollBar()->maximum());
+    lines << QStringLiteral("scroll %1").arg(c.panel().scrollView->verticalScrollBar()->maximum());
     return lines.join(u'\n').toStdString();
 }
 
@@ -603,14 +609,14 @@ TEST(PanelWindow, theFirstShowingIsLaidOutAsTheNext) {
     auto& c = b.c;
     c.startup().customTabs = twoRows();
     const auto shape = [&c] { return shapeOf(c); };
-    c.show();
-    ASSERT_TRUE(c.isPanelVisible());
+    c.panel().show();
+    ASSERT_TRUE(c.panel().isPanelVisible());
     const std::string firstShowing = shape();
-    const int width = c.contentView->width();
-    EXPECT_EQ(c.scrollView->geometry().right(), width - 1);
-    EXPECT_EQ(c.scrollView->verticalScrollBar()->maximum(), 0);
-    c.dismiss();
-    c.show();
+    const int width = c.panel().contentView->width();
+    EXPECT_EQ(c.panel().scrollView->geometry().right(), width - 1);
+    EXPECT_EQ(c.panel().scrollView->verticalScrollBar()->maximum(), 0);
+    c.panel().dismiss();
+    c.panel().show();
     EXPECT_EQ(shape(), firstShowing);
 }
 
@@ -629,15 +635,15 @@ QStringList tilesOf(const std::vector<SwitcherRow>& rows) {
 // The search as it stands applied again with every row made from scratch
 // shows the same tiles, layout, matches and selection.
 void expectTheSameOverRowsMadeAgain(QuillomarController& c) {
-    const QStringList tiles = tilesOf(c.rows);
+    const QStringList tiles = tilesOf(c.panel().rows);
     const std::string shape = shapeOf(c);
     const auto matches = c.commands().searchReading.matches;
-    const std::pair selection(c.selRow, c.selCol);
+    const std::pair selection(c.panel().selRow, c.panel().selCol);
     c.commands().applySearch(true);
-    EXPECT_EQ(tilesOf(c.rows), tiles);
+    EXPECT_EQ(tilesOf(c.panel().rows), tiles);
     EXPECT_EQ(shapeOf(c), shape);
     EXPECT_EQ(c.commands().searchReading.matches, matches);
-    EXPECT_EQ(std::pair(c.selRow, c.selCol), selection);
+    EXPECT_EQ(std::pair(c.panel().selRow, c.panel().selCol), selection);
 }
 
 // The search bar coming with the first key changes the frame alone: the panel
@@ -647,23 +653,23 @@ TEST(PanelWindow, theFirstKeyShowsTheBarWithoutRebuildingTheRows) {
     Built b;
     auto& c = b.c;
     c.startup().customTabs = twoRows();
-    c.show();
-    ASSERT_TRUE(c.isPanelVisible());
+    c.panel().show();
+    ASSERT_TRUE(c.panel().isPanelVisible());
     const quint64 rebuilds = c.view().switcherView->rebuildCount();
-    const int height = c.panel->height();
-    ASSERT_FALSE(c.searchBar->isVisibleTo(c.panel.get()));
+    const int height = c.panel().panel->height();
+    ASSERT_FALSE(c.panel().searchBar->isVisibleTo(c.panel().panel.get()));
 
     c.typeSearch(QStringLiteral("two1"));
     EXPECT_EQ(c.view().switcherView->rebuildCount(), rebuilds);
-    EXPECT_TRUE(c.searchBar->isVisibleTo(c.panel.get()));
-    EXPECT_GT(c.panel->height(), height);
-    const auto two = std::find_if(c.rows.begin(), c.rows.end(),
+    EXPECT_TRUE(c.panel().searchBar->isVisibleTo(c.panel().panel.get()));
+    EXPECT_GT(c.panel().panel->height(), height);
+    const auto two = std::find_if(c.panel().rows.begin(), c.panel().rows.end(),
                                   [](const SwitcherRow& row) { return row.name == u"Two"; });
-    ASSERT_NE(two, c.rows.end());
-    const std::pair second(int(two - c.rows.begin()), 1);
+    ASSERT_NE(two, c.panel().rows.end());
+    const std::pair second(int(two - c.panel().rows.begin()), 1);
     ASSERT_EQ(c.commands().searchReading.matches.size(), 1u);
     EXPECT_EQ(c.commands().searchReading.matches.front(), second);
-    EXPECT_EQ(std::pair(c.selRow, c.selCol), second);
+    EXPECT_EQ(std::pair(c.panel().selRow, c.panel().selCol), second);
     expectTheSameOverRowsMadeAgain(c);
     EXPECT_GT(c.view().switcherView->rebuildCount(), rebuilds);
 }
@@ -675,21 +681,21 @@ TEST(PanelWindow, theBarComingAndGoingShowsWhatAFullRebuildShows) {
     Built b;
     auto& c = b.c;
     c.startup().customTabs = twoRows();
-    c.show();
+    c.panel().show();
     c.typeSearch(QStringLiteral("one"));
     c.escapePressed();
-    c.dismiss();
-    ASSERT_FALSE(c.isPanelVisible());
+    c.panel().dismiss();
+    ASSERT_FALSE(c.panel().isPanelVisible());
 
     c.startup().customTabs[0].name = QStringLiteral("Uno");
     c.startup().customTabs[0].paths.removeAt(1);
     c.startup().customTabs[1].paths.append(QStringLiteral("https://three.example"));
-    c.show();
+    c.panel().show();
     const quint64 rebuilds = c.view().switcherView->rebuildCount();
     c.typeSearch(QStringLiteral("t"));
-    ASSERT_TRUE(c.searchBar->isVisibleTo(c.panel.get()));
+    ASSERT_TRUE(c.panel().searchBar->isVisibleTo(c.panel().panel.get()));
     EXPECT_EQ(c.view().switcherView->rebuildCount(), rebuilds);
-    const QStringList typedTiles = tilesOf(c.rows);
+    const QStringList typedTiles = tilesOf(c.panel().rows);
     EXPECT_TRUE(typedTiles.contains(QStringLiteral("Uno: one0.example=https://one0.example, "
                                                    "one2.example=https://one2.example")))
         << typedTiles.join(u'\n').toStdString();
@@ -698,11 +704,11 @@ TEST(PanelWindow, theBarComingAndGoingShowsWhatAFullRebuildShows) {
     expectTheSameOverRowsMadeAgain(c);
 
     c.escapePressed();
-    ASSERT_FALSE(c.searchBar->isVisibleTo(c.panel.get()));
-    const QStringList goneTiles = tilesOf(c.rows);
+    ASSERT_FALSE(c.panel().searchBar->isVisibleTo(c.panel().panel.get()));
+    const QStringList goneTiles = tilesOf(c.panel().rows);
     const std::string goneShape = shapeOf(c);
-    c.reload();
-    EXPECT_EQ(tilesOf(c.rows), goneTiles);
+    c.panel().reload();
+    EXPECT_EQ(tilesOf(c.panel().rows), goneTiles);
     EXPECT_EQ(shapeOf(c), goneShape);
 }
 
@@ -731,34 +737,35 @@ TEST(PanelWindow, theFirstKeyMovesOnlyWhatTheBarDisplaces) {
         SCOPED_TRACE(side.value_or(QStringLiteral("wide")).toStdString());
         auto& store = platform::SettingsStore::standard();
         store.set(QStringLiteral("individualRowCards"), true);
-        QuillomarController::storeSidebarSide(store, side);
+        PanelPart::storeSidebarSide(store, side);
         Built b;
         auto& c = b.c;
         c.startup().customTabs = rowsTallerThanTheScreen();
-        c.show();
-        ASSERT_TRUE(c.isPanelVisible());
+        c.panel().show();
+        ASSERT_TRUE(c.panel().isPanelVisible());
         auto& windows = *test::env().windows;
         const int questions = windows.compositorQuestions;
         ASSERT_GT(questions, 0) << "the showing styles the cards for the desktop";
-        const QRect frame = c.panel->geometry();
-        const QRect scroll = c.scrollView->geometry();
+        const QRect frame = c.panel().panel->geometry();
+        const QRect scroll = c.panel().scrollView->geometry();
         QList<QPointer<CardView>> cards;
-        for (CardView* card : c.rowCardsView->findChildren<CardView*>(Qt::FindDirectChildrenOnly))
+        for (CardView* card :
+             c.panel().rowCardsView->findChildren<CardView*>(Qt::FindDirectChildrenOnly))
             cards << card;
-        ASSERT_EQ(cards.size(), qsizetype(c.rows.size()));
+        ASSERT_EQ(cards.size(), qsizetype(c.panel().rows.size()));
 
         c.typeSearch(QStringLiteral("r"));
-        ASSERT_TRUE(c.searchBar->isVisibleTo(c.panel.get()));
-        EXPECT_EQ(c.panel->geometry(), frame);
+        ASSERT_TRUE(c.panel().searchBar->isVisibleTo(c.panel().panel.get()));
+        EXPECT_EQ(c.panel().panel->geometry(), frame);
         EXPECT_EQ(windows.compositorQuestions, questions);
         for (const QPointer<CardView>& card : cards)
-            EXPECT_TRUE(card && card->parentWidget() == c.rowCardsView);
+            EXPECT_TRUE(card && card->parentWidget() == c.panel().rowCardsView);
         // The rows make room below the band; their bottom stays.
-        EXPECT_EQ(c.scrollView->geometry().top(), scroll.top() + 54);
-        EXPECT_EQ(c.scrollView->geometry().bottom(), scroll.bottom());
+        EXPECT_EQ(c.panel().scrollView->geometry().top(), scroll.top() + 54);
+        EXPECT_EQ(c.panel().scrollView->geometry().bottom(), scroll.bottom());
 
         expectTheSameOverRowsMadeAgain(c);
-        QuillomarController::storeSidebarSide(store, std::nullopt);
+        PanelPart::storeSidebarSide(store, std::nullopt);
     }
 }
 
@@ -803,27 +810,27 @@ TEST(PanelWindow, theTilesNamesAreFoldedAfterTheShowing) {
     Built b;
     auto& c = b.c;
     c.startup().customTabs = manyWebsites();
-    c.show();
-    EXPECT_EQ(foldedTiles(c.rows).first, 0);
+    c.panel().show();
+    EXPECT_EQ(foldedTiles(c.panel().rows).first, 0);
     test::env().scheduler->runPending();
-    ASSERT_GT(tileCount(c.rows), int(2 * PanelPart::foldSlice));
-    EXPECT_EQ(foldedTiles(c.rows), std::pair(tileCount(c.rows), true));
+    ASSERT_GT(tileCount(c.panel().rows), int(2 * PanelPart::foldSlice));
+    EXPECT_EQ(foldedTiles(c.panel().rows), std::pair(tileCount(c.panel().rows), true));
 
-    c.dismiss();
-    c.show();
+    c.panel().dismiss();
+    c.panel().show();
     c.startup().customTabs.pop_back();
     c.startup().customTabs.front().paths.append(QStringLiteral("https://late.example"));
-    c.reload();
+    c.panel().reload();
     const auto row = [&c](int custom) {
-        return std::find_if(c.rows.begin(), c.rows.end(),
+        return std::find_if(c.panel().rows.begin(), c.panel().rows.end(),
                             [custom](const SwitcherRow& r) { return r.customIndex == custom; });
     };
-    ASSERT_NE(row(0), c.rows.end());
-    ASSERT_NE(row(1), c.rows.end());
+    ASSERT_NE(row(0), c.panel().rows.end());
+    ASSERT_NE(row(1), c.panel().rows.end());
     EXPECT_EQ(foldedTiles({*row(0)}).first, 0) << "the changed row, made again";
     EXPECT_EQ(foldedTiles({*row(1)}), std::pair(1500, true)) << "the row kept";
     test::env().scheduler->runPending();
-    EXPECT_EQ(foldedTiles(c.rows), std::pair(tileCount(c.rows), true));
+    EXPECT_EQ(foldedTiles(c.panel().rows), std::pair(tileCount(c.panel().rows), true));
 }
 
 // Rows that overflow show the scroll bar, clear of the panel's rounded top
@@ -837,14 +844,14 @@ TEST(PanelWindow, theScrollBarKeepsClearOfTheRoundedCorner) {
         row.paths.append(QStringLiteral("https://row%1.example").arg(r));
         c.startup().customTabs.push_back(row);
     }
-    c.show();
+    c.panel().show();
     QCoreApplication::processEvents(); // the scroll area lays out its bar when told its range
-    ASSERT_TRUE(c.isPanelVisible());
-    const QScrollBar* bar = c.scrollView->verticalScrollBar();
+    ASSERT_TRUE(c.panel().isPanelVisible());
+    const QScrollBar* bar = c.panel().scrollView->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the rows should overflow the panel";
-    ASSERT_TRUE(bar->isVisibleTo(c.panel.get()));
-    const QRect drawn(bar->mapTo(c.contentView, QPoint(0, 0)), bar->size());
+    ASSERT_TRUE(bar->isVisibleTo(c.panel().panel.get()));
+    const QRect drawn(bar->mapTo(c.panel().contentView, QPoint(0, 0)), bar->size());
     EXPECT_GE(drawn.top(), 22);
     EXPECT_GT(drawn.height(), 0);
-    EXPECT_LE(drawn.bottom(), c.scrollView->geometry().bottom());
+    EXPECT_LE(drawn.bottom(), c.panel().scrollView->geometry().bottom());
 }

@@ -3,6 +3,7 @@
 #include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "search/SearchPart.h"
 #include "support/FakeRunningApplications.h"
@@ -114,14 +115,14 @@ TEST_F(Rebuild, rowsLinesAndTheRunningAppsPlace) {
         test::env().settings->replaceAll(k.settings);
         c.startup().customTabs = k.tabs;
         c.startup().runningPosition = k.position;
-        c.selRow = 1;
-        c.selCol = 2;
-        c.reload();
-        EXPECT_EQ(summary(c.rows), k.rows);
-        EXPECT_EQ(c.lineCount, k.rows.isEmpty() ? 0 : c.rows.back().line + 1);
-        EXPECT_EQ(c.selRow, -1);
-        EXPECT_EQ(c.selCol, -1);
-        ASSERT_TRUE(c.panelLayout);
+        c.panel().selRow = 1;
+        c.panel().selCol = 2;
+        c.panel().reload();
+        EXPECT_EQ(summary(c.panel().rows), k.rows);
+        EXPECT_EQ(c.panel().lineCount, k.rows.isEmpty() ? 0 : c.panel().rows.back().line + 1);
+        EXPECT_EQ(c.panel().selRow, -1);
+        EXPECT_EQ(c.panel().selCol, -1);
+        ASSERT_TRUE(c.panel().panelLayout);
     }
 }
 
@@ -149,34 +150,34 @@ TEST_F(Rebuild, whatEachKindOfRowHolds) {
         with(tab("Sites", 0), [](CustomTab& t) { t.websitesOnly = true; }),
     };
     c.startup().runningPosition = 9;
-    c.reload();
-    ASSERT_EQ(c.rows.size(), 5u);
-    const SwitcherRow& shrunk = c.rows[0];
+    c.panel().reload();
+    ASSERT_EQ(c.panel().rows.size(), 5u);
+    const SwitcherRow& shrunk = c.panel().rows[0];
     EXPECT_TRUE(shrunk.isShrunk);
     EXPECT_FALSE(shrunk.isRecent);
     EXPECT_EQ(shrunk.shrunkCount, 3); // the separator is not counted
     EXPECT_TRUE(shrunk.items.empty());
     EXPECT_EQ(shrunk.height,
               PanelMetrics::read(platform::SettingsStore::standard()).shrunkRowHeight());
-    const SwitcherRow& recent = c.rows[1];
+    const SwitcherRow& recent = c.panel().rows[1];
     EXPECT_TRUE(recent.isShrunk && recent.isRecent);
     EXPECT_EQ(recent.shrunkCount, 2);
-    const SwitcherRow& folders = c.rows[2];
+    const SwitcherRow& folders = c.panel().rows[2];
     EXPECT_EQ(folders.items.size(), 2u); // the missing file has no tile
     EXPECT_TRUE(folders.isFolder);
     EXPECT_EQ(folders.color, "Mint");
     EXPECT_EQ(folders.customIndex, 2);
     EXPECT_TRUE(folders.hasAddTile());
-    EXPECT_TRUE(c.rows[3].isWebsites);
-    EXPECT_TRUE(c.rows[3].items.empty());
-    const SwitcherRow& running = c.rows[4];
+    EXPECT_TRUE(c.panel().rows[3].isWebsites);
+    EXPECT_TRUE(c.panel().rows[3].items.empty());
+    const SwitcherRow& running = c.panel().rows[4];
     EXPECT_EQ(running.name, "Open Now");
     EXPECT_EQ(running.color, "Teal");
     EXPECT_TRUE(running.isShrunk);
     EXPECT_FALSE(running.isCustom());
     // The tops follow the heights from the top padding down.
     double top = 14;
-    for (const SwitcherRow& r : c.rows) {
+    for (const SwitcherRow& r : c.panel().rows) {
         EXPECT_EQ(r.top, top);
         top += r.height;
     }
@@ -187,17 +188,17 @@ TEST_F(Rebuild, sidebarRowsGrowByLinesOfTiles) {
     rebuildStore().set("sidebarIconsAcross", qint64(3));
     c.startup().customTabs = {tab("A", 0), tab("B", 2), tab("C", 3), tab("D", 8)};
     c.startup().runningPosition = 9;
-    c.reload();
+    c.panel().reload();
     const double row = PanelMetrics::read(platform::SettingsStore::standard()).rowHeight();
     const double tile = PanelMetrics::read(platform::SettingsStore::standard()).tileHeight();
     // Tiles plus the add tile: 1, 3, 4 and 9 give 1, 1, 2 and 3 lines.
     const double lines[] = {1, 1, 2, 3};
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_NEAR(c.rows[i].height, row + (lines[i] - 1) * tile + 6, 1e-9) << i;
+        EXPECT_NEAR(c.panel().rows[i].height, row + (lines[i] - 1) * tile + 6, 1e-9) << i;
     // The running-apps row has no tiles and no add tile: one line.
-    EXPECT_NEAR(c.rows[4].height, row + 6, 1e-9);
-    ASSERT_TRUE(c.panelLayout);
-    EXPECT_EQ(c.panelLayout->side, "Right");
+    EXPECT_NEAR(c.panel().rows[4].height, row + 6, 1e-9);
+    ASSERT_TRUE(c.panel().panelLayout);
+    EXPECT_EQ(c.panel().panelLayout->side, "Right");
 }
 
 TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
@@ -211,10 +212,10 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
     c.search().spotlightResults =
         SearchPart::SpotlightResults{"report", FindKind::files, paths, false};
     c.search().foundShown = 30;
-    ASSERT_TRUE(c.showsFoundRow());
-    c.reload();
-    ASSERT_FALSE(c.rows.empty());
-    const SwitcherRow& found = c.rows[0];
+    ASSERT_TRUE(c.panel().showsFoundRow());
+    c.panel().reload();
+    ASSERT_FALSE(c.panel().rows.empty());
+    const SwitcherRow& found = c.panel().rows[0];
     EXPECT_TRUE(found.isFound);
     EXPECT_EQ(found.name, "Found on your Mac");
     ASSERT_EQ(found.items.size(), 1u);
@@ -248,9 +249,9 @@ TEST_F(Rebuild, foundRowEndsWithShowAllWhenResultsAreLeftOut) {
         test::readAs(q.commands(), *c.commands().searchReading.typedCommand());
         q.search().spotlightResults = c.search().spotlightResults;
         k.change(q);
-        EXPECT_FALSE(q.showsFoundRow());
-        q.reload();
-        EXPECT_TRUE(std::none_of(q.rows.begin(), q.rows.end(),
+        EXPECT_FALSE(q.panel().showsFoundRow());
+        q.panel().reload();
+        EXPECT_TRUE(std::none_of(q.panel().rows.begin(), q.panel().rows.end(),
                                  [](const SwitcherRow& r) { return r.isFound; }));
         EXPECT_EQ(q.search().foundShown, 30);
     }
@@ -286,38 +287,39 @@ TEST_F(Rebuild, recentRowsAreCutToTheirPartOfTheWidth) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         rebuildStore().set("iconSpacing", k.spacing);
-        c.rows = {k.row};
-        c.fitRecentRows(k.width);
-        EXPECT_EQ(c.rows[0].items.size(), k.left);
+        c.panel().rows = {k.row};
+        c.panel().fitRecentRows(k.width);
+        EXPECT_EQ(c.panel().rows[0].items.size(), k.left);
     }
 }
 
 TEST_F(Rebuild, theRunningAppsProviderIsAskedOnce) {
     test::FakeRunningApplications& running = *test::env().runningApplications;
     running.apps.resize(3);
-    c.reload();
+    c.panel().reload();
     EXPECT_EQ(running.listed, 1);
     // Applications without a name still get a tile.
-    ASSERT_EQ(c.rows.size(), 1u);
-    ASSERT_EQ(c.rows[0].items.size(), 3u);
-    EXPECT_EQ(c.rows[0].items[0].name, QStringLiteral("Unknown"));
+    ASSERT_EQ(c.panel().rows.size(), 1u);
+    ASSERT_EQ(c.panel().rows[0].items.size(), 3u);
+    EXPECT_EQ(c.panel().rows[0].items[0].name, QStringLiteral("Unknown"));
 }
 
 TEST_F(Rebuild, manyRowsAndOnePairStayWhole) {
     rebuildStore().set("showRunningAppsRow", false);
     std::vector<CustomTab> tabs(5000, tab("P", 0, QStringLiteral("one")));
     c.startup().customTabs = tabs;
-    c.reload();
-    ASSERT_EQ(c.rows.size(), 5000u);
-    EXPECT_EQ(c.lineCount, 1250);
-    EXPECT_EQ(c.rows.back().half, 4);
-    EXPECT_DOUBLE_EQ(c.rows.back().top,
+    c.panel().reload();
+    ASSERT_EQ(c.panel().rows.size(), 5000u);
+    EXPECT_EQ(c.panel().lineCount, 1250);
+    EXPECT_EQ(c.panel().rows.back().half, 4);
+    EXPECT_DOUBLE_EQ(c.panel().rows.back().top,
                      14 + 1249 *
                               PanelMetrics::read(platform::SettingsStore::standard()).rowHeight());
-    ASSERT_TRUE(c.panelLayout);
+    ASSERT_TRUE(c.panel().panelLayout);
     // The panel caps at its screen; the rows scroll inside it.
-    EXPECT_GE(c.panelLayout->documentViewFrame.height(), c.rows.back().top);
-    EXPECT_LE(c.panelLayout->panelFrame.height(), c.panelLayout->screenFrame.height());
+    EXPECT_GE(c.panel().panelLayout->documentViewFrame.height(), c.panel().rows.back().top);
+    EXPECT_LE(c.panel().panelLayout->panelFrame.height(),
+              c.panel().panelLayout->screenFrame.height());
 }
 
 TEST_F(Rebuild, aHundredThousandRowsWriteNothing) {
@@ -325,29 +327,29 @@ TEST_F(Rebuild, aHundredThousandRowsWriteNothing) {
     QObject::connect(&rebuildStore(), &platform::SettingsStore::changed, [&] { ++writes; });
     c.startup().customTabs.assign(100000, tab("R", 0));
     c.startup().runningPosition = 50000;
-    c.reload();
-    ASSERT_EQ(c.rows.size(), 100001u);
-    EXPECT_FALSE(c.rows[50000].isCustom());
-    ASSERT_TRUE(c.panelLayout);
-    EXPECT_TRUE(std::isfinite(c.panelLayout->documentViewFrame.height()));
+    c.panel().reload();
+    ASSERT_EQ(c.panel().rows.size(), 100001u);
+    EXPECT_FALSE(c.panel().rows[50000].isCustom());
+    ASSERT_TRUE(c.panel().panelLayout);
+    EXPECT_TRUE(std::isfinite(c.panel().panelLayout->documentViewFrame.height()));
     EXPECT_EQ(writes, 0);
 }
 
 TEST_F(Rebuild, spacingChangesRebuildAtOnceOrOnceTheMenuHasClosed) {
     rebuildStore().set("showRunningAppsRow", false);
     c.startup().customTabs = {tab("A", 3)};
-    c.setSpacing(91);
+    c.panel().setSpacing(91);
     EXPECT_EQ(rebuildStore().object("iconSpacing"), QVariant(91.0));
-    ASSERT_EQ(c.rows.size(), 1u);
-    ASSERT_TRUE(c.panelLayout);
-    EXPECT_EQ(c.panelLayout->fitWidth, 700);
+    ASSERT_EQ(c.panel().rows.size(), 1u);
+    ASSERT_TRUE(c.panel().panelLayout);
+    EXPECT_EQ(c.panel().panelLayout->fitWidth, 700);
 
-    c.rows.clear();
-    c.fitSpacingChosen();
-    EXPECT_TRUE(c.rows.empty());
+    c.panel().rows.clear();
+    c.panel().fitSpacingChosen();
+    EXPECT_TRUE(c.panel().rows.empty());
     test::env().scheduler->runPending();
     EXPECT_EQ(rebuildStore().object("iconSpacing"), QVariant(128.0));
-    EXPECT_EQ(c.rows.size(), 1u);
+    EXPECT_EQ(c.panel().rows.size(), 1u);
 }
 
 TEST_F(Rebuild, entriesOnNetworkMountsAreLookedAtElsewhere) {
@@ -369,39 +371,39 @@ TEST_F(Rebuild, entriesOnNetworkMountsAreLookedAtElsewhere) {
         CustomTab{.name = "N", .paths = {"/net/a.txt", "/net/gone.txt", "/net/local/x"}}};
 
     // Both network entries show at once, and nothing is looked at here.
-    c.reload();
-    ASSERT_EQ(c.rows.size(), 1u);
-    ASSERT_EQ(c.rows[0].items.size(), 2u); // the local entry is missing
-    EXPECT_EQ(c.rows[0].items[0].name, "a");
-    EXPECT_EQ(c.rows[0].items[1].pinnedPath, "/net/gone.txt");
+    c.panel().reload();
+    ASSERT_EQ(c.panel().rows.size(), 1u);
+    ASSERT_EQ(c.panel().rows[0].items.size(), 2u); // the local entry is missing
+    EXPECT_EQ(c.panel().rows[0].items[0].name, "a");
+    EXPECT_EQ(c.panel().rows[0].items[1].pinnedPath, "/net/gone.txt");
     EXPECT_TRUE(looked.isEmpty());
     ASSERT_EQ(looks.size(), 2u);
     // One look at a time per entry.
-    c.reload();
+    c.panel().reload();
     EXPECT_EQ(looks.size(), 2u);
 
     // The answers come back on the main thread; the one that differs rebuilds.
     for (auto& look : std::exchange(looks, {}))
         look();
     EXPECT_EQ(looked.size(), 2);
-    EXPECT_EQ(c.rows[0].items.size(), 2u);
+    EXPECT_EQ(c.panel().rows[0].items.size(), 2u);
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(c.rows[0].items.size(), 1u);
-    EXPECT_EQ(c.rows[0].items[0].pinnedPath, "/net/a.txt");
+    ASSERT_EQ(c.panel().rows[0].items.size(), 1u);
+    EXPECT_EQ(c.panel().rows[0].items[0].pinnedPath, "/net/a.txt");
 
     // The same answers again change nothing; the entry coming back does.
     ASSERT_EQ(looks.size(), 2u);
-    c.rows[0].name = "unchanged";
+    c.panel().rows[0].name = "unchanged";
     for (auto& look : std::exchange(looks, {}))
         look();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(c.rows[0].name, "unchanged");
+    EXPECT_EQ(c.panel().rows[0].name, "unchanged");
     c.tiles().networkEntries.exists = [](const QString&) { return true; };
-    c.reload();
+    c.panel().reload();
     for (auto& look : std::exchange(looks, {}))
         look();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(c.rows[0].items.size(), 2u);
+    EXPECT_EQ(c.panel().rows[0].items.size(), 2u);
 }
 
 TEST_F(Rebuild, frequentlyUsedEntriesOnNetworkMountsShowAsRowEntriesDo) {
@@ -432,7 +434,7 @@ TEST_F(Rebuild, frequentlyUsedEntriesOnNetworkMountsShowAsRowEntriesDo) {
             useCounts::recordUse(c.services(), e.path);
     const auto frequent = [this] {
         QStringList shown;
-        for (const SwitcherRow& row : c.rows)
+        for (const SwitcherRow& row : c.panel().rows)
             if (row.isFrequent)
                 for (const SwitcherItem& item : row.items)
                     shown << item.pinnedPath.value_or(QString());
@@ -445,7 +447,7 @@ TEST_F(Rebuild, frequentlyUsedEntriesOnNetworkMountsShowAsRowEntriesDo) {
                 shown << e.path;
         return shown;
     };
-    c.reload();
+    c.panel().reload();
     EXPECT_EQ(frequent(), expected(false));
     EXPECT_TRUE(looked.isEmpty()) << "nothing of a network mount is read on the main thread";
     ASSERT_EQ(looks.size(), std::size(entries));

@@ -3,6 +3,7 @@
 // row's place and its pair identifier, and the lines the panel shows.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "rows/RowEditingPart.h"
 #include "rows/RowEditingSupport.h"
 #include "support/TestEnvironment.h"
@@ -24,15 +25,15 @@ struct RowsState {
 struct RowEditsUndone : ::testing::Test {
     void SetUp() override {
         // The commands that ask dismiss the panel and show it again.
-        c.buildPanel();
+        c.panel().buildPanel();
         RowEditingPart::setPairIDSource([this] { return QStringLiteral("N%1").arg(++made); });
     }
     void TearDown() override { RowEditingPart::setPairIDSource({}); }
     RowsState state() const {
         return {CustomTab::encodeList(c.startup().customTabs), c.startup().runningPosition,
-                rows_test::store().object(QuillomarController::runningPairKey)};
+                rows_test::store().object(PanelPart::runningPairKey)};
     }
-    QString lines() const { return rows_test::linesSummary(c.rows); }
+    QString lines() const { return rows_test::linesSummary(c.panel().rows); }
 
     int made = 0;
     tiles_test::FakeIcons icons;
@@ -43,9 +44,9 @@ TEST_F(RowEditsUndone, everyEditWithAnUndoNameIsUndoneAndRedoneExactly) {
     auto& dialogs = *test::env().dialogs;
     for (const rows_test::UndoableEdit& k : rows_test::undoableEdits()) {
         SCOPED_TRACE(k.what);
-        rows_test::store().remove(QuillomarController::runningPairKey);
+        rows_test::store().remove(PanelPart::runningPairKey);
         c.startup().setRows(rows_test::undoableRows(), 0); // as loading puts them in force
-        c.reload();
+        c.panel().reload();
         ASSERT_EQ(lines(), "* A+B C D E");
         c.startup().undoSnapshots.clear();
         c.startup().redoSnapshots.clear();

@@ -4,6 +4,7 @@
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingFakes.h"
 #include "rows/RowEditingPart.h"
@@ -25,12 +26,12 @@ using rows_test::names;
 // The displayed rows as a rebuild would make them, one a stored row, each
 // tile its stored entry.
 void display(Q& c) {
-    c.rows.clear();
+    c.panel().rows.clear();
     for (int i = 0; i < int(c.startup().customTabs.size()); ++i) {
         std::vector<SwitcherItem> items;
         for (const QString& p : c.startup().customTabs[size_t(i)].paths)
             items.push_back(SwitcherItem{.name = p, .pinnedPath = p});
-        c.rows.push_back(
+        c.panel().rows.push_back(
             SwitcherRow(c.startup().customTabs[size_t(i)].name, items, i,
                         c.startup().customTabs[size_t(i)].foldersOnly.value_or(false)));
     }

@@ -2,6 +2,7 @@
 // click opens the tile's document, and the controller's rebuild ends a press.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
@@ -25,7 +26,7 @@ struct RowsViewGestures : ::testing::Test {
         row.paths = {document};
         c.startup().customTabs = {row};
         c.view().switcherView = &view;
-        c.reload();
+        c.panel().reload();
         view.resize(1000, 600);
     }
     QPointF tile(int row, int col) const {
@@ -38,8 +39,8 @@ struct RowsViewGestures : ::testing::Test {
         QApplication::sendEvent(&view, &e);
     }
     int docsRow() const {
-        for (int i = 0; i < int(c.rows.size()); ++i)
-            if (c.rows[size_t(i)].name == QStringLiteral("Docs"))
+        for (int i = 0; i < int(c.panel().rows.size()); ++i)
+            if (c.panel().rows[size_t(i)].name == QStringLiteral("Docs"))
                 return i;
         return -1;
     }
@@ -61,7 +62,7 @@ TEST_F(RowsViewGestures, aRebuildDuringAPressEndsItWithoutOpeningAnything) {
     const int r = docsRow();
     send(QEvent::MouseButtonPress, tile(r, 0), Qt::LeftButton);
     EXPECT_TRUE(view.pressedTile);
-    c.reload();
+    c.panel().reload();
     EXPECT_FALSE(view.pressedTile);
     send(QEvent::MouseButtonRelease, tile(r, 0), Qt::NoButton);
     EXPECT_TRUE(test::env().launcher->opened.empty());

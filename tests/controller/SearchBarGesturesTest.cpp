@@ -4,6 +4,7 @@
 #include "commands/CommandsPart.h"
 #include "commands/SearchFieldState.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/CardView.h"
 #include "view/SearchTextLabel.h"
@@ -20,17 +21,17 @@ using test::setField;
 
 TEST(SearchBarGestures, theBarsMouseEventsReachTheSearchField) {
     QuillomarController c;
-    c.buildPanel();
-    auto* label = qobject_cast<SearchTextLabel*>(c.searchLabel);
+    c.panel().buildPanel();
+    auto* label = qobject_cast<SearchTextLabel*>(c.panel().searchLabel);
     ASSERT_TRUE(label);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(17);
     label->setFont(font);
-    c.show();
-    c.searchBar->show();
+    c.panel().show();
+    c.panel().searchBar->show();
     // The bar and its label where the test measures them (the panel's layout
     // moves them when it shows).
-    c.searchBar->setGeometry(0, 0, 400, 40);
+    c.panel().searchBar->setGeometry(0, 0, 400, 40);
     label->setGeometry(40, 8, 200, 24);
     c.commands().searchBarKept = true;
     setField(c.commands(), "hello|");
@@ -42,9 +43,9 @@ TEST(SearchBarGestures, theBarsMouseEventsReachTheSearchField) {
     const QPoint o(int(textLeft + QFontMetricsF(font).horizontalAdvance("hell") + 2), 20);
     const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
                           Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(at), c.searchBar->mapToGlobal(QPointF(at)), button, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(c.searchBar, &e);
+        QMouseEvent e(type, QPointF(at), c.panel().searchBar->mapToGlobal(QPointF(at)), button,
+                      held, Qt::NoModifier);
+        QApplication::sendEvent(c.panel().searchBar, &e);
     };
     send(QEvent::MouseButtonPress, h, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, h, Qt::LeftButton, Qt::NoButton);
@@ -55,7 +56,7 @@ TEST(SearchBarGestures, theBarsMouseEventsReachTheSearchField) {
     send(QEvent::MouseMove, o, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, o, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(field(c.commands()), "^hell|o") << "a drag, and no click at its end";
-    c.dismiss();
+    c.panel().dismiss();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // look-up and both previews, and what they open reaches the launcher.
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Workers.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
@@ -30,10 +31,10 @@ struct SearchNeedsMet : ::testing::Test {
         picture = test::writeFile("Pictures/red.png", {});
         ASSERT_TRUE(image.save(picture));
         text = test::writeFile("Documents/notes.txt", "first line\nsecond line\n");
-        c.buildPanel();
-        c.show();
+        c.panel().buildPanel();
+        c.panel().show();
         test::env().scheduler->runPending();
-        c.rows = {SwitcherRow(
+        c.panel().rows = {SwitcherRow(
             "Files",
             {tile("red.png", picture), {.name = "—", .isSeparator = true}, tile("notes.txt", text)},
             0)};
@@ -59,36 +60,36 @@ struct SearchNeedsMet : ::testing::Test {
 
 TEST_F(SearchNeedsMet, aTileSelectedBeforeThePointerCameStillPreviews) {
     // The search or the keys selected it; then the pointer comes to rest on it.
-    c.selRow = 0;
-    c.selCol = 0;
-    c.setHovered(0, 0);
+    c.panel().selRow = 0;
+    c.panel().selCol = 0;
+    c.panel().setHovered(0, 0);
     advance(0.2);
-    c.setHovered(0, 0); // moving within the tile keeps the delay running
+    c.panel().setHovered(0, 0); // moving within the tile keeps the delay running
     advance(0.16);
     settle();
     EXPECT_TRUE(c.search().previewWindow);
 }
 
 TEST_F(SearchNeedsMet, thePreviewerFollowsThePointerAndThePanelsKeys) {
-    c.selRow = 0;
-    c.selCol = 2;
+    c.panel().selRow = 0;
+    c.panel().selCol = 2;
     c.toggleQuickLook();
     PreviewerWindow* w = c.search().quickLookWindow;
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->path(), text);
 
     // Hovering re-targets it and opens no hover preview.
-    c.setHovered(0, 0);
+    c.panel().setHovered(0, 0);
     EXPECT_EQ(w->path(), picture);
     advance(1);
     EXPECT_FALSE(c.search().previewWindow);
 
     // Arrows move the panel's selection, and it follows: a separator shows nothing.
     QTest::keyClick(w, Qt::Key_Right);
-    EXPECT_EQ(c.selCol, 1);
+    EXPECT_EQ(c.panel().selCol, 1);
     EXPECT_FALSE(w->path());
     QTest::keyClick(w, Qt::Key_Right);
-    EXPECT_EQ(c.selCol, 2);
+    EXPECT_EQ(c.panel().selCol, 2);
     EXPECT_EQ(w->path(), text);
 
     // Return opens the selected tile.
@@ -99,22 +100,22 @@ TEST_F(SearchNeedsMet, thePreviewerFollowsThePointerAndThePanelsKeys) {
 }
 
 TEST_F(SearchNeedsMet, thePanelGoingEndsThePreviewer) {
-    c.selRow = 0;
-    c.selCol = 0;
+    c.panel().selRow = 0;
+    c.panel().selCol = 0;
     c.toggleQuickLook();
     ASSERT_TRUE(c.search().quickLookOpen);
-    c.dismiss();
+    c.panel().dismiss();
     EXPECT_FALSE(c.search().quickLookOpen);
     EXPECT_FALSE(c.search().quickLookWatch.isActive());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(SearchNeedsMet, thePanelGoingClosesTheHoverPreview) {
-    c.setHovered(0, 0);
+    c.panel().setHovered(0, 0);
     advance(0.35);
     settle();
     ASSERT_TRUE(c.search().previewWindow);
-    c.dismiss();
+    c.panel().dismiss();
     EXPECT_FALSE(c.search().previewWindow);
     EXPECT_FALSE(c.search().previewPath);
 }
@@ -154,12 +155,12 @@ TEST_F(LookUpMet, dismissingWhileASearchRunsDropsIt) {
     type("find new");
     advance(0.3);
     ASSERT_EQ(work.size(), 1u);
-    c.dismiss();
+    c.panel().dismiss();
     runSearches();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(c.search().spotlightResults);
     // The same target searches again next time.
-    c.show();
+    c.panel().show();
     type("find new");
     advance(0.3);
     EXPECT_EQ(work.size(), 1u);

@@ -1,5 +1,6 @@
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
@@ -27,12 +28,12 @@ SwitcherRow selectionRow(int items, std::optional<int> custom, int line, int hal
 struct Selection : ::testing::Test {
     QuillomarController c;
     void lay(std::vector<SwitcherRow> rows) {
-        c.rows = std::move(rows);
-        c.lineCount = c.rows.empty() ? 0 : c.rows.back().line + 1;
+        c.panel().rows = std::move(rows);
+        c.panel().lineCount = c.panel().rows.empty() ? 0 : c.panel().rows.back().line + 1;
     }
     TileRef at(int selectionRow, int col) {
-        c.selRow = selectionRow;
-        c.selCol = col;
+        c.panel().selRow = selectionRow;
+        c.panel().selCol = col;
         return c.selection();
     }
     TileRef step(int dx, int dy) {

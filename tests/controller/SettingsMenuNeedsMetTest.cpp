@@ -6,6 +6,7 @@
 #include "foldercolors/FolderColorizer.h"
 #include "install/InstallPart.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/FileChooser.h"
 #include "platform/LanguageModel.h"
 #include "platform/Places.h"
@@ -119,7 +120,7 @@ TEST(SettingsMenuNeedsMet, thePanelsAppearanceItemsStoreTheirChoice) {
     QMenu* rowSize = find(appearance, "Row Size")->menu();
     ASSERT_TRUE(rowSize);
     find(rowSize, "Slim")->trigger();
-    EXPECT_EQ(platform::SettingsStore::standard().string(QuillomarController::rowSizeKey), "Slim");
+    EXPECT_EQ(platform::SettingsStore::standard().string(PanelPart::rowSizeKey), "Slim");
     // Juggler Animation flips its setting.
     find(appearance, "Juggler Animation")->trigger();
     EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).showsJuggler());
@@ -142,23 +143,23 @@ TEST(SettingsMenuNeedsMet, theFolderColourItemsPutThePanelAwayFirst) {
         explicit Chooser(const QuillomarController& c) : c(c) { setShared(this); }
         ~Chooser() override { setShared(nullptr); }
         std::optional<QStringList> choose(const platform::FileChoice&) override {
-            panelUp.push_back(c.isPanelVisible());
+            panelUp.push_back(c.panel().isPanelVisible());
             return std::nullopt;
         }
         const QuillomarController& c;
         std::vector<bool> panelUp;
     };
     QuillomarController c;
-    c.buildPanel();
+    c.panel().buildPanel();
     Chooser chooser(c);
     for (const char* title : {"Color Folders…", "Reset Selected Folders to Normal Color"}) {
-        c.show();
-        ASSERT_TRUE(c.isPanelVisible()) << title;
+        c.panel().show();
+        ASSERT_TRUE(c.panel().isPanelVisible()) << title;
         QMenu menu;
         c.settings().fillSettingsMenu(&menu, false);
         find(&menu, QString::fromUtf8(title))->trigger();
         test::env().scheduler->runPending();
-        EXPECT_FALSE(c.isPanelVisible()) << title;
+        EXPECT_FALSE(c.panel().isPanelVisible()) << title;
     }
     QWidget* palette = c.folderColorizer().palette();
     ASSERT_TRUE(palette);

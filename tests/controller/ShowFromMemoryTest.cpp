@@ -4,6 +4,7 @@
 // day's backup follows it, holding what was taken.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "platform/plist/Plist.h"
 #include "settings/Backups.h"
@@ -64,8 +65,8 @@ TEST(ShowFromMemory, thePanelShowsFirstAndTakesTheSyncFileAndTheBackupAfter) {
     sync.write(platform::plist::encode(file, platform::plist::Format::Xml).value());
     sync.close();
 
-    c.show();
-    ASSERT_TRUE(c.isPanelVisible());
+    c.panel().show();
+    ASSERT_TRUE(c.panel().isPanelVisible());
     EXPECT_EQ(store.string(QStringLiteral("rowSize")), QStringLiteral("Small"))
         << "the panel shows from what is in memory";
     EXPECT_TRUE(backups::existing(backups, app).isEmpty());
@@ -82,13 +83,13 @@ TEST(ShowFromMemory, thePanelShowsFirstAndTakesTheSyncFileAndTheBackupAfter) {
               QStringLiteral("Large"));
 
     // Shown again the same day: the file is unchanged and no backup is due.
-    c.dismiss();
-    c.show();
+    c.panel().dismiss();
+    c.panel().show();
     runOffTheMainThread(jobs);
     runOffTheMainThread(jobs);
     EXPECT_EQ(backups::existing(backups, app).size(), 1);
     EXPECT_TRUE(jobs.empty());
-    c.dismiss();
+    c.panel().dismiss();
 }
 
 } // namespace

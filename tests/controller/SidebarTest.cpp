@@ -1,4 +1,5 @@
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -33,8 +34,7 @@ TEST(Sidebar, iconsAcrossIsReadOnceWithinItsRange) {
 }
 
 TEST(Sidebar, linesAndWidth) {
-    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                          QStringLiteral("Right"));
+    PanelPart::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Right"));
     EXPECT_NEAR(PanelMetrics::read(platform::SettingsStore::standard()).sidebarWidth(), 354.6,
                 1e-9);
     struct Case {
@@ -65,14 +65,14 @@ TEST(Sidebar, settingIconsAcrossClampsAndWritesOnlyChanges) {
         if (key == QLatin1String("sidebarIconsAcross"))
             ++writes;
     });
-    c.setSidebarIconsAcross(12);
+    c.panel().setSidebarIconsAcross(12);
     EXPECT_EQ(sidebarStore().object("sidebarIconsAcross"), QVariant(qint64(10)));
     EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 10);
-    c.setSidebarIconsAcross(1);
+    c.panel().setSidebarIconsAcross(1);
     EXPECT_EQ(sidebarStore().object("sidebarIconsAcross"), QVariant(qint64(3)));
     EXPECT_EQ(writes, 2);
-    c.setSidebarIconsAcross(3);
-    c.setSidebarIconsAcross(-1000000000000);
+    c.panel().setSidebarIconsAcross(3);
+    c.panel().setSidebarIconsAcross(-1000000000000);
     EXPECT_EQ(writes, 2);
 }
 
@@ -80,15 +80,14 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
     QuillomarController c;
     PanelLayout layout;
     layout.panelFrame = QRectF(1920 - 354.6 - 10, 10, 354.6, 1000);
-    c.panelLayout = layout;
+    c.panel().panelLayout = layout;
 
     // Wide panel: nothing happens.
-    c.sidebarEdgeDragged(layout.panelFrame.left() - 200);
+    c.panel().sidebarEdgeDragged(layout.panelFrame.left() - 200);
     EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 4);
     EXPECT_FALSE(sidebarStore().contains("sidebarIconsAcross"));
 
-    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                          QStringLiteral("Right"));
+    PanelPart::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Right"));
     struct Case {
         double outwards; // how far past the inner edge the pointer is
         int across;
@@ -97,59 +96,58 @@ TEST(Sidebar, draggingTheEdgeSnapsToWholeIcons) {
     const Case cases[] = {{39, 4}, {40, 5}, {-30, 4}, {-80, 3}, {-2000, 3}, {5000, 10}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.outwards);
-        c.setSidebarIconsAcross(4);
-        c.sidebarEdgeDragged(layout.panelFrame.left() - k.outwards);
+        c.panel().setSidebarIconsAcross(4);
+        c.panel().sidebarEdgeDragged(layout.panelFrame.left() - k.outwards);
         EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(),
                   k.across);
     }
 
     // A left sidebar measures from its left edge.
-    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                          QStringLiteral("Left"));
+    PanelPart::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Left"));
     layout.panelFrame = QRectF(10, 10, 354.6, 1000);
-    c.panelLayout = layout;
-    c.setSidebarIconsAcross(4);
-    c.sidebarEdgeDragged(layout.panelFrame.right() + 40);
+    c.panel().panelLayout = layout;
+    c.panel().setSidebarIconsAcross(4);
+    c.panel().sidebarEdgeDragged(layout.panelFrame.right() + 40);
     EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 5);
-    c.sidebarEdgeDragged(std::numeric_limits<double>::quiet_NaN());
+    c.panel().sidebarEdgeDragged(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 5);
 }
 
 TEST(Sidebar, switchingSidesAndStayOpen) {
     QuillomarController c;
     // Nothing remembered: the right side.
-    c.switchToSidebar();
-    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
+    c.panel().switchToSidebar();
+    EXPECT_EQ(PanelPart::storedSidebarSide(platform::SettingsStore::standard()),
               QStringLiteral("Right"));
     EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Right"));
 
-    c.setSidebarSide(QStringLiteral("Left"));
+    c.panel().setSidebarSide(QStringLiteral("Left"));
     EXPECT_EQ(sidebarStore().object("sidebarSide"), QVariant("Left"));
     EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Left"));
 
     // The wide panel keeps the last side.
-    c.setSidebarSide(std::nullopt);
+    c.panel().setSidebarSide(std::nullopt);
     EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).wrapsRows());
     EXPECT_EQ(sidebarStore().object("sidebarSide"), QVariant(""));
     EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Left"));
-    c.switchToSidebar();
-    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()),
+    c.panel().switchToSidebar();
+    EXPECT_EQ(PanelPart::storedSidebarSide(platform::SettingsStore::standard()),
               QStringLiteral("Left"));
 
     // A stray word from an imported file selects the wide panel and stays.
     sidebarStore().set("sidebarLastSide", "Top");
-    c.switchToSidebar();
+    c.panel().switchToSidebar();
     EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).wrapsRows());
     EXPECT_EQ(sidebarStore().object("sidebarLastSide"), QVariant("Top"));
 
     // Stay Open pins only the sidebar.
-    c.toggleSidebarStaysOpen();
+    c.panel().toggleSidebarStaysOpen();
     EXPECT_EQ(sidebarStore().object("sidebarStaysOpen"), QVariant(true));
-    EXPECT_FALSE(c.pinnedOpen());
-    c.setSidebarSide(QStringLiteral("Right"));
-    EXPECT_TRUE(c.pinnedOpen());
-    c.toggleSidebarStaysOpen();
-    EXPECT_FALSE(c.pinnedOpen());
+    EXPECT_FALSE(c.panel().pinnedOpen());
+    c.panel().setSidebarSide(QStringLiteral("Right"));
+    EXPECT_TRUE(c.panel().pinnedOpen());
+    c.panel().toggleSidebarStaysOpen();
+    EXPECT_FALSE(c.panel().pinnedOpen());
 }
 
 } // namespace

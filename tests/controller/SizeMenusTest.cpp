@@ -1,6 +1,7 @@
 // The size, layout and sidebar-width items of the settings menu.
 #include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -59,18 +60,18 @@ struct SizeItem {
 std::vector<SizeItem> sizeItems() {
     return {
         {"Icon Size",
-         [](QuillomarController& c, QWidget* w) { return c.makeIconSizeItem(w); },
-         QuillomarController::iconSizeKey,
+         [](QuillomarController& c, QWidget* w) { return c.panel().makeIconSizeItem(w); },
+         PanelPart::iconSizeKey,
          {"Large", "Medium", "Small"},
          "Large"},
         {"Row Height",
-         [](QuillomarController& c, QWidget* w) { return c.makeRowHeightItem(w); },
-         QuillomarController::rowHeightKey,
+         [](QuillomarController& c, QWidget* w) { return c.panel().makeRowHeightItem(w); },
+         PanelPart::rowHeightKey,
          {"Taller", "Standard", "Smaller", "Compact"},
          "Standard"},
         {"Row Size",
-         [](QuillomarController& c, QWidget* w) { return c.makeRowSizeItem(w); },
-         QuillomarController::rowSizeKey,
+         [](QuillomarController& c, QWidget* w) { return c.panel().makeRowSizeItem(w); },
+         PanelPart::rowSizeKey,
          {"Standard", "Slim", "Extra Slim"},
          "Standard"},
     };
@@ -120,35 +121,35 @@ TEST(SizeMenus, aChoiceStoresTheEnglishNameAndReloadsOnceTheMenuHasClosed) {
         // Chosen twice: the second time it is the ticked one. Only a change
         // rebuilds the panel, and never inside the menu.
         for (int round = 0; round < 2; ++round) {
-            c.panelLayout.reset();
+            c.panel().panelLayout.reset();
             choice->trigger();
             EXPECT_EQ(menuStore().string(s.key), s.names.last());
-            EXPECT_FALSE(c.panelLayout) << "reloaded inside the menu";
+            EXPECT_FALSE(c.panel().panelLayout) << "reloaded inside the menu";
             env().scheduler->runPending();
-            EXPECT_EQ(bool(c.panelLayout), round == 0);
+            EXPECT_EQ(bool(c.panel().panelLayout), round == 0);
             choice = item(s.build(c, &owner)->menu(), s.names.last());
             EXPECT_TRUE(choice->isChecked());
         }
     }
     // Items whose data is missing or not text change nothing.
-    menuStore().remove(QuillomarController::rowSizeKey);
+    menuStore().remove(PanelPart::rowSizeKey);
     QAction none, number;
     number.setData(3);
     for (const QAction* bad : {&none, &number, static_cast<QAction*>(nullptr)})
-        c.rowSizeChosen(bad);
-    EXPECT_FALSE(menuStore().contains(QuillomarController::rowSizeKey));
+        c.panel().rowSizeChosen(bad);
+    EXPECT_FALSE(menuStore().contains(PanelPart::rowSizeKey));
 }
 
 TEST(SizeMenus, theJugglerSwitchFlipsFromItsDefaultOn) {
     QuillomarController c;
     EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).showsJuggler());
-    c.toggleJuggler();
-    EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), false);
-    c.toggleJuggler();
-    EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), true);
-    menuStore().set(QuillomarController::jugglerKey, QStringLiteral("junk"));
-    c.toggleJuggler();
-    EXPECT_EQ(menuStore().boolIfBool(QuillomarController::jugglerKey), false);
+    c.panel().toggleJuggler();
+    EXPECT_EQ(menuStore().boolIfBool(PanelPart::jugglerKey), false);
+    c.panel().toggleJuggler();
+    EXPECT_EQ(menuStore().boolIfBool(PanelPart::jugglerKey), true);
+    menuStore().set(PanelPart::jugglerKey, QStringLiteral("junk"));
+    c.panel().toggleJuggler();
+    EXPECT_EQ(menuStore().boolIfBool(PanelPart::jugglerKey), false);
 }
 
 TEST(SizeMenus, layoutTicksTheSidebarsSideOrTheLastOneAndOnlyRemembersWhileWide) {
@@ -169,44 +170,42 @@ TEST(SizeMenus, layoutTicksTheSidebarsSideOrTheLastOneAndOnlyRemembersWhileWide)
     QWidget owner;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.last.toString().toStdString());
-        QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), k.inForce);
+        PanelPart::storeSidebarSide(platform::SettingsStore::standard(), k.inForce);
         if (k.last.isValid())
-            menuStore().set(QuillomarController::sidebarLastSideKey, k.last);
+            menuStore().set(PanelPart::sidebarLastSideKey, k.last);
         else
-            menuStore().remove(QuillomarController::sidebarLastSideKey);
-        QAction* a = c.makeLayoutItem(&owner);
+            menuStore().remove(PanelPart::sidebarLastSideKey);
+        QAction* a = c.panel().makeLayoutItem(&owner);
         EXPECT_EQ(a->text(), "Layout");
         EXPECT_EQ(data(a->menu()), (QStringList{"Left", "Right"}));
         EXPECT_EQ(ticked(a->menu()), k.ticked);
     }
 
     // Wide: choosing a side only remembers it for the next switch.
-    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
-    menuStore().remove(QuillomarController::sidebarLastSideKey);
-    item(c.makeLayoutItem(&owner)->menu(), "Left")->trigger();
-    EXPECT_FALSE(menuStore().contains(QuillomarController::sidebarLastSideKey))
-        << "inside the menu";
+    PanelPart::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
+    menuStore().remove(PanelPart::sidebarLastSideKey);
+    item(c.panel().makeLayoutItem(&owner)->menu(), "Left")->trigger();
+    EXPECT_FALSE(menuStore().contains(PanelPart::sidebarLastSideKey)) << "inside the menu";
     env().scheduler->runPending();
-    EXPECT_EQ(menuStore().string(QuillomarController::sidebarLastSideKey), "Left");
-    EXPECT_FALSE(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()));
-    EXPECT_EQ(ticked(c.makeLayoutItem(&owner)->menu()), "Left");
+    EXPECT_EQ(menuStore().string(PanelPart::sidebarLastSideKey), "Left");
+    EXPECT_FALSE(PanelPart::storedSidebarSide(platform::SettingsStore::standard()));
+    EXPECT_EQ(ticked(c.panel().makeLayoutItem(&owner)->menu()), "Left");
 
     // In the sidebar the side moves at once after the menu.
-    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                          QStringLiteral("Right"));
-    item(c.makeLayoutItem(&owner)->menu(), "Left")->trigger();
+    PanelPart::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Right"));
+    item(c.panel().makeLayoutItem(&owner)->menu(), "Left")->trigger();
     env().scheduler->runPending();
-    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()), "Left");
+    EXPECT_EQ(PanelPart::storedSidebarSide(platform::SettingsStore::standard()), "Left");
 
     // Junk in the item changes nothing.
     QAction top, none;
     top.setData(QStringLiteral("Top"));
-    c.layoutChosen(&top);
-    c.layoutChosen(&none);
-    c.layoutChosen(nullptr);
+    c.panel().layoutChosen(&top);
+    c.panel().layoutChosen(&none);
+    c.panel().layoutChosen(nullptr);
     env().scheduler->runPending();
-    EXPECT_EQ(QuillomarController::storedSidebarSide(platform::SettingsStore::standard()), "Left");
-    QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
+    EXPECT_EQ(PanelPart::storedSidebarSide(platform::SettingsStore::standard()), "Left");
+    PanelPart::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
 }
 
 TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
@@ -214,10 +213,10 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
         SCOPED_TRACE(language);
         LanguageOverride run{QString::fromLatin1(language)};
         // Out of range: the slider and its label start at the default.
-        menuStore().set(QuillomarController::sidebarAcrossKey, qint64(11));
+        menuStore().set(PanelPart::sidebarAcrossKey, qint64(11));
         QuillomarController c;
         QWidget owner;
-        QAction* a = c.makeSidebarWidthItem(&owner);
+        QAction* a = c.panel().makeSidebarWidthItem(&owner);
         EXPECT_EQ(a->text(), L(QStringLiteral("Sidebar Width")));
         ASSERT_EQ(a->menu()->actions().size(), 1);
         auto* holder = qobject_cast<QWidgetAction*>(a->menu()->actions()[0]);
@@ -228,8 +227,7 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
         auto* slider = view->findChild<QSlider*>();
         QLabel* label = nullptr;
         for (QLabel* l : view->findChildren<QLabel*>())
-            if (l->property(QuillomarController::tagProperty) ==
-                QuillomarController::acrossLabelTag)
+            if (l->property(PanelPart::tagProperty) == PanelPart::acrossLabelTag)
                 label = l;
         ASSERT_TRUE(slider && label);
         EXPECT_EQ(slider->minimum(), 3);
@@ -241,7 +239,7 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
         slider->setValue(6);
         EXPECT_EQ(label->text(), L(QStringLiteral("6 icons across")));
         EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(), 6);
-        EXPECT_EQ(menuStore().integer(QuillomarController::sidebarAcrossKey), 6);
+        EXPECT_EQ(menuStore().integer(PanelPart::sidebarAcrossKey), 6);
         slider->setValue(40); // the slider keeps to its range
         EXPECT_EQ(PanelMetrics::read(platform::SettingsStore::standard()).sidebarTilesPerLine(),
                   10);
@@ -252,7 +250,7 @@ TEST(SizeMenus, theWidthSliderShowsIconsAcrossAndResizesAtOnce) {
 
 TEST(SizeMenus, stayOpenTogglesOnceTheMenuHasClosed) {
     QuillomarController c;
-    c.sidebarStaysOpenChosen();
+    c.panel().sidebarStaysOpenChosen();
     EXPECT_FALSE(PanelMetrics::read(platform::SettingsStore::standard()).sidebarStaysOpen());
     env().scheduler->runPending();
     EXPECT_TRUE(PanelMetrics::read(platform::SettingsStore::standard()).sidebarStaysOpen());

@@ -8,6 +8,7 @@
 #include "install/InstallPart.h"
 #include "install/LicenseAgreementWindow.h"
 #include "install/SetupAssistant.h"
+#include "panel/PanelPart.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
@@ -66,20 +67,20 @@ TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     s.c.start();
     // The tap is in place before anything else; the rows and the panel follow.
     EXPECT_EQ(s.tap->installs, 1);
-    EXPECT_FALSE(s.c.panel);
+    EXPECT_FALSE(s.c.panel().panel);
     EXPECT_TRUE(s.c.startup().customTabs.empty());
     // What can wait has waited: no watcher, no gathering of recent files yet.
     EXPECT_FALSE(s.c.recent().documentWatchTimer.isActive());
     EXPECT_TRUE(test::env().runningApplications->activationWatchers.empty());
     EXPECT_FALSE(s.c.recent().recentRefreshing);
-    EXPECT_TRUE(s.c.rows.empty());
+    EXPECT_TRUE(s.c.panel().rows.empty());
     // Nothing is stored before the tap works: a store writes the whole file.
     EXPECT_FALSE(settings().object(QStringLiteral("NSAutoFillHeuristicControllerEnabled")));
     env().scheduler->runPending();
     // The rows are read, the panel built and its rows made while it waits hidden.
-    ASSERT_TRUE(s.c.panel);
+    ASSERT_TRUE(s.c.panel().panel);
     EXPECT_FALSE(s.c.startup().customTabs.empty());
-    EXPECT_FALSE(s.c.rows.empty());
+    EXPECT_FALSE(s.c.panel().rows.empty());
     // Only the installed copy watches for a new version's installer.
     EXPECT_FALSE(s.c.install().isWatchingForInstallers());
     // Front documents are followed and the first gather of recent files is under way.
@@ -89,8 +90,8 @@ TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     // The disk-image offer is made only from a disk image.
     EXPECT_TRUE(test::env().dialogs->shown().empty());
     EXPECT_EQ(settings().boolIfBool(QStringLiteral("NSAutoFillHeuristicControllerEnabled")), false);
-    ASSERT_TRUE(s.c.panel);
-    EXPECT_FALSE(s.c.panel->isVisible());
+    ASSERT_TRUE(s.c.panel().panel);
+    EXPECT_FALSE(s.c.panel().panel->isVisible());
     EXPECT_FALSE(s.c.startup().customTabs.empty());
     EXPECT_EQ(s.tap->installs, 1);
     EXPECT_FALSE(s.c.summon().permissionTimer.isActive());
@@ -103,7 +104,7 @@ TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
         titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
         keys << a->shortcut();
         if (!a->isSeparator()) {
-            EXPECT_TRUE(s.c.panel->actions().contains(a)) << a->text().toStdString();
+            EXPECT_TRUE(s.c.panel().panel->actions().contains(a)) << a->text().toStdString();
         }
     }
     EXPECT_EQ(titles, (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All"}));
@@ -132,14 +133,14 @@ TEST(Start, aSummonsBeforeThePanelIsReadyShowsTheWholePanel) {
     Started s;
     s.c.start();
     ASSERT_EQ(s.tap->installs, 1);
-    ASSERT_FALSE(s.c.panel);
+    ASSERT_FALSE(s.c.panel().panel);
     // The hotkey's summons comes before the turn that readies the panel.
     s.c.summon().openWideFromHotkey();
-    ASSERT_TRUE(s.c.panel);
-    EXPECT_TRUE(s.c.panel->isVisible());
+    ASSERT_TRUE(s.c.panel().panel);
+    EXPECT_TRUE(s.c.panel().panel->isVisible());
     const auto shown = [&s] {
         QStringList rows;
-        for (const SwitcherRow& row : s.c.rows) {
+        for (const SwitcherRow& row : s.c.panel().rows) {
             QStringList items;
             for (const SwitcherItem& item : row.items)
                 items << item.name;
@@ -151,15 +152,15 @@ TEST(Start, aSummonsBeforeThePanelIsReadyShowsTheWholePanel) {
     EXPECT_TRUE(test::waitFor([&shown] { return shown().contains(QStringLiteral("Work: a,b")); }));
     const QStringList whole = shown();
     EXPECT_TRUE(whole.contains(QStringLiteral("Work: a,b"))) << whole.join(u'|').toStdString();
-    EXPECT_TRUE(s.c.panel->actions().size() >= 6);
+    EXPECT_TRUE(s.c.panel().panel->actions().size() >= 6);
     // The turn that would have readied it changes nothing of what shows.
-    const auto tiles = s.c.rows.size();
+    const auto tiles = s.c.panel().rows.size();
     env().scheduler->runPending();
-    EXPECT_TRUE(s.c.panel->isVisible());
-    EXPECT_EQ(s.c.rows.size(), tiles);
+    EXPECT_TRUE(s.c.panel().panel->isVisible());
+    EXPECT_EQ(s.c.panel().rows.size(), tiles);
     EXPECT_EQ(shown(), whole);
     EXPECT_EQ(s.c.startup().customTabs.size(), 2u);
-    s.c.dismiss();
+    s.c.panel().dismiss();
 }
 
 TEST(Start, theInstalledCopyWatchesForANewVersionsInstaller) {
@@ -185,7 +186,7 @@ TEST(Start, aDiskImageCopyStopsAfterThePanelWhenTheMoveBegins) {
         env().scheduler->runPending();
         ASSERT_GT(env().dialogs->shown().size(), before);
         EXPECT_TRUE(env().dialogs->shown()[before].title.startsWith(QStringLiteral("Move ")));
-        ASSERT_TRUE(s.c.panel);
+        ASSERT_TRUE(s.c.panel().panel);
         // The start goes on past the offer only when the copy stays.
         EXPECT_EQ(env().runningApplications->activationWatchers.size() - watchers,
                   moveBegins ? 0U : 1U);
@@ -389,9 +390,9 @@ TEST(Start, onePressOfTheEditKeysUndoesOrRedoesExactlyOnce) {
         c.startup().saveTabs();
     }
     ASSERT_EQ(c.startup().undoSnapshots.size(), 3u);
-    c.panel->show();
-    c.panel->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c.panel.get()));
+    c.panel().panel->show();
+    c.panel().panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.panel().panel.get()));
     ASSERT_TRUE(c.view().switcherView);
     c.view().switcherView->setFocus();
 
@@ -406,7 +407,7 @@ TEST(Start, onePressOfTheEditKeysUndoesOrRedoesExactlyOnce) {
         QTest::keyClick(c.view().switcherView, k, Qt::ControlModifier);
     EXPECT_EQ(c.startup().undoSnapshots.size(), 3u);
     EXPECT_EQ(c.startup().customTabs.size(), 4u);
-    c.panel->hide();
+    c.panel().panel->hide();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // hold; turning back goes to the window remembered; the tray's menu is the
 // settings menu filled for the tray.
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "summon/FakeSummonNeeds.h"
 #include "summon/SummonPart.h"
@@ -39,8 +40,8 @@ struct ShownOverDesktop {
         world = made.get();
         test::clickDesktop::fill(*world);
         c.summon().pointerWorld = std::move(made);
-        c.buildPanel();
-        c.show();
+        c.panel().buildPanel();
+        c.panel().show();
     }
 };
 
@@ -53,24 +54,24 @@ TEST(SummonNeedsMet, aClickElsewhereDismissesThePanelAndShowingWatchesAgain) {
 
     tap.pointer(Kind::leftDown, test::clickDesktop::inApp.toPoint());
     tap.pointer(Kind::leftUp, test::clickDesktop::inApp.toPoint());
-    EXPECT_FALSE(s.c.isPanelVisible());
+    EXPECT_FALSE(s.c.panel().isPanelVisible());
     // Put away as by every other way: the watching ended with it.
     EXPECT_FALSE(tap.pointerWatched);
     EXPECT_FALSE(s.c.summon().clickElsewhereMonitor);
     EXPECT_FALSE(s.world->dragsWatched);
 
-    s.c.show();
+    s.c.panel().show();
     EXPECT_TRUE(tap.pointerWatched);
     EXPECT_TRUE(s.c.summon().clickElsewhereMonitor);
     // A press waiting when the panel goes is forgotten with the watching.
     tap.pointer(Kind::leftDown, test::clickDesktop::inApp.toPoint());
     ASSERT_TRUE(s.c.summon().outsidePress);
-    s.c.dismiss();
+    s.c.panel().dismiss();
     EXPECT_FALSE(s.c.summon().outsidePress);
     EXPECT_FALSE(tap.pointerWatched);
-    s.c.show();
+    s.c.panel().show();
     tap.pointer(Kind::leftUp, test::clickDesktop::inApp.toPoint());
-    EXPECT_TRUE(s.c.isPanelVisible());
+    EXPECT_TRUE(s.c.panel().isPanelVisible());
 }
 
 TEST(SummonNeedsMet, thePanelIsHeldOpenAgainstAClickWhilePinnedColouringOrHandingOff) {
@@ -83,10 +84,10 @@ TEST(SummonNeedsMet, thePanelIsHeldOpenAgainstAClickWhilePinnedColouringOrHandin
         {"nothing in the way", [](ShownOverDesktop&) {}, true},
         {"the sidebar pinned open",
          [](ShownOverDesktop& s) {
-             QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                                   QStringLiteral("Left"));
+             PanelPart::storeSidebarSide(platform::SettingsStore::standard(),
+                                         QStringLiteral("Left"));
              platform::SettingsStore::standard().set(QStringLiteral("sidebarStaysOpen"), true);
-             s.c.reload();
+             s.c.panel().reload();
          },
          false},
         {"a hand-off to an application", [](ShownOverDesktop& s) { s.c.tiles().handingOff = true; },
@@ -104,8 +105,8 @@ TEST(SummonNeedsMet, thePanelIsHeldOpenAgainstAClickWhilePinnedColouringOrHandin
         env().keyTap->pointer(Kind::leftDown, test::clickDesktop::inApp.toPoint());
         env().keyTap->pointer(Kind::leftUp, test::clickDesktop::inApp.toPoint());
         s.c.summon().closeForDesktopClick();
-        EXPECT_EQ(!s.c.isPanelVisible(), g.closes);
-        QuillomarController::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
+        EXPECT_EQ(!s.c.panel().isPanelVisible(), g.closes);
+        PanelPart::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
     }
 }
 
@@ -156,42 +157,42 @@ TEST(SummonNeedsMet, closingForgetsThePreviousAppButStillHandsTheKeyboardBackWhe
     };
     for (const Case& k : cases) {
         QuillomarController c;
-        c.buildPanel();
+        c.panel().buildPanel();
         windows.active = 10;
         c.summon().openFromUser();
-        ASSERT_TRUE(c.isPanelVisible()) << k.what;
+        ASSERT_TRUE(c.panel().isPanelVisible()) << k.what;
         windows.activations.clear();
         c.summon().closeAndReturn();
-        EXPECT_FALSE(c.isPanelVisible()) << k.what;
+        EXPECT_FALSE(c.panel().isPanelVisible()) << k.what;
         EXPECT_FALSE(c.summon().previousApp) << k.what;
         windows.active = k.activeAfterClosing;
-        env().scheduler->advance(QuillomarController::keyboardCheckDelay);
+        env().scheduler->advance(PanelPart::keyboardCheckDelay);
         EXPECT_EQ(windows.activations, k.activations) << k.what;
     }
 }
 
 TEST(SummonNeedsMet, loweringAndRaisingChangeOnlyTheLevel) {
     QuillomarController c;
-    c.buildPanel();
-    c.show();
+    c.panel().buildPanel();
+    c.panel().show();
     c.summon().lowerPanelBehindApps();
-    EXPECT_TRUE(c.panelLowered);
-    EXPECT_EQ(c.panel->level(), KeyablePanel::Level::normal);
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.panel().panelLowered);
+    EXPECT_EQ(c.panel().panel->level(), KeyablePanel::Level::normal);
+    EXPECT_TRUE(c.panel().isPanelVisible());
     c.summon().lowerPanelBehindApps();
-    EXPECT_EQ(c.panel->level(), KeyablePanel::Level::normal);
+    EXPECT_EQ(c.panel().panel->level(), KeyablePanel::Level::normal);
 
-    c.raisePanelToFront();
-    EXPECT_FALSE(c.panelLowered);
-    EXPECT_EQ(c.panel->level(), KeyablePanel::Level::floating);
+    c.panel().raisePanelToFront();
+    EXPECT_FALSE(c.panel().panelLowered);
+    EXPECT_EQ(c.panel().panel->level(), KeyablePanel::Level::floating);
 
     // Lowered, hidden, shown again: floating.
     c.summon().lowerPanelBehindApps();
-    c.dismiss();
-    EXPECT_TRUE(c.panelLowered);
-    c.show();
-    EXPECT_FALSE(c.panelLowered);
-    EXPECT_EQ(c.panel->level(), KeyablePanel::Level::floating);
+    c.panel().dismiss();
+    EXPECT_TRUE(c.panel().panelLowered);
+    c.panel().show();
+    EXPECT_FALSE(c.panel().panelLowered);
+    EXPECT_EQ(c.panel().panel->level(), KeyablePanel::Level::floating);
 }
 
 TEST(SummonNeedsMet, theTraysMenuIsTheSettingsMenuFilledForTheTray) {

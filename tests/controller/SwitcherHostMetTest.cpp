@@ -3,6 +3,7 @@
 // drag's entries are judged by what they are on disk.
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
 #include "view/ViewFakes.h"
@@ -21,7 +22,7 @@ TEST(SwitcherHostMet, theViewReadsTheControllersRowsInPlaceAndHoldsItWeakly) {
     auto controller = std::make_unique<QuillomarController>();
     SwitcherView view(controller->services(), controller.get(), controller.get());
     EXPECT_EQ(view.host(), static_cast<SwitcherHost*>(controller.get()));
-    EXPECT_EQ(&view.rows(), &controller->rows) << "rows are read in place";
+    EXPECT_EQ(&view.rows(), &controller->panel().rows) << "rows are read in place";
     controller.reset();
     EXPECT_EQ(view.host(), nullptr);
     EXPECT_TRUE(view.rows().empty());

@@ -1,5 +1,6 @@
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "widgets/KeyablePanel.h"
 
@@ -84,50 +85,50 @@ TEST(TargetScreenChild, DISABLED_placesThePanelOnTheScreensOfTheFile) {
             SCOPED_TRACE(k.screen);
             QCursor::setPos(k.pointer);
             ASSERT_EQ(QCursor::pos(), k.pointer);
-            ASSERT_TRUE(c.targetScreen());
-            EXPECT_EQ(c.targetScreen()->name(), k.screen);
-            EXPECT_EQ(c.targetScreenFrame(), k.frame);
-            c.reload();
-            ASSERT_TRUE(c.panelLayout);
-            const QRectF panel = c.panelLayout->panelFrame;
+            ASSERT_TRUE(c.panel().targetScreen());
+            EXPECT_EQ(c.panel().targetScreen()->name(), k.screen);
+            EXPECT_EQ(c.panel().targetScreenFrame(), k.frame);
+            c.panel().reload();
+            ASSERT_TRUE(c.panel().panelLayout);
+            const QRectF panel = c.panel().panelLayout->panelFrame;
             EXPECT_EQ(panel.center(), k.frame.center());
             // Converted back with the same reference, the panel lies on the screen.
-            const QRectF onScreen = panel::flipY(panel, c.panelLayout->flipReference);
-            EXPECT_TRUE(QRectF(c.targetScreen()->availableGeometry()).contains(onScreen));
+            const QRectF onScreen = panel::flipY(panel, c.panel().panelLayout->flipReference);
+            EXPECT_TRUE(QRectF(c.panel().targetScreen()->availableGeometry()).contains(onScreen));
         }
         // Shown on the second screen, the window keeps its size in points,
         // centred on that screen's visible frame.
-        c.buildPanel();
+        c.panel().buildPanel();
         std::vector<QSize> sizes;
         for (const QPoint pointer : {QPoint(100, 100), QPoint(2000, 500)}) {
             QCursor::setPos(pointer);
-            c.show();
-            ASSERT_TRUE(c.isPanelVisible());
-            const QScreen* target = c.targetScreen();
+            c.panel().show();
+            ASSERT_TRUE(c.panel().isPanelVisible());
+            const QScreen* target = c.panel().targetScreen();
             SCOPED_TRACE(target->name().toStdString());
-            EXPECT_EQ(c.panel->screen(), target);
-            EXPECT_EQ(c.panel->size(), c.panelLayout->panelFrame.size().toSize());
-            sizes.push_back(c.panel->size());
-            EXPECT_EQ(QRectF(c.panel->geometry()).center(),
+            EXPECT_EQ(c.panel().panel->screen(), target);
+            EXPECT_EQ(c.panel().panel->size(), c.panel().panelLayout->panelFrame.size().toSize());
+            sizes.push_back(c.panel().panel->size());
+            EXPECT_EQ(QRectF(c.panel().panel->geometry()).center(),
                       QRectF(target->availableGeometry()).center());
-            c.dismiss();
+            c.panel().dismiss();
         }
         EXPECT_EQ(sizes[0], sizes[1]);
         // Opening on the primary screen whatever the pointer.
         test::env().settings->set("openOnMouseScreen", false);
         QCursor::setPos(2000, 500);
-        EXPECT_EQ(c.targetScreen()->name(), "left");
+        EXPECT_EQ(c.panel().targetScreen()->name(), "left");
     } else {
         QCursor::setPos(10, 10);
         for (const char* side : {"", "Left", "Right"}) {
             SCOPED_TRACE(side);
             if (*side)
-                QuillomarController::storeSidebarSide(platform::SettingsStore::standard(),
-                                                      QString::fromLatin1(side));
-            c.setSidebarIconsAcross(10);
-            c.reload();
-            ASSERT_TRUE(c.panelLayout);
-            const PanelLayout& l = *c.panelLayout;
+                PanelPart::storeSidebarSide(platform::SettingsStore::standard(),
+                                            QString::fromLatin1(side));
+            c.panel().setSidebarIconsAcross(10);
+            c.panel().reload();
+            ASSERT_TRUE(c.panel().panelLayout);
+            const PanelLayout& l = *c.panel().panelLayout;
             EXPECT_EQ(l.screenFrame, QRectF(0, 0, 200, 150));
             EXPECT_GE(l.scrollViewFrame.height(), 0);
             EXPECT_LE(l.panelFrame.width(), 200);

@@ -5,6 +5,7 @@
 #include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/Badges.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeDrives.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
-using Q = QuillomarController;
 using Group = tiles::LaunchGroup;
 using test::env;
 
@@ -37,15 +37,15 @@ struct GroupEdits : ::testing::Test {
         tab.name = "Row";
         tab.paths = {"/x", group, "/y"};
         controller.startup().customTabs = {tab};
-        controller.rows.push_back(tiles_test::displayedRow(0, {"/x", group, "/y"}));
-        controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {group}));
+        controller.panel().rows.push_back(tiles_test::displayedRow(0, {"/x", group, "/y"}));
+        controller.panel().rows.push_back(tiles_test::displayedRow(std::nullopt, {group}));
     }
     QStringList paths() const { return controller.startup().customTabs[0].paths; }
     // The displayed rows as they stand for the stored row: a reload drops the
     // tiles of the made-up paths, which these edits click.
     void redisplay() {
-        controller.rows = {tiles_test::displayedRow(0, paths()),
-                           tiles_test::displayedRow(std::nullopt, {group})};
+        controller.panel().rows = {tiles_test::displayedRow(0, paths()),
+                                   tiles_test::displayedRow(std::nullopt, {group})};
     }
     Group storedGroup(int at) const { return *tiles::decodeGroup(paths().at(at)); }
 };
@@ -92,8 +92,8 @@ struct RenameWebsite : ::testing::Test {
         controller.startup().customTabs = {tab};
         // Rebuilds keep the stored row first, the running-apps row after it.
         controller.startup().runningPosition = 1;
-        controller.rows.push_back(tiles_test::displayedRow(0, {link, "/file.url"}));
-        controller.rows.push_back(tiles_test::displayedRow(std::nullopt, {link}));
+        controller.panel().rows.push_back(tiles_test::displayedRow(0, {link, "/file.url"}));
+        controller.panel().rows.push_back(tiles_test::displayedRow(std::nullopt, {link}));
     }
     std::optional<QMap<QString, QString>>& names() {
         return controller.startup().customTabs[0].linkNames;
@@ -152,19 +152,19 @@ struct DrivesRow : ::testing::Test {
 TEST_F(DrivesRow, reloadMarksAndFillsDrivesRows) {
     c.startup().customTabs = {{.name = "Mine", .paths = {"/", tiles::newSeparatorEntry()}},
                               {.name = "Apps", .paths = {"/", "/Applications/Mail.app"}}};
-    c.reload();
+    c.panel().reload();
     EXPECT_TRUE(c.startup().customTabs[0].drivesRow.value_or(false));
     EXPECT_FALSE(c.startup().customTabs[1].drivesRow);
-    const auto first = std::find_if(c.rows.begin(), c.rows.end(),
+    const auto first = std::find_if(c.panel().rows.begin(), c.panel().rows.end(),
                                     [](const SwitcherRow& r) { return r.customIndex == 0; });
-    ASSERT_NE(first, c.rows.end());
+    ASSERT_NE(first, c.panel().rows.end());
     ASSERT_EQ(first->items.size(), 4u); // "/", the separator, then the two other drives
     EXPECT_EQ(first->items.back().url(), QUrl::fromLocalFile("/Volumes/disk 10"));
 }
 
 TEST_F(DrivesRow, besideTheRunningAppsRowPairsAndUndoesWhole) {
     auto& store = platform::SettingsStore::standard();
-    store.set(Q::showRunningKey, false);
+    store.set(PanelPart::showRunningKey, false);
     c.startup().customTabs = {{.name = "A", .paths = {}}, {.name = "B", .paths = {}}};
     c.startup().runningPosition = 1;
     env().dialogs->answer(1000, QStringLiteral("Disks"));
@@ -172,28 +172,28 @@ TEST_F(DrivesRow, besideTheRunningAppsRowPairsAndUndoesWhole) {
     ASSERT_EQ(c.startup().customTabs.size(), 3u);
     EXPECT_EQ(c.startup().customTabs[1].name, "Disks");
     EXPECT_EQ(c.startup().runningPosition, 1);
-    EXPECT_TRUE(store.boolValue(Q::showRunningKey));
+    EXPECT_TRUE(store.boolValue(PanelPart::showRunningKey));
     ASSERT_TRUE(c.startup().customTabs[1].pairID);
-    EXPECT_EQ(store.string(Q::runningPairKey), c.startup().customTabs[1].pairID);
+    EXPECT_EQ(store.string(PanelPart::runningPairKey), c.startup().customTabs[1].pairID);
     EXPECT_EQ(c.startup().customTabs[1].pairID->toUpper(), *c.startup().customTabs[1].pairID);
 
     c.undo();
     EXPECT_EQ(c.startup().customTabs.size(), 2u);
-    EXPECT_FALSE(store.boolValue(Q::showRunningKey));
-    EXPECT_FALSE(store.contains(Q::runningPairKey));
+    EXPECT_FALSE(store.boolValue(PanelPart::showRunningKey));
+    EXPECT_FALSE(store.contains(PanelPart::runningPairKey));
     c.redo();
-    EXPECT_TRUE(store.boolValue(Q::showRunningKey));
-    EXPECT_EQ(store.string(Q::runningPairKey), c.startup().customTabs[1].pairID);
+    EXPECT_TRUE(store.boolValue(PanelPart::showRunningKey));
+    EXPECT_EQ(store.string(PanelPart::runningPairKey), c.startup().customTabs[1].pairID);
 }
 
 TEST_F(DrivesRow, aChangeOfDrivesRebuildsTheShownPanelOnly) {
     c.startup().customTabs = {{.name = "D", .paths = {"/"}, .drivesRow = true}};
     c.tiles().watchDrives();
-    c.buildPanel();
-    c.show();
-    ASSERT_TRUE(c.isPanelVisible());
+    c.panel().buildPanel();
+    c.panel().show();
+    ASSERT_TRUE(c.panel().isPanelVisible());
     const auto tiles = [&] {
-        for (const SwitcherRow& r : c.rows)
+        for (const SwitcherRow& r : c.panel().rows)
             if (r.customIndex == 0)
                 return r.items.size();
         return size_t(0);
@@ -202,7 +202,7 @@ TEST_F(DrivesRow, aChangeOfDrivesRebuildsTheShownPanelOnly) {
     drives.volumes->push_back(volume("/Volumes/New", "New", false));
     drives.announceChange();
     EXPECT_EQ(tiles(), 4u);
-    c.dismiss();
+    c.panel().dismiss();
     drives.volumes->pop_back();
     drives.announceChange();
     EXPECT_EQ(tiles(), 4u); // hidden: the next show rebuilds
@@ -252,13 +252,13 @@ TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) 
     auto& clock = *env().scheduler;
     // Hidden: turning badges on starts nothing.
     store.set(TilesPart::showBadgesKey, false);
-    c.buildPanel();
+    c.panel().buildPanel();
     c.tiles().toggleBadges();
     EXPECT_TRUE(TilesPart::showsBadges(platform::services::current()));
     EXPECT_FALSE(c.tiles().badgeTimer.isActive());
     EXPECT_TRUE(work.empty());
 
-    c.show();
+    c.panel().show();
     ASSERT_TRUE(c.tiles().badgeTimer.isActive());
     finish();
     clock.advance(1.9);
@@ -277,10 +277,10 @@ TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) 
     finish();
 
     // Pinned open: every 6 s, taken at once when Stay Open changes.
-    c.setSidebarSide(QStringLiteral("Right"));
+    c.panel().setSidebarSide(QStringLiteral("Right"));
     finish();
-    c.toggleSidebarStaysOpen();
-    ASSERT_TRUE(c.pinnedOpen());
+    c.panel().toggleSidebarStaysOpen();
+    ASSERT_TRUE(c.panel().pinnedOpen());
     finish();
     clock.advance(5.9);
     EXPECT_TRUE(work.empty());
@@ -288,7 +288,7 @@ TEST_F(Badges, theTimerRunsOnlyWhileThePanelShowsAtTheIntervalItsStateCallsFor) 
     EXPECT_FALSE(work.empty());
     finish();
 
-    c.dismiss();
+    c.panel().dismiss();
     EXPECT_FALSE(c.tiles().badgeTimer.isActive());
     clock.advance(30);
     EXPECT_TRUE(work.empty());
@@ -315,9 +315,9 @@ struct RunningApps : ::testing::Test {
     platform::SettingsStore& store = platform::SettingsStore::standard();
 
     QStringList rowNames() {
-        c.reload();
+        c.panel().reload();
         QStringList names;
-        for (const SwitcherRow& row : c.rows)
+        for (const SwitcherRow& row : c.panel().rows)
             if (!row.isCustom())
                 for (const SwitcherItem& tile : row.items)
                     names << tile.name;
@@ -369,7 +369,7 @@ TEST_F(RunningApps, theActiveWorkspaceKeepsTheRowsLookAfterTheNextRebuild) {
 
     // Nothing changed: nothing written.
     store.remove(WorkspaceStore::key);
-    c.reload();
+    c.panel().reload();
     EXPECT_FALSE(store.data(WorkspaceStore::key));
 }
 

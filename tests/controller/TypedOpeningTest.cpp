@@ -4,6 +4,7 @@
 // running applications and clock.
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/ApplicationCatalogue.h"
 #include "platform/Places.h"
 #include "support/TestEnvironment.h"
@@ -26,8 +27,8 @@ struct Opening : ::testing::Test {
         c.tiles().runWindowWork = [](TilesPart::WindowWork work) {
             work.then(work.look(*test::env().windows));
         };
-        c.buildPanel();
-        c.show();
+        c.panel().buildPanel();
+        c.panel().show();
     }
     void type(const QString& text) {
         c.commands().setSearchText(text);
@@ -38,17 +39,17 @@ struct Opening : ::testing::Test {
 TEST_F(Opening, launchesOpensOrBringsForward) {
     c.commands().openFound(QUrl::fromLocalFile(clock));
     ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
 
-    c.show();
+    c.panel().show();
     const QString folder = test::env().home + "/Projects";
     QDir().mkpath(folder);
     c.commands().openFound(QUrl::fromLocalFile(folder));
     EXPECT_EQ(launcher.opened, std::vector<QUrl>{QUrl::fromLocalFile(folder)});
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
 
     // Running: brought forward; the hand-off steps aside once it is in front.
-    c.show();
+    c.panel().show();
     test::env().runningApplications->apps = {
         {.pid = 77, .bundleIdentifier = "clock.desktop", .bundlePath = clock}};
     test::FakeWindowService::Window w;
@@ -58,23 +59,23 @@ TEST_F(Opening, launchesOpensOrBringsForward) {
     EXPECT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(test::env().windows->activations, std::vector<platform::WindowId>{1});
     EXPECT_TRUE(c.tiles().handingOff);
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.panel().isPanelVisible());
     c.tiles().handOffTimer.cancel();
 }
 
 TEST_F(Opening, returnOpensTheNamedApplicationUnlessATileIsSelected) {
     type("open clo");
-    EXPECT_EQ(c.searchCountLabel->text(), "Return opens Clock");
+    EXPECT_EQ(c.panel().searchCountLabel->text(), "Return opens Clock");
     c.returnPressed();
     ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
 
-    c.show();
+    c.panel().show();
     const QString notes = test::writeFile("docs/clock notes.txt", "x");
-    c.rows = {
+    c.panel().rows = {
         SwitcherRow("Work", {{.name = "Clock notes", .filePath = notes, .pinnedPath = notes}}, 0)};
     type("open clo");
-    ASSERT_EQ(c.selRow, 0);
+    ASSERT_EQ(c.panel().selRow, 0);
     c.returnPressed();
     EXPECT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.opened, std::vector<QUrl>{QUrl::fromLocalFile(notes)});
@@ -85,9 +86,9 @@ TEST_F(Opening, aNewCatalogueReadsARunningSearchAgain) {
     auto& catalogue = *test::env().applications;
     catalogue.set(platform::Catalogue());
     type("open clo");
-    EXPECT_NE(c.searchCountLabel->text(), "Return opens Clock");
+    EXPECT_NE(c.panel().searchCountLabel->text(), "Return opens Clock");
     catalogue.set(std::nullopt); // the folders again, with the clock
-    EXPECT_EQ(c.searchCountLabel->text(), "Return opens Clock");
+    EXPECT_EQ(c.panel().searchCountLabel->text(), "Return opens Clock");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the settings file where its kind of row keeps it, and is no undo step.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "support/TestEnvironment.h"
 #include "view/ViewPart.h"
 
@@ -17,9 +18,9 @@ TEST(ViewNeedsMet, aRowColourIsStoredWhereItsKindKeepsItAndIsNoUndoStep) {
     platform::SettingsStore& store = *test::env().settings;
     c.startup().customTabs.resize(2);
     c.startup().customTabs[1].color = "Blue";
-    c.rows = {SwitcherRow("A", {}, 0), SwitcherRow("B", {}, 1), SwitcherRow("Running Apps", {}),
-              SwitcherRow("Frequent", {})};
-    c.rows[3].isFrequent = true;
+    c.panel().rows = {SwitcherRow("A", {}, 0), SwitcherRow("B", {}, 1),
+                      SwitcherRow("Running Apps", {}), SwitcherRow("Frequent", {})};
+    c.panel().rows[3].isFrequent = true;
 
     struct Case {
         int row;

@@ -8,6 +8,7 @@
 #include "commands/CommandsPart.h"
 #include "commands/VoiceSupport.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/Places.h"
 #include "platform/SerialQueue.h"
 #include "platform/SettingsStore.h"
@@ -39,25 +40,25 @@ struct VoicePanel : ::testing::Test {
             return std::optional<QStringList>(QStringList());
         };
         c.search().runSearchWork = [](std::function<void()> work) { work(); };
-        c.buildPanel();
+        c.panel().buildPanel();
     }
     void settleAudio() { voicetest::settleAudio(clock, c.commands().audioQueue.get()); }
     // Shows the panel and lets it start listening.
     void showAndListen() {
-        c.show();
+        c.panel().show();
         clock.advance(0.15);
         settleAudio();
     }
 };
 
 TEST_F(VoicePanel, showingStartsListeningAMomentLaterAndPuttingAwayStopsIt) {
-    c.show();
+    c.panel().show();
     EXPECT_FALSE(c.commands().voiceListening);
     clock.advance(0.15);
     settleAudio();
     ASSERT_TRUE(c.commands().voiceListening);
     ASSERT_EQ(recognizer.tasks.size(), 1u);
-    c.dismiss();
+    c.panel().dismiss();
     settleAudio();
     EXPECT_FALSE(c.commands().voiceListening);
     EXPECT_TRUE(recognizer.tasks.back()->cancelled);
@@ -65,7 +66,7 @@ TEST_F(VoicePanel, showingStartsListeningAMomentLaterAndPuttingAwayStopsIt) {
 }
 
 TEST_F(VoicePanel, aHandOffKeepsItFromListening) {
-    c.show();
+    c.panel().show();
     c.tiles().handingOff = true;
     c.commands().startListening();
     EXPECT_FALSE(c.commands().voiceListening);
@@ -76,10 +77,11 @@ TEST_F(VoicePanel, aHandOffKeepsItFromListening) {
 TEST_F(VoicePanel, theFooterSaysSoWhileListening) {
     showAndListen();
     ASSERT_TRUE(c.commands().voiceListening);
-    ASSERT_TRUE(c.hintLabel);
-    EXPECT_TRUE(c.hintLabel->text().startsWith("🎙")) << c.hintLabel->text().toStdString();
+    ASSERT_TRUE(c.panel().hintLabel);
+    EXPECT_TRUE(c.panel().hintLabel->text().startsWith("🎙"))
+        << c.panel().hintLabel->text().toStdString();
     c.commands().stopListening();
-    EXPECT_FALSE(c.hintLabel->text().startsWith("🎙"));
+    EXPECT_FALSE(c.panel().hintLabel->text().startsWith("🎙"));
 }
 
 TEST_F(VoicePanel, theSettingsMenuSwitchesVoiceWhileSmartFeaturesAreOn) {
@@ -119,7 +121,7 @@ TEST_F(VoicePanel, aSettledSpokenCommandOpensTheTileAndThePanelAndMicrophoneGo) 
     auto& launcher = *test::env().launcher;
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].desktopEntry, safari);
-    EXPECT_FALSE(c.isPanelVisible());
+    EXPECT_FALSE(c.panel().isPanelVisible());
     EXPECT_FALSE(c.commands().voiceListening);
 }
 

@@ -6,6 +6,7 @@
 #include "controller/QuillomarController.h"
 #include "metrics/PanelMetrics.h"
 #include "model/RunningAppsKeys.h"
+#include "panel/PanelPart.h"
 #include "summon/SummonPart.h"
 #include "support/TestEnvironment.h"
 #include "view/ViewPart.h"
@@ -158,35 +159,35 @@ TEST_F(WorkspacesComposed, theTargetsRunningAppsLookIsAppliedOrTheCurrentOneKept
 }
 
 TEST_F(WorkspacesComposed, theFooterButtonNamesTheActiveWorkspaceFromTwoOn) {
-    c.buildPanel();
+    c.panel().buildPanel();
     c.workspacesPart().updateWorkspaceUI();
-    ASSERT_TRUE(c.workspaceButton);
-    EXPECT_FALSE(c.workspaceButton->isHidden());
-    EXPECT_EQ(c.workspaceButton->text(), "Name A ▾");
+    ASSERT_TRUE(c.panel().workspaceButton);
+    EXPECT_FALSE(c.panel().workspaceButton->isHidden());
+    EXPECT_EQ(c.panel().workspaceButton->text(), "Name A ▾");
     c.workspacesPart().workspaces[0].name = QStringLiteral("R&D");
     c.workspacesPart().updateWorkspaceUI();
-    EXPECT_EQ(c.workspaceButton->text(), "R&&D ▾");
+    EXPECT_EQ(c.panel().workspaceButton->text(), "R&&D ▾");
     // The pills follow the list.
-    ASSERT_TRUE(c.workspacePillBar);
-    EXPECT_EQ(c.workspacePillBar->pills().size(), 3u);
-    EXPECT_TRUE(c.workspacePillBar->pills()[0].active);
+    ASSERT_TRUE(c.panel().workspacePillBar);
+    EXPECT_EQ(c.panel().workspacePillBar->pills().size(), 3u);
+    EXPECT_TRUE(c.panel().workspacePillBar->pills()[0].active);
     c.workspacesPart().workspaces.resize(1);
     c.workspacesPart().updateWorkspaceUI();
-    EXPECT_TRUE(c.workspaceButton->isHidden());
+    EXPECT_TRUE(c.panel().workspaceButton->isHidden());
 }
 
 TEST_F(WorkspacesComposed, aRowColourLinkEndsWithTheSwitch) {
-    c.buildPanel();
-    c.reload();
-    ASSERT_FALSE(c.rows.empty());
+    c.panel().buildPanel();
+    c.panel().reload();
+    ASSERT_FALSE(c.panel().rows.empty());
     int row = -1;
-    for (size_t i = 0; i < c.rows.size(); ++i)
-        if (c.rows[i].customIndex == 0)
+    for (size_t i = 0; i < c.panel().rows.size(); ++i)
+        if (c.panel().rows[i].customIndex == 0)
             row = int(i);
     ASSERT_GE(row, 0);
     c.view().pickCustomColor(row);
     c.workspacesPart().switchWorkspace(QStringLiteral("B"));
-    c.reload();
+    c.panel().reload();
     env().colorPicker->choose(QColor(Qt::red));
     for (const CustomTab& tab : c.startup().customTabs)
         EXPECT_FALSE(tab.color) << tab.name.toStdString();
@@ -196,12 +197,12 @@ TEST_F(WorkspacesComposed, aRowColourLinkEndsWithTheSwitch) {
 }
 
 TEST_F(WorkspacesComposed, renamingStoresTheTrimmedNameEvenWhenUnchanged) {
-    c.buildPanel();
+    c.panel().buildPanel();
     env().dialogs->answer(create, QStringLiteral("  Office \n"));
     c.workspacesPart().renameWorkspace(QStringLiteral("B"));
     EXPECT_EQ(c.workspacesPart().workspaces[1].name, "Office");
     EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard())[1].name, "Office");
-    EXPECT_EQ(c.workspacePillBar->pills()[1].name, "Office");
+    EXPECT_EQ(c.panel().workspacePillBar->pills()[1].name, "Office");
     workspaceWrites = 0;
     env().dialogs->answer(create, QStringLiteral("Office"));
     c.workspacesPart().renameWorkspace(QStringLiteral("B"));
@@ -216,12 +217,12 @@ TEST_F(WorkspacesComposed, renamingStoresTheTrimmedNameEvenWhenUnchanged) {
     c.workspacesPart().renameWorkspace(QStringLiteral("nobody"));
     EXPECT_EQ(env().dialogs->shown().size(), asked);
     EXPECT_EQ(workspaceWrites, 0);
-    EXPECT_TRUE(c.isPanelVisible());
+    EXPECT_TRUE(c.panel().isPanelVisible());
 }
 
 TEST_F(WorkspacesComposed, thePickerEditsOneWorkspaceUntilItCloses) {
-    c.buildPanel();
-    c.reload();
+    c.panel().buildPanel();
+    c.panel().reload();
     c.workspacesPart().pickWorkspaceColor(QStringLiteral("C"));
     EXPECT_EQ(c.workspacesPart().colorPanelWorkspace, QStringLiteral("C"));
     EXPECT_FALSE(env().colorPicker->shownInitial); // uncoloured: the picker keeps
@@ -231,7 +232,7 @@ TEST_F(WorkspacesComposed, thePickerEditsOneWorkspaceUntilItCloses) {
     EXPECT_EQ(WorkspaceStore::load(platform::SettingsStore::standard())[2].color,
               QStringLiteral("#12AB34"));
     // A click elsewhere leaves the panel up while the picker edits.
-    c.show();
+    c.panel().show();
     EXPECT_FALSE(c.summon().mayCloseForClick());
     env().colorPicker->close();
     EXPECT_FALSE(c.workspacesPart().colorPanelWorkspace);

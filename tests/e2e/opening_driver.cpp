@@ -16,6 +16,7 @@
 #include "DriverProgram.h"
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "tiles/TilesPart.h"
 #include "view/RowsGeometry.h"
 #include "view/SwitcherView.h"
@@ -50,22 +51,22 @@ int main(int argc, char** argv) {
     file.close();
 
     QuillomarController controller;
-    controller.loadTabs();
+    controller.panel().loadTabs();
     controller.startup().customTabs = {CustomTab{
         QStringLiteral("Opening"), {args[1], QStringLiteral("https://example.org/page"), notes}}};
-    controller.buildPanel();
+    controller.panel().buildPanel();
     controller.tiles().watchRunningApps();
 
     const DriverCommands commands([&](const QString& command) {
         if (command == u"show") {
-            controller.show();
-            say(QStringLiteral("shown %1").arg(controller.panelWindowId()));
+            controller.panel().show();
+            say(QStringLiteral("shown %1").arg(controller.panel().panelWindowId()));
         } else if (command.startsWith(u"tile ")) {
             const QString name = command.mid(5);
             const RowsGeometry geometry = controller.view().switcherView->rowsGeometry();
             QString answer = QStringLiteral("tile %1 none").arg(name);
-            for (size_t r = 0; r < controller.rows.size(); ++r) {
-                const auto& items = controller.rows[r].items;
+            for (size_t r = 0; r < controller.panel().rows.size(); ++r) {
+                const auto& items = controller.panel().rows[r].items;
                 for (size_t i = 0; i < items.size(); ++i) {
                     if (!items[i].name.startsWith(name))
                         continue;
@@ -78,14 +79,14 @@ int main(int argc, char** argv) {
                                  .arg(centre.y())
                                  .arg(r)
                                  .arg(i);
-                    r = controller.rows.size() - 1;
+                    r = controller.panel().rows.size() - 1;
                     break;
                 }
             }
             say(answer);
         } else if (command == u"state") {
             QStringList running;
-            for (const SwitcherRow& row : controller.rows) {
+            for (const SwitcherRow& row : controller.panel().rows) {
                 if (row.isCustom()) {
                     for (const SwitcherItem& tile : row.items)
                         say(QStringLiteral("dot %1 %2").arg(tile.name).arg(tile.isRunning));
@@ -96,9 +97,11 @@ int main(int argc, char** argv) {
             }
             say(QStringLiteral("running ") + running.join(u'|'));
         } else if (command == u"selection") {
-            say(QStringLiteral("selection %1 %2").arg(controller.selRow).arg(controller.selCol));
+            say(QStringLiteral("selection %1 %2")
+                    .arg(controller.panel().selRow)
+                    .arg(controller.panel().selCol));
         } else if (command == u"visible") {
-            say(QStringLiteral("visible %1").arg(controller.isPanelVisible()));
+            say(QStringLiteral("visible %1").arg(controller.panel().isPanelVisible()));
         } else if (command == u"quit") {
             QApplication::quit();
         }

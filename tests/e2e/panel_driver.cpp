@@ -52,6 +52,7 @@
 #include "DriverProgram.h"
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "view/RowsGeometry.h"
 #include "view/SidebarEdgeHandle.h"
@@ -157,16 +158,16 @@ protected:
 
 QString footerLine(const QuillomarController& c) {
     const auto mid = [](const QWidget* w) { return QString::number(w->y() + w->height() / 2.0); };
-    const QRect hint = c.hintLabel->geometry();
-    const QPoint cog = c.footerCog->mapToGlobal(c.footerCog->rect().center());
+    const QRect hint = c.panel().hintLabel->geometry();
+    const QPoint cog = c.panel().footerCog->mapToGlobal(c.panel().footerCog->rect().center());
     return QStringLiteral("footer %1|%2|%3 %4 %5 %6|%7 %8 %9 %10|%11 %12")
-        .arg(c.hintLabel->isVisible() ? 1 : 0)
-        .arg(c.hintLabel->text(), mid(c.footerNewRow), mid(c.footerName), mid(c.footerCog),
-             mid(c.hintLabel))
-        .arg(c.footerNewRow->geometry().right() + 1)
+        .arg(c.panel().hintLabel->isVisible() ? 1 : 0)
+        .arg(c.panel().hintLabel->text(), mid(c.panel().footerNewRow), mid(c.panel().footerName),
+             mid(c.panel().footerCog), mid(c.panel().hintLabel))
+        .arg(c.panel().footerNewRow->geometry().right() + 1)
         .arg(hint.left())
         .arg(hint.right() + 1)
-        .arg(c.footerName->x())
+        .arg(c.panel().footerName->x())
         .arg(cog.x())
         .arg(cog.y());
 }
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
         PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), args[i + 1]);
 
     QuillomarController controller;
-    controller.loadTabs();
+    controller.panel().loadTabs();
     const QStringList paths = makeFixture();
     controller.startup().customTabs = {CustomTab{QStringLiteral("Folders"), paths.mid(0, 4)},
                                        CustomTab{QStringLiteral("Notes"), paths.mid(4)}};
@@ -252,43 +253,43 @@ int main(int argc, char** argv) {
                        std::nullopt}});
         controller.workspacesPart().loadWorkspaces();
     }
-    controller.buildPanel();
+    controller.panel().buildPanel();
     // Undo and redo by their keys, as the program has them.
     controller.setUpEditMenu();
     KeyReporter keys;
     controller.view().switcherView->installEventFilter(&keys);
     ShowReporter shows;
-    shows.panel = controller.panel.get();
+    shows.panel = controller.panel().panel.get();
     app.installEventFilter(&shows);
 
     const DriverCommands commands([&](const QString& command) {
         if (command == "show") {
-            controller.show();
-            const QRect g = controller.panel->geometry();
+            controller.panel().show();
+            const QRect g = controller.panel().panel->geometry();
             say(QStringLiteral("shown %1 %2 %3 %4 %5")
-                    .arg(controller.panelWindowId())
+                    .arg(controller.panel().panelWindowId())
                     .arg(g.x())
                     .arg(g.y())
                     .arg(g.width())
                     .arg(g.height()));
         } else if (command == "timedshow") {
             const auto began = std::chrono::steady_clock::now().time_since_epoch();
-            controller.show();
+            controller.panel().show();
             say(QStringLiteral("began %1")
                     .arg(std::chrono::duration_cast<std::chrono::nanoseconds>(began).count()));
         } else if (command == "dismiss") {
-            controller.dismiss();
+            controller.panel().dismiss();
             say(QStringLiteral("dismissed"));
         } else if (command == "lower") {
-            controller.panelLowered = true;
-            controller.panel->setLevel(KeyablePanel::Level::normal);
+            controller.panel().panelLowered = true;
+            controller.panel().panel->setLevel(KeyablePanel::Level::normal);
             say(QStringLiteral("lowered"));
         } else if (command == "reload") {
-            controller.reload();
+            controller.panel().reload();
             say(QStringLiteral("reloaded"));
         } else if (command == "state") {
-            const QRect g = controller.panel->geometry();
-            QWidget* edge = controller.sidebarEdge;
+            const QRect g = controller.panel().panel->geometry();
+            QWidget* edge = controller.panel().sidebarEdge;
             const QRect h =
                 edge->isHidden() ? QRect() : QRect(edge->mapToGlobal(QPoint(0, 0)), edge->size());
             say(QStringLiteral("state %1 %2 %3 %4 %5 %6 %7 %8 %9")
@@ -332,7 +333,7 @@ int main(int argc, char** argv) {
         } else if (command == "lines") {
             QString line;
             int at = -1;
-            for (const SwitcherRow& r : controller.rows) {
+            for (const SwitcherRow& r : controller.panel().rows) {
                 if (!line.isEmpty())
                     line += r.line == at ? u'+' : u' ';
                 line += r.isCustom() ? r.name : QStringLiteral("*");
@@ -340,7 +341,7 @@ int main(int argc, char** argv) {
             }
             say(QStringLiteral("lines ") + line);
         } else if (command == "visible") {
-            say(QStringLiteral("visible %1").arg(controller.isPanelVisible() ? 1 : 0));
+            say(QStringLiteral("visible %1").arg(controller.panel().isPanelVisible() ? 1 : 0));
         } else if (command == "rows") {
             QStringList rows;
             for (const CustomTab& tab : controller.startup().customTabs) {
@@ -352,7 +353,7 @@ int main(int argc, char** argv) {
             say(QStringLiteral("rows ") + rows.join(u'|'));
         } else if (command.startsWith("pill ")) {
             const QString id = command.mid(5);
-            const WorkspacePillBar* bar = controller.workspacePillBar;
+            const WorkspacePillBar* bar = controller.panel().workspacePillBar;
             const std::vector<QRectF> rects = bar->layoutPills();
             QString answer = QStringLiteral("pill none");
             for (size_t i = 0; i < rects.size() && i < bar->pills().size(); ++i) {
@@ -366,9 +367,9 @@ int main(int argc, char** argv) {
             say(answer);
         } else if (command == "workspaces") {
             QStringList pills;
-            for (const WorkspacePillBar::Pill& pill : controller.workspacePillBar->pills())
+            for (const WorkspacePillBar::Pill& pill : controller.panel().workspacePillBar->pills())
                 pills << pill.name;
-            const QPushButton* button = controller.workspaceButton;
+            const QPushButton* button = controller.panel().workspaceButton;
             auto& store = platform::SettingsStore::standard();
             QStringList stored;
             for (const Workspace& w : WorkspaceStore::load(platform::SettingsStore::standard()))
@@ -382,9 +383,9 @@ int main(int argc, char** argv) {
         } else if (command.startsWith("rowof ")) {
             const QString name = command.mid(6);
             int found = -1;
-            for (int i = 0; i < int(controller.rows.size()); ++i)
-                if (controller.rows[size_t(i)].customIndex &&
-                    controller.rows[size_t(i)].name == name)
+            for (int i = 0; i < int(controller.panel().rows.size()); ++i)
+                if (controller.panel().rows[size_t(i)].customIndex &&
+                    controller.panel().rows[size_t(i)].name == name)
                     found = i;
             say(QStringLiteral("rowof %1").arg(found));
         } else if (command.startsWith("item ")) {

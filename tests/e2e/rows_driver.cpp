@@ -5,6 +5,7 @@
 // position and the name pill's text.
 #include "DriverProgram.h"
 #include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "view/SwitcherView.h"
 #include "view/ViewPart.h"
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
     DriverProgram program(argc, argv);
 
     QuillomarController controller;
-    controller.rows = fixtureRows();
-    controller.lineCount = int(controller.rows.size());
+    controller.panel().rows = fixtureRows();
+    controller.panel().lineCount = int(controller.panel().rows.size());
 
     QScrollArea area;
     area.setWindowTitle(QStringLiteral("Quillomar rows"));

@@ -1,4 +1,4 @@
-#include "controller/FooterLayout.h"
+#include "panel/FooterLayout.h"
 
 #include "language/KeyNames.h"
 #include "language/Languages.h"

@@ -1,14 +1,12 @@
 // Row cards and the glass look of the panel's cards.
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
 #include "model/RowColor.h"
+#include "panel/PanelPart.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
 #include "view/CardView.h"
 #include "view/FlippedView.h"
 #include "view/SwitcherView.h"
-#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 
 #include <QAction>
@@ -72,7 +70,7 @@ void PanelPart::layoutCards() {
     // Row cards are never reused: every rebuild makes them afresh.
     for (QWidget* old : rowCardsView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete old;
-    auto* rowsView = ctl().view().switcherView.data();
+    SwitcherView* rowsView = m_needs.rowsView();
     if (perRow && rowsView) {
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             CardView* card = makeCard(rowsView->rowBand(i).toAlignedRect(), 14);
@@ -112,8 +110,8 @@ void PanelPart::colorIntensityChosen(const QAction* item) {
         return;
     (pair[0] == QLatin1String("liquid") ? RowColor::liquidIntensity : RowColor::frostedIntensity)
         .set(platform::SettingsStore::of(m_services), pair[1]);
-    if (ctl().view().switcherView)
-        ctl().view().switcherView->update();
+    if (SwitcherView* view = m_needs.rowsView())
+        view->update();
 }
 
 void PanelPart::toggleSolidCards() {

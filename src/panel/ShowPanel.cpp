@@ -1,19 +1,11 @@
 // Putting the panel on screen and taking it off.
-#include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
+#include "panel/PanelPart.h"
 #include "platform/MainThreadCheck.h"
 #include "platform/Memory.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowService.h"
-#include "recent/RecentPart.h"
-#include "search/SearchPart.h"
-#include "settings/SettingsPart.h"
-#include "summon/SummonPart.h"
-#include "tiles/TilesPart.h"
 #include "view/SwitcherView.h"
-#include "view/ViewPart.h"
 #include "widgets/KeyablePanel.h"
 #include "widgets/KeyboardInsistence.h"
 
@@ -34,40 +26,31 @@ quintptr PanelPart::panelWindowId() const {
 }
 
 void PanelPart::raisePanelToFront() {
-    auto& c = ctl();
-    if (!panel || !c.panelLowered)
+    if (!panel || !panelLowered)
         return;
-    c.panelLowered = false;
+    panelLowered = false;
     panel->setLevel(KeyablePanel::Level::floating);
     panel->raise();
 }
 
 void PanelPart::show() {
     const platform::mainthread::Watched watched("show");
-    auto& c = ctl();
     // A summons may come after start has begun but before it readied the panel.
     if (startBegun)
-        readyPanel();
+        m_needs.readyPanel();
     if (!panel)
         return;
-    if (c.panelLowered) {
-        c.panelLowered = false;
+    if (panelLowered) {
+        panelLowered = false;
         panel->setLevel(KeyablePanel::Level::floating);
     }
     if (!isPanelVisible())
-        c.summon().rememberPreviousApp();
-    // A fresh, empty search.
-    c.commands().setSearchText(QString());
-    c.commands().voiceRowRequest.reset();
-    c.commands().searchAllSelected = false;
-    c.commands().searchBarKept = false;
-    c.commands().searchReading.setAnswers({});
-    c.tiles().startBadgeUpdates();
-    c.tiles().refreshTrashState();
-    c.recent().refreshRecentFiles(false);
-    // The sync pull and then the daily backup, off the main thread; the
-    // panel shows from what is in memory and takes a pulled file after.
-    c.settings().pullAndBackUpAfterShowing();
+        m_needs.rememberPreviousApp();
+    // A fresh, empty search; the badges, the bin and the recent files; the
+    // sync pull and then the daily backup, off the main thread: the panel
+    // shows from what is in memory and takes a pulled file after.
+    m_needs.freshSearch();
+    m_needs.showingBegins();
     // The rows' entries as last looked at; the disk is asked on a worker.
     reloadFromMemory();
     scrollView->verticalScrollBar()->setValue(0);
@@ -76,29 +59,24 @@ void PanelPart::show() {
     panel->raise();
     bringToFront();
     panel->activateWindow();
-    if (c.view().switcherView)
-        c.view().switcherView->setFocus(Qt::ActiveWindowFocusReason);
-    c.summon().watchForClicksElsewhere();
+    if (SwitcherView* view = m_needs.rowsView())
+        view->setFocus(Qt::ActiveWindowFocusReason);
+    m_needs.watchForClicksElsewhere();
     foldNamesAhead();
 
-    QuillomarController* self = &c;
+    QObject* owner = m_needs.owner();
     // A window manager stricter than openbox may refuse the activation Qt
     // asks for on behalf of a program summoned by a global key; a pager's
     // request it grants.
-    keyboard::insist(m_services, self, [self] {
-        return self->isPanelVisible() ? static_cast<platform::WindowId>(self->panelWindowId())
-                                      : platform::noWindow;
+    keyboard::insist(m_services, owner, [this] {
+        return isPanelVisible() ? static_cast<platform::WindowId>(panelWindowId())
+                                : platform::noWindow;
     });
-    platform::after(m_services, shownMemoryReturnDelay, self, [self] {
-        if (self->isPanelVisible())
+    platform::after(m_services, shownMemoryReturnDelay, owner, [this] {
+        if (isPanelVisible())
             platform::returnFreedMemory();
     });
-    platform::after(m_services, 0.15, self, [self] {
-        if (CommandsPart::usesVoice(self->services()) && self->commands().voicePermissionUnasked())
-            self->commands().askForVoicePermission(false);
-        else
-            self->commands().startListening();
-    });
+    platform::after(m_services, 0.15, owner, [this] { m_needs.listenAfterShowing(); });
 }
 
 bool PanelPart::insistOnKeyboard() {
@@ -110,40 +88,32 @@ bool PanelPart::insistOnKeyboard() {
 
 void PanelPart::dismiss() {
     const platform::mainthread::Watched watched("hide");
-    auto& c = ctl();
     if (!panel)
         return;
     panel->hide();
-    c.search().stopSpotlight();
-    c.commands().stopOpenSearch();
-    c.search().spotlightResults.reset();
-    c.commands().stopListening();
-    c.search().closeQuickLook();
-    c.summon().stopWatchingForClicksElsewhere();
-    c.search().closePreview();
-    c.tiles().stopBadgeUpdates();
+    m_needs.panelPutAway();
     // Give the window manager its moment to pass the keyboard on; then make
     // sure somebody has it. The window is taken now: closing from the hotkey
     // forgets the previous application right after this, yet the keyboard
     // must not be left with nobody when its activation went astray.
-    const platform::WindowId previous =
-        c.summon().previousApp ? c.summon().previousApp->window : platform::noWindow;
-    QuillomarController* self = &c;
-    platform::after(m_services, keyboardCheckDelay, self,
-                    [self, previous] { self->returnKeyboardIfOrphaned(previous); });
+    const auto previousApp = m_needs.previousApp();
+    const platform::WindowId previous = previousApp ? previousApp->first : platform::noWindow;
+    QObject* owner = m_needs.owner();
+    platform::after(m_services, keyboardCheckDelay, owner,
+                    [this, previous] { returnKeyboardIfOrphaned(previous); });
     // Once the window is away and its buffers freed, unless it came back.
-    platform::after(m_services, memoryReturnDelay, self, [self] {
-        if (self->isPanelVisible())
+    platform::after(m_services, memoryReturnDelay, owner, [this] {
+        if (isPanelVisible())
             return;
-        if (self->panel)
-            self->panel->releaseDrawingBuffer();
+        if (panel)
+            panel->releaseDrawingBuffer();
         // Names cut for the tolerant test are many small pieces a tile; a
         // later search that needs them cuts them again.
-        for (const SwitcherRow& row : self->rows)
+        for (const SwitcherRow& row : rows)
             for (const SwitcherItem& item : row.items)
                 if (item.folded)
                     item.folded->cut.reset();
-        self->returnMemoryWhileHidden();
+        returnMemoryWhileHidden();
     });
 }
 
@@ -168,15 +138,15 @@ void PanelPart::returnKeyboardIfOrphaned(platform::WindowId previous) {
 }
 
 bool PanelPart::activatePreviousApp() {
-    auto& c = ctl();
-    if (!c.summon().previousApp)
+    const auto previousApp = m_needs.previousApp();
+    if (!previousApp)
         return false;
     auto& windows = platform::WindowService::of(m_services);
-    platform::WindowId window = c.summon().previousApp->window;
+    platform::WindowId window = previousApp->first;
     // The window may have closed while its application still runs: then its
     // topmost window stands for it.
-    if (!windows.exists(window) && c.summon().previousApp->pid > 0)
-        window = windows.topmostWindowOf(c.summon().previousApp->pid);
+    if (!windows.exists(window) && previousApp->second > 0)
+        window = windows.topmostWindowOf(previousApp->second);
     if (window == platform::noWindow || !windows.exists(window))
         return false;
     return windows.activate(window);
@@ -192,15 +162,11 @@ void PanelPart::stepAside() {
 }
 
 void PanelPart::clearSearch(bool keepOpen) {
-    auto& c = ctl();
     if (!showsSearchBar())
         return;
     const bool wasShown = true;
-    c.commands().voiceRowRequest.reset();
-    c.commands().searchAllSelected = false;
-    c.commands().setSearchText(QString());
-    c.commands().searchBarKept = keepOpen;
-    c.commands().applySearch(showsSearchBar() != wasShown || !keepOpen);
+    m_needs.emptySearch(keepOpen);
+    m_needs.applySearch(showsSearchBar() != wasShown || !keepOpen);
 }
 
 void PanelPart::bringToFront() {

@@ -1,10 +1,6 @@
-#include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
-#include "search/SearchPart.h"
+#include "panel/PanelPart.h"
 #include "view/RowsGeometry.h"
 #include "view/SwitcherView.h"
-#include "view/ViewPart.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -15,33 +11,30 @@ void PanelPart::setHovered(int row, int col) {
     if (row == selRow && col == selCol) {
         // The search or the keys may have selected the tile before the pointer
         // came onto it: its arrival still arms the preview.
-        if (arrived && !ctl().search().quickLookOpen)
-            ctl().search().scheduleHoverPreview(row, col);
+        if (arrived && !m_needs.quickLookOpen())
+            m_needs.scheduleHoverPreview(row, col);
         return;
     }
     selRow = row;
     selCol = col;
-    if (SwitcherView* view = ctl().view().switcherView) {
+    if (SwitcherView* view = m_needs.rowsView()) {
         view->updateChangedTiles();
         view->refreshPill();
     }
     // The previewer follows the pointer; else a rest on the tile previews it.
-    auto& c = ctl();
-    if (c.search().quickLookOpen)
-        c.search().reloadQuickLook();
+    if (m_needs.quickLookOpen())
+        m_needs.reloadQuickLook();
     else
-        c.search().scheduleHoverPreview(row, col);
+        m_needs.scheduleHoverPreview(row, col);
 }
 
 void PanelPart::followSearch() {
-    auto& c = ctl();
-    const auto& reading = c.commands().searchReading;
-    if (reading.selection) {
-        selRow = reading.selection->first;
-        selCol = reading.selection->second;
+    if (const auto selection = m_needs.searchSelection()) {
+        selRow = selection->first;
+        selCol = selection->second;
     }
-    c.commands().setStatus(reading.status);
-    if (SwitcherView* view = c.view().switcherView) {
+    m_needs.showSearchStatus();
+    if (SwitcherView* view = m_needs.rowsView()) {
         if (selRow >= 0 && selRow < int(rows.size())) {
             view->ensureVisible(selRow, selCol);
             view->revealRow(selRow);
@@ -56,7 +49,7 @@ void PanelPart::move(int dx, int dy) {
     if (rows.empty())
         return;
     if (isSearching()) {
-        ctl().commands().moveBetweenMatches(dx + dy <= 0 ? -1 : 1);
+        m_needs.moveBetweenMatches(dx + dy <= 0 ? -1 : 1);
         return;
     }
     const int count = int(rows.size());
@@ -106,7 +99,7 @@ void PanelPart::move(int dx, int dy) {
     } else {
         selCol = std::max(0, std::min(selCol + dx, RowsGeometry::lastCol(rows[size_t(selRow)])));
     }
-    if (SwitcherView* view = ctl().view().switcherView) {
+    if (SwitcherView* view = m_needs.rowsView()) {
         view->ensureVisible(selRow, selCol);
         view->updateChangedTiles();
         view->refreshPill();

@@ -1,47 +1,43 @@
-#include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
-#include "search/SearchPart.h"
+#include "panel/PanelPart.h"
 
 #include <algorithm>
 
 bool PanelPart::showsFoundRow() const {
-    const auto& c = ctl();
-    const TypedCommand* command = c.commands().searchReading.typedCommand();
-    if (!command || !command->isFind() || !isSearching() || !c.search().spotlightResults)
+    const TypedCommand* command = m_needs.typedCommand();
+    if (!command || !command->isFind() || !isSearching() || !m_needs.foundFiles())
         return false;
-    const auto& result = *c.search().spotlightResults;
+    const auto& result = *m_needs.foundFiles();
     return result.target == command->name && result.kind == command->kind &&
            !result.paths.isEmpty();
 }
 
 QStringList PanelPart::exactFoundPaths(const SpotlightResults& result) const {
     // Read once per answer (and text), not at every rebuild, fit and paint.
-    return ctl().search().foundReading(result).exact;
+    return m_needs.exactFoundPaths(result);
 }
 
 void PanelPart::fitFoundRow(double toWidth) {
-    auto& c = ctl();
     const auto found =
         std::find_if(rows.begin(), rows.end(), [](const SwitcherRow& row) { return row.isFound; });
-    if (found == rows.end() || !c.search().spotlightResults)
+    if (found == rows.end() || !m_needs.foundFiles())
         return;
-    const auto& result = *c.search().spotlightResults;
+    const auto& result = *m_needs.foundFiles();
     const qint64 capacity = std::max<qint64>(
         2, panelmath::floorCount((toWidth - 40) / tileWidth(), 0, std::numeric_limits<int>::max()));
     const qint64 exact = exactFoundPaths(result).size();
     const qint64 all = result.paths.size();
     const bool roomForShowAll = exact < all || capacity < exact;
     const qint64 n = roomForShowAll ? capacity - 1 : capacity;
-    c.search().foundShown = int(std::min(exact, n));
+    const int shown = int(std::min(exact, n));
+    m_needs.setFoundShown(shown);
 
     auto& items = found->items;
-    if (qint64(items.size()) > c.search().foundShown)
-        items.erase(items.begin() + c.search().foundShown, items.end());
-    if (c.search().foundShown < all) {
+    if (qint64(items.size()) > shown)
+        items.erase(items.begin() + shown, items.end());
+    if (shown < all) {
         items.push_back(SwitcherItem{.name = L(QStringLiteral("Show All ") + QString::number(all)),
-                                     .icon = SearchPart::showAllIcon(),
+                                     .icon = m_needs.showAllIcon(),
                                      .pinnedPath = showAllEntry});
     }
 }

@@ -1,7 +1,5 @@
-#include "app/StartupPart.h"
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
@@ -9,12 +7,11 @@
 #include <algorithm>
 
 QString PanelPart::fitSpacingToScreen() {
-    auto& c = ctl();
     const double available = targetScreenWidth() - 40 - 40;
 
     // Every stored row counts, hidden and shrunk ones too.
     std::vector<panel::SpacingLine> lines;
-    const auto& tabs = c.startup().customTabs;
+    const auto& tabs = m_needs.storedRows();
     for (size_t i = 0; i < tabs.size();) {
         size_t k = 1;
         if (tabs[i].pairID) {
@@ -69,8 +66,7 @@ void PanelPart::fitToScreenNow() {
 }
 
 void PanelPart::fitSpacingChosen() {
-    QuillomarController* self = &ctl();
-    platform::mainQueue(m_services, self, [self] { self->fitToScreenNow(); });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { fitToScreenNow(); });
 }
 
 void PanelPart::setSpacing(double spacing) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/ControllerPart.h"
 #include "metrics/PanelLayout.h"
 #include "metrics/PanelMetrics.h"
 #include "model/SwitcherRow.h"
 #include "model/TileRef.h"
+#include "panel/PanelNeeds.h"
 #include "platform/FileFacts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -35,17 +35,19 @@ class KeyablePanel;
 class LinkButton;
 class SidebarEdgeHandle;
 class WorkspacePillBar;
-// The controller's part for the panel: the displayed rows, their rebuild, the
-// panel's metrics (the PanelMetrics value it is, computed per rebuild) and the
-// layout of its parts.
-class PanelPart : public PanelMetrics, public ControllerPart<PanelPart> {
+// The panel part: the displayed rows, their rebuild, the panel's metrics (the
+// PanelMetrics value it is, computed per rebuild), the layout of its parts and
+// its window. It reaches the rest of the program through its needs.
+class PanelPart : public PanelMetrics {
 public:
     // What the disk said of each entry of a row (nothing where it was not asked).
-    using RowLooks = std::vector<std::optional<platform::files::Look>>;
+    using RowLooks = PanelNeeds::Looks;
 
-    explicit PanelPart(const platform::Services& services)
-        : PanelMetrics(PanelMetrics::read(platform::SettingsStore::of(services))),
+    PanelPart(PanelNeeds& needs, const platform::Services& services)
+        : PanelMetrics(PanelMetrics::read(platform::SettingsStore::of(services))), m_needs(needs),
           m_services(services) {}
+    PanelPart(const PanelPart&) = delete;
+    PanelPart& operator=(const PanelPart&) = delete;
 
     // The services the controller was built with, which every part was given.
     const platform::Services& services() const { return m_services; }
@@ -161,10 +163,6 @@ public:
 
     // Builds the panel and its views, hidden; once, at start.
     void buildPanel();
-    // The edit keys made, the rows read and the panel built, hidden: once,
-    // on the turn after the hotkeys start to work, or sooner by a summons
-    // that comes first.
-    void readyPanel();
     // A rounded card, not yet in any view, styled by the card settings.
     CardView* makeCard(const QRect& frame, double radius);
     // Makes the rows and lays the hidden panel out, so that what a first
@@ -311,10 +309,11 @@ public:
     // The hint's ink when it only tells how to work with the panel.
     static constexpr double hintAlpha = 0.35;
 
-protected:
-    const platform::Services& m_services;
-
 private:
+    PanelNeeds& m_needs;
+    const platform::Services& m_services;
+    // A stored row whose tiles are made from its entries on disk.
+    bool madeFromEntries(const CustomTab& row) const;
     QAction* makeChoiceItem(QWidget* parent, const QString& title, const char* symbol,
                             const QStringList& names, const QString& current,
                             void (PanelPart::*chosen)(const QAction*));

@@ -1,12 +1,7 @@
-#include "controller/PanelPart.h"
+#include "panel/PanelPart.h"
 
-#include "commands/CommandsPart.h"
-#include "controller/QuillomarController.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
-#include "summon/SummonPart.h"
-#include "tiles/TilesPart.h"
-#include "workspaces/WorkspacesPart.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -43,7 +38,7 @@ QScreen* PanelPart::targetScreen() const {
     // Where the pointer is, is a question to the X server: with one screen
     // the answer could not change the screen.
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() > 1 && SummonPart::opensOnMouseScreen(m_services)) {
+    if (screens.size() > 1 && m_needs.opensOnMouseScreen()) {
         const QPoint pointer = QCursor::pos();
         for (QScreen* screen : screens) {
             if (screen->geometry().contains(pointer))
@@ -73,16 +68,15 @@ std::optional<QRectF> PanelPart::targetScreenFrame() const {
 // ---- Search state ---------------------------------------------------------------
 
 bool PanelPart::isSearching() const {
-    return ctl().commands().searching();
+    return m_needs.searching();
 }
 
 bool PanelPart::showsSearchBar() const {
-    return ctl().commands().searchBarShown();
+    return m_needs.searchBarShown();
 }
 
 bool PanelPart::showsPillBar() const {
-    return WorkspacesPart::showsWorkspacePills(m_services) &&
-           !ctl().workspacesPart().workspaces.empty();
+    return m_needs.showsWorkspacePills() && !m_needs.workspaceNames().empty();
 }
 
 // ---- Sidebar sizing and state -----------------------------------------------------
@@ -112,7 +106,7 @@ void PanelPart::setSidebarSide(const std::optional<QString>& side) {
     const bool wasSidebar = wrapsRows();
     storeSidebarSide(platform::SettingsStore::of(m_services), side);
     if (wasSidebar != wrapsRows())
-        ctl().workspacesPart().showWorkspaceForCurrentView();
+        m_needs.showWorkspaceForCurrentView();
     if (side)
         sidebarLastSidePreference.set(platform::SettingsStore::of(m_services), *side);
     if (isPanelVisible())
@@ -126,7 +120,7 @@ void PanelPart::switchToSidebar() {
 void PanelPart::toggleSidebarStaysOpen() {
     sidebarStaysOpenPreference.set(platform::SettingsStore::of(m_services), !sidebarStaysOpen());
     if (isPanelVisible())
-        ctl().tiles().startBadgeUpdates();
+        m_needs.startBadgeUpdates();
 }
 
 bool PanelPart::pinnedOpen() const {

@@ -1,16 +1,12 @@
-#include "app/StartupPart.h"
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
 #include "model/RunningAppsKeys.h"
+#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
-#include "workspaces/WorkspacesPart.h"
 
 #include <algorithm>
 
 void PanelPart::loadTabs() {
-    auto& c = ctl();
     auto& store = platform::SettingsStore::of(m_services);
-    const auto stored = store.object(StartupPart::tabsKey);
+    const auto stored = store.object(CustomTab::listKey);
     std::optional<std::vector<CustomTab>> decoded;
     if (stored && stored->typeId() == QMetaType::QByteArray)
         decoded = CustomTab::decodeList(stored->toByteArray());
@@ -22,8 +18,8 @@ void PanelPart::loadTabs() {
         decoded = std::vector<CustomTab>{CustomTab{QStringLiteral("Favorites"), {}}};
         // The next save writes the fallback row over the stored value, so the
         // value is kept aside first, exactly as it was.
-        if (stored && ctl().startup().keepUnreadable(StartupPart::unreadableTabsKey, *stored)) {
-            c.startup().queueAlert(
+        if (stored && m_needs.keepUnreadableRows(*stored)) {
+            m_needs.queueAlert(
                 QStringLiteral("Your rows could not be read."),
                 QStringLiteral("Quillomar keeps them unchanged in its settings under "
                                "“customTabsUnreadable” and starts with the rows it "
@@ -31,7 +27,7 @@ void PanelPart::loadTabs() {
         }
     }
 
-    c.startup().setRows(std::move(*decoded), store.integer(runningapps::positionKey));
+    m_needs.setStoredRows(std::move(*decoded), store.integer(runningapps::positionKey));
 
-    c.workspacesPart().loadWorkspaces();
+    m_needs.loadWorkspaces();
 }

@@ -1,9 +1,8 @@
 // The settings menu's items for the panel's sizes and layout: each builder
 // makes its item afresh, ticks the stored choice (as the readers validate it)
 // and keeps the English name as the item's data.
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "widgets/NamePill.h"
@@ -13,7 +12,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QSlider>
 #include <QWidgetAction>
 #include <cmath>
@@ -43,16 +41,13 @@ QAction* PanelPart::makeChoiceItem(QWidget* parent, const QString& title, const 
                                    const QStringList& names, const QString& current,
                                    void (PanelPart::*chosen)(const QAction*)) {
     auto* menu = new QMenu(parent);
-    QPointer<QuillomarController> weak(&ctl());
     for (const QString& name : names) {
         QAction* item = menu->addAction(L(name));
         item->setData(name);
         item->setCheckable(true);
         item->setChecked(name == current);
-        QObject::connect(item, &QAction::triggered, &ctl(), [weak, item, chosen] {
-            if (weak)
-                (static_cast<PanelPart&>(*weak).*chosen)(item);
-        });
+        QObject::connect(item, &QAction::triggered, m_needs.owner(),
+                         [this, item, chosen] { (this->*chosen)(item); });
     }
     return submenuItem(menu, title, symbol);
 }
@@ -132,11 +127,8 @@ QAction* PanelPart::makeSidebarWidthItem(QWidget* parent) {
     // The sidebar follows while the knob is dragged.
     slider->setTracking(true);
     slider->setGeometry(18, 24, 204, 22);
-    QPointer<QuillomarController> weak(&ctl());
-    QObject::connect(slider, &QSlider::valueChanged, &ctl(), [weak, slider] {
-        if (weak)
-            weak->sidebarWidthSliderMoved(slider);
-    });
+    QObject::connect(slider, &QSlider::valueChanged, m_needs.owner(),
+                     [this, slider] { sidebarWidthSliderMoved(slider); });
 
     auto* holder = new QWidgetAction(menu);
     holder->setDefaultWidget(view);
@@ -168,7 +160,6 @@ QString PanelPart::layoutSideToTick() const {
 QAction* PanelPart::makeLayoutItem(QWidget* parent) {
     auto* menu = new QMenu(parent);
     const QString tick = layoutSideToTick();
-    QPointer<QuillomarController> weak(&ctl());
     for (const auto& [title, side] :
          {std::pair{QStringLiteral("Sidebar on Left"), QStringLiteral("Left")},
           std::pair{QStringLiteral("Sidebar on Right"), QStringLiteral("Right")}}) {
@@ -176,10 +167,8 @@ QAction* PanelPart::makeLayoutItem(QWidget* parent) {
         item->setData(side);
         item->setCheckable(true);
         item->setChecked(side == tick);
-        QObject::connect(item, &QAction::triggered, &ctl(), [weak, item] {
-            if (weak)
-                weak->layoutChosen(item);
-        });
+        QObject::connect(item, &QAction::triggered, m_needs.owner(),
+                         [this, item] { layoutChosen(item); });
     }
     return submenuItem(menu, QStringLiteral("Layout"), "sidebar.right");
 }
@@ -190,22 +179,15 @@ void PanelPart::layoutChosen(const QAction* item) {
     const QString side = item->data().toString();
     if (side != QLatin1String("Left") && side != QLatin1String("Right"))
         return;
-    QPointer<QuillomarController> weak(&ctl());
-    platform::mainQueue(m_services, &ctl(), [weak, side] {
-        if (!weak)
-            return;
+    platform::mainQueue(m_services, m_needs.owner(), [this, side] {
         // The wide panel stays; the next switch to the sidebar takes this side.
-        if (!weak->wrapsRows())
-            sidebarLastSidePreference.set(platform::SettingsStore::of(weak->services()), side);
+        if (!wrapsRows())
+            sidebarLastSidePreference.set(platform::SettingsStore::of(m_services), side);
         else
-            weak->setSidebarSide(side);
+            setSidebarSide(side);
     });
 }
 
 void PanelPart::sidebarStaysOpenChosen() {
-    QPointer<QuillomarController> weak(&ctl());
-    platform::mainQueue(m_services, &ctl(), [weak] {
-        if (weak)
-            weak->toggleSidebarStaysOpen();
-    });
+    platform::mainQueue(m_services, m_needs.owner(), [this] { toggleSidebarStaysOpen(); });
 }

@@ -1,9 +1,6 @@
 // The footer: its controls on one centre line and the hint that fits.
-#include "assistant/AssistantPart.h"
-#include "commands/CommandsPart.h"
-#include "controller/FooterLayout.h"
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
+#include "panel/FooterLayout.h"
+#include "panel/PanelPart.h"
 #include "widgets/LinkButton.h"
 
 #include <QLabel>
@@ -30,7 +27,6 @@ void PanelPart::layoutFooter() {
     if (!contentView || !footerCog || !footerNewRow || !footerName || !hintLabel ||
         !workspaceButton)
         return;
-    const auto& c = ctl();
     const double h = contentView->height();
     footer::Input in;
     in.cog = upward(footerCog, h);
@@ -39,8 +35,8 @@ void PanelPart::layoutFooter() {
     in.workspace = upward(workspaceButton, h);
     in.workspaceHidden = workspaceButton->isHidden();
     in.hint = upward(hintLabel, h);
-    in.doneNote = c.assistantPart().doneNote;
-    in.listening = c.commands().voiceListening;
+    in.doneNote = m_needs.assistantDoneNote();
+    in.listening = m_needs.voiceListening();
     in.hintSize = [this](const QString& shown) {
         hintLabel->setText(shown);
         return QSizeF(hintLabel->sizeHint());

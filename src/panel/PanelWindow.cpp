@@ -1,15 +1,9 @@
 // The panel window: built once at start, then only laid out, shown and hidden.
-#include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
-#include "install/InstallPart.h"
 #include "language/Languages.h"
+#include "panel/PanelPart.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowService.h"
-#include "rows/RowEditingPart.h"
 #include "summon/MenuBarGlyph.h"
-#include "summon/SummonPart.h"
-#include "tiles/TilesPart.h"
 #include "view/CardView.h"
 #include "view/FlippedView.h"
 #include "view/MenuTicks.h"
@@ -17,20 +11,16 @@
 #include "view/SidebarEdgeHandle.h"
 #include "view/SwitcherView.h"
 #include "view/TruncatingLabel.h"
-#include "view/ViewPart.h"
 #include "widgets/Anchors.h"
 #include "widgets/KeyablePanel.h"
 #include "widgets/LinkButton.h"
 #include "widgets/NamePill.h"
 #include "widgets/Symbols.h"
 #include "workspaces/WorkspacePillBar.h"
-#include "workspaces/WorkspacesPart.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QMouseEvent>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
@@ -69,74 +59,6 @@ void setTextColor(QWidget* w, QPalette::ColorRole role, double alpha) {
     w->setPalette(palette);
 }
 
-// The search bar's click, double click and drag, handed to the search field's
-// operations on the controller in the bar's coordinates. A press that moves
-// past the drag distance is a drag and no click.
-class SearchBarGestures final : public QObject {
-public:
-    SearchBarGestures(QuillomarController* controller, QObject* parent)
-        : QObject(parent), m_controller(controller) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        QuillomarController* c = m_controller.data();
-        if (!c)
-            return false;
-        using Phase = CommandsPart::PanPhase;
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-                return false;
-            m_dragging = false;
-            m_pressed = true;
-            m_press = static_cast<QMouseEvent*>(event)->position();
-            return false;
-        case QEvent::MouseMove: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (!m_pressed || !(e->buttons() & Qt::LeftButton))
-                return false;
-            const QPointF moved = e->position() - m_press;
-            if (!m_dragging && moved.manhattanLength() < QApplication::startDragDistance())
-                return false;
-            const Phase phase = m_dragging ? Phase::changed : Phase::began;
-            m_dragging = true;
-            c->commands().searchBarDragged(phase, e->position(), moved);
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() != Qt::LeftButton || !m_pressed)
-                return false;
-            m_pressed = false;
-            if (m_dragging)
-                c->commands().searchBarDragged(Phase::ended, e->position(),
-                                               e->position() - m_press);
-            else
-                c->commands().searchBarClicked(e->position());
-            m_dragging = false;
-            return false;
-        }
-        case QEvent::MouseButtonDblClick: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() != Qt::LeftButton)
-                return false;
-            c->commands().searchBarDoubleClicked(e->position());
-            return true;
-        }
-        default:
-            break;
-        }
-        Q_UNUSED(watched);
-        return false;
-    }
-
-private:
-    QPointer<QuillomarController> m_controller;
-    QPointF m_press;
-    bool m_pressed = false;
-    bool m_dragging = false;
-};
-
 } // namespace
 
 void PanelPart::PanelDeleter::operator()(KeyablePanel* p) const {
@@ -156,7 +78,6 @@ CardView* PanelPart::makeCard(const QRect& frame, double radius) {
 void PanelPart::buildPanel() {
     if (panel)
         return;
-    auto& c = ctl();
     const QColor accent = menuBarQBlue;
 
     // Every menu of the panel shows its ticks.
@@ -165,7 +86,7 @@ void PanelPart::buildPanel() {
     // 1. The window.
     panel.reset(new KeyablePanel(services()));
     panel->setObjectName(QStringLiteral("panel"));
-    panel->setDelegate(&c);
+    panel->setDelegate(m_needs.panelDelegate());
     panel->setLevel(KeyablePanel::Level::floating);
     panel->resize(static_cast<int>(buildWidth), static_cast<int>(buildHeight));
 
@@ -208,13 +129,10 @@ void PanelPart::buildPanel() {
         holder && holder != scrollView && holder->layout())
         holder->layout()->setContentsMargins(0, 22, 0, 0);
     // Any scrolling of the rows closes the hover preview.
-    QPointer<QuillomarController> weak(&c);
-    const auto scrolled = [weak] {
-        if (weak)
-            weak->tiles().rowsScrolled();
-    };
-    QObject::connect(scrollView->verticalScrollBar(), &QScrollBar::valueChanged, &c, scrolled);
-    QObject::connect(scrollView->horizontalScrollBar(), &QScrollBar::valueChanged, &c, scrolled);
+    QObject* owner = m_needs.owner();
+    const auto scrolled = [this] { m_needs.rowsScrolled(); };
+    QObject::connect(scrollView->verticalScrollBar(), &QScrollBar::valueChanged, owner, scrolled);
+    QObject::connect(scrollView->horizontalScrollBar(), &QScrollBar::valueChanged, owner, scrolled);
 
     // 6. The search bar card, not yet in the panel.
     searchBar = makeCard(place({12, buildHeight - 48, buildWidth - 2 * sidePadding + 16, 40}), 12);
@@ -226,7 +144,7 @@ void PanelPart::buildPanel() {
     // 7. The workspace pill bar.
     workspacePillBar = new WorkspacePillBar(platform::Scheduler::of(m_services),
                                             platform::SettingsStore::of(m_services), content);
-    workspacePillBar->setHost(&c, &c.workspacesPart());
+    m_needs.hostPillBar(workspacePillBar);
     workspacePillBar->setGeometry(QRect());
     workspacePillBar->hide();
 
@@ -264,7 +182,7 @@ void PanelPart::buildPanel() {
     searchCountLabel->setGeometry(QRect());
 
     // 12. Its gestures.
-    searchBar->installEventFilter(new SearchBarGestures(&c, searchBar));
+    m_needs.watchSearchBarGestures(searchBar);
 
     // 13. The search bar joins the panel above the pill bar.
     searchBar->setParent(content);
@@ -279,11 +197,11 @@ void PanelPart::buildPanel() {
     rowCardsView->setObjectName(QStringLiteral("rowCardsView"));
     rowCardsView->setGeometry(documentView->rect());
     rowCardsView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* rowsView = new SwitcherView(services(), &c, &c, documentView);
+    auto* rowsView = new SwitcherView(services(), owner, &m_needs.rowsViewHost(), documentView);
     rowsView->setObjectName(QStringLiteral("switcherView"));
     rowsView->setGeometry(documentView->rect());
     rowsView->setFocusPolicy(Qt::StrongFocus);
-    c.view().switcherView = rowsView;
+    m_needs.rowsViewMade(rowsView);
     panel->setKeyTarget(rowsView);
 
     // 15. New Row.
@@ -299,10 +217,8 @@ void PanelPart::buildPanel() {
         fromBottomLeft({sidePadding, 12, 0, double(footerNewRow->height())}, buildHeight)
             .topLeft());
     setAnchor(footerNewRow, Anchor::leftBottom);
-    QObject::connect(footerNewRow, &QPushButton::clicked, &c, [weak, this] {
-        if (weak)
-            weak->rowEditing().newRowClicked(footerNewRow);
-    });
+    QObject::connect(footerNewRow, &QPushButton::clicked, owner,
+                     [this] { m_needs.newRowClicked(footerNewRow); });
 
     // 16. The settings button.
     footerCog = new QPushButton(content);
@@ -322,16 +238,14 @@ void PanelPart::buildPanel() {
                 .topLeft());
     }
     setAnchor(footerCog, Anchor::rightBottom);
-    QObject::connect(footerCog, &QPushButton::clicked, &c, [weak, this] {
-        if (weak)
-            weak->summon().cogClicked(footerCog);
-    });
+    QObject::connect(footerCog, &QPushButton::clicked, owner,
+                     [this] { m_needs.cogClicked(footerCog); });
     const double cogMidY = footerCog->geometry().center().y() + 0.5;
 
     // 17. The name button.
     footerName = new LinkButton(content);
     footerName->setObjectName(QStringLiteral("footerName"));
-    footerName->setText(QuillomarController::appName() + QStringLiteral("™"));
+    footerName->setText(m_needs.appName() + QStringLiteral("™"));
     footerName->setFont(pointFont(13, QFont::DemiBold));
     setTextColor(footerName, QPalette::WindowText, 1);
     {
@@ -339,15 +253,12 @@ void PanelPart::buildPanel() {
         p.setColor(QPalette::ButtonText, accent);
         footerName->setPalette(p);
     }
-    footerName->setToolTip(InstallPart::websiteHost());
+    footerName->setToolTip(m_needs.websiteHost());
     footerName->adjustSize();
     footerName->move(static_cast<int>(footerCog->x() - footerName->width() - 10),
                      static_cast<int>(std::lround(cogMidY - footerName->height() / 2.0)));
     setAnchor(footerName, Anchor::rightBottom);
-    QObject::connect(footerName, &QPushButton::clicked, &c, [weak] {
-        if (weak)
-            weak->install().openWebsite();
-    });
+    QObject::connect(footerName, &QPushButton::clicked, owner, [this] { m_needs.openWebsite(); });
 
     // 18. The workspace button; its title, place and visibility come later.
     workspaceButton = new LinkButton(content);
@@ -355,10 +266,8 @@ void PanelPart::buildPanel() {
     workspaceButton->setToolTip(L(QStringLiteral("Workspace")));
     setAnchor(workspaceButton, Anchor::rightBottom);
     workspaceButton->hide();
-    QObject::connect(workspaceButton, &QPushButton::clicked, &c, [weak, this] {
-        if (weak)
-            weak->workspacesPart().workspaceButtonClicked(workspaceButton);
-    });
+    QObject::connect(workspaceButton, &QPushButton::clicked, owner,
+                     [this] { m_needs.workspaceButtonClicked(workspaceButton); });
 
     // 19. The hint line.
     hintLabel = new QLabel(
@@ -377,9 +286,10 @@ void PanelPart::buildPanel() {
     sidebarEdge->setObjectName(QStringLiteral("sidebarEdge"));
     sidebarEdge->setGeometry(QRect());
     sidebarEdge->hide();
-    sidebarEdge->onDrag = [weak](double screenX) {
+    const QPointer<QObject> weak(owner);
+    sidebarEdge->onDrag = [this, weak](double screenX) {
         if (weak)
-            weak->sidebarEdgeDragged(screenX);
+            sidebarEdgeDragged(screenX);
     };
 
     // 21. The content view fills the panel.
@@ -388,14 +298,11 @@ void PanelPart::buildPanel() {
     // only maps it.
     static_cast<void>(panel->winId());
     // The edit keys act while the panel has the keyboard.
-    c.attachEditMenu();
+    m_needs.attachEditMenu();
     // A screen unplugged while the panel shows leaves it where no screen is.
-    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &c, [weak, &services = m_services] {
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, owner, [this, owner] {
         // Once the screen is gone from the list.
-        platform::mainQueue(services, weak.data(), [weak] {
-            if (weak)
-                weak->screensChanged();
-        });
+        platform::mainQueue(m_services, owner, [this] { screensChanged(); });
     });
 }
 
@@ -454,8 +361,8 @@ void PanelPart::applySearchBand() {
     placeDocument();
     // The scroll view's new place repaints what it covers; the name pill
     // follows the rows.
-    if (ctl().view().switcherView)
-        ctl().view().switcherView->refreshPill();
+    if (SwitcherView* view = m_needs.rowsView())
+        view->refreshPill();
 }
 
 void PanelPart::placeDocument() {
@@ -469,8 +376,8 @@ void PanelPart::placeDocument() {
                                                                        nullptr, scrollView)));
     documentView->setGeometry(QRect(documentView->pos(), doc.size()));
     rowCardsView->setGeometry(documentView->rect());
-    if (ctl().view().switcherView)
-        ctl().view().switcherView->setGeometry(documentView->rect());
+    if (SwitcherView* view = m_needs.rowsView())
+        view->setGeometry(documentView->rect());
     // Sideways, the rows are never left scrolled.
     scrollView->horizontalScrollBar()->setValue(0);
 }

@@ -1,30 +1,20 @@
-#include "app/StartupPart.h"
-#include "commands/CommandsPart.h"
-#include "controller/PanelPart.h"
-#include "controller/QuillomarController.h"
 #include "language/Languages.h"
 #include "model/RowColor.h"
 #include "model/RunningAppsKeys.h"
 #include "model/TileKinds.h"
+#include "panel/PanelPart.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
 #include "platform/MainThreadCheck.h"
 #include "platform/Places.h"
 #include "platform/Preferences.h"
-#include "platform/RunningApplications.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsStore.h"
 #include "platform/Workers.h"
-#include "recent/RecentPart.h"
-#include "rows/RowEditingPart.h"
-#include "search/SearchPart.h"
+#include "search/SpotlightResults.h"
 #include "tiles/TileNames.h"
-#include "tiles/TilesPart.h"
 #include "view/FlippedView.h"
 #include "view/SwitcherView.h"
-#include "view/ViewPart.h"
-#include "workspaces/WorkspaceStore.h"
-#include "workspaces/WorkspacesPart.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -37,30 +27,12 @@
 namespace {
 // Absent: the row has no colour.
 const platform::Preference<QString> runningColor{runningapps::colorKey, QString()};
-const platform::Preference<QString> frequentColor{RecentPart::frequentColorKey, QString()};
-
-// Stores the running-apps row's look into the active workspace when it changed.
-void rememberRunningApps(QuillomarController& c) {
-    const auto workspace = std::find_if(
-        c.workspacesPart().workspaces.begin(), c.workspacesPart().workspaces.end(),
-        [&c](const Workspace& w) { return w.id == c.workspacesPart().activeWorkspaceID; });
-    if (workspace == c.workspacesPart().workspaces.end())
-        return;
-    const RunningAppsLook look =
-        RunningAppsLook::current(platform::SettingsStore::of(c.services()));
-    if (workspace->runningApps == look)
-        return;
-    workspace->runningApps = look;
-    WorkspaceStore::save(platform::SettingsStore::of(c.services()), c.workspacesPart().workspaces);
-}
-
-// A stored row whose tiles are made from its entries on disk.
-bool madeFromEntries(const CustomTab& tab) {
-    return !tab.hidden.value_or(false) && !tab.shrunk.value_or(false) &&
-           !tab.recentFiles.value_or(false) && !TilesPart::isDrivesRow(tab);
-}
-
 } // namespace
+
+bool PanelPart::madeFromEntries(const CustomTab& tab) const {
+    return !tab.hidden.value_or(false) && !tab.shrunk.value_or(false) &&
+           !tab.recentFiles.value_or(false) && !m_needs.isDrivesRow(tab);
+}
 
 // The rebuild's results are rows and lineCount, and the layout the panel
 // window applies; it keeps what each stored row's tiles were made from, so
@@ -68,13 +40,12 @@ bool madeFromEntries(const CustomTab& tab) {
 void PanelPart::reload() {
     rebuildRows(false);
     // Indices the rows view took before may now name other rows.
-    ctl().view().switcherRowsRebuilt();
+    m_needs.rowsRebuilt();
     placeParts();
 }
 
 PanelPart::LookedRows PanelPart::lookAtEntries(Looks from, std::optional<size_t> only) {
-    auto& c = ctl();
-    const auto& tabs = c.startup().customTabs;
+    const auto& tabs = m_needs.storedRows();
     LookedRows rows{std::vector<RowLooks>(tabs.size()), std::vector<char>(tabs.size(), 0)};
     QStringList paths;
     // Where each entry stands, and which path it is: an item in several
@@ -87,8 +58,8 @@ PanelPart::LookedRows PanelPart::lookAtEntries(Looks from, std::optional<size_t>
         rows.looks[t].resize(size_t(tabs[t].paths.size()));
         for (qsizetype e = 0; e < tabs[t].paths.size(); ++e) {
             const QString& entry = tabs[t].paths[e];
-            if (!c.tiles().looksAtEntry(entry)) {
-                if (c.tiles().networkEntries.isRemote(entry))
+            if (!m_needs.looksAtEntry(entry)) {
+                if (m_needs.isNetworkEntry(entry))
                     rows.remote[t] = 1;
                 continue;
             }
@@ -132,19 +103,18 @@ PanelPart::LookedRows PanelPart::lookAtEntries(Looks from, std::optional<size_t>
 
 void PanelPart::reloadFromMemory() {
     rebuildRows(false, Looks::memory);
-    ctl().view().switcherRowsRebuilt();
+    m_needs.rowsRebuilt();
     placeParts();
     lookAgainOffTheMainThread();
 }
 
 void PanelPart::lookAgainOffTheMainThread() {
-    auto& c = ctl();
     QStringList paths;
-    for (const CustomTab& tab : c.startup().customTabs) {
+    for (const CustomTab& tab : m_needs.storedRows()) {
         if (!madeFromEntries(tab))
             continue;
         for (const QString& entry : tab.paths)
-            if (c.tiles().looksAtEntry(entry))
+            if (m_needs.looksAtEntry(entry))
                 paths << entry;
     }
     // An entry in several rows is looked at once.
@@ -152,9 +122,9 @@ void PanelPart::lookAgainOffTheMainThread() {
     if (paths.isEmpty())
         return;
     const quint64 ticket = ++m_looksTaken;
-    const QPointer<QuillomarController> owner(&c);
+    const QPointer<QObject> owner(m_needs.owner());
     // The worker may outlive the controller and the services it was given.
-    auto job = [this, owner, ticket, paths, places = platform::Places::of(services())] {
+    auto job = [this, owner, ticket, paths, places = platform::Places::of(m_services)] {
         auto looks =
             std::make_shared<std::vector<platform::files::Look>>(platform::files::lookAll(paths));
         // An application's name is read from its file, once for each version
@@ -212,10 +182,10 @@ void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
             selected->path = row.items[size_t(selCol)].pinnedPath;
     }
     rebuildRows(false, Looks::memory);
-    ctl().view().switcherRowsRebuilt();
+    m_needs.rowsRebuilt();
     placeParts();
     if (isSearching())
-        ctl().commands().applySearch(false);
+        m_needs.applySearch(false);
     if (!selected)
         return;
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -233,7 +203,7 @@ void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
             break;
         selRow = int(r);
         selCol = col;
-        if (SwitcherView* view = ctl().view().switcherView) {
+        if (SwitcherView* view = m_needs.rowsView()) {
             view->updateChangedTiles();
             view->refreshPill();
         }
@@ -244,13 +214,13 @@ void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
 void PanelPart::reloadEdited() {
     rebuildRows(true);
     // Indices the rows view took before may now name other rows.
-    ctl().view().switcherRowsRebuilt();
+    m_needs.rowsRebuilt();
     placeParts();
 }
 
 void PanelPart::foldNamesAhead() {
     const quint64 pass = rowsBuilt;
-    platform::mainQueue(m_services, &ctl(), [this, pass] { foldNamesFrom(pass, 0, 0); });
+    platform::mainQueue(m_services, m_needs.owner(), [this, pass] { foldNamesFrom(pass, 0, 0); });
 }
 
 void PanelPart::foldNamesFrom(quint64 pass, size_t row, size_t col) {
@@ -265,7 +235,7 @@ void PanelPart::foldNamesFrom(quint64 pass, size_t row, size_t col) {
         const auto& items = rows[row].items;
         for (; col < items.size(); ++col) {
             if (done++ == foldSlice) {
-                platform::mainQueue(m_services, &ctl(),
+                platform::mainQueue(m_services, m_needs.owner(),
                                     [this, pass, row, col] { foldNamesFrom(pass, row, col); });
                 return;
             }
@@ -281,7 +251,7 @@ double PanelPart::targetScreenWidth() const {
 
 void PanelPart::followPreferences() {
     QObject::connect(&platform::Preferences::of(platform::SettingsStore::of(m_services)),
-                     &platform::Preferences::changed, &ctl(),
+                     &platform::Preferences::changed, m_needs.owner(),
                      [this](const QString& key) { preferenceChanged(key); });
 }
 
@@ -293,10 +263,9 @@ void PanelPart::preferenceChanged(const QString& key) {
     if (key == jugglerKey || key == sidebarStaysOpenKey)
         return;
     const quint64 change = ++settingsChanges;
-    QPointer<QuillomarController> self = &ctl();
-    platform::mainQueue(m_services, &ctl(), [self, change] {
-        if (self && self->settingsRebuilt < change)
-            self->reload();
+    platform::mainQueue(m_services, m_needs.owner(), [this, change] {
+        if (settingsRebuilt < change)
+            reload();
     });
 }
 
@@ -319,40 +288,14 @@ PanelPart::madeTiles(const MadeFrom& from, const RowLooks* looks) {
 }
 
 void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
-    auto& c = ctl();
     static_cast<PanelMetrics&>(*this) = PanelMetrics::read(platform::SettingsStore::of(m_services));
     settingsRebuilt = settingsChanges;
-    c.tiles().newTilePass();
+    m_needs.newTilePass();
 
-    rememberRunningApps(c);
-    c.tiles().networkEntries.refreshMounts();
+    m_needs.rememberRunningAppsLook();
+    m_needs.refreshMounts();
 
-    QSet<QString> hiddenIDs;
-    for (const auto& hidden : TilesPart::hiddenRunningApps(m_services))
-        hiddenIDs.insert(hidden.id);
-
-    // The listed running applications by name, in plain character order.
-    const std::vector<platform::RunningApplication> running =
-        platform::RunningApplications::of(m_services).list();
-    std::vector<const platform::RunningApplication*> listed;
-    for (const auto& app : running) {
-        if (TilesPart::isListedRunningApp(m_services, app) &&
-            !hiddenIDs.contains(TilesPart::runningAppID(app)))
-            listed.push_back(&app);
-    }
-    std::stable_sort(listed.begin(), listed.end(), [](const auto* a, const auto* b) {
-        return a->localizedName.value_or(QString()) < b->localizedName.value_or(QString());
-    });
-    std::vector<SwitcherItem> runningTiles;
-    runningTiles.reserve(listed.size());
-    for (const auto* app : listed)
-        runningTiles.push_back(TilesPart::runningAppItem(*app));
-
-    QSet<QString> runningPaths;
-    for (const auto& app : running) {
-        if (const auto path = TilesPart::runningAppPath(app))
-            runningPaths.insert(*path);
-    }
+    auto [runningTiles, runningPaths] = m_needs.runningApps();
 
     // Running dots are part of the tiles: after an edit, other running
     // applications make every row's tiles again, with a look at the disk.
@@ -367,13 +310,14 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     // A showing that met entries never looked at makes their tiles here too,
     // reading what they need: nothing in memory could stand for them.
     std::optional<platform::mainthread::Unwatched> firstMaking;
+    std::vector<CustomTab>& tabs = m_needs.storedRows();
     if (lookAgain) {
         looked = lookAtEntries(looksFrom);
         if (looksFrom == Looks::memory && looked.lookedHere)
             firstMaking.emplace();
-        kept.resize(c.startup().customTabs.size());
-        for (size_t i = 0; i < c.startup().customTabs.size(); ++i) {
-            const CustomTab& tab = c.startup().customTabs[i];
+        kept.resize(tabs.size());
+        for (size_t i = 0; i < tabs.size(); ++i) {
+            const CustomTab& tab = tabs[i];
             if (madeFromEntries(tab) && !looked.remote[i])
                 kept[i] = madeTiles(MadeFrom{tab.paths, tab.linkNames, tab.driveIconSize, i},
                                     &looked.looks[i]);
@@ -385,14 +329,14 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     }
     std::vector<MadeFrom> madeFrom;
     std::vector<SwitcherRow> built;
-    built.reserve(c.startup().customTabs.size() + 3);
+    built.reserve(tabs.size() + 3);
     size_t insertion = 0;
-    std::optional<std::vector<TilesPart::ConnectedDrive>> connected;
-    for (size_t i = 0; i < c.startup().customTabs.size(); ++i) {
-        CustomTab& tab = c.startup().customTabs[i];
+    const qint64 runningPosition = m_needs.runningPosition();
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        CustomTab& tab = tabs[i];
         if (tab.hidden.value_or(false))
             continue;
-        if (qint64(i) < qint64(c.startup().runningPosition))
+        if (qint64(i) < runningPosition)
             ++insertion;
         SwitcherRow row(tab.name, {}, int(i), tab.foldersOnly.value_or(false),
                         tab.websitesOnly.value_or(false), tab.color, tab.pairID);
@@ -407,16 +351,16 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
             row.isRecent = true;
             row.isFolder = false;
             row.isWebsites = false;
-            row.items = c.recent().recentItems(tab);
-        } else if (TilesPart::isDrivesRow(tab)) {
+            row.items = m_needs.recentItems(tab);
+        } else if (m_needs.isDrivesRow(tab)) {
             // Its drives come and go without an edit: made every time, a
             // showing's included, which still looks at its entries here.
             const platform::mainthread::Unwatched drivesRow;
-            row.items = c.tiles().makeItems(tab, runningPaths);
+            row.items = m_needs.makeItems(tab, runningPaths);
             // In memory only: the next store of the row list keeps it.
             if (!tab.drivesRow.value_or(false))
                 tab.drivesRow = true;
-            auto extras = c.tiles().drivesRowExtras(tab, connected);
+            auto extras = m_needs.drivesRowExtras(tab);
             std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
         } else {
             MadeFrom from{tab.paths, tab.linkNames, tab.driveIconSize, i};
@@ -424,7 +368,7 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
             if (lookAgain) {
                 taken = std::move(kept[i]);
                 if (taken)
-                    c.tiles().keepTiles(taken->first, runningChanged ? &runningPaths : nullptr);
+                    m_needs.keepTiles(taken->first, runningChanged ? &runningPaths : nullptr);
             } else {
                 taken = madeTiles(from);
             }
@@ -432,7 +376,7 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
                 row.items = std::move(taken->first);
                 from.looks = std::move(taken->second);
             } else if (lookAgain) {
-                row.items = c.tiles().makeItems(tab, runningPaths, &looked.looks[i]);
+                row.items = m_needs.makeItems(tab, runningPaths, &looked.looks[i]);
                 // A row of a network mount is never kept: no looks for it.
                 if (!looked.remote[i])
                     from.looks = std::move(looked.looks[i]);
@@ -440,7 +384,7 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
             } else {
                 // A row made again after an edit is looked at alone.
                 LookedRows alone = lookAtEntries(looksFrom, i);
-                row.items = c.tiles().makeItems(tab, runningPaths, &alone.looks[i]);
+                row.items = m_needs.makeItems(tab, runningPaths, &alone.looks[i]);
                 if (!alone.remote[i])
                     from.looks = std::move(alone.looks[i]);
             }
@@ -453,7 +397,7 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     if (showsRunningRow()) {
         const platform::SettingsStore& settings = platform::SettingsStore::of(m_services);
         SwitcherRow row(tiles::runningRowName(settings), {}, std::nullopt, false, false,
-                        runningColor.stored(settings), RowEditingPart::runningPairID(m_services));
+                        runningColor.stored(settings), m_needs.runningPairID());
         if (runningRowShrunk()) {
             row.isShrunk = true;
             row.shrunkCount = int(runningTiles.size());
@@ -464,24 +408,24 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
         built.insert(built.begin() + qsizetype(at), std::move(row));
     }
 
-    if (RecentPart::showsFrequentRow(m_services)) {
+    if (m_needs.showsFrequentRow()) {
         std::vector<SwitcherItem> tiles;
-        for (const QString& path : c.recent().frequentPaths())
-            tiles.push_back(c.recent().pathItem(path, runningPaths));
+        for (const QString& path : m_needs.frequentPaths())
+            tiles.push_back(m_needs.pathItem(path, runningPaths));
         SwitcherRow row(QStringLiteral("Frequently Used"), std::move(tiles), std::nullopt, false,
-                        false, frequentColor.stored(platform::SettingsStore::of(m_services)));
+                        false, m_needs.frequentRowColor());
         row.isFrequent = true;
         built.push_back(std::move(row));
     }
 
-    if (showsFoundRow() && c.search().spotlightResults) {
+    if (showsFoundRow() && m_needs.foundFiles()) {
         const qint64 count =
             std::max<qint64>(2, panelmath::floorCount((targetScreenWidth() - 80) / tileWidth(), 0,
                                                       std::numeric_limits<int>::max()));
-        const QStringList paths = exactFoundPaths(*c.search().spotlightResults);
+        const QStringList paths = exactFoundPaths(*m_needs.foundFiles());
         std::vector<SwitcherItem> tiles;
         for (qsizetype p = 0; p < paths.size() && p < count; ++p)
-            tiles.push_back(c.recent().pathItem(paths[p], runningPaths));
+            tiles.push_back(m_needs.pathItem(paths[p], runningPaths));
         SwitcherRow row(L(QStringLiteral("Found on your Mac")), std::move(tiles));
         row.isFound = true;
         built.insert(built.begin(), std::move(row));
@@ -491,7 +435,7 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     panel::placeHeights(built, lineCount, RowHeights::of(metrics()));
 
     // Where each made row is shown, now that the automatic rows are in.
-    std::vector<size_t> shownOf(c.startup().customTabs.size(), 0);
+    std::vector<size_t> shownOf(tabs.size(), 0);
     for (size_t r = 0; r < built.size(); ++r) {
         if (built[r].customIndex && size_t(*built[r].customIndex) < shownOf.size())
             shownOf[size_t(*built[r].customIndex)] = r;
@@ -510,14 +454,13 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     ++rowsBuilt;
     // Every row's tiles were made or kept: what no tile was made of now is let go.
     if (lookAgain)
-        c.tiles().keepOnlyTilesOfThisPass();
-    c.tiles().applyBadges();
+        m_needs.keepOnlyTilesOfThisPass();
+    m_needs.applyBadges();
     selRow = -1;
     selCol = -1;
 }
 
 PanelLayout PanelPart::nextLayout() {
-    auto& c = ctl();
     const auto screen = targetScreenFrame();
     const double width = tileWidth();
     const double fit = panel::fitWidth(rows, width, screen.value_or(panel::noScreenFrame).width());
@@ -528,7 +471,7 @@ PanelLayout PanelPart::nextLayout() {
     const RowHeights heights = RowHeights::of(metrics());
     if (heights.wrapsRows)
         panel::placeHeights(rows, lineCount, heights);
-    c.search().closePreview();
+    m_needs.closePreview();
 
     PanelLayoutInput input;
     input.screen = screen;
@@ -539,11 +482,8 @@ PanelLayout PanelPart::nextLayout() {
     input.usesRowCards = usesRowCards();
     input.showsSearchBar = showsSearchBar();
     if (showsPillBar()) {
-        QStringList names;
-        for (const Workspace& workspace : c.workspacesPart().workspaces)
-            names.append(workspace.name);
-        input.pillBarHeight = [names, &services = m_services](double panelWidth) {
-            return WorkspacesPart::requiredHeight(services, names, panelWidth);
+        input.pillBarHeight = [names = m_needs.workspaceNames(), &needs = m_needs](double width) {
+            return needs.pillBarHeight(names, width);
         };
     }
     return panel::layoutPanel(rows, input);
@@ -571,15 +511,14 @@ void PanelPart::relayout() {
 }
 
 void PanelPart::placeEveryPart() {
-    auto& c = ctl();
     applyPanelLayout();
 
     if (!panelLayout->isSidebar())
-        c.workspacesPart().updateWorkspaceUI();
+        m_needs.updateWorkspaceUI();
     layoutCards();
     layoutFooter();
-    if (c.view().switcherView) {
-        c.view().switcherView->update();
-        c.view().switcherView->refreshPill();
+    if (SwitcherView* view = m_needs.rowsView()) {
+        view->update();
+        view->refreshPill();
     }
 }
