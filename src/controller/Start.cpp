@@ -109,6 +109,7 @@ void QuillomarController::start() {
         platform::BadgeSource::of(m_services).listen();
         took("watchers");
         settings().backUpIfDue();
+        settings().listPresetsAgain();
         settings().startSync();
         folderColorizer().startWatching();
         install().startUpdateChecks();

@@ -59,6 +59,9 @@ public:
     void fillSyncMenu(class QMenu* menu);
     void fillBackupsMenu(class QMenu* menu);
     void fillPresetsMenu(class QMenu* menu);
+    // The presets listed again by a worker; the menu last filled follows
+    // a change. Start asks once, so that the menu's first opening shows them.
+    void listPresetsAgain();
     // A section heading of a menu: a disabled line in capitals; the caller owns it.
     static class QAction* menuHeading(const QString& title);
     // The Icon Spacing submenu of the wide panel: Fit to Screen and the choices.
@@ -211,9 +214,6 @@ private:
     // What follows once a chosen preset is read: to use, to export.
     void presetChosen(const presets::Read& read);
     void presetToExport(const presets::Read& read);
-    // The presets listed again by a worker; the menu last filled follows
-    // a change.
-    void listPresetsAgain();
     // The presets menu's items, from the presets as last listed.
     void fillPresetItems(class QMenu* menu);
     // What follows once opened presets are copied in.
