@@ -143,9 +143,12 @@ TEST_F(EntryLooksOffMain, theWorkersLookNeedsNoInstalledServices) {
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
-    test::env().installed.reset();
-    runOnAWorker(looks);
-    test::env().installed = std::make_unique<platform::ServicesGuard>(test::env().services);
+    {
+        // An empty record on top stands for none: the controller's own record,
+        // which its parts hold, stays alive beneath it.
+        const platform::ServicesGuard none{platform::Services{}};
+        runOnAWorker(looks);
+    }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
     QCoreApplication::processEvents();
