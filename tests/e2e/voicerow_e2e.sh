@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Spoken new rows and open commands on a real X server, on the real program,
 # with Voice Commands on ("🎙 Listening" in the footer) and entries for xclock
-# and xterm among the test home's applications. espeak-ng says the words into WAV files (with a room's noise
+# and xeyes among the test home's applications. espeak-ng says the words into WAV files (with a room's noise
 # floor, by spoken_wav) that the program hears in place of the microphone (its
 # test hook QUILLOMAR_TEST_SPEECH_WAVS, one file each time listening begins).
-# "new row called studio with xclock and xterm" puts "New row: xclock, xterm"
+# "new row called studio with xclock and xeyes" puts "New row: xclock, xeyes"
 # in the search bar and "2 of 2 found · Pause when done" beside it (as the
 # program logs them on quillomar.voice), then asks "Make a new row?"; Return
 # stores the row "Studio" with both entries, selects it, and the panel listens
 # again. In a second run, "open xclock" starts one xclock. Screenshots
 # are kept under $QUILLOMAR_ARTIFACTS/voicerow_e2e.
 source "$(dirname "$0")/harness.sh" "$@"
-spoken_setup "${2:?usage: $0 path/to/quillomar path/to/spoken_wav}" xclock xterm
-"$SPOKEN_WAV" "$SPEECH/row.wav" new row called studio with xclock and xterm ||
+spoken_setup "${2:?usage: $0 path/to/quillomar path/to/spoken_wav}" xclock xeyes
+"$SPOKEN_WAV" "$SPEECH/row.wav" new row called studio with xclock and xeyes ||
     fail "no speech was written"
 "$SPOKEN_WAV" "$SPEECH/open.wav" open xclock || fail "no speech was written"
 # After a command, a room with nobody speaking: the input stays quiet after it.
@@ -21,25 +21,25 @@ spoken_setup "${2:?usage: $0 path/to/quillomar path/to/spoken_wav}" xclock xterm
 APPS=$XDG_DATA_HOME/applications
 mkdir -p "$APPS"
 CLOCK_ENTRY=$APPS/xclock.desktop
-TERMINAL_ENTRY=$APPS/xterm.desktop
+EYES_ENTRY=$APPS/xeyes.desktop
 cat >"$CLOCK_ENTRY" <<EOF
 [Desktop Entry]
 Type=Application
 Name=XClock
 Exec=xclock -geometry 200x200+600+300
 EOF
-cat >"$TERMINAL_ENTRY" <<EOF
+cat >"$EYES_ENTRY" <<EOF
 [Desktop Entry]
 Type=Application
-Name=XTerm
-Exec=xterm -e sleep 600
+Name=XEyes
+Exec=xeyes -geometry 100x100+50+50
 EOF
 ROWS='[{"name":"Files","paths":["/tmp"]}]'
 voice_settings
 
 studio_stored() { # the row Studio, with both entries
     stored_rows | grep -o '"name":"Studio"[^]]*]' >"$E2E_TMP/studio" || return 1
-    grep -q "$CLOCK_ENTRY" "$E2E_TMP/studio" && grep -q "$TERMINAL_ENTRY" "$E2E_TMP/studio"
+    grep -q "$CLOCK_ENTRY" "$E2E_TMP/studio" && grep -q "$EYES_ENTRY" "$E2E_TMP/studio"
 }
 reported() { # extended regular expression: a line of the program's report of now
     ui_report "$PROGRAM_PID" "$PROGRAM_LOG"
@@ -49,7 +49,7 @@ reported() { # extended regular expression: a line of the program's report of no
 # holds it only for the 1.5 s the recogniser waits for more, which a loaded
 # machine's report may come too late to see.
 row_in_bar() {
-    grep -aqx 'quillomar.voice: bar New row: xclock, xterm' "$PROGRAM_LOG" &&
+    grep -aqx 'quillomar.voice: bar New row: xclock, xeyes' "$PROGRAM_LOG" &&
         grep -aqx 'quillomar.voice: count 2 of 2 found · Pause when done' "$PROGRAM_LOG"
 }
 # Our clocks: xclock processes started from the test's entry (the launcher
