@@ -7,6 +7,7 @@
 #include "commands/Calculator.h"
 #include "commands/CommandsPart.h"
 #include "language/Languages.h"
+#include "platform/Places.h"
 #include "settings/SettingsPaneReader.h"
 
 #include <QProcess>
@@ -103,10 +104,11 @@ void BM_worstText(benchmark::State& state) {
 BENCHMARK(BM_worstText)->DenseRange(0, 9);
 
 void BM_settingsPane(benchmark::State& state) {
+    const platform::Places& places = platform::Places::current();
     timedEach(state,
               {"bluetooth", "open keyboard settings", "ouvre les réglages du clavier",
                "quarterly budget", "show open wi-fi"},
-              [](const QString& t) { return settingsPaneFor(t); });
+              [&places](const QString& t) { return settingsPaneFor(places, t); });
 }
 BENCHMARK(BM_settingsPane);
 

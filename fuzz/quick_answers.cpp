@@ -18,9 +18,11 @@
 namespace {
 
 struct World {
+    // The settings panes are read from these; they are also put in force.
+    platform::Places places = platform::Places::macOS(QStringLiteral("/Users/fuzz"));
     World() {
         AppLanguage::setRunLanguage(QStringLiteral("en"));
-        fuzz::usePlaces(platform::Places::macOS(QStringLiteral("/Users/fuzz")));
+        fuzz::usePlaces(places);
         UErrorCode status = U_ZERO_ERROR;
         UParseError where{};
         shape.reset(icu::RegexPattern::compile(
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto answer = CommandsPart::quickAnswerFor(typed))
         fuzz::check(answer->shown.startsWith(QStringLiteral("= ")) && !answer->copy.isEmpty(),
                     "an answer not shown after \"= \" or with nothing to copy");
-    (void)settingsPaneFor(typed);
+    (void)settingsPaneFor(w.places, typed);
 
     // Short texts only: the expression itself takes cubic time on long ones.
     if (typed.size() <= 40 && w.shape) {

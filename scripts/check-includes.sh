@@ -33,23 +33,9 @@ installed_services_users=(
 
 # Files outside the platform that still read the places in force
 # (`Places::current()`) instead of those of their record (`Places::of(record)`)
-# or the places their caller passes in. The platform reads its own defaults
-# and is not checked. The list only shrinks.
-places_readers=(
-    # The kinds of an entry or a path: plain functions below every part, asked
-    # everywhere without a record (like the translation of texts).
-    src/model/TileKinds.cpp
-    # Static functions and file-local helpers that no caller hands the places
-    # yet.
-    src/controller/Start.cpp
-    # Called from the composition (src/controller), which does not hand them
-    # the places yet: the recent part's catalog look (`catalogCandidates`
-    # without places), the settings pane reader built by the reading list,
-    # and the rebuild's test of a drives row (`isDrivesRow`).
-    src/search/CandidateSearch.cpp
-    src/settings/SettingsPaneReader.cpp
-    src/tiles/Drives.cpp
-)
+# or the places their caller passes in, each for a reason. None does now: the
+# platform reads its own defaults and is not checked. The list only shrinks.
+places_readers=()
 
 # ---- The rules -------------------------------------------------------------
 
@@ -203,8 +189,8 @@ only_listed "$accessor" "asks the installed services" "use the record its part w
 # means naming `Scheduler::shared()`, which the rule above covers.
 
 # Code with a services record reads the places through it
-# (`Places::of(m_services)`); code without one is handed them. The files that
-# still read the places in force are listed above.
+# (`Places::of(m_services)`); code without one is handed them. A file that
+# must read the places in force is listed above with its reason.
 only_listed '\bPlaces::current\(\)' "reads Places::current()" \
     "read the places of its record, or take them from the caller" places_readers
 

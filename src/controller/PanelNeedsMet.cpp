@@ -5,6 +5,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "install/InstallPart.h"
+#include "platform/Places.h"
 #include "platform/RunningApplications.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
@@ -158,7 +159,7 @@ void PanelNeedsMet::refreshMounts() {
 }
 
 bool PanelNeedsMet::isDrivesRow(const CustomTab& row) const {
-    return TilesPart::isDrivesRow(row);
+    return TilesPart::isDrivesRow(platform::Places::of(m_c.services()), row);
 }
 
 std::vector<SwitcherItem>

@@ -100,7 +100,7 @@ public:
     // Raises and activates a showing panel.
     void raiseShowingPanel();
     // The program runs as the installed copy (see platform::Places).
-    static bool isInstalledCopy();
+    bool isInstalledCopy() const;
     // Delays of start's later steps, in seconds.
     static constexpr double agreementDelay = 0.6;
     static constexpr double voiceAskDelay = 1.5;

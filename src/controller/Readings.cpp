@@ -23,10 +23,10 @@ ReadingList standardReadings(CommandsPart& part) {
     // Matching tiles steers every later reading but the quick answer.
     places.push_back({tiles, {.readsQuoted = true}, std::make_unique<TileMatchReader>()});
     places.push_back({quick, {}, std::make_unique<QuickAnswerReader>(part)});
-    places.push_back(
-        {pane, {.stoppedBy = {tiles, quick}}, std::make_unique<SettingsPaneReader>([&part] {
-             part.needs().stepPanelAside();
-         })});
+    places.push_back({pane,
+                      {.stoppedBy = {tiles, quick}},
+                      std::make_unique<SettingsPaneReader>(
+                          part.services(), [&part] { part.needs().stepPanelAside(); })});
     // A quoted text is still looked up among the files, without its quotes.
     places.push_back({command,
                       {.readsQuoted = true, .stoppedBy = {tiles, quick, pane}},

@@ -56,7 +56,7 @@ RecentNeeds::CatalogLook RecentNeedsMet::catalogLook() {
         for (const QString& word : words)
             wanted.push_back({QStringList{word}, FindKind::any});
         return SearchPart::catalogCandidates(
-            *sources.drives, wanted, {}, SearchToken::make(), {},
+            sources.places, *sources.drives, wanted, {}, SearchToken::make(), {},
             QDeadlineTimer(qint64(RecentNeedsMet::catalogSeconds * 1000)));
     };
 }

@@ -180,8 +180,8 @@ void QuillomarController::agreementStep() {
     platform::LanguageSystem::of(m_services).quit();
 }
 
-bool QuillomarController::isInstalledCopy() {
-    return platform::Places::current().installedCopy;
+bool QuillomarController::isInstalledCopy() const {
+    return platform::Places::of(m_services).installedCopy;
 }
 
 void QuillomarController::setUpEditMenu() {

@@ -43,18 +43,18 @@ QString newSeparatorEntry() {
     return separatorPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-bool isTrashFolder(const QString& path) {
-    const QString trash = platform::Places::current().trashFolder;
+bool isTrashFolder(const platform::Places& places, const QString& path) {
+    const QString& trash = places.trashFolder;
     return !path.isEmpty() && !trash.isEmpty() &&
            platform::files::cleanPath(path) == platform::files::cleanPath(trash);
 }
 
-bool isICloudDrive(const QString& path) {
+bool isICloudDrive(const platform::Places& places, const QString& path) {
     const QString trimmed = platform::files::withoutTrailingSlashes(path);
-    const QString cloud = platform::Places::current().cloudFolder;
+    const QString& cloud = places.cloudFolder;
     if (!cloud.isEmpty() && trimmed == cloud)
         return true;
-    const QString suffix = platform::Places::current().cloudFolderSuffix;
+    const QString& suffix = places.cloudFolderSuffix;
     return !suffix.isEmpty() && trimmed.endsWith(suffix);
 }
 
@@ -76,14 +76,14 @@ bool isDrive(const QString& path) {
     return isRoot(path) || platform::files::isVolume(path).value_or(false);
 }
 
-bool isBackupDataVolume(const QString& path) {
+bool isBackupDataVolume(const platform::Places& places, const QString& path) {
     // Exactly a mount root and one name: "/Volumes/Macintosh HD - Data",
     // also when written with a trailing "/".
     const QString clean = platform::files::withoutTrailingSlashes(path);
     // Asked of every entry at every rebuild: most end otherwise.
     if (!clean.endsWith(QLatin1String(" - data"), Qt::CaseInsensitive))
         return false;
-    for (const QString& root : platform::Places::current().volumeRoots) {
+    for (const QString& root : places.volumeRoots) {
         if (!clean.startsWith(root))
             continue;
         const QStringView name = QStringView(clean).mid(root.size());

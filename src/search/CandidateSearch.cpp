@@ -505,14 +505,6 @@ QStringList SearchPart::searchExternalDrives(const platform::Places& places,
     return searchExternalDrives(places, drives, {Wanted{words, kind}}, token).front();
 }
 
-std::vector<QStringList> SearchPart::catalogCandidates(
-    platform::Drives& drives, const std::vector<Wanted>& wanted,
-    const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
-    const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until) {
-    return catalogCandidates(platform::Places::current(), drives, wanted, starts, token, progress,
-                             until);
-}
-
 std::vector<QStringList>
 SearchPart::searchExternalDrives(const platform::Places& places, platform::Drives& drives,
                                  const std::vector<Wanted>& wanted,

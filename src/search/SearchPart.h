@@ -306,12 +306,6 @@ public:
         const platform::Places& places, platform::Drives& drives, const std::vector<Wanted>& wanted,
         const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
         const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until);
-    // The same with the places in force, for the one caller that hands no
-    // places yet (the recent part's look, met in the composition).
-    static std::vector<QStringList> catalogCandidates(
-        platform::Drives& drives, const std::vector<Wanted>& wanted,
-        const std::vector<QStringList>& starts, const std::shared_ptr<SearchToken>& token,
-        const std::function<void(const QStringList&)>& progress, const QDeadlineTimer& until);
     // A breadth-first walk of the local external drives (those under the
     // volume roots of `places`) by name, within 6 s and about 500 paths; what
     // is found is not entered.

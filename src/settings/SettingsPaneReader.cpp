@@ -20,7 +20,8 @@ void cutLeading(QString& text, std::initializer_list<const char16_t*> prefixes) 
 
 } // namespace
 
-std::optional<SettingsSuggestion> settingsPaneFor(const QString& text) {
+std::optional<SettingsSuggestion> settingsPaneFor(const platform::Places& places,
+                                                  const QString& text) {
     QString t = text::trimmedBlanks(text.toLower()).toString();
     cutLeading(t, {u"open ", u"show ", u"go to ", u"ouvre ", u"ouvrir ", u"affiche ", u"afficher ",
                    u"montre "});
@@ -33,7 +34,6 @@ std::optional<SettingsSuggestion> settingsPaneFor(const QString& text) {
             t.chop(s.size());
     }
     t = text::trimmedBlanks(t).toString();
-    const platform::Places& places = platform::Places::current();
     for (const platform::Places::SettingsPane& pane : places.settingsPanes) {
         if (!pane.names.contains(t))
             continue;
@@ -46,6 +46,12 @@ std::optional<SettingsSuggestion> settingsPaneFor(const QString& text) {
         return SettingsSuggestion{L(pane.title + QStringLiteral(" settings")), url};
     }
     return std::nullopt;
+}
+
+std::shared_ptr<const SearchAnswer> SettingsPaneReader::read(const SearchInput& input) const {
+    if (auto pane = settingsPaneFor(platform::Places::of(m_services), input.text))
+        return answerFor(std::move(*pane));
+    return nullptr;
 }
 
 QString SettingsPaneReader::Answer::status() const {

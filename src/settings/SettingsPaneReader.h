@@ -7,6 +7,11 @@
 #include <functional>
 #include <optional>
 
+namespace platform {
+struct Places;
+struct Services;
+} // namespace platform
+
 // A settings pane of the desktop asked for by name, and the address that
 // opens it.
 struct SettingsSuggestion {
@@ -15,16 +20,18 @@ struct SettingsSuggestion {
     bool operator==(const SettingsSuggestion&) const = default;
 };
 
-// The pane the text asks for by name, in English or French; nothing when it
-// names none or this desktop has no panel for it.
-std::optional<SettingsSuggestion> settingsPaneFor(const QString& text);
+// The pane the text asks for by name, in English or French, among the panes
+// of `places`; nothing when it names none or this desktop has no panel for it.
+std::optional<SettingsSuggestion> settingsPaneFor(const platform::Places& places,
+                                                  const QString& text);
 
 // A request for a settings pane; Return opens it.
 class SettingsPaneReader : public SearchReader {
 public:
-    // `stepPanelAside` puts the panel out of the way of the settings window.
-    explicit SettingsPaneReader(std::function<void()> stepPanelAside)
-        : m_stepPanelAside(std::move(stepPanelAside)) {}
+    // The panes are those of the record's places; `stepPanelAside` puts the
+    // panel out of the way of the settings window.
+    SettingsPaneReader(const platform::Services& services, std::function<void()> stepPanelAside)
+        : m_services(services), m_stepPanelAside(std::move(stepPanelAside)) {}
 
     class Answer : public SearchAnswer {
     public:
@@ -45,15 +52,12 @@ public:
         std::function<void()> m_stepPanelAside;
     };
 
-    std::shared_ptr<const SearchAnswer> read(const SearchInput& input) const override {
-        if (auto pane = settingsPaneFor(input.text))
-            return answerFor(std::move(*pane));
-        return nullptr;
-    }
+    std::shared_ptr<const SearchAnswer> read(const SearchInput& input) const override;
     std::shared_ptr<const SearchAnswer> answerFor(SettingsSuggestion pane) const {
         return std::make_shared<Answer>(std::move(pane), m_stepPanelAside);
     }
 
 private:
+    const platform::Services& m_services;
     std::function<void()> m_stepPanelAside;
 };

@@ -67,7 +67,7 @@ bool SummonPart::staysOpen(const SwitcherItem& tile) const {
         path = url->path();
     else if (tile.pinnedPath)
         path = tile.pinnedPath;
-    if (path && tiles::isTrashFolder(*path))
+    if (path && tiles::isTrashFolder(platform::Places::of(m_services), *path))
         return list.contains(stayOpenTrash);
     std::optional<QString> id;
     if (tile.runningApp && tile.runningApp->bundleIdentifier &&

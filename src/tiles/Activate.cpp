@@ -80,7 +80,7 @@ void TilesPart::activateSelected() {
         if (!path)
             return;
         recordUse(*path);
-        if (tiles::isICloudDrive(*path))
+        if (tiles::isICloudDrive(platform::Places::of(m_services), *path))
             markICloudSeen();
     };
 

@@ -53,7 +53,7 @@ bool holdsTrash(const platform::Places& places, const std::vector<CustomTab>& ta
             QStringView end(entry);
             while (end.endsWith(u'/'))
                 end.chop(1);
-            if ((end.endsWith(last) || end.endsWith(u'.')) && tiles::isTrashFolder(entry))
+            if ((end.endsWith(last) || end.endsWith(u'.')) && tiles::isTrashFolder(places, entry))
                 return true;
         }
     return false;
@@ -111,9 +111,10 @@ void TilesPart::refreshBadges() {
 
 void TilesPart::applyBadges() {
     const bool shown = showsBadges(m_services);
+    const platform::Places& places = platform::Places::of(m_services);
     for (SwitcherRow& row : m_needs.shownRowsToChange()) {
         for (SwitcherItem& item : row.items) {
-            if (!item.filePath.isEmpty() && tiles::isICloudDrive(item.filePath)) {
+            if (!item.filePath.isEmpty() && tiles::isICloudDrive(places, item.filePath)) {
                 item.badge = shown ? iCloudBadge : std::nullopt;
                 continue;
             }
@@ -163,9 +164,10 @@ void TilesPart::refreshTrashState() {
                 return;
             self->trashHasItems = *full;
             const QIcon icon = trashIcon(self->m_services, *full);
+            const platform::Places& places = platform::Places::of(self->m_services);
             for (SwitcherRow& row : self->m_needs.shownRowsToChange())
                 for (SwitcherItem& item : row.items)
-                    if (item.pinnedPath && tiles::isTrashFolder(*item.pinnedPath))
+                    if (item.pinnedPath && tiles::isTrashFolder(places, *item.pinnedPath))
                         item.icon = icon;
             self->m_needs.redrawRows();
         });

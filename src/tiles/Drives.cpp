@@ -96,7 +96,7 @@ TilesPart::connectedDrives(const platform::Services& services) {
     return drives;
 }
 
-bool TilesPart::isDrivesRow(const CustomTab& tab) {
+bool TilesPart::isDrivesRow(const platform::Places& places, const CustomTab& tab) {
     if (tab.drivesRow.value_or(false))
         return true;
     if (tab.foldersOnly.value_or(false) || tab.websitesOnly.value_or(false) ||
@@ -104,8 +104,6 @@ bool TilesPart::isDrivesRow(const CustomTab& tab) {
         return false;
     if (!tab.paths.contains(QStringLiteral("/")))
         return false;
-    // Asked by the panel's rebuild, which hands no places yet.
-    const platform::Places& places = platform::Places::current();
     return std::all_of(tab.paths.cbegin(), tab.paths.cend(), [&places](const QString& entry) {
         return tiles::isSeparatorEntry(entry) || entry == QLatin1String("/") ||
                underVolumeRoot(places, entry);
@@ -131,11 +129,14 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
         extras.push_back(std::move(item));
     }
     const QString cloud = iCloudDrivePath(m_services);
-    const bool held = std::any_of(tab.paths.cbegin(), tab.paths.cend(),
-                                  [](const QString& entry) { return tiles::isICloudDrive(entry); });
+    const platform::Places& places = platform::Places::of(m_services);
+    const bool held =
+        std::any_of(tab.paths.cbegin(), tab.paths.cend(), [&places](const QString& entry) {
+            return tiles::isICloudDrive(places, entry);
+        });
     if (!held && !cloud.isEmpty() &&
         platform::files::status(cloud).value_or(platform::files::Status{}).isDirectory) {
-        const QString name = platform::Places::of(m_services).cloudFolderName;
+        const QString name = places.cloudFolderName;
         extras.push_back(SwitcherItem{.name = name.isEmpty() ? tiles::shortName(cloud) : name,
                                       .icon = iCloudDriveIcon(),
                                       .filePath = cloud,

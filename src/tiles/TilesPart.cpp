@@ -225,15 +225,16 @@ SwitcherItem TilesPart::makeTile(const QString& path,
     }
     if (tiles::isSeparatorEntry(path))
         return SwitcherItem{.pinnedPath = path, .isSeparator = true};
-    if (tiles::isTrashFolder(path))
+    const platform::Places& places = platform::Places::of(m_services);
+    if (tiles::isTrashFolder(places, path))
         return SwitcherItem{.name = L(QStringLiteral("Trash")),
                             .icon = trashIcon(m_services, trashHasItems),
                             .filePath = path,
                             .pinnedPath = path};
 
     const platform::files::Look facts = known ? *known : platform::files::look(path);
-    const bool cloud = tiles::isICloudDrive(path);
-    const QString cloudName = platform::Places::of(m_services).cloudFolderName;
+    const bool cloud = tiles::isICloudDrive(places, path);
+    const QString& cloudName = places.cloudFolderName;
     SwitcherItem item{
         .name = cloud && !cloudName.isEmpty() ? cloudName : tiles::shortName(path, facts),
         .icon = cloud ? iCloudDriveIcon() : platform::Icons::of(m_services).iconFor(path, facts),
@@ -290,7 +291,8 @@ void TilesPart::keepTiles(std::vector<SwitcherItem>& items, const QSet<QString>*
 }
 
 bool TilesPart::looksAtEntry(const QString& entry) const {
-    return !tiles::isWebLinkEntry(entry) && !tiles::isBackupDataVolume(entry) &&
+    return !tiles::isWebLinkEntry(entry) &&
+           !tiles::isBackupDataVolume(platform::Places::of(m_services), entry) &&
            !tiles::isSeparatorEntry(entry) && !tiles::isGroupEntry(entry) &&
            !networkEntries.isRemote(entry);
 }
@@ -298,13 +300,14 @@ bool TilesPart::looksAtEntry(const QString& entry) const {
 std::vector<SwitcherItem>
 TilesPart::makeItems(const CustomTab& tab, const QSet<QString>& running,
                      const std::vector<std::optional<platform::files::Look>>* looked) {
+    const platform::Places& places = platform::Places::of(m_services);
     std::vector<SwitcherItem> items;
     items.reserve(size_t(tab.paths.size()));
     for (qsizetype index = 0; index < tab.paths.size(); ++index) {
         const QString& entry = tab.paths[index];
         // The path-only questions are never asked of a web address.
         const bool webLink = tiles::isWebLinkEntry(entry);
-        if (!webLink && tiles::isBackupDataVolume(entry))
+        if (!webLink && tiles::isBackupDataVolume(places, entry))
             continue;
         std::optional<platform::files::Look> look;
         if (!webLink && !tiles::isSeparatorEntry(entry) && !tiles::isGroupEntry(entry)) {
@@ -334,7 +337,7 @@ TilesPart::makeItems(const CustomTab& tab, const QSet<QString>& running,
         if (!running.isEmpty() && tiles::isAppBundle(entry) &&
             running.contains(platform::files::cleanPath(entry)))
             item.isRunning = true;
-        if ((look && look->volume) || tiles::isICloudDrive(entry))
+        if ((look && look->volume) || tiles::isICloudDrive(places, entry))
             item.iconScale = recentScale(tab.driveIconSize);
         items.push_back(std::move(item));
     }

@@ -212,7 +212,7 @@ public:
     };
     // "/" first, then the mounted drives by name as a file manager sorts.
     static std::vector<ConnectedDrive> connectedDrives(const platform::Services& services);
-    static bool isDrivesRow(const CustomTab& tab);
+    static bool isDrivesRow(const platform::Places& places, const CustomTab& tab);
     // The tiles a drives row adds by itself; `connected` is listed once per
     // rebuild, on first need, and handed back.
     std::vector<SwitcherItem>

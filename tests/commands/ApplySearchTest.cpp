@@ -313,7 +313,7 @@ TEST_F(Pass, readingsTakeTheirTurnsInTheListsOrder) {
         l.replace("quick answer", says<QuickAnswerReader>(answer, std::ref(part)));
     };
     const auto allPanes = [&](ReadingList& l) {
-        l.replace("settings pane", says<SettingsPaneReader>(pane, stepAside));
+        l.replace("settings pane", says<SettingsPaneReader>(pane, c.services(), stepAside));
     };
     const auto opens = [&](ReadingList& l) {
         l.replace("typed command", says<TypedCommandReader>(openNotes, std::ref(part)));

@@ -1,5 +1,6 @@
 #include "model/TileKinds.h"
 
+#include "platform/Places.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -74,9 +75,10 @@ TEST(TileKinds, trashAndCloudFolderAreKnownByTheirPlaces) {
         {"", false, false},
         {"/", false, false},
     };
+    const platform::Places& places = test::env().places;
     for (const Case& c : cases) {
-        EXPECT_EQ(tiles::isTrashFolder(c.path), c.trash) << c.path.toStdString();
-        EXPECT_EQ(tiles::isICloudDrive(c.path), c.cloud) << c.path.toStdString();
+        EXPECT_EQ(tiles::isTrashFolder(places, c.path), c.trash) << c.path.toStdString();
+        EXPECT_EQ(tiles::isICloudDrive(places, c.path), c.cloud) << c.path.toStdString();
     }
 }
 
@@ -98,7 +100,41 @@ TEST(TileKinds, backupDataVolumesAreOnlyTheRootsOfSuchVolumes) {
         {"/Other/Volumes/Disk - Data", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tiles::isBackupDataVolume(QString::fromUtf8(c.path)), c.backup) << c.path;
+        EXPECT_EQ(tiles::isBackupDataVolume(test::env().places, QString::fromUtf8(c.path)),
+                  c.backup)
+            << c.path;
+}
+
+TEST(TileKinds, placeTestsAskThePlacesTheyAreGiven) {
+    // Places unlike those in force: only these may answer.
+    platform::Places given;
+    given.trashFolder = QStringLiteral("/made/up/bin");
+    given.cloudFolder = QStringLiteral("/made/up/Synced");
+    given.cloudFolderSuffix = QStringLiteral("/Sync Box");
+    given.volumeRoots = {QStringLiteral("/drives/"), QStringLiteral("/run/disks/")};
+    const QString home = test::env().home;
+    struct Case {
+        QString path;
+        bool trash, cloud, backup;
+    };
+    const Case cases[] = {
+        {"/made/up/bin", true, false, false},
+        {"/made/up/./bin/", true, false, false},
+        {home + "/.Trash", false, false, false},
+        {"/made/up/Synced/", false, true, false},
+        {"/home/someone/Sync Box", false, true, false},
+        {cloud(), false, false, false},
+        {"/drives/Old Mac - Data", false, false, true},
+        {"/run/disks/Old Mac - DATA/", false, false, true},
+        {"/drives/Old Mac - Data/Users", false, false, false},
+        {"/Volumes/Macintosh HD - Data", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.path.toStdString();
+        EXPECT_EQ(tiles::isTrashFolder(given, c.path), c.trash) << path;
+        EXPECT_EQ(tiles::isICloudDrive(given, c.path), c.cloud) << path;
+        EXPECT_EQ(tiles::isBackupDataVolume(given, c.path), c.backup) << path;
+    }
 }
 
 TEST(TileKinds, pathTestsReadTheFileSystem) {

@@ -24,7 +24,7 @@ class Panes : public ::testing::TestWithParam<Pane> {};
 
 TEST_P(Panes, areFoundByTheirWholeName) {
     const Pane& p = GetParam();
-    const auto pane = settingsPaneFor(QString::fromUtf8(p.text));
+    const auto pane = settingsPaneFor(test::env().places, QString::fromUtf8(p.text));
     if (!p.name) {
         EXPECT_FALSE(pane) << pane->url.toString().toStdString();
         return;
@@ -69,23 +69,42 @@ TEST(Panes, theMacOSTableHasThirtyPanesAndNoWordTwice) {
 
 TEST(Panes, areNamedInFrench) {
     LanguageOverride french(QStringLiteral("fr"));
-    const auto pane = settingsPaneFor(QStringLiteral("bluetooth"));
+    const auto pane = settingsPaneFor(test::env().places, QStringLiteral("bluetooth"));
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->name, QStringLiteral("Réglages Bluetooth"));
 }
 
 TEST(Panes, aRowWithoutAPanelHereSuggestsNothing) {
-    platform::Places places = platform::Places::current();
+    platform::Places places = test::env().places;
     places.settingsScheme = QStringLiteral("gnome-control-center");
     places.settingsPanesStarted = true;
     places.settingsPanes = platform::Places::desktopSettingsPanes({}, {}, {}, nullptr);
-    platform::Places::setCurrent(places);
-    EXPECT_FALSE(settingsPaneFor(QStringLiteral("bluetooth")));
+    EXPECT_FALSE(settingsPaneFor(places, QStringLiteral("bluetooth")));
     places.settingsPanes[0].id = QStringLiteral("bluetooth");
-    platform::Places::setCurrent(places);
-    const auto pane = settingsPaneFor(QStringLiteral("bluetooth"));
+    const auto pane = settingsPaneFor(places, QStringLiteral("bluetooth"));
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->url, QUrl(QStringLiteral("gnome-control-center:bluetooth")));
+}
+
+TEST(Panes, theReaderAsksThePlacesOfItsRecord) {
+    // The record's places have a panel for Bluetooth alone; those in force
+    // (the macOS table) have one for sound too.
+    platform::Places places = test::env().places;
+    places.settingsScheme = QStringLiteral("gnome-control-center");
+    places.settingsPanes = platform::Places::desktopSettingsPanes({}, {}, {}, nullptr);
+    places.settingsPanes[0].id = QStringLiteral("bluetooth");
+    platform::Services record = test::env().services;
+    record.places = &places;
+    const SettingsPaneReader reader(record, {});
+    const auto read = [&reader](const char* text) -> std::optional<QUrl> {
+        const auto answer = std::dynamic_pointer_cast<const SettingsPaneReader::Answer>(
+            reader.read(SearchInput{.text = QString::fromUtf8(text)}));
+        if (!answer)
+            return std::nullopt;
+        return answer->pane().url;
+    };
+    EXPECT_EQ(read("open bluetooth"), QUrl(QStringLiteral("gnome-control-center:bluetooth")));
+    EXPECT_EQ(read("sound"), std::nullopt);
 }
 
 } // namespace

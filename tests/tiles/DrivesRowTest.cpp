@@ -1,3 +1,4 @@
+#include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
@@ -95,7 +96,13 @@ TEST_F(DrivesRow, whichRowsAreDrivesRows) {
         {"volumes only", {.name = "A", .paths = {"/Volumes/X"}}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Q::isDrivesRow(c.tab), c.drives) << c.what;
+        EXPECT_EQ(Q::isDrivesRow(env().places, c.tab), c.drives) << c.what;
+
+    // The mount roots are those of the places handed in.
+    platform::Places given = env().places;
+    given.volumeRoots = {QStringLiteral("/drives/")};
+    EXPECT_TRUE(Q::isDrivesRow(given, CustomTab{.name = "A", .paths = {"/", "/drives/X"}}));
+    EXPECT_FALSE(Q::isDrivesRow(given, CustomTab{.name = "A", .paths = {"/", "/Volumes/X"}}));
 }
 
 TEST_F(DrivesRow, extrasAddMissingDrivesAndTheCloudFolderOnce) {

@@ -305,12 +305,13 @@ TEST_F(LinuxTiles, brokenEntriesFallBackToTheFileName) {
 
 TEST_F(LinuxTiles, trashAndMountRootsComeFromTheDesktopsPlaces) {
     const auto& places = platform::Places::current();
-    EXPECT_TRUE(tiles::isTrashFolder(home + "/.local/share/Trash/files"));
-    EXPECT_FALSE(tiles::isTrashFolder(home + "/.Trash"));
-    EXPECT_FALSE(tiles::isICloudDrive(home + "/Library/Mobile Documents/com~apple~CloudDocs"));
-    EXPECT_FALSE(tiles::isICloudDrive(""));
-    EXPECT_TRUE(tiles::isBackupDataVolume("/mnt/Macintosh HD - Data"));
-    EXPECT_FALSE(tiles::isBackupDataVolume("/Volumes/Macintosh HD - Data"));
+    EXPECT_TRUE(tiles::isTrashFolder(places, home + "/.local/share/Trash/files"));
+    EXPECT_FALSE(tiles::isTrashFolder(places, home + "/.Trash"));
+    EXPECT_FALSE(
+        tiles::isICloudDrive(places, home + "/Library/Mobile Documents/com~apple~CloudDocs"));
+    EXPECT_FALSE(tiles::isICloudDrive(places, ""));
+    EXPECT_TRUE(tiles::isBackupDataVolume(places, "/mnt/Macintosh HD - Data"));
+    EXPECT_FALSE(tiles::isBackupDataVolume(places, "/Volumes/Macintosh HD - Data"));
     EXPECT_FALSE(places.applicationsFolder.isEmpty());
     // A folder tile gets an icon even without a desktop theme.
     QDir(home).mkpath("Folder");

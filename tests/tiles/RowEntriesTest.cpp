@@ -1,3 +1,4 @@
+#include "platform/Places.h"
 #include "support/TestEnvironment.h"
 #include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
@@ -17,7 +18,7 @@ QString cloud() {
 TEST(RowEntries, iCloudDriveIsTheCloudFolderOfTheHome) {
     const platform::Services& services = platform::services::current();
     EXPECT_EQ(Q::iCloudDrivePath(services), cloud());
-    EXPECT_TRUE(tiles::isICloudDrive(Q::iCloudDrivePath(services)));
+    EXPECT_TRUE(tiles::isICloudDrive(platform::Places::of(services), Q::iCloudDrivePath(services)));
 }
 
 TEST(RowEntries, shortNamesFollowTheKindOfItem) {
