@@ -72,7 +72,7 @@ Status SetupAssistant::voiceStatus(bool usesVoice, platform::Speech& speech) {
 Status SetupAssistant::loginStatus(const platform::Services& services) {
     if (!platform::Places::of(services).installedCopy)
         return Status::notNeeded;
-    return platform::LoginItem::of(services).status() == platform::LoginItem::Status::enabled
+    return platform::LoginItem::of(services).known() == platform::LoginItem::Status::enabled
                ? Status::allowed
                : Status::denied;
 }
@@ -406,7 +406,8 @@ SetupAssistant::Actions SetupAssistant::actions() {
     // The part outlives its window: the record stays while a queued step runs.
     const platform::Services* services = &m_part.services();
     a.turnOnLogin = [self, services] {
-        platform::LoginItem::of(*services).registerItem();
+        auto& item = platform::LoginItem::of(*services);
+        item.changed(item.registerItem(), platform::LoginItem::Status::enabled);
         if (self)
             self->refresh();
     };

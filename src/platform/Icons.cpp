@@ -8,6 +8,10 @@ QIcon Icons::fileIcon(const QString& path) {
     return iconFor(path, files::look(path));
 }
 
+Icons::PixelReader Icons::pixelReader(const QIcon&) {
+    return {};
+}
+
 namespace {
 // What a record without icons answers: no icon at all.
 class NoIcons final : public Icons {

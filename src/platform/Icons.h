@@ -3,7 +3,9 @@
 #include "platform/FileFacts.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -26,6 +28,15 @@ public:
     virtual QIcon trashIcon(bool full) = 0;
     // The default web browser's icon, else a generic web or document icon.
     virtual QIcon browserIcon() = 0;
+
+    // Reads and decodes an icon's picture at a side of `pixels` device
+    // pixels; any thread, since it touches no GUI object. Null when nothing
+    // could be read.
+    using PixelReader = std::function<QImage(int pixels)>;
+    // How the pixels of `icon`, an icon this service made, are read off the
+    // main thread when they come from a file (a picture, a theme's icon);
+    // empty for icons whose pixels are in memory already.
+    virtual PixelReader pixelReader(const QIcon& icon);
 
     // The installed services' icons (see Services.h).
     static Icons& shared();

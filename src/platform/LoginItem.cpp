@@ -1,6 +1,9 @@
 #include "platform/LoginItem.h"
 
 #include "platform/Services.h"
+#include "platform/Workers.h"
+
+#include <QThreadPool>
 
 namespace platform {
 
@@ -13,6 +16,40 @@ public:
     bool unregisterItem() override { return false; }
 };
 } // namespace
+
+LoginItem::LoginItem() : m_known(std::make_shared<Known>()) {}
+
+LoginItem::Status LoginItem::known() const {
+    return m_known->status;
+}
+
+void LoginItem::lookAgain(std::function<void()> then) {
+    const quint64 ticket = ++m_known->ticket;
+    const std::weak_ptr<Known> known = m_known;
+    workers().start([this, known, ticket, then = std::move(then)]() mutable {
+        const Status found = status();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [known, ticket, found, then = std::move(then)] {
+                const auto alive = known.lock();
+                if (!alive)
+                    return;
+                if (alive->ticket == ticket)
+                    alive->status = found;
+                if (then)
+                    then();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LoginItem::changed(bool took, Status asked) {
+    if (took) {
+        ++m_known->ticket;
+        m_known->status = asked;
+    }
+    lookAgain();
+}
 
 LoginItem& LoginItem::of(const Services& record) {
     if (LoginItem* item = record.loginItem)

@@ -7,6 +7,8 @@
 #include "platform/SettingsStore.h"
 #include "settings/SettingsPart.h"
 
+#include <QScopeGuard>
+
 namespace {
 bool installedCopy(const platform::Services& services) {
     return platform::Places::of(services).installedCopy;
@@ -19,6 +21,8 @@ void SettingsPart::setUpLoginItemIfNeeded() {
     auto& store = platform::SettingsStore::of(m_services);
     auto& item = platform::LoginItem::of(m_services);
     const QString here = platform::Places::of(m_services).executablePath;
+    // The menu's check answers from what the workers last read of the entry.
+    const auto lookAfter = qScopeGuard([&item] { item.lookAgain(); });
     if (!store.boolIfBool(loginSetUpKey).value_or(false)) {
         // The first start opens at login by default; a failure is not retried.
         item.registerItem();
@@ -26,7 +30,9 @@ void SettingsPart::setUpLoginItemIfNeeded() {
     } else {
         if (store.string(loginPathKey) == here)
             return;
-        // Only a registration the user kept is moved along; one switched off stays off.
+        // Only a registration the user kept is moved along; one switched off
+        // stays off. A move is rare and happens at start, so the entry is
+        // read here rather than waited for.
         if (item.status() == platform::LoginItem::Status::enabled) {
             item.unregisterItem();
             item.registerItem();
@@ -38,16 +44,18 @@ void SettingsPart::setUpLoginItemIfNeeded() {
 bool SettingsPart::opensAtLogin(const platform::Services& services) {
     // Only the installed copy asks the system; elsewhere it never counts.
     return installedCopy(services) &&
-           platform::LoginItem::of(services).status() == platform::LoginItem::Status::enabled;
+           platform::LoginItem::of(services).known() == platform::LoginItem::Status::enabled;
 }
 
 void SettingsPart::toggleLogin() {
     if (installedCopy(m_services)) {
+        using Status = platform::LoginItem::Status;
         auto& item = platform::LoginItem::of(m_services);
-        if (item.status() == platform::LoginItem::Status::enabled)
-            item.unregisterItem();
+        // The switch flips what the menu showed.
+        if (item.known() == Status::enabled)
+            item.changed(item.unregisterItem(), Status::other);
         else
-            item.registerItem();
+            item.changed(item.registerItem(), Status::enabled);
         return;
     }
     SettingsNeeds& needs = m_needs;

@@ -2,6 +2,7 @@
 
 #include "language/Languages.h"
 #include "model/RowColor.h"
+#include "platform/Workers.h"
 #include "view/SwitcherHost.h"
 #include "view/SwitcherView.h"
 #include "widgets/NamePill.h"
@@ -12,18 +13,75 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
+namespace {
+int iconPixels(double points, double ratio) {
+    return clampToInt(std::ceil(points * ratio), 1, 4096);
+}
+} // namespace
+
+void IconCache::readOffMainThread(Reader reader, QObject* owner, std::function<void()> arrived) {
+    m_reader = std::move(reader);
+    m_owner = owner;
+    m_arrived = std::move(arrived);
+}
+
+bool IconCache::startReading(const QIcon& icon, Key key, double ratio) {
+    if (!m_reader || !m_owner)
+        return false;
+    platform::Icons::PixelReader read = m_reader(icon);
+    if (!read)
+        return false;
+    // Bounded as the pixmaps are; a tile left out asks again at its next paint.
+    if (m_reading.contains(key) || m_reading.size() >= limit)
+        return true;
+    m_reading.insert(key);
+    platform::offMainThread(
+        [](std::function<void()> job) { platform::workers().start(std::move(job)); }, m_owner,
+        [read = std::move(read), pixels = key.second] { return read(pixels); },
+        [this, key, generation = m_generation, ratio](const QImage& image) {
+            took(key, generation, ratio, image);
+        });
+    return true;
+}
+
+void IconCache::took(Key key, quint64 generation, double ratio, const QImage& image) {
+    if (generation != m_generation)
+        return;
+    m_reading.remove(key);
+    if (m_pixmaps.size() >= limit)
+        m_pixmaps.clear();
+    // A picture that could not be read is kept as none, so it is not read
+    // again at every paint; the tile draws as it does without an icon.
+    QPixmap made = QPixmap::fromImage(image);
+    made.setDevicePixelRatio(ratio);
+    m_pixmaps.insert(key, made);
+    if (m_arrived)
+        m_arrived();
+}
+
+void IconCache::prepare(const QIcon& icon, double points, double ratio) {
+    if (icon.isNull())
+        return;
+    const Key key(icon.cacheKey(), iconPixels(points, ratio));
+    if (!m_pixmaps.contains(key))
+        startReading(icon, key, ratio);
+}
+
 QPixmap IconCache::pixmap(const QIcon& icon, double points, double ratio) {
-    const int pixels = clampToInt(std::ceil(points * ratio), 1, 4096);
-    const std::pair<qint64, int> key(icon.cacheKey(), pixels);
+    const int pixels = iconPixels(points, ratio);
+    const Key key(icon.cacheKey(), pixels);
     if (auto it = m_pixmaps.constFind(key); it != m_pixmaps.constEnd())
         return *it;
+    if (startReading(icon, key, ratio))
+        return {};
     if (m_pixmaps.size() >= limit)
         m_pixmaps.clear();
     // Asked in device pixels so that a 2× screen gets the icon's own detail,
-    // not an upscaled 1× picture.
+    // not an upscaled 1× picture. Only icons held in memory come here.
     QPixmap made = icon.pixmap(QSize(pixels, pixels), 1.0);
     if (!made.isNull() && made.width() != pixels && made.height() != pixels)
         made = made.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -43,6 +101,8 @@ QPixmap IconCache::rounded(const QIcon& icon, QSizeF size, double radius, double
     if (m_rounded.size() >= limit)
         m_rounded.clear();
     const QPixmap whole = pixmap(icon, std::max(size.width(), size.height()), ratio);
+    if (whole.isNull())
+        return whole;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {

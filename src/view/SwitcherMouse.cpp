@@ -350,8 +350,27 @@ void SwitcherView::rowsRebuilt() {
     ++m_rebuilds;
     m_drawnLooks.clear();
     SwitcherAccessible::rowsChanged(this);
+    prepareIcons();
     if (pressed)
         update();
+}
+
+void SwitcherView::prepareIcons() {
+    const SwitcherHost* h = host();
+    if (!h)
+        return;
+    // At the sizes the painter asks (RowPainter::drawItem, drawCornerIcon).
+    const double size = h->viewMetrics().sanitized().iconSize;
+    const double ratio = devicePixelRatioF();
+    for (const SwitcherRow& row : rows())
+        for (const SwitcherItem& item : row.items) {
+            if (item.isSeparator || item.isThumbnail)
+                continue;
+            const double points = size * std::min(std::max(item.iconScale, 0.3), 1.0);
+            m_icons.prepare(item.icon, points, ratio);
+            if (item.cornerIcon)
+                m_icons.prepare(*item.cornerIcon, points * 0.42, ratio);
+        }
 }
 
 // The drag out of the panel ----------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "language/Languages.h"
 #include "model/TileKinds.h"
+#include "platform/Icons.h"
 #include "platform/MainThreadCheck.h"
 #include "platform/SettingsStore.h"
 #include "view/KeyDispatch.h"
@@ -64,6 +65,10 @@ SwitcherView::SwitcherView(const platform::Services& services, QObject* owner, S
     runDrag = [](QDrag& drag, Qt::DropActions actions) {
         return drag.exec(actions, Qt::CopyAction);
     };
+    // Icon files are read on the workers; a tile repaints once its icon is in.
+    m_icons.readOffMainThread(
+        [&services](const QIcon& icon) { return platform::Icons::of(services).pixelReader(icon); },
+        this, [this] { update(); });
 }
 
 SwitcherView::~SwitcherView() {

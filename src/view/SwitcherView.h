@@ -107,6 +107,9 @@ public:
     // The rows were rebuilt: indices taken before may now name other rows, so
     // any gesture under way ends without calling anything.
     void rowsRebuilt();
+    // Starts reading the icons of the rows' tiles not yet in memory, ahead
+    // of their first paint.
+    void prepareIcons();
     // How many times the rows were rebuilt: what assistive technology was told
     // about an earlier rebuild's rows no longer holds.
     quint64 rebuildCount() const { return m_rebuilds; }

@@ -226,7 +226,7 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         s.c.start();
         env().scheduler->runPending();
         // The installed copy's first start opens it at login.
-        EXPECT_EQ(env().loginItem->current, platform::LoginItem::Status::enabled);
+        EXPECT_EQ(env().loginItem->current.load(), platform::LoginItem::Status::enabled);
         env().scheduler->advance(QuillomarController::agreementDelay - 0.01);
         EXPECT_EQ(env().dialogs->shown().size(), before);
         EXPECT_EQ(SetupAssistant::current(), nullptr);

@@ -11,6 +11,7 @@
 #include "support/FakeDrives.h"
 #include "support/LabelFit.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QLabel>
@@ -147,7 +148,13 @@ TEST(SetupProbes, readTheKeyTapTheLoginItemAndTheFolders) {
     EXPECT_EQ(SetupAssistant::loginStatus(platform::services::current()), Status::notNeeded);
     runInstalled(true);
     EXPECT_EQ(SetupAssistant::loginStatus(platform::services::current()), Status::denied);
+    // Answered from the workers' last look at the entry, never the disk.
     test::env().loginItem->registerItem();
+    EXPECT_EQ(SetupAssistant::loginStatus(platform::services::current()), Status::denied);
+    test::env().loginItem->lookAgain();
+    ASSERT_TRUE(test::waitFor([] {
+        return SetupAssistant::loginStatus(platform::services::current()) == Status::allowed;
+    }));
     EXPECT_EQ(SetupAssistant::loginStatus(platform::services::current()), Status::allowed);
 
     // The folders and the external, local drives under the volume roots.

@@ -5,6 +5,7 @@
 #include "settings/FakeSettingsNeeds.h"
 #include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
         SettingsPart part(needs, platform::services::current());
         part.setUpLoginItemIfNeeded();
         EXPECT_EQ(item.calls, c.calls);
-        EXPECT_EQ(item.current, c.after);
+        EXPECT_EQ(item.current.load(), c.after);
         if (c.pathStored) {
             EXPECT_EQ(store.boolIfBool(SettingsPart::loginSetUpKey), true);
             EXPECT_EQ(store.string(SettingsPart::loginPathKey), here);
@@ -113,6 +114,43 @@ TEST(LoginItem, theSwitchFlipsTheInstalledCopysRegistration) {
     // Neither machine setting is touched by the switch.
     EXPECT_FALSE(platform::SettingsStore::standard().contains(SettingsPart::loginSetUpKey));
     EXPECT_TRUE(test::env().dialogs->shown().empty());
+}
+
+TEST(LoginItem, theMenuAnswersFromTheWorkersLooksAndTheProgramsOwnChanges) {
+    runAs(true, QStringLiteral("/Applications/Quillomar.app"));
+    auto& store = platform::SettingsStore::standard();
+    store.set(SettingsPart::loginSetUpKey, true);
+    store.set(SettingsPart::loginPathKey, QStringLiteral("/Applications/Quillomar.app"));
+    test::FakeLoginItem& item = *test::env().loginItem;
+    const auto menuChecked = [] {
+        return SettingsPart::opensAtLogin(platform::services::current());
+    };
+    // Switched on outside the program: unknown until the start's look comes back.
+    item.current = enabled;
+    EXPECT_FALSE(menuChecked());
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs, platform::services::current());
+    part.setUpLoginItemIfNeeded();
+    ASSERT_TRUE(test::waitFor(menuChecked));
+    EXPECT_EQ(item.looks, 1);
+
+    // The switch's change is known at once, and a look after it agrees.
+    part.toggleLogin();
+    EXPECT_FALSE(menuChecked());
+    bool looked = false;
+    item.lookAgain([&looked] { looked = true; });
+    ASSERT_TRUE(test::waitFor([&looked] { return looked; }));
+    EXPECT_FALSE(menuChecked());
+
+    // A look under way when the program changes the entry is not taken,
+    // whichever state it read.
+    looked = false;
+    item.lookAgain([&looked] { looked = true; });
+    part.toggleLogin();
+    ASSERT_TRUE(test::waitFor([&looked] { return looked; }));
+    EXPECT_TRUE(menuChecked());
+    // The main thread never read the entry.
+    EXPECT_EQ(item.calls, (QStringList{"unregister", "register"}));
 }
 
 TEST(LoginItem, anotherCopyExplainsAndNeverAsksTheSystem) {

@@ -9,6 +9,7 @@
 #include "settings/FakeSettingsNeeds.h"
 #include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QAction>
 #include <QMenu>
@@ -91,7 +92,11 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
 
 TEST(SettingsMenuTable, theInstalledCopyShowsItsLoginItemAndNoInstall) {
     runInstalledAs(true, QStringLiteral("/Applications/Quillomar.app"));
-    test::env().loginItem->current = platform::LoginItem::Status::enabled;
+    test::FakeLoginItem& item = *test::env().loginItem;
+    item.current = platform::LoginItem::Status::enabled;
+    bool looked = false;
+    item.lookAgain([&looked] { looked = true; });
+    ASSERT_TRUE(test::waitFor([&looked] { return looked; }));
     test::FakeSettingsNeeds needs;
     SettingsPart part(needs, platform::services::current());
     QMenu menu;

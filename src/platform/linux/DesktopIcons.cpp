@@ -4,8 +4,10 @@
 #include "platform/DesktopEntries.h"
 #include "platform/FileFacts.h"
 #include "platform/ImageLimits.h"
+#include "platform/MainThreadCheck.h"
 #include "platform/Places.h"
 #include "platform/linux/DesktopEntryCache.h"
+#include "platform/linux/IconThemeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,7 @@ public:
     explicit SizedFileIconEngine(QString path) : m_path(std::move(path)) {}
 
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        platform::mainthread::waits("icon file read");
         QFile file(m_path);
         if (size.isEmpty() || !file.open(QIODevice::ReadOnly))
             return {};
@@ -69,6 +72,30 @@ bool isDrawing(const QString& path) {
            path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive);
 }
 
+// The picture at `path` filling a `pixels` square (drawings drawn at that
+// size, pictures of pixels read no larger than they are, then scaled), read
+// within the bounds for outside pictures. Any thread.
+QImage readIconFile(const QString& path, int pixels) {
+    platform::mainthread::waits("icon file read");
+    QFile file(path);
+    if (pixels <= 0 || !file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file);
+    QImage image;
+    if (isDrawing(path)) {
+        const QSize declared = reader.size();
+        if (!declared.isValid() || declared.isEmpty())
+            return {};
+        reader.setScaledSize(declared.scaled(pixels, pixels, Qt::KeepAspectRatio));
+        image = reader.read();
+    } else {
+        image = images::readScaled(reader, pixels, images::maxIconSide, images::maxFilePixels);
+    }
+    if (!image.isNull() && image.width() != pixels && image.height() != pixels)
+        image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 } // namespace
 
 std::optional<QString> findEntry(const QString& id) {
@@ -104,6 +131,7 @@ DesktopIcons::DesktopIcons() {
 
 void DesktopIcons::clearCaches() {
     m_themed.clear();
+    m_sources.clear();
     m_typeIcon.clear();
     m_special.clear();
     m_browser.reset();
@@ -121,16 +149,37 @@ QIcon DesktopIcons::themed(const QStringList& names, const QIcon& fallback) {
         if (name.isEmpty())
             continue;
         if (name.startsWith(u'/')) {
-            if (QFileInfo(name).isFile())
+            if (QFileInfo(name).isFile()) {
                 icon = isDrawing(name) ? QIcon(name) : QIcon(new SizedFileIconEngine(name));
+                m_sources.insert(icon.cacheKey(), {name, {}});
+            }
         } else if (QIcon::hasThemeIcon(name)) {
             icon = QIcon::fromTheme(name);
+            m_sources.insert(icon.cacheKey(), {{}, name});
         }
         if (!icon.isNull())
             break;
     }
     m_themed.insert(key, icon);
     return icon.isNull() ? fallback : icon;
+}
+
+Icons::PixelReader DesktopIcons::pixelReader(const QIcon& icon) {
+    const auto it = m_sources.constFind(icon.cacheKey());
+    if (it == m_sources.constEnd())
+        return {};
+    if (!it->file.isEmpty())
+        return [file = it->file](int pixels) { return readIconFile(file, pixels); };
+    // Qt's theme as it stands now, handed to the reader: asking Qt is for the
+    // main thread only.
+    IconThemeSearch search{QIcon::themeSearchPaths(),
+                           {QIcon::themeName(), QIcon::fallbackThemeName()},
+                           QIcon::fallbackSearchPaths()};
+    search.pixmapFolders << QStringLiteral("/usr/share/pixmaps");
+    return [search = std::move(search), name = it->themeName](int pixels) {
+        const QString file = findThemeIconFile(search, name, pixels);
+        return file.isEmpty() ? QImage() : readIconFile(file, pixels);
+    };
 }
 
 QIcon DesktopIcons::genericFile() {

@@ -22,6 +22,7 @@ public:
     QIcon iconFor(const QString& path, const files::Look& look) override;
     QIcon trashIcon(bool full) override;
     QIcon browserIcon() override;
+    PixelReader pixelReader(const QIcon& icon) override;
 
     // Forgets every cached look-up (benchmarks of a cold start).
     void clearCaches();
@@ -37,7 +38,14 @@ private:
     QString specialFolderIcon(const QString& path);
 
     QMimeDatabase m_mime;
-    QHash<QString, QIcon> m_themed;    // icon name(s) -> icon
+    QHash<QString, QIcon> m_themed; // icon name(s) -> icon
+    // Where the pixels of the icons handed out come from, by the icons'
+    // cache keys: a picture file, or a theme icon's name.
+    struct Source {
+        QString file;
+        QString themeName;
+    };
+    QHash<qint64, Source> m_sources;
     QHash<QString, QIcon> m_typeIcon;  // file name -> icon of its type
     QHash<QString, QString> m_special; // special folder path -> icon name
     std::optional<QIcon> m_browser;

@@ -11,6 +11,8 @@
 // nothing below declares Qt signals.
 #undef signals
 #include <gio/gio.h>
+// Qt's keyword again, for the files compiled after this one in a batch.
+#define signals Q_SIGNALS
 
 namespace platform::xdg {
 

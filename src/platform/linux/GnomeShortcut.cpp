@@ -12,6 +12,8 @@
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
+// Qt's keyword again, for the files compiled after this one in a batch.
+#define signals Q_SIGNALS
 
 namespace platform::xdg {
 

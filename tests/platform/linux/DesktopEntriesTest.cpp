@@ -1,11 +1,16 @@
 #include "platform/DesktopEntries.h"
 
 #include "platform/Places.h"
+#include "platform/Workers.h"
 #include "platform/linux/DesktopEntryCache.h"
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using platform::parseDesktopEntry;
@@ -229,6 +234,69 @@ TEST(DesktopEntries, aPictureFileIconIsReadAtTheSizeDrawnAndSharedByItsEntries) 
     const QIcon giantIcon = icons.fileIcon(apps + "giant.desktop");
     EXPECT_TRUE(giantIcon.pixmap(QSize(64, 64), 1.0).isNull());
     platform::Places::setCurrent(platform::Places::macOS(test::env().home));
+}
+
+// What the icon's reader gives on a worker, at `pixels`.
+QImage readOnAWorker(const platform::Icons::PixelReader& read, int pixels) {
+    QImage got;
+    platform::workers().start([&got, &read, pixels] { got = read(pixels); });
+    platform::workers().waitForDone();
+    return got;
+}
+
+TEST(DesktopEntries, iconsFromFilesAreReadOffTheMainThreadAndIconsInMemoryAreNot) {
+    platform::Places::setCurrent(platform::Places::linuxDesktop());
+    const QString home = test::env().home;
+    QImage wide(512, 256, QImage::Format_ARGB32);
+    wide.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(home + "/wide.png"));
+    QImage giant(5000, 8, QImage::Format_ARGB32);
+    giant.fill(Qt::green);
+    ASSERT_TRUE(giant.save(home + "/giant.png"));
+    // A theme of the test's own, as Qt is told of it.
+    test::writeFile("icons/Testing/index.theme",
+                    "[Icon Theme]\nName=Testing\nDirectories=48x48/apps\n\n"
+                    "[48x48/apps]\nSize=48\nType=Fixed\n");
+    QImage red(48, 48, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QDir().mkpath(home + "/icons/Testing/48x48/apps");
+    ASSERT_TRUE(red.save(home + "/icons/Testing/48x48/apps/quillomar-testing.png"));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({home + "/icons"});
+    QIcon::setThemeName(QStringLiteral("Testing"));
+    const struct {
+        const char* entry;
+        QByteArray icon;
+        QColor color; // invalid: nothing read
+        QSize made;
+    } cases[] = {
+        {"wide", home.toUtf8() + "/wide.png", Qt::blue, {64, 32}},
+        {"giant", home.toUtf8() + "/giant.png", {}, {}}, // past the bounds: never decoded
+        {"themed", "quillomar-testing", Qt::red, {64, 64}},
+    };
+    platform::xdg::DesktopIcons icons;
+    const QString apps = home + "/.local/share/applications/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        test::writeFile(QStringLiteral(".local/share/applications/%1.desktop").arg(c.entry),
+                        "[Desktop Entry]\nType=Application\nName=A\nExec=a\nIcon=" + c.icon + "\n");
+        const auto read = icons.pixelReader(icons.fileIcon(apps + c.entry + ".desktop"));
+        ASSERT_TRUE(read);
+        const QImage image = readOnAWorker(read, 64);
+        if (!c.color.isValid()) {
+            EXPECT_TRUE(image.isNull());
+            continue;
+        }
+        EXPECT_EQ(image.size(), c.made);
+        EXPECT_EQ(image.pixelColor(c.made.width() / 2, c.made.height() / 2), c.color);
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(theme);
+    QPixmap inMemory(16, 16);
+    inMemory.fill(Qt::black);
+    EXPECT_FALSE(icons.pixelReader(QIcon(inMemory))) << "drawn as it is";
+    platform::Places::setCurrent(platform::Places::macOS(home));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #undef signals
 #include <glib.h>
+// Qt's keyword again, for the files compiled after this one in a batch.
+#define signals Q_SIGNALS
 
 namespace {
 
