@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+// GLib names a member `signals`, Qt's keyword; the keyword comes back for
+// the files compiled after this one in a batch.
 #undef signals
 #include <glib.h>
+#define signals Q_SIGNALS
 
 namespace {
 
