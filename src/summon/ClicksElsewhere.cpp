@@ -65,6 +65,7 @@ void SummonPart::closeForDesktopClick() {
     // Said, for a panel that goes away when nobody expected it to.
     qCDebug(clicksLog, "a click on the desktop puts the panel away");
     m_needs.putPanelAway();
+    tellTapTheDoubleTaps();
 }
 
 void SummonPart::closeForOutsideClick() {
@@ -72,6 +73,7 @@ void SummonPart::closeForOutsideClick() {
         return;
     qCDebug(clicksLog, "a click in another window puts the panel away");
     m_needs.putPanelAway();
+    tellTapTheDoubleTaps();
 }
 
 bool SummonPart::isDragForQuillomar(qint64 since, bool safariAddressBar) {

@@ -39,6 +39,7 @@ void SummonPart::openFromUser() {
     if (!m_needs.panelShowing())
         rememberPreviousApp();
     m_needs.showPanel();
+    tellTapTheDoubleTaps();
 }
 
 void SummonPart::answerLaunch(LaunchRequest request) {
@@ -76,6 +77,7 @@ void SummonPart::closeAndReturn() {
     m_needs.putPanelAway();
     m_needs.returnToPreviousApp();
     previousApp.reset();
+    tellTapTheDoubleTaps();
 }
 
 void SummonPart::openSearchBar() {
