@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -165,6 +166,8 @@ void X11KeyTap::startReader() {
     m_lostTold = false;
     m_stopReader = false;
     m_reader = std::thread([this] { readLoop(); });
+    // Named for whoever looks at the program's threads.
+    pthread_setname_np(m_reader.native_handle(), "Quillomar.keys");
 }
 
 void X11KeyTap::stopReader() {
