@@ -39,7 +39,6 @@ void SummonPart::openFromUser() {
     if (!m_needs.panelShowing())
         rememberPreviousApp();
     m_needs.showPanel();
-    tellTapTheDoubleTaps();
 }
 
 void SummonPart::answerLaunch(LaunchRequest request) {
@@ -77,7 +76,6 @@ void SummonPart::closeAndReturn() {
     m_needs.putPanelAway();
     m_needs.returnToPreviousApp();
     previousApp.reset();
-    tellTapTheDoubleTaps();
 }
 
 void SummonPart::openSearchBar() {

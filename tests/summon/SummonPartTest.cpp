@@ -174,8 +174,15 @@ TEST(SummonPart, tellsTheTapTheDoubleTapsToForesee) {
     EXPECT_TRUE(s.tap->foreseen.back().panelVisible);
     env().scheduler->runPending();
     EXPECT_TRUE(s.tap->foreseen.back().panelVisible);
-    s.c.closeAndReturn();
+    // However the panel goes away or comes up, the panel's part says so
+    // through these.
+    s.needs.showing = false;
+    s.c.stopWatchingForClicksElsewhere();
     EXPECT_FALSE(s.tap->foreseen.back().panelVisible);
+    s.needs.showing = true;
+    s.c.watchForClicksElsewhere();
+    EXPECT_TRUE(s.tap->foreseen.back().panelVisible);
+    s.c.stopWatchingForClicksElsewhere();
     QAction combination(QStringLiteral("x"));
     combination.setData(QStringLiteral("optionSpace"));
     s.c.hotkeyChosen(&combination);
