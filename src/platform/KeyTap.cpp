@@ -59,4 +59,51 @@ std::optional<TapPointerEvent> PointerFilter::motion(double time) {
     return TapPointerEvent{TapPointerEvent::Kind::leftDragged, time, std::nullopt};
 }
 
+void DoubleTapWatch::setTaps(const DoubleTaps& taps) {
+    if (taps.mainModifier != m_taps.mainModifier)
+        m_mainClock.reset();
+    if (taps.sidebarModifier != m_taps.sidebarModifier)
+        m_sidebarClock.reset();
+    m_taps = taps;
+}
+
+bool DoubleTapWatch::completes(const TapKeyEvent& event) {
+    switch (event.type) {
+    case TapKeyEvent::Type::tapDisabled:
+        return false;
+    case TapKeyEvent::Type::keyDown:
+        m_mainClock.reset();
+        m_sidebarClock.reset();
+        return false;
+    case TapKeyEvent::Type::flagsChanged:
+        break;
+    }
+    bool completed = false;
+    if (m_taps.sidebarModifier)
+        completed |= track(m_taps.sidebarModifier, m_sidebarClock, event.flags, event.time);
+    if (m_taps.mainModifier)
+        completed |= track(m_taps.mainModifier, m_mainClock, event.flags, event.time);
+    m_lastFlags = event.flags;
+    return completed;
+}
+
+bool DoubleTapWatch::track(EventFlags modifier, std::optional<double>& clock, EventFlags flags,
+                           double now) {
+    const bool lonePress = (flags & modifier) && !(m_lastFlags & modifier) &&
+                           !((flags & modifierFlags::watched) & ~modifier);
+    if (!lonePress)
+        return false;
+    // A lone press on a panel that is up closes it and starts nothing.
+    if (m_taps.panelVisible) {
+        clock.reset();
+        return false;
+    }
+    if (clock && now >= *clock && now - *clock < m_taps.window) {
+        clock.reset();
+        return true;
+    }
+    clock = now;
+    return false;
+}
+
 } // namespace platform

@@ -38,6 +38,47 @@ struct TapKeyEvent {
     bool autorepeat = false;
     EventFlags flags = 0;
     double time = 0;
+    // The tap took the keyboard by itself at this event, which completes a
+    // double tap it was told of (see foreseeDoubleTaps): the keys typed next
+    // are held until the panel takes them or releaseKeyboard gives them back.
+    bool keyboardTaken = false;
+};
+
+// The double taps that bring the panel up, as the tap is told of them: the
+// modifier of each (0: none), whether the panel is up (then a lone press
+// starts no double tap, it closes), the longest gap between the two presses
+// (strictly less counts), and how long the tap may keep the keyboard it
+// took by itself when nobody asks it to hold it.
+struct DoubleTaps {
+    EventFlags mainModifier = 0;
+    EventFlags sidebarModifier = 0;
+    bool panelVisible = true;
+    double window = 0.45;
+    double holdLimit = 2.0;
+    bool operator==(const DoubleTaps&) const = default;
+};
+
+// Tells, from the key events alone and by their times, which event is the
+// second press of a double tap that opens the panel, by the rules the
+// hotkeys follow: a lone press of the modifier (no other watched modifier
+// held) within the window after another, while the panel is down; any key
+// press in between, or a lone press while the panel is up, starts over.
+// Pure: how late an event is read changes nothing.
+class DoubleTapWatch {
+public:
+    // A modifier that changes forgets its half-made double tap.
+    void setTaps(const DoubleTaps& taps);
+    const DoubleTaps& taps() const { return m_taps; }
+    // Whether `event` completes a double tap.
+    bool completes(const TapKeyEvent& event);
+
+private:
+    bool track(EventFlags modifier, std::optional<double>& clock, EventFlags flags, double now);
+
+    DoubleTaps m_taps;
+    EventFlags m_lastFlags = 0;
+    std::optional<double> m_mainClock;
+    std::optional<double> m_sidebarClock;
 };
 
 // A key event as the display server stamped it: its key code and its time
@@ -132,12 +173,23 @@ public:
     virtual GrabResult setCombination(std::optional<KeyCombination> combination) = 0;
 
     // Takes the keyboard until releaseKeyboard or, whatever happens, until
-    // `maxSeconds` have passed; keys typed meanwhile are held back.
+    // `maxSeconds` have passed; keys typed meanwhile are held back. A
+    // keyboard the tap took by itself at a double tap is kept, with this
+    // limit from now.
     virtual void holdKeyboard(double maxSeconds) = 0;
     // Gives the keyboard back and hands the keys held back, in order, to
-    // `window` (a native window id; 0 = the window with the input focus).
+    // `window` (a native window id; 0 = the window with the input focus);
+    // also a keyboard the tap took by itself.
     virtual void releaseKeyboard(quintptr window) = 0;
+    // Whether a hold that holdKeyboard asked for is on (not one the tap took
+    // by itself and nobody has kept yet).
     virtual bool isHoldingKeyboard() const = 0;
+    // The double taps to foresee: a tap that reads its events as they come
+    // takes the keyboard at once at the second press (TapKeyEvent::
+    // keyboardTaken), before the event reaches onKey, so that what is typed
+    // right after it waits for the panel. Until holdKeyboard keeps it, it
+    // gives the keyboard back by itself after the taps' holdLimit.
+    virtual void foreseeDoubleTaps(const DoubleTaps& taps) { (void)taps; }
 
     // Reports mouse events that go to other programs through onPointer, as
     // a global mouse monitor does; kept across installs. False when nothing

@@ -23,6 +23,8 @@ double distance(const QPointF& a, const QPointF& b) {
 } // namespace
 
 void SummonPart::watchForClicksElsewhere() {
+    // The panel shows, whatever showed it.
+    tellTapTheDoubleTaps();
     if (clickElsewhereMonitor)
         return;
     platform::KeyTap& tap = platform::KeyTap::of(m_services);
@@ -43,6 +45,8 @@ void SummonPart::watchForClicksElsewhere() {
 }
 
 void SummonPart::stopWatchingForClicksElsewhere() {
+    // The panel is put away, whatever put it away.
+    tellTapTheDoubleTaps();
     desktopPressPoint.reset();
     // A press of this showing must not be decided by a check that runs
     // after the panel was shown again.

@@ -95,6 +95,7 @@ bool SummonPart::installEventTap() {
         tap.clear();
         tap.lastFlags = 0;
         renewHotkeyGrab();
+        tellTapTheDoubleTaps();
         // The tap hears the hotkey now: a shortcut written into the
         // desktop's settings in a Wayland session would act a second time.
         if (!m_desktopUnbound) {
@@ -138,10 +139,13 @@ bool SummonPart::handle(const platform::TapKeyEvent& event) {
                 unsigned(event.flags & platform::modifierFlags::watched), event.time,
                 snapshot.panelVisible ? "shown" : "hidden", int(result.actions.size()));
     PanelToBe toBe{snapshot.panelVisible, snapshot.panelIsSidebar};
+    bool opens = false;
     for (const Action action : result.actions) {
+        // A keyboard the tap took at this very press is kept this way too.
         if (opensPanel(action, toBe.visible) && eventTap && eventTap->isInstalled() &&
             !eventTap->isHoldingKeyboard())
             eventTap->holdKeyboard(keyboardHoldLimit);
+        opens = opens || opensPanel(action, toBe.visible);
         toBe = afterAction(action, toBe);
         ++tapActionsWaiting;
         panelToBe = toBe;
@@ -153,7 +157,24 @@ bool SummonPart::handle(const platform::TapKeyEvent& event) {
             runTapAction(action);
         });
     }
+    // The tap foresaw a double tap that opens nothing after all (the panel
+    // was up when it read the press): the keys go where they were going.
+    if (event.keyboardTaken && !opens && eventTap)
+        eventTap->releaseKeyboard(0);
+    tellTapTheDoubleTaps();
     return result.pass;
+}
+
+void SummonPart::tellTapTheDoubleTaps() {
+    if (!eventTap)
+        return;
+    platform::DoubleTaps taps;
+    taps.mainModifier = doubleTapModifier().value_or(0);
+    taps.sidebarModifier = sidebarTapModifier().value_or(0);
+    taps.panelVisible = panelToBe ? panelToBe->visible : m_needs.panelShowing();
+    taps.window = HotkeyTap::doubleTapWindow;
+    taps.holdLimit = keyboardTakenLimit;
+    eventTap->foreseeDoubleTaps(taps);
 }
 
 void SummonPart::tapButton(const platform::TapButtonEvent& event) {
@@ -195,6 +216,7 @@ void SummonPart::runTapAction(HotkeyTap::Action action) {
         else if (!m_needs.panelShowing())
             eventTap->releaseKeyboard(0);
     }
+    tellTapTheDoubleTaps();
 }
 
 void SummonPart::panelTookFocus() {

@@ -45,6 +45,7 @@ void SummonPart::hotkeyChosen(const QAction* item) {
     hotkey = id;
     tap.clearMainClock();
     renewHotkeyGrab();
+    tellTapTheDoubleTaps();
     if (m_tapUnsupported)
         registerWithDesktop(false);
 }
@@ -56,6 +57,7 @@ void SummonPart::sidebarHotkeyChosen(const QAction* item) {
     platform::SettingsStore::of(m_services).set(sidebarHotkeyKey, id);
     sidebarHotkey = id;
     tap.clearSidebarClock();
+    tellTapTheDoubleTaps();
 }
 
 void SummonPart::reloadHotkeys() {
@@ -63,6 +65,7 @@ void SummonPart::reloadHotkeys() {
     sidebarHotkey = savedSidebarHotkey(m_services);
     tap.clear();
     renewHotkeyGrab();
+    tellTapTheDoubleTaps();
     if (m_tapUnsupported)
         registerWithDesktop(false);
 }

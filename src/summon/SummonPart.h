@@ -91,6 +91,9 @@ public:
         QStringLiteral("accessibilityWorkedBefore");
     // The keyboard is held for the panel at most this long.
     static constexpr double keyboardHoldLimit = 0.5;
+    // The tap keeps a keyboard it took by itself at a double tap at most
+    // this long while the main thread has not yet read that press.
+    static constexpr double keyboardTakenLimit = 2.0;
 
     // Start's last step: installs the tap, or retries each second.
     void startEventTap();
@@ -117,6 +120,10 @@ public:
     void renewHotkeyGrab();
     // The panel has the keyboard focus now: what was typed meanwhile goes to it.
     void panelTookFocus();
+    // Tells the tap the double taps to foresee and whether the panel is up
+    // (as the queued actions leave it), so that it can take the keyboard at
+    // the second press before this thread reads it.
+    void tellTapTheDoubleTaps();
 
     // ---- The hotkey through the desktop (DesktopHotkey.cpp) -------------------
 

@@ -3,6 +3,7 @@
 #include "summon/Hotkeys.h"
 
 #include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,8 +50,10 @@ const QString dOpt = QStringLiteral("doubleOption"), dShift = QStringLiteral("do
               dCmd = QStringLiteral("doubleCommand"), optSpace = QStringLiteral("optionSpace"),
               off = QStringLiteral("off");
 
-TEST(HotkeyTap, followsTheStateTableForEverySequence) {
-    const std::vector<TapCase> cases = {
+// Sequences of events with the panel's state at each, and what the hotkeys
+// make of them.
+std::vector<TapCase> tapCases() {
+    return {
         {"a double tap opens at the second press, the presses pass",
          dOpt,
          dShift,
@@ -146,7 +149,10 @@ TEST(HotkeyTap, followsTheStateTableForEverySequence) {
           shown(mods(opt, 11.0)), shown(mods(0, 11.05), {Action::close}), hidden(mods(opt, 12.0)),
           hidden(mods(0, 12.05)), hidden(mods(opt, 12.1), {Action::openWide})}},
     };
-    for (const TapCase& c : cases) {
+}
+
+TEST(HotkeyTap, followsTheStateTableForEverySequence) {
+    for (const TapCase& c : tapCases()) {
         SCOPED_TRACE(c.name);
         HotkeyTap tap;
         for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -158,6 +164,31 @@ TEST(HotkeyTap, followsTheStateTableForEverySequence) {
             const HotkeyTap::Result r = tap.handle(step.event, s);
             EXPECT_EQ(r.actions, step.actions);
             EXPECT_EQ(r.pass, step.pass);
+        }
+    }
+}
+
+// The key tap, reading events as they come, takes the keyboard at the press
+// the hotkeys will open the panel on: exactly there, told the panel's state
+// as the hotkeys see it, in every sequence of the table.
+TEST(HotkeyTap, theKeyTapForeseesEveryDoubleTapThatOpens) {
+    for (const TapCase& c : tapCases()) {
+        SCOPED_TRACE(c.name);
+        platform::DoubleTapWatch watch;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "step " << i);
+            const TapStep& step = c.steps[i];
+            platform::DoubleTaps taps;
+            taps.mainModifier = hotkeys::doubleTapModifier(c.hotkey).value_or(0);
+            taps.sidebarModifier =
+                hotkeys::sidebarTapModifier(c.sidebarHotkey, c.hotkey).value_or(0);
+            taps.panelVisible = step.visible;
+            taps.window = HotkeyTap::doubleTapWindow;
+            watch.setTaps(taps);
+            const bool opens = std::any_of(step.actions.begin(), step.actions.end(), [](Action a) {
+                return a == Action::openWide || a == Action::openSidebar;
+            });
+            EXPECT_EQ(watch.completes(step.event), opens);
         }
     }
 }

@@ -126,6 +126,70 @@ TEST(SummonPart, queuesTheTapsActionsInOrderAndHoldsTheKeyboardForAnOpening) {
     EXPECT_EQ(s.tap->releases, std::vector<quintptr>{0});
 }
 
+// The tap takes the keyboard itself at the press it foresees opens the
+// panel; the part keeps it when the press opens the panel and gives it back
+// at once when the panel was up after all.
+TEST(SummonPart, keepsTheKeyboardTheTapTookOnlyForAnOpening) {
+    const struct {
+        const char* what;
+        bool panelUp;
+        std::vector<double> holds;
+        std::vector<quintptr> releases;
+        bool holding;
+    } cases[] = {
+        {"the panel opens: kept, with the panel's limit", false, {0.5}, {}, true},
+        {"the panel was up: given back", true, {}, {0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Summon s;
+        // The test's one tap, as the case before it left it: given back.
+        s.tap->releaseKeyboard(0);
+        s.tap->holds.clear();
+        s.tap->releases.clear();
+        s.needs.showing = c.panelUp;
+        s.tap->key(modifierKeys(f::option, 0.1));
+        s.tap->key(modifierKeys(0, 0.15));
+        s.tap->keyTakingKeyboard(modifierKeys(f::option, 0.3));
+        EXPECT_EQ(s.tap->holds, c.holds);
+        EXPECT_EQ(s.tap->releases, c.releases);
+        EXPECT_EQ(s.tap->isHoldingKeyboard(), c.holding);
+        EXPECT_FALSE(s.tap->takenByItself());
+    }
+}
+
+// The tap is told which double taps open the panel and whether it is up, as
+// the queued actions leave it, whenever that changes.
+TEST(SummonPart, tellsTheTapTheDoubleTapsToForesee) {
+    Summon s;
+    s.needs.comesUp = true;
+    ASSERT_FALSE(s.tap->foreseen.empty());
+    EXPECT_EQ(s.tap->foreseen.back(),
+              (platform::DoubleTaps{f::option, f::shift, false, HotkeyTap::doubleTapWindow,
+                                    SummonPart::keyboardTakenLimit}));
+    s.tap->key(modifierKeys(f::option, 0.1));
+    s.tap->key(modifierKeys(0, 0.15));
+    s.tap->key(modifierKeys(f::option, 0.3));
+    // Up as soon as the opening is queued, before it runs.
+    EXPECT_TRUE(s.tap->foreseen.back().panelVisible);
+    env().scheduler->runPending();
+    EXPECT_TRUE(s.tap->foreseen.back().panelVisible);
+    // However the panel goes away or comes up, the panel's part says so
+    // through these.
+    s.needs.showing = false;
+    s.c.stopWatchingForClicksElsewhere();
+    EXPECT_FALSE(s.tap->foreseen.back().panelVisible);
+    s.needs.showing = true;
+    s.c.watchForClicksElsewhere();
+    EXPECT_TRUE(s.tap->foreseen.back().panelVisible);
+    s.c.stopWatchingForClicksElsewhere();
+    QAction combination(QStringLiteral("x"));
+    combination.setData(QStringLiteral("optionSpace"));
+    s.c.hotkeyChosen(&combination);
+    EXPECT_EQ(s.tap->foreseen.back().mainModifier, 0u);
+    EXPECT_EQ(s.tap->foreseen.back().sidebarModifier, f::shift);
+}
+
 // The decisions are taken from the keys' own times and the panel as the
 // earlier keys' actions leave it: keys read as they come (each action run
 // before the next key) and the same keys read together after the main

@@ -30,14 +30,21 @@ public:
     void holdKeyboard(double maxSeconds) override {
         holds.push_back(maxSeconds);
         m_holding = true;
+        m_taken = false;
     }
     void releaseKeyboard(quintptr window) override {
         if (!m_holding)
             return;
         releases.push_back(window);
         m_holding = false;
+        m_taken = false;
     }
-    bool isHoldingKeyboard() const override { return m_holding; }
+    bool isHoldingKeyboard() const override { return m_holding && !m_taken; }
+    // Whether the keyboard is taken by the tap itself and kept by nobody.
+    bool takenByItself() const { return m_holding && m_taken; }
+    // The double taps the tap was told to foresee, each time.
+    std::vector<platform::DoubleTaps> foreseen;
+    void foreseeDoubleTaps(const platform::DoubleTaps& taps) override { foreseen.push_back(taps); }
     // The modifiers the tap saw held; nothing: as a tap not installed.
     std::optional<platform::EventFlags> heldFlags;
     std::optional<platform::EventFlags>
@@ -78,6 +85,14 @@ public:
         if (onKey)
             onKey(event);
     }
+    // A press at which the tap took the keyboard by itself, as it does at a
+    // double tap it foresees.
+    void keyTakingKeyboard(platform::TapKeyEvent event) {
+        event.keyboardTaken = true;
+        m_holding = true;
+        m_taken = true;
+        key(event);
+    }
     void lose() {
         m_installed = false;
         if (onLost)
@@ -87,6 +102,7 @@ public:
 private:
     bool m_installed = false;
     bool m_holding = false;
+    bool m_taken = false;
 };
 
 } // namespace test

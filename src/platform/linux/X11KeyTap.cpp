@@ -5,14 +5,20 @@
 #include "platform/linux/XcbXkb.h"
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
+#include <QMetaObject>
+#include <QObject>
 #include <QWindow>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -30,12 +36,15 @@ X11KeyTap::~X11KeyTap() {
 }
 
 void X11KeyTap::teardown() {
+    // With the reader gone the rest is the main thread's alone.
+    stopReader();
+    ++m_generation;
     m_holdLimit.cancel();
     m_holding = false;
+    m_takenByItself = false;
     m_collecting = false;
     m_held.clear();
     m_grabs.clear();
-    m_notifier.reset();
     m_ownPresses.reset();
     if (m_state)
         xkb_state_unref(m_state);
@@ -136,14 +145,110 @@ KeyTap::InstallResult X11KeyTap::install() {
     }
 
     m_ownPresses = std::make_unique<OwnPresses>();
-    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection),
-                                                   QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
-                     [this] { readEvents(); });
     if (m_combination)
         grabCombination();
     xcb_flush(m_connection);
+    // A half-made double tap of an earlier connection does not count.
+    m_doubleTapWatch = DoubleTapWatch();
+    m_doubleTapWatch.setTaps(m_doubleTaps);
+    if (!m_mainSide)
+        m_mainSide = std::make_unique<QObject>();
+    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_wakePipe[0] = m_wakePipe[1] = -1;
+        teardown();
+        return InstallResult::retryLater;
+    }
+    startReader();
     return InstallResult::installed;
+}
+
+void X11KeyTap::startReader() {
+    m_lostTold = false;
+    m_stopReader = false;
+    m_reader = std::thread([this] { readLoop(); });
+    // Named for whoever looks at the program's threads.
+    pthread_setname_np(m_reader.native_handle(), "Quillomar.keys");
+}
+
+void X11KeyTap::stopReader() {
+    if (m_reader.joinable()) {
+        m_stopReader = true;
+        wake();
+        m_reader.join();
+    }
+    for (int& fd : m_wakePipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+void X11KeyTap::wake() const {
+    if (m_wakePipe[1] < 0)
+        return;
+    const char byte = 0;
+    // A full pipe wakes the reader just as well.
+    [[maybe_unused]] const ssize_t written = ::write(m_wakePipe[1], &byte, 1);
+}
+
+void X11KeyTap::readLoop() {
+    // The connection and the pipe stay as they are until this thread is joined.
+    const int socket = xcb_get_file_descriptor(m_connection);
+    for (;;) {
+        int timeout = -1;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_takenByItself) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(m_takenUntil - Clock::now());
+                timeout = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60000));
+            }
+        }
+        pollfd fds[2] = {{socket, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        const int polled = ::poll(fds, 2, timeout);
+        if (m_stopReader)
+            return;
+        if (polled < 0 && errno != EINTR) {
+            // Nothing can be read any more: as a lost connection.
+            const std::lock_guard lock(m_mutex);
+            if (!m_lostTold) {
+                m_lostTold = true;
+                post([this] { connectionLost(); });
+            }
+            return;
+        }
+        if (polled < 0)
+            continue;
+        if (fds[1].revents & POLLIN) {
+            char drained[64];
+            while (::read(m_wakePipe[0], drained, sizeof drained) > 0) {
+            }
+        }
+        const std::lock_guard lock(m_mutex);
+        if (!readEvents())
+            return;
+        // Nobody kept the keyboard taken at a double tap (the main thread is
+        // stuck): it goes back to whoever has the focus. The limit is a
+        // guard of this thread's own, on the monotonic clock.
+        if (m_takenByItself && Clock::now() >= m_takenUntil)
+            giveKeyboardBack(XCB_NONE);
+    }
+}
+
+void X11KeyTap::post(std::function<void()> fn) {
+    QMetaObject::invokeMethod(
+        m_mainSide.get(),
+        [this, generation = m_generation, fn = std::move(fn)] {
+            if (generation == m_generation)
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
+void X11KeyTap::connectionLost() {
+    teardown();
+    if (onLost)
+        onLost();
 }
 
 bool X11KeyTap::loadKeymap() {
@@ -201,20 +306,18 @@ void X11KeyTap::readModifierMasks() {
     }
 }
 
-void X11KeyTap::readEvents() {
-    if (!m_connection)
-        return;
+bool X11KeyTap::readEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
         dispatch(event);
         std::free(event);
-        if (!m_connection)
-            return;
     }
-    if (xcb_connection_has_error(m_connection)) {
-        teardown();
-        if (onLost)
-            onLost();
+    if (!xcb_connection_has_error(m_connection))
+        return true;
+    if (!m_lostTold) {
+        m_lostTold = true;
+        post([this] { connectionLost(); });
     }
+    return false;
 }
 
 void X11KeyTap::dispatch(const void* raw) {
@@ -297,39 +400,26 @@ void X11KeyTap::dispatch(const void* raw) {
         out.button = static_cast<int>(button->detail);
         out.pressed = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
         out.time = m_translator.seconds(button->time);
-        // Where the pointer is, for the buttons that click (not the wheel).
-        bool overOwn = false;
-        bool located = false;
-        if (out.button <= 3) {
+        // Where the pointer is now, for the buttons that click (not the wheel).
+        std::optional<QPoint> where;
+        std::uint32_t rootChild = XCB_NONE;
+        if (out.button <= 3)
             if (auto pointer = freed(xcb_query_pointer_reply(
                     m_connection, xcb_query_pointer(m_connection, m_root), nullptr))) {
-                out.rootPosition = QPoint(pointer->root_x, pointer->root_y);
-                located = true;
-                // Qt may have handled this press already, and what it
-                // landed on may be gone by now (a menu closed by its item).
-                if (out.pressed && m_pointer.isWatching())
-                    overOwn = (m_ownPresses && m_ownPresses->contains(button->time)) ||
-                              pointerOverOwnWindow(pointer->child);
+                where = QPoint(pointer->root_x, pointer->root_y);
+                rootChild = pointer->child;
             }
-        }
-        // Copied first: a handler may stop the watching.
-        const std::optional<TapPointerEvent> pointerEvent =
-            m_pointer.button(out.button, out.pressed, overOwn, out.time,
-                             located ? std::optional<QPoint>(out.rootPosition) : std::nullopt);
-        if (m_pointer.wantsMotion() != m_motionSelected)
-            selectRawEvents();
-        if (onButton)
-            onButton(out);
-        if (pointerEvent && onPointer)
-            onPointer(*pointerEvent);
+        post([this, out, where, rootChild, millis = button->time] {
+            buttonRead(out, where, rootChild, millis);
+        });
         return;
     }
     case XCB_INPUT_RAW_MOTION: {
         const auto* motion = static_cast<const xcb_input_raw_motion_event_t*>(raw);
-        if (const std::optional<TapPointerEvent> out =
-                m_pointer.motion(m_translator.seconds(motion->time));
-            out && onPointer)
-            onPointer(*out);
+        post([this, time = m_translator.seconds(motion->time)] {
+            if (const std::optional<TapPointerEvent> out = m_pointer.motion(time); out && onPointer)
+                onPointer(*out);
+        });
         return;
     }
     default:
@@ -337,11 +427,40 @@ void X11KeyTap::dispatch(const void* raw) {
     }
 }
 
+void X11KeyTap::buttonRead(TapButtonEvent out, std::optional<QPoint> where, std::uint32_t rootChild,
+                           std::uint32_t serverMillis) {
+    if (where)
+        out.rootPosition = *where;
+    bool overOwn = false;
+    // Qt may have handled this press already, and what it landed on may be
+    // gone by now (a menu closed by its item).
+    if (where && out.pressed && m_pointer.isWatching()) {
+        overOwn = m_ownPresses && m_ownPresses->contains(serverMillis);
+        if (!overOwn) {
+            const std::lock_guard lock(m_mutex);
+            overOwn = m_connection && pointerOverOwnWindow(rootChild);
+            wake();
+        }
+    }
+    // Copied first: a handler may stop the watching.
+    const std::optional<TapPointerEvent> pointerEvent =
+        m_pointer.button(out.button, out.pressed, overOwn, out.time, where);
+    if (m_pointer.wantsMotion() != m_motionSelected)
+        selectRawEvents();
+    if (onButton)
+        onButton(out);
+    if (pointerEvent && onPointer)
+        onPointer(*pointerEvent);
+}
+
 KeyTap::GrabResult X11KeyTap::setCombination(std::optional<KeyCombination> combination) {
+    const std::lock_guard lock(m_mutex);
     m_combination = combination;
     if (!m_connection)
         return combination ? GrabResult::refused : GrabResult::none;
-    return grabCombination();
+    const GrabResult result = grabCombination();
+    wake();
+    return result;
 }
 
 void X11KeyTap::ungrabCombination() {
@@ -405,16 +524,26 @@ KeyTap::GrabResult X11KeyTap::grabCombination() {
 
 void X11KeyTap::translate(std::uint8_t keycode, bool press, std::uint32_t serverMillis) {
     const double time = m_translator.seconds(serverMillis);
-    const std::optional<TapKeyEvent> out =
+    std::optional<TapKeyEvent> out =
         press ? m_translator.press(keycode, time) : m_translator.release(keycode, time);
     m_modifierHistory.record(keycode, press, serverMillis, m_translator.flags());
-    if (out && onKey)
-        onKey(*out);
+    if (!out)
+        return;
+    // The press that completes a double tap: what is typed next waits for
+    // the panel, however late the main thread reads this press.
+    if (m_doubleTapWatch.completes(*out) && !m_holding && !m_collecting && grabKeyboard()) {
+        m_takenByItself = true;
+        m_takenUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(m_doubleTaps.holdLimit));
+        out->keyboardTaken = true;
+    }
+    post([this, event = *out] {
+        if (onKey)
+            onKey(event);
+    });
 }
 
-void X11KeyTap::holdKeyboard(double maxSeconds) {
-    if (!m_connection || m_holding)
-        return;
+bool X11KeyTap::grabKeyboard() {
     auto reply =
         freed(xcb_grab_keyboard_reply(m_connection,
                                       xcb_grab_keyboard(m_connection, 0, m_root, XCB_CURRENT_TIME,
@@ -422,10 +551,37 @@ void X11KeyTap::holdKeyboard(double maxSeconds) {
                                       nullptr));
     // Another program holds the keyboard (a menu is open): leave it be.
     if (!reply || reply->status != XCB_GRAB_STATUS_SUCCESS)
-        return;
+        return false;
     m_holding = true;
     m_held.clear();
+    return true;
+}
+
+void X11KeyTap::holdKeyboard(double maxSeconds) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_connection || (m_holding && !m_takenByItself))
+            return;
+        // Taken at the double tap: kept, with the caller's limit from now.
+        const bool kept = m_holding;
+        m_takenByItself = false;
+        const bool held = kept || grabKeyboard();
+        wake();
+        if (!held)
+            return;
+    }
     m_holdLimit = Scheduler::shared().after(maxSeconds, [this] { releaseKeyboard(0); });
+}
+
+bool X11KeyTap::isHoldingKeyboard() const {
+    const std::lock_guard lock(m_mutex);
+    return m_holding && !m_takenByItself;
+}
+
+void X11KeyTap::foreseeDoubleTaps(const DoubleTaps& taps) {
+    const std::lock_guard lock(m_mutex);
+    m_doubleTaps = taps;
+    m_doubleTapWatch.setTaps(taps);
 }
 
 void X11KeyTap::collectHeldKeys() {
@@ -452,10 +608,17 @@ void X11KeyTap::sendHeldKeys(std::uint32_t window) {
 }
 
 void X11KeyTap::releaseKeyboard(quintptr window) {
+    const std::lock_guard lock(m_mutex);
     if (!m_connection || !m_holding)
         return;
     m_holdLimit.cancel();
-    auto target = static_cast<std::uint32_t>(window);
+    giveKeyboardBack(static_cast<std::uint32_t>(window));
+    wake();
+}
+
+void X11KeyTap::giveKeyboardBack(std::uint32_t window) {
+    m_takenByItself = false;
+    std::uint32_t target = window;
     if (target == XCB_NONE) {
         if (auto focus = freed(xcb_get_input_focus_reply(
                 m_connection, xcb_get_input_focus(m_connection), nullptr)))
@@ -475,11 +638,12 @@ void X11KeyTap::releaseKeyboard(quintptr window) {
 }
 
 std::optional<EventFlags> X11KeyTap::heldModifierFlags(std::optional<KeyStamp> key) {
+    const std::lock_guard lock(m_mutex);
     if (!m_connection)
         return std::nullopt;
-    // A key another window just got came with its raw events to us too.
-    readEvents();
-    if (!m_connection)
+    // A key another window just got came with its raw events to us too: what
+    // the reader has not read yet is read here.
+    if (!readEvents())
         return std::nullopt;
     if (key && key->keycode <= 255)
         if (const auto then = m_modifierHistory.afterPress(static_cast<std::uint8_t>(key->keycode),
@@ -497,16 +661,19 @@ bool X11KeyTap::watchPointer(bool on) {
 }
 
 std::optional<QPoint> X11KeyTap::pointerLocation() const {
+    const std::lock_guard lock(m_mutex);
     if (!m_connection)
         return std::nullopt;
     auto pointer = freed(
         xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    wake();
     if (!pointer)
         return std::nullopt;
     return QPoint(pointer->root_x, pointer->root_y);
 }
 
 void X11KeyTap::selectRawEvents() {
+    const std::lock_guard lock(m_mutex);
     if (!m_connection)
         return;
     m_motionSelected = m_pointer.wantsMotion();

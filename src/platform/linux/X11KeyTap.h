@@ -5,12 +5,17 @@
 #include "platform/linux/KeyTranslator.h"
 
 #include <array>
+#include <atomic>
 #include <bitset>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
-class QSocketNotifier;
+class QObject;
 struct xcb_connection_t;
 struct xkb_context;
 struct xkb_keymap;
@@ -24,8 +29,14 @@ class OwnPresses;
 // and button events of the master devices on the root window (they arrive
 // even while another program grabs the keyboard), reads the keymap through
 // xkbcommon and follows layout changes, swallows the combination with a
-// passive key grab and holds the keyboard with an active grab. It reads
-// its socket from the main loop and never waits on anything but the server.
+// passive key grab and holds the keyboard with an active grab. A thread of
+// its own reads the socket as events come, so that a busy main thread does
+// not delay them: there keys are translated and stamped, the keyboard is
+// taken at once at the press that completes a foreseen double tap, and what
+// is to be reported is queued to the main thread in order. One mutex guards
+// the connection and everything the two threads share; the handlers are
+// called on the main thread only, with it unlocked. It never waits on
+// anything but the server.
 class X11KeyTap final : public KeyTap {
 public:
     X11KeyTap();
@@ -36,15 +47,40 @@ public:
     GrabResult setCombination(std::optional<KeyCombination> combination) override;
     void holdKeyboard(double maxSeconds) override;
     void releaseKeyboard(quintptr window) override;
-    bool isHoldingKeyboard() const override { return m_holding; }
+    bool isHoldingKeyboard() const override;
+    void foreseeDoubleTaps(const DoubleTaps& taps) override;
     bool watchPointer(bool on) override;
     std::optional<QPoint> pointerLocation() const override;
     std::optional<EventFlags> heldModifierFlags(std::optional<KeyStamp> key) override;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void teardown();
-    void readEvents();
+    void startReader();
+    void stopReader();
+    // The reader thread's loop: waits on the socket and the wake pipe.
+    void readLoop();
+    // Makes the reader look at the connection again: a reply awaited on the
+    // main thread may have brought events into xcb's queue.
+    void wake() const;
+    // Runs `fn` on the main thread after what was queued before, unless the
+    // connection it came from is gone by then. Called with the lock held, so
+    // that the order of the queue is the order of the events.
+    void post(std::function<void()> fn);
+    // Dispatches what the server sent; false once the connection broke (the
+    // main thread is told). Lock held.
+    bool readEvents();
     void dispatch(const void* event);
+    // A raw button event, on the main thread: whether it landed on one of the
+    // program's windows needs Qt's windows.
+    void buttonRead(TapButtonEvent event, std::optional<QPoint> where, std::uint32_t rootChild,
+                    std::uint32_t serverMillis);
+    void connectionLost();
+    // Takes the keyboard with an active grab; lock held.
+    bool grabKeyboard();
+    // Gives it back and hands over the keys held; lock held.
+    void giveKeyboardBack(std::uint32_t window);
     // One key pressed or released, by its X key code, to the tap's event.
     void translate(std::uint8_t keycode, bool press, std::uint32_t serverMillis);
     bool loadKeymap();
@@ -69,7 +105,17 @@ private:
     xkb_context* m_context = nullptr;
     xkb_keymap* m_keymap = nullptr;
     xkb_state* m_state = nullptr;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    // Guards everything below that the reader thread touches: the
+    // connection's use, the keymap, the translator, the grabs and the hold.
+    mutable std::mutex m_mutex;
+    std::thread m_reader;
+    std::atomic<bool> m_stopReader{false};
+    int m_wakePipe[2] = {-1, -1};
+    bool m_lostTold = false;
+    // Lives on the main thread: what the reader queues there runs through it.
+    std::unique_ptr<QObject> m_mainSide;
+    // Counts connections: what was queued for an earlier one is dropped.
+    std::uint64_t m_generation = 0;
     KeyTranslator m_translator;
     ModifierHistory m_modifierHistory;
 
@@ -85,12 +131,19 @@ private:
     std::uint16_t m_superMask = 0;
     std::uint16_t m_numLockMask = 0;
 
+    DoubleTaps m_doubleTaps;
+    DoubleTapWatch m_doubleTapWatch;
     bool m_holding = false;
+    // The keyboard was taken here at a double tap and nobody has kept it
+    // yet: the reader gives it back at this time.
+    bool m_takenByItself = false;
+    Clock::time_point m_takenUntil;
     bool m_collecting = false;
     TimerHandle m_holdLimit;
     // Key events (32-byte X events) typed while the keyboard is held.
     std::vector<std::array<char, 32>> m_held;
 
+    // Main thread only.
     PointerFilter m_pointer;
     bool m_motionSelected = false;
     // The presses Qt delivered to the program's own windows, by server time:

@@ -11,9 +11,10 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+// GLib names a member `signals`, Qt's keyword; the keyword comes back for
+// the files compiled after this one in a batch.
 #undef signals
 #include <glib.h>
-// Qt's keyword again, for the files compiled after this one in a batch.
 #define signals Q_SIGNALS
 
 namespace {

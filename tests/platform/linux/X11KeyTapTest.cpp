@@ -1,0 +1,202 @@
+// The tap's own reading thread against a private Xvfb, keys typed with the
+// XTEST extension as xdotool types them: the keyboard is taken at the second
+// press of a double tap while the main thread runs no event loop at all.
+#include "platform/linux/X11KeyTap.h"
+
+#include "support/VirtualDisplay.h"
+#include "support/WaitFor.h"
+
+#include <QStandardPaths>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace {
+
+using platform::TapKeyEvent;
+
+class X11KeyTapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        m_xvfb = std::make_unique<test::VirtualDisplay>(QStringLiteral("640x480x24"));
+        ASSERT_FALSE(m_xvfb->display.isEmpty());
+        m_oldDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", m_xvfb->display);
+        c = xcb_connect(m_xvfb->display.constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(c));
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        // A window of another program, with the focus, that hears its keys
+        // and its focus changes.
+        window = xcb_generate_id(c);
+        const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_FOCUS_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                          &mask);
+        xcb_map_window(c, window);
+        sync();
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        alt = keycodeOf(0xffe9); // Alt_L
+        letter = keycodeOf('a');
+        ASSERT_NE(alt, 0);
+        ASSERT_NE(letter, 0);
+        ASSERT_EQ(tap.install(), platform::KeyTap::InstallResult::installed);
+        tap.onKey = [this](const TapKeyEvent& e) { seen.push_back(e); };
+        sync();
+        drain();
+    }
+    void TearDown() override {
+        if (c)
+            xcb_disconnect(c);
+        if (m_xvfb && !m_xvfb->display.isEmpty())
+            qputenv("DISPLAY", m_oldDisplay);
+        m_xvfb.reset();
+    }
+    std::uint8_t keycodeOf(std::uint32_t keysym) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* reply = xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)),
+            nullptr);
+        std::uint8_t found = 0;
+        if (reply) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+            for (int k = 0; k < count && !found; ++k)
+                if (syms[k * reply->keysyms_per_keycode] == keysym)
+                    found = static_cast<std::uint8_t>(setup->min_keycode + k);
+            std::free(reply);
+        }
+        return found;
+    }
+    void key(std::uint8_t code, bool press) {
+        xcb_test_fake_input(c, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+    void drain() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+            std::free(e);
+    }
+    // The next event the window hears of the given type, waiting up to five
+    // seconds for it without running the main thread's event loop; or, not
+    // patient, among what came before the last sync only.
+    bool windowHears(std::uint8_t type, std::uint8_t* detail = nullptr,
+                     std::uint8_t* mode = nullptr, bool patient = true) {
+        for (int waits = 0; waits < 50;) {
+            xcb_generic_event_t* e = patient ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c);
+            if (!e && !patient)
+                return false;
+            if (!e) {
+                pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+                if (::poll(&fd, 1, 100) == 0)
+                    ++waits;
+                continue;
+            }
+            const bool match = (e->response_type & 0x7f) == type;
+            if (match && detail)
+                *detail = reinterpret_cast<xcb_key_press_event_t*>(e)->detail;
+            if (match && mode)
+                *mode = reinterpret_cast<xcb_focus_out_event_t*>(e)->mode;
+            std::free(e);
+            if (match)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the window hears a press of `code` (other keys' presses are
+    // passed over).
+    bool windowHearsKey(std::uint8_t code, bool patient = true) {
+        std::uint8_t detail = 0;
+        while (windowHears(XCB_KEY_PRESS, &detail, nullptr, patient))
+            if (detail == code)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<test::VirtualDisplay> m_xvfb;
+    QByteArray m_oldDisplay;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = 0;
+    std::uint8_t alt = 0, letter = 0;
+    platform::x11::X11KeyTap tap;
+    std::vector<TapKeyEvent> seen;
+};
+
+TEST_F(X11KeyTapTest, takesTheKeyboardAtTheSecondPressOfAForeseenDoubleTap) {
+    tap.foreseeDoubleTaps({platform::modifierFlags::option, 0, false, 0.45, 2.0});
+    key(alt, true);
+    key(alt, false);
+    key(alt, true);
+    key(alt, false);
+    sync();
+    // The grab takes the focus from the window: the tap's thread did it.
+    std::uint8_t mode = 0;
+    ASSERT_TRUE(windowHears(XCB_FOCUS_OUT, nullptr, &mode));
+    EXPECT_EQ(mode, XCB_NOTIFY_MODE_GRAB);
+    key(letter, true);
+    key(letter, false);
+    sync();
+    EXPECT_FALSE(windowHearsKey(letter, false));
+
+    // Reported in order on the main thread, the second press marked.
+    ASSERT_TRUE(test::waitFor([&] { return seen.size() >= 4; }, 5000));
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_FALSE(seen[0].keyboardTaken);
+    EXPECT_TRUE(seen[2].keyboardTaken);
+    EXPECT_FALSE(tap.isHoldingKeyboard()); // nobody kept it yet
+
+    // Kept, then given to the window with the letter typed meanwhile.
+    tap.holdKeyboard(5.0);
+    EXPECT_TRUE(tap.isHoldingKeyboard());
+    tap.releaseKeyboard(window);
+    EXPECT_FALSE(tap.isHoldingKeyboard());
+    EXPECT_TRUE(windowHearsKey(letter));
+}
+
+TEST_F(X11KeyTapTest, takesNothingWhenThePanelIsUpOrNoDoubleTapIsForeseen) {
+    for (const bool panelUp : {true, false}) {
+        SCOPED_TRACE(panelUp ? "the panel is up" : "no double tap foreseen");
+        seen.clear();
+        tap.foreseeDoubleTaps(
+            {panelUp ? platform::modifierFlags::option : 0, 0, panelUp, 0.45, 2.0});
+        key(alt, true);
+        key(alt, false);
+        key(alt, true);
+        key(alt, false);
+        key(letter, true);
+        key(letter, false);
+        sync();
+        // The letter reaches the window: the keyboard was never taken.
+        ASSERT_TRUE(windowHearsKey(letter));
+        ASSERT_TRUE(test::waitFor([&] { return seen.size() >= 5; }, 5000));
+        for (const TapKeyEvent& e : seen)
+            EXPECT_FALSE(e.keyboardTaken);
+    }
+}
+
+TEST_F(X11KeyTapTest, givesBackAKeyboardNobodyKeptAfterItsLimit) {
+    tap.foreseeDoubleTaps({platform::modifierFlags::option, 0, false, 0.45, 0.2});
+    key(alt, true);
+    key(alt, false);
+    key(alt, true);
+    key(alt, false);
+    sync();
+    std::uint8_t mode = 0;
+    ASSERT_TRUE(windowHears(XCB_FOCUS_OUT, nullptr, &mode));
+    EXPECT_EQ(mode, XCB_NOTIFY_MODE_GRAB);
+    // No event loop runs: the reader alone gives the keyboard back to the
+    // window that has the focus.
+    ASSERT_TRUE(windowHears(XCB_FOCUS_IN, nullptr, &mode));
+    EXPECT_EQ(mode, XCB_NOTIFY_MODE_UNGRAB);
+    key(letter, true);
+    key(letter, false);
+    sync();
+    EXPECT_TRUE(windowHearsKey(letter));
+}
+
+} // namespace
