@@ -211,5 +211,3 @@ bool GnomeShortcut::unbind() const {
 }
 
 } // namespace platform::xdg
-
-#define signals Q_SIGNALS
