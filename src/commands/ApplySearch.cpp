@@ -224,7 +224,7 @@ void CommandsPart::searchWebForTyped() {
     const auto address = websearch::address(query, platform::SettingsStore::of(m_services));
     if (!address)
         return;
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     platform::Launcher::of(m_services).open(*address);
 }
 

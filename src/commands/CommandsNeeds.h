@@ -30,13 +30,6 @@ public:
 
     // ---- The panel ------------------------------------------------------------------
 
-    virtual bool panelShowing() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
-    // Lets another application's window come in front of the panel.
-    virtual void stepPanelAside() = 0;
-    // Brings the program in front of the others, for a dialog of its own.
-    virtual void bringProgramForward() = 0;
     // Rebuilds the displayed rows; places the panel's pieces again without one.
     virtual void rebuildRows() = 0;
     virtual void relayoutPanel() = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PanelShowing.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Speech.h"
@@ -44,10 +45,12 @@ class SearchToken;
 // Main thread.
 class CommandsPart {
 public:
-    CommandsPart(CommandsNeeds& needs, const platform::Services& services);
-    // The services it was built with, and its needs, for the readings it owns.
+    CommandsPart(CommandsNeeds& needs, PanelShowing& panel, const platform::Services& services);
+    // The services it was built with, its needs and what it shares with the
+    // other parts, for the readings it owns.
     const platform::Services& services() const { return m_services; }
     CommandsNeeds& needs() const { return m_needs; }
+    PanelShowing& panelShowing() const { return m_panel; }
     ~CommandsPart();
     CommandsPart(const CommandsPart&) = delete;
     CommandsPart& operator=(const CommandsPart&) = delete;
@@ -447,6 +450,7 @@ public:
 
 private:
     CommandsNeeds& m_needs;
+    PanelShowing& m_panel;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     QString m_searchText;

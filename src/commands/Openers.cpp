@@ -224,7 +224,7 @@ void CommandsPart::openAnywhere(const QStringList& items) {
     }
     if (missing.isEmpty()) {
         if (opened)
-            m_needs.stepPanelAside();
+            m_panel.stepPanelAside();
         return;
     }
     setStatus(L(QStringLiteral("✨ Looking on your Mac…")));
@@ -281,7 +281,7 @@ void CommandsPart::finishOpenSearch(const std::shared_ptr<SearchToken>& token,
         platform::beep();
         return;
     }
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
 }
 
 void CommandsPart::stopOpenSearch() {
@@ -347,5 +347,5 @@ void CommandsPart::openSeveral(const QStringList& targets) {
         }
     }
     if (opened)
-        c.stepPanelAside();
+        m_panel.stepPanelAside();
 }

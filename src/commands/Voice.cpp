@@ -201,7 +201,7 @@ QStringList CommandsPart::voiceContextualStrings(qsizetype* tileNames) const {
 }
 
 void CommandsPart::startListening() {
-    if (!usesVoice(m_services) || voiceListening || !m_needs.panelShowing() || m_needs.handingOff())
+    if (!usesVoice(m_services) || voiceListening || !m_panel.panelShowing() || m_needs.handingOff())
         return;
     platform::Speech& speech = platform::Speech::of(m_services);
     if (speech.speechAuthorization() != platform::Authorization::authorized ||

@@ -103,11 +103,11 @@ void CommandsPart::voiceCommandFinished() {
     if (voiceRowRequest) {
         const VoiceRowRequest request = *voiceRowRequest;
         voiceRowRequest.reset();
-        if (c.panelShowing() && !c.handingOff() && !request.parts.isEmpty())
+        if (m_panel.panelShowing() && !c.handingOff() && !request.parts.isEmpty())
             makeRowFromVoice(request.name, request.parts);
         return;
     }
-    if (!c.panelShowing() || c.handingOff() || !searching())
+    if (!m_panel.panelShowing() || c.handingOff() || !searching())
         return;
     std::optional<AIPlan>& pending = c.assistantState().aiPending;
     if (pending && isRowVisibility(pending->action)) {

@@ -19,21 +19,6 @@ QObject* CommandsNeedsMet::owner() {
     return &m_c;
 }
 
-bool CommandsNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-void CommandsNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void CommandsNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void CommandsNeedsMet::stepPanelAside() {
-    m_c.panel().stepAside();
-}
-void CommandsNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
-}
 void CommandsNeedsMet::rebuildRows() {
     m_c.panel().reload();
 }

@@ -15,11 +15,6 @@ public:
 
     QObject* owner() override;
 
-    bool panelShowing() const override;
-    void showPanel() override;
-    void putPanelAway() override;
-    void stepPanelAside() override;
-    void bringProgramForward() override;
     void rebuildRows() override;
     void relayoutPanel() override;
     void layoutFooter() override;

@@ -25,7 +25,7 @@ ReadingList standardReadings(CommandsPart& part) {
     places.push_back({quick, {}, std::make_unique<QuickAnswerReader>(part)});
     places.push_back(
         {pane, {.stoppedBy = {tiles, quick}}, std::make_unique<SettingsPaneReader>([&part] {
-             part.needs().stepPanelAside();
+             part.panelShowing().stepPanelAside();
          })});
     // A quoted text is still looked up among the files, without its quotes.
     places.push_back({command,

@@ -32,16 +32,8 @@ void RecentNeedsMet::rebuildRows() {
     m_c.panel().reload();
 }
 
-bool RecentNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-
 bool RecentNeedsMet::searchTyped() const {
     return m_c.isSearching();
-}
-
-void RecentNeedsMet::stepPanelAside() {
-    m_c.panel().stepAside();
 }
 
 bool RecentNeedsMet::launchWith(const QString& app, const QString& document) {

@@ -18,9 +18,7 @@ public:
     void rememberRowEdit(const QString& what) override;
     void storeRows() override;
     void rebuildRows() override;
-    bool panelShowing() const override;
     bool searchTyped() const override;
-    void stepPanelAside() override;
     bool launchWith(const QString& app, const QString& document) override;
     std::optional<bool> showsNetworkEntry(const QString& path) override;
     CatalogLook catalogLook() override;

@@ -69,18 +69,6 @@ bool RowsNeedsMet::runningRowShrunk() const {
 
 // ---- The panel -----------------------------------------------------------------
 
-bool RowsNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-void RowsNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void RowsNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void RowsNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
-}
 void RowsNeedsMet::setShowingMenu(bool showing) {
     m_c.summon().isShowingMenu = showing;
 }

@@ -32,10 +32,6 @@ public:
     bool panelWrapsRows() const override;
     bool runningRowShrunk() const override;
 
-    bool panelShowing() const override;
-    void showPanel() override;
-    void putPanelAway() override;
-    void bringProgramForward() override;
     void setShowingMenu(bool showing) override;
     std::optional<QString> askName(const QString& title, const QString& initial) override;
 

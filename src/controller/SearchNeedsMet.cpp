@@ -11,9 +11,6 @@
 QObject* SearchNeedsMet::owner() {
     return &m_c;
 }
-bool SearchNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
 QWidget* SearchNeedsMet::panelWindow() const {
     return m_c.panel().panel.get();
 }

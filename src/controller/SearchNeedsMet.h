@@ -10,7 +10,6 @@ class SearchNeedsMet final : public SearchNeeds {
 public:
     explicit SearchNeedsMet(QuillomarController& c) : m_c(c) {}
     QObject* owner() override;
-    bool panelShowing() const override;
     QWidget* panelWindow() const override;
     SwitcherView* rowsView() const override;
     void takeKeyboardBack() override;

@@ -40,18 +40,6 @@ qint64 SettingsNeedsMet::buildNumber() const {
 
 // ---- The panel ---------------------------------------------------------------
 
-bool SettingsNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-void SettingsNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void SettingsNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void SettingsNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
-}
 void SettingsNeedsMet::openPanel() {
     m_c.summon().openFromUser();
 }

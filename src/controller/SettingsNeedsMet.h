@@ -13,10 +13,6 @@ public:
     QString appName() const override;
     qint64 buildNumber() const override;
 
-    bool panelShowing() const override;
-    void showPanel() override;
-    void putPanelAway() override;
-    void bringProgramForward() override;
     void openPanel() override;
     void rebuildPanel() override;
     void redrawRows() override;

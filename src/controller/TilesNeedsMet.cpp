@@ -73,26 +73,11 @@ void TilesNeedsMet::pairRunningRow(const QString& pairID) {
 
 // ---- The panel ----------------------------------------------------------------------
 
-bool TilesNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
 bool TilesNeedsMet::panelPinnedOpen() const {
     return m_c.panel().pinnedOpen();
 }
-void TilesNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void TilesNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
 void TilesNeedsMet::putPanelAwayAndReturn() {
     m_c.summon().closeAndReturn();
-}
-void TilesNeedsMet::stepPanelAside() {
-    m_c.panel().stepAside();
-}
-void TilesNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
 }
 bool TilesNeedsMet::staysOpen(const SwitcherItem& tile) const {
     return m_c.summon().staysOpen(tile);

@@ -32,13 +32,8 @@ public:
     void showRunningRow() override;
     void pairRunningRow(const QString& pairID) override;
 
-    bool panelShowing() const override;
     bool panelPinnedOpen() const override;
-    void showPanel() override;
-    void putPanelAway() override;
     void putPanelAwayAndReturn() override;
-    void stepPanelAside() override;
-    void bringProgramForward() override;
     bool staysOpen(const SwitcherItem& tile) const override;
     void lowerPanelBehindApps() override;
     void setPanelIgnoresMouse(bool ignores) override;

@@ -128,18 +128,6 @@ QString ViewNeedsMet::activeWorkspace() const {
 TileRef ViewNeedsMet::selection() const {
     return m_c.selection();
 }
-bool ViewNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-void ViewNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void ViewNeedsMet::stepPanelAside() {
-    m_c.panel().stepAside();
-}
-void ViewNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
-}
 void ViewNeedsMet::raiseShowingPanel() {
     m_c.raiseShowingPanel();
 }

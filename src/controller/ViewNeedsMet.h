@@ -21,10 +21,6 @@ public:
     std::vector<SwitcherRow>& shownRowsToChange() override;
     QString activeWorkspace() const override;
     TileRef selection() const override;
-    bool panelShowing() const override;
-    void putPanelAway() override;
-    void stepPanelAside() override;
-    void bringProgramForward() override;
     void raiseShowingPanel() override;
     void noteInSearchBar(const QString& text) override;
 

@@ -41,10 +41,6 @@ void WorkspacesNeedsMet::alertLater(const QString& title, const QString& text) {
     m_c.startup().queueAlert(title, text);
 }
 
-bool WorkspacesNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-
 void WorkspacesNeedsMet::rebuildRows() {
     m_c.panel().reload();
 }
@@ -55,14 +51,6 @@ bool WorkspacesNeedsMet::sidebarStored() const {
 
 bool WorkspacesNeedsMet::panelIsSidebar() const {
     return m_c.panel().panelLayout && m_c.panel().panelLayout->isSidebar();
-}
-
-void WorkspacesNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-
-void WorkspacesNeedsMet::showPanel() {
-    m_c.panel().show();
 }
 
 void WorkspacesNeedsMet::bringPanelForward() {

@@ -20,12 +20,9 @@ public:
     void tellIfUnsaved(bool written) override;
     bool keepUnreadableAside(const QString& keptKey, const QVariant& value) override;
     void alertLater(const QString& title, const QString& text) override;
-    bool panelShowing() const override;
     void rebuildRows() override;
     bool sidebarStored() const override;
     bool panelIsSidebar() const override;
-    void putPanelAway() override;
-    void showPanel() override;
     void bringPanelForward() override;
     void raiseShowingPanel() override;
     LinkButton* footerWorkspaceButton() override;

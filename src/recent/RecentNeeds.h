@@ -24,10 +24,7 @@ public:
     virtual void storeRows() = 0;
     // Rebuilds the displayed rows.
     virtual void rebuildRows() = 0;
-    virtual bool panelShowing() const = 0;
     virtual bool searchTyped() const = 0;
-    // Steps the panel aside after an action.
-    virtual void stepPanelAside() = 0;
     // Starts `app` with the document; false when it could not be started
     // (the user has been told).
     virtual bool launchWith(const QString& app, const QString& document) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CustomTab.h"
+#include "model/PanelShowing.h"
 #include "model/SwitcherRow.h"
 #include "platform/RunningApplication.h"
 #include "platform/Scheduler.h"
@@ -22,7 +23,7 @@
 // operations. It reaches the rest only through its needs. Main thread.
 class RecentPart {
 public:
-    RecentPart(RecentNeeds& needs, const platform::Services& services);
+    RecentPart(RecentNeeds& needs, PanelShowing& panel, const platform::Services& services);
     ~RecentPart();
 
     static inline const QString frequentColorKey = QStringLiteral("frequentRowColor");
@@ -115,6 +116,7 @@ private:
     void gathered(std::vector<RecentFiles::Entry> entries);
 
     RecentNeeds& m_needs;
+    PanelShowing& m_panel;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     QHash<QString, QIcon> m_appIconCache;

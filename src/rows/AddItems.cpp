@@ -73,8 +73,8 @@ void RowEditingPart::addItems(int custom) {
         addWebsite(custom, false);
         return;
     }
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     const bool folders = tab.foldersOnly.value_or(false);
     platform::FileChoice choice;
     choice.prompt = QStringLiteral("Add");
@@ -101,15 +101,15 @@ void RowEditingPart::addItems(int custom) {
         }
         m_needs.storeRows();
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::addWebsite(int custom, bool isNewRow) {
     std::optional<StoredRowRef> ref = storedRowRef(custom);
     if (!ref)
         return;
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     QString note;
     QStringList buttons{QStringLiteral("Add"), QStringLiteral("Add Another"),
                         QStringLiteral("From Favorites…")};
@@ -171,5 +171,5 @@ void RowEditingPart::addWebsite(int custom, bool isNewRow) {
         note = QStringLiteral("Added ") + tiles::webLinkName(*entry) +
                QStringLiteral(". Type the next address.");
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }

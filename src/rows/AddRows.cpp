@@ -313,7 +313,7 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
     const auto picked =
         RowPicker::run(title, message, rows, examine, label, destinations, QStringLiteral("Add"));
     if (!picked || picked->rows.empty()) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const std::optional<int> into =
@@ -321,5 +321,5 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
     const Report report = addRows(picked->rows, fromHome, into, picked->examined);
     platform::DialogService::of(m_services)
         .runJugglerAlert(report.title, report.text, {QStringLiteral("OK")});
-    m_needs.showPanel();
+    m_panel.showPanel();
 }

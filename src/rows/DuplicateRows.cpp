@@ -72,11 +72,11 @@ void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {
         m_needs.tellIfUnsaved(written);
         if (!written)
             return;
-        m_needs.putPanelAway();
+        m_panel.putPanelAway();
         platform::DialogService::of(m_services)
             .simpleAlert(QStringLiteral("Row copied"),
                          QStringLiteral("“") + name + QStringLiteral("” is now also in the “") +
                              intoName + QStringLiteral("” workspace."));
-        m_needs.showPanel();
+        m_panel.showPanel();
     });
 }

@@ -193,12 +193,12 @@ void RowEditingPart::newRow() {
     const auto name =
         m_needs.askName(QStringLiteral("Name for the new row"), L(QStringLiteral("New Row")));
     if (!name) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     if (addNewTab(CustomTab{.name = *name, .paths = {}}))
         m_needs.storeRows();
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::newFolderRow() {
@@ -208,7 +208,7 @@ void RowEditingPart::newFolderRow() {
     const std::optional<int> row =
         name ? addNewTab(CustomTab{.name = *name, .paths = {}, .foldersOnly = true}) : std::nullopt;
     if (!row) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     m_needs.storeRows();
@@ -222,7 +222,7 @@ void RowEditingPart::newWebsitesRow() {
         name ? addNewTab(CustomTab{.name = *name, .paths = {}, .websitesOnly = true})
              : std::nullopt;
     if (!row) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     m_needs.storeRows();
@@ -233,11 +233,11 @@ void RowEditingPart::newRecentFilesRow() {
     const auto name = m_needs.askName(QStringLiteral("Name for the new recent files row"),
                                       L(QStringLiteral("Recent Files")));
     if (!name) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     if (!settlePendingSlot()) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     m_needs.rememberRowEdit(QStringLiteral("New Row"));
@@ -245,7 +245,7 @@ void RowEditingPart::newRecentFilesRow() {
     m_needs.storeRows();
     m_needs.refreshRecentFiles();
     m_needs.rebuildEdited();
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::newRow(const QString& kind, std::optional<int> nextTo, bool below) {
@@ -266,6 +266,6 @@ void RowEditingPart::newRow(const QString& kind, std::optional<int> nextTo, bool
         newRow();
     pendingSlotRequest.reset();
     pendingRowSlot.reset();
-    if (m_needs.panelShowing())
+    if (m_panel.panelShowing())
         m_needs.rebuildEdited();
 }

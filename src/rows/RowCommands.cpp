@@ -29,7 +29,7 @@ void RowEditingPart::renameRunningRow() {
             m_needs.askName(QStringLiteral("Rename row"),
                             tiles::runningRowName(platform::SettingsStore::of(m_services))))
         platform::SettingsStore::of(m_services).set(runningapps::nameKey, *name);
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::renameRow(int customIndex) {
@@ -44,7 +44,7 @@ void RowEditingPart::renameRow(int customIndex) {
             m_needs.storeRows();
         }
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::deleteRow(int customIndex) {
@@ -52,8 +52,8 @@ void RowEditingPart::deleteRow(int customIndex) {
         return;
     auto& tabs = m_needs.rowsToChange();
     const QString name = tabs[size_t(customIndex)].name;
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     const int answer =
         platform::DialogService::of(m_services)
             .runAlert({filled(QStringLiteral("Remove the row “{0}”?"), {name}),
@@ -71,7 +71,7 @@ void RowEditingPart::deleteRow(int customIndex) {
             m_needs.storeRows();
         }
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::hideRow(int customIndex) {
@@ -181,8 +181,8 @@ void RowEditingPart::showRowChosen(const QVariant& data) {
     platform::mainQueue(m_services, m_needs.owner(), [this, owner, chosen] {
         if (!owner)
             return;
-        if (!m_needs.panelShowing())
-            m_needs.showPanel();
+        if (!m_panel.panelShowing())
+            m_panel.showPanel();
         if (!chosen) {
             showRow(std::nullopt);
             return;
@@ -200,8 +200,8 @@ void RowEditingPart::expandAllRowsChosen() {
     platform::mainQueue(m_services, m_needs.owner(), [this, owner] {
         if (!owner)
             return;
-        if (!m_needs.panelShowing())
-            m_needs.showPanel();
+        if (!m_panel.panelShowing())
+            m_panel.showPanel();
         setRowShrunk(false, std::nullopt);
         setRunningShrunk(false);
     });

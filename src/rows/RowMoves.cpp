@@ -129,8 +129,8 @@ void RowEditingPart::combineRow(int from, int into) {
     if (ask) {
         const QString srcName = tabs[size_t(ai)].name;
         const QString dstName = tabs[size_t(bi)].name;
-        m_needs.putPanelAway();
-        m_needs.bringProgramForward();
+        m_panel.putPanelAway();
+        m_panel.bringProgramForward();
         const int answer =
             platform::DialogService::of(m_services)
                 .runJugglerAlert(
@@ -144,7 +144,7 @@ void RowEditingPart::combineRow(int from, int into) {
         const auto src = rowedits::findAgain(tabs, ai, srcName);
         const auto dst = rowedits::findAgain(tabs, bi, dstName);
         if (answer != platform::DialogService::firstButton || !src || !dst || *src == *dst) {
-            m_needs.showPanel();
+            m_panel.showPanel();
             return;
         }
         ai = *src;
@@ -169,7 +169,7 @@ void RowEditingPart::combineRow(int from, int into) {
     tidySplitGroups();
     m_needs.storeRows();
     if (ask)
-        m_needs.showPanel();
+        m_panel.showPanel();
     else
         m_needs.rebuildEdited();
 }

@@ -51,10 +51,6 @@ public:
 
     // ---- The panel ------------------------------------------------------------------
 
-    virtual bool panelShowing() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
-    virtual void bringProgramForward() = 0;
     // While a menu of the part is open the panel stays where it is.
     virtual void setShowingMenu(bool showing) = 0;
     // Asks for a name with the panel put away; none when cancelled.

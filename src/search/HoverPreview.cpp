@@ -247,7 +247,7 @@ void SearchPart::scheduleHoverPreview(int row, int col) {
     hoverTimer =
         platform::after(m_services, hoverDelay, m_needs.owner(), [this, path = *path, row, col] {
             if (m_needs.selectedRow() == row && m_needs.selectedColumn() == col &&
-                m_needs.panelShowing())
+                m_panel.panelShowing())
                 showPreview(path, row, col);
         });
 }
@@ -283,7 +283,7 @@ void SearchPart::showPreview(const QString& path, int row, int col) {
             [this, alive, path, generation, title, row, col, image = std::move(image)] {
                 if (!alive || m_previewGeneration != generation || previewPath != path ||
                     m_needs.selectedRow() != row || m_needs.selectedColumn() != col ||
-                    !m_needs.panelShowing())
+                    !m_panel.panelShowing())
                     return;
                 openPreviewWindow(image, title, row, col);
             },

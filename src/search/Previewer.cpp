@@ -114,7 +114,7 @@ void SearchPart::quickLookEnded() {
     if (!quickLookOpen)
         return;
     quickLookOpen = false;
-    if (!m_needs.panelShowing())
+    if (!m_panel.panelShowing())
         return;
     m_needs.takeKeyboardBack();
 }

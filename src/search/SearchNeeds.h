@@ -21,7 +21,6 @@ public:
     // once it is gone, they are dropped.
     virtual QObject* owner() = 0;
 
-    virtual bool panelShowing() const = 0;
     // The panel's window while it exists, and the view of its rows.
     virtual QWidget* panelWindow() const = 0;
     virtual SwitcherView* rowsView() const = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PanelShowing.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -53,8 +54,8 @@ struct CandidateSources {
 // It reaches the rest only through its needs. Main thread.
 class SearchPart {
 public:
-    SearchPart(SearchNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    SearchPart(SearchNeeds& needs, PanelShowing& panel, const platform::Services& services)
+        : m_needs(needs), m_panel(panel), m_services(services) {}
     ~SearchPart();
     SearchPart(const SearchPart&) = delete;
     SearchPart& operator=(const SearchPart&) = delete;
@@ -327,6 +328,7 @@ public:
 
 private:
     SearchNeeds& m_needs;
+    PanelShowing& m_panel;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     void applyPartialFound();

@@ -27,11 +27,6 @@ public:
 
     // ---- The panel ----------------------------------------------------------
 
-    virtual bool panelShowing() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
-    // Brings the program in front of the others, for a dialog of its own.
-    virtual void bringProgramForward() = 0;
     // Opens the panel as a summons by the user does.
     virtual void openPanel() = 0;
     // Builds the panel again from the stored rows and settings.

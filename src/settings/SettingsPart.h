@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metrics/PanelMetrics.h"
+#include "model/PanelShowing.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workers.h"
@@ -38,7 +39,7 @@ struct Import;
 // and operations. It reaches the rest only through its needs. Main thread.
 class SettingsPart {
 public:
-    SettingsPart(SettingsNeeds& needs, const platform::Services& services);
+    SettingsPart(SettingsNeeds& needs, PanelShowing& panel, const platform::Services& services);
     ~SettingsPart();
     SettingsPart(const SettingsPart&) = delete;
     SettingsPart& operator=(const SettingsPart&) = delete;
@@ -239,6 +240,7 @@ private:
     std::optional<QString> chooseCloudFolder();
 
     SettingsNeeds& m_needs;
+    PanelShowing& m_panel;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     std::unique_ptr<cloudsync::SyncEngine> m_sync;

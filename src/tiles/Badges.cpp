@@ -250,7 +250,7 @@ void TilesPart::toggleBadges() {
     platform::SettingsStore::of(m_services).set(showBadgesKey, !showsBadges(m_services));
     // The timer runs only while the panel shows: one started for a hidden
     // panel would tick until the next dismiss.
-    if (showsBadges(m_services) && m_needs.panelShowing())
+    if (showsBadges(m_services) && m_panel.panelShowing())
         startBadgeUpdates();
     else
         stopBadgeUpdates();

@@ -59,7 +59,7 @@ void TilesPart::newDockRow() {
     }
     m_needs.addNewRow(CustomTab{.name = QStringLiteral("Dock"), .paths = list});
     m_needs.storeRows();
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void TilesPart::addDockItems(int row) {
@@ -93,9 +93,9 @@ void TilesPart::addDockItems(int row) {
 }
 
 void TilesPart::dockUnreadable() {
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     platform::DialogService::of(m_services)
         .simpleAlert(QStringLiteral("Couldn’t read your Dock"),
                      platform::DockSource::of(m_services).unreadableText());
-    m_needs.showPanel();
+    m_panel.showPanel();
 }

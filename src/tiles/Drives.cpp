@@ -178,11 +178,11 @@ void TilesPart::ejectDrive(const QString& path) {
         if (!alive)
             return;
         if (ejected) {
-            if (m_needs.panelShowing())
+            if (m_panel.panelShowing())
                 m_needs.rebuildRows();
             return;
         }
-        m_needs.putPanelAway();
+        m_panel.putPanelAway();
         platform::DialogService::of(m_services)
             .runJugglerAlert(
                 filled(QStringLiteral("Couldn’t eject “{0}”"), {name}),
@@ -191,7 +191,7 @@ void TilesPart::ejectDrive(const QString& path) {
                                    "“{0}”, then try again."),
                     {name}),
                 {QStringLiteral("OK")});
-        m_needs.showPanel();
+        m_panel.showPanel();
     };
     if (!current) {
         finish(false);
@@ -210,11 +210,11 @@ void TilesPart::newDrivesRow() {
     const auto name = m_needs.askName(QStringLiteral("Name for the new hard drives row"),
                                       L(QStringLiteral("Hard Drives")));
     if (!name) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     if (!m_needs.settleNewRowPlace()) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const std::vector<ConnectedDrive> drives = connectedDrives(m_services);
@@ -226,7 +226,7 @@ void TilesPart::newDrivesRow() {
     m_needs.storeRows();
     m_needs.rebuildRows();
     offerToHideExternalDisks(drives, *name);
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void TilesPart::newRunningAndDrivesRow() {
@@ -234,7 +234,7 @@ void TilesPart::newRunningAndDrivesRow() {
         QStringLiteral("Name for the hard drives half (Running Apps is the other half)"),
         L(QStringLiteral("Hard Drives")));
     if (!name) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const std::vector<ConnectedDrive> drives = connectedDrives(m_services);
@@ -251,7 +251,7 @@ void TilesPart::newRunningAndDrivesRow() {
     m_needs.storeRows();
     m_needs.rebuildRows();
     offerToHideExternalDisks(drives, *name);
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void TilesPart::newDrivesRowChosen() {
@@ -270,7 +270,7 @@ void TilesPart::offerToHideExternalDisks(const std::vector<ConnectedDrive>& driv
         return;
     if (std::none_of(drives.begin(), drives.end(), [](const auto& d) { return d.external; }))
         return;
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     const int answer =
         platform::DialogService::of(m_services)
             .runJugglerAlert(
@@ -300,7 +300,7 @@ void TilesPart::watchDrives() {
         if (knownDrives == drives)
             return;
         knownDrives = std::move(drives);
-        if (m_needs.panelShowing())
+        if (m_panel.panelShowing())
             m_needs.rebuildRows();
     });
 }

@@ -56,17 +56,10 @@ public:
 
     // ---- The panel ----------------------------------------------------------------
 
-    virtual bool panelShowing() const = 0;
     // The sidebar is in force and stays open while the user works elsewhere.
     virtual bool panelPinnedOpen() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
     // Closes the panel and gives the keyboard back to the application that had it.
     virtual void putPanelAwayAndReturn() = 0;
-    // Lets another application's window come in front of the panel.
-    virtual void stepPanelAside() = 0;
-    // Brings the program in front of the others, for a window of its own.
-    virtual void bringProgramForward() = 0;
     // Whether opening the tile keeps the panel on screen; then it drops
     // behind the application the user turns to.
     virtual bool staysOpen(const SwitcherItem& tile) const = 0;

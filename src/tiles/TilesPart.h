@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CustomTab.h"
+#include "model/PanelShowing.h"
 #include "model/SwitcherRow.h"
 #include "model/TileKinds.h"
 #include "platform/FileFacts.h"
@@ -33,8 +34,8 @@
 // Main thread.
 class TilesPart {
 public:
-    TilesPart(TilesNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    TilesPart(TilesNeeds& needs, PanelShowing& panel, const platform::Services& services)
+        : m_needs(needs), m_panel(panel), m_services(services) {}
     TilesPart(const TilesPart&) = delete;
     TilesPart& operator=(const TilesPart&) = delete;
 
@@ -313,6 +314,7 @@ public:
 
 private:
     TilesNeeds& m_needs;
+    PanelShowing& m_panel;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
 

@@ -46,7 +46,7 @@ std::optional<QUrl> ViewPart::selectedItemURL() const {
 }
 
 void ViewPart::showInFinder(const QUrl& url) {
-    m_needs.stepPanelAside();
+    m_panel.stepPanelAside();
     platform::revealFile(platform::Launcher::of(m_services), localPath(url));
 }
 
@@ -56,7 +56,7 @@ void ViewPart::revealSelectedInFinder() {
         platform::beep();
         return;
     }
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     platform::revealFile(platform::Launcher::of(m_services), localPath(*url));
 }
 

@@ -31,7 +31,7 @@ void ViewPart::pickCustomColor(int row) {
                 if (alive)
                     colorPickerClosed();
             });
-    m_needs.bringProgramForward();
+    m_panel.bringProgramForward();
 }
 
 void ViewPart::colorPickerChanged(const QColor& color) {
@@ -78,7 +78,7 @@ void ViewPart::setRowColor(int row, const std::optional<QString>& color) {
 void ViewPart::colorPickerClosed() {
     platform::ColorPicker::of(m_services).unlink();
     colorPanelLink.reset();
-    if (m_needs.panelShowing()) {
+    if (m_panel.panelShowing()) {
         m_needs.raiseShowingPanel();
         switcherViewNeedsDisplay();
     }

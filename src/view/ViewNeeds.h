@@ -31,12 +31,6 @@ public:
     virtual std::vector<SwitcherRow>& shownRowsToChange() = 0;
     virtual QString activeWorkspace() const = 0;
     virtual TileRef selection() const = 0;
-    virtual bool panelShowing() const = 0;
-    virtual void putPanelAway() = 0;
-    // Lets another application's window come in front of the panel.
-    virtual void stepPanelAside() = 0;
-    // Brings the program in front of the others, for a panel of its own.
-    virtual void bringProgramForward() = 0;
     // Raises the showing panel and gives it the keyboard again.
     virtual void raiseShowingPanel() = 0;
     // A short note in the search bar's count, when the bar is shown.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PanelShowing.h"
 #include "model/SwitcherRow.h"
 #include "model/TileRef.h"
 #include "platform/Services.h"
@@ -21,8 +22,8 @@ class SwitcherView;
 // operations. It reaches the rest only through its needs. Main thread.
 class ViewPart {
 public:
-    ViewPart(ViewNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    ViewPart(ViewNeeds& needs, PanelShowing& panel, const platform::Services& services)
+        : m_needs(needs), m_panel(panel), m_services(services) {}
     ViewPart(const ViewPart&) = delete;
     ViewPart& operator=(const ViewPart&) = delete;
 
@@ -90,6 +91,7 @@ public:
 
 private:
     ViewNeeds& m_needs;
+    PanelShowing& m_panel;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
 };

@@ -69,7 +69,7 @@ void WorkspacesPart::moveWorkspace(int from, int to) {
 
 void WorkspacesPart::setShowsWorkspacePills(bool shown) {
     m_needs.tellIfUnsaved(pills::shown().set(platform::SettingsStore::of(m_services), shown));
-    if (m_needs.panelShowing())
+    if (m_panel.panelShowing())
         m_needs.rebuildRows();
 }
 

@@ -51,7 +51,7 @@ void WorkspacesPart::switchWorkspace(const QString& id) {
     // Row edits of one workspace are never undone in another.
     m_needs.forgetRowUndo();
     updateWorkspaceUI();
-    if (m_needs.panelShowing())
+    if (m_panel.panelShowing())
         m_needs.rebuildRows();
 }
 

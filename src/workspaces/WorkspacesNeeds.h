@@ -29,14 +29,11 @@ public:
     // An alert shown once the current event is handled.
     virtual void alertLater(const QString& title, const QString& text) = 0;
 
-    virtual bool panelShowing() const = 0;
     // Rebuilds the displayed rows.
     virtual void rebuildRows() = 0;
     // Whether the stored layout is the sidebar, and whether the panel shows as one now.
     virtual bool sidebarStored() const = 0;
     virtual bool panelIsSidebar() const = 0;
-    virtual void putPanelAway() = 0;
-    virtual void showPanel() = 0;
     virtual void bringPanelForward() = 0;
     // Raises and activates a showing panel.
     virtual void raiseShowingPanel() = 0;

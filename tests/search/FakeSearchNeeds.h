@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PanelShowing.h"
 #include "model/SwitcherRow.h"
 #include "search/SearchNeeds.h"
 #include "view/CardView.h"
@@ -12,6 +13,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace test {
@@ -21,7 +23,7 @@ namespace test {
 // "applySearch true", "moveSelection 1 0"…), the status line keeps every
 // text written, and the panel is a plain window holding a rows view of
 // `rows()`, shown only once `showPanel` is called.
-struct FakeSearchNeeds final : SearchNeeds {
+struct FakeSearchNeeds final : SearchNeeds, PanelShowing {
     QObject context;
     QStringList calls;
     QStringList statuses;
@@ -57,6 +59,10 @@ struct FakeSearchNeeds final : SearchNeeds {
     QString status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 
     QObject* owner() override { return &context; }
+    void showPanel() override { ADD_FAILURE() << "the part shows the panel"; }
+    void putPanelAway() override { ADD_FAILURE() << "the part puts the panel away"; }
+    void bringProgramForward() override { ADD_FAILURE() << "the part brings the program forward"; }
+    void stepPanelAside() override { ADD_FAILURE() << "the part steps the panel aside"; }
     bool panelShowing() const override { return panel && panel->isVisible(); }
     QWidget* panelWindow() const override { return panel.get(); }
     SwitcherView* rowsView() const override { return view; }

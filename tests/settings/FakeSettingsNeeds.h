@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metrics/PanelMetrics.h"
+#include "model/PanelShowing.h"
 #include "platform/SettingsStore.h"
 #include "settings/SettingsNeeds.h"
 
@@ -16,7 +17,7 @@ namespace test {
 // The rest of the program as the settings part sees it, without a
 // controller: each need is written down in `calls` by its name, the panel
 // never comes up, and the rows are a plain list.
-struct FakeSettingsNeeds final : SettingsNeeds {
+struct FakeSettingsNeeds final : SettingsNeeds, PanelShowing {
     QObject context;
     QStringList calls;
     bool showing = false;
@@ -36,6 +37,7 @@ struct FakeSettingsNeeds final : SettingsNeeds {
     QString appName() const override { return QStringLiteral("Quillomar"); }
     qint64 buildNumber() const override { return 42; }
 
+    void stepPanelAside() override { calls << QStringLiteral("stepPanelAside"); }
     bool panelShowing() const override { return showing; }
     void showPanel() override { calls << QStringLiteral("showPanel"); }
     void putPanelAway() override { calls << QStringLiteral("putPanelAway"); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PanelShowing.h"
 #include "platform/RunningApplication.h"
 #include "view/ContextMenu.h"
 #include "view/ViewNeeds.h"
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace test {
 
@@ -16,7 +18,7 @@ namespace test {
 // controller: each operation is written down in `calls` as its name and
 // arguments ("renameRow 2"), the panel never comes up, and the displayed and
 // stored rows are plain lists.
-struct FakeViewNeeds final : ViewNeeds {
+struct FakeViewNeeds final : ViewNeeds, PanelShowing {
     QObject context;
     QStringList calls;
     std::vector<SwitcherRow> rows;
@@ -52,6 +54,7 @@ struct FakeViewNeeds final : ViewNeeds {
     std::vector<SwitcherRow>& shownRowsToChange() override { return rows; }
     QString activeWorkspace() const override { return workspace; }
     TileRef selection() const override { return selected; }
+    void showPanel() override { ADD_FAILURE() << "the part shows the panel"; }
     bool panelShowing() const override { return showing; }
     void putPanelAway() override { note(QStringLiteral("putPanelAway"), {}); }
     void stepPanelAside() override { note(QStringLiteral("stepPanelAside"), {}); }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "model/PanelShowing.h"
 #include "workspaces/WorkspacesNeeds.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <utility>
 
 namespace test {
 
 // The live rows and the panel a workspaces part is given, without a controller:
 // storing the rows and forgetting their undo are counted, the panel is a flag.
-struct FakeWorkspacesNeeds final : WorkspacesNeeds {
+struct FakeWorkspacesNeeds final : WorkspacesNeeds, PanelShowing {
     std::vector<CustomTab> rows;
     int position = 0;
     std::vector<std::pair<QString, QVariant>> keptAside;
@@ -39,6 +41,8 @@ struct FakeWorkspacesNeeds final : WorkspacesNeeds {
         return true;
     }
     void alertLater(const QString& title, const QString&) override { alerts << title; }
+    void bringProgramForward() override { ADD_FAILURE() << "the part brings the program forward"; }
+    void stepPanelAside() override { ADD_FAILURE() << "the part steps the panel aside"; }
     bool panelShowing() const override { return showing; }
     void rebuildRows() override { ++rebuilt; }
     bool sidebarStored() const override { return sidebar; }
