@@ -80,13 +80,13 @@ std::vector<CommandsPart::VoiceCandidate> CommandsPart::voiceRowCandidates() con
     // Room for all at once: growing a list of a thousand names step by step
     // costs more than the names themselves.
     size_t room = catalogue ? catalogue->apps().size() : 0;
-    for (const SwitcherRow& row : m_needs.shownRows())
+    for (const SwitcherRow& row : m_rows.shownRows())
         room += row.items.size();
     std::vector<VoiceCandidate> candidates;
     candidates.reserve(room);
     QSet<QString> seen;
     seen.reserve(qsizetype(room));
-    for (const SwitcherRow& row : m_needs.shownRows()) {
+    for (const SwitcherRow& row : m_rows.shownRows()) {
         if (row.isFound)
             continue;
         for (const SwitcherItem& tile : row.items) {
@@ -144,7 +144,7 @@ std::optional<SwitcherItem> CommandsPart::bestVoiceMatch(const QString& query) c
     const Query q(query);
     const SwitcherItem* best = nullptr;
     int bestScore = 0;
-    for (const SwitcherRow& row : m_needs.shownRows()) {
+    for (const SwitcherRow& row : m_rows.shownRows()) {
         if (row.isFound)
             continue;
         for (const SwitcherItem& tile : row.items) {

@@ -107,16 +107,16 @@ void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QS
         return;
     }
 
-    c.rememberRowEdit(QStringLiteral("New Row"));
+    m_rows.rememberRowEdit(QStringLiteral("New Row"));
     QString rowName = rowNameFrom(field);
     if (rowName.isEmpty())
         rowName = suggested;
-    std::vector<CustomTab>& tabs = c.rowsToChange();
+    std::vector<CustomTab>& tabs = m_rows.rowsToChange();
     tabs.push_back(CustomTab{.name = rowName, .paths = entries});
     const int index = int(tabs.size()) - 1;
-    c.storeRows();
+    m_rows.storeRows();
     m_panel.showPanel();
-    const std::vector<SwitcherRow>& rows = c.shownRows();
+    const std::vector<SwitcherRow>& rows = m_rows.shownRows();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].customIndex == index) {
             c.selectFirstTile(int(i));

@@ -121,7 +121,7 @@ void CommandsPart::voiceCommandFinished() {
         return;
     }
     const auto [selRow, selCol] = c.selection();
-    const std::vector<SwitcherRow>& rows = c.shownRows();
+    const std::vector<SwitcherRow>& rows = m_rows.shownRows();
     if (selRow >= 0 && selRow < int(rows.size()) && selCol >= 0 &&
         selCol < int(rows[size_t(selRow)].items.size()))
         c.openSelected();

@@ -45,9 +45,6 @@ QLabel* CommandsNeedsMet::searchCountLabel() const {
     return m_c.panel().searchCountLabel;
 }
 
-const std::vector<SwitcherRow>& CommandsNeedsMet::shownRows() const {
-    return m_c.panel().rows;
-}
 bool CommandsNeedsMet::showsFoundRow() const {
     return m_c.panel().showsFoundRow();
 }
@@ -82,23 +79,11 @@ void CommandsNeedsMet::openSelected() {
     m_c.tiles().activateSelected();
 }
 
-const std::vector<CustomTab>& CommandsNeedsMet::storedRows() const {
-    return m_c.startup().customTabs;
-}
-std::vector<CustomTab>& CommandsNeedsMet::rowsToChange() {
-    return m_c.startup().customTabs;
-}
 int CommandsNeedsMet::runningRowPosition() const {
     return m_c.startup().runningPosition;
 }
 void CommandsNeedsMet::setRunningRowPosition(int position) {
     m_c.startup().runningPosition = position;
-}
-void CommandsNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.startup().rememberForUndo(what);
-}
-void CommandsNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
 }
 QString CommandsNeedsMet::newPairID() {
     return RowEditingPart::newPairID();

@@ -12,22 +12,6 @@ SwitcherItem RecentNeedsMet::tileForPath(const QString& path) {
     return m_c.tiles().makeItem(path);
 }
 
-const std::vector<CustomTab>& RecentNeedsMet::storedRows() const {
-    return m_c.startup().customTabs;
-}
-
-std::vector<CustomTab>& RecentNeedsMet::rowsToChange() {
-    return m_c.startup().customTabs;
-}
-
-void RecentNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.startup().rememberForUndo(what);
-}
-
-void RecentNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
-}
-
 void RecentNeedsMet::rebuildRows() {
     m_c.panel().reload();
 }

@@ -13,10 +13,6 @@ public:
     RecentNeedsMet& operator=(const RecentNeedsMet&) = delete;
 
     SwitcherItem tileForPath(const QString& path) override;
-    const std::vector<CustomTab>& storedRows() const override;
-    std::vector<CustomTab>& rowsToChange() override;
-    void rememberRowEdit(const QString& what) override;
-    void storeRows() override;
     void rebuildRows() override;
     bool searchTyped() const override;
     bool launchWith(const QString& app, const QString& document) override;

@@ -27,9 +27,6 @@ void SearchNeedsMet::takeKeyboardBack() {
 CardView* SearchNeedsMet::makeCard(const QRect& frame, double radius) {
     return m_c.panel().makeCard(frame, radius);
 }
-const std::vector<SwitcherRow>& SearchNeedsMet::shownRows() const {
-    return m_c.currentRows();
-}
 int SearchNeedsMet::selectedRow() const {
     return m_c.panel().selRow;
 }

@@ -14,7 +14,6 @@ public:
     SwitcherView* rowsView() const override;
     void takeKeyboardBack() override;
     CardView* makeCard(const QRect& frame, double radius) override;
-    const std::vector<SwitcherRow>& shownRows() const override;
     int selectedRow() const override;
     int selectedColumn() const override;
     void moveSelection(int dx, int dy) override;

@@ -14,17 +14,12 @@ public:
 
     QObject* owner() override;
 
-    const std::vector<SwitcherRow>& shownRows() const override;
     std::vector<SwitcherRow>& shownRowsToChange() override;
     TileRef selection() const override;
     void rebuildRows() override;
     void redrawRows() override;
     void redrawTiles(const std::vector<TileRef>& tiles) override;
 
-    const std::vector<CustomTab>& storedRows() const override;
-    std::vector<CustomTab>& rowsToChange() override;
-    void storeRows() override;
-    void rememberRowEdit(const QString& what) override;
     bool settleNewRowPlace() override;
     void addNewRow(CustomTab row) override;
     void addItemsToRow(int custom) override;

@@ -116,9 +116,6 @@ QObject* ViewNeedsMet::owner() {
 
 // ---- The panel and its rows -----------------------------------------------------
 
-const std::vector<SwitcherRow>& ViewNeedsMet::shownRows() const {
-    return m_c.currentRows();
-}
 std::vector<SwitcherRow>& ViewNeedsMet::shownRowsToChange() {
     return m_c.panel().rows;
 }
@@ -168,12 +165,6 @@ void ViewNeedsMet::placeRowBeside(int from, int target, bool onLeft) {
 
 // ---- Stored rows and row colours ------------------------------------------------
 
-std::vector<CustomTab>& ViewNeedsMet::rowsToChange() {
-    return m_c.startup().customTabs;
-}
-void ViewNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
-}
 void ViewNeedsMet::storeRunningRowColor(const std::optional<QString>& color) {
     storeOrRemove(m_c.services(), runningapps::colorKey, color);
 }

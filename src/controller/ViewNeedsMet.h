@@ -17,7 +17,6 @@ public:
 
     QObject* owner() override;
 
-    const std::vector<SwitcherRow>& shownRows() const override;
     std::vector<SwitcherRow>& shownRowsToChange() override;
     QString activeWorkspace() const override;
     TileRef selection() const override;
@@ -34,8 +33,6 @@ public:
     void combineRow(int from, int into) override;
     void placeRowBeside(int from, int target, bool onLeft) override;
 
-    std::vector<CustomTab>& rowsToChange() override;
-    void storeRows() override;
     void storeRunningRowColor(const std::optional<QString>& color) override;
     void storeFrequentRowColor(const std::optional<QString>& color) override;
     void endWorkspaceColorLink() override;

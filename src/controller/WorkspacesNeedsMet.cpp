@@ -9,20 +9,12 @@
 #include "summon/SummonPart.h"
 #include "view/ViewPart.h"
 
-const std::vector<CustomTab>& WorkspacesNeedsMet::storedRows() const {
-    return m_c.startup().customTabs;
-}
-
 int WorkspacesNeedsMet::runningRowPosition() const {
     return m_c.startup().runningPosition;
 }
 
 void WorkspacesNeedsMet::showRows(std::vector<CustomTab> tabs, qint64 position) {
     m_c.startup().setRows(std::move(tabs), position);
-}
-
-void WorkspacesNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
 }
 
 void WorkspacesNeedsMet::forgetRowUndo() {

@@ -12,10 +12,8 @@ public:
     WorkspacesNeedsMet(const WorkspacesNeedsMet&) = delete;
     WorkspacesNeedsMet& operator=(const WorkspacesNeedsMet&) = delete;
 
-    const std::vector<CustomTab>& storedRows() const override;
     int runningRowPosition() const override;
     void showRows(std::vector<CustomTab> tabs, qint64 position) override;
-    void storeRows() override;
     void forgetRowUndo() override;
     void tellIfUnsaved(bool written) override;
     bool keepUnreadableAside(const QString& keptKey, const QVariant& value) override;

@@ -92,7 +92,7 @@ void RecentPart::watchFrontDocuments() {
 }
 
 void RecentPart::recentRecordChanged() {
-    const auto& rows = m_needs.storedRows();
+    const auto& rows = m_rows.storedRows();
     if (std::none_of(rows.cbegin(), rows.cend(),
                      [](const CustomTab& t) { return t.recentFiles.value_or(false); }))
         return;

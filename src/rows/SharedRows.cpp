@@ -15,7 +15,7 @@ void RowEditingPart::shareRowsChosen() {
     platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_panel.putPanelAway();
         m_panel.bringProgramForward();
-        if (m_needs.storedRows().empty()) {
+        if (m_rows.storedRows().empty()) {
             platform::beep();
             m_panel.showPanel();
             return;
@@ -27,7 +27,7 @@ void RowEditingPart::shareRowsChosen() {
                            "AirDrop, email or Messages. The other person double-clicks it to add "
                            "the rows to their ") +
                 app + u'.',
-            m_needs.storedRows(), &RowEditingPart::examineOwn,
+            m_rows.storedRows(), &RowEditingPart::examineOwn,
             [this](const RowPicker::Found& found) { return pickerLabelOf(m_services, found); },
             std::nullopt, QStringLiteral("Share…"));
         if (!picked || picked->rows.empty()) {

@@ -198,7 +198,7 @@ void SearchPart::finishSpotlight(const QString& target, FindKind kind,
         return;
     const auto& command = m_needs.typedCommand();
     if (isFindFor(command, target, kind)) {
-        const auto& rows = m_needs.shownRows();
+        const auto& rows = m_rows.shownRows();
         const bool hasFoundRow = std::any_of(rows.begin(), rows.end(),
                                              [](const SwitcherRow& row) { return row.isFound; });
         m_needs.applySearch(hasFoundRow);

@@ -130,7 +130,7 @@ void SettingsPart::savePreset() {
                 m_panel.showPanel();
                 return;
             }
-            needs.storeRows();
+            m_rows.storeRows();
             const QDateTime now = QDateTime::fromMSecsSinceEpoch(
                 qint64(platform::Scheduler::of(m_services).wallClock() * 1000.0));
             const QVariantMap preset =
@@ -246,7 +246,7 @@ void SettingsPart::usePreset(const QVariantMap& preset, bool withRows) {
             needs.updateMenuBarItem();
             // The own index runs exactly when the preset's settings say so.
             needs.runFileIndex(needs.isOn(SettingsNeeds::Switch::searchWithoutLocator));
-            needs.storeRows();
+            m_rows.storeRows();
             needs.showWorkspacesAgain();
             m_panel.showPanel();
         });

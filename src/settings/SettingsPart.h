@@ -2,6 +2,7 @@
 
 #include "metrics/PanelMetrics.h"
 #include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workers.h"
@@ -39,7 +40,8 @@ struct Import;
 // and operations. It reaches the rest only through its needs. Main thread.
 class SettingsPart {
 public:
-    SettingsPart(SettingsNeeds& needs, PanelShowing& panel, const platform::Services& services);
+    SettingsPart(SettingsNeeds& needs, PanelShowing& panel, RowStore& rows,
+                 const platform::Services& services);
     ~SettingsPart();
     SettingsPart(const SettingsPart&) = delete;
     SettingsPart& operator=(const SettingsPart&) = delete;
@@ -241,6 +243,7 @@ private:
 
     SettingsNeeds& m_needs;
     PanelShowing& m_panel;
+    RowStore& m_rows;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     std::unique_ptr<cloudsync::SyncEngine> m_sync;

@@ -148,11 +148,11 @@ void SettingsPart::superTabRead(const std::optional<supertab::Import>& found) {
 
     // Replacing can be undone; adding only appends.
     const bool replacing = answer == replaceRows;
-    needs.rememberRowEdit(QStringLiteral("Import from SuperTab"));
+    m_rows.rememberRowEdit(QStringLiteral("Import from SuperTab"));
     auto& store = platform::SettingsStore::of(m_services);
     {
         platform::SettingsStore::Batch batch(store);
-        std::vector<CustomTab>& rows = needs.rowsToChange();
+        std::vector<CustomTab>& rows = m_rows.rowsToChange();
         if (replacing) {
             rows = import.rows;
             needs.placeRunningRow(std::min(import.runningPosition.value_or(rowCount), rowCount));
@@ -167,7 +167,7 @@ void SettingsPart::superTabRead(const std::optional<supertab::Import>& found) {
             store.set(PanelMetrics::rowCardsKey, true);
             store.set(solidCardsKey, true);
         }
-        needs.storeRows();
+        m_rows.storeRows();
     }
     if (newHotkey)
         needs.reloadHotkeys();

@@ -31,7 +31,7 @@ bool TilesPart::launchOrOpen(const QString& path) const {
 
 void TilesPart::activateSelected() {
     const TileRef sel = m_needs.selection();
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     const bool rowInRange = sel.row >= 0 && size_t(sel.row) < rows.size();
     if (!rowInRange) {
         // While typing, the selection may point nowhere for a moment: Return

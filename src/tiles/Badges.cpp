@@ -145,7 +145,7 @@ void TilesPart::refreshTrashState() {
     const double now = platform::Scheduler::of(m_services).now();
     if (lastTrashCheck && now - *lastTrashCheck <= trashCheckInterval)
         return;
-    if (!holdsTrash(platform::Places::of(m_services), m_needs.storedRows()))
+    if (!holdsTrash(platform::Places::of(m_services), m_rows.storedRows()))
         return;
     checkingTrash = true;
     lastTrashCheck = now;

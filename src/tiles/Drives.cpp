@@ -145,18 +145,18 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
 }
 
 QString TilesPart::driveIconSize(int row) const {
-    const auto& tabs = m_needs.storedRows();
+    const auto& tabs = m_rows.storedRows();
     if (row < 0 || row >= int(tabs.size()))
         return QStringLiteral("Medium");
     return tabs[size_t(row)].driveIconSize.value_or(QStringLiteral("Medium"));
 }
 
 void TilesPart::setDriveIconSize(const QString& size, int row) {
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     if (row < 0 || row >= int(tabs.size()))
         return;
     tabs[size_t(row)].driveIconSize = size;
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }
 
@@ -218,12 +218,12 @@ void TilesPart::newDrivesRow() {
         return;
     }
     const std::vector<ConnectedDrive> drives = connectedDrives(m_services);
-    m_needs.rememberRowEdit(QStringLiteral("New Row"));
+    m_rows.rememberRowEdit(QStringLiteral("New Row"));
     CustomTab tab{.name = *name, .paths = {}, .drivesRow = true};
     for (const ConnectedDrive& d : drives)
         tab.paths.append(d.path);
     m_needs.addNewRow(std::move(tab));
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
     offerToHideExternalDisks(drives, *name);
     m_panel.showPanel();
@@ -238,17 +238,17 @@ void TilesPart::newRunningAndDrivesRow() {
         return;
     }
     const std::vector<ConnectedDrive> drives = connectedDrives(m_services);
-    m_needs.rememberRowEdit(QStringLiteral("New Row"));
+    m_rows.rememberRowEdit(QStringLiteral("New Row"));
     m_needs.showRunningRow();
     const QString pair = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     const int slot = std::min(m_needs.runningRowPosition(), int(tabs.size()));
     CustomTab tab{.name = *name, .paths = {}, .pairID = pair, .drivesRow = true};
     for (const ConnectedDrive& d : drives)
         tab.paths.append(d.path);
     tabs.insert(tabs.begin() + std::max(slot, 0), std::move(tab));
     m_needs.pairRunningRow(pair);
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
     offerToHideExternalDisks(drives, *name);
     m_panel.showPanel();

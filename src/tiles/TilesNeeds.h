@@ -22,9 +22,8 @@ public:
 
     // ---- The displayed rows ---------------------------------------------------------
 
-    // The rows as the last rebuild made them; arriving pictures, badges and
-    // running dots are patched into the second without a rebuild.
-    virtual const std::vector<SwitcherRow>& shownRows() const = 0;
+    // The shown rows for a change: arriving pictures, badges and running
+    // dots are patched into them without a rebuild.
     virtual std::vector<SwitcherRow>& shownRowsToChange() = 0;
     virtual TileRef selection() const = 0;
     virtual void rebuildRows() = 0;
@@ -35,11 +34,6 @@ public:
 
     // ---- The stored rows ------------------------------------------------------------
 
-    virtual const std::vector<CustomTab>& storedRows() const = 0;
-    virtual std::vector<CustomTab>& rowsToChange() = 0;
-    virtual void storeRows() = 0;
-    // An undo step named `what`, taken before the edit.
-    virtual void rememberRowEdit(const QString& what) = 0;
     // A row placed beside another goes only while that row is still there:
     // false when it has gone.
     virtual bool settleNewRowPlace() = 0;

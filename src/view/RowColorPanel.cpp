@@ -8,11 +8,11 @@
 std::optional<int> ViewPart::colorPanelRow() const {
     if (!colorPanelLink)
         return std::nullopt;
-    return colorPanelLink->resolve(m_needs.shownRows(), m_needs.activeWorkspace());
+    return colorPanelLink->resolve(m_rows.shownRows(), m_needs.activeWorkspace());
 }
 
 void ViewPart::pickCustomColor(int row) {
-    const std::vector<SwitcherRow>& rows = m_needs.shownRows();
+    const std::vector<SwitcherRow>& rows = m_rows.shownRows();
     if (row < 0 || row >= int(rows.size()))
         return;
     colorPanelLink = RowIdentity::of(rows, row, m_needs.activeWorkspace());
@@ -63,11 +63,11 @@ void ViewPart::setRowColor(int row, const std::optional<QString>& color) {
             m_needs.storeRunningRowColor(color);
     } else {
         const int i = *shown.customIndex;
-        std::vector<CustomTab>& tabs = m_needs.rowsToChange();
+        std::vector<CustomTab>& tabs = m_rows.rowsToChange();
         if (i < 0 || i >= int(tabs.size()))
             return;
         tabs[size_t(i)].color = color;
-        m_needs.storeRows();
+        m_rows.storeRows();
     }
     // Saving rebuilds nothing, but the row is looked up again all the same.
     if (row < int(rows.size()))

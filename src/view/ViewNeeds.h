@@ -25,9 +25,8 @@ public:
 
     // ---- The panel and its rows -------------------------------------------------
 
-    // The displayed rows, as the last rebuild made them; the second may
-    // change a row's drawn colour without a rebuild.
-    virtual const std::vector<SwitcherRow>& shownRows() const = 0;
+    // The shown rows for a change: a row's drawn colour changes without a
+    // rebuild.
     virtual std::vector<SwitcherRow>& shownRowsToChange() = 0;
     virtual QString activeWorkspace() const = 0;
     virtual TileRef selection() const = 0;
@@ -50,8 +49,6 @@ public:
 
     // ---- Stored rows and row colours ------------------------------------------------
 
-    virtual std::vector<CustomTab>& rowsToChange() = 0;
-    virtual void storeRows() = 0;
     // The built-in rows keep their colour in a setting of their own; none
     // removes it.
     virtual void storeRunningRowColor(const std::optional<QString>& color) = 0;

@@ -128,7 +128,7 @@ void WorkspacesPart::newWorkspace() {
         return;
     }
     const QString name = text::trimmedBlanks(typed).toString();
-    m_needs.storeRows();
+    m_rows.storeRows();
     Workspace made{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                    name.isEmpty() ? QStringLiteral("Workspace %1").arg(workspaces.size() + 1)
                                   : name,
@@ -137,7 +137,7 @@ void WorkspacesPart::newWorkspace() {
                    std::nullopt,
                    RunningAppsLook{}};
     if (copyRows) {
-        made.tabs = m_needs.storedRows();
+        made.tabs = m_rows.storedRows();
         made.runningPosition = m_needs.runningRowPosition();
         made.runningApps = RunningAppsLook::current(platform::SettingsStore::of(m_services));
     } else {

@@ -13,13 +13,10 @@ class WorkspacePillBar;
 // What the workspaces part needs of the rest of the program.
 class WorkspacesNeeds {
 public:
-    // The live rows, in their order, and the running-apps row's place among them.
-    virtual const std::vector<CustomTab>& storedRows() const = 0;
+    // The running-apps row's place among the live rows.
     virtual int runningRowPosition() const = 0;
     // Makes these the live rows.
     virtual void showRows(std::vector<CustomTab> tabs, qint64 position) = 0;
-    // Stores the live rows, into the active workspace's record too.
-    virtual void storeRows() = 0;
     // Forgets the row edits that could be undone or redone.
     virtual void forgetRowUndo() = 0;
     // Tells the user once when a write failed; the change stays in memory.

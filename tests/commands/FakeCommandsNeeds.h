@@ -4,6 +4,7 @@
 #include "commands/CommandsPart.h"
 #include "controller/Readings.h"
 #include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "tiles/LaunchGroups.h"
 
 #include <QFileInfo>
@@ -19,7 +20,7 @@ namespace test {
 // and arguments ("hideRow 2"), the panel never comes up, and the displayed
 // and stored rows are plain lists. The search bar's widgets are none until a
 // test gives some.
-struct FakeCommandsNeeds : CommandsNeeds, PanelShowing {
+struct FakeCommandsNeeds : CommandsNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     std::vector<SwitcherRow> rows;
@@ -183,6 +184,7 @@ struct FakeCommandsNeeds : CommandsNeeds, PanelShowing {
 struct FakeCommands : FakeCommandsNeeds, CommandsPart {
     FakeCommands()
         : CommandsPart(static_cast<FakeCommandsNeeds&>(*this),
+                       static_cast<FakeCommandsNeeds&>(*this),
                        static_cast<FakeCommandsNeeds&>(*this), platform::services::current()) {
         searchReaders() = standardReadings(*this);
     }

@@ -138,6 +138,7 @@ TEST(SearchHistory, upAndDownWalkTheHistoryWhileTheBarIsOpen) {
 struct OwnStoreCommands : test::FakeCommandsNeeds, CommandsPart {
     explicit OwnStoreCommands(const platform::Services& services)
         : CommandsPart(static_cast<test::FakeCommandsNeeds&>(*this),
+                       static_cast<test::FakeCommandsNeeds&>(*this),
                        static_cast<test::FakeCommandsNeeds&>(*this), services) {}
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/FeatureKeys.h"
 #include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeRecentDocuments.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // The rows and tiles the part is given, without a controller.
-struct FakeNeeds final : RecentNeeds, PanelShowing {
+struct FakeNeeds final : RecentNeeds, PanelShowing, RowStore {
     std::vector<CustomTab> rows;
     QStringList asked;
     QStringList undo;
@@ -30,6 +31,11 @@ struct FakeNeeds final : RecentNeeds, PanelShowing {
         item.name = QStringLiteral("tile of ") + path;
         item.pinnedPath = path;
         return item;
+    }
+    const std::vector<SwitcherRow>& shownRows() const override {
+        static const std::vector<SwitcherRow> none;
+        ADD_FAILURE() << "the part reads the shown rows";
+        return none;
     }
     const std::vector<CustomTab>& storedRows() const override { return rows; }
     std::vector<CustomTab>& rowsToChange() override { return rows; }
@@ -94,7 +100,7 @@ protected:
 
     FakeNeeds needs;
     test::FakeRecentDocuments source;
-    RecentPart part{needs, needs, platform::services::current()};
+    RecentPart part{needs, needs, needs, platform::services::current()};
     std::vector<std::function<void()>> waiting;
     test::FakeScheduler& scheduler = *test::env().scheduler;
     platform::SettingsStore& store = platform::SettingsStore::standard();
@@ -257,7 +263,7 @@ TEST_F(Recent, aGatherReadsThePlacesAsTheyWereWhenItWasAsked) {
 TEST_F(Recent, aResultForAPartThatIsGoneIsDropped) {
     std::vector<std::function<void()>> held;
     {
-        RecentPart gone(needs, needs, platform::services::current());
+        RecentPart gone(needs, needs, needs, platform::services::current());
         gone.setBackground([&](std::function<void()> work) { held.push_back(std::move(work)); });
         gone.refreshRecentFiles(true);
     }

@@ -2,6 +2,7 @@
 
 #include "metrics/PanelLayout.h"
 #include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "rows/RowsNeeds.h"
 
 #include <QObject>
@@ -69,7 +70,7 @@ inline std::vector<SwitcherRow> shownLines(const std::vector<CustomTab>& tabs, i
 // Remove Item"). An undo point keeps the
 // stored rows and the running-apps row's place as they were when it was taken,
 // which is what undoing gives back.
-struct FakeRowsNeeds final : RowsNeeds, PanelShowing {
+struct FakeRowsNeeds final : RowsNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     std::vector<CustomTab> stored;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/CustomTab.h"
 #include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "model/SwitcherRow.h"
 #include "search/SearchNeeds.h"
 #include "view/CardView.h"
@@ -23,7 +25,7 @@ namespace test {
 // "applySearch true", "moveSelection 1 0"…), the status line keeps every
 // text written, and the panel is a plain window holding a rows view of
 // `rows()`, shown only once `showPanel` is called.
-struct FakeSearchNeeds final : SearchNeeds, PanelShowing {
+struct FakeSearchNeeds final : SearchNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     QStringList statuses;
@@ -72,6 +74,20 @@ struct FakeSearchNeeds final : SearchNeeds, PanelShowing {
         card->setGeometry(frame);
         card->radius = radius;
         return card;
+    }
+    const std::vector<CustomTab>& storedRows() const override {
+        static const std::vector<CustomTab> none;
+        ADD_FAILURE() << "the part reads the stored rows";
+        return none;
+    }
+    std::vector<CustomTab>& rowsToChange() override {
+        static std::vector<CustomTab> none;
+        ADD_FAILURE() << "the part changes the stored rows";
+        return none;
+    }
+    void storeRows() override { ADD_FAILURE() << "the part stores the rows"; }
+    void rememberRowEdit(const QString&) override {
+        ADD_FAILURE() << "the part remembers a row edit";
     }
     const std::vector<SwitcherRow>& shownRows() const override { return host.rows; }
     int selectedRow() const override { return host.selected.row; }

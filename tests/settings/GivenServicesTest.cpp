@@ -62,7 +62,7 @@ struct OwnSettingsPart {
                            .fileChooser = &panel,
                            .places = &platform::Places::current()};
     test::FakeSettingsNeeds needs;
-    SettingsPart part{needs, needs, own};
+    SettingsPart part{needs, needs, needs, own};
     test::HeldJobs held;
 };
 

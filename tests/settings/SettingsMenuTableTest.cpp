@@ -31,7 +31,7 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
     runInstalledAs(false, QStringLiteral("/Users/me/build/Quillomar.app"));
     test::FakeSettingsNeeds needs;
     needs.switches = {{Switch::hideSystemFiles, true}, {Switch::menuBarIcon, true}};
-    SettingsPart part(needs, needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, true);
     const QString app = needs.appName();
@@ -93,7 +93,7 @@ TEST(SettingsMenuTable, theInstalledCopyShowsItsLoginItemAndNoInstall) {
     runInstalledAs(true, QStringLiteral("/Applications/Quillomar.app"));
     test::env().loginItem->current = platform::LoginItem::Status::enabled;
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     const QStringList lines = menuTable(&menu);
@@ -117,7 +117,7 @@ TEST(SettingsMenuTable, optionsAndTheSpacingChoicesFollowTheSettings) {
     test::FakeSettingsNeeds needs;
     needs.switches = {
         {Switch::badges, true}, {Switch::mouseScreen, true}, {Switch::menuBarDoubleClick, true}};
-    SettingsPart part(needs, needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     EXPECT_EQ(
@@ -164,7 +164,7 @@ TEST(SettingsMenuTable, inFrenchTheNewItemsAreFrench) {
     LanguageOverride french(QStringLiteral("fr"));
     test::FakeSettingsNeeds needs;
     needs.switches[Switch::hideSystemFiles] = true;
-    SettingsPart part(needs, needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     const QStringList lines = menuTable(&menu);

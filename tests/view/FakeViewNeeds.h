@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/RunningApplication.h"
 #include "view/ContextMenu.h"
 #include "view/ViewNeeds.h"
@@ -18,7 +19,7 @@ namespace test {
 // controller: each operation is written down in `calls` as its name and
 // arguments ("renameRow 2"), the panel never comes up, and the displayed and
 // stored rows are plain lists.
-struct FakeViewNeeds final : ViewNeeds, PanelShowing {
+struct FakeViewNeeds final : ViewNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     std::vector<SwitcherRow> rows;
@@ -50,6 +51,14 @@ struct FakeViewNeeds final : ViewNeeds, PanelShowing {
     }
 
     QObject* owner() override { return &context; }
+    const std::vector<CustomTab>& storedRows() const override {
+        static const std::vector<CustomTab> none;
+        ADD_FAILURE() << "the part reads the stored rows";
+        return none;
+    }
+    void rememberRowEdit(const QString&) override {
+        ADD_FAILURE() << "the part remembers a row edit";
+    }
     const std::vector<SwitcherRow>& shownRows() const override { return rows; }
     std::vector<SwitcherRow>& shownRowsToChange() override { return rows; }
     QString activeWorkspace() const override { return workspace; }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/PanelShowing.h"
+#include "model/RowStore.h"
+#include "model/SwitcherRow.h"
 #include "workspaces/WorkspacesNeeds.h"
 
 #include <QStringList>
@@ -11,7 +13,7 @@ namespace test {
 
 // The live rows and the panel a workspaces part is given, without a controller:
 // storing the rows and forgetting their undo are counted, the panel is a flag.
-struct FakeWorkspacesNeeds final : WorkspacesNeeds, PanelShowing {
+struct FakeWorkspacesNeeds final : WorkspacesNeeds, PanelShowing, RowStore {
     std::vector<CustomTab> rows;
     int position = 0;
     std::vector<std::pair<QString, QVariant>> keptAside;
@@ -23,6 +25,19 @@ struct FakeWorkspacesNeeds final : WorkspacesNeeds, PanelShowing {
     std::vector<std::optional<QString>> names;
     QStringList asked;
 
+    std::vector<CustomTab>& rowsToChange() override {
+        static std::vector<CustomTab> none;
+        ADD_FAILURE() << "the part changes the stored rows";
+        return none;
+    }
+    void rememberRowEdit(const QString&) override {
+        ADD_FAILURE() << "the part remembers a row edit";
+    }
+    const std::vector<SwitcherRow>& shownRows() const override {
+        static const std::vector<SwitcherRow> none;
+        ADD_FAILURE() << "the part reads the shown rows";
+        return none;
+    }
     const std::vector<CustomTab>& storedRows() const override { return rows; }
     int runningRowPosition() const override { return position; }
     void showRows(std::vector<CustomTab> tabs, qint64 at) override {
