@@ -67,7 +67,7 @@ BENCHMARK(BM_MountTableToDrives)->Unit(benchmark::kMillisecond);
 // addresses; a badge for every fifth application.
 struct BadgedRows {
     test::FakeTilesNeeds needs;
-    TilesPart tiles{needs, platform::services::current()};
+    TilesPart tiles{needs, needs, needs, platform::services::current()};
     BadgedRows() {
         const QString apps = platform::Places::current().applicationFolders.value(0);
         for (int r = 0; r < 50; ++r) {

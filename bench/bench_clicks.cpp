@@ -1,8 +1,8 @@
 // Clicks elsewhere: one mouse event through the handler against a desktop
 // of 50 windows kept in memory, for each kind of event; and a real left press
 // read from an X server holding 30 windows (a private Xvfb).
+#include "bench/support/PanelSteps.h"
 #include "controller/QuillomarController.h"
-#include "panel/PanelPart.h"
 #include "platform/KeyTap.h"
 #include "platform/WindowService.h"
 #include "platform/linux/X11WindowService.h"
@@ -38,8 +38,7 @@ void BM_PointerEvent(benchmark::State& state) {
     const auto kind = static_cast<Kind>(state.range(0));
     QuillomarController c;
     c.summon().pointerWorld = desktopOf50();
-    c.panel().buildPanel();
-    c.panel().show();
+    bench::showPanel(c);
     // A menu is open: the close requests run their guard but the panel stays,
     // so every event meets a visible panel.
     c.summon().isShowingMenu = true;
@@ -51,7 +50,7 @@ void BM_PointerEvent(benchmark::State& state) {
         c.summon().clickElsewhere(event);
         benchmark::DoNotOptimize(c.summon().outsidePress);
     }
-    if (!c.panel().isPanelVisible())
+    if (!bench::panelShowing(c))
         state.SkipWithError("the panel closed");
     state.SetLabel(kind == Kind::leftDown      ? "left press"
                    : kind == Kind::leftUp      ? "release after a press"
@@ -106,8 +105,7 @@ void BM_RealLeftPress30Windows(benchmark::State& state) {
     platform::WindowService::setShared(windows.get());
     {
         QuillomarController c;
-        c.panel().buildPanel();
-        c.panel().show();
+        bench::showPanel(c);
         c.summon().isShowingMenu = true;
         const platform::TapPointerEvent press{Kind::leftDown, 0, QPoint(300, 250)};
         for (auto _ : state) {

@@ -8,10 +8,10 @@
 // readings of a 200-character text as a command and as an assistant request.
 #include "app/StartupPart.h"
 #include "assistant/AssistantPart.h"
+#include "bench/support/PanelSteps.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
 #include "model/CustomTab.h"
-#include "panel/PanelPart.h"
 #include "platform/DialogService.h"
 #include "platform/Launcher.h"
 #include "support/FakeApplicationCatalogue.h"
@@ -70,7 +70,7 @@ BENCHMARK(BM_WorkspaceIdOver1000Workspaces)->Unit(benchmark::kMicrosecond);
 
 void BM_BestVoiceMatchOver1000Tiles(benchmark::State& state) {
     QuillomarController c;
-    c.panel().rows = tileRows(1000);
+    bench::shownRows(c) = tileRows(1000);
     for (auto _ : state)
         benchmark::DoNotOptimize(c.commands().bestVoiceMatch(QStringLiteral("file 49 of row 19")));
 }
@@ -88,7 +88,7 @@ void BM_VoiceRowCandidates1000Tiles500Apps(benchmark::State& state) {
     catalogue.set(platform::Catalogue(std::move(apps)));
     platform::ApplicationCatalogue::setShared(&catalogue);
     QuillomarController c;
-    c.panel().rows = tileRows(1000);
+    bench::shownRows(c) = tileRows(1000);
     for (auto _ : state)
         benchmark::DoNotOptimize(c.commands().voiceRowCandidates());
     platform::ApplicationCatalogue::setShared(nullptr);
@@ -118,8 +118,8 @@ void BM_OpenSeveral20Targets(benchmark::State& state) {
     QuillomarController c;
     for (auto _ : state) {
         state.PauseTiming();
-        c.panel().rows.clear();
-        c.panel().rows.emplace_back(QStringLiteral("Tools"), items, 0);
+        bench::shownRows(c).clear();
+        bench::shownRows(c).emplace_back(QStringLiteral("Tools"), items, 0);
         launcher.started.clear();
         state.ResumeTiming();
         c.commands().openSeveral(targets);
@@ -145,8 +145,7 @@ std::vector<CustomTab> storedWebRows(int rows) {
 void BM_ReturnOnVisibilityPlan1000Tiles(benchmark::State& state) {
     QuillomarController c;
     c.startup().customTabs = storedWebRows(20);
-    c.panel().buildPanel();
-    c.panel().show();
+    bench::showPanel(c);
     for (auto _ : state) {
         state.PauseTiming();
         c.commands().setSearchText(QStringLiteral("hide row 7"));
@@ -222,7 +221,7 @@ void BM_MakeRowFromVoice20Parts(benchmark::State& state) {
     QuillomarController c;
     for (auto _ : state) {
         state.PauseTiming();
-        c.panel().rows = tileRows(1000);
+        bench::shownRows(c) = tileRows(1000);
         state.ResumeTiming();
         c.commands().makeRowFromVoice(std::nullopt, parts); // the clock stops at the prompt
         state.ResumeTiming();

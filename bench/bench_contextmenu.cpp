@@ -4,8 +4,8 @@
 // translations) is measured once on its own, then the warm builds.
 
 #include "app/StartupPart.h"
+#include "bench/support/PanelSteps.h"
 #include "controller/QuillomarController.h"
-#include "panel/PanelPart.h"
 #include "support/MixedTree.h"
 #include "tiles/LaunchGroups.h"
 #include "tiles/TilesPart.h"
@@ -37,7 +37,7 @@ struct Scene {
             // Made in place: gcc 12 takes moving the row's empty optionals
             // for reading uninitialised text (its bug 80635).
             SwitcherRow& row =
-                c.panel().rows.emplace_back(tab.name, std::vector<SwitcherItem>{}, part - 1);
+                bench::shownRows(c).emplace_back(tab.name, std::vector<SwitcherItem>{}, part - 1);
             for (const QString& entry : tab.paths)
                 row.items.push_back(c.tiles().makeItem(entry));
             row.half = part;

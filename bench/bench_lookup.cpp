@@ -2,9 +2,9 @@
 // keystroke, a final list of 300 paths applied (status line and rebuild), a
 // burst of interim lists, the found-list window with 300 rows, and the
 // previewer's reading of a picture and of a text.
+#include "bench/support/PanelSteps.h"
 #include "commands/CommandsPart.h"
 #include "controller/QuillomarController.h"
-#include "panel/PanelPart.h"
 #include "search/FoundListWindow.h"
 #include "search/PreviewerWindow.h"
 #include "search/SearchPart.h"
@@ -23,8 +23,7 @@ struct Quiet {
     QuillomarController c;
     Quiet() {
         c.search().runSearchWork = [](std::function<void()>) {};
-        c.panel().buildPanel();
-        c.panel().show();
+        bench::showPanel(c);
         QApplication::processEvents();
     }
 };

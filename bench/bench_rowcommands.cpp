@@ -3,8 +3,8 @@
 // alone, to take it out; the drop checks the rows view asks at every drag
 // event; a drag across 199 rows; tidying pair identifiers on 1,000 rows.
 #include "app/StartupPart.h"
+#include "bench/support/PanelSteps.h"
 #include "controller/QuillomarController.h"
-#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
 
@@ -39,7 +39,7 @@ struct Fixture {
         c.startup().customTabs = storedRows(200, 50);
         c.startup().runningPosition = 100;
         c.startup().saveTabs();
-        c.panel().reload();
+        bench::reloadRows(c);
     }
     ~Fixture() { platform::SettingsStore::setStandard(nullptr); }
     platform::SettingsStore store;
@@ -49,7 +49,7 @@ struct Fixture {
 void BM_Rebuild200x50(benchmark::State& state) {
     Fixture f;
     for (auto _ : state)
-        f.c.panel().reload();
+        bench::reloadRows(f.c);
 }
 BENCHMARK(BM_Rebuild200x50)->Unit(benchmark::kMillisecond);
 
@@ -78,7 +78,7 @@ void BM_CombineRowAndUndo(benchmark::State& state) {
     // Into an empty row, which asks nothing.
     Fixture f;
     f.c.startup().customTabs[10].paths.clear();
-    f.c.panel().reload();
+    bench::reloadRows(f.c);
     for (auto _ : state) {
         f.c.rowEditing().combineRow(30, 10);
         f.c.undo();

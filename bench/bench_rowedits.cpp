@@ -4,9 +4,9 @@
 // share shows; undo; the slot rule with the insertion; 10,000 chosen items
 // added to a row of 5,000.
 #include "app/StartupPart.h"
+#include "bench/support/PanelSteps.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
-#include "panel/PanelPart.h"
 #include "platform/FileChooser.h"
 #include "platform/SettingsStore.h"
 #include "rows/RowEditingPart.h"
@@ -65,13 +65,13 @@ struct Fixture {
             Workspace{QStringLiteral("default"), QStringLiteral("Default"), c.startup().customTabs,
                       100, std::nullopt, std::nullopt}};
         c.startup().saveTabs();
-        c.panel().reload();
+        bench::reloadRows(c);
     }
     ~Fixture() { platform::SettingsStore::setStandard(nullptr); }
     // The displayed row of stored row `custom`.
     int shown(int custom) const {
-        for (int i = 0; i < int(c.panel().rows.size()); ++i)
-            if (c.panel().rows[size_t(i)].customIndex == custom)
+        for (int i = 0; i < int(c.currentRows().size()); ++i)
+            if (c.currentRows()[size_t(i)].customIndex == custom)
                 return i;
         return -1;
     }
@@ -80,7 +80,7 @@ struct Fixture {
 void BM_DropItemWithSaveAndRebuild(benchmark::State& state) {
     Fixture f(state.range(0) != 0);
     const int from = f.shown(10), to = f.shown(150);
-    if (from < 0 || to < 0 || f.c.panel().rows[size_t(from)].items.empty()) {
+    if (from < 0 || to < 0 || bench::shownRows(f.c)[size_t(from)].items.empty()) {
         state.SkipWithError("the rows were not shown whole");
         return;
     }
@@ -99,7 +99,7 @@ BENCHMARK(BM_DropItemWithSaveAndRebuild)
 void BM_RebuildAlone(benchmark::State& state) {
     Fixture f(state.range(0) != 0);
     for (auto _ : state)
-        f.c.panel().reload();
+        bench::reloadRows(f.c);
 }
 BENCHMARK(BM_RebuildAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -110,7 +110,7 @@ void BM_RemoveItemWithUndoSaveAndRebuild(benchmark::State& state) {
         f.c.rowEditing().removeItem(row, 0);
         state.PauseTiming();
         f.c.undo(); // the tile back for the next round
-        f.c.panel().reload();
+        bench::reloadRows(f.c);
         state.ResumeTiming();
     }
 }
@@ -145,7 +145,7 @@ void BM_UndoOfARemoval(benchmark::State& state) {
         state.ResumeTiming();
         f.c.undo();
         state.PauseTiming();
-        f.c.panel().reload();
+        bench::reloadRows(f.c);
         state.ResumeTiming();
     }
 }

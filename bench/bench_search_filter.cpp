@@ -3,10 +3,10 @@
 // first time), a paint's worth of tile matching with a find command holding
 // 300 results, the two path rules, the ranking of 20,000 candidates, the
 // filter's test of one path, and the search token's flag.
+#include "bench/support/PanelSteps.h"
 #include "commands/CommandsPart.h"
 #include "commands/ReadingAs.h"
 #include "controller/QuillomarController.h"
-#include "panel/PanelPart.h"
 #include "platform/Drives.h"
 #include "platform/Places.h"
 #include "search/PathRules.h"
@@ -140,7 +140,7 @@ void BM_paintThousandTiles(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i)
         tiles.push_back(
             SwitcherItem{.name = QStringLiteral("tile %1").arg(i), .pinnedPath = found[i % 300]});
-    c.panel().rows.emplace_back(QStringLiteral("R"), std::move(tiles));
+    bench::shownRows(c).emplace_back(QStringLiteral("R"), std::move(tiles));
     if (find) {
         c.commands().setSearchText(QStringLiteral("find ") + target);
         test::readAs(c.commands(), TypedCommand{TypedCommand::Verb::find, target});

@@ -98,7 +98,7 @@ BENCHMARK(pullOfAnUnchangedFile)->Unit(benchmark::kMicrosecond);
 
 void presetsMenu(benchmark::State& state) {
     test::FakeSettingsNeeds needs;
-    SettingsPart settings(needs, platform::services::current());
+    SettingsPart settings(needs, needs, needs, platform::services::current());
     const QString folder = settings.presetFolder();
     QDir().mkpath(folder);
     platform::SettingsStore store;

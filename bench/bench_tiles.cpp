@@ -22,7 +22,7 @@ void clearIconCaches() {
 void BM_MakeTiles_ColdIcons(benchmark::State& state) {
     bench::MixedTree& t = bench::mixedTree();
     test::FakeTilesNeeds needs;
-    TilesPart tiles(needs, platform::services::current());
+    TilesPart tiles(needs, needs, needs, platform::services::current());
     for (auto _ : state) {
         state.PauseTiming();
         clearIconCaches();
@@ -36,7 +36,7 @@ BENCHMARK(BM_MakeTiles_ColdIcons)->Unit(benchmark::kMillisecond);
 void BM_MakeTiles_WarmIcons(benchmark::State& state) {
     bench::MixedTree& t = bench::mixedTree();
     test::FakeTilesNeeds needs;
-    TilesPart tiles(needs, platform::services::current());
+    TilesPart tiles(needs, needs, needs, platform::services::current());
     tiles.makeItems(t.tab, t.running);
     for (auto _ : state)
         benchmark::DoNotOptimize(tiles.makeItems(t.tab, t.running));

@@ -18,7 +18,7 @@ namespace {
 
 void BM_WebLinkIconInMemory(benchmark::State& state) {
     test::FakeTilesNeeds needs;
-    TilesPart tiles(needs, platform::services::current());
+    TilesPart tiles(needs, needs, needs, platform::services::current());
     QImage picture(256, 256, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     tiles.linkIcons.insert(QStringLiteral("site.example"), QIcon(QPixmap::fromImage(picture)));

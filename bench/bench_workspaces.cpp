@@ -4,9 +4,9 @@
 // of the pill bar to its repaint request; a live pill colour change with its
 // save.
 #include "app/StartupPart.h"
+#include "bench/support/PanelSteps.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
-#include "panel/PanelPart.h"
 #include "platform/SettingsStore.h"
 #include "workspaces/WorkspacePillBar.h"
 #include "workspaces/WorkspaceStore.h"
@@ -61,8 +61,7 @@ BENCHMARK(BM_SwitchHidden)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchShownWithRebuild(benchmark::State& state) {
     Fixture f(2);
-    f.c.panel().buildPanel();
-    f.c.panel().show();
+    bench::showPanel(f.c);
     for (auto _ : state) {
         f.c.workspacesPart().switchWorkspace(QStringLiteral("w1"));
         f.c.workspacesPart().switchWorkspace(QStringLiteral("w0"));

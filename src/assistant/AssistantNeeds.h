@@ -23,8 +23,6 @@ public:
     virtual bool showsSearchBar() const = 0;
     virtual void clearSearch(bool keepOpen) = 0;
     virtual void dismiss() = 0;
-    // Shows the panel again after a dialog.
-    virtual void showPanel() = 0;
     // A dialog with a text field: the button chosen; the field's text is
     // left in `fieldText`.
     virtual int askForText(const platform::AlertSpec& alert, QString& fieldText) = 0;

@@ -11,8 +11,9 @@
 #include <QAction>
 #include <QMenu>
 
-AssistantPart::AssistantPart(AssistantNeeds& needs, const platform::Services& services)
-    : m_needs(needs), m_services(services) {}
+AssistantPart::AssistantPart(AssistantNeeds& needs, PanelShowing& panel,
+                             const platform::Services& services)
+    : m_needs(needs), m_panel(panel), m_services(services) {}
 AssistantPart::~AssistantPart() = default;
 
 Assistant& AssistantPart::assistant() {
@@ -67,7 +68,7 @@ void AssistantPart::localModelServerChosen() {
         platform::LanguageModel::of(m_services).refresh();
     }
     if (wasShown)
-        m_needs.showPanel();
+        m_panel.showPanel();
 }
 
 void AssistantPart::addAssistantItems(QMenu& menu) {

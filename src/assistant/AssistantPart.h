@@ -2,6 +2,7 @@
 
 #include "assistant/AssistantNeeds.h"
 #include "assistant/AssistantState.h"
+#include "model/PanelShowing.h"
 #include "platform/Services.h"
 #include "searchtext/AIPlan.h"
 
@@ -18,7 +19,7 @@ class QMenu;
 // is being built. Main thread.
 class AssistantPart : public AssistantState {
 public:
-    AssistantPart(AssistantNeeds& needs, const platform::Services& services);
+    AssistantPart(AssistantNeeds& needs, PanelShowing& panel, const platform::Services& services);
     ~AssistantPart();
     AssistantPart(const AssistantPart&) = delete;
     AssistantPart& operator=(const AssistantPart&) = delete;
@@ -41,6 +42,7 @@ public:
 
 private:
     AssistantNeeds& m_needs;
+    PanelShowing& m_panel;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     std::unique_ptr<Assistant> m_assistant;

@@ -34,7 +34,7 @@ void CommandsPart::setStatus(const QString& text) {
 }
 
 bool CommandsPart::someTileMatches(bool tolerantly) const {
-    for (const SwitcherRow& row : m_needs.shownRows()) {
+    for (const SwitcherRow& row : m_rows.shownRows()) {
         if (row.isFound)
             continue;
         for (const SwitcherItem& item : row.items) {
@@ -62,7 +62,7 @@ void CommandsPart::applySearch(bool layoutChanged) {
     const auto tolerantMatch = [this, &names] {
         if (!names->mayComeNear)
             return someTileMatches(true);
-        const auto& rows = m_needs.shownRows();
+        const auto& rows = m_rows.shownRows();
         const auto& near = *names->mayComeNear;
         return std::any_of(near.begin(), near.end(), [&](const std::pair<int, int>& at) {
             return fuzzyMatchesQuery(rows[size_t(at.first)].items[size_t(at.second)]);
@@ -98,7 +98,7 @@ void CommandsPart::applySearch(bool layoutChanged) {
         assistant.aiPending = *plan;
 
     // The found row comes and goes with the command and its results.
-    const auto& shown = m_needs.shownRows();
+    const auto& shown = m_rows.shownRows();
     const bool hasFoundRow =
         std::any_of(shown.begin(), shown.end(), [](const SwitcherRow& row) { return row.isFound; });
     if (hasFoundRow != m_needs.showsFoundRow()) {
@@ -114,7 +114,7 @@ void CommandsPart::applySearch(bool layoutChanged) {
     const auto& found = r.matches;
     if (!found.empty()) {
         const QString lowered = target.toLower();
-        const auto& rows = m_needs.shownRows();
+        const auto& rows = m_rows.shownRows();
         const auto best = std::find_if(found.begin(), found.end(), [&](const auto& at) {
             const QString& name = rows[size_t(at.first)].items[size_t(at.second)].name;
             return text::beginsWith(name.toLower(), lowered);
@@ -224,7 +224,7 @@ void CommandsPart::searchWebForTyped() {
     const auto address = websearch::address(query, platform::SettingsStore::of(m_services));
     if (!address)
         return;
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     platform::Launcher::of(m_services).open(*address);
 }
 

@@ -30,13 +30,6 @@ public:
 
     // ---- The panel ------------------------------------------------------------------
 
-    virtual bool panelShowing() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
-    // Lets another application's window come in front of the panel.
-    virtual void stepPanelAside() = 0;
-    // Brings the program in front of the others, for a dialog of its own.
-    virtual void bringProgramForward() = 0;
     // Rebuilds the displayed rows; places the panel's pieces again without one.
     virtual void rebuildRows() = 0;
     virtual void relayoutPanel() = 0;
@@ -53,7 +46,6 @@ public:
 
     // ---- The displayed rows and the selection ---------------------------------------
 
-    virtual const std::vector<SwitcherRow>& shownRows() const = 0;
     virtual bool showsFoundRow() const = 0;
     // The paths the found row shows.
     virtual QSet<QString> foundRowPaths() const = 0;
@@ -68,13 +60,8 @@ public:
 
     // ---- Stored rows and workspaces -------------------------------------------------
 
-    virtual const std::vector<CustomTab>& storedRows() const = 0;
-    virtual std::vector<CustomTab>& rowsToChange() = 0;
     virtual int runningRowPosition() const = 0;
     virtual void setRunningRowPosition(int position) = 0;
-    // One undo step named `what`, taken before the stored rows change.
-    virtual void rememberRowEdit(const QString& what) = 0;
-    virtual void storeRows() = 0;
     // A new identifier for the rows of one side-by-side line.
     virtual QString newPairID() = 0;
     // The row operations, by stored index; none for every row.

@@ -3,8 +3,9 @@
 #include "commands/readings/ReadingList.h"
 #include "platform/SerialQueue.h"
 
-CommandsPart::CommandsPart(CommandsNeeds& needs, const platform::Services& services)
-    : m_needs(needs), m_services(services),
+CommandsPart::CommandsPart(CommandsNeeds& needs, PanelShowing& panel, RowStore& rows,
+                           const platform::Services& services)
+    : m_needs(needs), m_panel(panel), m_rows(rows), m_services(services),
       m_readers(std::make_unique<ReadingList>(std::vector<ReadingList::Place>{})) {}
 
 CommandsPart::~CommandsPart() {

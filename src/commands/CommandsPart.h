@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Speech.h"
@@ -44,10 +46,14 @@ class SearchToken;
 // Main thread.
 class CommandsPart {
 public:
-    CommandsPart(CommandsNeeds& needs, const platform::Services& services);
-    // The services it was built with, and its needs, for the readings it owns.
+    CommandsPart(CommandsNeeds& needs, PanelShowing& panel, RowStore& rows,
+                 const platform::Services& services);
+    // The services it was built with, its needs and what it shares with the
+    // other parts, for the readings it owns.
     const platform::Services& services() const { return m_services; }
     CommandsNeeds& needs() const { return m_needs; }
+    PanelShowing& panelShowing() const { return m_panel; }
+    RowStore& rowStore() const { return m_rows; }
     ~CommandsPart();
     CommandsPart(const CommandsPart&) = delete;
     CommandsPart& operator=(const CommandsPart&) = delete;
@@ -447,6 +453,8 @@ public:
 
 private:
     CommandsNeeds& m_needs;
+    PanelShowing& m_panel;
+    RowStore& m_rows;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     QString m_searchText;

@@ -141,7 +141,7 @@ CommandsPart::NamePass CommandsPart::matchNames() const {
     // units pay off from three, where a second read across spaces follows.
     const bool readUnits = tolerance || q.charactersWithoutSpaces >= 3;
     std::vector<std::pair<int, int>> near;
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[size_t(row)].isFound)
             continue;
@@ -227,7 +227,7 @@ std::vector<std::pair<int, int>> CommandsPart::searchMatches() const {
     const TypedCommand* typedCommand = searchReading.typedCommand();
     const bool finding = searching() && typedCommand && typedCommand->isFind();
     const QSet<QString> foundPaths = finding ? foundRowPaths() : QSet<QString>();
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     for (int r = 0; r < int(rows.size()); ++r) {
         const auto& items = rows[size_t(r)].items;
         for (int col = 0; col < int(items.size()); ++col) {

@@ -105,7 +105,7 @@ std::optional<QString> CommandsPart::workspaceID(const QString& words,
 }
 
 std::optional<int> CommandsPart::customIndexForRowNamed(const QString& words) const {
-    return customIndex(words, m_needs.storedRows());
+    return customIndex(words, m_rows.storedRows());
 }
 
 std::optional<QString> CommandsPart::workspaceIDNamed(const QString& words) const {

@@ -80,13 +80,13 @@ std::vector<CommandsPart::VoiceCandidate> CommandsPart::voiceRowCandidates() con
     // Room for all at once: growing a list of a thousand names step by step
     // costs more than the names themselves.
     size_t room = catalogue ? catalogue->apps().size() : 0;
-    for (const SwitcherRow& row : m_needs.shownRows())
+    for (const SwitcherRow& row : m_rows.shownRows())
         room += row.items.size();
     std::vector<VoiceCandidate> candidates;
     candidates.reserve(room);
     QSet<QString> seen;
     seen.reserve(qsizetype(room));
-    for (const SwitcherRow& row : m_needs.shownRows()) {
+    for (const SwitcherRow& row : m_rows.shownRows()) {
         if (row.isFound)
             continue;
         for (const SwitcherItem& tile : row.items) {
@@ -144,7 +144,7 @@ std::optional<SwitcherItem> CommandsPart::bestVoiceMatch(const QString& query) c
     const Query q(query);
     const SwitcherItem* best = nullptr;
     int bestScore = 0;
-    for (const SwitcherRow& row : m_needs.shownRows()) {
+    for (const SwitcherRow& row : m_rows.shownRows()) {
         if (row.isFound)
             continue;
         for (const SwitcherItem& tile : row.items) {
@@ -224,7 +224,7 @@ void CommandsPart::openAnywhere(const QStringList& items) {
     }
     if (missing.isEmpty()) {
         if (opened)
-            m_needs.stepPanelAside();
+            m_panel.stepPanelAside();
         return;
     }
     setStatus(L(QStringLiteral("✨ Looking on your Mac…")));
@@ -281,7 +281,7 @@ void CommandsPart::finishOpenSearch(const std::shared_ptr<SearchToken>& token,
         platform::beep();
         return;
     }
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
 }
 
 void CommandsPart::stopOpenSearch() {
@@ -347,5 +347,5 @@ void CommandsPart::openSeveral(const QStringList& targets) {
         }
     }
     if (opened)
-        c.stepPanelAside();
+        m_panel.stepPanelAside();
 }

@@ -60,8 +60,8 @@ std::optional<int> namedRow(const CommandsPart& part, const QString& target) {
 void CommandsPart::carryOut(const AIPlan& plan) {
     using A = AIPlan::Action;
     CommandsNeeds& c = m_needs;
-    const auto finish = [&c] {
-        c.storeRows();
+    const auto finish = [this, &c] {
+        m_rows.storeRows();
         c.clearSearch(false);
         c.rebuildRows();
     };
@@ -71,11 +71,11 @@ void CommandsPart::carryOut(const AIPlan& plan) {
         const bool split = plan.splitParts >= 2;
         const int count = split ? std::min(plan.splitParts, 4) : std::clamp(plan.rowCount, 1, 20);
         const std::optional<QString> pairID = split ? std::optional(c.newPairID()) : std::nullopt;
-        c.rememberRowEdit(split        ? QStringLiteral("Create Split Row")
-                          : count == 1 ? QStringLiteral("Create Row")
-                                       : QStringLiteral("Create Rows"));
+        m_rows.rememberRowEdit(split        ? QStringLiteral("Create Split Row")
+                               : count == 1 ? QStringLiteral("Create Row")
+                                            : QStringLiteral("Create Rows"));
         QSet<QString> taken;
-        std::vector<CustomTab>& tabs = c.rowsToChange();
+        std::vector<CustomTab>& tabs = m_rows.rowsToChange();
         taken.reserve(qsizetype(tabs.size()) + count);
         for (const CustomTab& tab : tabs)
             taken.insert(tab.name.toLower());
@@ -111,7 +111,7 @@ void CommandsPart::carryOut(const AIPlan& plan) {
         if (!row)
             return;
         const std::vector<VoiceCandidate> candidates = voiceRowCandidates();
-        const CustomTab& tab = c.storedRows()[size_t(*row)];
+        const CustomTab& tab = m_rows.storedRows()[size_t(*row)];
         const bool foldersOnly = tab.foldersOnly.value_or(false);
         QSet<QString> present(tab.paths.begin(), tab.paths.end());
         QStringList added;
@@ -130,9 +130,9 @@ void CommandsPart::carryOut(const AIPlan& plan) {
             }
         }
         if (!added.isEmpty()) {
-            c.rememberRowEdit(QStringLiteral("Add to Row"));
-            c.rowsToChange()[size_t(*row)].paths.append(added);
-            c.storeRows();
+            m_rows.rememberRowEdit(QStringLiteral("Add to Row"));
+            m_rows.rowsToChange()[size_t(*row)].paths.append(added);
+            m_rows.storeRows();
         }
         c.clearSearch(false);
         c.rebuildRows();
@@ -146,8 +146,8 @@ void CommandsPart::carryOut(const AIPlan& plan) {
         // An empty name would leave a row that no command can name.
         if (!row || name.isEmpty())
             return;
-        c.rememberRowEdit(QStringLiteral("Rename Row"));
-        c.rowsToChange()[size_t(*row)].name = name;
+        m_rows.rememberRowEdit(QStringLiteral("Rename Row"));
+        m_rows.rowsToChange()[size_t(*row)].name = name;
         finish();
         return;
     }
@@ -155,8 +155,8 @@ void CommandsPart::carryOut(const AIPlan& plan) {
         const std::optional<int> row = namedRow(*this, plan.targetRow);
         if (!row)
             return;
-        c.rememberRowEdit(QStringLiteral("Remove Row"));
-        std::vector<CustomTab>& tabs = c.rowsToChange();
+        m_rows.rememberRowEdit(QStringLiteral("Remove Row"));
+        std::vector<CustomTab>& tabs = m_rows.rowsToChange();
         tabs.erase(tabs.begin() + *row);
         int running = c.runningRowPosition();
         if (*row < running)
@@ -172,8 +172,8 @@ void CommandsPart::carryOut(const AIPlan& plan) {
         const auto color = rowColorName(plan.color);
         if (!color)
             return;
-        c.rememberRowEdit(QStringLiteral("Row Color"));
-        c.rowsToChange()[size_t(*row)].color = *color;
+        m_rows.rememberRowEdit(QStringLiteral("Row Color"));
+        m_rows.rowsToChange()[size_t(*row)].color = *color;
         finish();
         return;
     }
@@ -200,7 +200,7 @@ void CommandsPart::carryOut(const AIPlan& plan) {
     const bool allRows = plan.targetRow == allRowsTarget;
     std::optional<int> row;
     if (!allRows) {
-        const auto& tabs = c.storedRows();
+        const auto& tabs = m_rows.storedRows();
         const auto exact = std::find_if(tabs.begin(), tabs.end(), [&](const CustomTab& tab) {
             return tab.name == plan.targetRow;
         });

@@ -154,7 +154,7 @@ std::optional<AIPlan> CommandsPart::rowVisibilityPlan(const QString& text) const
     // The first row whose lower-cased name is the target, else the first
     // that begins with it. Plain ASCII is compared in place, without making
     // a lower-cased copy of every name.
-    const std::vector<CustomTab>& rows = m_needs.storedRows();
+    const std::vector<CustomTab>& rows = m_rows.storedRows();
     const bool asciiTarget = QtPrivate::isAscii(target);
     const CustomTab* row = nullptr;
     const CustomTab* beginning = nullptr;

@@ -67,8 +67,8 @@ void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QS
     if (suggested == suggested.toLower())
         suggested = capitalised(suggested);
 
-    c.putPanelAway();
-    c.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
 
     if (entries.isEmpty()) {
         // The Mac's wording names the Applications folders; here the
@@ -84,7 +84,7 @@ void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QS
                 L(sentence) + u' ' +
                     L(QStringLiteral(
                         "Try saying the name the way it’s written under the app’s icon.")));
-        c.showPanel();
+        m_panel.showPanel();
         return;
     }
 
@@ -103,20 +103,20 @@ void CommandsPart::makeRowFromVoice(const std::optional<QString>& name, const QS
     QString field = suggested;
     const int answer = platform::DialogService::of(m_services).runWithCursor(prompt, field);
     if (answer != platform::DialogService::firstButton) {
-        c.showPanel();
+        m_panel.showPanel();
         return;
     }
 
-    c.rememberRowEdit(QStringLiteral("New Row"));
+    m_rows.rememberRowEdit(QStringLiteral("New Row"));
     QString rowName = rowNameFrom(field);
     if (rowName.isEmpty())
         rowName = suggested;
-    std::vector<CustomTab>& tabs = c.rowsToChange();
+    std::vector<CustomTab>& tabs = m_rows.rowsToChange();
     tabs.push_back(CustomTab{.name = rowName, .paths = entries});
     const int index = int(tabs.size()) - 1;
-    c.storeRows();
-    c.showPanel();
-    const std::vector<SwitcherRow>& rows = c.shownRows();
+    m_rows.storeRows();
+    m_panel.showPanel();
+    const std::vector<SwitcherRow>& rows = m_rows.shownRows();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].customIndex == index) {
             c.selectFirstTile(int(i));

@@ -252,7 +252,7 @@ void CommandsPart::openFound(const QUrl& url) {
         m_needs.handOff(app->pid);
         return;
     }
-    m_needs.stepPanelAside();
+    m_panel.stepPanelAside();
 }
 
 int CommandsPart::editDistance(const QString& a, const QString& b) {
@@ -262,7 +262,7 @@ int CommandsPart::editDistance(const QString& a, const QString& b) {
 void CommandsPart::watchInstalledApps() {
     QObject::connect(&platform::ApplicationCatalogue::of(m_services),
                      &platform::ApplicationCatalogue::changed, m_needs.owner(), [this] {
-                         if (m_needs.panelShowing() && searching())
+                         if (m_panel.panelShowing() && searching())
                              applySearch(false);
                      });
 }

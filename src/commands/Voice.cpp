@@ -164,7 +164,7 @@ void CommandsPart::voicePermissionMissing() {
 QStringList CommandsPart::voiceContextualStrings(qsizetype* tileNames) const {
     QStringList strings;
     QSet<QString> seen;
-    for (const SwitcherRow& row : m_needs.shownRows()) {
+    for (const SwitcherRow& row : m_rows.shownRows()) {
         for (const SwitcherItem& item : row.items) {
             if (strings.size() >= maxVoiceTileNames)
                 break;
@@ -201,7 +201,7 @@ QStringList CommandsPart::voiceContextualStrings(qsizetype* tileNames) const {
 }
 
 void CommandsPart::startListening() {
-    if (!usesVoice(m_services) || voiceListening || !m_needs.panelShowing() || m_needs.handingOff())
+    if (!usesVoice(m_services) || voiceListening || !m_panel.panelShowing() || m_needs.handingOff())
         return;
     platform::Speech& speech = platform::Speech::of(m_services);
     if (speech.speechAuthorization() != platform::Authorization::authorized ||
@@ -222,7 +222,7 @@ void CommandsPart::startListening() {
     request->shouldReportPartialResults = true;
     request->requiresOnDeviceRecognition = speechRecognizer->supportsOnDeviceRecognition();
     request->contextualStrings = voiceContextualStrings(&request->shownNames);
-    for (const CustomTab& row : m_needs.storedRows())
+    for (const CustomTab& row : m_rows.storedRows())
         request->rowNames.append(row.name);
 
     const QPointer<QObject> owner(m_needs.owner());

@@ -206,7 +206,7 @@ std::optional<QString> CommandsPart::voiceTarget(const QString& said) {
 QStringList CommandsPart::voiceParts(const QString& target) const {
     // A tile whose name holds a separator word ("Salt and Pepper") keeps the
     // target whole.
-    for (const SwitcherRow& row : m_needs.shownRows())
+    for (const SwitcherRow& row : m_rows.shownRows())
         for (const SwitcherItem& tile : row.items)
             if (!tile.isSeparator && name(tile.name, target))
                 return {target};

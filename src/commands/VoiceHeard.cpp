@@ -103,11 +103,11 @@ void CommandsPart::voiceCommandFinished() {
     if (voiceRowRequest) {
         const VoiceRowRequest request = *voiceRowRequest;
         voiceRowRequest.reset();
-        if (c.panelShowing() && !c.handingOff() && !request.parts.isEmpty())
+        if (m_panel.panelShowing() && !c.handingOff() && !request.parts.isEmpty())
             makeRowFromVoice(request.name, request.parts);
         return;
     }
-    if (!c.panelShowing() || c.handingOff() || !searching())
+    if (!m_panel.panelShowing() || c.handingOff() || !searching())
         return;
     std::optional<AIPlan>& pending = c.assistantState().aiPending;
     if (pending && isRowVisibility(pending->action)) {
@@ -121,7 +121,7 @@ void CommandsPart::voiceCommandFinished() {
         return;
     }
     const auto [selRow, selCol] = c.selection();
-    const std::vector<SwitcherRow>& rows = c.shownRows();
+    const std::vector<SwitcherRow>& rows = m_rows.shownRows();
     if (selRow >= 0 && selRow < int(rows.size()) && selCol >= 0 &&
         selCol < int(rows[size_t(selRow)].items.size()))
         c.openSelected();

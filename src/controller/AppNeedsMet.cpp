@@ -18,10 +18,3 @@ bool StartupNeedsMet::copyRowsToActiveWorkspace(const std::vector<CustomTab>& ta
                                                 int runningPosition) {
     return m_c.workspacesPart().keepRowsInActiveWorkspace(tabs, runningPosition);
 }
-
-void DialogsNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void DialogsNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
-}

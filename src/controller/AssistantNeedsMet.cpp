@@ -33,9 +33,6 @@ void AssistantNeedsMet::clearSearch(bool keepOpen) {
 void AssistantNeedsMet::dismiss() {
     m_c.panel().dismiss();
 }
-void AssistantNeedsMet::showPanel() {
-    m_c.panel().show();
-}
 int AssistantNeedsMet::askForText(const platform::AlertSpec& alert, QString& fieldText) {
     return m_c.dialogs().runWithCursor(alert, fieldText);
 }

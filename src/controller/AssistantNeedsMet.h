@@ -17,7 +17,6 @@ public:
     bool showsSearchBar() const override;
     void clearSearch(bool keepOpen) override;
     void dismiss() override;
-    void showPanel() override;
     int askForText(const platform::AlertSpec& alert, QString& fieldText) override;
     void alert(const QString& title, const QString& text) override;
     void deleteRow(int customIndex) override;

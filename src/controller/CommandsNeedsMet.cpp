@@ -19,21 +19,6 @@ QObject* CommandsNeedsMet::owner() {
     return &m_c;
 }
 
-bool CommandsNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-void CommandsNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void CommandsNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void CommandsNeedsMet::stepPanelAside() {
-    m_c.panel().stepAside();
-}
-void CommandsNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
-}
 void CommandsNeedsMet::rebuildRows() {
     m_c.panel().reload();
 }
@@ -60,9 +45,6 @@ QLabel* CommandsNeedsMet::searchCountLabel() const {
     return m_c.panel().searchCountLabel;
 }
 
-const std::vector<SwitcherRow>& CommandsNeedsMet::shownRows() const {
-    return m_c.panel().rows;
-}
 bool CommandsNeedsMet::showsFoundRow() const {
     return m_c.panel().showsFoundRow();
 }
@@ -97,23 +79,11 @@ void CommandsNeedsMet::openSelected() {
     m_c.tiles().activateSelected();
 }
 
-const std::vector<CustomTab>& CommandsNeedsMet::storedRows() const {
-    return m_c.startup().customTabs;
-}
-std::vector<CustomTab>& CommandsNeedsMet::rowsToChange() {
-    return m_c.startup().customTabs;
-}
 int CommandsNeedsMet::runningRowPosition() const {
     return m_c.startup().runningPosition;
 }
 void CommandsNeedsMet::setRunningRowPosition(int position) {
     m_c.startup().runningPosition = position;
-}
-void CommandsNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.startup().rememberForUndo(what);
-}
-void CommandsNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
 }
 QString CommandsNeedsMet::newPairID() {
     return RowEditingPart::newPairID();

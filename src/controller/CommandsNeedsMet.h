@@ -15,11 +15,6 @@ public:
 
     QObject* owner() override;
 
-    bool panelShowing() const override;
-    void showPanel() override;
-    void putPanelAway() override;
-    void stepPanelAside() override;
-    void bringProgramForward() override;
     void rebuildRows() override;
     void relayoutPanel() override;
     void layoutFooter() override;
@@ -30,7 +25,6 @@ public:
     QWidget* searchCaretView() const override;
     QLabel* searchCountLabel() const override;
 
-    const std::vector<SwitcherRow>& shownRows() const override;
     bool showsFoundRow() const override;
     QSet<QString> foundRowPaths() const override;
     std::pair<int, int> selection() const override;
@@ -38,12 +32,8 @@ public:
     void selectFirstTile(int row) override;
     void openSelected() override;
 
-    const std::vector<CustomTab>& storedRows() const override;
-    std::vector<CustomTab>& rowsToChange() override;
     int runningRowPosition() const override;
     void setRunningRowPosition(int position) override;
-    void rememberRowEdit(const QString& what) override;
-    void storeRows() override;
     QString newPairID() override;
     void hideRow(int customIndex) override;
     void showRow(std::optional<int> customIndex) override;

@@ -15,18 +15,6 @@ QString InstallNeedsMet::appName() const {
 QString InstallNeedsMet::versionText() const {
     return SettingsPart::versionText();
 }
-bool InstallNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-void InstallNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void InstallNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void InstallNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
-}
 bool InstallNeedsMet::modalWindowOpen() const {
     return SummonPart::hasModalWindow();
 }

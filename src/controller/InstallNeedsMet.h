@@ -12,10 +12,6 @@ public:
     QObject* owner() override;
     QString appName() const override;
     QString versionText() const override;
-    bool panelShowing() const override;
-    void showPanel() override;
-    void putPanelAway() override;
-    void bringProgramForward() override;
     bool modalWindowOpen() const override;
     void saveBackupNow(std::function<void()> then) override;
     bool voiceInUse() const override;

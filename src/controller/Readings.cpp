@@ -26,7 +26,7 @@ ReadingList standardReadings(CommandsPart& part) {
     places.push_back({pane,
                       {.stoppedBy = {tiles, quick}},
                       std::make_unique<SettingsPaneReader>(
-                          part.services(), [&part] { part.needs().stepPanelAside(); })});
+                          part.services(), [&part] { part.panelShowing().stepPanelAside(); })});
     // A quoted text is still looked up among the files, without its quotes.
     places.push_back({command,
                       {.readsQuoted = true, .stoppedBy = {tiles, quick, pane}},

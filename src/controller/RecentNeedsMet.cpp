@@ -12,36 +12,12 @@ SwitcherItem RecentNeedsMet::tileForPath(const QString& path) {
     return m_c.tiles().makeItem(path);
 }
 
-const std::vector<CustomTab>& RecentNeedsMet::storedRows() const {
-    return m_c.startup().customTabs;
-}
-
-std::vector<CustomTab>& RecentNeedsMet::rowsToChange() {
-    return m_c.startup().customTabs;
-}
-
-void RecentNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.startup().rememberForUndo(what);
-}
-
-void RecentNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
-}
-
 void RecentNeedsMet::rebuildRows() {
     m_c.panel().reload();
 }
 
-bool RecentNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-
 bool RecentNeedsMet::searchTyped() const {
     return m_c.isSearching();
-}
-
-void RecentNeedsMet::stepPanelAside() {
-    m_c.panel().stepAside();
 }
 
 bool RecentNeedsMet::launchWith(const QString& app, const QString& document) {

@@ -13,14 +13,8 @@ public:
     RecentNeedsMet& operator=(const RecentNeedsMet&) = delete;
 
     SwitcherItem tileForPath(const QString& path) override;
-    const std::vector<CustomTab>& storedRows() const override;
-    std::vector<CustomTab>& rowsToChange() override;
-    void rememberRowEdit(const QString& what) override;
-    void storeRows() override;
     void rebuildRows() override;
-    bool panelShowing() const override;
     bool searchTyped() const override;
-    void stepPanelAside() override;
     bool launchWith(const QString& app, const QString& document) override;
     std::optional<bool> showsNetworkEntry(const QString& path) override;
     CatalogLook catalogLook() override;

@@ -18,12 +18,6 @@ QString RowsNeedsMet::appName() const {
 
 // ---- The stored rows -----------------------------------------------------------
 
-const std::vector<CustomTab>& RowsNeedsMet::storedRows() const {
-    return m_c.startup().customTabs;
-}
-std::vector<CustomTab>& RowsNeedsMet::rowsToChange() {
-    return m_c.startup().customTabs;
-}
 int RowsNeedsMet::runningRowPosition() const {
     return m_c.startup().runningPosition;
 }
@@ -32,12 +26,6 @@ void RowsNeedsMet::setRunningRowPosition(int position) {
 }
 void RowsNeedsMet::showRows(std::vector<CustomTab> tabs, int position) {
     m_c.startup().setRows(std::move(tabs), position);
-}
-void RowsNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.startup().rememberForUndo(what);
-}
-void RowsNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
 }
 
 // ---- Workspaces ----------------------------------------------------------------
@@ -54,9 +42,6 @@ void RowsNeedsMet::tellIfUnsaved(bool written) {
 
 // ---- The displayed rows --------------------------------------------------------
 
-const std::vector<SwitcherRow>& RowsNeedsMet::shownRows() const {
-    return m_c.panel().rows;
-}
 void RowsNeedsMet::rebuildEdited() {
     m_c.panel().reloadEdited();
 }
@@ -69,18 +54,6 @@ bool RowsNeedsMet::runningRowShrunk() const {
 
 // ---- The panel -----------------------------------------------------------------
 
-bool RowsNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-void RowsNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void RowsNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void RowsNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
-}
 void RowsNeedsMet::setShowingMenu(bool showing) {
     m_c.summon().isShowingMenu = showing;
 }

@@ -15,27 +15,18 @@ public:
     QObject* owner() override;
     QString appName() const override;
 
-    const std::vector<CustomTab>& storedRows() const override;
-    std::vector<CustomTab>& rowsToChange() override;
     int runningRowPosition() const override;
     void setRunningRowPosition(int position) override;
     void showRows(std::vector<CustomTab> tabs, int position) override;
-    void rememberRowEdit(const QString& what) override;
-    void storeRows() override;
 
     QString activeWorkspace() const override;
     std::vector<Workspace>& workspacesToChange() override;
     void tellIfUnsaved(bool written) override;
 
-    const std::vector<SwitcherRow>& shownRows() const override;
     void rebuildEdited() override;
     bool panelWrapsRows() const override;
     bool runningRowShrunk() const override;
 
-    bool panelShowing() const override;
-    void showPanel() override;
-    void putPanelAway() override;
-    void bringProgramForward() override;
     void setShowingMenu(bool showing) override;
     std::optional<QString> askName(const QString& title, const QString& initial) override;
 

@@ -11,9 +11,6 @@
 QObject* SearchNeedsMet::owner() {
     return &m_c;
 }
-bool SearchNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
 QWidget* SearchNeedsMet::panelWindow() const {
     return m_c.panel().panel.get();
 }
@@ -29,9 +26,6 @@ void SearchNeedsMet::takeKeyboardBack() {
 }
 CardView* SearchNeedsMet::makeCard(const QRect& frame, double radius) {
     return m_c.panel().makeCard(frame, radius);
-}
-const std::vector<SwitcherRow>& SearchNeedsMet::shownRows() const {
-    return m_c.currentRows();
 }
 int SearchNeedsMet::selectedRow() const {
     return m_c.panel().selRow;

@@ -10,12 +10,10 @@ class SearchNeedsMet final : public SearchNeeds {
 public:
     explicit SearchNeedsMet(QuillomarController& c) : m_c(c) {}
     QObject* owner() override;
-    bool panelShowing() const override;
     QWidget* panelWindow() const override;
     SwitcherView* rowsView() const override;
     void takeKeyboardBack() override;
     CardView* makeCard(const QRect& frame, double radius) override;
-    const std::vector<SwitcherRow>& shownRows() const override;
     int selectedRow() const override;
     int selectedColumn() const override;
     void moveSelection(int dx, int dy) override;

@@ -40,18 +40,6 @@ qint64 SettingsNeedsMet::buildNumber() const {
 
 // ---- The panel ---------------------------------------------------------------
 
-bool SettingsNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-void SettingsNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void SettingsNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void SettingsNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
-}
 void SettingsNeedsMet::openPanel() {
     m_c.summon().openFromUser();
 }
@@ -76,23 +64,14 @@ void SettingsNeedsMet::fitSpacingLater() {
 
 // ---- Rows and their undo -----------------------------------------------------
 
-std::vector<CustomTab>& SettingsNeedsMet::rowsToChange() {
-    return m_c.startup().customTabs;
-}
 void SettingsNeedsMet::placeRunningRow(int position) {
     m_c.startup().runningPosition = position;
-}
-void SettingsNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
 }
 void SettingsNeedsMet::readStoredRows() {
     m_c.panel().loadTabs();
 }
 void SettingsNeedsMet::showWorkspacesAgain() {
     m_c.workspacesPart().updateWorkspaceUI();
-}
-void SettingsNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.startup().rememberForUndo(what);
 }
 void SettingsNeedsMet::forgetRowUndo() {
     m_c.forgetRowUndo();

@@ -13,10 +13,6 @@ public:
     QString appName() const override;
     qint64 buildNumber() const override;
 
-    bool panelShowing() const override;
-    void showPanel() override;
-    void putPanelAway() override;
-    void bringProgramForward() override;
     void openPanel() override;
     void rebuildPanel() override;
     void redrawRows() override;
@@ -25,12 +21,9 @@ public:
     QString fitSpacingToScreen() override;
     void fitSpacingLater() override;
 
-    std::vector<CustomTab>& rowsToChange() override;
     void placeRunningRow(int position) override;
-    void storeRows() override;
     void readStoredRows() override;
     void showWorkspacesAgain() override;
-    void rememberRowEdit(const QString& what) override;
     void forgetRowUndo() override;
     std::optional<QString> undoName() const override;
     std::optional<QString> redoName() const override;

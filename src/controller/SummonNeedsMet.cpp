@@ -16,9 +16,6 @@ QObject* SummonNeedsMet::owner() {
 QString SummonNeedsMet::appName() const {
     return QuillomarController::appName();
 }
-bool SummonNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
 bool SummonNeedsMet::panelHasFocus() const {
     return m_c.panel().isPanelKey();
 }
@@ -28,12 +25,6 @@ quintptr SummonNeedsMet::panelWindowId() const {
 bool SummonNeedsMet::panelHeldOpen() const {
     return m_c.panel().pinnedOpen() || m_c.colorPanelRow().has_value() ||
            m_c.workspacesPart().colorPanelWorkspace.has_value() || m_c.tiles().handingOff;
-}
-void SummonNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void SummonNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
 }
 void SummonNeedsMet::lowerPanel() {
     if (m_c.panel().panelLowered || !m_c.panel().panel)

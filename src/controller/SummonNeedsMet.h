@@ -11,12 +11,9 @@ public:
     explicit SummonNeedsMet(QuillomarController& c) : m_c(c) {}
     QObject* owner() override;
     QString appName() const override;
-    bool panelShowing() const override;
     bool panelHasFocus() const override;
     quintptr panelWindowId() const override;
     bool panelHeldOpen() const override;
-    void showPanel() override;
-    void putPanelAway() override;
     void lowerPanel() override;
     bool returnToPreviousApp() override;
     std::optional<QString> storedSidebarSide() const override;

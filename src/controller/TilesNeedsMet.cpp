@@ -18,9 +18,6 @@ QObject* TilesNeedsMet::owner() {
 
 // ---- The displayed rows -------------------------------------------------------------
 
-const std::vector<SwitcherRow>& TilesNeedsMet::shownRows() const {
-    return m_c.panel().rows;
-}
 std::vector<SwitcherRow>& TilesNeedsMet::shownRowsToChange() {
     return m_c.panel().rows;
 }
@@ -40,18 +37,6 @@ void TilesNeedsMet::redrawTiles(const std::vector<TileRef>& tiles) {
 
 // ---- The stored rows ----------------------------------------------------------------
 
-const std::vector<CustomTab>& TilesNeedsMet::storedRows() const {
-    return m_c.startup().customTabs;
-}
-std::vector<CustomTab>& TilesNeedsMet::rowsToChange() {
-    return m_c.startup().customTabs;
-}
-void TilesNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
-}
-void TilesNeedsMet::rememberRowEdit(const QString& what) {
-    m_c.startup().rememberForUndo(what);
-}
 bool TilesNeedsMet::settleNewRowPlace() {
     return m_c.rowEditing().settlePendingSlot();
 }
@@ -73,26 +58,11 @@ void TilesNeedsMet::pairRunningRow(const QString& pairID) {
 
 // ---- The panel ----------------------------------------------------------------------
 
-bool TilesNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
 bool TilesNeedsMet::panelPinnedOpen() const {
     return m_c.panel().pinnedOpen();
 }
-void TilesNeedsMet::showPanel() {
-    m_c.panel().show();
-}
-void TilesNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
 void TilesNeedsMet::putPanelAwayAndReturn() {
     m_c.summon().closeAndReturn();
-}
-void TilesNeedsMet::stepPanelAside() {
-    m_c.panel().stepAside();
-}
-void TilesNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
 }
 bool TilesNeedsMet::staysOpen(const SwitcherItem& tile) const {
     return m_c.summon().staysOpen(tile);

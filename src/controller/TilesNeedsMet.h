@@ -14,17 +14,12 @@ public:
 
     QObject* owner() override;
 
-    const std::vector<SwitcherRow>& shownRows() const override;
     std::vector<SwitcherRow>& shownRowsToChange() override;
     TileRef selection() const override;
     void rebuildRows() override;
     void redrawRows() override;
     void redrawTiles(const std::vector<TileRef>& tiles) override;
 
-    const std::vector<CustomTab>& storedRows() const override;
-    std::vector<CustomTab>& rowsToChange() override;
-    void storeRows() override;
-    void rememberRowEdit(const QString& what) override;
     bool settleNewRowPlace() override;
     void addNewRow(CustomTab row) override;
     void addItemsToRow(int custom) override;
@@ -32,13 +27,8 @@ public:
     void showRunningRow() override;
     void pairRunningRow(const QString& pairID) override;
 
-    bool panelShowing() const override;
     bool panelPinnedOpen() const override;
-    void showPanel() override;
-    void putPanelAway() override;
     void putPanelAwayAndReturn() override;
-    void stepPanelAside() override;
-    void bringProgramForward() override;
     bool staysOpen(const SwitcherItem& tile) const override;
     void lowerPanelBehindApps() override;
     void setPanelIgnoresMouse(bool ignores) override;

@@ -116,9 +116,6 @@ QObject* ViewNeedsMet::owner() {
 
 // ---- The panel and its rows -----------------------------------------------------
 
-const std::vector<SwitcherRow>& ViewNeedsMet::shownRows() const {
-    return m_c.currentRows();
-}
 std::vector<SwitcherRow>& ViewNeedsMet::shownRowsToChange() {
     return m_c.panel().rows;
 }
@@ -127,18 +124,6 @@ QString ViewNeedsMet::activeWorkspace() const {
 }
 TileRef ViewNeedsMet::selection() const {
     return m_c.selection();
-}
-bool ViewNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-void ViewNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-void ViewNeedsMet::stepPanelAside() {
-    m_c.panel().stepAside();
-}
-void ViewNeedsMet::bringProgramForward() {
-    m_c.panel().bringToFront();
 }
 void ViewNeedsMet::raiseShowingPanel() {
     m_c.raiseShowingPanel();
@@ -180,12 +165,6 @@ void ViewNeedsMet::placeRowBeside(int from, int target, bool onLeft) {
 
 // ---- Stored rows and row colours ------------------------------------------------
 
-std::vector<CustomTab>& ViewNeedsMet::rowsToChange() {
-    return m_c.startup().customTabs;
-}
-void ViewNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
-}
 void ViewNeedsMet::storeRunningRowColor(const std::optional<QString>& color) {
     storeOrRemove(m_c.services(), runningapps::colorKey, color);
 }

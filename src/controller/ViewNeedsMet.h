@@ -17,14 +17,9 @@ public:
 
     QObject* owner() override;
 
-    const std::vector<SwitcherRow>& shownRows() const override;
     std::vector<SwitcherRow>& shownRowsToChange() override;
     QString activeWorkspace() const override;
     TileRef selection() const override;
-    bool panelShowing() const override;
-    void putPanelAway() override;
-    void stepPanelAside() override;
-    void bringProgramForward() override;
     void raiseShowingPanel() override;
     void noteInSearchBar(const QString& text) override;
 
@@ -38,8 +33,6 @@ public:
     void combineRow(int from, int into) override;
     void placeRowBeside(int from, int target, bool onLeft) override;
 
-    std::vector<CustomTab>& rowsToChange() override;
-    void storeRows() override;
     void storeRunningRowColor(const std::optional<QString>& color) override;
     void storeFrequentRowColor(const std::optional<QString>& color) override;
     void endWorkspaceColorLink() override;

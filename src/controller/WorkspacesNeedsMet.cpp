@@ -9,20 +9,12 @@
 #include "summon/SummonPart.h"
 #include "view/ViewPart.h"
 
-const std::vector<CustomTab>& WorkspacesNeedsMet::storedRows() const {
-    return m_c.startup().customTabs;
-}
-
 int WorkspacesNeedsMet::runningRowPosition() const {
     return m_c.startup().runningPosition;
 }
 
 void WorkspacesNeedsMet::showRows(std::vector<CustomTab> tabs, qint64 position) {
     m_c.startup().setRows(std::move(tabs), position);
-}
-
-void WorkspacesNeedsMet::storeRows() {
-    m_c.startup().saveTabs();
 }
 
 void WorkspacesNeedsMet::forgetRowUndo() {
@@ -41,10 +33,6 @@ void WorkspacesNeedsMet::alertLater(const QString& title, const QString& text) {
     m_c.startup().queueAlert(title, text);
 }
 
-bool WorkspacesNeedsMet::panelShowing() const {
-    return m_c.panel().isPanelVisible();
-}
-
 void WorkspacesNeedsMet::rebuildRows() {
     m_c.panel().reload();
 }
@@ -55,14 +43,6 @@ bool WorkspacesNeedsMet::sidebarStored() const {
 
 bool WorkspacesNeedsMet::panelIsSidebar() const {
     return m_c.panel().panelLayout && m_c.panel().panelLayout->isSidebar();
-}
-
-void WorkspacesNeedsMet::putPanelAway() {
-    m_c.panel().dismiss();
-}
-
-void WorkspacesNeedsMet::showPanel() {
-    m_c.panel().show();
 }
 
 void WorkspacesNeedsMet::bringPanelForward() {

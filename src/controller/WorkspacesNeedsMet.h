@@ -12,20 +12,15 @@ public:
     WorkspacesNeedsMet(const WorkspacesNeedsMet&) = delete;
     WorkspacesNeedsMet& operator=(const WorkspacesNeedsMet&) = delete;
 
-    const std::vector<CustomTab>& storedRows() const override;
     int runningRowPosition() const override;
     void showRows(std::vector<CustomTab> tabs, qint64 position) override;
-    void storeRows() override;
     void forgetRowUndo() override;
     void tellIfUnsaved(bool written) override;
     bool keepUnreadableAside(const QString& keptKey, const QVariant& value) override;
     void alertLater(const QString& title, const QString& text) override;
-    bool panelShowing() const override;
     void rebuildRows() override;
     bool sidebarStored() const override;
     bool panelIsSidebar() const override;
-    void putPanelAway() override;
-    void showPanel() override;
     void bringPanelForward() override;
     void raiseShowingPanel() override;
     LinkButton* footerWorkspaceButton() override;

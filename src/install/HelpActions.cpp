@@ -11,7 +11,7 @@ void InstallPart::openWebsiteAddress(const platform::Services& services) {
 }
 
 void InstallPart::openWebsite() {
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     openWebsiteAddress(m_services);
 }
 
@@ -28,36 +28,36 @@ namespace {
 // A menu's command runs once the menu has closed, after the panel went away
 // (and, for a window of ours, with the program in front).
 template <typename Command>
-void fromMenu(const platform::Services& services, InstallNeeds& needs, bool toFront,
-              Command command) {
+void fromMenu(const platform::Services& services, InstallNeeds& needs, PanelShowing& panel,
+              bool toFront, Command command) {
     const QPointer<QObject> alive(needs.owner());
-    platform::mainQueue(services, alive, [&needs, alive, toFront, command] {
+    platform::mainQueue(services, alive, [&panel, alive, toFront, command] {
         if (!alive)
             return;
-        needs.putPanelAway();
+        panel.putPanelAway();
         if (toFront)
-            needs.bringProgramForward();
+            panel.bringProgramForward();
         command();
     });
 }
 } // namespace
 
 void InstallPart::manualChosen() {
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     // No manual ships with the program: its page on the web site.
     platform::Launcher::of(m_services).open(manualAddress());
 }
 
 void InstallPart::aboutChosen() {
-    fromMenu(m_services, m_needs, true, [this] { AboutWindow::show(m_services); });
+    fromMenu(m_services, m_needs, m_panel, true, [this] { AboutWindow::show(m_services); });
 }
 
 void InstallPart::licenseAgreementChosen() {
-    fromMenu(m_services, m_needs, false, [] { LicenseAgreementWindow::showToRead(); });
+    fromMenu(m_services, m_needs, m_panel, false, [] { LicenseAgreementWindow::showToRead(); });
 }
 
 void InstallPart::quickStartChosen() {
-    fromMenu(m_services, m_needs, false, [this] {
+    fromMenu(m_services, m_needs, m_panel, false, [this] {
         const QPointer<QObject> alive(m_needs.owner());
         QuickStartWindow::show(m_services, [this, alive] {
             if (alive)
@@ -67,6 +67,6 @@ void InstallPart::quickStartChosen() {
 }
 
 void InstallPart::setupChosen() {
-    fromMenu(m_services, m_needs, true,
+    fromMenu(m_services, m_needs, m_panel, true,
              [this] { SetupAssistant::show(*this, SetupAssistant::Reason::manual); });
 }

@@ -40,8 +40,9 @@ bool isRunning(qint64 pid) {
 
 } // namespace
 
-InstallPart::InstallPart(InstallNeeds& needs, const platform::Services& services)
-    : m_needs(needs),
+InstallPart::InstallPart(InstallNeeds& needs, PanelShowing& panel,
+                         const platform::Services& services)
+    : m_needs(needs), m_panel(panel),
       m_background([](std::function<void()> work) { platform::workers().start(std::move(work)); }),
       m_services(services) {}
 
@@ -80,7 +81,7 @@ std::vector<qint64> InstallPart::otherCopiesRunning(const QStringList& executabl
 }
 
 bool InstallPart::offerMoveFromDiskImage() {
-    m_needs.bringProgramForward();
+    m_panel.bringProgramForward();
     const QString app = m_needs.appName();
     const int answer =
         platform::DialogService::of(m_services)
@@ -196,8 +197,8 @@ void InstallPart::stepAsideForUpdate(const QString& imageTree) {
     if (m_steppingAsideForUpdate)
         return;
     m_steppingAsideForUpdate = true;
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     const QString app = m_needs.appName();
     const QString then =
         L(QStringLiteral("Then drag {0} to Applications. It starts again by itself."))
@@ -249,8 +250,8 @@ void InstallPart::installClicked() {
 }
 
 void InstallPart::installIntoApplications() {
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     const QString app = m_needs.appName();
     const int answer =
         platform::DialogService::of(m_services)
@@ -263,7 +264,7 @@ void InstallPart::installIntoApplications() {
     if (answer == platform::DialogService::firstButton)
         performInstall();
     else
-        m_needs.showPanel();
+        m_panel.showPanel();
 }
 
 void InstallPart::performInstall() {
@@ -335,7 +336,7 @@ void InstallPart::installCopied() {
 }
 
 void InstallPart::installFailed(const QString& message) {
-    m_needs.bringProgramForward();
+    m_panel.bringProgramForward();
     const QString app = m_needs.appName();
     const int answer =
         platform::DialogService::of(m_services)
@@ -349,5 +350,5 @@ void InstallPart::installFailed(const QString& message) {
                              image.isEmpty() ? platform::Places::of(m_services).executablePath
                                              : image);
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }

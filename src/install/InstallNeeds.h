@@ -15,11 +15,6 @@ public:
     virtual QString appName() const = 0;
     virtual QString versionText() const = 0;
 
-    virtual bool panelShowing() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
-    // Brings the program in front of the others, for a window of its own.
-    virtual void bringProgramForward() = 0;
     // A window of the program waits for an answer: nothing else is offered.
     virtual bool modalWindowOpen() const = 0;
     // Saves a backup of the rows and settings as they are now, before the

@@ -4,6 +4,7 @@
 #include "install/LicenseAgreementWindow.h"
 #include "install/SetupAssistant.h"
 #include "install/UpdateInfo.h"
+#include "model/PanelShowing.h"
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -18,7 +19,7 @@
 // The controller's part for installation, updates and help: its stored properties and operations.
 class InstallPart {
 public:
-    InstallPart(InstallNeeds& needs, const platform::Services& services);
+    InstallPart(InstallNeeds& needs, PanelShowing& panel, const platform::Services& services);
     InstallNeeds& installNeeds() { return m_needs; }
     const platform::Services& services() const { return m_services; }
 
@@ -142,6 +143,7 @@ private:
     template <typename Work, typename Then> void offMainThread(Work work, Then then);
 
     InstallNeeds& m_needs;
+    PanelShowing& m_panel;
     Background m_background;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;

@@ -72,7 +72,7 @@ void InstallPart::checkForUpdatesIfDue() {
     }
     if (!(now - last > updateCheckAge))
         return;
-    if (m_needs.panelShowing() || m_needs.modalWindowOpen() || isInstalledCopyTesting())
+    if (m_panel.panelShowing() || m_needs.modalWindowOpen() || isInstalledCopyTesting())
         return;
     const QPointer<QObject> alive(m_needs.owner());
     fetchUpdateInfo(m_services, [this, alive](std::optional<UpdateInfo> info) {
@@ -121,7 +121,7 @@ void InstallPart::fetchUpdateInfo(const platform::Services& services, UpdateDone
 }
 
 void InstallPart::offerUpdate(const UpdateInfo& info) {
-    m_needs.bringProgramForward();
+    m_panel.bringProgramForward();
     const QString app = m_needs.appName();
     // Its own sentence, translated alone (the table holds "You have version {0}.").
     const QString first = QStringLiteral("You have version ") + versionNumber() + u'.';
@@ -145,11 +145,11 @@ void InstallPart::checkForUpdatesChosen() {
     platform::mainQueue(m_services, alive, [this, alive] {
         if (!alive)
             return;
-        m_needs.putPanelAway();
+        m_panel.putPanelAway();
         fetchUpdateInfo(m_services, [this, alive](std::optional<UpdateInfo> info) {
             if (!alive)
                 return;
-            m_needs.bringProgramForward();
+            m_panel.bringProgramForward();
             auto& dialogs = platform::DialogService::of(m_services);
             const QStringList ok{QStringLiteral("OK")};
             if (!info) {

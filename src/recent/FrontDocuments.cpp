@@ -92,7 +92,7 @@ void RecentPart::watchFrontDocuments() {
 }
 
 void RecentPart::recentRecordChanged() {
-    const auto& rows = m_needs.storedRows();
+    const auto& rows = m_rows.storedRows();
     if (std::none_of(rows.cbegin(), rows.cend(),
                      [](const CustomTab& t) { return t.recentFiles.value_or(false); }))
         return;
@@ -100,7 +100,7 @@ void RecentPart::recentRecordChanged() {
     // looked at again once that gather's result is in.
     if (recentRefreshing)
         m_recordChangedMidGather = true;
-    else if (m_needs.panelShowing())
+    else if (m_panel.panelShowing())
         refreshRecentFiles(true);
     else
         recentRefreshedAt.reset(); // the next show gathers, however soon it comes

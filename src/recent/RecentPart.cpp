@@ -32,8 +32,10 @@ QString appKey(const std::optional<QString>& app) {
 
 } // namespace
 
-RecentPart::RecentPart(RecentNeeds& needs, const platform::Services& services)
-    : m_needs(needs), m_services(services), m_background(onThreadPool) {}
+RecentPart::RecentPart(RecentNeeds& needs, PanelShowing& panel, RowStore& rows,
+                       const platform::Services& services)
+    : m_needs(needs), m_panel(panel), m_rows(rows), m_services(services),
+      m_background(onThreadPool) {}
 
 RecentPart::~RecentPart() {
     *m_alive = false;
@@ -81,8 +83,8 @@ void RecentPart::gathered(std::vector<RecentFiles::Entry> entries) {
         !std::equal(entries.cbegin(), entries.cend(), recentEntries.cbegin(), recentEntries.cend(),
                     [](const auto& a, const auto& b) { return a.path == b.path; });
     recentEntries = std::move(entries);
-    const auto& rows = m_needs.storedRows();
-    if (changed && m_needs.panelShowing() && !m_needs.searchTyped() &&
+    const auto& rows = m_rows.storedRows();
+    if (changed && m_panel.panelShowing() && !m_needs.searchTyped() &&
         std::any_of(rows.cbegin(), rows.cend(),
                     [](const CustomTab& t) { return t.recentFiles.value_or(false); }))
         m_needs.rebuildRows();
@@ -105,7 +107,7 @@ std::vector<SwitcherItem> RecentPart::recentItems(const CustomTab& tab) {
     std::optional<QSet<QString>> rowApps;
     if (tab.recentRowAppsOnly.value_or(false)) {
         rowApps.emplace();
-        for (const CustomTab& row : m_needs.storedRows())
+        for (const CustomTab& row : m_rows.storedRows())
             for (const QString& entry : row.paths)
                 if (tiles::isAppBundle(entry))
                     rowApps->insert(QDir::cleanPath(entry));
@@ -172,7 +174,7 @@ std::optional<QIcon> RecentPart::appIcon(const std::optional<QString>& path) {
 }
 
 void RecentPart::openRecent(const QString& path, const QString& app) {
-    m_needs.stepPanelAside();
+    m_panel.stepPanelAside();
     // A document whose application did not start was not used: nothing is noted.
     if (m_needs.launchWith(app, path))
         RecentFiles::note(m_services, path, app);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/CustomTab.h"
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "model/SwitcherRow.h"
 #include "platform/RunningApplication.h"
 #include "platform/Scheduler.h"
@@ -22,7 +24,8 @@
 // operations. It reaches the rest only through its needs. Main thread.
 class RecentPart {
 public:
-    RecentPart(RecentNeeds& needs, const platform::Services& services);
+    RecentPart(RecentNeeds& needs, PanelShowing& panel, RowStore& rows,
+               const platform::Services& services);
     ~RecentPart();
 
     static inline const QString frequentColorKey = QStringLiteral("frequentRowColor");
@@ -115,6 +118,8 @@ private:
     void gathered(std::vector<RecentFiles::Entry> entries);
 
     RecentNeeds& m_needs;
+    PanelShowing& m_panel;
+    RowStore& m_rows;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     QHash<QString, QIcon> m_appIconCache;

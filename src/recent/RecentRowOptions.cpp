@@ -13,22 +13,22 @@ const CustomTab* storedRow(const std::vector<CustomTab>& tabs, int row) {
 } // namespace
 
 std::optional<QString> RecentPart::recentOnlyApp(int row) const {
-    const CustomTab* tab = storedRow(m_needs.storedRows(), row);
+    const CustomTab* tab = storedRow(m_rows.storedRows(), row);
     return tab ? tab->recentOnlyApp : std::nullopt;
 }
 
 bool RecentPart::isRecentRowAppsOnly(int row) const {
-    const CustomTab* tab = storedRow(m_needs.storedRows(), row);
+    const CustomTab* tab = storedRow(m_rows.storedRows(), row);
     return tab && tab->recentRowAppsOnly.value_or(false);
 }
 
 QString RecentPart::recentIconSize(int row) const {
-    const CustomTab* tab = storedRow(m_needs.storedRows(), row);
+    const CustomTab* tab = storedRow(m_rows.storedRows(), row);
     return tab && tab->recentIconSize ? *tab->recentIconSize : QStringLiteral("Medium");
 }
 
 bool RecentPart::isRecentGrouped(int row) const {
-    const CustomTab* tab = storedRow(m_needs.storedRows(), row);
+    const CustomTab* tab = storedRow(m_rows.storedRows(), row);
     return tab && tab->recentUngrouped != true;
 }
 
@@ -37,7 +37,7 @@ QString RecentPart::appName(const QString& path) {
 }
 
 CustomTab* RecentPart::rowAt(int row) {
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     return row >= 0 && row < int(tabs.size()) ? &tabs[size_t(row)] : nullptr;
 }
 
@@ -45,11 +45,11 @@ void RecentPart::hideRecentFile(const QString& path, int row) {
     CustomTab* tab = rowAt(row);
     if (!tab)
         return;
-    m_needs.rememberRowEdit(QStringLiteral("Remove from Recent Files"));
+    m_rows.rememberRowEdit(QStringLiteral("Remove from Recent Files"));
     QStringList hidden = tab->recentHidden.value_or(QStringList());
     hidden << path;
     tab->recentHidden = hidden;
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }
 
@@ -57,10 +57,10 @@ void RecentPart::clearRecentFiles(int row) {
     CustomTab* tab = rowAt(row);
     if (!tab)
         return;
-    m_needs.rememberRowEdit(QStringLiteral("Clear Recent Files"));
+    m_rows.rememberRowEdit(QStringLiteral("Clear Recent Files"));
     tab->recentClearedAt = platform::Scheduler::of(m_services).wallClock();
     tab->recentHidden.reset();
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }
 
@@ -69,7 +69,7 @@ void RecentPart::setRecentIconSize(const QString& size, int row) {
     if (!tab)
         return;
     tab->recentIconSize = size;
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }
 
@@ -78,7 +78,7 @@ void RecentPart::setRecentOnlyApp(const std::optional<QString>& app, int row) {
     if (!tab)
         return;
     tab->recentOnlyApp = app;
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }
 
@@ -87,7 +87,7 @@ void RecentPart::setRecentGrouped(bool grouped, int row) {
     if (!tab)
         return;
     tab->recentUngrouped = grouped ? std::nullopt : std::optional(true);
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }
 
@@ -96,6 +96,6 @@ void RecentPart::setRecentRowAppsOnly(bool on, int row) {
     if (!tab)
         return;
     tab->recentRowAppsOnly = on;
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }

@@ -68,13 +68,13 @@ void RowEditingPart::addItems(int custom) {
     const std::optional<StoredRowRef> ref = storedRowRef(custom);
     if (!ref)
         return;
-    const CustomTab& tab = m_needs.storedRows()[size_t(custom)];
+    const CustomTab& tab = m_rows.storedRows()[size_t(custom)];
     if (tab.websitesOnly.value_or(false)) {
         addWebsite(custom, false);
         return;
     }
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     const bool folders = tab.foldersOnly.value_or(false);
     platform::FileChoice choice;
     choice.prompt = QStringLiteral("Add");
@@ -91,7 +91,7 @@ void RowEditingPart::addItems(int custom) {
     // nothing is added when it has gone.
     const std::optional<int> row = chosen ? resolve(*ref) : std::nullopt;
     if (row) {
-        QStringList& paths = m_needs.rowsToChange()[size_t(*row)].paths;
+        QStringList& paths = m_rows.rowsToChange()[size_t(*row)].paths;
         QSet<QString> present(paths.begin(), paths.end());
         for (const QString& path : *chosen) {
             if (path.isEmpty() || present.contains(path))
@@ -99,17 +99,17 @@ void RowEditingPart::addItems(int custom) {
             present.insert(path);
             paths.append(path);
         }
-        m_needs.storeRows();
+        m_rows.storeRows();
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::addWebsite(int custom, bool isNewRow) {
     std::optional<StoredRowRef> ref = storedRowRef(custom);
     if (!ref)
         return;
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     QString note;
     QStringList buttons{QStringLiteral("Add"), QStringLiteral("Add Another"),
                         QStringLiteral("From Favorites…")};
@@ -135,12 +135,12 @@ void RowEditingPart::addWebsite(int custom, bool isNewRow) {
             break;
         ref->index = *row;
         if (isNewRow && answer == cancelNew) {
-            auto& tabs = m_needs.rowsToChange();
+            auto& tabs = m_rows.rowsToChange();
             if (tabs[size_t(*row)].paths.isEmpty()) {
                 tabs.erase(tabs.begin() + *row);
                 if (*row < m_needs.runningRowPosition())
                     m_needs.setRunningRowPosition(m_needs.runningRowPosition() - 1);
-                m_needs.storeRows();
+                m_rows.storeRows();
             }
             break;
         }
@@ -161,15 +161,15 @@ void RowEditingPart::addWebsite(int custom, bool isNewRow) {
                    exampleHost + QStringLiteral(".");
             continue;
         }
-        m_needs.rememberRowEdit(QStringLiteral("Add Website"));
-        QStringList& paths = m_needs.rowsToChange()[size_t(*row)].paths;
+        m_rows.rememberRowEdit(QStringLiteral("Add Website"));
+        QStringList& paths = m_rows.rowsToChange()[size_t(*row)].paths;
         paths.removeAll(*entry);
         paths.append(*entry);
-        m_needs.storeRows();
+        m_rows.storeRows();
         if (answer == add)
             break;
         note = QStringLiteral("Added ") + tiles::webLinkName(*entry) +
                QStringLiteral(". Type the next address.");
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }

@@ -224,9 +224,9 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
         return std::nullopt;
     };
 
-    m_needs.rememberRowEdit(rows.size() == 1 ? QStringLiteral("Add Row")
-                                             : QStringLiteral("Add Rows"));
-    auto& tabs = m_needs.rowsToChange();
+    m_rows.rememberRowEdit(rows.size() == 1 ? QStringLiteral("Add Row")
+                                            : QStringLiteral("Add Rows"));
+    auto& tabs = m_rows.rowsToChange();
     const bool intoRow = into && *into >= 0 && *into < static_cast<int>(tabs.size());
     if (intoRow) {
         CustomTab& target = tabs[size_t(*into)];
@@ -266,7 +266,7 @@ RowEditingPart::Report RowEditingPart::addRows(const std::vector<CustomTab>& row
             tabs.push_back(std::move(copy));
         }
     }
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 
     const QString undoHint =
@@ -298,7 +298,7 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
                                     const std::optional<QString>& fromHome, const QString& title,
                                     const QString& message) {
     QStringList destinations{L(QStringLiteral("As New Rows"))};
-    for (const CustomTab& tab : m_needs.storedRows()) {
+    for (const CustomTab& tab : m_rows.storedRows()) {
         const QString title = QStringLiteral("Into “") + tab.name + QStringLiteral("”");
         destinations << L(title);
     }
@@ -313,7 +313,7 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
     const auto picked =
         RowPicker::run(title, message, rows, examine, label, destinations, QStringLiteral("Add"));
     if (!picked || picked->rows.empty()) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const std::optional<int> into =
@@ -321,5 +321,5 @@ void RowEditingPart::pickAndAddRows(const std::vector<CustomTab>& rows,
     const Report report = addRows(picked->rows, fromHome, into, picked->examined);
     platform::DialogService::of(m_services)
         .runJugglerAlert(report.title, report.text, {QStringLiteral("OK")});
-    m_needs.showPanel();
+    m_panel.showPanel();
 }

@@ -51,13 +51,13 @@ QStringList RowEditingPart::droppedEntries(const QMimeData& data) {
 }
 
 int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     if (row < 0 || row >= int(rows.size()))
         return 0;
     const SwitcherRow& target = rows[size_t(row)];
     const std::optional<int> custom = target.customIndex;
     if (!target.hasAddTile() || !custom || *custom < 0 ||
-        *custom >= int(m_needs.storedRows().size()))
+        *custom >= int(m_rows.storedRows().size()))
         return 0;
 
     QStringList adding;
@@ -81,9 +81,9 @@ int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
     if (col >= 0 && col < int(target.items.size()))
         before = target.items[size_t(col)].pinnedPath;
 
-    m_needs.rememberRowEdit(adding.size() == 1 ? QStringLiteral("Add Item")
-                                               : QStringLiteral("Add Items"));
-    QStringList& paths = m_needs.rowsToChange()[size_t(*custom)].paths;
+    m_rows.rememberRowEdit(adding.size() == 1 ? QStringLiteral("Add Item")
+                                              : QStringLiteral("Add Items"));
+    QStringList& paths = m_rows.rowsToChange()[size_t(*custom)].paths;
     // Entries the row held already move to the drop place.
     paths.removeIf([&](const QString& p) { return seen.contains(p); });
     qsizetype at = before ? paths.indexOf(*before) : -1;
@@ -91,7 +91,7 @@ int RowEditingPart::addDropped(const QStringList& entries, int row, int col) {
         at = paths.size();
     paths = paths.first(at) + adding + paths.sliced(at);
     const int added = int(adding.size());
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
     return added;
 }

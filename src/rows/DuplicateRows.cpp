@@ -30,20 +30,20 @@ QString RowEditingPart::duplicateName(const QString& name, const std::vector<Cus
 }
 
 void RowEditingPart::duplicateRow(int customIndex) {
-    if (customIndex < 0 || customIndex >= int(m_needs.storedRows().size()))
+    if (customIndex < 0 || customIndex >= int(m_rows.storedRows().size()))
         return;
-    m_needs.rememberRowEdit(QStringLiteral("Duplicate Row"));
-    CustomTab copy = standalone(m_needs.storedRows()[size_t(customIndex)]);
-    copy.name = duplicateName(copy.name, m_needs.storedRows());
+    m_rows.rememberRowEdit(QStringLiteral("Duplicate Row"));
+    CustomTab copy = standalone(m_rows.storedRows()[size_t(customIndex)]);
+    copy.name = duplicateName(copy.name, m_rows.storedRows());
     pendingSlotRequest.reset();
     pendingRowSlot = rowSlot(customIndex, true);
     addNewTab(std::move(copy));
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }
 
 void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {
-    if (customIndex < 0 || customIndex >= int(m_needs.storedRows().size()))
+    if (customIndex < 0 || customIndex >= int(m_rows.storedRows().size()))
         return;
     // The active workspace's stored rows are written over by the next save
     // of the live rows: a copy there would be lost while the alert said it
@@ -56,8 +56,8 @@ void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {
     if (found == workspaces.end())
         return;
     const size_t at = size_t(found - workspaces.begin());
-    m_needs.storeRows();
-    const CustomTab copy = standalone(m_needs.storedRows()[size_t(customIndex)]);
+    m_rows.storeRows();
+    const CustomTab copy = standalone(m_rows.storedRows()[size_t(customIndex)]);
     Workspace& into = workspaces[at];
     into.tabs.push_back(copy);
     // A copy that could not be written waits in memory for the next save;
@@ -72,11 +72,11 @@ void RowEditingPart::copyRow(int customIndex, const QString& workspaceID) {
         m_needs.tellIfUnsaved(written);
         if (!written)
             return;
-        m_needs.putPanelAway();
+        m_panel.putPanelAway();
         platform::DialogService::of(m_services)
             .simpleAlert(QStringLiteral("Row copied"),
                          QStringLiteral("“") + name + QStringLiteral("” is now also in the “") +
                              intoName + QStringLiteral("” workspace."));
-        m_needs.showPanel();
+        m_panel.showPanel();
     });
 }

@@ -377,15 +377,15 @@ bool RowEditingPart::addFromFavorites(int row) {
     for (const auto& folder : *folders)
         joined << folder.links;
     QStringList kept;
-    const QStringList& present = m_needs.storedRows()[size_t(row)].paths;
+    const QStringList& present = m_rows.storedRows()[size_t(row)].paths;
     for (const QString& link : joined)
         if (!present.contains(link) && !kept.contains(link))
             kept << link;
     if (kept.isEmpty())
         return !joined.isEmpty();
-    m_needs.rememberRowEdit(QStringLiteral("Add Websites"));
-    m_needs.rowsToChange()[size_t(row)].paths << kept;
-    m_needs.storeRows();
+    m_rows.rememberRowEdit(QStringLiteral("Add Websites"));
+    m_rows.rowsToChange()[size_t(row)].paths << kept;
+    m_rows.storeRows();
     return true;
 }
 

@@ -44,12 +44,12 @@ RowEditingPart::RowSlot RowEditingPart::rowSlot(const std::vector<CustomTab>& ta
 }
 
 RowEditingPart::RowSlot RowEditingPart::rowSlot(std::optional<int> nextTo, bool below) const {
-    return rowSlot(m_needs.storedRows(), m_needs.runningRowPosition(), runningPairID(m_services),
+    return rowSlot(m_rows.storedRows(), m_needs.runningRowPosition(), runningPairID(m_services),
                    nextTo, below);
 }
 
 std::optional<RowEditingPart::StoredRowRef> RowEditingPart::storedRowRef(int customIndex) const {
-    const auto& tabs = m_needs.storedRows();
+    const auto& tabs = m_rows.storedRows();
     if (customIndex < 0 || customIndex >= int(tabs.size()))
         return std::nullopt;
     return StoredRowRef{customIndex, tabs[size_t(customIndex)].name, m_needs.activeWorkspace()};
@@ -58,7 +58,7 @@ std::optional<RowEditingPart::StoredRowRef> RowEditingPart::storedRowRef(int cus
 std::optional<int> RowEditingPart::resolve(const StoredRowRef& ref) const {
     if (ref.workspace != m_needs.activeWorkspace())
         return std::nullopt;
-    const auto& tabs = m_needs.storedRows();
+    const auto& tabs = m_rows.storedRows();
     if (ref.index >= 0 && ref.index < int(tabs.size()) && tabs[size_t(ref.index)].name == ref.name)
         return ref.index;
     std::optional<int> found;
@@ -92,7 +92,7 @@ std::optional<int> RowEditingPart::addNewTab(CustomTab tab) {
     if (!settlePendingSlot())
         return std::nullopt;
     const std::optional<RowSlot> slot = std::exchange(pendingRowSlot, {});
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     const int n = int(tabs.size());
     if (!slot) {
         tabs.push_back(std::move(tab));
@@ -193,12 +193,12 @@ void RowEditingPart::newRow() {
     const auto name =
         m_needs.askName(QStringLiteral("Name for the new row"), L(QStringLiteral("New Row")));
     if (!name) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     if (addNewTab(CustomTab{.name = *name, .paths = {}}))
-        m_needs.storeRows();
-    m_needs.showPanel();
+        m_rows.storeRows();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::newFolderRow() {
@@ -208,10 +208,10 @@ void RowEditingPart::newFolderRow() {
     const std::optional<int> row =
         name ? addNewTab(CustomTab{.name = *name, .paths = {}, .foldersOnly = true}) : std::nullopt;
     if (!row) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
-    m_needs.storeRows();
+    m_rows.storeRows();
     addItems(*row);
 }
 
@@ -222,10 +222,10 @@ void RowEditingPart::newWebsitesRow() {
         name ? addNewTab(CustomTab{.name = *name, .paths = {}, .websitesOnly = true})
              : std::nullopt;
     if (!row) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
-    m_needs.storeRows();
+    m_rows.storeRows();
     addWebsite(*row, true);
 }
 
@@ -233,19 +233,19 @@ void RowEditingPart::newRecentFilesRow() {
     const auto name = m_needs.askName(QStringLiteral("Name for the new recent files row"),
                                       L(QStringLiteral("Recent Files")));
     if (!name) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     if (!settlePendingSlot()) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
-    m_needs.rememberRowEdit(QStringLiteral("New Row"));
+    m_rows.rememberRowEdit(QStringLiteral("New Row"));
     addNewTab(CustomTab{.name = *name, .paths = {}, .recentFiles = true});
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.refreshRecentFiles();
     m_needs.rebuildEdited();
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::newRow(const QString& kind, std::optional<int> nextTo, bool below) {
@@ -266,6 +266,6 @@ void RowEditingPart::newRow(const QString& kind, std::optional<int> nextTo, bool
         newRow();
     pendingSlotRequest.reset();
     pendingRowSlot.reset();
-    if (m_needs.panelShowing())
+    if (m_panel.panelShowing())
         m_needs.rebuildEdited();
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-bool isStored(const RowsNeeds& needs, int i) {
-    return i >= 0 && i < int(needs.storedRows().size());
+bool isStored(const RowStore& rows, int i) {
+    return i >= 0 && i < int(rows.storedRows().size());
 }
 
 } // namespace
@@ -29,31 +29,31 @@ void RowEditingPart::renameRunningRow() {
             m_needs.askName(QStringLiteral("Rename row"),
                             tiles::runningRowName(platform::SettingsStore::of(m_services))))
         platform::SettingsStore::of(m_services).set(runningapps::nameKey, *name);
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::renameRow(int customIndex) {
-    if (!isStored(m_needs, customIndex))
+    if (!isStored(m_rows, customIndex))
         return;
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     const QString old = tabs[size_t(customIndex)].name;
     if (const auto name = m_needs.askName(QStringLiteral("Rename row"), old)) {
         // The rows may have changed while the question was up.
         if (const auto row = rowedits::findAgain(tabs, customIndex, old)) {
             tabs[size_t(*row)].name = *name;
-            m_needs.storeRows();
+            m_rows.storeRows();
         }
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::deleteRow(int customIndex) {
-    if (!isStored(m_needs, customIndex))
+    if (!isStored(m_rows, customIndex))
         return;
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     const QString name = tabs[size_t(customIndex)].name;
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     const int answer =
         platform::DialogService::of(m_services)
             .runAlert({filled(QStringLiteral("Remove the row “{0}”?"), {name}),
@@ -62,48 +62,48 @@ void RowEditingPart::deleteRow(int customIndex) {
                        {QStringLiteral("Remove"), QStringLiteral("Cancel")}});
     if (answer == platform::DialogService::firstButton) {
         if (const auto row = rowedits::findAgain(tabs, customIndex, name)) {
-            m_needs.rememberRowEdit(QStringLiteral("Remove Row"));
+            m_rows.rememberRowEdit(QStringLiteral("Remove Row"));
             tabs.erase(tabs.begin() + *row);
             int running = m_needs.runningRowPosition();
             if (*row < running)
                 --running;
             m_needs.setRunningRowPosition(std::min(running, int(tabs.size())));
-            m_needs.storeRows();
+            m_rows.storeRows();
         }
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void RowEditingPart::hideRow(int customIndex) {
-    if (!isStored(m_needs, customIndex) ||
-        m_needs.storedRows()[size_t(customIndex)].hidden.value_or(false))
+    if (!isStored(m_rows, customIndex) ||
+        m_rows.storedRows()[size_t(customIndex)].hidden.value_or(false))
         return;
-    m_needs.rememberRowEdit(QStringLiteral("Hide Row"));
-    m_needs.rowsToChange()[size_t(customIndex)].hidden = true;
-    m_needs.storeRows();
+    m_rows.rememberRowEdit(QStringLiteral("Hide Row"));
+    m_rows.rowsToChange()[size_t(customIndex)].hidden = true;
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }
 
 void RowEditingPart::showRow(std::optional<int> customIndex) {
     std::vector<size_t> targets;
-    const auto& stored = m_needs.storedRows();
+    const auto& stored = m_rows.storedRows();
     for (size_t i = 0; i < stored.size(); ++i) {
         if (stored[i].hidden.value_or(false) && (!customIndex || *customIndex == int(i)))
             targets.push_back(i);
     }
     if (targets.empty())
         return;
-    m_needs.rememberRowEdit(targets.size() == 1 ? QStringLiteral("Show Row")
-                                                : QStringLiteral("Show All Rows"));
-    auto& tabs = m_needs.rowsToChange();
+    m_rows.rememberRowEdit(targets.size() == 1 ? QStringLiteral("Show Row")
+                                               : QStringLiteral("Show All Rows"));
+    auto& tabs = m_rows.rowsToChange();
     for (size_t i : targets)
         tabs[i].hidden.reset();
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }
 
 void RowEditingPart::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
-    const auto& stored = m_needs.storedRows();
+    const auto& stored = m_rows.storedRows();
     std::vector<size_t> candidates;
     if (!customIndex) {
         for (size_t i = 0; i < stored.size(); ++i) {
@@ -111,7 +111,7 @@ void RowEditingPart::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
                 candidates.push_back(i);
         }
     } else {
-        if (!isStored(m_needs, *customIndex))
+        if (!isStored(m_rows, *customIndex))
             return;
         const auto& pid = stored[size_t(*customIndex)].pairID;
         if (pid) {
@@ -131,17 +131,17 @@ void RowEditingPart::setRowShrunk(bool shrunk, std::optional<int> customIndex) {
     }
     if (targets.empty())
         return;
-    m_needs.rememberRowEdit(shrunk        ? QStringLiteral("Shrink Row")
-                            : customIndex ? QStringLiteral("Expand Row")
-                                          : QStringLiteral("Expand All Rows"));
-    auto& tabs = m_needs.rowsToChange();
+    m_rows.rememberRowEdit(shrunk        ? QStringLiteral("Shrink Row")
+                           : customIndex ? QStringLiteral("Expand Row")
+                                         : QStringLiteral("Expand All Rows"));
+    auto& tabs = m_rows.rowsToChange();
     for (size_t i : targets) {
         if (shrunk)
             tabs[i].shrunk = true;
         else
             tabs[i].shrunk.reset();
     }
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }
 
@@ -154,7 +154,7 @@ void RowEditingPart::setRunningShrunk(bool shrunk) {
 
 std::vector<RowEditingPart::HiddenRow> RowEditingPart::hiddenRows() const {
     std::vector<HiddenRow> out;
-    const auto& tabs = m_needs.storedRows();
+    const auto& tabs = m_rows.storedRows();
     for (size_t i = 0; i < tabs.size(); ++i) {
         if (tabs[i].hidden.value_or(false))
             out.push_back({int(i), tabs[i].name, tabs[i].color});
@@ -163,7 +163,7 @@ std::vector<RowEditingPart::HiddenRow> RowEditingPart::hiddenRows() const {
 }
 
 void RowEditingPart::showRowChosen(const QVariant& data) {
-    const auto& tabs = m_needs.storedRows();
+    const auto& tabs = m_rows.storedRows();
     // Which row, by its index and name: showing the panel first may replace
     // the rows, and then the index alone could name another row. An index
     // that names no row shows nothing.
@@ -181,8 +181,8 @@ void RowEditingPart::showRowChosen(const QVariant& data) {
     platform::mainQueue(m_services, m_needs.owner(), [this, owner, chosen] {
         if (!owner)
             return;
-        if (!m_needs.panelShowing())
-            m_needs.showPanel();
+        if (!m_panel.panelShowing())
+            m_panel.showPanel();
         if (!chosen) {
             showRow(std::nullopt);
             return;
@@ -190,7 +190,7 @@ void RowEditingPart::showRowChosen(const QVariant& data) {
         if (chosen->first < 0)
             return;
         if (const auto row =
-                rowedits::findAgain(m_needs.storedRows(), chosen->first, chosen->second))
+                rowedits::findAgain(m_rows.storedRows(), chosen->first, chosen->second))
             showRow(*row);
     });
 }
@@ -200,8 +200,8 @@ void RowEditingPart::expandAllRowsChosen() {
     platform::mainQueue(m_services, m_needs.owner(), [this, owner] {
         if (!owner)
             return;
-        if (!m_needs.panelShowing())
-            m_needs.showPanel();
+        if (!m_panel.panelShowing())
+            m_panel.showPanel();
         setRowShrunk(false, std::nullopt);
         setRunningShrunk(false);
     });
@@ -228,7 +228,7 @@ QMenu* RowEditingPart::makeShowRowMenu(QWidget* parent) {
             menu->addAction(symbolIcon(QStringLiteral("eye")), L(QStringLiteral("Show All Rows")));
         QObject::connect(all, &QAction::triggered, owner, [this] { showRowChosen(QVariant()); });
     }
-    const auto& tabs = m_needs.storedRows();
+    const auto& tabs = m_rows.storedRows();
     const bool anyShrunk =
         std::any_of(tabs.begin(), tabs.end(),
                     [](const CustomTab& t) { return t.shrunk.value_or(false); }) ||

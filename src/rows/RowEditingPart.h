@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/CustomTab.h"
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "model/SwitcherRow.h"
 #include "platform/Services.h"
 #include "rows/Favorites.h"
@@ -24,8 +26,9 @@ class RowsNeeds;
 // operations. It reaches the rest only through its needs. Main thread.
 class RowEditingPart : public FavoritesReading {
 public:
-    RowEditingPart(RowsNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    RowEditingPart(RowsNeeds& needs, PanelShowing& panel, RowStore& rows,
+                   const platform::Services& services)
+        : m_needs(needs), m_panel(panel), m_rows(rows), m_services(services) {}
     RowEditingPart(const RowEditingPart&) = delete;
     RowEditingPart& operator=(const RowEditingPart&) = delete;
 
@@ -279,6 +282,8 @@ public:
 
 private:
     RowsNeeds& m_needs;
+    PanelShowing& m_panel;
+    RowStore& m_rows;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
 };

@@ -44,7 +44,7 @@ void RowEditingPart::setPairIDSource(std::function<QString()> source) {
 }
 
 std::vector<RowEditingPart::LineEntry> RowEditingPart::lineEntries() const {
-    const auto& tabs = m_needs.storedRows();
+    const auto& tabs = m_rows.storedRows();
     const size_t p =
         size_t(std::clamp<qint64>(m_needs.runningRowPosition(), 0, qint64(tabs.size())));
     std::vector<LineEntry> list;
@@ -60,7 +60,7 @@ std::vector<RowEditingPart::LineEntry> RowEditingPart::lineEntries() const {
 }
 
 std::optional<std::vector<int>> RowEditingPart::splitParts(int row) const {
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].half == 0)
         return std::nullopt;
     const int line = rows[size_t(row)].line;
@@ -75,7 +75,7 @@ std::optional<std::vector<int>> RowEditingPart::splitParts(int row) const {
 }
 
 bool RowEditingPart::lineHasRunningApps(int row) const {
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].half == 0)
         return false;
     const int line = rows[size_t(row)].line;
@@ -85,10 +85,10 @@ bool RowEditingPart::lineHasRunningApps(int row) const {
 }
 
 std::optional<int> RowEditingPart::lineEntryIndex(int row) const {
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     if (row < 0 || row >= int(rows.size()) || rows[size_t(row)].isAutomatic())
         return std::nullopt;
-    const int count = int(m_needs.storedRows().size());
+    const int count = int(m_rows.storedRows().size());
     const int p = int(std::clamp<qint64>(m_needs.runningRowPosition(), 0, count));
     const auto custom = rows[size_t(row)].customIndex;
     if (!custom)
@@ -100,8 +100,8 @@ std::optional<int> RowEditingPart::lineEntryIndex(int row) const {
 }
 
 void RowEditingPart::splitRow(int row) {
-    const auto& rows = m_needs.shownRows();
-    auto& tabs = m_needs.rowsToChange();
+    const auto& rows = m_rows.shownRows();
+    auto& tabs = m_rows.rowsToChange();
     if (row < 0 || row >= int(rows.size()))
         return;
     const SwitcherRow& shown = rows[size_t(row)];
@@ -133,7 +133,7 @@ void RowEditingPart::splitRow(int row) {
     tabs.insert(tabs.begin() + (last + 1), std::move(added));
     if (m_needs.runningRowPosition() >= last + 1)
         m_needs.setRunningRowPosition(m_needs.runningRowPosition() + 1);
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }
 
@@ -141,8 +141,8 @@ void RowEditingPart::joinSplitRow(int row) {
     const auto members = splitParts(row);
     if (!members)
         return;
-    m_needs.rememberRowEdit(QStringLiteral("Join Into One Row"));
-    auto& tabs = m_needs.rowsToChange();
+    m_rows.rememberRowEdit(QStringLiteral("Join Into One Row"));
+    auto& tabs = m_rows.rowsToChange();
     const int first = members->front();
     for (size_t m = 1; m < members->size(); ++m)
         tabs[size_t(first)].paths.append(tabs[size_t((*members)[m])].paths);
@@ -155,7 +155,7 @@ void RowEditingPart::joinSplitRow(int row) {
         if (g < m_needs.runningRowPosition())
             m_needs.setRunningRowPosition(m_needs.runningRowPosition() - 1);
     }
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }
 
@@ -163,15 +163,15 @@ void RowEditingPart::joinWithNeighbor(int row) {
     const auto members = splitParts(row);
     if (!members)
         return;
-    const auto custom = m_needs.shownRows()[size_t(row)].customIndex;
+    const auto custom = m_rows.shownRows()[size_t(row)].customIndex;
     if (!custom)
         return;
     const auto at = std::find(members->begin(), members->end(), *custom);
     if (at == members->end())
         return;
     const size_t k = size_t(at - members->begin());
-    m_needs.rememberRowEdit(QStringLiteral("Join Parts"));
-    auto& tabs = m_needs.rowsToChange();
+    m_rows.rememberRowEdit(QStringLiteral("Join Parts"));
+    auto& tabs = m_rows.rowsToChange();
     const int keep = k > 0 ? (*members)[k - 1] : (*members)[0];
     const int gone = k > 0 ? (*members)[k] : (*members)[1];
     tabs[size_t(keep)].paths.append(tabs[size_t(gone)].paths);
@@ -181,13 +181,13 @@ void RowEditingPart::joinWithNeighbor(int row) {
         m_needs.setRunningRowPosition(m_needs.runningRowPosition() - 1);
     if (pairLeft)
         tabs[size_t(keep > gone ? keep - 1 : keep)].pairID.reset();
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }
 
 void RowEditingPart::stackSplitRow(int row) {
-    const auto& rows = m_needs.shownRows();
-    auto& tabs = m_needs.rowsToChange();
+    const auto& rows = m_rows.shownRows();
+    auto& tabs = m_rows.rowsToChange();
     if (row < 0 || row >= int(rows.size()))
         return;
     const int line = rows[size_t(row)].line;
@@ -199,12 +199,12 @@ void RowEditingPart::stackSplitRow(int row) {
         else if (*r.customIndex >= 0 && *r.customIndex < int(tabs.size()))
             tabs[size_t(*r.customIndex)].pairID.reset();
     }
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }
 
 void RowEditingPart::tidySplitGroups() {
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     const auto running = runningPairID(m_services);
     // Parts of a line stand next to each other, so a row whose neighbour
     // shares its identifier is not alone. Only when some row stands apart are

@@ -21,7 +21,7 @@ enum class Step { none, automatic, moved };
 
 // One step of displayed row r by d over `places`, changing the stored rows
 // and the running-apps position as a rebuild would then show them.
-Step stepRow(RowsNeeds& needs, std::vector<Slot>& places, int r, int d) {
+Step stepRow(RowsNeeds& needs, RowStore& store, std::vector<Slot>& places, int r, int d) {
     const int t = r + d;
     const int count = int(places.size());
     if (r < 0 || r >= count || t < 0 || t >= count)
@@ -30,7 +30,7 @@ Step stepRow(RowsNeeds& needs, std::vector<Slot>& places, int r, int d) {
     Slot& b = places[size_t(t)];
     if (a.automatic || b.automatic)
         return Step::automatic;
-    auto& tabs = needs.rowsToChange();
+    auto& tabs = store.rowsToChange();
     const int stored = int(tabs.size());
     const auto valid = [stored](const std::optional<int>& i) {
         return i && *i >= 0 && *i < stored;
@@ -61,12 +61,12 @@ std::vector<Slot> placesOf(const std::vector<SwitcherRow>& rows) {
 } // namespace
 
 void RowEditingPart::moveRowBy(int row, int by) {
-    std::vector<Slot> places = placesOf(m_needs.shownRows());
-    switch (stepRow(m_needs, places, row, by)) {
+    std::vector<Slot> places = placesOf(m_rows.shownRows());
+    switch (stepRow(m_needs, m_rows, places, row, by)) {
     case Step::none:
         return;
     case Step::moved:
-        m_needs.storeRows();
+        m_rows.storeRows();
         [[fallthrough]];
     case Step::automatic:
         m_needs.rebuildEdited();
@@ -78,12 +78,12 @@ void RowEditingPart::moveRow(int from, int to) {
         return;
     // Between steps only the order matters, so the walk runs on the rows'
     // stored indices and the list is stored and rebuilt once at the end.
-    std::vector<Slot> places = placesOf(m_needs.shownRows());
+    std::vector<Slot> places = placesOf(m_rows.shownRows());
     const int s = from < to ? 1 : -1;
     bool moved = false;
     bool rebuild = false;
     for (int f = from; f != to; f += s) {
-        const Step step = stepRow(m_needs, places, f, s);
+        const Step step = stepRow(m_needs, m_rows, places, f, s);
         if (step == Step::none)
             break;
         rebuild = true;
@@ -94,13 +94,13 @@ void RowEditingPart::moveRow(int from, int to) {
         moved = true;
     }
     if (moved)
-        m_needs.storeRows();
+        m_rows.storeRows();
     if (rebuild)
         m_needs.rebuildEdited();
 }
 
 bool RowEditingPart::canCombineRows(int from, int into) const {
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     const int count = int(rows.size());
     if (from < 0 || from >= count || into < 0 || into >= count || from == into)
         return false;
@@ -108,7 +108,7 @@ bool RowEditingPart::canCombineRows(int from, int into) const {
     const SwitcherRow& b = rows[size_t(into)];
     if (!a.customIndex || !b.customIndex || *a.customIndex == *b.customIndex)
         return false;
-    const int stored = int(m_needs.storedRows().size());
+    const int stored = int(m_rows.storedRows().size());
     if (*a.customIndex < 0 || *a.customIndex >= stored || *b.customIndex < 0 ||
         *b.customIndex >= stored)
         return false;
@@ -120,17 +120,17 @@ void RowEditingPart::combineRow(int from, int into) {
         m_needs.rebuildEdited();
         return;
     }
-    auto& tabs = m_needs.rowsToChange();
-    int ai = *m_needs.shownRows()[size_t(from)].customIndex;
-    int bi = *m_needs.shownRows()[size_t(into)].customIndex;
+    auto& tabs = m_rows.rowsToChange();
+    int ai = *m_rows.shownRows()[size_t(from)].customIndex;
+    int bi = *m_rows.shownRows()[size_t(into)].customIndex;
     const bool ask =
         std::any_of(tabs[size_t(bi)].paths.cbegin(), tabs[size_t(bi)].paths.cend(),
                     [](const QString& entry) { return !tiles::isSeparatorEntry(entry); });
     if (ask) {
         const QString srcName = tabs[size_t(ai)].name;
         const QString dstName = tabs[size_t(bi)].name;
-        m_needs.putPanelAway();
-        m_needs.bringProgramForward();
+        m_panel.putPanelAway();
+        m_panel.bringProgramForward();
         const int answer =
             platform::DialogService::of(m_services)
                 .runJugglerAlert(
@@ -144,14 +144,14 @@ void RowEditingPart::combineRow(int from, int into) {
         const auto src = rowedits::findAgain(tabs, ai, srcName);
         const auto dst = rowedits::findAgain(tabs, bi, dstName);
         if (answer != platform::DialogService::firstButton || !src || !dst || *src == *dst) {
-            m_needs.showPanel();
+            m_panel.showPanel();
             return;
         }
         ai = *src;
         bi = *dst;
     }
 
-    m_needs.rememberRowEdit(QStringLiteral("Add Row to Row"));
+    m_rows.rememberRowEdit(QStringLiteral("Add Row to Row"));
     const CustomTab source = tabs[size_t(ai)];
     CustomTab& target = tabs[size_t(bi)];
     const QStringList held = target.paths;
@@ -167,9 +167,9 @@ void RowEditingPart::combineRow(int from, int into) {
         --running;
     m_needs.setRunningRowPosition(std::min(running, int(tabs.size())));
     tidySplitGroups();
-    m_needs.storeRows();
+    m_rows.storeRows();
     if (ask)
-        m_needs.showPanel();
+        m_panel.showPanel();
     else
         m_needs.rebuildEdited();
 }
@@ -177,7 +177,7 @@ void RowEditingPart::combineRow(int from, int into) {
 bool RowEditingPart::canPlaceRowBeside(int from, int target) const {
     if (m_needs.panelWrapsRows())
         return false;
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     const int count = int(rows.size());
     if (from < 0 || from >= count || target < 0 || target >= count || from == target)
         return false;
@@ -196,7 +196,7 @@ void RowEditingPart::placeRowBeside(int from, int target, bool onLeft) {
     }
     const int f = *lineEntryIndex(from);
     const int g = *lineEntryIndex(target);
-    m_needs.rememberRowEdit(QStringLiteral("Place Side by Side"));
+    m_rows.rememberRowEdit(QStringLiteral("Place Side by Side"));
 
     std::vector<LineEntry> list = lineEntries();
     // The running-apps row's identifier while the list is rearranged.
@@ -234,7 +234,7 @@ void RowEditingPart::placeRowBeside(int from, int target, bool onLeft) {
     platform::SettingsStore::Batch batch(store);
     setRunningPairID(holder);
     tidySplitGroups();
-    m_needs.storeRows();
+    m_rows.storeRows();
     batch.finish();
     m_needs.rebuildEdited();
 }

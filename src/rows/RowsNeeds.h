@@ -21,15 +21,11 @@ public:
 
     // ---- The stored rows --------------------------------------------------------
 
-    virtual const std::vector<CustomTab>& storedRows() const = 0;
-    virtual std::vector<CustomTab>& rowsToChange() = 0;
     // The running-apps row's place among the stored rows.
     virtual int runningRowPosition() const = 0;
     virtual void setRunningRowPosition(int position) = 0;
     // Puts a whole new list and running-apps place in force, as loading does.
     virtual void showRows(std::vector<CustomTab> tabs, int position) = 0;
-    virtual void rememberRowEdit(const QString& what) = 0;
-    virtual void storeRows() = 0;
 
     // ---- Workspaces ---------------------------------------------------------------
 
@@ -41,8 +37,6 @@ public:
 
     // ---- The displayed rows -------------------------------------------------------
 
-    // The displayed rows, as the last rebuild made them.
-    virtual const std::vector<SwitcherRow>& shownRows() const = 0;
     // Rebuilds the displayed rows after an edit of the stored ones.
     virtual void rebuildEdited() = 0;
     // Whether the panel wraps its rows (a sidebar), so none stand side by side.
@@ -51,10 +45,6 @@ public:
 
     // ---- The panel ------------------------------------------------------------------
 
-    virtual bool panelShowing() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
-    virtual void bringProgramForward() = 0;
     // While a menu of the part is open the panel stays where it is.
     virtual void setShowingMenu(bool showing) = 0;
     // Asks for a name with the panel put away; none when cancelled.

@@ -13,11 +13,11 @@
 void RowEditingPart::shareRowsChosen() {
     // Once the menu has closed.
     platform::mainQueue(m_services, m_needs.owner(), [this] {
-        m_needs.putPanelAway();
-        m_needs.bringProgramForward();
-        if (m_needs.storedRows().empty()) {
+        m_panel.putPanelAway();
+        m_panel.bringProgramForward();
+        if (m_rows.storedRows().empty()) {
             platform::beep();
-            m_needs.showPanel();
+            m_panel.showPanel();
             return;
         }
         const QString app = m_needs.appName();
@@ -27,11 +27,11 @@ void RowEditingPart::shareRowsChosen() {
                            "AirDrop, email or Messages. The other person double-clicks it to add "
                            "the rows to their ") +
                 app + u'.',
-            m_needs.storedRows(), &RowEditingPart::examineOwn,
+            m_rows.storedRows(), &RowEditingPart::examineOwn,
             [this](const RowPicker::Found& found) { return pickerLabelOf(m_services, found); },
             std::nullopt, QStringLiteral("Share…"));
         if (!picked || picked->rows.empty()) {
-            m_needs.showPanel();
+            m_panel.showPanel();
             return;
         }
         const platform::Places& places = platform::Places::of(m_services);
@@ -43,7 +43,7 @@ void RowEditingPart::shareRowsChosen() {
                      sharedrows::proposedFileName(picked->rows, app, sharedRowsExtension),
                      places.desktopFolder});
         if (!path || path->isEmpty()) {
-            m_needs.showPanel();
+            m_panel.showPanel();
             return;
         }
         QString error;
@@ -56,15 +56,15 @@ void RowEditingPart::shareRowsChosen() {
         else
             platform::DialogService::of(m_services)
                 .simpleAlert(QStringLiteral("Couldn’t save the file"), error);
-        m_needs.showPanel();
+        m_panel.showPanel();
     });
 }
 
 void RowEditingPart::addSharedRowsChosen() {
     // Once the menu has closed.
     platform::mainQueue(m_services, m_needs.owner(), [this] {
-        m_needs.putPanelAway();
-        m_needs.bringProgramForward();
+        m_panel.putPanelAway();
+        m_panel.bringProgramForward();
         platform::FileChoice choice;
         choice.title = QStringLiteral("Add Shared Rows");
         choice.message = QStringLiteral("Choose a ") + m_needs.appName() +
@@ -76,14 +76,14 @@ void RowEditingPart::addSharedRowsChosen() {
         if (chosen && !chosen->isEmpty())
             openSharedRows({QUrl::fromLocalFile(chosen->constFirst())});
         else
-            m_needs.showPanel();
+            m_panel.showPanel();
     });
 }
 
 void RowEditingPart::openSharedRows(const QList<QUrl>& files) {
     for (const QUrl& url : files) {
-        m_needs.putPanelAway();
-        m_needs.bringProgramForward();
+        m_panel.putPanelAway();
+        m_panel.bringProgramForward();
         const auto file =
             url.isLocalFile() ? sharedrows::readFile(url.toLocalFile()) : std::nullopt;
         if (!file) {

@@ -6,13 +6,13 @@
 namespace {
 
 // The stored row behind displayed row `row` when it takes items.
-std::optional<int> acceptingRow(const RowsNeeds& needs, int row) {
-    const auto& rows = needs.shownRows();
+std::optional<int> acceptingRow(const RowStore& store, int row) {
+    const auto& rows = store.shownRows();
     if (row < 0 || row >= int(rows.size()))
         return std::nullopt;
     const SwitcherRow& shown = rows[size_t(row)];
     if (!shown.hasAddTile() || *shown.customIndex < 0 ||
-        *shown.customIndex >= int(needs.storedRows().size()))
+        *shown.customIndex >= int(store.storedRows().size()))
         return std::nullopt;
     return shown.customIndex;
 }
@@ -30,8 +30,8 @@ std::optional<QString> RowEditingPart::draggedEntry(const SwitcherItem& tile) {
 }
 
 void RowEditingPart::dropItem(int fromRow, int fromCol, int toRow, int toCol) {
-    const auto& rows = m_needs.shownRows();
-    const std::optional<int> target = acceptingRow(m_needs, toRow);
+    const auto& rows = m_rows.shownRows();
+    const std::optional<int> target = acceptingRow(m_rows, toRow);
     if (!target || fromRow < 0 || fromRow >= int(rows.size()))
         return;
     const SwitcherRow& source = rows[size_t(fromRow)];
@@ -51,27 +51,27 @@ void RowEditingPart::dropItem(int fromRow, int fromCol, int toRow, int toCol) {
     if (before == entry)
         return; // dropped onto itself
 
-    auto& tabs = m_needs.rowsToChange();
-    if (const std::optional<int> from = acceptingRow(m_needs, fromRow))
+    auto& tabs = m_rows.rowsToChange();
+    if (const std::optional<int> from = acceptingRow(m_rows, fromRow))
         tabs[size_t(*from)].paths.removeAll(*entry);
     QStringList& paths = tabs[size_t(*target)].paths;
     paths.removeAll(*entry);
     const qsizetype at = before ? paths.indexOf(*before) : -1;
     paths.insert(at < 0 ? paths.size() : at, *entry);
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }
 
 void RowEditingPart::removeItem(int row, int col) {
-    const std::optional<int> custom = acceptingRow(m_needs, row);
+    const std::optional<int> custom = acceptingRow(m_rows, row);
     if (!custom)
         return;
-    const std::vector<SwitcherItem>& items = m_needs.shownRows()[size_t(row)].items;
+    const std::vector<SwitcherItem>& items = m_rows.shownRows()[size_t(row)].items;
     if (col < 0 || col >= int(items.size()) || !items[size_t(col)].pinnedPath)
         return;
     const QString entry = *items[size_t(col)].pinnedPath;
-    m_needs.rememberRowEdit(QStringLiteral("Remove Item"));
-    m_needs.rowsToChange()[size_t(*custom)].paths.removeAll(entry);
-    m_needs.storeRows();
+    m_rows.rememberRowEdit(QStringLiteral("Remove Item"));
+    m_rows.rowsToChange()[size_t(*custom)].paths.removeAll(entry);
+    m_rows.storeRows();
     m_needs.rebuildEdited();
 }

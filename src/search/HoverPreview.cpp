@@ -151,11 +151,12 @@ QWidget* placePreviewWindow(const platform::Services& services, SearchNeeds& nee
 
 // A video playing without controls, or the tile's icon while its sound
 // plays. The player belongs to the window and goes with it.
-void openMediaPreview(const platform::Services& services, SearchNeeds& needs, SearchPart& part,
-                      const QString& path, SearchPart::PreviewKind kind, int row, int col) {
+void openMediaPreview(const platform::Services& services, SearchNeeds& needs, const RowStore& rows,
+                      SearchPart& part, const QString& path, SearchPart::PreviewKind kind, int row,
+                      int col) {
     if (!needs.rowsView())
         return;
-    const SwitcherItem& item = needs.shownRows()[size_t(row)].items[size_t(col)];
+    const SwitcherItem& item = rows.shownRows()[size_t(row)].items[size_t(col)];
     // The file goes to the player unchecked: one it cannot play shows an
     // empty view, or the icon without sound. Without any player here the
     // icon stands in for the video too.
@@ -228,7 +229,7 @@ std::optional<SearchPart::PreviewKind> SearchPart::previewKind(const platform::S
 void SearchPart::scheduleHoverPreview(int row, int col) {
     hoverTimer.cancel();
     hoverTimer = {};
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     const SwitcherView* view = m_needs.rowsView();
     std::optional<QString> path;
     if (row >= 0 && row < int(rows.size()) && col >= 0 && view && view->isShown(row, col) &&
@@ -247,7 +248,7 @@ void SearchPart::scheduleHoverPreview(int row, int col) {
     hoverTimer =
         platform::after(m_services, hoverDelay, m_needs.owner(), [this, path = *path, row, col] {
             if (m_needs.selectedRow() == row && m_needs.selectedColumn() == col &&
-                m_needs.panelShowing())
+                m_panel.panelShowing())
                 showPreview(path, row, col);
         });
 }
@@ -257,11 +258,11 @@ void SearchPart::showPreview(const QString& path, int row, int col) {
     const std::optional<PreviewKind> kind = previewKind(m_services, path);
     if (!kind)
         return;
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     if (row < 0 || row >= int(rows.size()) || col < 0 || col >= int(rows[size_t(row)].items.size()))
         return;
     if (*kind != PreviewKind::image) {
-        openMediaPreview(m_services, m_needs, *this, path, *kind, row, col);
+        openMediaPreview(m_services, m_needs, m_rows, *this, path, *kind, row, col);
         return;
     }
     previewPath = path;
@@ -283,7 +284,7 @@ void SearchPart::showPreview(const QString& path, int row, int col) {
             [this, alive, path, generation, title, row, col, image = std::move(image)] {
                 if (!alive || m_previewGeneration != generation || previewPath != path ||
                     m_needs.selectedRow() != row || m_needs.selectedColumn() != col ||
-                    !m_needs.panelShowing())
+                    !m_panel.panelShowing())
                     return;
                 openPreviewWindow(image, title, row, col);
             },

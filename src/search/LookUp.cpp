@@ -152,7 +152,7 @@ void SearchPart::runSpotlight(const QString& target, FindKind kind) {
 }
 
 void SearchPart::showPartialFound(const QString& target, FindKind kind, const QStringList& paths) {
-    if (paths.isEmpty() || !m_needs.panelShowing())
+    if (paths.isEmpty() || !m_panel.panelShowing())
         return;
     // A burst of interim lists costs one rebuild per interval: the latest
     // waits for its turn and replaces any list still waiting.
@@ -170,7 +170,7 @@ void SearchPart::showPartialFound(const QString& target, FindKind kind, const QS
 
 void SearchPart::applyPartialFound() {
     m_partialTimer.cancel();
-    if (!m_pendingPartial || !m_needs.panelShowing())
+    if (!m_pendingPartial || !m_panel.panelShowing())
         return;
     m_lastPartialAt = platform::Scheduler::of(m_services).now();
     spotlightStillSearching = true;
@@ -194,11 +194,11 @@ void SearchPart::finishSpotlight(const QString& target, FindKind kind,
     spotlightResults = SpotlightResults{target, kind, paths.value_or(QStringList{}), !paths};
     // The search may have found the locator without its database.
     keepOwnIndexServing();
-    if (!m_needs.panelShowing())
+    if (!m_panel.panelShowing())
         return;
     const auto& command = m_needs.typedCommand();
     if (isFindFor(command, target, kind)) {
-        const auto& rows = m_needs.shownRows();
+        const auto& rows = m_rows.shownRows();
         const bool hasFoundRow = std::any_of(rows.begin(), rows.end(),
                                              [](const SwitcherRow& row) { return row.isFound; });
         m_needs.applySearch(hasFoundRow);

@@ -25,7 +25,7 @@ SearchPart::~SearchPart() {
 }
 
 std::optional<QString> SearchPart::quickLookPath() const {
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     const int row = m_needs.selectedRow(), col = m_needs.selectedColumn();
     if (row < 0 || row >= int(rows.size()))
         return std::nullopt;
@@ -114,7 +114,7 @@ void SearchPart::quickLookEnded() {
     if (!quickLookOpen)
         return;
     quickLookOpen = false;
-    if (!m_needs.panelShowing())
+    if (!m_panel.panelShowing())
         return;
     m_needs.takeKeyboardBack();
 }

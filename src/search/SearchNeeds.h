@@ -21,7 +21,6 @@ public:
     // once it is gone, they are dropped.
     virtual QObject* owner() = 0;
 
-    virtual bool panelShowing() const = 0;
     // The panel's window while it exists, and the view of its rows.
     virtual QWidget* panelWindow() const = 0;
     virtual SwitcherView* rowsView() const = 0;
@@ -30,8 +29,6 @@ public:
     // A card as the panel draws them, for a window of the part's own.
     virtual CardView* makeCard(const QRect& frame, double radius) = 0;
 
-    // The rows shown and the selected tile in them.
-    virtual const std::vector<SwitcherRow>& shownRows() const = 0;
     virtual int selectedRow() const = 0;
     virtual int selectedColumn() const = 0;
     virtual void moveSelection(int dx, int dy) = 0;

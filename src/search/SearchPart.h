@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/Places.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -53,8 +55,9 @@ struct CandidateSources {
 // It reaches the rest only through its needs. Main thread.
 class SearchPart {
 public:
-    SearchPart(SearchNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    SearchPart(SearchNeeds& needs, PanelShowing& panel, RowStore& rows,
+               const platform::Services& services)
+        : m_needs(needs), m_panel(panel), m_rows(rows), m_services(services) {}
     ~SearchPart();
     SearchPart(const SearchPart&) = delete;
     SearchPart& operator=(const SearchPart&) = delete;
@@ -321,6 +324,8 @@ public:
 
 private:
     SearchNeeds& m_needs;
+    PanelShowing& m_panel;
+    RowStore& m_rows;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     void applyPartialFound();

@@ -33,8 +33,8 @@ QAction* submenuItem(QMenu* menu, const QString& title, const char* symbol) {
 }
 
 // Whether the panel shows the layout a setting belongs to right now.
-bool showsLayout(const SettingsNeeds& needs, const platform::Services& services, bool sidebar) {
-    return needs.panelShowing() &&
+bool showsLayout(const PanelShowing& panel, const platform::Services& services, bool sidebar) {
+    return panel.panelShowing() &&
            PanelMetrics::storedSidebarSide(platform::SettingsStore::of(services)).has_value() ==
                sidebar;
 }
@@ -104,7 +104,7 @@ void SettingsPart::pillSliderMoved(QSlider* slider, const QString& key, bool sid
                 label->setText(L(pointsText(points)));
     store(m_services).set(key, points);
     // The menu stays open while dragging: the panel follows at once.
-    if (showsLayout(m_needs, m_services, sidebar))
+    if (showsLayout(m_panel, m_services, sidebar))
         m_needs.rebuildPanel();
 }
 
@@ -180,8 +180,8 @@ void SettingsPart::sidebarSpacingChosen(const QAction* item) {
         return;
     store(m_services).set(PanelMetrics::sidebarSpacingKey, *points);
     SettingsNeeds& needs = m_needs;
-    afterMenu(m_services, needs, [&needs, &services = m_services] {
-        if (showsLayout(needs, services, true))
+    afterMenu(m_services, needs, [&needs, &panel = m_panel, &services = m_services] {
+        if (showsLayout(panel, services, true))
             needs.rebuildPanel();
     });
 }
@@ -191,8 +191,8 @@ void SettingsPart::sidebarIconSizeChosen(const QAction* item) {
         return;
     store(m_services).set(PanelMetrics::sidebarIconSizeKey, item->data().toString());
     SettingsNeeds& needs = m_needs;
-    afterMenu(m_services, needs, [&needs, &services = m_services] {
-        if (showsLayout(needs, services, true))
+    afterMenu(m_services, needs, [&needs, &panel = m_panel, &services = m_services] {
+        if (showsLayout(panel, services, true))
             needs.rebuildPanel();
     });
 }

@@ -60,14 +60,14 @@ void SettingsPart::toggleLogin() {
     }
     SettingsNeeds& needs = m_needs;
     platform::mainQueue(m_services, needs.owner(), [this, &needs] {
-        needs.putPanelAway();
-        needs.bringProgramForward();
+        m_panel.putPanelAway();
+        m_panel.bringProgramForward();
         platform::DialogService::of(m_services)
             .runAlert(
                 {QStringLiteral("Open at Login works from the installed app"),
                  QStringLiteral("This copy is running from Xcode. Choose Install in Applications "
                                 "first; the installed app will then start with your Mac."),
                  {QStringLiteral("OK")}});
-        needs.showPanel();
+        m_panel.showPanel();
     });
 }

@@ -98,8 +98,8 @@ void SettingsPart::showPresetsChosen() {
 
 void SettingsPart::savePreset() {
     SettingsNeeds& needs = m_needs;
-    needs.putPanelAway();
-    needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     const QString app = needs.appName();
     bool includeRows = true;
     platform::AlertSpec question{
@@ -114,7 +114,7 @@ void SettingsPart::savePreset() {
     QString typed;
     if (platform::DialogService::of(m_services).runWithCheckBox(question, typed, includeRows) !=
         firstAnswer) {
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     // The folder is looked at and the preset written off the main thread;
@@ -127,10 +127,10 @@ void SettingsPart::savePreset() {
                 alert(m_services, QStringLiteral("Replace the preset “%1”?").arg(place.name),
                       QStringLiteral("A preset with this name already exists."),
                       {QStringLiteral("Replace"), QStringLiteral("Cancel")}) != firstAnswer) {
-                needs.showPanel();
+                m_panel.showPanel();
                 return;
             }
-            needs.storeRows();
+            m_rows.storeRows();
             const QDateTime now = QDateTime::fromMSecsSinceEpoch(
                 qint64(platform::Scheduler::of(m_services).wallClock() * 1000.0));
             const QVariantMap preset =
@@ -149,7 +149,7 @@ void SettingsPart::savePreset() {
                     else
                         alert(m_services, QStringLiteral("Couldn’t save the preset"),
                               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
-                    m_needs.showPanel();
+                    m_panel.showPanel();
                 });
         });
 }
@@ -166,8 +166,8 @@ void SettingsPart::presetReadThen(const QString& path,
 
 void SettingsPart::applyPreset(const QString& path) {
     SettingsNeeds& needs = m_needs;
-    needs.putPanelAway();
-    needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     // The file is read off the main thread; it is asked about once read.
     presetReadThen(path, [this](const presets::Read& read) { presetChosen(read); });
 }
@@ -178,7 +178,7 @@ void SettingsPart::presetChosen(const presets::Read& read) {
     if (!read.usable) {
         alert(m_services, QStringLiteral("That isn’t a %1 preset").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const bool withRows = read.withRows;
@@ -192,7 +192,7 @@ void SettingsPart::presetChosen(const presets::Read& read) {
                                                 "with ⚙ → Backups → Restore from Backup…."));
     if (alert(m_services, QStringLiteral("Use the preset “%1”?").arg(name), what + backupNote,
               {QStringLiteral("Use Preset"), QStringLiteral("Cancel")}) != firstAnswer) {
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     // The backup is on disk before the preset replaces anything.
@@ -207,12 +207,12 @@ void SettingsPart::usePreset(const QVariantMap& preset, bool withRows) {
     const auto refuse = [&] {
         alert(m_services, QStringLiteral("That isn’t a %1 preset").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
-        needs.showPanel();
+        m_panel.showPanel();
     };
     const auto notApplied = [this](const QString& why) {
         alert(m_services, QStringLiteral("Couldn’t apply the preset"),
               why + QStringLiteral("\n\nNothing was changed."), {QStringLiteral("OK")});
-        m_needs.showPanel();
+        m_panel.showPanel();
     };
     platform::SettingsStore& store = platform::SettingsStore::of(m_services);
     QString error;
@@ -246,23 +246,23 @@ void SettingsPart::usePreset(const QVariantMap& preset, bool withRows) {
             needs.updateMenuBarItem();
             // The own index runs exactly when the preset's settings say so.
             needs.runFileIndex(needs.isOn(SettingsNeeds::Switch::searchWithoutLocator));
-            needs.storeRows();
+            m_rows.storeRows();
             needs.showWorkspacesAgain();
-            needs.showPanel();
+            m_panel.showPanel();
         });
 }
 
 void SettingsPart::exportPreset(const QString& path) {
     SettingsNeeds& needs = m_needs;
-    needs.putPanelAway();
-    needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     presetReadThen(path, [this](const presets::Read& read) { presetToExport(read); });
 }
 
 void SettingsPart::presetToExport(const presets::Read& read) {
     SettingsNeeds& needs = m_needs;
     if (!read.file) {
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     QVariantMap file = *read.file;
@@ -276,7 +276,7 @@ void SettingsPart::presetToExport(const presets::Read& read) {
             {QStringLiteral("Settings Only"), QStringLiteral("Settings and Rows"),
              QStringLiteral("Cancel")});
         if (answer != firstAnswer && answer != firstAnswer + 1) {
-            needs.showPanel();
+            m_panel.showPanel();
             return;
         }
         if (answer == firstAnswer) {
@@ -290,7 +290,7 @@ void SettingsPart::presetToExport(const presets::Read& read) {
     choice.startFolder = platform::Places::of(m_services).desktopFolder;
     const auto target = platform::FileChooser::of(m_services).chooseSaveFile(choice);
     if (!target || target->isEmpty()) {
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     offMainThread([file, target = *target] { return presets::writePreset(file, target); },
@@ -304,14 +304,14 @@ void SettingsPart::presetToExport(const presets::Read& read) {
                       else
                           alert(m_services, QStringLiteral("Couldn’t export the preset"),
                                 QStringLiteral("Nothing was saved."), {QStringLiteral("OK")});
-                      m_needs.showPanel();
+                      m_panel.showPanel();
                   });
 }
 
 void SettingsPart::importPreset() {
     SettingsNeeds& needs = m_needs;
-    needs.putPanelAway();
-    needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     platform::FileChoice choice;
     choice.title = QStringLiteral("Import Preset");
     choice.message = QStringLiteral("Choose a %1 preset file (.%2).")
@@ -321,7 +321,7 @@ void SettingsPart::importPreset() {
     choice.startFolder = platform::Places::of(m_services).desktopFolder;
     const auto chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen || chosen->isEmpty()) {
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     QList<QUrl> files;
@@ -332,8 +332,8 @@ void SettingsPart::importPreset() {
 
 void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
     SettingsNeeds& needs = m_needs;
-    needs.putPanelAway();
-    needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     QStringList sources;
     for (const QUrl& url : files)
         if (url.isLocalFile())
@@ -352,7 +352,7 @@ void SettingsPart::presetsCopiedIn(const QStringList& added, const QString& firs
     if (added.isEmpty()) {
         alert(m_services, QStringLiteral("That isn’t a %1 preset").arg(app),
               QStringLiteral("Nothing was added."), {QStringLiteral("OK")});
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const bool one = added.size() == 1;
@@ -364,25 +364,25 @@ void SettingsPart::presetsCopiedIn(const QStringList& added, const QString& firs
         firstAnswer)
         applyPreset(added.first());
     else
-        needs.showPanel();
+        m_panel.showPanel();
 }
 
 void SettingsPart::deletePreset(const QString& path) {
     SettingsNeeds& needs = m_needs;
-    needs.putPanelAway();
-    needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     // Its name is read, and it goes to the Trash, off the main thread.
     presetReadThen(path, [this, path](const presets::Read& read) {
         if (alert(m_services, QStringLiteral("Delete the preset “%1”?").arg(read.name),
                   QStringLiteral("It goes to the Trash. Your current setup isn’t changed."),
                   {QStringLiteral("Delete"), QStringLiteral("Cancel")}) != firstAnswer) {
-            m_needs.showPanel();
+            m_panel.showPanel();
             return;
         }
         offMainThread([path] { return QFile::moveToTrash(path); },
                       [this](bool) {
                           listPresetsAgain();
-                          m_needs.showPanel();
+                          m_panel.showPanel();
                       });
     });
 }

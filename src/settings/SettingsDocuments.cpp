@@ -46,8 +46,8 @@ void SettingsPart::importSettingsChosen() {
 
 void SettingsPart::exportSettings() {
     SettingsNeeds& needs = m_needs;
-    needs.putPanelAway();
-    needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     const QString app = needs.appName();
     const platform::Places& places = platform::Places::of(m_services);
     platform::SaveChoice choice;
@@ -58,7 +58,7 @@ void SettingsPart::exportSettings() {
     choice.startFolder = places.desktopFolder;
     const auto path = platform::FileChooser::of(m_services).chooseSaveFile(choice);
     if (!path || path->isEmpty()) {
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     // The settings are taken here as they are now; the file is encoded and
@@ -84,14 +84,14 @@ void SettingsPart::exportSettings() {
                 alert(m_services, QStringLiteral("Couldn’t export settings"), exported.error,
                       {QStringLiteral("OK")});
             }
-            m_needs.showPanel();
+            m_panel.showPanel();
         });
 }
 
 void SettingsPart::importSettings(bool restoringBackup) {
     SettingsNeeds& needs = m_needs;
-    needs.putPanelAway();
-    needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     const QString app = needs.appName();
     platform::FileChoice choice;
     choice.title = restoringBackup ? QStringLiteral("Restore from Backup")
@@ -124,7 +124,7 @@ void SettingsPart::importSettings(bool restoringBackup) {
 void SettingsPart::importFrom(const platform::FileChoice& choice) {
     const auto chosen = platform::FileChooser::of(m_services).choose(choice);
     if (!chosen || chosen->isEmpty()) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     // The file is read, checked and moved to this home off the main thread
@@ -180,7 +180,7 @@ void SettingsPart::importChecked(const QString& path,
     if (!prepared) {
         alert(m_services, QStringLiteral("That isn’t a %1 settings file").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const QString name = QFileInfo(path).fileName();
@@ -190,7 +190,7 @@ void SettingsPart::importChecked(const QString& path,
                   .arg(name),
               {QStringLiteral("Replace"), QStringLiteral("Cancel")}) !=
         platform::DialogService::firstButton) {
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     platform::SettingsStore& store = platform::SettingsStore::of(m_services);
@@ -200,13 +200,13 @@ void SettingsPart::importChecked(const QString& path,
     if (!before && notSaved) {
         alert(m_services, QStringLiteral("Couldn’t import settings"),
               error + QStringLiteral("\n\nNothing was changed."), {QStringLiteral("OK")});
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     if (!before) {
         alert(m_services, QStringLiteral("That isn’t a %1 settings file").arg(app),
               QStringLiteral("Nothing was changed."), {QStringLiteral("OK")});
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     settingsReplaced();
@@ -232,12 +232,12 @@ void SettingsPart::importChecked(const QString& path,
             settingsReplaced();
             alert(m_services, QStringLiteral("Couldn’t import settings"),
                   why + QStringLiteral("\n\nNothing was changed."), {QStringLiteral("OK")});
-            m_needs.showPanel();
+            m_panel.showPanel();
             return;
         }
         alert(m_services, QStringLiteral("Settings imported"), report,
               {QStringLiteral("Show ") + app});
-        m_needs.showPanel();
+        m_panel.showPanel();
     });
 }
 
@@ -287,14 +287,14 @@ void SettingsPart::backUpThen(std::function<void(std::optional<QString>)> then) 
 
 void SettingsPart::backUpNowChosen() {
     platform::mainQueue(m_services, m_needs.owner(), [this] {
-        m_needs.putPanelAway();
-        m_needs.bringProgramForward();
+        m_panel.putPanelAway();
+        m_panel.bringProgramForward();
         backUpThen([this](const std::optional<QString>& made) {
             if (!made) {
                 alert(m_services, QStringLiteral("Couldn’t back up"),
                       QStringLiteral("Quillomar couldn’t save to its Backups folder."),
                       {QStringLiteral("OK")});
-                m_needs.showPanel();
+                m_panel.showPanel();
                 return;
             }
             const int answer = alert(m_services, QStringLiteral("Backed up"),
@@ -305,7 +305,7 @@ void SettingsPart::backUpNowChosen() {
             if (answer == platform::DialogService::firstButton + 1)
                 platform::revealFile(platform::Launcher::of(m_services), *made);
             else
-                m_needs.showPanel();
+                m_panel.showPanel();
         });
     });
 }
@@ -319,7 +319,7 @@ void SettingsPart::showBackupsChosen() {
     // The folder is made off the main thread, then shown.
     offMainThread([folder = backupFolder()] { return platform::files::makePrivateFolders(folder); },
                   [this](bool) {
-                      m_needs.putPanelAway();
+                      m_panel.putPanelAway();
                       platform::revealFile(platform::Launcher::of(m_services), backupFolder());
                   });
 }

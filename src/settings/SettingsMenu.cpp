@@ -167,8 +167,8 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     add(
         menu, L(QStringLiteral("Color Folders…")),
         [this, &needs] {
-            platform::mainQueue(m_services, needs.owner(), [&needs] {
-                needs.putPanelAway();
+            platform::mainQueue(m_services, needs.owner(), [this, &needs] {
+                m_panel.putPanelAway();
                 needs.colorFolders();
             });
         },
@@ -176,8 +176,8 @@ void SettingsPart::fillSettingsMenu(QMenu* menu, bool fromMenuBar) {
     add(
         menu, L(QStringLiteral("Reset Selected Folders to Normal Color")),
         [this, &needs] {
-            platform::mainQueue(m_services, needs.owner(), [&needs] {
-                needs.putPanelAway();
+            platform::mainQueue(m_services, needs.owner(), [this, &needs] {
+                m_panel.putPanelAway();
                 needs.resetFolderColors();
             });
         },

@@ -27,11 +27,6 @@ public:
 
     // ---- The panel ----------------------------------------------------------
 
-    virtual bool panelShowing() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
-    // Brings the program in front of the others, for a dialog of its own.
-    virtual void bringProgramForward() = 0;
     // Opens the panel as a summons by the user does.
     virtual void openPanel() = 0;
     // Builds the panel again from the stored rows and settings.
@@ -48,15 +43,12 @@ public:
 
     // ---- Rows and their undo --------------------------------------------------
 
-    virtual std::vector<CustomTab>& rowsToChange() = 0;
     // Where the running-apps row stands among the rows.
     virtual void placeRunningRow(int position) = 0;
-    virtual void storeRows() = 0;
     // Reads the stored rows and workspaces again, after the store changed
     // under them.
     virtual void readStoredRows() = 0;
     virtual void showWorkspacesAgain() = 0;
-    virtual void rememberRowEdit(const QString& what) = 0;
     virtual void forgetRowUndo() = 0;
     // What the newest edit to undo or redo names; none when there is none.
     virtual std::optional<QString> undoName() const = 0;

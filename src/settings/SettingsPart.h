@@ -1,6 +1,8 @@
 #pragma once
 
 #include "metrics/PanelMetrics.h"
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/Workers.h"
@@ -38,7 +40,8 @@ struct Import;
 // and operations. It reaches the rest only through its needs. Main thread.
 class SettingsPart {
 public:
-    SettingsPart(SettingsNeeds& needs, const platform::Services& services);
+    SettingsPart(SettingsNeeds& needs, PanelShowing& panel, RowStore& rows,
+                 const platform::Services& services);
     ~SettingsPart();
     SettingsPart(const SettingsPart&) = delete;
     SettingsPart& operator=(const SettingsPart&) = delete;
@@ -239,6 +242,8 @@ private:
     std::optional<QString> chooseCloudFolder();
 
     SettingsNeeds& m_needs;
+    PanelShowing& m_panel;
+    RowStore& m_rows;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     std::unique_ptr<cloudsync::SyncEngine> m_sync;

@@ -62,8 +62,8 @@ std::optional<QString> SettingsPart::askForSuperTabStateFile() {
 }
 
 void SettingsPart::importFromSuperTab5() {
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     // SuperTab's files are looked for and read off the main thread; only
     // the newest import asked for goes on.
     const quint64 ticket = ++m_superTabTicket;
@@ -74,7 +74,7 @@ void SettingsPart::importFromSuperTab5() {
                 return;
             const auto statePath = found ? found : askForSuperTabStateFile();
             if (!statePath) {
-                m_needs.showPanel();
+                m_panel.showPanel();
                 return;
             }
             // The Dock's items, when a Dock row asks for them, are read
@@ -106,7 +106,7 @@ void SettingsPart::superTabRead(const std::optional<supertab::Import>& found) {
                           QStringLiteral("The file couldn’t be read as SuperTab rows. Nothing was "
                                          "changed."),
                           {QStringLiteral("OK")}});
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const supertab::Import& import = *found;
@@ -142,17 +142,17 @@ void SettingsPart::superTabRead(const std::optional<supertab::Import>& found) {
     bool matchLook = true;
     const int answer = dialogs.runAlertWithCheckBox(confirm, matchLook);
     if (answer != replaceRows && answer != addRows) {
-        needs.showPanel();
+        m_panel.showPanel();
         return;
     }
 
     // Replacing can be undone; adding only appends.
     const bool replacing = answer == replaceRows;
-    needs.rememberRowEdit(QStringLiteral("Import from SuperTab"));
+    m_rows.rememberRowEdit(QStringLiteral("Import from SuperTab"));
     auto& store = platform::SettingsStore::of(m_services);
     {
         platform::SettingsStore::Batch batch(store);
-        std::vector<CustomTab>& rows = needs.rowsToChange();
+        std::vector<CustomTab>& rows = m_rows.rowsToChange();
         if (replacing) {
             rows = import.rows;
             needs.placeRunningRow(std::min(import.runningPosition.value_or(rowCount), rowCount));
@@ -167,7 +167,7 @@ void SettingsPart::superTabRead(const std::optional<supertab::Import>& found) {
             store.set(PanelMetrics::rowCardsKey, true);
             store.set(solidCardsKey, true);
         }
-        needs.storeRows();
+        m_rows.storeRows();
     }
     if (newHotkey)
         needs.reloadHotkeys();
@@ -199,5 +199,5 @@ void SettingsPart::superTabRead(const std::optional<supertab::Import>& found) {
     dialogs.runAlert({QStringLiteral("SuperTab 5 import complete"),
                       lines.join(QStringLiteral("\n\n")),
                       {QStringLiteral("Show Switcher")}});
-    needs.showPanel();
+    m_panel.showPanel();
 }

@@ -55,7 +55,7 @@ cloudsync::SyncEngine& SettingsPart::syncEngine() {
         };
         needs.applied = [this](const std::vector<CustomTab>&) {
             settingsReplaced();
-            if (m_needs.panelShowing())
+            if (m_panel.panelShowing())
                 m_needs.rebuildPanel();
         };
         needs.backUp = [this](std::function<void(bool)> done) {
@@ -411,7 +411,7 @@ void SettingsPart::syncFileLooked(const cloudsync::FileRead& read) {
 void SettingsPart::syncNowChosen() {
     platform::mainQueue(m_services, m_needs.owner(), [this] {
         syncNow([this] {
-            if (m_needs.panelShowing())
+            if (m_panel.panelShowing())
                 m_needs.rebuildPanel();
         });
     });
@@ -421,10 +421,11 @@ namespace {
 // The Main Mac actions ask in a dialog of their own: the panel goes first,
 // the program comes forward, and the action runs once the menu has closed.
 template <typename Action>
-void inFront(const platform::Services& services, SettingsNeeds& needs, Action action) {
-    platform::mainQueue(services, needs.owner(), [&needs, action] {
-        needs.putPanelAway();
-        needs.bringProgramForward();
+void inFront(const platform::Services& services, SettingsNeeds& needs, PanelShowing& panel,
+             Action action) {
+    platform::mainQueue(services, needs.owner(), [&panel, action] {
+        panel.putPanelAway();
+        panel.bringProgramForward();
         action();
     });
 }
@@ -443,7 +444,7 @@ void SettingsPart::mainMacLookThen(std::function<void(cloudsync::SyncEngine&)> t
 }
 
 void SettingsPart::toggleMainMacChosen() {
-    inFront(m_services, m_needs, [this] {
+    inFront(m_services, m_needs, m_panel, [this] {
         mainMacLookThen([this](cloudsync::SyncEngine& engine) { toggleMainMac(engine); });
     });
 }
@@ -466,7 +467,7 @@ void SettingsPart::toggleMainMac(cloudsync::SyncEngine& engine) {
         pushToICloud(true, MainMacChange::thisMac);
         engine.updateFromMainWaiting = false;
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 namespace {
@@ -481,7 +482,7 @@ void cannotReachMain(const platform::Services& services) {
 } // namespace
 
 void SettingsPart::updateFromMainMacChosen() {
-    inFront(m_services, m_needs, [this] {
+    inFront(m_services, m_needs, m_panel, [this] {
         mainMacLookThen([this](cloudsync::SyncEngine& engine) { updateFromMainMac(engine); });
     });
 }
@@ -491,7 +492,7 @@ void SettingsPart::updateFromMainMac(cloudsync::SyncEngine& engine) {
     const auto settings = file ? settingsfile::fileSettings(*file) : std::nullopt;
     if (!settings || !settingsfile::rowsReadable(*settings)) {
         cannotReachMain(m_services);
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const QString name = shownMainMacName(engine);
@@ -508,15 +509,15 @@ void SettingsPart::updateFromMainMac(cloudsync::SyncEngine& engine) {
                 engine.updateFromMainWaiting = false;
                 m_needs.rebuildPanel();
             }
-            m_needs.showPanel();
+            m_panel.showPanel();
         });
         return;
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void SettingsPart::chooseFromMainMacChosen() {
-    inFront(m_services, m_needs, [this] {
+    inFront(m_services, m_needs, m_panel, [this] {
         mainMacLookThen([this](cloudsync::SyncEngine& engine) { chooseFromMainMac(engine); });
     });
 }
@@ -530,7 +531,7 @@ void SettingsPart::chooseFromMainMac(cloudsync::SyncEngine& engine) {
                           : std::nullopt;
     if (!rows) {
         cannotReachMain(m_services);
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     m_needs.chooseRowsToAdd(

@@ -59,7 +59,7 @@ void SummonPart::stopWatchingForClicksElsewhere() {
 }
 
 bool SummonPart::mayCloseForClick() const {
-    return m_needs.panelShowing() && !m_needs.panelHeldOpen() && !isShowingMenu &&
+    return m_panel.panelShowing() && !m_needs.panelHeldOpen() && !isShowingMenu &&
            !hasModalWindow();
 }
 
@@ -68,14 +68,14 @@ void SummonPart::closeForDesktopClick() {
         return;
     // Said, for a panel that goes away when nobody expected it to.
     qCDebug(clicksLog, "a click on the desktop puts the panel away");
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
 }
 
 void SummonPart::closeForOutsideClick() {
     if (!mayCloseForClick())
         return;
     qCDebug(clicksLog, "a click in another window puts the panel away");
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
 }
 
 bool SummonPart::isDragForQuillomar(qint64 since, bool safariAddressBar) {
@@ -121,7 +121,7 @@ void SummonPart::check(bool lastTry, quint64 press) {
 }
 
 void SummonPart::clickElsewhere(const platform::TapPointerEvent& event) {
-    if (!m_needs.panelShowing())
+    if (!m_panel.panelShowing())
         return;
     using Kind = platform::TapPointerEvent::Kind;
     // The pointer as the event was handled; a drag reads it only when a

@@ -124,7 +124,7 @@ bool SummonPart::handle(const platform::TapKeyEvent& event) {
     HotkeyTap::Snapshot snapshot;
     // The panel as it is when the key was typed: as the actions queued for
     // earlier keys leave it, however late this one is read.
-    snapshot.panelVisible = panelToBe ? panelToBe->visible : m_needs.panelShowing();
+    snapshot.panelVisible = panelToBe ? panelToBe->visible : m_panel.panelShowing();
     snapshot.panelIsSidebar =
         panelToBe ? panelToBe->sidebar : m_needs.storedSidebarSide().has_value();
     snapshot.mainModifier = doubleTapModifier();
@@ -183,7 +183,7 @@ void SummonPart::tapButton(const platform::TapButtonEvent& event) {
 
 void SummonPart::runTapAction(HotkeyTap::Action action) {
     if (!hasModalWindow()) {
-        const bool visible = m_needs.panelShowing();
+        const bool visible = m_panel.panelShowing();
         switch (action) {
         case Action::toggle:
             if (visible)
@@ -213,7 +213,7 @@ void SummonPart::runTapAction(HotkeyTap::Action action) {
     if (eventTap && eventTap->isHoldingKeyboard()) {
         if (m_needs.panelHasFocus())
             panelTookFocus();
-        else if (!m_needs.panelShowing())
+        else if (!m_panel.panelShowing())
             eventTap->releaseKeyboard(0);
     }
     tellTapTheDoubleTaps();

@@ -51,7 +51,7 @@ void SummonPart::menuBarButton(const platform::TapButtonEvent& event, const QPoi
     platform::mainQueue(m_services, m_needs.owner(), [this] {
         if (hasModalWindow())
             return;
-        if (m_needs.panelShowing())
+        if (m_panel.panelShowing())
             closeAndReturn();
         else
             openFromUser();

@@ -11,9 +11,9 @@
 #include <algorithm>
 
 // Made here, where the tray item's and its menu's types are complete.
-SummonPart::SummonPart(SummonNeeds& needs, const platform::Services& services)
+SummonPart::SummonPart(SummonNeeds& needs, PanelShowing& panel, const platform::Services& services)
     : hotkey(savedHotkey(services)), sidebarHotkey(savedSidebarHotkey(services)), m_needs(needs),
-      m_services(services) {}
+      m_panel(panel), m_services(services) {}
 
 SummonPart::~SummonPart() = default;
 
@@ -65,7 +65,7 @@ void SummonPart::menuNeedsUpdate(QMenu* menu) {
 void SummonPart::menuWillOpen(QMenu* menu) {
     if (!menu || menu != statusMenu.get())
         return;
-    openBeforeMenuBarMenu = m_needs.panelShowing();
+    openBeforeMenuBarMenu = m_panel.panelShowing();
     isShowingMenu = true;
 }
 
@@ -78,11 +78,11 @@ void SummonPart::menuDidClose(QMenu* menu) {
         // keeps the panel away.
         const QWidget* active = QApplication::activeWindow();
         const bool otherKeyWindow = active && active->isVisible() && !m_needs.panelHasFocus();
-        const bool showAgain = openBeforeMenuBarMenu && !m_needs.panelShowing() &&
+        const bool showAgain = openBeforeMenuBarMenu && !m_panel.panelShowing() &&
                                !hasModalWindow() && !otherKeyWindow;
         openBeforeMenuBarMenu = false;
         if (showAgain)
-            m_needs.showPanel();
+            m_panel.showPanel();
     });
 }
 

@@ -36,16 +36,16 @@ void SummonPart::openSidebarFromHotkey() {
 }
 
 void SummonPart::openFromUser() {
-    if (!m_needs.panelShowing())
+    if (!m_panel.panelShowing())
         rememberPreviousApp();
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void SummonPart::answerLaunch(LaunchRequest request) {
     static const char* const names[] = {"toggle", "show", "hide"};
     const char* done = "nothing";
     // As the hotkey: nothing over a modal window of the program.
-    const bool visible = m_needs.panelShowing();
+    const bool visible = m_panel.panelShowing();
     if (!hasModalWindow()) {
         if (request == LaunchRequest::hide || (request == LaunchRequest::toggle && visible)) {
             if (visible) {
@@ -73,7 +73,7 @@ void SummonPart::rememberPreviousApp() {
 }
 
 void SummonPart::closeAndReturn() {
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     m_needs.returnToPreviousApp();
     previousApp.reset();
 }

@@ -85,7 +85,7 @@ void SummonPart::lowerPanelBehindApps() {
 void SummonPart::stayOpenAppsChosen() {
     // After the menu has closed.
     platform::mainQueue(m_services, m_needs.owner(), [this] {
-        m_needs.putPanelAway();
+        m_panel.putPanelAway();
         StayOpenWindow::show(m_services);
     });
 }

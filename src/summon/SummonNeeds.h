@@ -15,15 +15,12 @@ public:
     virtual QObject* owner() = 0;
     virtual QString appName() const = 0;
 
-    virtual bool panelShowing() const = 0;
     // Whether the panel's window has the keyboard focus, and its window id.
     virtual bool panelHasFocus() const = 0;
     virtual quintptr panelWindowId() const = 0;
     // Something holds the panel up against a click elsewhere: it is pinned,
     // a colour panel serves it, or it is handing off to another application.
     virtual bool panelHeldOpen() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
     // Drops a showing panel to the normal window level, still visible.
     virtual void lowerPanel() = 0;
     // Activates the application remembered when the panel was summoned;

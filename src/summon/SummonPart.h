@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PanelShowing.h"
 #include "model/SwitcherRow.h"
 #include "platform/DesktopShortcuts.h"
 #include "platform/KeyTap.h"
@@ -35,7 +36,7 @@ class QWidget;
 // panel. It reaches the rest only through its needs. Main thread.
 class SummonPart {
 public:
-    SummonPart(SummonNeeds& needs, const platform::Services& services);
+    SummonPart(SummonNeeds& needs, PanelShowing& panel, const platform::Services& services);
     ~SummonPart();
     SummonPart(const SummonPart&) = delete;
     SummonPart& operator=(const SummonPart&) = delete;
@@ -223,6 +224,7 @@ public:
 
 private:
     SummonNeeds& m_needs;
+    PanelShowing& m_panel;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     void recordLayout(const std::optional<QString>& side);

@@ -31,13 +31,13 @@ bool TilesPart::launchOrOpen(const QString& path) const {
 
 void TilesPart::activateSelected() {
     const TileRef sel = m_needs.selection();
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     const bool rowInRange = sel.row >= 0 && size_t(sel.row) < rows.size();
     if (!rowInRange) {
         // While typing, the selection may point nowhere for a moment: Return
         // then does nothing rather than closing the panel under the user.
         if (!m_needs.searchTyped())
-            m_needs.putPanelAway();
+            m_panel.putPanelAway();
         return;
     }
     const SwitcherRow& row = rows[size_t(sel.row)];
@@ -46,7 +46,7 @@ void TilesPart::activateSelected() {
         return;
     }
     if (sel.col < 0 || size_t(sel.col) >= row.items.size()) {
-        m_needs.putPanelAway();
+        m_panel.putPanelAway();
         return;
     }
     // A copy: opening may rebuild the rows (an alert, a reload) under it.
@@ -69,7 +69,7 @@ void TilesPart::activateSelected() {
         if (address.isValid()) {
             // Web addresses are not counted.
             opening::openWebAddress(m_services, address);
-            m_needs.stepPanelAside();
+            m_panel.stepPanelAside();
             return;
         }
     }
@@ -105,7 +105,7 @@ void TilesPart::activateSelected() {
         return;
     }
     if (tile.filePath.isEmpty()) {
-        m_needs.putPanelAway();
+        m_panel.putPanelAway();
         return;
     }
     const QString target = tile.filePath;
@@ -119,13 +119,13 @@ void TilesPart::activateSelected() {
     }
     if (launchOrOpen(target))
         counted();
-    m_needs.stepPanelAside();
+    m_panel.stepPanelAside();
 }
 
 void TilesPart::openLaunchGroup(const QString& entry) {
     const auto group = tiles::decodeGroup(entry);
     if (!group) {
-        m_needs.putPanelAway();
+        m_panel.putPanelAway();
         return;
     }
     QStringList missing;
@@ -139,7 +139,7 @@ void TilesPart::openLaunchGroup(const QString& entry) {
             missing.append(tiles::shortName(member));
         }
     }
-    m_needs.stepPanelAside();
+    m_panel.stepPanelAside();
     if (missing.isEmpty())
         return;
     const QString title =
@@ -169,8 +169,8 @@ void TilesPart::showAllFound() {
         platform::beep();
         return;
     }
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     m_needs.showFoundList(L(QStringLiteral("Found on your Mac: “%1”").arg(results->target)),
                           results->paths);
 }

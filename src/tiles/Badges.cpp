@@ -146,7 +146,7 @@ void TilesPart::refreshTrashState() {
     const double now = platform::Scheduler::of(m_services).now();
     if (lastTrashCheck && now - *lastTrashCheck <= trashCheckInterval)
         return;
-    if (!holdsTrash(platform::Places::of(m_services), m_needs.storedRows()))
+    if (!holdsTrash(platform::Places::of(m_services), m_rows.storedRows()))
         return;
     checkingTrash = true;
     lastTrashCheck = now;
@@ -252,7 +252,7 @@ void TilesPart::toggleBadges() {
     platform::SettingsStore::of(m_services).set(showBadgesKey, !showsBadges(m_services));
     // The timer runs only while the panel shows: one started for a hidden
     // panel would tick until the next dismiss.
-    if (showsBadges(m_services) && m_needs.panelShowing())
+    if (showsBadges(m_services) && m_panel.panelShowing())
         startBadgeUpdates();
     else
         stopBadgeUpdates();

@@ -123,6 +123,6 @@ void TilesPart::handOff(std::optional<qint64> target) {
         handOffTimer.cancel();
         handingOff = false;
         m_needs.setPanelIgnoresMouse(false);
-        m_needs.stepPanelAside();
+        m_panel.stepPanelAside();
     });
 }

@@ -58,8 +58,8 @@ void TilesPart::newDockRow() {
         return;
     }
     m_needs.addNewRow(CustomTab{.name = QStringLiteral("Dock"), .paths = list});
-    m_needs.storeRows();
-    m_needs.showPanel();
+    m_rows.storeRows();
+    m_panel.showPanel();
 }
 
 void TilesPart::addDockItems(int row) {
@@ -73,7 +73,7 @@ void TilesPart::addDockItems(int row) {
     }
     // The row may have moved while the Dock was read; reading never ends an
     // event loop, so the index still names it.
-    CustomTab& tab = m_needs.rowsToChange()[size_t(*custom)];
+    CustomTab& tab = m_rows.rowsToChange()[size_t(*custom)];
     const bool foldersOnly = tab.foldersOnly.value_or(false);
     const bool wasEmpty = tab.paths.isEmpty();
     for (const QString& entry : list) {
@@ -88,14 +88,14 @@ void TilesPart::addDockItems(int row) {
             continue;
         tab.paths << entry;
     }
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }
 
 void TilesPart::dockUnreadable() {
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     platform::DialogService::of(m_services)
         .simpleAlert(QStringLiteral("Couldn’t read your Dock"),
                      platform::DockSource::of(m_services).unreadableText());
-    m_needs.showPanel();
+    m_panel.showPanel();
 }

@@ -146,18 +146,18 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
 }
 
 QString TilesPart::driveIconSize(int row) const {
-    const auto& tabs = m_needs.storedRows();
+    const auto& tabs = m_rows.storedRows();
     if (row < 0 || row >= int(tabs.size()))
         return QStringLiteral("Medium");
     return tabs[size_t(row)].driveIconSize.value_or(QStringLiteral("Medium"));
 }
 
 void TilesPart::setDriveIconSize(const QString& size, int row) {
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     if (row < 0 || row >= int(tabs.size()))
         return;
     tabs[size_t(row)].driveIconSize = size;
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }
 
@@ -179,11 +179,11 @@ void TilesPart::ejectDrive(const QString& path) {
         if (!alive)
             return;
         if (ejected) {
-            if (m_needs.panelShowing())
+            if (m_panel.panelShowing())
                 m_needs.rebuildRows();
             return;
         }
-        m_needs.putPanelAway();
+        m_panel.putPanelAway();
         platform::DialogService::of(m_services)
             .runJugglerAlert(
                 filled(QStringLiteral("Couldn’t eject “{0}”"), {name}),
@@ -192,7 +192,7 @@ void TilesPart::ejectDrive(const QString& path) {
                                    "“{0}”, then try again."),
                     {name}),
                 {QStringLiteral("OK")});
-        m_needs.showPanel();
+        m_panel.showPanel();
     };
     if (!current) {
         finish(false);
@@ -211,23 +211,23 @@ void TilesPart::newDrivesRow() {
     const auto name = m_needs.askName(QStringLiteral("Name for the new hard drives row"),
                                       L(QStringLiteral("Hard Drives")));
     if (!name) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     if (!m_needs.settleNewRowPlace()) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const std::vector<ConnectedDrive> drives = connectedDrives(m_services);
-    m_needs.rememberRowEdit(QStringLiteral("New Row"));
+    m_rows.rememberRowEdit(QStringLiteral("New Row"));
     CustomTab tab{.name = *name, .paths = {}, .drivesRow = true};
     for (const ConnectedDrive& d : drives)
         tab.paths.append(d.path);
     m_needs.addNewRow(std::move(tab));
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
     offerToHideExternalDisks(drives, *name);
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void TilesPart::newRunningAndDrivesRow() {
@@ -235,24 +235,24 @@ void TilesPart::newRunningAndDrivesRow() {
         QStringLiteral("Name for the hard drives half (Running Apps is the other half)"),
         L(QStringLiteral("Hard Drives")));
     if (!name) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const std::vector<ConnectedDrive> drives = connectedDrives(m_services);
-    m_needs.rememberRowEdit(QStringLiteral("New Row"));
+    m_rows.rememberRowEdit(QStringLiteral("New Row"));
     m_needs.showRunningRow();
     const QString pair = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     const int slot = std::min(m_needs.runningRowPosition(), int(tabs.size()));
     CustomTab tab{.name = *name, .paths = {}, .pairID = pair, .drivesRow = true};
     for (const ConnectedDrive& d : drives)
         tab.paths.append(d.path);
     tabs.insert(tabs.begin() + std::max(slot, 0), std::move(tab));
     m_needs.pairRunningRow(pair);
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
     offerToHideExternalDisks(drives, *name);
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void TilesPart::newDrivesRowChosen() {
@@ -271,7 +271,7 @@ void TilesPart::offerToHideExternalDisks(const std::vector<ConnectedDrive>& driv
         return;
     if (std::none_of(drives.begin(), drives.end(), [](const auto& d) { return d.external; }))
         return;
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     const int answer =
         platform::DialogService::of(m_services)
             .runJugglerAlert(
@@ -301,7 +301,7 @@ void TilesPart::watchDrives() {
         if (knownDrives == drives)
             return;
         knownDrives = std::move(drives);
-        if (m_needs.panelShowing())
+        if (m_panel.panelShowing())
             m_needs.rebuildRows();
     });
 }

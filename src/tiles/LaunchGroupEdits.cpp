@@ -34,7 +34,7 @@ void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {
     if (!custom)
         return;
     // What the edit aims at, by value, to find it again after the dialogs.
-    const QString rowName = m_needs.storedRows()[size_t(*custom)].name;
+    const QString rowName = m_rows.storedRows()[size_t(*custom)].name;
     const QString before = entryAt(row, beforeCol).value_or(QString());
     const auto name = m_needs.askName(QStringLiteral("Name for the new Launch Group"),
                                       L(QStringLiteral("Launch Group")));
@@ -58,10 +58,10 @@ void TilesPart::newLaunchGroup(int row, std::optional<int> beforeCol) {
     // The row is found again by value; when it is gone nothing is written,
     // and when the tile it went before is gone it goes at the end.
     if (const auto target = findRowAgain(*custom, rowName, QString())) {
-        QStringList& paths = m_needs.rowsToChange()[size_t(*target)].paths;
+        QStringList& paths = m_rows.rowsToChange()[size_t(*target)].paths;
         const qsizetype at = before.isEmpty() ? -1 : paths.indexOf(before);
         paths.insert(at < 0 ? paths.size() : at, *entry);
-        m_needs.storeRows();
+        m_rows.storeRows();
     }
     showAgain();
 }
@@ -70,18 +70,18 @@ std::optional<TilesPart::GroupPlace> TilesPart::groupAt(int row, int col) const 
     const auto custom = storedRow(row);
     if (!custom)
         return std::nullopt;
-    const auto& items = m_needs.shownRows()[size_t(row)].items;
+    const auto& items = m_rows.shownRows()[size_t(row)].items;
     if (col < 0 || col >= int(items.size()) || !items[size_t(col)].pinnedPath)
         return std::nullopt;
     const QString entry = *items[size_t(col)].pinnedPath;
     const auto group = tiles::decodeGroup(entry);
     if (!group)
         return std::nullopt;
-    return GroupPlace{*custom, entry, *group, m_needs.storedRows()[size_t(*custom)].name};
+    return GroupPlace{*custom, entry, *group, m_rows.storedRows()[size_t(*custom)].name};
 }
 
 bool TilesPart::replaceGroup(int custom, const QString& old, const LaunchGroup& group) {
-    auto& tabs = m_needs.rowsToChange();
+    auto& tabs = m_rows.rowsToChange();
     if (custom < 0 || custom >= int(tabs.size()))
         return false;
     QStringList& paths = tabs[size_t(custom)].paths;
@@ -94,7 +94,7 @@ bool TilesPart::replaceGroup(int custom, const QString& old, const LaunchGroup& 
         return false;
     }
     paths[at] = *entry;
-    m_needs.storeRows();
+    m_rows.storeRows();
     return true;
 }
 
@@ -134,7 +134,7 @@ void TilesPart::removeFromLaunchGroup(int row, int col, int index) {
         tellGroupNotSaved();
         return;
     }
-    m_needs.rememberRowEdit(QStringLiteral("Remove from Launch Group"));
+    m_rows.rememberRowEdit(QStringLiteral("Remove from Launch Group"));
     replaceGroup(place->custom, place->entry, place->group);
     m_needs.rebuildRows();
 }

@@ -94,7 +94,7 @@ void TilesPart::watchRunningApps() {
 
 void TilesPart::runningAppsChanged() {
     // Hidden: the next show rebuilds everything.
-    if (!m_needs.panelShowing())
+    if (!m_panel.panelShowing())
         return;
     const QSet<QString> running = runningBundlePaths(m_services);
     for (SwitcherRow& row : m_needs.shownRowsToChange()) {

@@ -22,9 +22,8 @@ public:
 
     // ---- The displayed rows ---------------------------------------------------------
 
-    // The rows as the last rebuild made them; arriving pictures, badges and
-    // running dots are patched into the second without a rebuild.
-    virtual const std::vector<SwitcherRow>& shownRows() const = 0;
+    // The shown rows for a change: arriving pictures, badges and running
+    // dots are patched into them without a rebuild.
     virtual std::vector<SwitcherRow>& shownRowsToChange() = 0;
     virtual TileRef selection() const = 0;
     virtual void rebuildRows() = 0;
@@ -35,11 +34,6 @@ public:
 
     // ---- The stored rows ------------------------------------------------------------
 
-    virtual const std::vector<CustomTab>& storedRows() const = 0;
-    virtual std::vector<CustomTab>& rowsToChange() = 0;
-    virtual void storeRows() = 0;
-    // An undo step named `what`, taken before the edit.
-    virtual void rememberRowEdit(const QString& what) = 0;
     // A row placed beside another goes only while that row is still there:
     // false when it has gone.
     virtual bool settleNewRowPlace() = 0;
@@ -56,17 +50,10 @@ public:
 
     // ---- The panel ----------------------------------------------------------------
 
-    virtual bool panelShowing() const = 0;
     // The sidebar is in force and stays open while the user works elsewhere.
     virtual bool panelPinnedOpen() const = 0;
-    virtual void showPanel() = 0;
-    virtual void putPanelAway() = 0;
     // Closes the panel and gives the keyboard back to the application that had it.
     virtual void putPanelAwayAndReturn() = 0;
-    // Lets another application's window come in front of the panel.
-    virtual void stepPanelAside() = 0;
-    // Brings the program in front of the others, for a window of its own.
-    virtual void bringProgramForward() = 0;
     // Whether opening the tile keeps the panel on screen; then it drops
     // behind the application the user turns to.
     virtual bool staysOpen(const SwitcherItem& tile) const = 0;

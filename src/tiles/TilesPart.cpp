@@ -60,18 +60,18 @@ QString TilesPart::iCloudDrivePath(const platform::Services& services) {
 // ---- Editing ----------------------------------------------------------------
 
 std::optional<int> TilesPart::storedRow(int row) const {
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     if (row < 0 || row >= int(rows.size()))
         return std::nullopt;
     const auto custom = rows[size_t(row)].customIndex;
-    if (!custom || *custom < 0 || *custom >= int(m_needs.storedRows().size()))
+    if (!custom || *custom < 0 || *custom >= int(m_rows.storedRows().size()))
         return std::nullopt;
     return custom;
 }
 
 void TilesPart::insertEntry(int row, int custom, std::optional<int> beforeCol,
                             const QString& entry) {
-    QStringList& paths = m_needs.rowsToChange()[size_t(custom)].paths;
+    QStringList& paths = m_rows.rowsToChange()[size_t(custom)].paths;
     if (const auto before = entryAt(row, beforeCol)) {
         if (const auto at = paths.indexOf(*before); at >= 0) {
             paths.insert(at, entry);
@@ -82,7 +82,7 @@ void TilesPart::insertEntry(int row, int custom, std::optional<int> beforeCol,
 }
 
 std::optional<QString> TilesPart::entryAt(int row, std::optional<int> col) const {
-    const auto& rows = m_needs.shownRows();
+    const auto& rows = m_rows.shownRows();
     if (!col || row < 0 || row >= int(rows.size()))
         return std::nullopt;
     const auto& items = rows[size_t(row)].items;
@@ -93,7 +93,7 @@ std::optional<QString> TilesPart::entryAt(int row, std::optional<int> col) const
 
 std::optional<int> TilesPart::findRowAgain(int custom, const QString& name,
                                            const QString& entry) const {
-    const auto& tabs = m_needs.storedRows();
+    const auto& tabs = m_rows.storedRows();
     const auto matches = [&](int i) {
         const CustomTab& tab = tabs[size_t(i)];
         return tab.name == name && (entry.isEmpty() || tab.paths.contains(entry));
@@ -116,7 +116,7 @@ void TilesPart::addSeparator(int row, std::optional<int> beforeCol) {
     if (!custom)
         return;
     insertEntry(row, *custom, beforeCol, tiles::newSeparatorEntry());
-    m_needs.storeRows();
+    m_rows.storeRows();
     m_needs.rebuildRows();
 }
 

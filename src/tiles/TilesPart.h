@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/CustomTab.h"
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "model/SwitcherRow.h"
 #include "model/TileKinds.h"
 #include "platform/FileFacts.h"
@@ -33,8 +35,9 @@
 // Main thread.
 class TilesPart {
 public:
-    TilesPart(TilesNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    TilesPart(TilesNeeds& needs, PanelShowing& panel, RowStore& rows,
+              const platform::Services& services)
+        : m_needs(needs), m_panel(panel), m_rows(rows), m_services(services) {}
     TilesPart(const TilesPart&) = delete;
     TilesPart& operator=(const TilesPart&) = delete;
 
@@ -313,6 +316,8 @@ public:
 
 private:
     TilesNeeds& m_needs;
+    PanelShowing& m_panel;
+    RowStore& m_rows;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
 

@@ -9,7 +9,7 @@ void TilesPart::renameWebsite(int row, int col) {
     const auto custom = storedRow(row);
     if (!custom)
         return;
-    const auto& items = m_needs.shownRows()[size_t(row)].items;
+    const auto& items = m_rows.shownRows()[size_t(row)].items;
     if (col < 0 || col >= int(items.size()))
         return;
     const auto& pinned = items[size_t(col)].pinnedPath;
@@ -17,8 +17,8 @@ void TilesPart::renameWebsite(int row, int col) {
         return;
     const QString entry = *pinned;
     const QString defaultName = tiles::webLinkName(entry);
-    const QString rowName = m_needs.storedRows()[size_t(*custom)].name;
-    const auto& names = m_needs.storedRows()[size_t(*custom)].linkNames;
+    const QString rowName = m_rows.storedRows()[size_t(*custom)].name;
+    const auto& names = m_rows.storedRows()[size_t(*custom)].linkNames;
     const QString current = names && names->contains(entry) ? names->value(entry) : defaultName;
 
     platform::AlertSpec alert{
@@ -34,15 +34,15 @@ void TilesPart::renameWebsite(int row, int col) {
         // found again by value, and left alone when it is gone.
         const auto target = findRowAgain(*custom, rowName, entry);
         if (trimmed != current && target) {
-            m_needs.rememberRowEdit(QStringLiteral("Rename Website"));
-            CustomTab& tab = m_needs.rowsToChange()[size_t(*target)];
+            m_rows.rememberRowEdit(QStringLiteral("Rename Website"));
+            CustomTab& tab = m_rows.rowsToChange()[size_t(*target)];
             QMap<QString, QString> map = tab.linkNames.value_or(QMap<QString, QString>());
             if (trimmed.isEmpty() || trimmed == defaultName)
                 map.remove(entry);
             else
                 map.insert(entry, trimmed);
             tab.linkNames = map.isEmpty() ? std::nullopt : std::optional(map);
-            m_needs.storeRows();
+            m_rows.storeRows();
         }
     }
     showAgain();

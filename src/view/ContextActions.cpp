@@ -308,7 +308,7 @@ void choose(ViewPart* part, const QString& action, const QVariant& value,
                             if (target && onRow) {
                                 // The row the menu was opened for, wherever it stands now; a
                                 // stored row is found only under the same index and name.
-                                const std::vector<SwitcherRow>& rows = part->needs().shownRows();
+                                const std::vector<SwitcherRow>& rows = part->rowStore().shownRows();
                                 const std::optional<int> row =
                                     target->row.resolve(rows, part->needs().activeWorkspace());
                                 if (!row)

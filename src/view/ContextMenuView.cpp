@@ -87,7 +87,7 @@ void ViewPart::buildContextMenu(QMenu& menu, QPointF p) {
 }
 
 void ViewPart::buildContextMenu(QMenu& menu, std::optional<TileRef> hit, std::optional<int> rowAt) {
-    const std::vector<SwitcherRow>& rows = m_needs.shownRows();
+    const std::vector<SwitcherRow>& rows = m_rows.shownRows();
     const std::vector<ContextMenuEntry> model =
         ::buildContextMenu(rows, hit, rowAt, &m_needs.menuQueries());
 
@@ -106,7 +106,7 @@ void ViewPart::buildContextMenu(QMenu& menu, std::optional<TileRef> hit, std::op
 
 void ViewPart::addDriveSizeMenu(QMenu& menu, int row) {
     std::vector<ContextMenuEntry> model;
-    ::addDriveSizeMenu(model, m_needs.shownRows(), row, &m_needs.menuQueries());
+    ::addDriveSizeMenu(model, m_rows.shownRows(), row, &m_needs.menuQueries());
     render(menu, model, *this, std::nullopt);
 }
 

@@ -36,7 +36,7 @@ std::optional<QUrl> ViewPart::finderURL(const SwitcherItem& item) {
 
 std::optional<QUrl> ViewPart::selectedItemURL() const {
     const TileRef sel = m_needs.selection();
-    const std::vector<SwitcherRow>& rows = m_needs.shownRows();
+    const std::vector<SwitcherRow>& rows = m_rows.shownRows();
     if (sel.row < 0 || sel.row >= int(rows.size()))
         return std::nullopt;
     const std::vector<SwitcherItem>& items = rows[size_t(sel.row)].items;
@@ -46,7 +46,7 @@ std::optional<QUrl> ViewPart::selectedItemURL() const {
 }
 
 void ViewPart::showInFinder(const QUrl& url) {
-    m_needs.stepPanelAside();
+    m_panel.stepPanelAside();
     platform::revealFile(platform::Launcher::of(m_services), localPath(url));
 }
 
@@ -56,7 +56,7 @@ void ViewPart::revealSelectedInFinder() {
         platform::beep();
         return;
     }
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     platform::revealFile(platform::Launcher::of(m_services), localPath(*url));
 }
 

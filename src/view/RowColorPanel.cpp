@@ -8,11 +8,11 @@
 std::optional<int> ViewPart::colorPanelRow() const {
     if (!colorPanelLink)
         return std::nullopt;
-    return colorPanelLink->resolve(m_needs.shownRows(), m_needs.activeWorkspace());
+    return colorPanelLink->resolve(m_rows.shownRows(), m_needs.activeWorkspace());
 }
 
 void ViewPart::pickCustomColor(int row) {
-    const std::vector<SwitcherRow>& rows = m_needs.shownRows();
+    const std::vector<SwitcherRow>& rows = m_rows.shownRows();
     if (row < 0 || row >= int(rows.size()))
         return;
     colorPanelLink = RowIdentity::of(rows, row, m_needs.activeWorkspace());
@@ -31,7 +31,7 @@ void ViewPart::pickCustomColor(int row) {
                 if (alive)
                     colorPickerClosed();
             });
-    m_needs.bringProgramForward();
+    m_panel.bringProgramForward();
 }
 
 void ViewPart::colorPickerChanged(const QColor& color) {
@@ -63,11 +63,11 @@ void ViewPart::setRowColor(int row, const std::optional<QString>& color) {
             m_needs.storeRunningRowColor(color);
     } else {
         const int i = *shown.customIndex;
-        std::vector<CustomTab>& tabs = m_needs.rowsToChange();
+        std::vector<CustomTab>& tabs = m_rows.rowsToChange();
         if (i < 0 || i >= int(tabs.size()))
             return;
         tabs[size_t(i)].color = color;
-        m_needs.storeRows();
+        m_rows.storeRows();
     }
     // Saving rebuilds nothing, but the row is looked up again all the same.
     if (row < int(rows.size()))
@@ -78,7 +78,7 @@ void ViewPart::setRowColor(int row, const std::optional<QString>& color) {
 void ViewPart::colorPickerClosed() {
     platform::ColorPicker::of(m_services).unlink();
     colorPanelLink.reset();
-    if (m_needs.panelShowing()) {
+    if (m_panel.panelShowing()) {
         m_needs.raiseShowingPanel();
         switcherViewNeedsDisplay();
     }

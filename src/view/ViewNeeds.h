@@ -25,18 +25,11 @@ public:
 
     // ---- The panel and its rows -------------------------------------------------
 
-    // The displayed rows, as the last rebuild made them; the second may
-    // change a row's drawn colour without a rebuild.
-    virtual const std::vector<SwitcherRow>& shownRows() const = 0;
+    // The shown rows for a change: a row's drawn colour changes without a
+    // rebuild.
     virtual std::vector<SwitcherRow>& shownRowsToChange() = 0;
     virtual QString activeWorkspace() const = 0;
     virtual TileRef selection() const = 0;
-    virtual bool panelShowing() const = 0;
-    virtual void putPanelAway() = 0;
-    // Lets another application's window come in front of the panel.
-    virtual void stepPanelAside() = 0;
-    // Brings the program in front of the others, for a panel of its own.
-    virtual void bringProgramForward() = 0;
     // Raises the showing panel and gives it the keyboard again.
     virtual void raiseShowingPanel() = 0;
     // A short note in the search bar's count, when the bar is shown.
@@ -56,8 +49,6 @@ public:
 
     // ---- Stored rows and row colours ------------------------------------------------
 
-    virtual std::vector<CustomTab>& rowsToChange() = 0;
-    virtual void storeRows() = 0;
     // The built-in rows keep their colour in a setting of their own; none
     // removes it.
     virtual void storeRunningRowColor(const std::optional<QString>& color) = 0;

@@ -72,7 +72,7 @@ void ViewPart::performViewCommand(const ViewCommand& c) {
         n.setRunningShrunk(c.flag);
         break;
     case Op::dismiss:
-        n.putPanelAway();
+        m_panel.putPanelAway();
         break;
     }
 }

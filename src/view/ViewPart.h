@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "model/SwitcherRow.h"
 #include "model/TileRef.h"
 #include "platform/Services.h"
@@ -21,12 +23,14 @@ class SwitcherView;
 // operations. It reaches the rest only through its needs. Main thread.
 class ViewPart {
 public:
-    ViewPart(ViewNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    ViewPart(ViewNeeds& needs, PanelShowing& panel, RowStore& rows,
+             const platform::Services& services)
+        : m_needs(needs), m_panel(panel), m_rows(rows), m_services(services) {}
     ViewPart(const ViewPart&) = delete;
     ViewPart& operator=(const ViewPart&) = delete;
 
     ViewNeeds& needs() { return m_needs; }
+    RowStore& rowStore() { return m_rows; }
     const platform::Services& services() const { return m_services; }
 
     // The one rows view, made by the panel build.
@@ -90,6 +94,8 @@ public:
 
 private:
     ViewNeeds& m_needs;
+    PanelShowing& m_panel;
+    RowStore& m_rows;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
 };

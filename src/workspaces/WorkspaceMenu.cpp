@@ -109,7 +109,7 @@ void WorkspacesPart::workspaceButtonClicked(QWidget* button) {
 }
 
 void WorkspacesPart::newWorkspace() {
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     m_needs.bringPanelForward();
     platform::AlertSpec alert{
         QStringLiteral("New Workspace"),
@@ -124,11 +124,11 @@ void WorkspacesPart::newWorkspace() {
     const int answer =
         platform::DialogService::of(m_services).runWithCheckBox(alert, typed, copyRows);
     if (answer != platform::DialogService::firstButton) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const QString name = text::trimmedBlanks(typed).toString();
-    m_needs.storeRows();
+    m_rows.storeRows();
     Workspace made{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                    name.isEmpty() ? QStringLiteral("Workspace %1").arg(workspaces.size() + 1)
                                   : name,
@@ -137,7 +137,7 @@ void WorkspacesPart::newWorkspace() {
                    std::nullopt,
                    RunningAppsLook{}};
     if (copyRows) {
-        made.tabs = m_needs.storedRows();
+        made.tabs = m_rows.storedRows();
         made.runningPosition = m_needs.runningRowPosition();
         made.runningApps = RunningAppsLook::current(platform::SettingsStore::of(m_services));
     } else {
@@ -148,19 +148,19 @@ void WorkspacesPart::newWorkspace() {
     m_needs.tellIfUnsaved(
         WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces));
     switchWorkspace(id);
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void WorkspacesPart::renameWorkspace(const QString& id) {
     const Workspace* found = workspaceWithID(id);
     if (!found) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     const std::optional<QString> name =
         m_needs.askName(QStringLiteral("Rename workspace"), found->name);
     if (!name) {
-        m_needs.showPanel();
+        m_panel.showPanel();
         return;
     }
     // The list may have changed while the dialog was up: the id is looked up again.
@@ -173,7 +173,7 @@ void WorkspacesPart::renameWorkspace(const QString& id) {
         }
     }
     updateWorkspaceUI();
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void WorkspacesPart::removeWorkspace(const QString& id) {
@@ -190,7 +190,7 @@ void WorkspacesPart::removeWorkspace(const QString& id) {
     };
     if (!other())
         return;
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     m_needs.bringPanelForward();
     const platform::AlertSpec alert{
         QStringLiteral("Remove the workspace “") + found->name + QStringLiteral("”?"),
@@ -209,11 +209,11 @@ void WorkspacesPart::removeWorkspace(const QString& id) {
             WorkspaceStore::save(platform::SettingsStore::of(m_services), workspaces));
         updateWorkspaceUI();
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }
 
 void WorkspacesPart::focusHelp() {
-    m_needs.putPanelAway();
+    m_panel.putPanelAway();
     m_needs.bringPanelForward();
     const platform::AlertSpec alert{
         QStringLiteral("Show a workspace for each Focus"),
@@ -232,5 +232,5 @@ void WorkspacesPart::focusHelp() {
             .open(QUrl(platform::Places::of(m_services).focusSettingsAddress));
         return;
     }
-    m_needs.showPanel();
+    m_panel.showPanel();
 }

@@ -36,7 +36,7 @@ void WorkspacesPart::setWorkspaceColor(const std::optional<QString>& color, cons
         return;
     {
         platform::SettingsStore::Batch batch(platform::SettingsStore::of(m_services));
-        m_needs.storeRows();
+        m_rows.storeRows();
         for (Workspace& w : workspaces) {
             if (w.id == id) {
                 w.color = color;
@@ -56,7 +56,7 @@ void WorkspacesPart::moveWorkspace(int from, int to) {
         return;
     {
         platform::SettingsStore::Batch batch(platform::SettingsStore::of(m_services));
-        m_needs.storeRows();
+        m_rows.storeRows();
         Workspace moved = std::move(workspaces[size_t(from)]);
         workspaces.erase(workspaces.begin() + from);
         workspaces.insert(workspaces.begin() + (from < to ? to - 1 : to), std::move(moved));
@@ -69,7 +69,7 @@ void WorkspacesPart::moveWorkspace(int from, int to) {
 
 void WorkspacesPart::setShowsWorkspacePills(bool shown) {
     m_needs.tellIfUnsaved(pills::shown().set(platform::SettingsStore::of(m_services), shown));
-    if (m_needs.panelShowing())
+    if (m_panel.panelShowing())
         m_needs.rebuildRows();
 }
 

@@ -35,7 +35,7 @@ void WorkspacesPart::switchWorkspace(const QString& id) {
     {
         // Every write of the switch reaches the file once.
         platform::SettingsStore::Batch batch(store);
-        m_needs.storeRows();
+        m_rows.storeRows();
         // The save above changed only the old record; the target is copied
         // before the list can change again.
         const Workspace target = *workspaceWithID(id);
@@ -45,13 +45,13 @@ void WorkspacesPart::switchWorkspace(const QString& id) {
         m_needs.showRows(target.tabs, target.runningPosition);
         if (target.runningApps)
             written = target.runningApps->apply(platform::SettingsStore::of(m_services)) && written;
-        m_needs.storeRows();
+        m_rows.storeRows();
         m_needs.tellIfUnsaved(batch.finish() && written);
     }
     // Row edits of one workspace are never undone in another.
     m_needs.forgetRowUndo();
     updateWorkspaceUI();
-    if (m_needs.panelShowing())
+    if (m_panel.panelShowing())
         m_needs.rebuildRows();
 }
 

@@ -13,13 +13,10 @@ class WorkspacePillBar;
 // What the workspaces part needs of the rest of the program.
 class WorkspacesNeeds {
 public:
-    // The live rows, in their order, and the running-apps row's place among them.
-    virtual const std::vector<CustomTab>& storedRows() const = 0;
+    // The running-apps row's place among the live rows.
     virtual int runningRowPosition() const = 0;
     // Makes these the live rows.
     virtual void showRows(std::vector<CustomTab> tabs, qint64 position) = 0;
-    // Stores the live rows, into the active workspace's record too.
-    virtual void storeRows() = 0;
     // Forgets the row edits that could be undone or redone.
     virtual void forgetRowUndo() = 0;
     // Tells the user once when a write failed; the change stays in memory.
@@ -29,14 +26,11 @@ public:
     // An alert shown once the current event is handled.
     virtual void alertLater(const QString& title, const QString& text) = 0;
 
-    virtual bool panelShowing() const = 0;
     // Rebuilds the displayed rows.
     virtual void rebuildRows() = 0;
     // Whether the stored layout is the sidebar, and whether the panel shows as one now.
     virtual bool sidebarStored() const = 0;
     virtual bool panelIsSidebar() const = 0;
-    virtual void putPanelAway() = 0;
-    virtual void showPanel() = 0;
     virtual void bringPanelForward() = 0;
     // Raises and activates a showing panel.
     virtual void raiseShowingPanel() = 0;

@@ -24,7 +24,7 @@ void WorkspacesPart::loadWorkspaces() {
     const RunningAppsLook look = RunningAppsLook::current(platform::SettingsStore::of(m_services));
     if (workspaces.empty()) {
         workspaces.push_back(Workspace{QStringLiteral("default"), QStringLiteral("Default"),
-                                       m_needs.storedRows(), m_needs.runningRowPosition(),
+                                       m_rows.storedRows(), m_needs.runningRowPosition(),
                                        std::nullopt, look});
         // A list that could not be written stays in memory and goes with
         // the next save of the rows; the user hears it as any unsaved change.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/Services.h"
 #include "workspaces/PillBarHost.h"
 #include "workspaces/PillSettings.h"
@@ -22,8 +24,9 @@ class QWidget;
 // Main thread.
 class WorkspacesPart final : public PillBarHost {
 public:
-    WorkspacesPart(WorkspacesNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    WorkspacesPart(WorkspacesNeeds& needs, PanelShowing& panel, RowStore& rows,
+                   const platform::Services& services)
+        : m_needs(needs), m_panel(panel), m_rows(rows), m_services(services) {}
     WorkspacesPart(const WorkspacesPart&) = delete;
     WorkspacesPart& operator=(const WorkspacesPart&) = delete;
 
@@ -116,6 +119,8 @@ public:
 
 private:
     WorkspacesNeeds& m_needs;
+    PanelShowing& m_panel;
+    RowStore& m_rows;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
     // Calls queued by menus and the colour picker are dropped once the part is gone.

@@ -7,6 +7,7 @@
 #include "assistant/RewriteWindow.h"
 #include "language/HereWordings.h"
 #include "language/Languages.h"
+#include "model/PanelShowing.h"
 #include "support/LabelFit.h"
 #include "support/TestEnvironment.h"
 
@@ -27,7 +28,7 @@ using Availability = platform::LanguageModel::Availability;
 
 namespace {
 
-class FakeNeeds final : public AssistantNeeds {
+class FakeNeeds final : public AssistantNeeds, public PanelShowing {
 public:
     QObject owning;
     QString text;
@@ -48,6 +49,13 @@ public:
         text.clear();
     }
     void dismiss() override { calls << "dismiss"; }
+    bool panelShowing() const override {
+        ADD_FAILURE() << "the part asks whether the panel shows";
+        return false;
+    }
+    void putPanelAway() override { ADD_FAILURE() << "the part puts the panel away"; }
+    void bringProgramForward() override { ADD_FAILURE() << "the part brings the program forward"; }
+    void stepPanelAside() override { ADD_FAILURE() << "the part steps the panel aside"; }
     void showPanel() override { calls << "showPanel"; }
     // What the user types into a dialog's field; none: the dialog is cancelled.
     std::optional<QString> typing;
@@ -471,7 +479,7 @@ TEST(AssistantPartTest, TheAssistantsTickSaysWhetherItIsInUse) {
         put(Assistant::aiKey, c.ai);
         platform::modelServer::url.set(store, QString::fromLatin1(c.server));
         FakeNeeds needs;
-        AssistantPart part(needs, platform::services::current());
+        AssistantPart part(needs, needs, platform::services::current());
         QMenu menu;
         part.addAssistantItems(menu);
         QAction* item = menu.actions().value(0);
@@ -534,7 +542,7 @@ TEST(AssistantPartTest, TheModelServerAddressIsCheckedBeforeItIsKept) {
         platform::modelServer::url.set(platform::SettingsStore::standard(), before);
         FakeNeeds needs;
         needs.typing = k.typed;
-        AssistantPart part(needs, platform::services::current());
+        AssistantPart part(needs, needs, platform::services::current());
         part.localModelServerChosen();
         EXPECT_EQ(platform::modelServer::url.value(platform::SettingsStore::standard()), k.stored);
         EXPECT_EQ(needs.calls.contains("alert That address can’t be used"), k.refused);

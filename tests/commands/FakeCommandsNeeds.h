@@ -3,12 +3,15 @@
 #include "commands/CommandsNeeds.h"
 #include "commands/CommandsPart.h"
 #include "controller/Readings.h"
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "tiles/LaunchGroups.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QObject>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace test {
 
@@ -17,7 +20,7 @@ namespace test {
 // and arguments ("hideRow 2"), the panel never comes up, and the displayed
 // and stored rows are plain lists. The search bar's widgets are none until a
 // test gives some.
-struct FakeCommandsNeeds : CommandsNeeds {
+struct FakeCommandsNeeds : CommandsNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     std::vector<SwitcherRow> rows;
@@ -180,7 +183,9 @@ struct FakeCommandsNeeds : CommandsNeeds {
 // alike.
 struct FakeCommands : FakeCommandsNeeds, CommandsPart {
     FakeCommands()
-        : CommandsPart(static_cast<FakeCommandsNeeds&>(*this), platform::services::current()) {
+        : CommandsPart(static_cast<FakeCommandsNeeds&>(*this),
+                       static_cast<FakeCommandsNeeds&>(*this),
+                       static_cast<FakeCommandsNeeds&>(*this), platform::services::current()) {
         searchReaders() = standardReadings(*this);
     }
     // Tests derive from it and hold it by its own type.

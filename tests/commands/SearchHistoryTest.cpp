@@ -137,7 +137,9 @@ TEST(SearchHistory, upAndDownWalkTheHistoryWhileTheBarIsOpen) {
 // A commands part on a store of its own, every other service the installed one.
 struct OwnStoreCommands : test::FakeCommandsNeeds, CommandsPart {
     explicit OwnStoreCommands(const platform::Services& services)
-        : CommandsPart(static_cast<test::FakeCommandsNeeds&>(*this), services) {}
+        : CommandsPart(static_cast<test::FakeCommandsNeeds&>(*this),
+                       static_cast<test::FakeCommandsNeeds&>(*this),
+                       static_cast<test::FakeCommandsNeeds&>(*this), services) {}
 };
 
 TEST(SearchHistory, aPartOnItsOwnStoreWalksWhatItRemembered) {

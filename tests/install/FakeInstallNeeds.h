@@ -2,6 +2,7 @@
 
 #include "install/InstallNeeds.h"
 #include "install/InstallPart.h"
+#include "model/PanelShowing.h"
 #include "support/HeldJobs.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ namespace test {
 // The rest of the program as the installation part sees it, without a
 // controller: each need is written down in `calls` by its name and the
 // panel never comes up.
-struct FakeInstallNeeds final : InstallNeeds {
+struct FakeInstallNeeds final : InstallNeeds, PanelShowing {
     QObject context;
     QStringList calls;
     bool showing = false;
@@ -23,6 +24,7 @@ struct FakeInstallNeeds final : InstallNeeds {
     QObject* owner() override { return &context; }
     QString appName() const override { return QStringLiteral("Quillomar"); }
     QString versionText() const override { return QStringLiteral("1.0 (42)"); }
+    void stepPanelAside() override { calls << QStringLiteral("stepPanelAside"); }
     bool panelShowing() const override { return showing; }
     void showPanel() override { calls << QStringLiteral("showPanel"); }
     void putPanelAway() override { calls << QStringLiteral("putPanelAway"); }
@@ -42,7 +44,7 @@ struct FakeInstallNeeds final : InstallNeeds {
 // off the main thread waits until the test runs it.
 struct InstallOnFakes {
     FakeInstallNeeds needs;
-    InstallPart part{needs, platform::services::current()};
+    InstallPart part{needs, needs, platform::services::current()};
     HeldJobs held;
     InstallOnFakes() {
         part.setBackground([this](std::function<void()> job) { held.push_back(std::move(job)); });

@@ -1,6 +1,8 @@
 #include "recent/RecentPart.h"
 
 #include "base/FeatureKeys.h"
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeRecentDocuments.h"
@@ -13,7 +15,7 @@
 namespace {
 
 // The rows and tiles the part is given, without a controller.
-struct FakeNeeds final : RecentNeeds {
+struct FakeNeeds final : RecentNeeds, PanelShowing, RowStore {
     std::vector<CustomTab> rows;
     QStringList asked;
     QStringList undo;
@@ -30,11 +32,19 @@ struct FakeNeeds final : RecentNeeds {
         item.pinnedPath = path;
         return item;
     }
+    const std::vector<SwitcherRow>& shownRows() const override {
+        static const std::vector<SwitcherRow> none;
+        ADD_FAILURE() << "the part reads the shown rows";
+        return none;
+    }
     const std::vector<CustomTab>& storedRows() const override { return rows; }
     std::vector<CustomTab>& rowsToChange() override { return rows; }
     void rememberRowEdit(const QString& what) override { undo << what; }
     void storeRows() override { ++stored; }
     void rebuildRows() override { ++rebuilt; }
+    void showPanel() override { ADD_FAILURE() << "the part shows the panel"; }
+    void putPanelAway() override { ADD_FAILURE() << "the part puts the panel away"; }
+    void bringProgramForward() override { ADD_FAILURE() << "the part brings the program forward"; }
     bool panelShowing() const override { return showing; }
     bool searchTyped() const override { return searching; }
     void stepPanelAside() override { ++steppedAside; }
@@ -90,7 +100,7 @@ protected:
 
     FakeNeeds needs;
     test::FakeRecentDocuments source;
-    RecentPart part{needs, platform::services::current()};
+    RecentPart part{needs, needs, needs, platform::services::current()};
     std::vector<std::function<void()>> waiting;
     test::FakeScheduler& scheduler = *test::env().scheduler;
     platform::SettingsStore& store = platform::SettingsStore::standard();
@@ -253,7 +263,7 @@ TEST_F(Recent, aGatherReadsThePlacesAsTheyWereWhenItWasAsked) {
 TEST_F(Recent, aResultForAPartThatIsGoneIsDropped) {
     std::vector<std::function<void()>> held;
     {
-        RecentPart gone(needs, platform::services::current());
+        RecentPart gone(needs, needs, needs, platform::services::current());
         gone.setBackground([&](std::function<void()> work) { held.push_back(std::move(work)); });
         gone.refreshRecentFiles(true);
     }

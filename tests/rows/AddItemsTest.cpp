@@ -73,7 +73,7 @@ protected:
     test::FakeDialogService& dialogs = *test::env().dialogs;
     rows_test::ScriptedChooser chooser;
     rows_test::FakeRowsNeeds needs;
-    RowEditingPart part{needs, platform::services::current()};
+    RowEditingPart part{needs, needs, needs, platform::services::current()};
 };
 
 TEST_F(AddItems, theOpenPanelAppendsWhatTheRowLacksInItsOrderWithoutAnUndoStep) {

@@ -16,7 +16,7 @@ namespace {
 
 struct AddRows : ::testing::Test {
     rows_test::FakeRowsNeeds needs;
-    RowEditingPart part{needs, platform::services::current()};
+    RowEditingPart part{needs, needs, needs, platform::services::current()};
     const platform::Places& places = test::env().places;
     QString home = test::env().home;
 

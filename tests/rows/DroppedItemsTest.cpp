@@ -184,7 +184,7 @@ TEST_F(Dropped, aListWithinTheBoundsIsReadWholeAndALargerOneRefused) {
 
 struct AddDropped : ::testing::Test {
     rows_test::FakeRowsNeeds needs;
-    RowEditingPart part{needs, platform::services::current()};
+    RowEditingPart part{needs, needs, needs, platform::services::current()};
     QString home = test::env().home;
     QString a = test::writeFile("a.txt", "a");
     QString b = test::writeFile("b.txt", "b");

@@ -74,7 +74,7 @@ protected:
     QString shown() const { return shownOf(needs.stored, needs.running); }
     test::FakeDialogService& dialogs = *test::env().dialogs;
     rows_test::FakeRowsNeeds needs;
-    RowEditingPart part{needs, platform::services::current()};
+    RowEditingPart part{needs, needs, needs, platform::services::current()};
 };
 
 TEST_F(DuplicateRows, aCopyStandsBelowTheWholeLineAsAVisibleRowOfItsOwn) {
@@ -207,7 +207,7 @@ TEST_F(CopyRows, aCopyThatCannotBeStoredIsReportedUnsavedAndKeptInMemory) {
     ASSERT_FALSE(failing.flush());
     platform::Services record = platform::services::current();
     record.settings = &failing;
-    RowEditingPart own(needs, record);
+    RowEditingPart own(needs, needs, needs, record);
 
     // The outcome is known once the store's writer is done.
     own.copyRow(1, "work");

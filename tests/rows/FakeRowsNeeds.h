@@ -1,12 +1,15 @@
 #pragma once
 
 #include "metrics/PanelLayout.h"
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "rows/RowsNeeds.h"
 
 #include <QObject>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <utility>
 
 namespace rows_test {
@@ -67,7 +70,7 @@ inline std::vector<SwitcherRow> shownLines(const std::vector<CustomTab>& tabs, i
 // Remove Item"). An undo point keeps the
 // stored rows and the running-apps row's place as they were when it was taken,
 // which is what undoing gives back.
-struct FakeRowsNeeds final : RowsNeeds {
+struct FakeRowsNeeds final : RowsNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     std::vector<CustomTab> stored;
@@ -136,6 +139,7 @@ struct FakeRowsNeeds final : RowsNeeds {
     bool panelWrapsRows() const override { return wraps; }
     bool runningRowShrunk() const override { return runningShrunk; }
 
+    void stepPanelAside() override { ADD_FAILURE() << "the part steps the panel aside"; }
     bool panelShowing() const override { return showing; }
     void showPanel() override {
         showing = true;

@@ -128,7 +128,7 @@ TEST_F(FavoritesPickerTest, safariUnreadableShowsTheNoteAndItsPlaceholder) {
 
 TEST_F(FavoritesPickerTest, addFromFavoritesAppendsNewLinksAsOneUndoStep) {
     rows_test::FakeRowsNeeds needs;
-    RowEditingPart part(needs, platform::services::current());
+    RowEditingPart part(needs, needs, needs, platform::services::current());
     needs.stored = {
         CustomTab{.name = "Sites", .paths = {"https://s.example/"}, .websitesOnly = true}};
     remember({"com.google.Chrome", "com.brave.Browser"});

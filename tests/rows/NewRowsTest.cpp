@@ -85,7 +85,7 @@ TEST(AddNewTab, insertsAtTheSlotOnceAndKeepsTheRunningAppsRowInPlace) {
     };
     for (const Case& k : cases) {
         rows_test::FakeRowsNeeds needs;
-        RowEditingPart part(needs, platform::services::current());
+        RowEditingPart part(needs, needs, needs, platform::services::current());
         needs.stored = namedRows("ABC");
         needs.running = k.running;
         part.pendingRowSlot = k.slot;
@@ -114,7 +114,7 @@ protected:
     test::FakeScheduler& scheduler = *test::env().scheduler;
     rows_test::ScriptedChooser chooser;
     rows_test::FakeRowsNeeds needs;
-    RowEditingPart part{needs, platform::services::current()};
+    RowEditingPart part{needs, needs, needs, platform::services::current()};
 };
 
 TEST_F(NewRows, eachKindAsksItsNameAndLandsNextToTheClickedRow) {

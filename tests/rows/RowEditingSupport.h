@@ -168,7 +168,7 @@ struct RowEditing : ::testing::Test {
 
     int made = 0;
     FakeRowsNeeds needs;
-    RowEditingPart part{needs, platform::services::current()};
+    RowEditingPart part{needs, needs, needs, platform::services::current()};
 };
 
 } // namespace rows_test

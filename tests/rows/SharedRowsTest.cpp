@@ -55,7 +55,7 @@ public:
 
 struct SharedRows : ::testing::Test {
     rows_test::FakeRowsNeeds needs;
-    RowEditingPart part{needs, platform::services::current()};
+    RowEditingPart part{needs, needs, needs, platform::services::current()};
     ScriptedChooser chooser;
     QStringList revealed;
     std::vector<QString> pickerTitles;

@@ -50,7 +50,7 @@ protected:
     }
     QString folder, appDir;
     FakeRowsNeeds needs;
-    RowEditingPart part{needs, platform::services::current()};
+    RowEditingPart part{needs, needs, needs, platform::services::current()};
 };
 
 TEST_F(TileDrops, aDroppedTileMovesOrIsCopiedWhereItsTargetRowTakesIt) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/CustomTab.h"
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "model/SwitcherRow.h"
 #include "search/SearchNeeds.h"
 #include "view/CardView.h"
@@ -12,6 +15,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace test {
@@ -21,7 +25,7 @@ namespace test {
 // "applySearch true", "moveSelection 1 0"…), the status line keeps every
 // text written, and the panel is a plain window holding a rows view of
 // `rows()`, shown only once `showPanel` is called.
-struct FakeSearchNeeds final : SearchNeeds {
+struct FakeSearchNeeds final : SearchNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     QStringList statuses;
@@ -57,6 +61,10 @@ struct FakeSearchNeeds final : SearchNeeds {
     QString status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 
     QObject* owner() override { return &context; }
+    void showPanel() override { ADD_FAILURE() << "the part shows the panel"; }
+    void putPanelAway() override { ADD_FAILURE() << "the part puts the panel away"; }
+    void bringProgramForward() override { ADD_FAILURE() << "the part brings the program forward"; }
+    void stepPanelAside() override { ADD_FAILURE() << "the part steps the panel aside"; }
     bool panelShowing() const override { return panel && panel->isVisible(); }
     QWidget* panelWindow() const override { return panel.get(); }
     SwitcherView* rowsView() const override { return view; }
@@ -66,6 +74,20 @@ struct FakeSearchNeeds final : SearchNeeds {
         card->setGeometry(frame);
         card->radius = radius;
         return card;
+    }
+    const std::vector<CustomTab>& storedRows() const override {
+        static const std::vector<CustomTab> none;
+        ADD_FAILURE() << "the part reads the stored rows";
+        return none;
+    }
+    std::vector<CustomTab>& rowsToChange() override {
+        static std::vector<CustomTab> none;
+        ADD_FAILURE() << "the part changes the stored rows";
+        return none;
+    }
+    void storeRows() override { ADD_FAILURE() << "the part stores the rows"; }
+    void rememberRowEdit(const QString&) override {
+        ADD_FAILURE() << "the part remembers a row edit";
     }
     const std::vector<SwitcherRow>& shownRows() const override { return host.rows; }
     int selectedRow() const override { return host.selected.row; }

@@ -195,7 +195,7 @@ TEST(OwnRecord, theSearchReadsThePartsPlacesDrivesAndClock) {
                                  .drives = &drives,
                                  .applications = test::env().applications.get()};
     test::FakeSearchNeeds needs;
-    SearchPart part(needs, own);
+    SearchPart part(needs, needs, needs, own);
     ASSERT_LT(test::env().scheduler->wallClock(), scheduler.wallClock() - 2 * 86400);
 
     const SearchFilter onBackup = part.searchFilter(QStringLiteral("notes on backup"));

@@ -18,7 +18,7 @@ TEST(FoundReading, anApplicationIsNamedByTheNameItShows) {
     const QString script = test::writeFile(QStringLiteral("bin/zebra-calculator"), "#!/bin/sh\n");
     const QString exact = test::writeFile(QStringLiteral("Documents/Zebra.txt"), "text");
     test::FakeSearchNeeds needs;
-    SearchPart part(needs, platform::services::current());
+    SearchPart part(needs, needs, needs, platform::services::current());
     struct Case {
         QString target;
         QStringList named;

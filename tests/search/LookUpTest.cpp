@@ -16,7 +16,7 @@ using Verb = TypedCommand::Verb;
 
 struct LookUp : ::testing::Test {
     test::FakeSearchNeeds needs;
-    SearchPart part{needs, platform::services::current()};
+    SearchPart part{needs, needs, needs, platform::services::current()};
     // What each search was asked, and the work queued for the thread pool.
     struct Asked {
         QString target;

@@ -112,7 +112,7 @@ struct MediaPreviews : ::testing::Test {
     // Keeps the players off the machine's sound server.
     ScopedEnv pulse{"PULSE_SERVER", "unix:/nonexistent/pulse"};
     test::FakeSearchNeeds needs;
-    SearchPart part{needs, platform::services::current()};
+    SearchPart part{needs, needs, needs, platform::services::current()};
     QString picture, sound, film, text;
     std::vector<SwitcherItem> files;
 

@@ -81,7 +81,7 @@ TEST(HoverPreview, kindByTheNameAlone) {
 // A row of a picture, a separator and a text on a shown panel.
 struct Previews : ::testing::Test {
     test::FakeSearchNeeds needs;
-    SearchPart part{needs, platform::services::current()};
+    SearchPart part{needs, needs, needs, platform::services::current()};
     int beeps = 0;
     QString picture, text;
 

@@ -59,7 +59,7 @@ TEST(AppearanceItems, theNameLabelSlidersStoreAtEveryStepAndRebuildOnlyTheirLayo
     // The wide layout.
     PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), std::nullopt);
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QWidget owner;
     QAction* wide =
         part.makePointsSliderItem(&owner, QStringLiteral("Name Label Size"), 12,
@@ -102,7 +102,7 @@ TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
     PanelMetrics::storeSidebarSide(platform::SettingsStore::standard(), QStringLiteral("Left"));
     test::FakeSettingsNeeds needs;
     needs.showing = true;
-    SettingsPart c(needs, platform::services::current());
+    SettingsPart c(needs, needs, needs, platform::services::current());
     QAction spacing;
     spacing.setData(QStringLiteral("wide"));
     c.sidebarSpacingChosen(&spacing);
@@ -138,7 +138,7 @@ TEST(AppearanceItems, sidebarChoicesStoreOnlyWhatTheirDataHolds) {
 
 TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
     test::FakeSettingsNeeds needs;
-    SettingsPart c(needs, platform::services::current());
+    SettingsPart c(needs, needs, needs, platform::services::current());
     const struct {
         const char* key;
         void (*toggle)(SettingsPart&);
@@ -171,7 +171,7 @@ TEST(AppearanceItems, switchesFlipFromWhatTheReadersSay) {
 TEST(AppearanceItems, hidingSystemFilesForgetsTheLastLookUp) {
     using Switch = SettingsNeeds::Switch;
     test::FakeSettingsNeeds needs;
-    SettingsPart c(needs, platform::services::current());
+    SettingsPart c(needs, needs, needs, platform::services::current());
     c.toggleHideSystemFiles();
     EXPECT_TRUE(needs.isOn(Switch::hideSystemFiles));
     EXPECT_EQ(needs.calls, QStringList{"forgetFileLookUp"});
@@ -180,7 +180,7 @@ TEST(AppearanceItems, hidingSystemFilesForgetsTheLastLookUp) {
 TEST(AppearanceItems, theOwnIndexRunsWhileSearchingWithoutTheLocator) {
     using Switch = SettingsNeeds::Switch;
     test::FakeSettingsNeeds needs;
-    SettingsPart c(needs, platform::services::current());
+    SettingsPart c(needs, needs, needs, platform::services::current());
     c.toggleCatalogSearch();
     EXPECT_TRUE(needs.isOn(Switch::searchWithoutLocator));
     c.toggleCatalogSearch();

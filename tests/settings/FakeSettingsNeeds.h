@@ -1,6 +1,9 @@
 #pragma once
 
 #include "metrics/PanelMetrics.h"
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
+#include "model/SwitcherRow.h"
 #include "platform/SettingsStore.h"
 #include "settings/SettingsNeeds.h"
 
@@ -16,12 +19,14 @@ namespace test {
 // The rest of the program as the settings part sees it, without a
 // controller: each need is written down in `calls` by its name, the panel
 // never comes up, and the rows are a plain list.
-struct FakeSettingsNeeds final : SettingsNeeds {
+struct FakeSettingsNeeds final : SettingsNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     bool showing = false;
     PanelMetrics metrics = PanelMetrics::read(platform::SettingsStore::standard());
     std::vector<CustomTab> rows;
+    // The rows shown: none, the settings never look at them.
+    std::vector<SwitcherRow> shown;
     int runningPosition = 0;
     // Each remembered row edit with the rows as they were before it.
     std::vector<std::pair<QString, std::vector<CustomTab>>> remembered;
@@ -36,6 +41,7 @@ struct FakeSettingsNeeds final : SettingsNeeds {
     QString appName() const override { return QStringLiteral("Quillomar"); }
     qint64 buildNumber() const override { return 42; }
 
+    void stepPanelAside() override { calls << QStringLiteral("stepPanelAside"); }
     bool panelShowing() const override { return showing; }
     void showPanel() override { calls << QStringLiteral("showPanel"); }
     void putPanelAway() override { calls << QStringLiteral("putPanelAway"); }
@@ -51,6 +57,8 @@ struct FakeSettingsNeeds final : SettingsNeeds {
     }
     void fitSpacingLater() override { calls << QStringLiteral("fitSpacingLater"); }
 
+    const std::vector<CustomTab>& storedRows() const override { return rows; }
+    const std::vector<SwitcherRow>& shownRows() const override { return shown; }
     std::vector<CustomTab>& rowsToChange() override { return rows; }
     void placeRunningRow(int position) override { runningPosition = position; }
     void storeRows() override { calls << QStringLiteral("storeRows"); }

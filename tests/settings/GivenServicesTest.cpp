@@ -62,7 +62,7 @@ struct OwnSettingsPart {
                            .fileChooser = &panel,
                            .places = &platform::Places::current()};
     test::FakeSettingsNeeds needs;
-    SettingsPart part{needs, own};
+    SettingsPart part{needs, needs, needs, own};
     test::HeldJobs held;
 };
 
@@ -163,7 +163,7 @@ TEST(GivenServices, aPartReadsAndWritesItsSettingsInItsOwnStore) {
                          &needs.context,
                          [&installedChanges](const QString& key) { installedChanges << key; });
 
-        SummonPart part(needs, own);
+        SummonPart part(needs, needs, own);
         EXPECT_EQ(part.hotkey, c.expectedMain);
         EXPECT_EQ(part.sidebarHotkey, c.expectedSidebar);
         EXPECT_TRUE(SummonPart::opensOnMouseScreen(own));

@@ -78,7 +78,7 @@ TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
         item.current = c.status;
         item.calls.clear();
         test::FakeSettingsNeeds needs;
-        SettingsPart part(needs, platform::services::current());
+        SettingsPart part(needs, needs, needs, platform::services::current());
         part.setUpLoginItemIfNeeded();
         EXPECT_EQ(item.calls, c.calls);
         EXPECT_EQ(item.current.load(), c.after);
@@ -96,7 +96,7 @@ TEST(LoginItem, aFailedFirstRegistrationIsNotRetried) {
     runAs(true, QStringLiteral("/Applications/Quillomar.app"));
     test::env().loginItem->refusing = true;
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     part.setUpLoginItemIfNeeded();
     part.setUpLoginItemIfNeeded();
     EXPECT_EQ(test::env().loginItem->calls, QStringList{"register"});
@@ -106,7 +106,7 @@ TEST(LoginItem, aFailedFirstRegistrationIsNotRetried) {
 TEST(LoginItem, theSwitchFlipsTheInstalledCopysRegistration) {
     runAs(true, QStringLiteral("/Applications/Quillomar.app"));
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     part.toggleLogin();
     EXPECT_TRUE(SettingsPart::opensAtLogin(platform::services::current()));
     part.toggleLogin();
@@ -158,7 +158,7 @@ TEST(LoginItem, anotherCopyExplainsAndNeverAsksTheSystem) {
     test::env().loginItem->current = enabled;
     EXPECT_FALSE(SettingsPart::opensAtLogin(platform::services::current()));
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     part.toggleLogin();
     EXPECT_TRUE(test::env().dialogs->shown().empty()) << "the alert waits for the menu to close";
     test::env().scheduler->runPending();

@@ -105,7 +105,7 @@ protected:
     }
 
     test::FakeSettingsNeeds needs;
-    SettingsPart c{needs, platform::services::current()};
+    SettingsPart c{needs, needs, needs, platform::services::current()};
     Chooser chooser;
     std::vector<std::function<void()>> held;
     const QString app = needs.appName();

@@ -32,7 +32,7 @@ QAction* itemAt(const QMenu* menu, const QStringList& path) {
 TEST(SettingsMenuNeeds, otherPartsFillTheirOwnSubmenus) {
     test::FakeSettingsNeeds needs;
     needs.undo = QStringLiteral("Add Row");
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     const QStringList top = test::menuTitles(&menu);
@@ -88,7 +88,7 @@ TEST(SettingsMenuNeeds, itemsOfOtherPartsAskThem) {
         test::FakeSettingsNeeds needs;
         needs.undo = QStringLiteral("Add Row");
         needs.redo = QStringLiteral("Remove Row");
-        SettingsPart part(needs, platform::services::current());
+        SettingsPart part(needs, needs, needs, platform::services::current());
         QMenu menu;
         part.fillSettingsMenu(&menu, true);
         QAction* item = itemAt(&menu, c.path);
@@ -118,7 +118,7 @@ TEST(SettingsMenuNeeds, switchesOfOtherPartsShowAndFlipTheirState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.path.join('/')));
         test::FakeSettingsNeeds needs;
-        SettingsPart part(needs, platform::services::current());
+        SettingsPart part(needs, needs, needs, platform::services::current());
         for (const bool on : {false, true}) {
             needs.switches[c.which] = on;
             QMenu menu;

@@ -32,7 +32,7 @@ TEST(SettingsMenuTable, theTopLevelOfTheTrayAndTheFooter) {
     runInstalledAs(false, QStringLiteral("/Users/me/build/Quillomar.app"));
     test::FakeSettingsNeeds needs;
     needs.switches = {{Switch::hideSystemFiles, true}, {Switch::menuBarIcon, true}};
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, true);
     const QString app = needs.appName();
@@ -98,7 +98,7 @@ TEST(SettingsMenuTable, theInstalledCopyShowsItsLoginItemAndNoInstall) {
     item.lookAgain([&looked] { looked = true; });
     ASSERT_TRUE(test::waitFor([&looked] { return looked; }));
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     const QStringList lines = menuTable(&menu);
@@ -122,7 +122,7 @@ TEST(SettingsMenuTable, optionsAndTheSpacingChoicesFollowTheSettings) {
     test::FakeSettingsNeeds needs;
     needs.switches = {
         {Switch::badges, true}, {Switch::mouseScreen, true}, {Switch::menuBarDoubleClick, true}};
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     EXPECT_EQ(
@@ -169,7 +169,7 @@ TEST(SettingsMenuTable, inFrenchTheNewItemsAreFrench) {
     LanguageOverride french(QStringLiteral("fr"));
     test::FakeSettingsNeeds needs;
     needs.switches[Switch::hideSystemFiles] = true;
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     const QStringList lines = menuTable(&menu);

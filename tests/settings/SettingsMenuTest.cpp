@@ -23,7 +23,7 @@ QAction* find(const QMenu* menu, const QString& title) {
 
 TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     EXPECT_EQ(test::menuTitles(&menu).mid(0, 2), (QStringList{"Workspaces", "Hotkey"}));
@@ -49,7 +49,7 @@ TEST(SettingsMenu, undoAndRedoNameTheNewestEditsAndStandFirst) {
 TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
     test::FakeSettingsNeeds needs;
     needs.switches = {{Switch::solidCards, true}, {Switch::juggler, true}};
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     QMenu* appearance = find(&menu, "Appearance")->menu();
@@ -95,7 +95,7 @@ TEST(SettingsMenu, appearanceHoldsTheLookAndSizeItemsInTheirOrder) {
 TEST(SettingsMenu, inFrenchTheAppearanceTitlesAreFrench) {
     LanguageOverride french(QStringLiteral("fr"));
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     QMenu menu;
     part.fillSettingsMenu(&menu, false);
     QAction* appearance = find(&menu, QStringLiteral("Apparence"));

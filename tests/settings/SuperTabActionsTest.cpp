@@ -50,7 +50,7 @@ QStringList namesOf(const std::vector<CustomTab>& rows) {
 
 struct Imported {
     test::FakeSettingsNeeds needs;
-    SettingsPart part{needs, platform::services::current()};
+    SettingsPart part{needs, needs, needs, platform::services::current()};
     test::HeldJobs held;
     Imported() {
         needs.rows = {CustomTab{.name = QStringLiteral("Mine"), .paths = {"/Applications/A.app"}}};

@@ -26,7 +26,7 @@ const KeyCombination ctrlSpace{f::command, k::space}, altSpace{f::option, k::spa
 // starts it.
 struct Summon {
     test::FakeSummonNeeds needs;
-    SummonPart c{needs, platform::services::current()};
+    SummonPart c{needs, needs, platform::services::current()};
     explicit Summon(platform::KeyTap::InstallResult answer) {
         env().keyTap->answer = answer;
         env().places.executablePath = QStringLiteral("/home/u/my apps/quillomar");

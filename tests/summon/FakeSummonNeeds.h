@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PanelShowing.h"
 #include "platform/Services.h"
 #include "summon/SummonNeeds.h"
 #include "summon/SummonPart.h"
@@ -8,13 +9,14 @@
 #include <QObject>
 #include <QPointF>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace test {
 
 // The panel a summoning part is given, without a controller: it never
 // comes up, and the alerts are only recorded.
-struct FakeSummonNeeds final : SummonNeeds {
+struct FakeSummonNeeds final : SummonNeeds, PanelShowing {
     QObject context;
     QStringList alerts; // "title: text"
     std::optional<QString> side;
@@ -25,6 +27,8 @@ struct FakeSummonNeeds final : SummonNeeds {
 
     QObject* owner() override { return &context; }
     QString appName() const override { return QStringLiteral("Quillomar"); }
+    void bringProgramForward() override { ADD_FAILURE() << "the part brings the program forward"; }
+    void stepPanelAside() override { ADD_FAILURE() << "the part steps the panel aside"; }
     bool panelShowing() const override { return showing; }
     bool panelHasFocus() const override { return focused; }
     quintptr panelWindowId() const override { return 77; }
@@ -57,7 +61,7 @@ struct FakeSummonNeeds final : SummonNeeds {
 // A summoning part on fake needs and the test's services.
 struct SummonOnFakes {
     FakeSummonNeeds needs;
-    SummonPart part{needs, platform::services::current()};
+    SummonPart part{needs, needs, platform::services::current()};
     // Gives the part a made-up desktop for its click rules, which it keeps.
     FakePointerWorld& giveWorld() {
         auto made = std::make_unique<FakePointerWorld>();

@@ -25,7 +25,7 @@ TapKeyEvent modifierKeys(platform::EventFlags flags, double t) {
 // installs it.
 struct Summon {
     test::FakeSummonNeeds needs;
-    SummonPart c{needs, platform::services::current()};
+    SummonPart c{needs, needs, platform::services::current()};
     test::FakeKeyTap* tap;
     explicit Summon(
         platform::KeyTap::InstallResult answer = platform::KeyTap::InstallResult::installed) {

@@ -55,7 +55,7 @@ void touch(const QString& path) {
 
 struct Badges : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
     FakeBadgeSource dock;
     tiles_test::FakeIcons icons;
     platform::SettingsStore& store = platform::SettingsStore::standard();

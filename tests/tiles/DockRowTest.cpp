@@ -40,7 +40,7 @@ QStringList shown(const QStringList& entries) {
 
 struct DockRow : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
     tiles_test::FakeIcons icons;
     FakeDock dock;
     QString home, trash, mail, notes, downloads;

@@ -27,7 +27,7 @@ platform::Volume volume(QString path, QString name, std::optional<bool> internal
 
 struct DrivesRow : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
     tiles_test::FakeIcons icons;
     test::FakeDrives drives;
     void SetUp() override {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/DialogService.h"
 #include "tiles/TilesNeeds.h"
 #include "tiles/TilesPart.h"
 
 #include <QObject>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace test {
 
@@ -13,7 +16,7 @@ namespace test {
 // each operation is written down in `calls` ("storeRows", "askName Rename
 // Launch Group"), the panel is a flag and the displayed and stored rows are
 // plain lists.
-struct FakeTilesNeeds final : TilesNeeds {
+struct FakeTilesNeeds final : TilesNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     std::vector<SwitcherRow> rows;
@@ -123,7 +126,7 @@ struct FakeTilesNeeds final : TilesNeeds {
 // it goes before the controller that meets them in the program.
 struct TilesOnFakes {
     FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
 };
 
 } // namespace test

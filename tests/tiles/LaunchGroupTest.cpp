@@ -106,7 +106,7 @@ TEST(LaunchGroupIcon, drawsOneMemberLargeAndAtMostFourInQuadrants) {
 
 struct GroupEdits : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
     tiles_test::FakeIcons icons;
     tiles_test::FakeChooser chooser;
     QString group;

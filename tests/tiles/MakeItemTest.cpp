@@ -21,7 +21,7 @@ namespace {
 
 struct MakeItem : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
     tiles_test::FakeIcons icons;
     QString home;
     void SetUp() override { home = env().home; }
@@ -234,7 +234,7 @@ TEST_F(MakeItem, oddPathsGiveTilesOrNoneWithoutHarm) {
 // in the applications folders count.
 struct LinuxTiles : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
     QString home;
     QString apps;
     void SetUp() override {

@@ -11,7 +11,7 @@ namespace {
 
 struct OpenSelected : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
 
     void TearDown() override {
         if (auto* run = JugglerShow::current())

@@ -80,7 +80,7 @@ TEST(TilesOwnServices, openingATileStartsTellsAndCountsThroughThePartsOwnService
         test::FakeTilesNeeds needs;
         needs.rows.emplace_back(QStringLiteral("Row"), std::vector<SwitcherItem>{c.tile}, 0);
         needs.selected = {0, 0};
-        TilesPart part{needs, own};
+        TilesPart part{needs, needs, needs, own};
         RevealRecorder reveals;
 
         part.activateSelected();

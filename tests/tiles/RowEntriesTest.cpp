@@ -89,7 +89,7 @@ TEST(RowEntries, cloudIconIsAWhiteShapeOnAClearSquare) {
 
 struct SeparatorFixture : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
     void SetUp() override {
         CustomTab tab;
         tab.name = "Apps";

@@ -27,7 +27,7 @@ QVariantList pairs(std::initializer_list<QVariantList> elements) {
 
 struct RunningApps : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
     test::FakeRunningApplications& running = *test::env().runningApplications;
     platform::SettingsStore& store = platform::SettingsStore::standard();
 };

@@ -134,7 +134,7 @@ TEST(WebShortcuts, propertyListShortcutsThatAreNoPropertyListsGiveNothing) {
 
 struct RenameWebsite : ::testing::Test {
     test::FakeTilesNeeds needs;
-    TilesPart part{needs, platform::services::current()};
+    TilesPart part{needs, needs, needs, platform::services::current()};
     const QString link = "https://www.Example.com/news";
     void SetUp() override {
         CustomTab tab;

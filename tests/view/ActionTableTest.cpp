@@ -13,7 +13,7 @@ namespace {
 
 struct ActionTable : ::testing::Test {
     test::FakeViewNeeds needs;
-    ViewPart part{needs, platform::services::current()};
+    ViewPart part{needs, needs, needs, platform::services::current()};
     test::FakeScheduler& scheduler = *test::env().scheduler;
     void SetUp() override {
         needs.stored = {CustomTab{.name = "A"}, CustomTab{.name = "B"}};

@@ -124,7 +124,7 @@ protected:
     test::FakeScheduler& scheduler = *test::env().scheduler;
     std::unique_ptr<test::FakeViewNeeds> needs = std::make_unique<test::FakeViewNeeds>();
     std::unique_ptr<ViewPart> part =
-        std::make_unique<ViewPart>(*needs, platform::services::current());
+        std::make_unique<ViewPart>(*needs, *needs, *needs, platform::services::current());
     QStringList revealed;
 };
 

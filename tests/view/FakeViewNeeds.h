@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
 #include "platform/RunningApplication.h"
 #include "view/ContextMenu.h"
 #include "view/ViewNeeds.h"
@@ -9,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace test {
 
@@ -16,7 +19,7 @@ namespace test {
 // controller: each operation is written down in `calls` as its name and
 // arguments ("renameRow 2"), the panel never comes up, and the displayed and
 // stored rows are plain lists.
-struct FakeViewNeeds final : ViewNeeds {
+struct FakeViewNeeds final : ViewNeeds, PanelShowing, RowStore {
     QObject context;
     QStringList calls;
     std::vector<SwitcherRow> rows;
@@ -48,10 +51,19 @@ struct FakeViewNeeds final : ViewNeeds {
     }
 
     QObject* owner() override { return &context; }
+    const std::vector<CustomTab>& storedRows() const override {
+        static const std::vector<CustomTab> none;
+        ADD_FAILURE() << "the part reads the stored rows";
+        return none;
+    }
+    void rememberRowEdit(const QString&) override {
+        ADD_FAILURE() << "the part remembers a row edit";
+    }
     const std::vector<SwitcherRow>& shownRows() const override { return rows; }
     std::vector<SwitcherRow>& shownRowsToChange() override { return rows; }
     QString activeWorkspace() const override { return workspace; }
     TileRef selection() const override { return selected; }
+    void showPanel() override { ADD_FAILURE() << "the part shows the panel"; }
     bool panelShowing() const override { return showing; }
     void putPanelAway() override { note(QStringLiteral("putPanelAway"), {}); }
     void stepPanelAside() override { note(QStringLiteral("stepPanelAside"), {}); }

@@ -15,7 +15,7 @@ test::FakeColorPicker& picker() {
 // shown as a rebuild would show them.
 struct RowColors : ::testing::Test {
     test::FakeViewNeeds needs;
-    ViewPart part{needs, platform::services::current()};
+    ViewPart part{needs, needs, needs, platform::services::current()};
     void SetUp() override {
         needs.stored.resize(2);
         needs.stored[0].name = "Apps";

@@ -36,7 +36,7 @@ TEST(ViewCommands, eachRunsItsOneOperationWithWhatItCarries) {
         {{.op = Op::dismiss}, "putPanelAway"},
     };
     test::FakeViewNeeds needs;
-    ViewPart part(needs, platform::services::current());
+    ViewPart part(needs, needs, needs, platform::services::current());
     for (const Case& k : cases) {
         needs.calls.clear();
         EXPECT_TRUE(ViewPart::canPerformViewCommand(k.command.op)) << k.call.toStdString();
@@ -55,7 +55,7 @@ struct Gestures : ::testing::Test {
         }
     };
     test::FakeViewNeeds needs;
-    ViewPart part{needs, platform::services::current()};
+    ViewPart part{needs, needs, needs, platform::services::current()};
     PartHost host;
     SwitcherView view{platform::services::current(), &host, &host};
 

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "model/PanelShowing.h"
+#include "model/RowStore.h"
+#include "model/SwitcherRow.h"
 #include "workspaces/WorkspacesNeeds.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <utility>
 
 namespace test {
 
 // The live rows and the panel a workspaces part is given, without a controller:
 // storing the rows and forgetting their undo are counted, the panel is a flag.
-struct FakeWorkspacesNeeds final : WorkspacesNeeds {
+struct FakeWorkspacesNeeds final : WorkspacesNeeds, PanelShowing, RowStore {
     std::vector<CustomTab> rows;
     int position = 0;
     std::vector<std::pair<QString, QVariant>> keptAside;
@@ -21,6 +25,19 @@ struct FakeWorkspacesNeeds final : WorkspacesNeeds {
     std::vector<std::optional<QString>> names;
     QStringList asked;
 
+    std::vector<CustomTab>& rowsToChange() override {
+        static std::vector<CustomTab> none;
+        ADD_FAILURE() << "the part changes the stored rows";
+        return none;
+    }
+    void rememberRowEdit(const QString&) override {
+        ADD_FAILURE() << "the part remembers a row edit";
+    }
+    const std::vector<SwitcherRow>& shownRows() const override {
+        static const std::vector<SwitcherRow> none;
+        ADD_FAILURE() << "the part reads the shown rows";
+        return none;
+    }
     const std::vector<CustomTab>& storedRows() const override { return rows; }
     int runningRowPosition() const override { return position; }
     void showRows(std::vector<CustomTab> tabs, qint64 at) override {
@@ -39,6 +56,8 @@ struct FakeWorkspacesNeeds final : WorkspacesNeeds {
         return true;
     }
     void alertLater(const QString& title, const QString&) override { alerts << title; }
+    void bringProgramForward() override { ADD_FAILURE() << "the part brings the program forward"; }
+    void stepPanelAside() override { ADD_FAILURE() << "the part steps the panel aside"; }
     bool panelShowing() const override { return showing; }
     void rebuildRows() override { ++rebuilt; }
     bool sidebarStored() const override { return sidebar; }

@@ -24,7 +24,7 @@ QStringList tabNames(const std::vector<CustomTab>& tabs) {
 
 struct KeepRowsFixture : ::testing::Test {
     test::FakeWorkspacesNeeds live;
-    WorkspacesPart part{live, platform::services::current()};
+    WorkspacesPart part{live, live, live, platform::services::current()};
 };
 
 // The live rows go into the first record with the active id, with the

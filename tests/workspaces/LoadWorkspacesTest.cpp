@@ -12,7 +12,7 @@ namespace {
 // The part on a fake of its needs; `live` holds the live rows it is given.
 struct LoadWorkspacesFixture : ::testing::Test {
     test::FakeWorkspacesNeeds live;
-    WorkspacesPart c{live, platform::services::current()};
+    WorkspacesPart c{live, live, live, platform::services::current()};
     int workspaceWrites = 0;
 
     void SetUp() override {

@@ -14,7 +14,7 @@ Workspace named(const char* id, const char* name) {
 
 TEST(OtherWorkspaces, areEveryWorkspaceButTheActiveOneInTheirOrder) {
     test::FakeWorkspacesNeeds needs;
-    WorkspacesPart part(needs, platform::services::current());
+    WorkspacesPart part(needs, needs, needs, platform::services::current());
     part.workspaces = {named("home", "Home"), named("work", "Work"), named("play", "Play")};
     part.activeWorkspaceID = "home";
     QStringList others;

@@ -36,7 +36,7 @@ inline QStringList names(const std::vector<CustomTab>& tabs) {
 // workspaces A (active), B and C; `live` holds the live rows it is given.
 struct WorkspaceFixture : ::testing::Test {
     FakeWorkspacesNeeds live;
-    WorkspacesPart part{live, platform::services::current()};
+    WorkspacesPart part{live, live, live, platform::services::current()};
     QObject context;
     int workspaceWrites = 0;
     int fileWrites = 0;

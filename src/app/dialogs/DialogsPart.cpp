@@ -7,8 +7,8 @@ void DialogsPart::simpleAlert(const QString& title, const QString& text) {
 std::optional<QString> DialogsPart::askForName(const QString& title, const QString& initial) {
     // The prompt stands alone: the panel goes first and is not shown again
     // here; each caller decides whether it comes back.
-    m_needs.putPanelAway();
-    m_needs.bringProgramForward();
+    m_panel.putPanelAway();
+    m_panel.bringProgramForward();
     return platform::DialogService::of(m_services).askForName(title, initial);
 }
 

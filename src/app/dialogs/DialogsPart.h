@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/DialogsNeeds.h"
+#include "model/PanelShowing.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 
@@ -12,8 +12,8 @@
 // button's answer is 1000 plus its index.
 class DialogsPart {
 public:
-    DialogsPart(DialogsNeeds& needs, const platform::Services& services)
-        : m_needs(needs), m_services(services) {}
+    DialogsPart(PanelShowing& panel, const platform::Services& services)
+        : m_panel(panel), m_services(services) {}
 
     void simpleAlert(const QString& title, const QString& text);
     std::optional<QString> askForName(const QString& title, const QString& initial);
@@ -22,7 +22,9 @@ public:
     int runJugglerAlert(const QString& title, const QString& text, const QStringList& buttons);
 
 private:
-    DialogsNeeds& m_needs;
+    // A prompt stands alone: the panel goes first, and the program comes
+    // forward so that the prompt takes the keyboard.
+    PanelShowing& m_panel;
     // The services it was built with; it asks them, never the installed ones.
     const platform::Services& m_services;
 };

@@ -71,7 +71,7 @@ FileLookUp TypedCommandReader::Answer::lookUp(int matches) const {
 void TypedCommandReader::Answer::act(Qt::KeyboardModifiers) const {
     CommandsNeeds& needs = m_part.needs();
     const int selRow = needs.selection().first;
-    if (selRow >= 0 && size_t(selRow) < needs.shownRows().size()) {
+    if (selRow >= 0 && size_t(selRow) < m_part.rowStore().shownRows().size()) {
         needs.openSelected();
         return;
     }
