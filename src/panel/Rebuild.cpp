@@ -407,7 +407,7 @@ void PanelPart::rebuildRows(bool reuseTiles) {
                     from.looks = std::move(looked.looks[i]);
                 RowLooks().swap(looked.looks[i]);
             } else {
-                // A row made again after an edit is looked at alone.
+                // A row made again after an edit takes the looks of its entries alone.
                 LookedRows alone = lookAtEntries(i);
                 std::optional<platform::mainthread::Unwatched> newEntries;
                 if (alone.lookedHere)

@@ -218,6 +218,8 @@ TEST_F(DrivesRow, aChangeOfDrivesRebuildsTheShownPanelOnly) {
     drives.announceChange();
     settled();
     EXPECT_EQ(tiles(), 4u); // hidden: the next show rebuilds
+    // From the drives as last listed and looked at: the watch fails a look
+    // at the disk during the showing.
     c.panel().show();
     EXPECT_EQ(tiles(), 3u);
     c.panel().dismiss();
