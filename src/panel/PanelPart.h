@@ -80,8 +80,8 @@ public:
     void reload();
     // The rebuild after an edit of the row list: a stored row whose entries
     // are unchanged keeps the tiles made for it by an earlier rebuild; only
-    // changed rows are made again, from the entries as last looked at. The
-    // worker's look follows as after reload.
+    // changed rows are made again, from the entries as last looked at. A
+    // worker then looks at those rows' entries as after reload.
     void reloadEdited();
     // Work off the main thread: the program's workers unless a test runs it
     // elsewhere. The work hands its result back itself.
@@ -338,18 +338,24 @@ private:
         std::vector<RowLooks> looks;
         std::vector<char> remote;
         bool lookedHere = false; // some entries had to be looked at on the disk
+        QStringList entries;     // every entry of those rows looked at, here or before
         bool fromMemory = false; // some were taken from what was last looked at
     };
     LookedRows lookAtEntries(std::optional<size_t> only = std::nullopt);
     void lookAgainOffTheMainThread();
-    void tookLooks(quint64 ticket, const QStringList& paths,
+    void tookLooks(quint64 ticket, bool full, const QStringList& paths,
                    std::vector<platform::files::Look> looks);
     // Each entry as last looked at, and the last look asked for or taken on
     // the disk.
     QHash<QString, platform::files::Look> m_entryLooks;
     quint64 m_looksTaken = 0;
-    // The last rebuild showed some entries as last looked at, not as just found.
-    bool m_looksFromMemory = false;
+    // What the last rebuild showed as last looked at, for a worker to look at
+    // again: every entry (full), or the entries of the rows an edit made again.
+    struct LookAgain {
+        bool full = true;
+        QStringList paths;
+    };
+    std::optional<LookAgain> m_lookAgain;
     Background m_lookBackground;
     // The layout of the rows as built: the found and recent-files rows
     // fitted to the width, any hover preview closed.

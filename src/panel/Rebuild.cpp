@@ -75,6 +75,7 @@ PanelPart::LookedRows PanelPart::lookAtEntries(std::optional<size_t> only) {
                     rows.remote[t] = 1;
                 continue;
             }
+            rows.entries << entry;
             const auto known = m_entryLooks.constFind(entry);
             if (known != m_entryLooks.cend()) {
                 rows.looks[t][size_t(e)] = *known;
@@ -108,25 +109,21 @@ PanelPart::LookedRows PanelPart::lookAtEntries(std::optional<size_t> only) {
 }
 
 void PanelPart::lookAgainOffTheMainThread() {
-    // Every entry was just looked at here: a worker would find the same.
-    if (!m_looksFromMemory)
+    if (!m_lookAgain)
         return;
-    QStringList paths;
-    for (const CustomTab& tab : m_needs.storedRows()) {
-        if (!madeFromLooks(tab))
-            continue;
-        for (const QString& entry : lookedPaths(tab))
-            if (m_needs.looksAtEntry(entry))
-                paths << entry;
-    }
-    // An entry in several rows is looked at once.
-    paths.removeDuplicates();
+    const bool full = m_lookAgain->full;
+    QStringList paths = std::move(m_lookAgain->paths);
+    m_lookAgain.reset();
     if (paths.isEmpty())
         return;
     const quint64 ticket = ++m_looksTaken;
     const QPointer<QObject> owner(m_needs.owner());
     // The worker may outlive the controller and the services it was given.
-    auto job = [this, owner, ticket, paths, places = platform::Places::of(m_services)] {
+    auto job = [this, owner, ticket, full, paths = std::move(paths),
+                places = platform::Places::of(m_services)]() mutable {
+        // An entry in several rows is looked at once (found here, not on the
+        // main thread, which an edit's rebuild would wait for).
+        paths.removeDuplicates();
         auto looks =
             std::make_shared<std::vector<platform::files::Look>>(platform::files::lookAll(paths));
         // An application's name is read from its file, once for each version
@@ -136,9 +133,9 @@ void PanelPart::lookAgainOffTheMainThread() {
                 platform::files::applicationName(paths[k], (*looks)[size_t(k)].status);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this, owner, ticket, paths, looks] {
+            [this, owner, ticket, full, paths = std::move(paths), looks] {
                 if (owner)
-                    tookLooks(ticket, paths, std::move(*looks));
+                    tookLooks(ticket, full, paths, std::move(*looks));
             },
             Qt::QueuedConnection);
     };
@@ -148,17 +145,11 @@ void PanelPart::lookAgainOffTheMainThread() {
         platform::workers().start(std::move(job));
 }
 
-void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
+void PanelPart::tookLooks(quint64 ticket, bool full, const QStringList& paths,
                           std::vector<platform::files::Look> looks) {
     // A later look was asked for, or taken here: this one is older news.
     if (ticket != m_looksTaken)
         return;
-    // The look was of every entry the rows hold now (any rebuild since would
-    // have asked a later one): looks of entries gone are let go.
-    const QSet<QString> current(paths.cbegin(), paths.cend());
-    m_entryLooks.removeIf([&current](const QHash<QString, platform::files::Look>::iterator& it) {
-        return !current.contains(it.key());
-    });
     bool changed = false;
     for (qsizetype k = 0; k < paths.size(); ++k) {
         auto known = m_entryLooks.find(paths[k]);
@@ -169,6 +160,15 @@ void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
             *known = std::move(looks[size_t(k)]);
             changed = true;
         }
+    }
+    // A full look was of every entry the rows hold now (any rebuild since
+    // would have asked a later one): looks of entries gone are let go.
+    if (full && m_entryLooks.size() > paths.size()) {
+        const QSet<QString> current(paths.cbegin(), paths.cend());
+        m_entryLooks.removeIf(
+            [&current](const QHash<QString, platform::files::Look>::iterator& it) {
+                return !current.contains(it.key());
+            });
     }
     // Hidden, the next showing takes them.
     if (!changed || !isPanelVisible())
@@ -313,9 +313,11 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     const bool runningChanged = runningPaths != m_madeRunning;
     reuseTiles = reuseTiles && !runningChanged;
     const bool lookAgain = !reuseTiles;
-    // Tiles kept from before were made from what was known then: a worker
-    // looks at their entries again.
-    m_looksFromMemory = reuseTiles;
+    // After an edit, a worker looks again only at the entries of the rows
+    // made again; the rows kept keep their tiles until the next full look.
+    m_lookAgain.reset();
+    if (reuseTiles)
+        m_lookAgain = LookAgain{false, {}};
     // The entries as last looked at, all at once. A row whose entries are
     // what its tiles were made of, each found as it was then, keeps its
     // tiles (their running dots and site icons brought up to date).
@@ -327,7 +329,9 @@ void PanelPart::rebuildRows(bool reuseTiles) {
     std::vector<CustomTab>& tabs = m_needs.storedRows();
     if (lookAgain) {
         looked = lookAtEntries();
-        m_looksFromMemory = looked.fromMemory;
+        // Nothing shown from memory: a worker would find the same.
+        if (looked.fromMemory)
+            m_lookAgain = LookAgain{true, std::move(looked.entries)};
         if (looked.lookedHere)
             firstMaking.emplace();
         kept.resize(tabs.size());
@@ -374,6 +378,8 @@ void PanelPart::rebuildRows(bool reuseTiles) {
             std::optional<platform::mainthread::Unwatched> newEntries;
             if (!lookAgain) {
                 alone = lookAtEntries(i);
+                if (alone.fromMemory)
+                    m_lookAgain->paths.append(alone.entries);
                 if (alone.lookedHere)
                     newEntries.emplace();
             }
@@ -409,6 +415,8 @@ void PanelPart::rebuildRows(bool reuseTiles) {
             } else {
                 // A row made again after an edit takes the looks of its entries alone.
                 LookedRows alone = lookAtEntries(i);
+                if (alone.fromMemory)
+                    m_lookAgain->paths.append(alone.entries);
                 std::optional<platform::mainthread::Unwatched> newEntries;
                 if (alone.lookedHere)
                     newEntries.emplace();

@@ -125,8 +125,9 @@ TEST_F(EditRebuild, anUndoShowsTheRowsAsTheyWere) {
 }
 
 // An edit's rebuild looks at no disk: a changed row is made again from its
-// entries as last looked at, an unchanged row keeps its tiles; the worker's
-// look that follows brings both to what the disk holds, for the next rebuild.
+// entries as last looked at, an unchanged row keeps its tiles. A worker then
+// looks at the changed row's entries, and the next full rebuild's worker at
+// every row's.
 TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheWorkersLook) {
     ASSERT_TRUE(QFile::remove(files[1]));                       // in row A
     ASSERT_TRUE(QFile::remove(files[5]));                       // in row B
@@ -144,12 +145,18 @@ TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheWorkersLook) {
     EXPECT_TRUE(names(0).contains(files[1])) << "a changed row is made from memory";
     EXPECT_TRUE(names(1).contains(files[5])) << "an unchanged row keeps its tiles";
 
-    platform::workers().waitForDone();
-    QCoreApplication::processEvents();
+    const auto lookTaken = [] {
+        platform::workers().waitForDone();
+        QCoreApplication::processEvents();
+    };
+    lookTaken();
     c.panel().reload();
-    EXPECT_FALSE(names(0).contains(files[1]));
-    EXPECT_FALSE(names(1).contains(files[5]));
+    EXPECT_FALSE(names(0).contains(files[1])) << "the edit's look at the changed row";
+    EXPECT_TRUE(names(1).contains(files[5])) << "the unchanged row waits for a full look";
     EXPECT_TRUE(names(0).contains(files[11]));
+    lookTaken();
+    c.panel().reload();
+    EXPECT_FALSE(names(1).contains(files[5]));
 }
 
 // A change that every tile depends on makes every row again from the entries

@@ -171,8 +171,9 @@ TEST_F(EntryLooksOffMain, anEditsLookOvertakenByALaterEditsIsDropped) {
     QCoreApplication::processEvents();
     ASSERT_EQ(shown(), (QStringList{kept, removed}));
 
+    // Each edit moves a tile: the row is made again, and its entries looked at.
     test::writeFile(QStringLiteral("Docs/later.txt"), "l");
-    c.startup().customTabs[0].name = QStringLiteral("Papers");
+    c.startup().customTabs[0].paths.move(0, 1);
     c.panel().reloadEdited();
     Jobs first;
     first.swap(looks);
@@ -180,7 +181,7 @@ TEST_F(EntryLooksOffMain, anEditsLookOvertakenByALaterEditsIsDropped) {
     runOnAWorker(first); // finds later.txt
 
     ASSERT_TRUE(QFile::remove(later));
-    c.startup().customTabs[0].name = QStringLiteral("Docs");
+    c.startup().customTabs[0].paths.move(1, 0);
     c.panel().reloadEdited();
     ASSERT_EQ(looks.size(), 1u);
     QCoreApplication::processEvents(); // the first edit's answer arrives
