@@ -11,8 +11,15 @@
 #include "platform/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
+
+// The main thread's share of each rebuild is what is measured: the worker's
+// look that follows it is left out.
+void mainThreadOnly(QuillomarController& c) {
+    c.panel().setLookBackground([](const std::function<void()>&) {});
+}
 
 // `rows` stored rows of `perRow` entries each, taken in turn from the tree,
 // every fifth pair of rows side by side.
@@ -34,6 +41,7 @@ std::vector<CustomTab> rows(int count, int perRow) {
 
 void BM_Reload_200x50(benchmark::State& state) {
     QuillomarController c;
+    mainThreadOnly(c);
     c.startup().customTabs = rows(200, 50);
     c.panel().reload(); // warms the icon caches
     for (auto _ : state)
@@ -47,11 +55,12 @@ BENCHMARK(BM_Reload_200x50)->Unit(benchmark::kMillisecond);
 // 3 the whole row list put back as an undo does (one tile moved each time).
 void BM_EditRebuild_200x50(benchmark::State& state) {
     QuillomarController c;
+    mainThreadOnly(c);
     const std::vector<CustomTab> before = rows(200, 50);
     std::vector<CustomTab> moved = before;
     moved[150].paths.insert(3, moved[10].paths.takeFirst());
     c.startup().customTabs = before;
-    c.panel().reload(); // the full look at the disk that edits build on
+    c.panel().reload(); // the first look at the disk, which edits build on
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
@@ -80,6 +89,7 @@ BENCHMARK(BM_EditRebuild_200x50)->DenseRange(0, 3)->Unit(benchmark::kMillisecond
 
 void BM_Reload_1000Tiles(benchmark::State& state) {
     QuillomarController c;
+    mainThreadOnly(c);
     c.startup().customTabs = rows(40, 25);
     c.panel().reload();
     for (auto _ : state)
@@ -91,6 +101,7 @@ BENCHMARK(BM_Reload_1000Tiles)->Unit(benchmark::kMillisecond);
 // What the rebuild does besides making tiles, on the rows reload made.
 void BM_RebuildOwnWork_200x50(benchmark::State& state) {
     QuillomarController c;
+    mainThreadOnly(c);
     c.startup().customTabs = rows(200, 50);
     c.panel().reload();
     const std::vector<SwitcherRow> built = c.panel().rows;
@@ -141,6 +152,7 @@ BENCHMARK(BM_MetricsFromPreferences);
 
 void BM_FitSpacingToScreen_1000Rows(benchmark::State& state) {
     QuillomarController c;
+    mainThreadOnly(c);
     c.startup().customTabs = rows(1000, 8);
     for (auto _ : state)
         benchmark::DoNotOptimize(c.panel().fitSpacingToScreen());

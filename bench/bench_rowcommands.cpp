@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -36,6 +37,9 @@ std::vector<CustomTab> storedRows(int count, int entries) {
 struct Fixture {
     Fixture() : store(scratch().filePath(QStringLiteral("settings.plist"))) {
         platform::SettingsStore::setStandard(&store);
+        // The main thread's share of each rebuild is measured: the worker's
+        // look that follows it is left out.
+        bench::leaveOutWorkersLooks(c);
         c.startup().customTabs = storedRows(200, 50);
         c.startup().runningPosition = 100;
         c.startup().saveTabs();

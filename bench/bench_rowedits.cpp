@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -59,6 +60,9 @@ struct Fixture {
     QuillomarController c;
     explicit Fixture(bool files) {
         platform::SettingsStore::setStandard(&store);
+        // The main thread's share of each rebuild is measured: the worker's
+        // look that follows it is left out.
+        bench::leaveOutWorkersLooks(c);
         c.startup().customTabs = bigList(files);
         c.startup().runningPosition = 100;
         c.workspacesPart().workspaces = {

@@ -18,6 +18,10 @@ void reloadRows(QuillomarController& c) {
     c.panel().reload();
 }
 
+void leaveOutWorkersLooks(QuillomarController& c) {
+    c.panel().setLookBackground([](const std::function<void()>&) {});
+}
+
 std::vector<SwitcherRow>& shownRows(QuillomarController& c) {
     return c.panel().rows;
 }

@@ -15,6 +15,9 @@ void showPanel(QuillomarController& c);
 bool panelShowing(const QuillomarController& c);
 // Rebuilds the shown rows from the stored ones.
 void reloadRows(QuillomarController& c);
+// Drops the workers' looks that follow each rebuild, so that a benchmark
+// measures the main thread's share of it.
+void leaveOutWorkersLooks(QuillomarController& c);
 // The shown rows, for a benchmark that lays out rows of its own.
 std::vector<SwitcherRow>& shownRows(QuillomarController& c);
 

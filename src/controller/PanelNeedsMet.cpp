@@ -142,7 +142,6 @@ void PanelNeedsMet::queueAlert(const QString& title, const QString& text) {
 // ---- Tiles ----
 
 void PanelNeedsMet::newTilePass() {
-    m_connected.reset();
     m_c.tiles().newTilePass();
 }
 
@@ -167,8 +166,12 @@ PanelNeedsMet::makeItems(const CustomTab& row, const QSet<QString>& running, con
     return m_c.tiles().makeItems(row, running, looked);
 }
 
-std::vector<SwitcherItem> PanelNeedsMet::drivesRowExtras(const CustomTab& row) {
-    return m_c.tiles().drivesRowExtras(row, m_connected);
+QStringList PanelNeedsMet::drivesRowPaths(const CustomTab& row) {
+    return m_c.tiles().drivesRowPaths(row);
+}
+
+std::vector<SwitcherItem> PanelNeedsMet::drivesRowExtras(const CustomTab& row, const Looks& looks) {
+    return m_c.tiles().drivesRowExtras(row, looks);
 }
 
 void PanelNeedsMet::keepTiles(std::vector<SwitcherItem>& items, const QSet<QString>* running) {

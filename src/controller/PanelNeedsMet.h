@@ -30,7 +30,8 @@ public:
     bool isDrivesRow(const CustomTab& row) const override;
     std::vector<SwitcherItem> makeItems(const CustomTab& row, const QSet<QString>& running,
                                         const Looks* looked) override;
-    std::vector<SwitcherItem> drivesRowExtras(const CustomTab& row) override;
+    QStringList drivesRowPaths(const CustomTab& row) override;
+    std::vector<SwitcherItem> drivesRowExtras(const CustomTab& row, const Looks& looks) override;
     void keepTiles(std::vector<SwitcherItem>& items, const QSet<QString>* running) override;
     void keepOnlyTilesOfThisPass() override;
     void applyBadges() override;
@@ -90,6 +91,4 @@ public:
 
 private:
     QuillomarController& m_c;
-    // The connected drives, listed once a tile pass on first need.
-    std::optional<std::vector<TilesPart::ConnectedDrive>> m_connected;
 };

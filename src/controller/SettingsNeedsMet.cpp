@@ -13,6 +13,7 @@
 #include "model/RunningAppsKeys.h"
 #include "panel/PanelPart.h"
 #include "platform/Dock.h"
+#include "platform/MainThreadCheck.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
 #include "recent/RecentPart.h"
@@ -44,6 +45,7 @@ void SettingsNeedsMet::openPanel() {
     m_c.summon().openFromUser();
 }
 void SettingsNeedsMet::rebuildPanel() {
+    const platform::mainthread::Watched watched("setting");
     m_c.panel().reload();
 }
 void SettingsNeedsMet::redrawRows() {

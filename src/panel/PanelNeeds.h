@@ -61,9 +61,11 @@ public:
     using Looks = std::vector<std::optional<platform::files::Look>>;
     virtual std::vector<SwitcherItem> makeItems(const CustomTab& row, const QSet<QString>& running,
                                                 const Looks* looked = nullptr) = 0;
-    // The tiles a drives row adds by itself; the drives are listed once a
-    // tile pass.
-    virtual std::vector<SwitcherItem> drivesRowExtras(const CustomTab& row) = 0;
+    // What a drives row shows besides its entries (the drives as last listed,
+    // the cloud folder), looked at with its entries; and the tiles it adds,
+    // from their looks in that order.
+    virtual QStringList drivesRowPaths(const CustomTab& row) = 0;
+    virtual std::vector<SwitcherItem> drivesRowExtras(const CustomTab& row, const Looks& looks) = 0;
     virtual void keepTiles(std::vector<SwitcherItem>& items, const QSet<QString>* running) = 0;
     virtual void keepOnlyTilesOfThisPass() = 0;
     virtual void applyBadges() = 0;

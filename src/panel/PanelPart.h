@@ -71,18 +71,18 @@ public:
     const std::vector<SwitcherRow>& currentRows() const { return rows; }
     // The one rebuild point of the panel: the displayed rows from the row list
     // and the automatic rows, then the layout of the panel's parts, kept in
-    // panelLayout for the panel window to apply.
+    // panelLayout for the panel window to apply. It waits on no disk: the
+    // rows' entries as they were last looked at, then one look at all of
+    // them on a worker, taken here only while no later look was asked for or
+    // taken; entries found changed rebuild the rows once more while the panel
+    // shows, keeping the selected tile (hidden, the next showing takes them).
+    // An entry never looked at is looked at here.
     void reload();
     // The rebuild after an edit of the row list: a stored row whose entries
-    // are unchanged keeps the tiles made for it since the last reload, which
-    // looked at the disk; only changed rows are made again.
+    // are unchanged keeps the tiles made for it by an earlier rebuild; only
+    // changed rows are made again, from the entries as last looked at. A
+    // worker then looks at those rows' entries as after reload.
     void reloadEdited();
-    // The rebuild of a showing, which waits on no disk: the rows' entries as
-    // they were last looked at, then one look at all of them on a worker,
-    // taken here only while no later look was asked for or taken; entries
-    // found changed rebuild the rows once more, keeping the selected tile.
-    // An entry never looked at is looked at here.
-    void reloadFromMemory();
     // Work off the main thread: the program's workers unless a test runs it
     // elsewhere. The work hands its result back itself.
     using Background = std::function<void(std::function<void()>)>;
@@ -312,8 +312,14 @@ public:
 private:
     PanelNeeds& m_needs;
     const platform::Services& m_services;
-    // A stored row whose tiles are made from its entries on disk.
+    // A stored row whose tiles are made from looks at its entries (and, for a
+    // drives row, at the drives it adds).
+    bool madeFromLooks(const CustomTab& row) const;
+    // Of those, a row whose tiles are made from its entries alone, kept while
+    // they are found as before.
     bool madeFromEntries(const CustomTab& row) const;
+    // What a row made from looks is looked at for, in the order of its looks.
+    QStringList lookedPaths(const CustomTab& row);
     QAction* makeChoiceItem(QWidget* parent, const QString& title, const char* symbol,
                             const QStringList& names, const QString& current,
                             void (PanelPart::*chosen)(const QAction*));
@@ -321,29 +327,35 @@ private:
     // The side the Layout submenu ticks: the sidebar's, else the last one.
     QString layoutSideToTick() const;
     // The two halves of reload: the displayed rows, then the panel's parts.
-    // Where a rebuild takes its looks at the rows' entries: the disk, or what
-    // was last looked at.
-    enum class Looks { disk, memory };
-    void rebuildRows(bool reuseTiles, Looks looksFrom = Looks::disk);
+    void rebuildRows(bool reuseTiles);
     void placeParts();
     // The looks at the entries of each stored row made from its entries
-    // (all rows, or `only`), one for each entry looked at on disk, taken
-    // `from` the disk (and remembered) or from memory; and which rows hold an
-    // entry of a network mount (never looked at here: such a row is made
-    // again every time).
+    // (all rows, or `only`), one for each entry looked at, as last looked at
+    // or, for an entry never looked at, on the disk here (and remembered);
+    // and which rows hold an entry of a network mount (never looked at here:
+    // such a row is made again every time).
     struct LookedRows {
         std::vector<RowLooks> looks;
         std::vector<char> remote;
         bool lookedHere = false; // some entries had to be looked at on the disk
+        QStringList entries;     // every entry of those rows looked at, here or before
+        bool fromMemory = false; // some were taken from what was last looked at
     };
-    LookedRows lookAtEntries(Looks from, std::optional<size_t> only = std::nullopt);
+    LookedRows lookAtEntries(std::optional<size_t> only = std::nullopt);
     void lookAgainOffTheMainThread();
-    void tookLooks(quint64 ticket, const QStringList& paths,
+    void tookLooks(quint64 ticket, bool full, const QStringList& paths,
                    std::vector<platform::files::Look> looks);
     // Each entry as last looked at, and the last look asked for or taken on
     // the disk.
     QHash<QString, platform::files::Look> m_entryLooks;
     quint64 m_looksTaken = 0;
+    // What the last rebuild showed as last looked at, for a worker to look at
+    // again: every entry (full), or the entries of the rows an edit made again.
+    struct LookAgain {
+        bool full = true;
+        QStringList paths;
+    };
+    std::optional<LookAgain> m_lookAgain;
     Background m_lookBackground;
     // The layout of the rows as built: the found and recent-files rows
     // fitted to the width, any hover preview closed.

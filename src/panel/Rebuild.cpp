@@ -29,9 +29,19 @@ namespace {
 const platform::Preference<QString> runningColor{runningapps::colorKey, QString()};
 } // namespace
 
-bool PanelPart::madeFromEntries(const CustomTab& tab) const {
+bool PanelPart::madeFromLooks(const CustomTab& tab) const {
     return !tab.hidden.value_or(false) && !tab.shrunk.value_or(false) &&
-           !tab.recentFiles.value_or(false) && !m_needs.isDrivesRow(tab);
+           !tab.recentFiles.value_or(false);
+}
+
+bool PanelPart::madeFromEntries(const CustomTab& tab) const {
+    return madeFromLooks(tab) && !m_needs.isDrivesRow(tab);
+}
+
+QStringList PanelPart::lookedPaths(const CustomTab& tab) {
+    if (!m_needs.isDrivesRow(tab))
+        return tab.paths;
+    return tab.paths + m_needs.drivesRowPaths(tab);
 }
 
 // The rebuild's results are rows and lineCount, and the layout the panel
@@ -42,9 +52,10 @@ void PanelPart::reload() {
     // Indices the rows view took before may now name other rows.
     m_needs.rowsRebuilt();
     placeParts();
+    lookAgainOffTheMainThread();
 }
 
-PanelPart::LookedRows PanelPart::lookAtEntries(Looks from, std::optional<size_t> only) {
+PanelPart::LookedRows PanelPart::lookAtEntries(std::optional<size_t> only) {
     const auto& tabs = m_needs.storedRows();
     LookedRows rows{std::vector<RowLooks>(tabs.size()), std::vector<char>(tabs.size(), 0)};
     QStringList paths;
@@ -53,22 +64,23 @@ PanelPart::LookedRows PanelPart::lookAtEntries(Looks from, std::optional<size_t>
     std::vector<std::tuple<size_t, size_t, qsizetype>> places;
     QHash<QString, qsizetype> pathIndex;
     for (size_t t = 0; t < tabs.size(); ++t) {
-        if ((only && t != *only) || !madeFromEntries(tabs[t]))
+        if ((only && t != *only) || !madeFromLooks(tabs[t]))
             continue;
-        rows.looks[t].resize(size_t(tabs[t].paths.size()));
-        for (qsizetype e = 0; e < tabs[t].paths.size(); ++e) {
-            const QString& entry = tabs[t].paths[e];
+        const QStringList entries = lookedPaths(tabs[t]);
+        rows.looks[t].resize(size_t(entries.size()));
+        for (qsizetype e = 0; e < entries.size(); ++e) {
+            const QString& entry = entries[e];
             if (!m_needs.looksAtEntry(entry)) {
                 if (m_needs.isNetworkEntry(entry))
                     rows.remote[t] = 1;
                 continue;
             }
-            if (from == Looks::memory) {
-                const auto known = m_entryLooks.constFind(entry);
-                if (known != m_entryLooks.cend()) {
-                    rows.looks[t][size_t(e)] = *known;
-                    continue;
-                }
+            rows.entries << entry;
+            const auto known = m_entryLooks.constFind(entry);
+            if (known != m_entryLooks.cend()) {
+                rows.looks[t][size_t(e)] = *known;
+                rows.fromMemory = true;
+                continue;
             }
             auto at = pathIndex.constFind(entry);
             if (at == pathIndex.constEnd()) {
@@ -78,22 +90,17 @@ PanelPart::LookedRows PanelPart::lookAtEntries(Looks from, std::optional<size_t>
             places.emplace_back(t, size_t(e), *at);
         }
     }
-    if (paths.isEmpty() && from == Looks::memory)
+    if (paths.isEmpty())
         return rows;
     rows.lookedHere = true;
-    // From memory, only entries never looked at are looked at here: a
-    // summons that comes before the rows were first made, or an entry that
-    // came by other means than an edit, has nothing else to show them from.
-    std::optional<platform::mainthread::Unwatched> neverLookedAt;
-    if (from == Looks::memory)
-        neverLookedAt.emplace();
+    // Only entries never looked at are looked at here: the first rows made at
+    // start, a summons that comes before them, an entry an edit brought in.
+    // Nothing in memory can stand for them.
+    const platform::mainthread::Unwatched neverLookedAt;
     // Looked at all at once, on several threads. What is looked at here is
     // newer than any look still on its way from a worker.
     const std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
     ++m_looksTaken;
-    // A full look holds every entry shown: looks of entries gone are let go.
-    if (!only && from == Looks::disk)
-        m_entryLooks.clear();
     for (qsizetype k = 0; k < paths.size(); ++k)
         m_entryLooks.insert(paths[k], looks[size_t(k)]);
     for (const auto& [t, e, k] : places)
@@ -101,30 +108,22 @@ PanelPart::LookedRows PanelPart::lookAtEntries(Looks from, std::optional<size_t>
     return rows;
 }
 
-void PanelPart::reloadFromMemory() {
-    rebuildRows(false, Looks::memory);
-    m_needs.rowsRebuilt();
-    placeParts();
-    lookAgainOffTheMainThread();
-}
-
 void PanelPart::lookAgainOffTheMainThread() {
-    QStringList paths;
-    for (const CustomTab& tab : m_needs.storedRows()) {
-        if (!madeFromEntries(tab))
-            continue;
-        for (const QString& entry : tab.paths)
-            if (m_needs.looksAtEntry(entry))
-                paths << entry;
-    }
-    // An entry in several rows is looked at once.
-    paths.removeDuplicates();
+    if (!m_lookAgain)
+        return;
+    const bool full = m_lookAgain->full;
+    QStringList paths = std::move(m_lookAgain->paths);
+    m_lookAgain.reset();
     if (paths.isEmpty())
         return;
     const quint64 ticket = ++m_looksTaken;
     const QPointer<QObject> owner(m_needs.owner());
     // The worker may outlive the controller and the services it was given.
-    auto job = [this, owner, ticket, paths, places = platform::Places::of(m_services)] {
+    auto job = [this, owner, ticket, full, paths = std::move(paths),
+                places = platform::Places::of(m_services)]() mutable {
+        // An entry in several rows is looked at once (found here, not on the
+        // main thread, which an edit's rebuild would wait for).
+        paths.removeDuplicates();
         auto looks =
             std::make_shared<std::vector<platform::files::Look>>(platform::files::lookAll(paths));
         // An application's name is read from its file, once for each version
@@ -134,9 +133,9 @@ void PanelPart::lookAgainOffTheMainThread() {
                 platform::files::applicationName(paths[k], (*looks)[size_t(k)].status);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this, owner, ticket, paths, looks] {
+            [this, owner, ticket, full, paths = std::move(paths), looks] {
                 if (owner)
-                    tookLooks(ticket, paths, std::move(*looks));
+                    tookLooks(ticket, full, paths, std::move(*looks));
             },
             Qt::QueuedConnection);
     };
@@ -146,7 +145,7 @@ void PanelPart::lookAgainOffTheMainThread() {
         platform::workers().start(std::move(job));
 }
 
-void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
+void PanelPart::tookLooks(quint64 ticket, bool full, const QStringList& paths,
                           std::vector<platform::files::Look> looks) {
     // A later look was asked for, or taken here: this one is older news.
     if (ticket != m_looksTaken)
@@ -161,6 +160,15 @@ void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
             *known = std::move(looks[size_t(k)]);
             changed = true;
         }
+    }
+    // A full look was of every entry the rows hold now (any rebuild since
+    // would have asked a later one): looks of entries gone are let go.
+    if (full && m_entryLooks.size() > paths.size()) {
+        const QSet<QString> current(paths.cbegin(), paths.cend());
+        m_entryLooks.removeIf(
+            [&current](const QHash<QString, platform::files::Look>::iterator& it) {
+                return !current.contains(it.key());
+            });
     }
     // Hidden, the next showing takes them.
     if (!changed || !isPanelVisible())
@@ -181,7 +189,7 @@ void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
         if (selCol >= 0 && size_t(selCol) < row.items.size())
             selected->path = row.items[size_t(selCol)].pinnedPath;
     }
-    rebuildRows(false, Looks::memory);
+    rebuildRows(false);
     m_needs.rowsRebuilt();
     placeParts();
     if (isSearching())
@@ -212,10 +220,12 @@ void PanelPart::tookLooks(quint64 ticket, const QStringList& paths,
 }
 
 void PanelPart::reloadEdited() {
+    const platform::mainthread::Watched watched("edit");
     rebuildRows(true);
     // Indices the rows view took before may now name other rows.
     m_needs.rowsRebuilt();
     placeParts();
+    lookAgainOffTheMainThread();
 }
 
 void PanelPart::foldNamesAhead() {
@@ -264,6 +274,7 @@ void PanelPart::preferenceChanged(const QString& key) {
         return;
     const quint64 change = ++settingsChanges;
     platform::mainQueue(m_services, m_needs.owner(), [this, change] {
+        const platform::mainthread::Watched watched("setting");
         if (settingsRebuilt < change)
             reload();
     });
@@ -287,7 +298,7 @@ PanelPart::madeTiles(const MadeFrom& from, const RowLooks* looks) {
     return std::nullopt;
 }
 
-void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
+void PanelPart::rebuildRows(bool reuseTiles) {
     static_cast<PanelMetrics&>(*this) = PanelMetrics::read(platform::SettingsStore::of(m_services));
     settingsRebuilt = settingsChanges;
     m_needs.newTilePass();
@@ -298,22 +309,30 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
     auto [runningTiles, runningPaths] = m_needs.runningApps();
 
     // Running dots are part of the tiles: after an edit, other running
-    // applications make every row's tiles again, with a look at the disk.
+    // applications make every row's tiles again.
     const bool runningChanged = runningPaths != m_madeRunning;
     reuseTiles = reuseTiles && !runningChanged;
     const bool lookAgain = !reuseTiles;
-    // The disk is asked about all entries at once. A row whose entries are
+    // After an edit, a worker looks again only at the entries of the rows
+    // made again; the rows kept keep their tiles until the next full look.
+    m_lookAgain.reset();
+    if (reuseTiles)
+        m_lookAgain = LookAgain{false, {}};
+    // The entries as last looked at, all at once. A row whose entries are
     // what its tiles were made of, each found as it was then, keeps its
     // tiles (their running dots and site icons brought up to date).
     LookedRows looked;
     std::vector<std::optional<std::pair<std::vector<SwitcherItem>, RowLooks>>> kept;
-    // A showing that met entries never looked at makes their tiles here too,
-    // reading what they need: nothing in memory could stand for them.
+    // Entries never looked at have their tiles made here too, reading what
+    // they need: nothing in memory could stand for them.
     std::optional<platform::mainthread::Unwatched> firstMaking;
     std::vector<CustomTab>& tabs = m_needs.storedRows();
     if (lookAgain) {
-        looked = lookAtEntries(looksFrom);
-        if (looksFrom == Looks::memory && looked.lookedHere)
+        looked = lookAtEntries();
+        // Nothing shown from memory: a worker would find the same.
+        if (looked.fromMemory)
+            m_lookAgain = LookAgain{true, std::move(looked.entries)};
+        if (looked.lookedHere)
             firstMaking.emplace();
         kept.resize(tabs.size());
         for (size_t i = 0; i < tabs.size(); ++i) {
@@ -353,14 +372,26 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
             row.isWebsites = false;
             row.items = m_needs.recentItems(tab);
         } else if (m_needs.isDrivesRow(tab)) {
-            // Its drives come and go without an edit: made every time, a
-            // showing's included, which still looks at its entries here.
-            const platform::mainthread::Unwatched drivesRow;
-            row.items = m_needs.makeItems(tab, runningPaths);
+            // Its drives come and go without an edit: made every time, from
+            // its entries and the drives as last looked at and listed.
+            LookedRows alone;
+            std::optional<platform::mainthread::Unwatched> newEntries;
+            if (!lookAgain) {
+                alone = lookAtEntries(i);
+                if (alone.fromMemory)
+                    m_lookAgain->paths.append(alone.entries);
+                if (alone.lookedHere)
+                    newEntries.emplace();
+            }
+            RowLooks& looks = lookAgain ? looked.looks[i] : alone.looks[i];
+            const size_t held = std::min(looks.size(), size_t(tab.paths.size()));
+            const RowLooks extraLooks(looks.begin() + qsizetype(held), looks.end());
+            looks.resize(held);
+            row.items = m_needs.makeItems(tab, runningPaths, &looks);
             // In memory only: the next store of the row list keeps it.
             if (!tab.drivesRow.value_or(false))
                 tab.drivesRow = true;
-            auto extras = m_needs.drivesRowExtras(tab);
+            auto extras = m_needs.drivesRowExtras(tab, extraLooks);
             std::move(extras.begin(), extras.end(), std::back_inserter(row.items));
         } else {
             MadeFrom from{tab.paths, tab.linkNames, tab.driveIconSize, i};
@@ -382,8 +413,13 @@ void PanelPart::rebuildRows(bool reuseTiles, Looks looksFrom) {
                     from.looks = std::move(looked.looks[i]);
                 RowLooks().swap(looked.looks[i]);
             } else {
-                // A row made again after an edit is looked at alone.
-                LookedRows alone = lookAtEntries(looksFrom, i);
+                // A row made again after an edit takes the looks of its entries alone.
+                LookedRows alone = lookAtEntries(i);
+                if (alone.fromMemory)
+                    m_lookAgain->paths.append(alone.entries);
+                std::optional<platform::mainthread::Unwatched> newEntries;
+                if (alone.lookedHere)
+                    newEntries.emplace();
                 row.items = m_needs.makeItems(tab, runningPaths, &alone.looks[i]);
                 if (!alone.remote[i])
                     from.looks = std::move(alone.looks[i]);

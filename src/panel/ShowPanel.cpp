@@ -52,7 +52,7 @@ void PanelPart::show() {
     m_needs.freshSearch();
     m_needs.showingBegins();
     // The rows' entries as last looked at; the disk is asked on a worker.
-    reloadFromMemory();
+    reload();
     scrollView->verticalScrollBar()->setValue(0);
     scrollView->horizontalScrollBar()->setValue(0);
     panel->show();

@@ -3,7 +3,8 @@
 #include <functional>
 
 // A watch that keeps disk and process waits off the UI thread where the user
-// feels them: while the panel is shown, hidden or handles a key, the helpers
+// feels them: while the panel is shown, hidden, handles a key or is rebuilt
+// after a row edit or a change of a setting, the helpers
 // that look at or read files, write files, run programs or wait for the
 // settings writer report a call made on the main thread. Off unless a test turns it on; the program
 // never pays more than one flag read per helper call.
@@ -13,8 +14,8 @@ namespace platform::mainthread {
 // moment; an empty function turns the watch off.
 void setOnWait(std::function<void(const char* what)> onWait);
 
-// Marks a watched moment on the main thread (show, keystroke, hide); nested
-// moments count once.
+// Marks a watched moment on the main thread (show, keystroke, hide, edit,
+// setting); nested moments count once.
 class Watched {
 public:
     explicit Watched(const char* moment);

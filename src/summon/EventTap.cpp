@@ -171,7 +171,7 @@ void SummonPart::tellTapTheDoubleTaps() {
     platform::DoubleTaps taps;
     taps.mainModifier = doubleTapModifier().value_or(0);
     taps.sidebarModifier = sidebarTapModifier().value_or(0);
-    taps.panelVisible = panelToBe ? panelToBe->visible : m_needs.panelShowing();
+    taps.panelVisible = panelToBe ? panelToBe->visible : m_panel.panelShowing();
     taps.window = HotkeyTap::doubleTapWindow;
     taps.holdLimit = keyboardTakenLimit;
     eventTap->foreseeDoubleTaps(taps);

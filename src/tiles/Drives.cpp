@@ -56,7 +56,12 @@ std::optional<platform::Volume> volumeAt(const platform::Services& services, con
 
 std::vector<TilesPart::ConnectedDrive>
 TilesPart::connectedDrives(const platform::Services& services) {
-    const auto volumes = platform::Drives::of(services).mountedVolumes();
+    return connectedDrives(platform::Drives::of(services), platform::Places::of(services));
+}
+
+std::vector<TilesPart::ConnectedDrive> TilesPart::connectedDrives(platform::Drives& drivesService,
+                                                                  const platform::Places& places) {
+    const auto volumes = drivesService.mountedVolumes();
     if (!volumes)
         return {};
     struct Named {
@@ -65,8 +70,7 @@ TilesPart::connectedDrives(const platform::Services& services) {
     };
     std::vector<Named> found;
     for (const platform::Volume& v : *volumes) {
-        if (v.path != QLatin1String("/") &&
-            !underVolumeRoot(platform::Places::of(services), v.path))
+        if (v.path != QLatin1String("/") && !underVolumeRoot(places, v.path))
             continue;
         if (v.isLocal == false)
             continue;
@@ -110,23 +114,17 @@ bool TilesPart::isDrivesRow(const platform::Places& places, const CustomTab& tab
     });
 }
 
-std::vector<SwitcherItem>
-TilesPart::drivesRowExtras(const CustomTab& tab,
-                           std::optional<std::vector<ConnectedDrive>>& connected) {
-    if (!connected)
-        connected = connectedDrives(m_services);
+QStringList TilesPart::drivesRowPaths(const CustomTab& tab) {
+    // Listed here only before any listing: nothing in memory stands for it.
+    if (!knownDrives)
+        knownDrives = connectedDrives(m_services);
     QSet<QString> entries;
     for (const QString& entry : tab.paths)
         entries.insert(QDir::cleanPath(entry));
-    const double scale = recentScale(tab.driveIconSize);
-    std::vector<SwitcherItem> extras;
-    for (const ConnectedDrive& drive : *connected) {
-        if (entries.contains(QDir::cleanPath(drive.path)))
-            continue;
-        SwitcherItem item = makeItem(drive.path);
-        item.pinnedPath.reset();
-        item.iconScale = scale;
-        extras.push_back(std::move(item));
+    QStringList paths;
+    for (const ConnectedDrive& drive : *knownDrives) {
+        if (!entries.contains(QDir::cleanPath(drive.path)))
+            paths << drive.path;
     }
     const QString cloud = iCloudDrivePath(m_services);
     const platform::Places& places = platform::Places::of(m_services);
@@ -134,13 +132,38 @@ TilesPart::drivesRowExtras(const CustomTab& tab,
         std::any_of(tab.paths.cbegin(), tab.paths.cend(), [&places](const QString& entry) {
             return tiles::isICloudDrive(places, entry);
         });
-    if (!held && !cloud.isEmpty() &&
-        platform::files::status(cloud).value_or(platform::files::Status{}).isDirectory) {
-        const QString name = places.cloudFolderName;
-        extras.push_back(SwitcherItem{.name = name.isEmpty() ? tiles::shortName(cloud) : name,
-                                      .icon = iCloudDriveIcon(),
-                                      .filePath = cloud,
-                                      .iconScale = scale});
+    if (!held && !cloud.isEmpty())
+        paths << cloud;
+    return paths;
+}
+
+std::vector<SwitcherItem>
+TilesPart::drivesRowExtras(const CustomTab& tab,
+                           const std::vector<std::optional<platform::files::Look>>& looks) {
+    const QStringList paths = drivesRowPaths(tab);
+    const QString cloud = iCloudDrivePath(m_services);
+    const double scale = recentScale(tab.driveIconSize);
+    std::vector<SwitcherItem> extras;
+    for (qsizetype k = 0; k < paths.size(); ++k) {
+        const QString& path = paths[k];
+        const std::optional<platform::files::Look> look =
+            size_t(k) < looks.size() ? looks[size_t(k)] : std::nullopt;
+        if (path == cloud) {
+            if (!look || !look->isDirectory())
+                continue;
+            const QString name = platform::Places::of(m_services).cloudFolderName;
+            extras.push_back(SwitcherItem{.name = name.isEmpty() ? tiles::shortName(cloud) : name,
+                                          .icon = iCloudDriveIcon(),
+                                          .filePath = cloud,
+                                          .iconScale = scale});
+            continue;
+        }
+        SwitcherItem item = !tiles::isWebLinkEntry(path) && networkEntries.isRemote(path)
+                                ? remoteTile(path)
+                                : makeTile(path, look);
+        item.pinnedPath.reset();
+        item.iconScale = scale;
+        extras.push_back(std::move(item));
     }
     return extras;
 }
@@ -295,13 +318,29 @@ void TilesPart::setFinderDesktopPreference(const QString& key, bool value) {
 void TilesPart::watchDrives() {
     knownDrives = connectedDrives(m_services);
     platform::Drives::of(m_services).watch(m_needs.owner(), [this] {
-        // Other mounts come and go too (containers, snaps): only a change of
-        // drives rebuilds.
-        auto drives = connectedDrives(m_services);
-        if (knownDrives == drives)
-            return;
-        knownDrives = std::move(drives);
-        if (m_panel.panelShowing())
-            m_needs.rebuildRows();
+        // The mount table and the disks' facts are read on the workers, which
+        // carry the service and a copy of the places.
+        const quint64 listing = ++m_drivesListing;
+        const QPointer<QObject> owner(m_needs.owner());
+        platform::workers().start([this, owner, listing,
+                                   drivesService = &platform::Drives::of(m_services),
+                                   places = platform::Places::of(m_services)] {
+            auto drives = connectedDrives(*drivesService, places);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, owner, listing, drives = std::move(drives)]() mutable {
+                    // A later change was heard: its listing is the one to take.
+                    if (!owner || listing != m_drivesListing)
+                        return;
+                    // Other mounts come and go too (containers, snaps): only a
+                    // change of drives rebuilds.
+                    if (knownDrives == drives)
+                        return;
+                    knownDrives = std::move(drives);
+                    if (m_panel.panelShowing())
+                        m_needs.rebuildRows();
+                },
+                Qt::QueuedConnection);
+        });
     });
 }

@@ -29,6 +29,11 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+class Drives;
+struct Places;
+} // namespace platform
+
 // The controller's part for tiles and launching: the kinds of row entries and
 // their tests, launch groups, website names and shortcut files, and the
 // making of tiles from entries. It reaches the rest only through its needs.
@@ -215,11 +220,19 @@ public:
     };
     // "/" first, then the mounted drives by name as a file manager sorts.
     static std::vector<ConnectedDrive> connectedDrives(const platform::Services& services);
+    static std::vector<ConnectedDrive> connectedDrives(platform::Drives& drives,
+                                                       const platform::Places& places);
     static bool isDrivesRow(const platform::Places& places, const CustomTab& tab);
-    // The tiles a drives row adds by itself; `connected` is listed once per
-    // rebuild, on first need, and handed back.
+    // What a drives row shows besides its entries: the drives as last listed
+    // (knownDrives, listed here on first need) that it does not hold, then the
+    // cloud folder unless it holds it. The rebuild looks at them with the
+    // row's entries.
+    QStringList drivesRowPaths(const CustomTab& tab);
+    // The tiles a drives row adds by itself, from `looks` of drivesRowPaths
+    // in order; the cloud folder's tile only where it is a folder.
     std::vector<SwitcherItem>
-    drivesRowExtras(const CustomTab& tab, std::optional<std::vector<ConnectedDrive>>& connected);
+    drivesRowExtras(const CustomTab& tab,
+                    const std::vector<std::optional<platform::files::Look>>& looks);
     static inline const QStringList driveIconSizes = {
         QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")};
     // Of stored row `row`; "Medium" when it has none or there is no such row.
@@ -235,9 +248,11 @@ public:
                                   const QString& rowName);
     void setFinderDesktopPreference(const QString& key, bool value);
     // From now on a change of the mounted drives rebuilds the rows while the
-    // panel shows.
+    // panel shows. The drives are listed again on the workers, the newest
+    // listing taken.
     void watchDrives();
-    // The drives of the last look, to tell a change of drives from another mount.
+    // The drives of the last listing, which drives rows show and which tells a
+    // change of drives from another mount.
     std::optional<std::vector<ConnectedDrive>> knownDrives;
 
     // ---- The Dock row (DockRow.cpp) ----------------------------------------------
@@ -394,6 +409,8 @@ private:
     // Launch groups as their entries decode, and the pass that last made one.
     QHash<QString, std::pair<std::optional<tiles::LaunchGroup>, quint64>> m_groupOf;
     quint64 m_tilePass = 0;
+    // The last listing of the drives asked of the workers.
+    quint64 m_drivesListing = 0;
     // The tile's picture, or a request for it, as the cached ones stand.
     void applyPicture(SwitcherItem& item, const QString& path, const QString& key, bool folder,
                       bool regular);

@@ -5,10 +5,15 @@
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
 #include "panel/PanelPart.h"
+#include "platform/Workers.h"
+#include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThreadPool>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -119,9 +124,11 @@ TEST_F(EditRebuild, anUndoShowsTheRowsAsTheyWere) {
     EXPECT_EQ(shown(c.panel().rows), before);
 }
 
-// The disk is looked at by the full rebuild (each showing of the panel); an
-// edit's rebuild looks only at the rows it changed.
-TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheNextFullRebuild) {
+// An edit's rebuild looks at no disk: a changed row is made again from its
+// entries as last looked at, an unchanged row keeps its tiles. A worker then
+// looks at the changed row's entries, and the next full rebuild's worker at
+// every row's.
+TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheWorkersLook) {
     ASSERT_TRUE(QFile::remove(files[1]));                       // in row A
     ASSERT_TRUE(QFile::remove(files[5]));                       // in row B
     c.startup().customTabs[1].name = QStringLiteral("Renamed"); // a change that makes no tile
@@ -134,25 +141,52 @@ TEST_F(EditRebuild, keepsTheTilesOfUnchangedRowsUntilTheNextFullRebuild) {
         return out;
     };
     ASSERT_EQ(shownRow(1).name, QStringLiteral("Renamed"));
-    EXPECT_FALSE(names(0).contains(files[1])) << "a changed row looks at the disk again";
+    EXPECT_TRUE(names(0).contains(files[11])) << "the edit shows at once";
+    EXPECT_TRUE(names(0).contains(files[1])) << "a changed row is made from memory";
     EXPECT_TRUE(names(1).contains(files[5])) << "an unchanged row keeps its tiles";
 
+    const auto lookTaken = [] {
+        platform::workers().waitForDone();
+        QCoreApplication::processEvents();
+    };
+    lookTaken();
+    c.panel().reload();
+    EXPECT_FALSE(names(0).contains(files[1])) << "the edit's look at the changed row";
+    EXPECT_TRUE(names(1).contains(files[5])) << "the unchanged row waits for a full look";
+    EXPECT_TRUE(names(0).contains(files[11]));
+    lookTaken();
     c.panel().reload();
     EXPECT_FALSE(names(1).contains(files[5]));
 }
 
-// A change that every tile depends on makes every row again.
+// A change that every tile depends on makes every row again from the entries
+// as last looked at, and has a worker look at them all.
 TEST_F(EditRebuild, aChangeOfTheRunningAppsOrOfASettingMakesEveryRowAgain) {
+    std::vector<std::function<void()>> looks;
+    c.panel().setLookBackground([&looks](std::function<void()> job) { looks.push_back(job); });
+    const auto lookedAt = [&] {
+        const size_t asked = looks.size();
+        test::runOnAWorker(looks);
+        QCoreApplication::processEvents();
+        c.panel().reload(); // the next showing's rebuild
+        test::runOnAWorker(looks);
+        QCoreApplication::processEvents();
+        return asked;
+    };
     ASSERT_TRUE(QFile::remove(files[5]));
     test::env().runningApplications->apps = {platform::RunningApplication{
         .bundlePath = test::env().home + "/Docs", .localizedName = QStringLiteral("Editor")}};
     c.panel().reloadEdited();
-    EXPECT_EQ(shownRow(1).items.size(), 3u) << "other running applications";
+    EXPECT_EQ(shownRow(1).items.size(), 4u) << "other running applications: from memory";
+    EXPECT_EQ(lookedAt(), 1u);
+    EXPECT_EQ(shownRow(1).items.size(), 3u);
 
     ASSERT_TRUE(QFile::remove(files[6]));
     test::env().settings->set(QStringLiteral("iconSize"), QStringLiteral("Large"));
     test::env().scheduler->runPending();
-    EXPECT_EQ(shownRow(1).items.size(), 2u) << "the icon size changed";
+    EXPECT_EQ(shownRow(1).items.size(), 3u) << "the icon size changed: from memory";
+    EXPECT_EQ(lookedAt(), 1u);
+    EXPECT_EQ(shownRow(1).items.size(), 2u);
 }
 
 } // namespace

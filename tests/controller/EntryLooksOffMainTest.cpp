@@ -1,8 +1,9 @@
-// A showing of the panel looks at no file on the main thread: the tiles come
-// from the entries as they were last looked at, the disk is looked at on a
-// worker, and what the worker found is taken on the main thread only while
-// no later look was asked for or taken there. (The controller's tests watch
-// the main thread: a look during the showing fails the test by itself.)
+// A rebuild of the panel (a showing, an edit, a setting) looks at no file on
+// the main thread: the tiles come from the entries as they were last looked
+// at, the disk is looked at on a worker, and what the worker found is taken
+// on the main thread only while no later look was asked for or taken there.
+// (The controller's tests watch the main thread: a look during a showing, an
+// edit's rebuild or a setting's fails the test by itself.)
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "panel/PanelPart.h"
@@ -85,15 +86,19 @@ TEST_F(EntryLooksOffMain, theShowingTakesWhatTheWorkerFoundOnlyOnTheMainThread) 
 TEST_F(EntryLooksOffMain, aLookOvertakenByALaterOneIsDropped) {
     c.panel().show();
     ASSERT_EQ(looks.size(), 1u);
-    // The worker looks while the file is there ...
-    runOnAWorker(looks);
-    // ... and before its answer is let in, the file goes and a rebuild here
-    // looks at the disk itself.
+    // The worker looks while the file is gone ...
     ASSERT_TRUE(QFile::remove(removed));
+    runOnAWorker(looks);
+    // ... and before its answer is let in, the file is back and a rebuild
+    // asks for a later look.
+    test::writeFile(QStringLiteral("Docs/removed.txt"), "r");
     c.panel().reload();
-    EXPECT_EQ(shown(), QStringList{kept});
+    ASSERT_EQ(looks.size(), 1u);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown(), QStringList{kept}) << "the older look brought back a removed file";
+    EXPECT_EQ(shown(), (QStringList{kept, removed})) << "the older look took a file away";
+    runOnAWorker(looks);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{kept, removed}));
 
     // Two showings, two looks: the first one's answer comes after the second
     // one was asked for, and is dropped; the second is taken.
@@ -106,10 +111,84 @@ TEST_F(EntryLooksOffMain, aLookOvertakenByALaterOneIsDropped) {
     c.panel().show();
     runOnAWorker(first);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown(), QStringList{kept});
+    EXPECT_EQ(shown(), (QStringList{kept, removed}));
     runOnAWorker(looks);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown(), (QStringList{kept, later}));
+    EXPECT_EQ(shown(), (QStringList{kept, removed, later}));
+    c.panel().dismiss();
+}
+
+// An edit and a change of a setting show their rows at once from what is in
+// memory, a file gone since included; the worker's look then takes it away.
+TEST_F(EntryLooksOffMain, anEditOrASettingShowsFromMemoryAndTheWorkerCorrects) {
+    struct Case {
+        const char* what;
+        std::function<void(QuillomarController&)> act;
+    };
+    const Case cases[] = {
+        {"an edit: the row's entries reordered, a row of a shown entry added",
+         [](QuillomarController& q) {
+             std::vector<CustomTab>& tabs = q.startup().customTabs;
+             tabs[0].paths.move(0, 1);
+             tabs.push_back(CustomTab{QStringLiteral("More"), {tabs[0].paths[1]}});
+             q.panel().reloadEdited();
+         }},
+        {"a setting the tiles follow",
+         [](QuillomarController&) {
+             test::env().settings->set(QStringLiteral("iconSize"), QStringLiteral("Large"));
+             test::env().scheduler->runPending();
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.startup().customTabs = {CustomTab{QStringLiteral("Docs"), {kept, removed}}};
+        test::writeFile(QStringLiteral("Docs/removed.txt"), "r");
+        c.panel().show();
+        runOnAWorker(looks);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown().contains(removed));
+
+        ASSERT_TRUE(QFile::remove(removed));
+        const qsizetype tiles = shown().size();
+        k.act(c);
+        EXPECT_TRUE(shown().contains(removed)) << "the rows show from memory";
+        EXPECT_EQ(shown().size(), tiles + (c.startup().customTabs.size() > 1 ? 1 : 0));
+        ASSERT_EQ(looks.size(), 1u) << "one look asked of a worker";
+        runOnAWorker(looks);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(shown().contains(removed)) << "the worker's look is taken";
+        EXPECT_TRUE(shown().contains(kept));
+        c.panel().dismiss();
+    }
+}
+
+// Two edits, two looks: the first one's answer, which saw a file the second
+// edit's look no longer finds, comes after the second was asked for and is
+// dropped.
+TEST_F(EntryLooksOffMain, anEditsLookOvertakenByALaterEditsIsDropped) {
+    c.panel().show();
+    runOnAWorker(looks);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown(), (QStringList{kept, removed}));
+
+    // Each edit moves a tile: the row is made again, and its entries looked at.
+    test::writeFile(QStringLiteral("Docs/later.txt"), "l");
+    c.startup().customTabs[0].paths.move(0, 1);
+    c.panel().reloadEdited();
+    Jobs first;
+    first.swap(looks);
+    ASSERT_EQ(first.size(), 1u);
+    runOnAWorker(first); // finds later.txt
+
+    ASSERT_TRUE(QFile::remove(later));
+    c.startup().customTabs[0].paths.move(1, 0);
+    c.panel().reloadEdited();
+    ASSERT_EQ(looks.size(), 1u);
+    QCoreApplication::processEvents(); // the first edit's answer arrives
+    EXPECT_EQ(shown(), (QStringList{kept, removed})) << "an overtaken look was taken";
+    runOnAWorker(looks);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{kept, removed}));
     c.panel().dismiss();
 }
 

@@ -1,16 +1,20 @@
-// A full rebuild (each showing of the panel) asks the disk about every entry
-// of every row at once: what it shows must be what the disk holds now, tile
-// for tile as each row made on its own would show it.
+// A rebuild has a worker ask the disk about every entry of every row at once,
+// and the next rebuild (the next showing's) takes what it found: what that
+// shows must be what the disk holds now, tile for tile as each row made on
+// its own would show it.
 #include "app/StartupPart.h"
 #include "controller/QuillomarController.h"
 #include "model/TileKinds.h"
 #include "panel/PanelPart.h"
+#include "platform/Workers.h"
 #include "support/TestEnvironment.h"
 #include "tiles/TileFakes.h"
 #include "tiles/TilesPart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -56,6 +60,13 @@ struct FullRebuildLooks : ::testing::Test {
                 << qPrintable(tab.name);
         }
     }
+    // A rebuild, its worker's look taken, then the next rebuild.
+    void rebuildAfterTheLook() {
+        c.panel().reload();
+        platform::workers().waitForDone();
+        QCoreApplication::processEvents();
+        c.panel().reload();
+    }
     qsizetype shownCount() const {
         qsizetype count = 0;
         for (const SwitcherRow& row : c.panel().rows)
@@ -73,7 +84,7 @@ TEST_F(FullRebuildLooks, showsWhatChangedOnDiskWhileHidden) {
     ASSERT_TRUE(QFile::remove(files[3]));
     ASSERT_TRUE(QFile::rename(files[25], test::env().home + QStringLiteral("/Docs/moved.txt")));
     test::writeFile(QStringLiteral("Docs/later.txt"), "y");
-    c.panel().reload();
+    rebuildAfterTheLook();
     expectShownAsMadeAlone("after a removal, a rename and a new file");
     EXPECT_EQ(shownCount(), 61);
     for (const SwitcherRow& row : c.panel().rows)
@@ -83,7 +94,7 @@ TEST_F(FullRebuildLooks, showsWhatChangedOnDiskWhileHidden) {
     // A file that became a folder of the same name is shown as the folder.
     ASSERT_TRUE(QFile::remove(files[45]));
     ASSERT_TRUE(QDir().mkpath(files[45]));
-    c.panel().reload();
+    rebuildAfterTheLook();
     expectShownAsMadeAlone("after a file became a folder");
     EXPECT_EQ(shownCount(), 61);
 }
@@ -141,7 +152,7 @@ TEST_F(FullRebuildLooks, makesAgainOnlyTheRowsThatChanged) {
         SCOPED_TRACE(k.what);
         mark();
         k.change();
-        c.panel().reload();
+        rebuildAfterTheLook();
         for (int r = 0; r < 3; ++r) {
             SCOPED_TRACE(r);
             if (r == k.changedRow)

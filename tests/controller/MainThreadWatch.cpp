@@ -1,6 +1,7 @@
 // The controller's tests run with the main thread watched: a showing, a key
-// or a hiding of the panel that writes a file, runs a program or waits for
-// the settings writer on the main thread fails the test that did it.
+// or a hiding of the panel, or the rebuild of a row edit or a setting, that
+// looks at or writes a file, runs a program or waits for the settings writer
+// on the main thread fails the test that did it.
 #include "platform/MainThreadCheck.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@ namespace {
 [[maybe_unused]] const bool watching = [] {
     platform::mainthread::setOnWait([](const char* what) {
         ADD_FAILURE() << "the main thread waited on " << what
-                      << " while the panel was shown, hidden or handled a key";
+                      << " while the panel was shown, hidden, handled a key or was rebuilt for an "
+                         "edit or a setting";
     });
     return true;
 }();

@@ -8,6 +8,7 @@
 #include "panel/PanelPart.h"
 #include "platform/Badges.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 #include "tiles/LaunchGroups.h"
@@ -17,6 +18,7 @@
 #include "workspaces/WorkspacesPart.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -199,13 +201,28 @@ TEST_F(DrivesRow, aChangeOfDrivesRebuildsTheShownPanelOnly) {
         return size_t(0);
     };
     EXPECT_EQ(tiles(), 3u);
+    // The drives are listed again on the workers, and the new drive looked
+    // at there after the rebuild: each answer is taken here.
+    const auto settled = [] {
+        for (int round = 0; round < 2; ++round) {
+            platform::workers().waitForDone();
+            QCoreApplication::processEvents();
+        }
+    };
     drives.volumes->push_back(volume("/Volumes/New", "New", false));
     drives.announceChange();
+    settled();
     EXPECT_EQ(tiles(), 4u);
     c.panel().dismiss();
     drives.volumes->pop_back();
     drives.announceChange();
+    settled();
     EXPECT_EQ(tiles(), 4u); // hidden: the next show rebuilds
+    // From the drives as last listed and looked at: the watch fails a look
+    // at the disk during the showing.
+    c.panel().show();
+    EXPECT_EQ(tiles(), 3u);
+    c.panel().dismiss();
 }
 
 // The dock's items as a test sets them.

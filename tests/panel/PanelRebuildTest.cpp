@@ -55,7 +55,10 @@ struct FakeNeeds final : PanelNeeds {
             items.push_back(tile(path));
         return items;
     }
-    std::vector<SwitcherItem> drivesRowExtras(const CustomTab&) override { return {}; }
+    QStringList drivesRowPaths(const CustomTab&) override { return {}; }
+    std::vector<SwitcherItem> drivesRowExtras(const CustomTab&, const Looks&) override {
+        return {};
+    }
     void keepTiles(std::vector<SwitcherItem>&, const QSet<QString>*) override {}
     void keepOnlyTilesOfThisPass() override { ++passesKept; }
     void applyBadges() override {}

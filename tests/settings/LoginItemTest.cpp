@@ -129,7 +129,7 @@ TEST(LoginItem, theMenuAnswersFromTheWorkersLooksAndTheProgramsOwnChanges) {
     item.current = enabled;
     EXPECT_FALSE(menuChecked());
     test::FakeSettingsNeeds needs;
-    SettingsPart part(needs, platform::services::current());
+    SettingsPart part(needs, needs, needs, platform::services::current());
     part.setUpLoginItemIfNeeded();
     ASSERT_TRUE(test::waitFor(menuChecked));
     EXPECT_EQ(item.looks, 1);

@@ -1,12 +1,15 @@
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workers.h"
 #include "support/FakeDrives.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 #include "tiles/FakeTilesNeeds.h"
 #include "tiles/TileFakes.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using Q = TilesPart;
@@ -111,10 +114,18 @@ TEST_F(DrivesRow, extrasAddMissingDrivesAndTheCloudFolderOnce) {
                   .paths = {"/Volumes/Backup/", "/Volumes/./Backup"},
                   .driveIconSize = "Small",
                   .drivesRow = true};
-    std::optional<std::vector<Drive>> connected;
-    auto extras = part.drivesRowExtras(tab, connected);
-    ASSERT_TRUE(connected);
-    EXPECT_EQ(connected->size(), 3u);
+    // The rebuild looks at what the row adds, then hands the looks back.
+    const auto looksOf = [](const QStringList& paths) {
+        std::vector<std::optional<platform::files::Look>> looks;
+        for (const QString& path : paths)
+            looks.push_back(platform::files::look(path));
+        return looks;
+    };
+    QStringList paths = part.drivesRowPaths(tab);
+    ASSERT_TRUE(part.knownDrives) << "listed on first need";
+    EXPECT_EQ(part.knownDrives->size(), 3u);
+    EXPECT_EQ(paths, (QStringList{"/", "/Volumes/disk 10", cloud}));
+    auto extras = part.drivesRowExtras(tab, looksOf(paths));
     ASSERT_EQ(extras.size(), 2u); // no cloud folder yet, no second Backup
     EXPECT_EQ(extras[0].url(), QUrl::fromLocalFile("/"));
     EXPECT_EQ(extras[1].url(), QUrl::fromLocalFile("/Volumes/disk 10"));
@@ -123,17 +134,20 @@ TEST_F(DrivesRow, extrasAddMissingDrivesAndTheCloudFolderOnce) {
         EXPECT_DOUBLE_EQ(item.iconScale, 0.6);
     }
 
-    // A later row of the same rebuild uses the list handed back.
+    // The drives as last listed stand until they are listed again; the cloud
+    // folder shows once a look finds it.
     QDir().mkpath(cloud);
     drives.volumes.reset();
-    extras = part.drivesRowExtras(tab, connected);
+    paths = part.drivesRowPaths(tab);
+    extras = part.drivesRowExtras(tab, looksOf(paths));
     ASSERT_EQ(extras.size(), 3u);
     EXPECT_EQ(extras[2].url(), QUrl::fromLocalFile(cloud));
     EXPECT_EQ(extras[2].name, "iCloud Drive");
     EXPECT_FALSE(extras[2].pinnedPath);
 
     tab.paths << cloud + "/";
-    EXPECT_EQ(part.drivesRowExtras(tab, connected).size(), 2u);
+    paths = part.drivesRowPaths(tab);
+    EXPECT_EQ(part.drivesRowExtras(tab, looksOf(paths)).size(), 2u);
 }
 
 TEST_F(DrivesRow, iconSizeOfAStoredRow) {
@@ -281,16 +295,42 @@ TEST_F(DrivesRow, besideTheRunningAppsRowPairsIt) {
 
 TEST_F(DrivesRow, aChangeOfDrivesRebuildsTheShownPanelOnly) {
     part.watchDrives();
+    // The drives are listed again on the workers and taken here after.
+    const auto announced = [this] {
+        drives.announceChange();
+        platform::workers().waitForDone();
+        QCoreApplication::processEvents();
+    };
     needs.showing = true;
-    drives.announceChange(); // the same drives: another mount
+    announced(); // the same drives: another mount
     EXPECT_TRUE(needs.calls.isEmpty());
     drives.volumes->push_back(volume("/Volumes/New", "New", false));
-    drives.announceChange();
+    announced();
     EXPECT_EQ(needs.calls, QStringList{"rebuildRows"});
+    ASSERT_TRUE(part.knownDrives);
+    EXPECT_EQ(part.knownDrives->size(), 4u);
     needs.showing = false;
     drives.volumes->pop_back();
-    drives.announceChange();
+    announced();
     EXPECT_EQ(needs.calls, QStringList{"rebuildRows"}); // hidden: the next show rebuilds
+    EXPECT_EQ(part.knownDrives->size(), 3u);
+}
+
+// Two changes heard before the workers answer: only the newer listing is
+// taken, whichever answer comes last.
+TEST_F(DrivesRow, anOlderListingOfTheDrivesIsDropped) {
+    part.watchDrives();
+    needs.showing = true;
+    drives.volumes->push_back(volume("/Volumes/New", "New", false));
+    drives.announceChange();
+    platform::workers().waitForDone(); // the first listing, with New, waits here
+    drives.volumes->pop_back();
+    drives.announceChange();
+    platform::workers().waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(part.knownDrives);
+    EXPECT_EQ(part.knownDrives->size(), 3u) << "the first listing was taken";
+    EXPECT_TRUE(needs.calls.isEmpty()) << "the drives are as they were";
 }
 
 } // namespace
