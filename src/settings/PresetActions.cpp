@@ -122,7 +122,6 @@ void SettingsPart::savePreset() {
     offMainThread(
         [folder = presetFolder(), typed] { return placeFor(folder, typed); },
         [this, includeRows](const PresetPlace& place) {
-            SettingsNeeds& needs = m_needs;
             if (place.taken &&
                 alert(m_services, QStringLiteral("Replace the preset “%1”?").arg(place.name),
                       QStringLiteral("A preset with this name already exists."),
@@ -165,7 +164,6 @@ void SettingsPart::presetReadThen(const QString& path,
 }
 
 void SettingsPart::applyPreset(const QString& path) {
-    SettingsNeeds& needs = m_needs;
     m_panel.putPanelAway();
     m_panel.bringProgramForward();
     // The file is read off the main thread; it is asked about once read.
@@ -253,14 +251,12 @@ void SettingsPart::usePreset(const QVariantMap& preset, bool withRows) {
 }
 
 void SettingsPart::exportPreset(const QString& path) {
-    SettingsNeeds& needs = m_needs;
     m_panel.putPanelAway();
     m_panel.bringProgramForward();
     presetReadThen(path, [this](const presets::Read& read) { presetToExport(read); });
 }
 
 void SettingsPart::presetToExport(const presets::Read& read) {
-    SettingsNeeds& needs = m_needs;
     if (!read.file) {
         m_panel.showPanel();
         return;
@@ -331,7 +327,6 @@ void SettingsPart::importPreset() {
 }
 
 void SettingsPart::openPresetFiles(const QList<QUrl>& files) {
-    SettingsNeeds& needs = m_needs;
     m_panel.putPanelAway();
     m_panel.bringProgramForward();
     QStringList sources;
@@ -368,7 +363,6 @@ void SettingsPart::presetsCopiedIn(const QStringList& added, const QString& firs
 }
 
 void SettingsPart::deletePreset(const QString& path) {
-    SettingsNeeds& needs = m_needs;
     m_panel.putPanelAway();
     m_panel.bringProgramForward();
     // Its name is read, and it goes to the Trash, off the main thread.
