@@ -58,8 +58,7 @@ void SettingsPart::toggleLogin() {
             item.changed(item.registerItem(), Status::enabled);
         return;
     }
-    SettingsNeeds& needs = m_needs;
-    platform::mainQueue(m_services, needs.owner(), [this, &needs] {
+    platform::mainQueue(m_services, m_needs.owner(), [this] {
         m_panel.putPanelAway();
         m_panel.bringProgramForward();
         platform::DialogService::of(m_services)

@@ -77,6 +77,19 @@ protected:
                             XCB_NONE, 0, 0, 0);
     }
     void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+    // Alt pressed and let go twice, as fast as the server takes it.
+    void tapAltTwice() {
+        for (int i = 0; i < 2; ++i) {
+            key(alt, true);
+            key(alt, false);
+        }
+    }
+    // Whether the window next hears its focus go with `mode` (a grab taking
+    // it, or its end giving it back).
+    bool windowHearsFocus(std::uint8_t type, std::uint8_t mode) {
+        std::uint8_t heard = 0;
+        return windowHears(type, nullptr, &heard) && heard == mode;
+    }
     void drain() {
         while (xcb_generic_event_t* e = xcb_poll_for_event(c))
             std::free(e);
@@ -129,15 +142,10 @@ protected:
 
 TEST_F(X11KeyTapTest, takesTheKeyboardAtTheSecondPressOfAForeseenDoubleTap) {
     tap.foreseeDoubleTaps({platform::modifierFlags::option, 0, false, 0.45, 2.0});
-    key(alt, true);
-    key(alt, false);
-    key(alt, true);
-    key(alt, false);
+    tapAltTwice();
     sync();
     // The grab takes the focus from the window: the tap's thread did it.
-    std::uint8_t mode = 0;
-    ASSERT_TRUE(windowHears(XCB_FOCUS_OUT, nullptr, &mode));
-    EXPECT_EQ(mode, XCB_NOTIFY_MODE_GRAB);
+    ASSERT_TRUE(windowHearsFocus(XCB_FOCUS_OUT, XCB_NOTIFY_MODE_GRAB));
     key(letter, true);
     key(letter, false);
     sync();
@@ -164,10 +172,7 @@ TEST_F(X11KeyTapTest, takesNothingWhenThePanelIsUpOrNoDoubleTapIsForeseen) {
         seen.clear();
         tap.foreseeDoubleTaps(
             {panelUp ? platform::modifierFlags::option : 0, 0, panelUp, 0.45, 2.0});
-        key(alt, true);
-        key(alt, false);
-        key(alt, true);
-        key(alt, false);
+        tapAltTwice();
         key(letter, true);
         key(letter, false);
         sync();
@@ -181,18 +186,12 @@ TEST_F(X11KeyTapTest, takesNothingWhenThePanelIsUpOrNoDoubleTapIsForeseen) {
 
 TEST_F(X11KeyTapTest, givesBackAKeyboardNobodyKeptAfterItsLimit) {
     tap.foreseeDoubleTaps({platform::modifierFlags::option, 0, false, 0.45, 0.2});
-    key(alt, true);
-    key(alt, false);
-    key(alt, true);
-    key(alt, false);
+    tapAltTwice();
     sync();
-    std::uint8_t mode = 0;
-    ASSERT_TRUE(windowHears(XCB_FOCUS_OUT, nullptr, &mode));
-    EXPECT_EQ(mode, XCB_NOTIFY_MODE_GRAB);
+    ASSERT_TRUE(windowHearsFocus(XCB_FOCUS_OUT, XCB_NOTIFY_MODE_GRAB));
     // No event loop runs: the reader alone gives the keyboard back to the
     // window that has the focus.
-    ASSERT_TRUE(windowHears(XCB_FOCUS_IN, nullptr, &mode));
-    EXPECT_EQ(mode, XCB_NOTIFY_MODE_UNGRAB);
+    ASSERT_TRUE(windowHearsFocus(XCB_FOCUS_IN, XCB_NOTIFY_MODE_UNGRAB));
     key(letter, true);
     key(letter, false);
     sync();
