@@ -120,6 +120,9 @@ void reportWindow(const QWidget* window) {
                     qCDebug(uiLog).noquote() << "selected" << centre.x() << centre.y() << name;
             }
         }
+        // Icons come in from the workers after the tiles are drawn: how many
+        // are still being read, so a picture of the panel can wait for them.
+        qCDebug(uiLog).noquote() << "reading" << view->iconCache().reading();
     }
     for (const FolderColorPaletteView* palette : window->findChildren<FolderColorPaletteView*>())
         if (palette->isVisible())

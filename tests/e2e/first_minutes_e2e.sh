@@ -16,7 +16,7 @@ source "$(dirname "$0")/harness.sh" "$@"
 TAP_AT_MAP=$(readlink -f "${2:?usage: $0 quillomar tap_at_map}")
 command -v convert >/dev/null || fail "convert (ImageMagick) is missing; run scripts/install-deps.sh"
 command -v compare >/dev/null || fail "compare (ImageMagick) is missing; run scripts/install-deps.sh"
-export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.search.debug=true"
+export QT_LOGGING_RULES="$QT_LOGGING_RULES;quillomar.search.debug=true;quillomar.ui.debug=true"
 
 APPS=$XDG_DATA_HOME/applications
 BIN=$HOME/bin
@@ -53,7 +53,16 @@ quick_tap() { # the second Alt let go as the panel maps
     wait_until 10 one_window || fail "the quick double tap did not bring the panel up"
     PANEL=$(panel_window)
 }
-panel_shot() { # out: the panel window's own pixels
+icons_in() { # the panel has every icon it asked the workers for
+    ui_report "$PROGRAM_PID" "$PROGRAM_LOG"
+    grep -qx 'reading 0' <<<"$UI_REPORT" && ! grep -q '^reading [1-9]' <<<"$UI_REPORT"
+}
+panel_shot() { # out: the panel window's own pixels, once its icons are in
+    # A picture read slowly (a theme's drawing in an instrumented build on a
+    # busy machine takes seconds) would otherwise still be missing.
+    wait_until 30 icons_in || fail "the panel's icons were never all read"
+    # Once more round the program's loop, so the repaint the last icon asked for is done.
+    ui_report "$PROGRAM_PID" "$PROGRAM_LOG"
     wait_until 10 timeout 10 import -display "$DISPLAY" -window "$PANEL" "$1" ||
         fail "no picture of the panel"
 }

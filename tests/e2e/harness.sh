@@ -255,8 +255,11 @@ start_display() { # starts Xvfb on a free display and openbox on it
     local fifo=$E2E_TMP/displayfd
     rm -f "$fifo"
     mkfifo "$fifo"
+    # No autorepeat: on a loaded machine xdotool can be put aside between a
+    # key's press and its release for longer than the repeat delay, and the
+    # server would type the key again ("12*12" became "12*122").
     Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp -noreset \
-        3>"$fifo" >"$E2E_LOGS/xvfb.log" 2>&1 &
+        -ardelay 30000 -arinterval 30000 3>"$fifo" >"$E2E_LOGS/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     local number
     read -r -t 30 number <"$fifo" || fail "Xvfb did not start"
