@@ -3,7 +3,7 @@
 #include "platform/Services.h"
 #include "platform/Workers.h"
 
-#include <QThreadPool>
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -25,22 +25,17 @@ LoginItem::Status LoginItem::known() const {
 
 void LoginItem::lookAgain(std::function<void()> then) {
     const quint64 ticket = ++m_known->ticket;
-    const std::weak_ptr<Known> known = m_known;
-    workers().start([this, known, ticket, then = std::move(then)]() mutable {
-        const Status found = status();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [known, ticket, found, then = std::move(then)] {
-                const auto alive = known.lock();
-                if (!alive)
-                    return;
-                if (alive->ticket == ticket)
-                    alive->status = found;
-                if (then)
-                    then();
-            },
-            Qt::QueuedConnection);
-    });
+    offMainThread(
+        QCoreApplication::instance(), [this] { return status(); },
+        [known = std::weak_ptr<Known>(m_known), ticket, then = std::move(then)](Status found) {
+            const auto alive = known.lock();
+            if (!alive)
+                return;
+            if (alive->ticket == ticket)
+                alive->status = found;
+            if (then)
+                then();
+        });
 }
 
 void LoginItem::changed(bool took, Status asked) {

@@ -9,4 +9,8 @@ QThreadPool& workers() {
     return pool;
 }
 
+void startOnWorkers(std::function<void()> job) {
+    workers().start(std::move(job));
+}
+
 } // namespace platform

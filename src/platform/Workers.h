@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QThreadPool;
@@ -15,6 +16,8 @@ namespace platform {
 // thread, so a job of ours there, waiting on a busy disk, would hold up the
 // panel's next frame: nothing of the program runs on the global pool.
 QThreadPool& workers();
+// Starts `job` on the workers.
+void startOnWorkers(std::function<void()> job);
 
 // Runs `work` through `background` (the workers, or in place in a test) and
 // `then` with what it returned on the main thread, unless `owner` is gone by
@@ -31,6 +34,12 @@ void offMainThread(const Background& background, QPointer<QObject> owner, Work w
             },
             Qt::QueuedConnection);
     });
+}
+
+// The same, on the program's workers.
+template <typename Work, typename Then>
+void offMainThread(QPointer<QObject> owner, Work work, Then then) {
+    offMainThread(&startOnWorkers, std::move(owner), std::move(work), std::move(then));
 }
 
 } // namespace platform

@@ -321,26 +321,23 @@ void TilesPart::watchDrives() {
         // The mount table and the disks' facts are read on the workers, which
         // carry the service and a copy of the places.
         const quint64 listing = ++m_drivesListing;
-        const QPointer<QObject> owner(m_needs.owner());
-        platform::workers().start([this, owner, listing,
-                                   drivesService = &platform::Drives::of(m_services),
-                                   places = platform::Places::of(m_services)] {
-            auto drives = connectedDrives(*drivesService, places);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [this, owner, listing, drives = std::move(drives)]() mutable {
-                    // A later change was heard: its listing is the one to take.
-                    if (!owner || listing != m_drivesListing)
-                        return;
-                    // Other mounts come and go too (containers, snaps): only a
-                    // change of drives rebuilds.
-                    if (knownDrives == drives)
-                        return;
-                    knownDrives = std::move(drives);
-                    if (m_panel.panelShowing())
-                        m_needs.rebuildRows();
-                },
-                Qt::QueuedConnection);
-        });
+        platform::offMainThread(
+            m_needs.owner(),
+            [drivesService = &platform::Drives::of(m_services),
+             places = platform::Places::of(m_services)] {
+                return connectedDrives(*drivesService, places);
+            },
+            [this, listing](auto drives) {
+                // A later change was heard: its listing is the one to take.
+                if (listing != m_drivesListing)
+                    return;
+                // Other mounts come and go too (containers, snaps): only a
+                // change of drives rebuilds.
+                if (knownDrives == drives)
+                    return;
+                knownDrives = std::move(drives);
+                if (m_panel.panelShowing())
+                    m_needs.rebuildRows();
+            });
     });
 }

@@ -40,8 +40,7 @@ bool IconCache::startReading(const QIcon& icon, Key key, double ratio) {
         return true;
     m_reading.insert(key);
     platform::offMainThread(
-        [](std::function<void()> job) { platform::workers().start(std::move(job)); }, m_owner,
-        [read = std::move(read), pixels = key.second] { return read(pixels); },
+        m_owner, [read = std::move(read), pixels = key.second] { return read(pixels); },
         [this, key, generation = m_generation, ratio](const QImage& image) {
             took(key, generation, ratio, image);
         });
