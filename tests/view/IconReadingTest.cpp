@@ -7,6 +7,7 @@
 #include "support/WaitFor.h"
 #include "view/RowPainter.h"
 #include "view/SwitcherView.h"
+#include "view/TilePictures.h"
 #include "view/ViewFakes.h"
 
 #include <QCoreApplication>
@@ -20,26 +21,15 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+using test::at;
+using test::iconCentre;
 using test::makeRow;
+using test::nextTile;
 using test::RecordingHost;
+using test::renderAt;
 using test::stack;
 
 namespace {
-
-// The centres of the first row's two tiles (see RowPainterTest).
-constexpr QPointF firstIcon(76, 80);
-constexpr QPointF secondIcon(188, 80);
-
-QColor pixelOf(const QImage& image, QPointF p) {
-    return image.pixelColor(p.toPoint());
-}
-
-QImage renderTiles(SwitcherView& view) {
-    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
 
 // Icons whose pixels come from "files": each holds a grey picture in memory,
 // which must never be drawn, and its reader gives the file's colour. The
@@ -128,11 +118,11 @@ TEST(IconReading, aTileWhoseIconIsNotReadDrawsWithoutItAndRepaintsWhenItComes) {
     {
         // As a key's repaint: a file read here would be reported.
         platform::mainthread::Watched moment("key");
-        first = renderTiles(view);
+        first = renderAt(view, 1);
     }
     platform::mainthread::setOnWait({});
     EXPECT_TRUE(waits.isEmpty()) << waits.join(u',').toStdString();
-    EXPECT_EQ(pixelOf(first, firstIcon), QColor(Qt::white)) << "drawn as a tile without an icon";
+    EXPECT_EQ(at(first, iconCentre), QColor(Qt::white)) << "drawn as a tile without an icon";
     EXPECT_EQ(view.iconCache().reading(), 1) << "not read twice at once";
 
     const int paints = counter.paints;
@@ -143,9 +133,9 @@ TEST(IconReading, aTileWhoseIconIsNotReadDrawsWithoutItAndRepaintsWhenItComes) {
     })) << "repainted once the icon came";
     EXPECT_EQ(icons.reads, 1);
     EXPECT_EQ(icons.readsOnMainThread, 0);
-    const QImage second = renderTiles(view);
-    EXPECT_EQ(pixelOf(second, firstIcon), QColor(Qt::red));
-    EXPECT_EQ(pixelOf(second, secondIcon), QColor(Qt::red));
+    const QImage second = renderAt(view, 1);
+    EXPECT_EQ(at(second, iconCentre), QColor(Qt::red));
+    EXPECT_EQ(at(second, iconCentre + nextTile), QColor(Qt::red));
     EXPECT_EQ(icons.reads, 1) << "kept in memory once read";
 }
 
@@ -161,9 +151,9 @@ TEST(IconReading, aRebuildReadsTheTilesIconsBeforeTheirFirstPaint) {
     view.rowsRebuilt();
     EXPECT_EQ(view.iconCache().reading(), 2);
     ASSERT_TRUE(test::waitFor([&] { return view.iconCache().reading() == 0; }));
-    const QImage image = renderTiles(view);
-    EXPECT_EQ(pixelOf(image, firstIcon), QColor(Qt::blue));
-    EXPECT_EQ(pixelOf(image, secondIcon), QColor(Qt::green));
+    const QImage image = renderAt(view, 1);
+    EXPECT_EQ(at(image, iconCentre), QColor(Qt::blue));
+    EXPECT_EQ(at(image, iconCentre + nextTile), QColor(Qt::green));
     EXPECT_EQ(icons.reads, 2);
     EXPECT_EQ(icons.readsOnMainThread, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "support/TestEnvironment.h"
 #include "view/SwitcherView.h"
+#include "view/TilePictures.h"
 #include "view/ViewFakes.h"
 
 #include <QImage>
@@ -10,30 +11,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using test::at;
+using test::iconCentre;
+using test::iconTopLeft;
 using test::makeRow;
+using test::nextTile;
 using test::RecordingHost;
+using test::renderAt;
 using test::stack;
 
 namespace {
-
-// Tile 0 of the first row (top 14): tile from x 20, its icon at (44, 48) and
-// 64 points square, its plate 78 points square at (37, 41).
-constexpr QPointF iconTopLeft(44, 48);
-constexpr QPointF iconCentre(76, 80);
-
-QImage renderAt(SwitcherView& view, double ratio, const QColor& background = Qt::white) {
-    QImage image(QSize(int(view.width() * ratio), int(view.height() * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(background);
-    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-QColor at(const QImage& image, QPointF p) {
-    const double r = image.devicePixelRatio();
-    return image.pixelColor(int(p.x() * r), int(p.y() * r));
-}
 
 QIcon solidIcon(const QColor& color, int size = 64) {
     QPixmap pixmap(size, size);
@@ -76,12 +63,12 @@ TEST_P(Painting, searchingFadesTheTilesThatDoNotMatch) {
     host.searching = true;
     QImage image = renderAt(view, ratio());
     EXPECT_EQ(at(image, iconCentre), QColor(Qt::blue));
-    const QColor faded = at(image, iconCentre + QPointF(112, 0));
+    const QColor faded = at(image, iconCentre + nextTile);
     EXPECT_NEAR(faded.red(), 204, 2) << "drawn at 0.2 over white";
     EXPECT_EQ(faded.blue(), 255);
     host.searching = false;
     image = renderAt(view, ratio());
-    EXPECT_EQ(at(image, iconCentre + QPointF(112, 0)), QColor(Qt::blue)) << "not searching";
+    EXPECT_EQ(at(image, iconCentre + nextTile), QColor(Qt::blue)) << "not searching";
 }
 
 TEST_P(Painting, aSeparatorNeverGetsTheSelectionHighlight) {
@@ -91,7 +78,7 @@ TEST_P(Painting, aSeparatorNeverGetsTheSelectionHighlight) {
     host.selected = {0, 0};
     EXPECT_EQ(at(renderAt(view, ratio()), plateCorner), QColor(Qt::white));
     host.selected = {0, 1};
-    EXPECT_NE(at(renderAt(view, ratio()), plateCorner + QPointF(112, 0)), QColor(Qt::white));
+    EXPECT_NE(at(renderAt(view, ratio()), plateCorner + nextTile), QColor(Qt::white));
 }
 
 TEST_P(Painting, thePressVeilDarkensOnlyTheIconsOwnPixels) {

@@ -3,10 +3,9 @@
 // press of a double tap while the main thread runs no event loop at all.
 #include "platform/linux/X11KeyTap.h"
 
-#include "support/VirtualDisplay.h"
 #include "support/WaitFor.h"
+#include "support/XServerTest.h"
 
-#include <QStandardPaths>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,17 +17,12 @@ namespace {
 
 using platform::TapKeyEvent;
 
-class X11KeyTapTest : public ::testing::Test {
+class X11KeyTapTest : public test::XServerTest {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            GTEST_SKIP() << "Xvfb is not installed";
-        m_xvfb = std::make_unique<test::VirtualDisplay>(QStringLiteral("640x480x24"));
-        ASSERT_FALSE(m_xvfb->display.isEmpty());
-        m_oldDisplay = qgetenv("DISPLAY");
-        qputenv("DISPLAY", m_xvfb->display);
-        c = xcb_connect(m_xvfb->display.constData(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(c));
+        XServerTest::SetUp();
+        if (setUpStopped())
+            return;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         // A window of another program, with the focus, that hears its keys
         // and its focus changes.
@@ -48,13 +42,6 @@ protected:
         tap.onKey = [this](const TapKeyEvent& e) { seen.push_back(e); };
         sync();
         drain();
-    }
-    void TearDown() override {
-        if (c)
-            xcb_disconnect(c);
-        if (m_xvfb && !m_xvfb->display.isEmpty())
-            qputenv("DISPLAY", m_oldDisplay);
-        m_xvfb.reset();
     }
     std::uint8_t keycodeOf(std::uint32_t keysym) {
         const xcb_setup_t* setup = xcb_get_setup(c);
@@ -76,7 +63,6 @@ protected:
         xcb_test_fake_input(c, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
                             XCB_NONE, 0, 0, 0);
     }
-    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
     // Alt pressed and let go twice, as fast as the server takes it.
     void tapAltTwice() {
         for (int i = 0; i < 2; ++i) {
@@ -131,9 +117,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<test::VirtualDisplay> m_xvfb;
-    QByteArray m_oldDisplay;
-    xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
     std::uint8_t alt = 0, letter = 0;
     platform::x11::X11KeyTap tap;

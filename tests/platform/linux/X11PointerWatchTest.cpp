@@ -1,12 +1,11 @@
 // The tap's watching of other programs' clicks against a private Xvfb, the
 // clicks made with the XTEST extension as xdotool makes them.
 #include "platform/linux/X11KeyTap.h"
-#include "support/VirtualDisplay.h"
 #include "support/WaitFor.h"
+#include "support/XServerTest.h"
 
 #include <QMouseEvent>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -19,28 +18,15 @@ using Kind = platform::TapPointerEvent::Kind;
 
 namespace {
 
-class X11PointerWatchTest : public ::testing::Test {
+class X11PointerWatchTest : public test::XServerTest {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            GTEST_SKIP() << "Xvfb is not installed";
-        m_xvfb = std::make_unique<test::VirtualDisplay>(QStringLiteral("640x480x24"));
-        ASSERT_FALSE(m_xvfb->display.isEmpty());
-        const QByteArray display = m_xvfb->display;
-        m_oldDisplay = qgetenv("DISPLAY");
-        qputenv("DISPLAY", display);
-        c = xcb_connect(display.constData(), nullptr);
-        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        XServerTest::SetUp();
+        if (setUpStopped())
+            return;
         ASSERT_EQ(tap.install(), platform::KeyTap::InstallResult::installed);
         tap.onPointer = [this](const TapPointerEvent& e) { seen.push_back(e); };
         tap.onButton = [this](const platform::TapButtonEvent&) { ++buttons; };
-    }
-    void TearDown() override {
-        if (c)
-            xcb_disconnect(c);
-        if (m_xvfb && !m_xvfb->display.isEmpty())
-            qputenv("DISPLAY", m_oldDisplay);
-        m_xvfb.reset();
     }
     void move(int x, int y) {
         xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, x, y, 0);
@@ -51,7 +37,6 @@ protected:
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         sync();
     }
-    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
     // Waits until `count` events were seen; what they were.
     std::vector<Kind> kinds(size_t count) {
         test::waitFor([&] { return seen.size() >= count; }, 5000);
@@ -61,10 +46,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<test::VirtualDisplay> m_xvfb;
-    QByteArray m_oldDisplay;
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = 0;
     platform::x11::X11KeyTap tap;
     std::vector<TapPointerEvent> seen;
     size_t buttons = 0; // every raw button event the tap read, watched or not
