@@ -2,6 +2,8 @@
 
 #include "platform/Services.h"
 
+#include <algorithm>
+
 namespace platform {
 
 KeyTap& KeyTap::of(const Services& record) {
@@ -85,6 +87,21 @@ bool DoubleTapWatch::completes(const TapKeyEvent& event) {
         completed |= track(m_taps.mainModifier, m_mainClock, event.flags, event.time);
     m_lastFlags = event.flags;
     return completed;
+}
+
+DoubleTapWatch::Awaited DoubleTapWatch::awaited(double now) const {
+    Awaited out;
+    if (m_taps.panelVisible)
+        return out;
+    const auto take = [&](EventFlags modifier, const std::optional<double>& clock) {
+        if (!modifier || !clock || now < *clock || now - *clock >= m_taps.window)
+            return;
+        out.modifiers |= modifier;
+        out.since = std::max(out.since, *clock);
+    };
+    take(m_taps.mainModifier, m_mainClock);
+    take(m_taps.sidebarModifier, m_sidebarClock);
+    return out;
 }
 
 bool DoubleTapWatch::track(EventFlags modifier, std::optional<double>& clock, EventFlags flags,

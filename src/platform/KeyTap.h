@@ -71,6 +71,14 @@ public:
     const DoubleTaps& taps() const { return m_taps; }
     // Whether `event` completes a double tap.
     bool completes(const TapKeyEvent& event);
+    // The modifiers whose next lone press may complete a double tap (their
+    // first press was seen, the panel is down), and when the latest of those
+    // first presses was; none once the window has passed at `now`.
+    struct Awaited {
+        EventFlags modifiers = 0;
+        double since = 0;
+    };
+    Awaited awaited(double now) const;
 
 private:
     bool track(EventFlags modifier, std::optional<double>& clock, EventFlags flags, double now);
@@ -178,8 +186,9 @@ public:
     // limit from now.
     virtual void holdKeyboard(double maxSeconds) = 0;
     // Gives the keyboard back and hands the keys held back, in order, to
-    // `window` (a native window id; 0 = the window with the input focus);
-    // also a keyboard the tap took by itself.
+    // `window` (a native window id; 0 = the window with the input focus),
+    // which gets the input focus too, so that what is typed after goes there
+    // as well; also a keyboard the tap took by itself.
     virtual void releaseKeyboard(quintptr window) = 0;
     // Whether a hold that holdKeyboard asked for is on (not one the tap took
     // by itself and nobody has kept yet).

@@ -98,4 +98,33 @@ TEST(DoubleTapWatch, completesOnlyTheSecondLonePressInTime) {
     }
 }
 
+TEST(DoubleTapWatch, awaitsASecondPressOnlyInTheWindowWithThePanelDown) {
+    DoubleTapWatch watch;
+    watch.setTaps(hidden(f::option, f::shift));
+    EXPECT_EQ(watch.awaited(1.0).modifiers, 0u) << "nothing pressed yet";
+    watch.completes(mods(f::option, 1.0));
+    watch.completes(mods(0, 1.1));
+    EXPECT_EQ(watch.awaited(1.1).modifiers, f::option);
+    EXPECT_DOUBLE_EQ(watch.awaited(1.1).since, 1.0);
+    EXPECT_EQ(watch.awaited(1.5).modifiers, 0u) << "the window has passed";
+    watch.completes(mods(f::shift, 1.2));
+    watch.completes(mods(0, 1.25));
+    EXPECT_EQ(watch.awaited(1.3).modifiers, f::option | f::shift);
+    EXPECT_DOUBLE_EQ(watch.awaited(1.3).since, 1.2) << "the latest first press";
+    ASSERT_TRUE(watch.completes(mods(f::option, 1.3)));
+    EXPECT_EQ(watch.awaited(1.3).modifiers, f::shift) << "a completed double tap awaits nothing";
+
+    DoubleTaps up = hidden(f::option, f::shift);
+    up.panelVisible = true;
+    watch.setTaps(up);
+    EXPECT_EQ(watch.awaited(1.35).modifiers, 0u) << "the panel is up";
+
+    DoubleTapWatch keyed;
+    keyed.setTaps(hidden(f::option));
+    keyed.completes(mods(f::option, 1.0));
+    keyed.completes(mods(0, 1.1));
+    keyed.completes(key(1.15));
+    EXPECT_EQ(keyed.awaited(1.2).modifiers, 0u) << "a key between starts over";
+}
+
 } // namespace

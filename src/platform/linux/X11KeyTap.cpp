@@ -45,6 +45,9 @@ void X11KeyTap::teardown() {
     m_collecting = false;
     m_held.clear();
     m_grabs.clear();
+    m_armed.reset();
+    m_armedFor.reset();
+    m_passOn.reset();
     m_ownPresses.reset();
     if (m_state)
         xkb_state_unref(m_state);
@@ -198,11 +201,16 @@ void X11KeyTap::readLoop() {
         int timeout = -1;
         {
             const std::lock_guard lock(m_mutex);
-            if (m_takenByItself) {
-                const auto left =
-                    std::chrono::ceil<std::chrono::milliseconds>(m_takenUntil - Clock::now());
-                timeout = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60000));
-            }
+            const auto until = [&](Clock::time_point when) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
+                const int millis =
+                    static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60000));
+                timeout = timeout < 0 ? millis : std::min(timeout, millis);
+            };
+            if (m_takenByItself)
+                until(m_takenUntil);
+            if (m_armed.any())
+                until(m_armedUntil);
         }
         pollfd fds[2] = {{socket, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         const int polled = ::poll(fds, 2, timeout);
@@ -232,6 +240,10 @@ void X11KeyTap::readLoop() {
         // guard of this thread's own, on the monotonic clock.
         if (m_takenByItself && Clock::now() >= m_takenUntil)
             giveKeyboardBack(XCB_NONE);
+        if (m_armed.any() && Clock::now() >= m_armedUntil) {
+            disarm();
+            xcb_flush(m_connection);
+        }
     }
 }
 
@@ -343,6 +355,27 @@ void X11KeyTap::dispatch(const void* raw) {
             // The press that starts a passive grab came as a raw event too.
             if (combination)
                 return;
+            // The second press of a double tap, sent by an armed key's grab:
+            // its raw event took the keyboard; the window in front gets it.
+            if (m_passOn && m_passOn->first == key->detail && m_passOn->second == key->time) {
+                m_passOn.reset();
+                std::array<char, 32> copy;
+                std::memcpy(copy.data(), raw, copy.size());
+                auto focus = freed(xcb_get_input_focus_reply(
+                    m_connection, xcb_get_input_focus(m_connection), nullptr));
+                if (focus && focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT)
+                    sendKey(copy, focus->focus);
+                xcb_flush(m_connection);
+                return;
+            }
+            // Holding nothing, a press comes here only through an armed
+            // key's grab, which stopped the keyboard: it goes on as if never
+            // grabbed (its raw event was read already).
+            if (!m_holding && !m_collecting) {
+                xcb_allow_events(m_connection, XCB_ALLOW_REPLAY_KEYBOARD, key->time);
+                xcb_flush(m_connection);
+                return;
+            }
             translate(key->detail, true, key->time);
         } else {
             translate(key->detail, false, key->time);
@@ -529,14 +562,19 @@ void X11KeyTap::translate(std::uint8_t keycode, bool press, std::uint32_t server
     m_modifierHistory.record(keycode, press, serverMillis, m_translator.flags());
     if (!out)
         return;
+    m_lastKeyTime = out->time;
     // The press that completes a double tap: what is typed next waits for
     // the panel, however late the main thread reads this press.
+    const bool armedPress = press && m_armed.test(keycode);
     if (m_doubleTapWatch.completes(*out) && !m_holding && !m_collecting && grabKeyboard()) {
         m_takenByItself = true;
         m_takenUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(m_doubleTaps.holdLimit));
         out->keyboardTaken = true;
+        if (armedPress)
+            m_passOn = std::pair(keycode, serverMillis);
     }
+    armSecondPress(out->time);
     post([this, event = *out] {
         if (onKey)
             onKey(event);
@@ -554,7 +592,53 @@ bool X11KeyTap::grabKeyboard() {
         return false;
     m_holding = true;
     m_held.clear();
+    // A press while the keyboard is held comes here anyway; an armed key's
+    // grab could only stop the keyboard after the hold, with nobody to start it again.
+    disarm();
     return true;
+}
+
+void X11KeyTap::armSecondPress(double now) {
+    const DoubleTapWatch::Awaited awaited =
+        m_holding || m_collecting ? DoubleTapWatch::Awaited{} : m_doubleTapWatch.awaited(now);
+    std::bitset<256> keys;
+    if (awaited.modifiers)
+        for (int code = 8; code < 256; ++code)
+            if (KeyTranslator::modifierFlag(m_translator.keymap()[size_t(code)]) &
+                awaited.modifiers)
+                keys.set(size_t(code));
+    if (keys != m_armedFor) {
+        disarm();
+        m_armedFor = keys;
+        std::vector<std::pair<std::uint8_t, xcb_void_cookie_t>> asked;
+        for (int code = 8; code < 256; ++code)
+            if (keys.test(size_t(code)))
+                asked.emplace_back(code,
+                                   xcb_grab_key_checked(m_connection, 0, m_root, XCB_MOD_MASK_ANY,
+                                                        static_cast<std::uint8_t>(code),
+                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
+        // Answered before the first press is reported: the grab is in place
+        // at the server before anything that press leads to. A key another
+        // program grabbed stays as it is: its second press is read late.
+        for (const auto& [code, cookie] : asked) {
+            if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie))
+                std::free(error);
+            else
+                m_armed.set(code);
+        }
+    }
+    if (m_armed.any())
+        m_armedUntil = Clock::now() +
+                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                           m_doubleTaps.window - (now - awaited.since)));
+}
+
+void X11KeyTap::disarm() {
+    for (int code = 8; code < 256; ++code)
+        if (m_armed.test(size_t(code)))
+            xcb_ungrab_key(m_connection, static_cast<std::uint8_t>(code), m_root, XCB_MOD_MASK_ANY);
+    m_armed.reset();
+    m_armedFor.reset();
 }
 
 void X11KeyTap::holdKeyboard(double maxSeconds) {
@@ -582,6 +666,10 @@ void X11KeyTap::foreseeDoubleTaps(const DoubleTaps& taps) {
     const std::lock_guard lock(m_mutex);
     m_doubleTaps = taps;
     m_doubleTapWatch.setTaps(taps);
+    if (m_connection) {
+        armSecondPress(m_lastKeyTime);
+        xcb_flush(m_connection);
+    }
 }
 
 void X11KeyTap::collectHeldKeys() {
@@ -594,17 +682,19 @@ void X11KeyTap::collectHeldKeys() {
 }
 
 void X11KeyTap::sendHeldKeys(std::uint32_t window) {
-    for (std::array<char, 32>& held : m_held) {
-        auto* key = reinterpret_cast<xcb_key_press_event_t*>(held.data());
-        if (window == XCB_NONE)
-            continue;
-        key->event = window;
-        key->child = XCB_NONE;
-        key->same_screen = 1;
-        xcb_send_event(m_connection, 0, window,
-                       XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE, held.data());
-    }
+    if (window != XCB_NONE)
+        for (std::array<char, 32>& held : m_held)
+            sendKey(held, window);
     m_held.clear();
+}
+
+void X11KeyTap::sendKey(std::array<char, 32>& key, std::uint32_t window) {
+    auto* event = reinterpret_cast<xcb_key_press_event_t*>(key.data());
+    event->event = window;
+    event->child = XCB_NONE;
+    event->same_screen = 1;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                   key.data());
 }
 
 void X11KeyTap::releaseKeyboard(quintptr window) {
@@ -629,6 +719,12 @@ void X11KeyTap::giveKeyboardBack(std::uint32_t window) {
     m_collecting = true;
     collectHeldKeys();
     sendHeldKeys(target);
+    // The window the keys were held for has the focus before the keyboard
+    // is free: a window manager slowed down by a busy machine may not have
+    // moved it yet, though the program was told its window is active, and
+    // the next letter would go to the window behind.
+    if (window != XCB_NONE)
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     m_holding = false;
     xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
     collectHeldKeys();

@@ -90,6 +90,15 @@ private:
     // Collects what the server sent up to now (a round trip makes sure).
     void collectHeldKeys();
     void sendHeldKeys(std::uint32_t window);
+    // A key event (32 bytes) sent on to `window` as if typed there.
+    void sendKey(std::array<char, 32>& key, std::uint32_t window);
+    // From a double tap's first press until its window has passed, the
+    // modifier's keys are grabbed so that their next press stops the
+    // keyboard at the server until this thread has read it: letters typed
+    // at once after the second press wait, however late the thread runs.
+    // Re-evaluated after each key event at server time `now`; lock held.
+    void armSecondPress(double now);
+    void disarm();
     // Asks for the raw events the tap needs now: motion only while a left
     // press that went to another program is held.
     void selectRawEvents();
@@ -142,6 +151,15 @@ private:
     TimerHandle m_holdLimit;
     // Key events (32-byte X events) typed while the keyboard is held.
     std::vector<std::array<char, 32>> m_held;
+    // The keys grabbed for a double tap's second press (of those asked
+    // for: another program may hold one), and until when.
+    std::bitset<256> m_armed;
+    std::bitset<256> m_armedFor;
+    Clock::time_point m_armedUntil;
+    double m_lastKeyTime = 0;
+    // The second press, by key and server time, that took the keyboard while
+    // stopped by those grabs: its copy from the grab goes on to the focus.
+    std::optional<std::pair<std::uint8_t, std::uint32_t>> m_passOn;
 
     // Main thread only.
     PointerFilter m_pointer;

@@ -181,4 +181,95 @@ TEST_F(X11KeyTapTest, givesBackAKeyboardNobodyKeptAfterItsLimit) {
     EXPECT_TRUE(windowHearsKey(letter));
 }
 
+// The first press read, the tap grabs Alt: the second press stops the
+// keyboard at the server until the tap's thread has read it, so a letter
+// typed at once after it waits for the panel however late that thread runs.
+TEST_F(X11KeyTapTest, holdsALetterTypedAtOnceAfterTheSecondPressItAwaited) {
+    // A window long enough for a loaded machine between the two taps.
+    tap.foreseeDoubleTaps({platform::modifierFlags::option, 0, false, 30.0, 5.0});
+    key(alt, true);
+    key(alt, false);
+    sync();
+    // Reported only once the grab of Alt is in place at the server.
+    ASSERT_TRUE(test::waitFor([&] { return seen.size() >= 2; }, 5000));
+    // Sent in one go: the server has the letter before the tap could read
+    // the second press.
+    key(alt, true);
+    key(alt, false);
+    key(letter, true);
+    key(letter, false);
+    sync();
+    ASSERT_TRUE(test::waitFor([&] { return seen.size() >= 4; }, 5000));
+    EXPECT_TRUE(seen[2].keyboardTaken);
+    // The window heard both presses of Alt (the second passed on by the tap)
+    // and nothing typed after them.
+    int alts = 0;
+    std::uint8_t detail = 0;
+    while (alts < 2 && windowHears(XCB_KEY_PRESS, &detail)) {
+        EXPECT_EQ(detail, alt) << "a letter reached the window";
+        alts += detail == alt;
+    }
+    EXPECT_EQ(alts, 2);
+    sync();
+    EXPECT_FALSE(windowHearsKey(letter, false));
+    // Held, not lost: given to the window with the keyboard.
+    tap.holdKeyboard(5.0);
+    tap.releaseKeyboard(window);
+    EXPECT_TRUE(windowHearsKey(letter));
+}
+
+// A press of the awaited key that completes nothing (Shift held) goes on to
+// the window as if the tap had never grabbed it, and so does what follows.
+TEST_F(X11KeyTapTest, passesOnAnAwaitedKeyPressThatCompletesNothing) {
+    tap.foreseeDoubleTaps({platform::modifierFlags::option, 0, false, 30.0, 5.0});
+    const std::uint8_t shift = keycodeOf(0xffe1); // Shift_L
+    ASSERT_NE(shift, 0);
+    key(alt, true);
+    key(alt, false);
+    sync();
+    ASSERT_TRUE(test::waitFor([&] { return seen.size() >= 2; }, 5000));
+    ASSERT_TRUE(windowHearsKey(alt));
+    key(shift, true);
+    key(alt, true);
+    key(alt, false);
+    key(shift, false);
+    key(letter, true);
+    key(letter, false);
+    sync();
+    EXPECT_TRUE(windowHearsKey(alt));
+    EXPECT_TRUE(windowHearsKey(letter));
+    ASSERT_TRUE(test::waitFor([&] { return seen.size() >= 7; }, 5000));
+    for (const TapKeyEvent& e : seen)
+        EXPECT_FALSE(e.keyboardTaken);
+    EXPECT_FALSE(tap.isHoldingKeyboard());
+}
+
+// Given back for a window that does not have the focus yet (the window
+// manager is late), the keyboard goes there with the focus: what is typed
+// after the release does not reach the window behind.
+TEST_F(X11KeyTapTest, givesTheKeyboardBackWithTheFocusToTheWindowItWasHeldFor) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t panel = xcb_generate_id(c);
+    const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, root, 200, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+    xcb_map_window(c, panel);
+    sync();
+    tap.holdKeyboard(5.0);
+    ASSERT_TRUE(windowHearsFocus(XCB_FOCUS_OUT, XCB_NOTIFY_MODE_GRAB));
+    tap.releaseKeyboard(panel);
+    key(letter, true);
+    key(letter, false);
+    sync();
+    // Both windows are this connection's: the letter's press says whose it is.
+    xcb_window_t heard = XCB_NONE;
+    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c)) {
+        const auto* press = reinterpret_cast<xcb_key_press_event_t*>(e);
+        if ((e->response_type & 0x7f) == XCB_KEY_PRESS && press->detail == letter)
+            heard = press->event;
+        std::free(e);
+    }
+    EXPECT_EQ(heard, panel) << "the letter went to the window behind, or nowhere";
+}
+
 } // namespace
