@@ -42,8 +42,7 @@ bool isRunning(qint64 pid) {
 
 InstallPart::InstallPart(InstallNeeds& needs, PanelShowing& panel,
                          const platform::Services& services)
-    : m_needs(needs), m_panel(panel),
-      m_background([](std::function<void()> work) { platform::workers().start(std::move(work)); }),
+    : m_needs(needs), m_panel(panel), m_background(&platform::startOnWorkers),
       m_services(services) {}
 
 template <typename Work, typename Then> void InstallPart::offMainThread(Work work, Then then) {

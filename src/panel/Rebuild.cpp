@@ -18,9 +18,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QPointer>
 #include <QSet>
-#include <QThreadPool>
 #include <algorithm>
 #include <tuple>
 
@@ -117,32 +115,27 @@ void PanelPart::lookAgainOffTheMainThread() {
     if (paths.isEmpty())
         return;
     const quint64 ticket = ++m_looksTaken;
-    const QPointer<QObject> owner(m_needs.owner());
+    using Looked = std::pair<QStringList, std::vector<platform::files::Look>>;
     // The worker may outlive the controller and the services it was given.
-    auto job = [this, owner, ticket, full, paths = std::move(paths),
-                places = platform::Places::of(m_services)]() mutable {
-        // An entry in several rows is looked at once (found here, not on the
-        // main thread, which an edit's rebuild would wait for).
-        paths.removeDuplicates();
-        auto looks =
-            std::make_shared<std::vector<platform::files::Look>>(platform::files::lookAll(paths));
-        // An application's name is read from its file, once for each version
-        // of it: read here, the tiles made again on the main thread find it kept.
-        for (qsizetype k = 0; k < paths.size(); ++k)
-            if (platform::isApplicationPath(paths[k], places) && (*looks)[size_t(k)].exists())
-                platform::files::applicationName(paths[k], (*looks)[size_t(k)].status);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, owner, ticket, full, paths = std::move(paths), looks] {
-                if (owner)
-                    tookLooks(ticket, full, paths, std::move(*looks));
-            },
-            Qt::QueuedConnection);
-    };
-    if (m_lookBackground)
-        m_lookBackground(std::move(job));
-    else
-        platform::workers().start(std::move(job));
+    platform::offMainThread(
+        m_lookBackground ? m_lookBackground : Background(&platform::startOnWorkers),
+        m_needs.owner(),
+        [paths = std::move(paths), places = platform::Places::of(m_services)]() mutable {
+            // An entry in several rows is looked at once (found here, not on
+            // the main thread, which an edit's rebuild would wait for).
+            paths.removeDuplicates();
+            std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
+            // An application's name is read from its file, once for each
+            // version of it: read here, the tiles made again on the main
+            // thread find it kept.
+            for (qsizetype k = 0; k < paths.size(); ++k)
+                if (platform::isApplicationPath(paths[k], places) && looks[size_t(k)].exists())
+                    platform::files::applicationName(paths[k], looks[size_t(k)].status);
+            return Looked(std::move(paths), std::move(looks));
+        },
+        [this, ticket, full](Looked looked) {
+            tookLooks(ticket, full, looked.first, std::move(looked.second));
+        });
 }
 
 void PanelPart::tookLooks(quint64 ticket, bool full, const QStringList& paths,

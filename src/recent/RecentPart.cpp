@@ -8,16 +8,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QThreadPool>
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-// Runs the gather on the program's workers; `work` hands its result back itself.
-void onThreadPool(std::function<void()> work) {
-    platform::workers().start(std::move(work));
-}
 
 // Queues `fn` on the main thread from any thread.
 void toMainThread(std::function<void()> fn) {
@@ -35,7 +29,7 @@ QString appKey(const std::optional<QString>& app) {
 RecentPart::RecentPart(RecentNeeds& needs, PanelShowing& panel, RowStore& rows,
                        const platform::Services& services)
     : m_needs(needs), m_panel(panel), m_rows(rows), m_services(services),
-      m_background(onThreadPool) {}
+      m_background(&platform::startOnWorkers) {}
 
 RecentPart::~RecentPart() {
     *m_alive = false;

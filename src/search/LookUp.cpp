@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -148,7 +147,7 @@ void SearchPart::runSpotlight(const QString& target, FindKind kind) {
     if (runSearchWork)
         runSearchWork(std::move(work));
     else
-        platform::workers().start(std::move(work));
+        platform::startOnWorkers(std::move(work));
 }
 
 void SearchPart::showPartialFound(const QString& target, FindKind kind, const QStringList& paths) {

@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPointer>
-#include <QThreadPool>
 #include <cmath>
 
 namespace {
@@ -62,7 +61,7 @@ bool holdsTrash(const platform::Places& places, const std::vector<CustomTab>& ta
 } // namespace
 
 void TilesPart::runOnPool(std::function<void()> work) {
-    platform::workers().start(std::move(work));
+    platform::startOnWorkers(std::move(work));
 }
 
 bool TilesPart::showsBadges(const platform::Services& services) {
