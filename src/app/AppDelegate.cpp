@@ -7,6 +7,7 @@
 #include "language/Languages.h"
 #include "platform/DialogService.h"
 #include "platform/LanguageSystem.h"
+#include "platform/LoginItem.h"
 #include "platform/Memory.h"
 #include "platform/PagePreview.h"
 #include "platform/Places.h"
@@ -267,8 +268,10 @@ int AppDelegate::main(int argc, char** argv, Factory factory) {
     delegate.launch(fileUrls(paths), settings);
     platform::quitOnTerminationSignals();
     const int status = QApplication::exec();
-    // The last changes reach the file before the program ends.
+    // The last changes reach their files before the program ends: the
+    // settings, and an "Open at Login" switch still being written.
     services.settings.flush();
+    platform::LoginItem::of(services.record()).finishWrites();
     // Work still on the pool ends while the services it may ask for are
     // installed (the application would wait for it later, without them).
     platform::workers().waitForDone();

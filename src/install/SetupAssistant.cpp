@@ -406,10 +406,14 @@ SetupAssistant::Actions SetupAssistant::actions() {
     // The part outlives its window: the record stays while a queued step runs.
     const platform::Services* services = &m_part.services();
     a.turnOnLogin = [self, services] {
-        auto& item = platform::LoginItem::of(*services);
-        item.changed(item.registerItem(), platform::LoginItem::Status::enabled);
-        if (self)
-            self->refresh();
+        // Shown on at once; a write that fails shows the step again once the
+        // workers answer.
+        const auto refresh = [self] {
+            if (self)
+                self->refresh();
+        };
+        platform::LoginItem::of(*services).ask(platform::LoginItem::Status::enabled, refresh);
+        refresh();
     };
     a.allowFiles = [self] {
         if (self)

@@ -7,8 +7,6 @@
 #include "platform/SettingsStore.h"
 #include "settings/SettingsPart.h"
 
-#include <QScopeGuard>
-
 namespace {
 bool installedCopy(const platform::Services& services) {
     return platform::Places::of(services).installedCopy;
@@ -21,22 +19,19 @@ void SettingsPart::setUpLoginItemIfNeeded() {
     auto& store = platform::SettingsStore::of(m_services);
     auto& item = platform::LoginItem::of(m_services);
     const QString here = platform::Places::of(m_services).executablePath;
-    // The menu's check answers from what the workers last read of the entry.
-    const auto lookAfter = qScopeGuard([&item] { item.lookAgain(); });
+    // The entry is read and written on the workers; the menu's check answers
+    // from what they last found or what was asked since.
     if (!store.boolIfBool(loginSetUpKey).value_or(false)) {
         // The first start opens at login by default; a failure is not retried.
-        item.registerItem();
+        item.ask(platform::LoginItem::Status::enabled);
         store.set(loginSetUpKey, true);
-    } else {
-        if (store.string(loginPathKey) == here)
-            return;
+    } else if (store.string(loginPathKey) != here) {
         // Only a registration the user kept is moved along; one switched off
-        // stays off. A move is rare and happens at start, so the entry is
-        // read here rather than waited for.
-        if (item.status() == platform::LoginItem::Status::enabled) {
-            item.unregisterItem();
-            item.registerItem();
-        }
+        // stays off.
+        item.follow();
+    } else {
+        item.lookAgain();
+        return;
     }
     store.set(loginPathKey, here);
 }
@@ -51,11 +46,9 @@ void SettingsPart::toggleLogin() {
     if (installedCopy(m_services)) {
         using Status = platform::LoginItem::Status;
         auto& item = platform::LoginItem::of(m_services);
-        // The switch flips what the menu showed.
-        if (item.known() == Status::enabled)
-            item.changed(item.unregisterItem(), Status::other);
-        else
-            item.changed(item.registerItem(), Status::enabled);
+        // The switch flips what the menu showed; the entry is written on the
+        // workers, and a write that fails shows as the check put back.
+        item.ask(item.known() == Status::enabled ? Status::other : Status::enabled);
         return;
     }
     platform::mainQueue(m_services, m_needs.owner(), [this] {

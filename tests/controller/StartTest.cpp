@@ -225,7 +225,8 @@ TEST(Start, theInstalledCopyAsksForTheAgreementAfterAMomentAndQuitsWhenDeclined)
         Started s;
         s.c.start();
         env().scheduler->runPending();
-        // The installed copy's first start opens it at login.
+        // The installed copy's first start opens it at login (written on the workers).
+        env().loginItem->finishWrites();
         EXPECT_EQ(env().loginItem->current.load(), platform::LoginItem::Status::enabled);
         env().scheduler->advance(QuillomarController::agreementDelay - 0.01);
         EXPECT_EQ(env().dialogs->shown().size(), before);

@@ -1,13 +1,18 @@
 // Opening at login: the start-up registration and the menu's switch, on a
 // login item kept in memory.
+#include "platform/MainThreadCheck.h"
 #include "platform/Places.h"
 #include "platform/SettingsStore.h"
+#include "platform/linux/AutostartLoginItem.h"
 #include "settings/FakeSettingsNeeds.h"
 #include "settings/SettingsPart.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using platform::LoginItem;
 
@@ -21,6 +26,13 @@ void runAs(bool installed, const QString& path) {
     places.installedCopy = installed;
     places.executablePath = path;
     platform::Places::setCurrent(places);
+}
+
+// Until the workers answered every write and look asked before.
+void settle(LoginItem& item) {
+    bool answered = false;
+    item.lookAgain([&answered] { answered = true; });
+    ASSERT_TRUE(test::waitFor([&answered] { return answered; }));
 }
 
 TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
@@ -43,7 +55,7 @@ TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
          true,
          QStringLiteral("/Applications/Old/Quillomar.app"),
          enabled,
-         {"status", "unregister", "register"},
+         {"unregister", "register"},
          enabled,
          true},
         {"moved, switched off",
@@ -51,7 +63,7 @@ TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
          true,
          QStringLiteral("/Applications/Old/Quillomar.app"),
          other,
-         {"status"},
+         {},
          other,
          true},
         {"no path stored",
@@ -59,7 +71,7 @@ TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
          true,
          {},
          enabled,
-         {"status", "unregister", "register"},
+         {"unregister", "register"},
          enabled,
          true},
         {"not installed", false, {}, {}, other, {}, other, false},
@@ -76,11 +88,13 @@ TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
         runAs(c.installed, here);
         test::FakeLoginItem& item = *test::env().loginItem;
         item.current = c.status;
-        item.calls.clear();
+        item.forgetCalls();
         test::FakeSettingsNeeds needs;
         SettingsPart part(needs, needs, needs, platform::services::current());
         part.setUpLoginItemIfNeeded();
-        EXPECT_EQ(item.calls, c.calls);
+        // Read and written on the workers, never here.
+        item.finishWrites();
+        EXPECT_EQ(item.calls(), c.calls);
         EXPECT_EQ(item.current.load(), c.after);
         if (c.pathStored) {
             EXPECT_EQ(store.boolIfBool(SettingsPart::loginSetUpKey), true);
@@ -99,7 +113,8 @@ TEST(LoginItem, aFailedFirstRegistrationIsNotRetried) {
     SettingsPart part(needs, needs, needs, platform::services::current());
     part.setUpLoginItemIfNeeded();
     part.setUpLoginItemIfNeeded();
-    EXPECT_EQ(test::env().loginItem->calls, QStringList{"register"});
+    settle(*test::env().loginItem);
+    EXPECT_EQ(test::env().loginItem->calls(), QStringList{"register"});
     EXPECT_FALSE(SettingsPart::opensAtLogin(platform::services::current()));
 }
 
@@ -110,6 +125,9 @@ TEST(LoginItem, theSwitchFlipsTheInstalledCopysRegistration) {
     part.toggleLogin();
     EXPECT_TRUE(SettingsPart::opensAtLogin(platform::services::current()));
     part.toggleLogin();
+    EXPECT_FALSE(SettingsPart::opensAtLogin(platform::services::current()));
+    settle(*test::env().loginItem);
+    EXPECT_EQ(test::env().loginItem->current.load(), other);
     EXPECT_FALSE(SettingsPart::opensAtLogin(platform::services::current()));
     // Neither machine setting is touched by the switch.
     EXPECT_FALSE(platform::SettingsStore::standard().contains(SettingsPart::loginSetUpKey));
@@ -150,7 +168,75 @@ TEST(LoginItem, theMenuAnswersFromTheWorkersLooksAndTheProgramsOwnChanges) {
     ASSERT_TRUE(test::waitFor([&looked] { return looked; }));
     EXPECT_TRUE(menuChecked());
     // The main thread never read the entry.
-    EXPECT_EQ(item.calls, (QStringList{"unregister", "register"}));
+    item.finishWrites();
+    EXPECT_EQ(item.calls(), (QStringList{"unregister", "register"}));
+}
+
+TEST(LoginItem, quickSwitchesAreWrittenOneAtATimeAndTheNewestWins) {
+    runAs(true, QStringLiteral("/Applications/Quillomar.app"));
+    test::FakeLoginItem& item = *test::env().loginItem;
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs, needs, needs, platform::services::current());
+    std::unique_lock held(item.gate);
+    part.toggleLogin(); // on: written first, held
+    ASSERT_TRUE(test::waitFor([&item] { return item.writesBegun == 1; }));
+    part.toggleLogin(); // off: waits
+    part.toggleLogin(); // on: takes the waiting one's place
+    EXPECT_TRUE(SettingsPart::opensAtLogin(platform::services::current()));
+    held.unlock();
+    settle(item);
+    EXPECT_EQ(item.calls(), (QStringList{"register", "register"}));
+    EXPECT_FALSE(item.overlapped);
+    EXPECT_EQ(item.current.load(), enabled);
+    EXPECT_TRUE(SettingsPart::opensAtLogin(platform::services::current()));
+}
+
+TEST(LoginItem, aSwitchThatFailsShowsWhatTheEntryHolds) {
+    runAs(true, QStringLiteral("/Applications/Quillomar.app"));
+    test::FakeLoginItem& item = *test::env().loginItem;
+    item.refusing = true;
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs, needs, needs, platform::services::current());
+    part.toggleLogin();
+    EXPECT_TRUE(SettingsPart::opensAtLogin(platform::services::current())) << "asked, at once";
+    settle(item);
+    EXPECT_EQ(item.calls(), QStringList{"register"});
+    EXPECT_FALSE(SettingsPart::opensAtLogin(platform::services::current()));
+    // As before the writes moved: the check put back is all that is shown.
+    EXPECT_TRUE(test::env().dialogs->shown().empty());
+}
+
+// The real entry, written by the menu's switch inside a watched moment: no
+// read or write of it is made on the main thread.
+TEST(LoginItem, theSwitchWritesTheEntryOnTheWorkers) {
+    runAs(true, QStringLiteral("/Applications/Quillomar.app"));
+    const QTemporaryDir dir;
+    platform::xdg::AutostartLoginItem entry({.configHome = dir.path() + QStringLiteral("/config"),
+                                             .configDirs = {dir.path() + QStringLiteral("/xdg")},
+                                             .entryName = QStringLiteral("quillomar.desktop"),
+                                             .executable = QStringLiteral("/usr/bin/quillomar"),
+                                             .name = QStringLiteral("Quillomar")});
+    LoginItem::setShared(&entry);
+    const auto putBack = qScopeGuard([&entry] {
+        entry.finishWrites();
+        LoginItem::setShared(nullptr);
+    });
+    test::FakeSettingsNeeds needs;
+    SettingsPart part(needs, needs, needs, platform::services::current());
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        QStringList waited;
+        platform::mainthread::setOnWait([&waited](const char* what) { waited << what; });
+        {
+            const auto unwatch = qScopeGuard([] { platform::mainthread::setOnWait({}); });
+            const platform::mainthread::Watched watched("menu");
+            part.toggleLogin();
+        }
+        EXPECT_TRUE(waited.isEmpty()) << qPrintable(waited.join(u' '));
+        settle(entry);
+        EXPECT_EQ(QFile::exists(entry.entryPath()), on);
+        EXPECT_EQ(SettingsPart::opensAtLogin(platform::services::current()), on);
+    }
 }
 
 TEST(LoginItem, anotherCopyExplainsAndNeverAsksTheSystem) {
@@ -166,7 +252,7 @@ TEST(LoginItem, anotherCopyExplainsAndNeverAsksTheSystem) {
     const auto& shown = test::env().dialogs->shown().front();
     EXPECT_EQ(shown.title, "Open at Login works from the installed app");
     EXPECT_EQ(shown.buttons, QStringList{"OK"});
-    EXPECT_TRUE(test::env().loginItem->calls.isEmpty());
+    EXPECT_TRUE(test::env().loginItem->calls().isEmpty());
     EXPECT_EQ(needs.calls, (QStringList{"putPanelAway", "bringProgramForward", "showPanel"}));
 }
 

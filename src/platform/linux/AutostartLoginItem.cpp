@@ -1,6 +1,7 @@
 #include "platform/linux/AutostartLoginItem.h"
 
 #include "platform/FileFacts.h"
+#include "platform/MainThreadCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,6 +122,7 @@ std::optional<QString> AutostartLoginItem::effectiveEntry() const {
 }
 
 LoginItem::Status AutostartLoginItem::status() {
+    mainthread::waits("AutostartLoginItem::status");
     const auto path = effectiveEntry();
     if (!path)
         return Status::other;
@@ -147,6 +149,7 @@ QString AutostartLoginItem::shownName() const {
 }
 
 bool AutostartLoginItem::registerItem() {
+    mainthread::waits("AutostartLoginItem::registerItem");
     const auto exec = execValue(m_setup.executable);
     if (!exec)
         return false;
@@ -158,6 +161,7 @@ bool AutostartLoginItem::registerItem() {
 }
 
 bool AutostartLoginItem::unregisterItem() {
+    mainthread::waits("AutostartLoginItem::unregisterItem");
     const QFileInfo own(entryPath());
     if (own.isDir())
         return false;
