@@ -13,6 +13,7 @@
 #include "platform/Workers.h"
 #include "search/SpotlightResults.h"
 #include "tiles/TileNames.h"
+#include "tiles/Websites.h"
 #include "view/FlippedView.h"
 #include "view/SwitcherView.h"
 
@@ -125,12 +126,16 @@ void PanelPart::lookAgainOffTheMainThread() {
             // the main thread, which an edit's rebuild would wait for).
             paths.removeDuplicates();
             std::vector<platform::files::Look> looks = platform::files::lookAll(paths);
-            // An application's name is read from its file, once for each
-            // version of it: read here, the tiles made again on the main
-            // thread find it kept.
-            for (qsizetype k = 0; k < paths.size(); ++k)
-                if (platform::isApplicationPath(paths[k], places) && looks[size_t(k)].exists())
-                    platform::files::applicationName(paths[k], looks[size_t(k)].status);
+            // An application's name and a web shortcut's address are read
+            // from their files, once for each version: read here, the tiles
+            // made again on the main thread find them kept.
+            for (qsizetype k = 0; k < paths.size(); ++k) {
+                const platform::files::Look& look = looks[size_t(k)];
+                if (platform::isApplicationPath(paths[k], places) && look.exists())
+                    platform::files::applicationName(paths[k], look.status);
+                else
+                    tiles::webShortcutAddress(paths[k], look.status);
+            }
             return Looked(std::move(paths), std::move(looks));
         },
         [this, ticket, full](Looked looked) {

@@ -205,7 +205,9 @@ SwitcherItem TilesPart::makeTile(const QString& path,
             return item;
         }
     }
-    if (const auto address = tiles::webShortcutAddress(path)) {
+    // A shortcut the rows' look found changed had its address read there.
+    if (const auto address = known ? tiles::webShortcutAddress(path, known->status)
+                                   : tiles::webShortcutAddress(path)) {
         if (known)
             m_madeLocal.insert(
                 path, MadeLocal{.look = *known, .shortcutAddress = *address, .pass = m_tilePass});

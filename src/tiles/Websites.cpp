@@ -10,6 +10,8 @@
 #include "platform/plist/Plist.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 
 namespace {
@@ -91,6 +93,34 @@ std::optional<QString> addressInPropertyList(const QByteArray& bytes) {
     return url.toString();
 }
 
+// The address a shortcut file holds, when it is a web address with a host.
+std::optional<QString> addressIn(ShortcutKind kind, const platform::files::PlainFile& file) {
+    std::optional<QString> address;
+    if (kind == ShortcutKind::Text)
+        address = addressInText(file.bytes, file.truncated);
+    else if (!file.truncated) // a property list cut short does not parse
+        address = addressInPropertyList(file.bytes);
+    if (!address || !tiles::isWebLinkEntry(*address) || !hasHost(*address))
+        return std::nullopt;
+    return address;
+}
+
+// The addresses read for the rows' tiles, each with the file as it was read:
+// read again only when a look finds the file changed.
+struct KeptAddress {
+    platform::files::Status read;
+    std::optional<QString> address;
+};
+constexpr qsizetype maxKept = 4096;
+QMutex& keptLock() {
+    static QMutex lock;
+    return lock;
+}
+QHash<QString, KeptAddress>& keptAddresses() {
+    static QHash<QString, KeptAddress> kept;
+    return kept;
+}
+
 } // namespace
 
 QString tiles::webLinkName(const QString& address) {
@@ -114,6 +144,30 @@ std::optional<QString> tiles::webShortcutAddress(const QString& path) {
     return webAddress(QUrl::fromLocalFile(path));
 }
 
+std::optional<QString> tiles::webShortcutAddress(const QString& path,
+                                                const std::optional<platform::files::Status>& known) {
+    const ShortcutKind kind = shortcutKind(path);
+    // What the look found is what a read would find: nothing there, or no
+    // plain file, holds no address.
+    if (kind == ShortcutKind::None || !known || !known->isRegular)
+        return std::nullopt;
+    {
+        const QMutexLocker lock(&keptLock());
+        const auto it = keptAddresses().constFind(path);
+        if (it != keptAddresses().constEnd() && it->read == *known)
+            return it->address;
+    }
+    const auto file = platform::files::readPlainFile(path, maxShortcutBytes);
+    if (!file)
+        return std::nullopt;
+    std::optional<QString> address = addressIn(kind, *file);
+    const QMutexLocker lock(&keptLock());
+    if (keptAddresses().size() >= maxKept)
+        keptAddresses().clear();
+    keptAddresses().insert(path, KeptAddress{file->status, address});
+    return address;
+}
+
 std::optional<QString> tiles::webAddress(const QUrl& shortcut) {
     if (!shortcut.isLocalFile())
         return std::nullopt;
@@ -126,12 +180,5 @@ std::optional<QString> tiles::webAddress(const QUrl& shortcut) {
     const auto file = platform::files::readPlainFile(path, maxShortcutBytes);
     if (!file)
         return std::nullopt;
-    std::optional<QString> address;
-    if (kind == ShortcutKind::Text)
-        address = addressInText(file->bytes, file->truncated);
-    else if (!file->truncated) // a property list cut short does not parse
-        address = addressInPropertyList(file->bytes);
-    if (!address || !tiles::isWebLinkEntry(*address) || !hasHost(*address))
-        return std::nullopt;
-    return address;
+    return addressIn(kind, *file);
 }

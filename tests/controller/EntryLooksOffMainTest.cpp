@@ -212,6 +212,35 @@ TEST_F(EntryLooksOffMain, theWorkersLookKeepsTheSelectedTile) {
     c.panel().dismiss();
 }
 
+// A web shortcut changed on the disk: the worker's look reads its new
+// address, and the showing that makes its tile again reads no file for it
+// (the main thread's watch would fail the test).
+TEST_F(EntryLooksOffMain, aChangedWebShortcutsAddressIsReadByTheWorker) {
+    const QString link = test::writeFile(QStringLiteral("Docs/site.url"),
+                                         "[InternetShortcut]\nURL=https://one.example/\n");
+    c.startup().customTabs = {CustomTab{QStringLiteral("Docs"), {kept, link}}};
+    c.panel().reload();
+    const auto name = [this, &link] {
+        for (const SwitcherRow& row : c.panel().rows)
+            for (const SwitcherItem& item : row.items)
+                if (item.pinnedPath == link)
+                    return item.name;
+        return QString();
+    };
+    ASSERT_EQ(name(), QStringLiteral("one.example"));
+
+    test::writeFile(QStringLiteral("Docs/site.url"),
+                    "[InternetShortcut]\nURL=https://another.example/\n");
+    c.panel().show();
+    EXPECT_EQ(name(), QStringLiteral("one.example")) << "the panel shows from memory";
+    c.panel().dismiss();
+    runOnAWorker(looks);
+    QCoreApplication::processEvents(); // taken while hidden: the next showing makes the tile
+    c.panel().show();
+    EXPECT_EQ(name(), QStringLiteral("another.example"));
+    c.panel().dismiss();
+}
+
 // The worker's look may end after the program has let go of its services (a
 // quit, or a test's end): it needs nothing of what is installed, only what it
 // was given.

@@ -1,7 +1,8 @@
 // The controller's tests run with the main thread watched: a showing, a key
 // or a hiding of the panel, or the rebuild of a row edit or a setting, that
-// looks at or writes a file, runs a program or waits for the settings writer
-// on the main thread fails the test that did it.
+// looks at, reads or writes a file (a web shortcut's address, the login
+// item's entry included), runs a program or waits for the settings writer on
+// the main thread fails the test that did it.
 #include "platform/MainThreadCheck.h"
 
 #include <gtest/gtest.h>
