@@ -144,8 +144,9 @@ std::optional<QString> tiles::webShortcutAddress(const QString& path) {
     return webAddress(QUrl::fromLocalFile(path));
 }
 
-std::optional<QString> tiles::webShortcutAddress(const QString& path,
-                                                const std::optional<platform::files::Status>& known) {
+std::optional<QString>
+tiles::webShortcutAddress(const QString& path,
+                          const std::optional<platform::files::Status>& known) {
     const ShortcutKind kind = shortcutKind(path);
     // What the look found is what a read would find: nothing there, or no
     // plain file, holds no address.

@@ -66,14 +66,7 @@ TEST(LoginItem, startUpRegistersOnceAndFollowsAMove) {
          {},
          other,
          true},
-        {"no path stored",
-         true,
-         true,
-         {},
-         enabled,
-         {"unregister", "register"},
-         enabled,
-         true},
+        {"no path stored", true, true, {}, enabled, {"unregister", "register"}, enabled, true},
         {"not installed", false, {}, {}, other, {}, other, false},
     };
     for (const auto& c : cases) {

@@ -19,8 +19,8 @@ class FakeLoginItem final : public platform::LoginItem {
 public:
     std::atomic<Status> current = Status::other;
     std::atomic<bool> refusing = false;
-    std::atomic<int> looks = 0;       // reads off the main thread
-    std::atomic<int> writesBegun = 0; // registers and unregisters
+    std::atomic<int> looks = 0;           // reads off the main thread
+    std::atomic<int> writesBegun = 0;     // registers and unregisters
     std::atomic<bool> overlapped = false; // two writes at once
     std::mutex gate;
 
