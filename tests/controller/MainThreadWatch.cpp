@@ -1,6 +1,7 @@
 // The controller's tests run with the main thread watched: a showing, a key
 // or a hiding of the panel, or the rebuild of a row edit or a setting, that
-// looks at or writes a file, runs a program or waits for the settings writer
+// looks at or writes a file, runs a program, waits for the settings writer or
+// has the icon service look in Qt's theme (which scans the theme's folders)
 // on the main thread fails the test that did it.
 #include "platform/MainThreadCheck.h"
 
