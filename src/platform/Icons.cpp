@@ -2,6 +2,9 @@
 
 #include "platform/Services.h"
 
+#include <QHash>
+#include <QMutex>
+
 namespace platform {
 
 QIcon Icons::fileIcon(const QString& path) {
@@ -10,6 +13,48 @@ QIcon Icons::fileIcon(const QString& path) {
 
 Icons::PixelReader Icons::pixelReader(const QIcon&) {
     return {};
+}
+
+Icons::PixelReader Icons::fileIconReader(const QString&) {
+    return {};
+}
+
+Icons::PixelReader Icons::readerOf(const QIcon& icon) {
+    if (PixelReader tied = IconReaderTie::of(icon))
+        return tied;
+    return pixelReader(icon);
+}
+
+namespace {
+// The tied readers by their icons' cache keys; an icon's engine may end on
+// any thread that held the last copy.
+QMutex tiesMutex;
+QHash<qint64, Icons::PixelReader>& ties() {
+    static QHash<qint64, Icons::PixelReader> tied;
+    return tied;
+}
+} // namespace
+
+IconReaderTie::~IconReaderTie() {
+    if (m_key == 0)
+        return;
+    const QMutexLocker lock(&tiesMutex);
+    ties().remove(m_key);
+}
+
+void IconReaderTie::tie(const QIcon& icon, Icons::PixelReader reader) {
+    const QMutexLocker lock(&tiesMutex);
+    if (m_key != 0)
+        ties().remove(m_key);
+    m_key = icon.cacheKey();
+    ties().insert(m_key, std::move(reader));
+}
+
+Icons::PixelReader IconReaderTie::of(const QIcon& icon) {
+    if (icon.isNull())
+        return {};
+    const QMutexLocker lock(&tiesMutex);
+    return ties().value(icon.cacheKey());
 }
 
 namespace {

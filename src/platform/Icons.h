@@ -37,6 +37,13 @@ public:
     // main thread when they come from a file (a picture, a theme's icon);
     // empty for icons whose pixels are in memory already.
     virtual PixelReader pixelReader(const QIcon& icon);
+    // How the picture fileIcon(path) stands for is read off the main thread:
+    // the reader looks at the item, finds its icon as fileIcon does and reads
+    // it, all on the thread it runs on. Making it looks at nothing. Empty when
+    // this service cannot (its icons are drawn on the main thread).
+    virtual PixelReader fileIconReader(const QString& path);
+    // The reader tied to `icon` (IconReaderTie), else pixelReader's.
+    PixelReader readerOf(const QIcon& icon);
 
     // The installed services' icons (see Services.h).
     static Icons& shared();
@@ -45,6 +52,24 @@ public:
     static Icons& of(const Services& record);
     // Swaps them in the installed record; nullptr puts back the ones installed.
     static void setShared(Icons* icons);
+};
+
+// Ties a reader of pixels to an icon for as long as the engine holding the
+// tie lives: an icon drawn in code from pictures read from files holds one,
+// so the rows view makes its picture on the workers (Icons::readerOf) while
+// anyone else asking it at once gets it drawn. Main thread.
+class IconReaderTie {
+public:
+    IconReaderTie() = default;
+    ~IconReaderTie();
+    IconReaderTie(const IconReaderTie&) = delete;
+    IconReaderTie& operator=(const IconReaderTie&) = delete;
+
+    void tie(const QIcon& icon, Icons::PixelReader reader);
+    static Icons::PixelReader of(const QIcon& icon);
+
+private:
+    qint64 m_key = 0;
 };
 
 } // namespace platform

@@ -4,10 +4,10 @@
 
 // A watch that keeps disk and process waits off the UI thread where the user
 // feels them: while the panel is shown, hidden, handles a key or is rebuilt
-// after a row edit or a change of a setting, the helpers
-// that look at or read files, write files, run programs or wait for the
-// settings writer report a call made on the main thread. Off unless a test turns it on; the program
-// never pays more than one flag read per helper call.
+// after a row edit or a change of a setting, the helpers that look at or read
+// files, write files, run programs, wait for the settings writer or look in
+// Qt's icon theme report a call made on the main thread. Off unless a test
+// turns it on; the program never pays more than one flag read per helper call.
 namespace platform::mainthread {
 
 // What to do with a call that waits on the main thread during a watched
@@ -37,9 +37,9 @@ private:
     int m_depth = 0;
 };
 
-// Called by a helper that looks at, reads or writes a file, runs a program
-// or waits for a worker: reports the call when it comes on the main thread inside a watched
-// moment.
+// Called by a helper that looks at, reads or writes a file, runs a program,
+// waits for a worker or looks in Qt's icon theme: reports the call when it
+// comes on the main thread inside a watched moment.
 void waits(const char* what);
 
 } // namespace platform::mainthread

@@ -9,55 +9,109 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
-// Drawn on demand at whatever size is asked, so it stays sharp at any scale;
-// the members' icons are looked up when it is first drawn, so making a tile
-// costs nothing. Laid out on a 128-unit square.
+// The plate is laid out on a 128-unit square.
+constexpr qreal plateUnit = 128;
+
+void drawPicture(QPainter& painter, const QRectF& where, const QPixmap& picture) {
+    painter.drawPixmap(where, picture, QRectF(picture.rect()));
+}
+
+void drawPicture(QPainter& painter, const QRectF& where, const QImage& picture) {
+    painter.drawImage(where, picture, QRectF(picture.rect()));
+}
+
+// The plate and its members on a painter in plate units: `members` pictures,
+// `member(i, size)` giving member i's at the size it lands on the device, so
+// it stays sharp (null when it has none). Each is scaled into its rectangle
+// even when smaller.
+template <typename MemberPicture>
+void drawPlate(QPainter& painter, qsizetype members, MemberPicture&& member) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath plate;
+    plate.addRoundedRect(QRectF(6, 6, 116, 116), 28, 28);
+    painter.fillPath(plate, QColor::fromRgbF(0.55f, 0.55f, 0.55f, 0.3f));
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.45f), 2));
+    painter.drawPath(plate);
+
+    const auto drawMember = [&](qsizetype i, const QRectF& where) {
+        const QRectF device = painter.worldTransform().mapRect(where);
+        const auto picture = member(i, device.size().toSize().expandedTo(QSize(1, 1)));
+        if (!picture.isNull())
+            drawPicture(painter, where, picture);
+    };
+    if (members == 1) {
+        drawMember(0, QRectF(26, 26, 76, 76));
+    } else {
+        // Top left, top right, bottom left, bottom right.
+        for (qsizetype i = 0; i < members; ++i)
+            drawMember(i, QRectF(12 + (i % 2) * 54, 12 + (i / 2) * 54, 50, 50));
+    }
+}
+
+// The plate's picture filling a `pixels` square, its members read by
+// `members`; any thread. Drawn as the icon's engine draws it.
+QImage platePicture(const std::vector<platform::Icons::PixelReader>& members, int pixels) {
+    if (pixels <= 0)
+        return {};
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixels / plateUnit, pixels / plateUnit);
+    drawPlate(painter, qsizetype(members.size()), [&members](qsizetype i, QSize size) {
+        return members[size_t(i)](std::max(size.width(), size.height()));
+    });
+    return image;
+}
+
+// Drawn at whatever size is asked, so it stays sharp at any scale. The rows
+// view makes its picture on the workers through the reader tied to it; drawn
+// here (a drag, the launch animation), the members' icons are looked up the
+// first time, so making a tile costs nothing.
 class GroupIconEngine final : public DrawnIconEngine {
 public:
     GroupIconEngine(platform::Icons& icons, QStringList paths)
-        : DrawnIconEngine(128), m_iconService(icons), m_paths(std::move(paths)) {}
+        : DrawnIconEngine(plateUnit), m_iconService(icons), m_paths(std::move(paths)) {}
     QIconEngine* clone() const override { return new GroupIconEngine(m_iconService, m_paths); }
     QString key() const override { return QStringLiteral("QuillomarGroupIcon"); }
 
+    // Ties to `icon`, made of this engine, the reader of its picture off the
+    // main thread, when the icon service can read each member's there.
+    void tieReader(const QIcon& icon) {
+        std::vector<platform::Icons::PixelReader> members;
+        for (const QString& path : m_paths) {
+            platform::Icons::PixelReader read = m_iconService.fileIconReader(path);
+            if (!read)
+                return;
+            members.push_back(std::move(read));
+        }
+        m_tie.tie(icon, [members = std::move(members)](int pixels) {
+            return platePicture(members, pixels);
+        });
+    }
+
 private:
     void draw(QPainter& painter, QIcon::Mode) override {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(6, 6, 116, 116), 28, 28);
-        painter.fillPath(plate, QColor::fromRgbF(0.55f, 0.55f, 0.55f, 0.3f));
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.45f), 2));
-        painter.drawPath(plate);
-
-        const auto drawIcon = [&](const QIcon& icon, const QRectF& where) {
-            // Asked at the size it lands on the device, so it stays sharp,
-            // and scaled into the rectangle even when the icon is smaller.
-            const QRectF device = painter.worldTransform().mapRect(where);
-            const QPixmap pixmap = icon.pixmap(device.size().toSize().expandedTo(QSize(1, 1)));
-            if (!pixmap.isNull())
-                painter.drawPixmap(where, pixmap, QRectF(pixmap.rect()));
-        };
         if (!m_icons) {
             m_icons.emplace();
             for (const QString& path : m_paths)
                 *m_icons << m_iconService.fileIcon(path);
         }
-        if (m_icons->size() == 1) {
-            drawIcon(m_icons->first(), QRectF(26, 26, 76, 76));
-        } else {
-            // Top left, top right, bottom left, bottom right.
-            for (int i = 0; i < m_icons->size(); ++i)
-                drawIcon(m_icons->at(i), QRectF(12 + (i % 2) * 54, 12 + (i / 2) * 54, 50, 50));
-        }
+        drawPlate(painter, m_icons->size(),
+                  [this](qsizetype i, QSize size) { return m_icons->at(i).pixmap(size); });
     }
 
     // The icon service of the part that made the tile, which outlives it.
     platform::Icons& m_iconService;
     QStringList m_paths; // at most four
     std::optional<QList<QIcon>> m_icons;
+    platform::IconReaderTie m_tie;
 };
 
 // An outlined cloud, white on a clear square, filling 90 % of it.
@@ -100,7 +154,10 @@ QIcon makeCloudIcon() {
 } // namespace
 
 QIcon TilesPart::groupIcon(platform::Icons& icons, const QStringList& paths) {
-    return QIcon(new GroupIconEngine(icons, paths.mid(0, 4)));
+    auto* engine = new GroupIconEngine(icons, paths.mid(0, 4));
+    const QIcon icon(engine);
+    engine->tieReader(icon);
+    return icon;
 }
 
 QIcon TilesPart::iCloudDriveIcon() {

@@ -214,7 +214,8 @@ SwitcherItem TilesPart::makeTile(const QString& path,
         return shortcutTile(*address);
     }
     if (tiles::isGroupEntry(path)) {
-        // Decoding is the costly part; the icon draws its items when painted.
+        // Decoding is the costly part; the icon's picture is made on the
+        // workers when the view first asks for it.
         auto decoded = m_groupOf.find(path);
         if (decoded == m_groupOf.end())
             decoded = m_groupOf.insert(path, {tiles::decodeGroup(path), m_tilePass});

@@ -74,7 +74,8 @@ public:
         QString rowName; // the stored row's name, to find it again after a dialog
     };
 
-    // The plate with the icons of the first four members.
+    // The plate with the icons of the first four members: the rows view
+    // reads its picture on the workers (`platform::Icons::readerOf`).
     static QIcon groupIcon(platform::Icons& icons, const QStringList& paths);
 
     std::optional<QStringList> chooseItemsForGroup(const QString& name);

@@ -67,7 +67,7 @@ SwitcherView::SwitcherView(const platform::Services& services, QObject* owner, S
     };
     // Icon files are read on the workers; a tile repaints once its icon is in.
     m_icons.readOffMainThread(
-        [&services](const QIcon& icon) { return platform::Icons::of(services).pixelReader(icon); },
+        [&services](const QIcon& icon) { return platform::Icons::of(services).readerOf(icon); },
         this, [this] { update(); });
 }
 

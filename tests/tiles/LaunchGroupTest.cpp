@@ -1,8 +1,10 @@
+#include "platform/Workers.h"
 #include "support/TestEnvironment.h"
 #include "tiles/FakeTilesNeeds.h"
 #include "tiles/LaunchGroups.h"
 #include "tiles/TileFakes.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using Q = TilesPart;
@@ -102,6 +104,52 @@ TEST(LaunchGroupIcon, drawsOneMemberLargeAndAtMostFourInQuadrants) {
     EXPECT_GT(plate.alpha(), 0);
     EXPECT_LT(plate.alpha(), 255);
     EXPECT_EQ(colorAt(Q::groupIcon(icons, {}), 128, {2, 2}).alpha(), 0);
+}
+
+// What a reader gives on a worker, at `pixels`.
+QImage readOnAWorker(const platform::Icons::PixelReader& read, int pixels) {
+    QImage got;
+    platform::workers().start([&got, &read, pixels] { got = read(pixels); });
+    platform::workers().waitForDone();
+    return got;
+}
+
+TEST(LaunchGroupIcon, itsPictureMadeOnTheWorkersIsTheOneItDraws) {
+    tiles_test::FakeIcons icons;
+    const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        paths << QString("/m%1").arg(i);
+        icons.paint(paths.last(), colors[i]);
+    }
+    for (const int members : {0, 1, 2, 4}) {
+        const QIcon icon = Q::groupIcon(icons, paths.mid(0, members));
+        const platform::Icons::PixelReader read = icons.readerOf(icon);
+        ASSERT_TRUE(read) << members;
+        for (const int side : {128, 100, 37}) {
+            SCOPED_TRACE(testing::Message() << members << " members at " << side);
+            const QImage made = readOnAWorker(read, side);
+            ASSERT_EQ(made.size(), QSize(side, side));
+            const QImage drawn = icon.pixmap(side, side).toImage().convertToFormat(made.format());
+            EXPECT_EQ(made, drawn);
+        }
+    }
+    EXPECT_GT(icons.reads, 0);
+    EXPECT_EQ(icons.readsOnMainThread, 0);
+}
+
+TEST(LaunchGroupIcon, isDrawnOnTheMainThreadOnlyWhenAMemberCannotBeReadElsewhere) {
+    tiles_test::FakeIcons icons;
+    icons.paint("/a", Qt::red);
+    icons.readable = false;
+    const QIcon icon = Q::groupIcon(icons, {"/a", "/b"});
+    EXPECT_FALSE(icons.readerOf(icon));
+    EXPECT_EQ(tiles_test::colorAt(icon, 128, {37, 37}), QColor(Qt::red));
+    icons.readable = true;
+    const QIcon readable = Q::groupIcon(icons, {"/a", "/b"});
+    EXPECT_TRUE(icons.readerOf(readable));
+    EXPECT_FALSE(icons.readerOf(readable.pixmap(64, 64))) << "a picture of it is not tied";
+    EXPECT_EQ(icons.reads, 0) << "making the icon reads nothing";
 }
 
 struct GroupEdits : ::testing::Test {

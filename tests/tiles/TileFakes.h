@@ -7,9 +7,12 @@
 #include "platform/SettingsStore.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QThread>
+#include <atomic>
 #include <deque>
 #include <vector>
 
@@ -36,6 +39,24 @@ public:
     }
     QIcon trashIcon(bool full) override { return solidOnce(full ? Qt::darkRed : Qt::darkGreen); }
     QIcon browserIcon() override { return solidOnce(Qt::cyan); }
+    // The same colours read as pictures on any thread, counting the reads made
+    // on the main thread; none while `readable` is off.
+    PixelReader fileIconReader(const QString& path) override {
+        if (!readable)
+            return {};
+        return [this, color = m_colors.value(path, QColor(Qt::gray))](int pixels) {
+            ++reads;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++readsOnMainThread;
+            QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(color);
+            return picture;
+        };
+    }
+
+    bool readable = true;
+    std::atomic<int> reads = 0;
+    std::atomic<int> readsOnMainThread = 0;
 
 private:
     // One icon a colour, as the desktop's icons are shared: filling a large

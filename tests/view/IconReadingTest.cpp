@@ -158,6 +158,34 @@ TEST(IconReading, aRebuildReadsTheTilesIconsBeforeTheirFirstPaint) {
     EXPECT_EQ(icons.readsOnMainThread, 0);
 }
 
+TEST(IconReading, anIconDrawnInCodeIsMadeByTheReaderTiedToIt) {
+    FileIcons icons;
+    RecordingHost host;
+    host.rows = {makeRow(1, 0)};
+    stack(host.rows);
+    // Drawn on the main thread it would be grey; the rows view never draws it so.
+    QPixmap grey(64, 64);
+    grey.fill(Qt::gray);
+    const QIcon drawn(grey);
+    std::atomic<int> madeOnMainThread = 0;
+    platform::IconReaderTie tie;
+    tie.tie(drawn, [&madeOnMainThread](int pixels) {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++madeOnMainThread;
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        return image;
+    });
+    host.rows[0].items[0].icon = drawn;
+    SwitcherView view(platform::services::current(), &host, &host);
+    view.resize(400, 200);
+    EXPECT_EQ(at(renderAt(view, 1), iconCentre), QColor(Qt::white)) << "nothing until it comes";
+    ASSERT_EQ(view.iconCache().reading(), 1);
+    ASSERT_TRUE(test::waitFor([&] { return view.iconCache().reading() == 0; }));
+    EXPECT_EQ(at(renderAt(view, 1), iconCentre), QColor(Qt::magenta));
+    EXPECT_EQ(madeOnMainThread, 0);
+}
+
 TEST(IconReading, aPictureReadBeforeTheCacheWasClearedIsDropped) {
     FileIcons icons;
     QObject owner;

@@ -6,15 +6,32 @@
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace platform::xdg {
 
+struct LastResortPictures;
+
+// Qt's own icons, the last resort of a chain of icon names: kept in memory.
+enum class LastResort { none, file, folder, drive };
+
+// What the desktop shows for an item: the first of `names` found (a theme
+// icon's name, or an absolute picture file), else the last resort. Chains
+// of fallbacks are one list, tried in order.
+struct IconChoice {
+    QStringList names;
+    LastResort last = LastResort::none;
+};
+
 // Icons from the freedesktop icon theme: desktop entries give their Icon key,
 // folders and drives their place icons, files the icon of their type (known
-// from the name alone, so no file is opened). Theme look-ups and type
-// look-ups are cached; every call still examines the item, so a file that
-// becomes a folder gets the folder's icon.
+// from the name alone, so no file is opened). An icon is made from the names
+// to try for it, asking Qt's theme nothing; its pixels are found and read by
+// pixelReader on any thread. Icons and type look-ups are cached; every call
+// still examines the item, so a file that becomes a folder gets the folder's
+// icon.
 class DesktopIcons final : public Icons {
 public:
     DesktopIcons();
@@ -23,34 +40,31 @@ public:
     QIcon trashIcon(bool full) override;
     QIcon browserIcon() override;
     PixelReader pixelReader(const QIcon& icon) override;
+    PixelReader fileIconReader(const QString& path) override;
 
     // Forgets every cached look-up (benchmarks of a cold start).
     void clearCaches();
 
 private:
-    // The theme icon of the first of `names` the theme has; `fallback` else.
-    QIcon themed(const QStringList& names, const QIcon& fallback);
-    QIcon applicationIcon(const QString& path, const files::Status& status);
-    QIcon folderIcon(const QString& path, bool volume);
+    // The icon of the first of the choice's names found, made without
+    // asking Qt's theme anything: its pixels are read by pixelReader, and
+    // Qt's theme is asked only when it is drawn on the main thread. One icon
+    // a choice.
+    QIcon chosen(const IconChoice& choice);
+    static QString keyOf(const IconChoice& choice);
     QIcon typeIcon(const QString& path);
-    QIcon genericFile();
-    QIcon genericFolder();
     QString specialFolderIcon(const QString& path);
+    // Qt's own icons drawn once, for readers that find none of their names.
+    std::shared_ptr<const LastResortPictures> lastResortPictures();
 
     QMimeDatabase m_mime;
-    QHash<QString, QIcon> m_themed; // icon name(s) -> icon
-    // Where the pixels of the icons handed out come from, by the icons'
-    // cache keys: a picture file, or a theme icon's name.
-    struct Source {
-        QString file;
-        QString themeName;
-    };
-    QHash<qint64, Source> m_sources;
+    QHash<QString, QIcon> m_chosen; // choice -> icon
+    // What the icons handed out were chosen from, by their cache keys.
+    QHash<qint64, IconChoice> m_sources;
     QHash<QString, QIcon> m_typeIcon;  // file name -> icon of its type
     QHash<QString, QString> m_special; // special folder path -> icon name
     std::optional<QIcon> m_browser;
-    std::optional<QIcon> m_genericFile;
-    std::optional<QIcon> m_genericFolder;
+    std::shared_ptr<const LastResortPictures> m_lastResorts;
 };
 
 // The default applications, answered from the applications catalogue (which

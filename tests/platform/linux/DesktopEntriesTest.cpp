@@ -1,5 +1,6 @@
 #include "platform/DesktopEntries.h"
 
+#include "platform/MainThreadCheck.h"
 #include "platform/Places.h"
 #include "platform/Workers.h"
 #include "platform/linux/DesktopEntryCache.h"
@@ -296,6 +297,146 @@ TEST(DesktopEntries, iconsFromFilesAreReadOffTheMainThreadAndIconsInMemoryAreNot
     QPixmap inMemory(16, 16);
     inMemory.fill(Qt::black);
     EXPECT_FALSE(icons.pixelReader(QIcon(inMemory))) << "drawn as it is";
+    platform::Places::setCurrent(platform::Places::macOS(home));
+}
+
+// A theme of the test's own holding one colour a name, as Qt is told of it;
+// Qt's theme is put back when it ends.
+struct ColouredTheme {
+    struct Icon {
+        const char* name;
+        QColor color;
+    };
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    QString theme = QIcon::themeName();
+
+    explicit ColouredTheme(std::initializer_list<Icon> icons) {
+        const QString home = test::env().home;
+        test::writeFile("icons/Coloured/index.theme",
+                        "[Icon Theme]\nName=Coloured\nDirectories=48x48/any\n\n"
+                        "[48x48/any]\nSize=48\nType=Fixed\n");
+        QDir().mkpath(home + "/icons/Coloured/48x48/any");
+        for (const Icon& icon : icons) {
+            QImage picture(48, 48, QImage::Format_ARGB32);
+            picture.fill(icon.color);
+            EXPECT_TRUE(picture.save(home + "/icons/Coloured/48x48/any/" + icon.name + ".png"));
+        }
+        QIcon::setThemeSearchPaths({home + "/icons"});
+        QIcon::setThemeName(QStringLiteral("Coloured"));
+    }
+    ~ColouredTheme() {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(theme);
+    }
+};
+
+TEST(DesktopEntries, anItemsIconReadOffTheMainThreadIsTheOneItShowsTriedInTheSameOrder) {
+    platform::Places::setCurrent(platform::Places::linuxDesktop());
+    const QString home = test::env().home;
+    const ColouredTheme theme{
+        {"quillomar-testing", Qt::red}, {"application-x-executable", Qt::green},
+        {"text-x-generic", Qt::blue},   {"folder", Qt::yellow},
+        {"image-png", Qt::cyan},        {"image-x-generic", Qt::magenta}};
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(home + "/picture.png"));
+    const auto entry = [](const char* name, const QByteArray& icon) {
+        test::writeFile(QStringLiteral(".local/share/applications/%1.desktop").arg(name),
+                        "[Desktop Entry]\nType=Application\nName=A\nExec=a\nIcon=" + icon + "\n");
+        return test::env().home + "/.local/share/applications/" + name + ".desktop";
+    };
+    test::writeFile("notes.txt", "words");
+    test::writeFile("photo.png", "not read");
+    test::writeFile("photo.jpg", "not read");
+    QDir().mkpath(home + "/Stuff");
+    const struct {
+        QString path;
+        QColor color;
+    } cases[] = {
+        {entry("themed", "quillomar-testing"), Qt::red},
+        {entry("unthemed", "quillomar-nothing-such"), Qt::green}, // the generic application
+        {entry("picture", home.toUtf8() + "/picture.png"), Qt::darkBlue},
+        {entry("gone", home.toUtf8() + "/gone.png"), Qt::green},
+        {home + "/notes.txt", Qt::blue},    // no text-plain: the generic text
+        {home + "/photo.png", Qt::cyan},    // its type's own icon first
+        {home + "/photo.jpg", Qt::magenta}, // no image-jpeg: the type's generic icon
+        {home + "/Stuff", Qt::yellow},
+        {home + "/nothing-here", Qt::blue},
+    };
+    platform::xdg::DesktopIcons icons;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const platform::Icons::PixelReader read = icons.fileIconReader(c.path);
+        ASSERT_TRUE(read);
+        const QImage image = readOnAWorker(read, 64);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(32, 32), c.color);
+        const QImage shown = icons.fileIcon(c.path).pixmap(QSize(64, 64), 1.0).toImage();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), c.color)
+            << "what the icon shows on the main thread";
+    }
+    platform::Places::setCurrent(platform::Places::macOS(home));
+}
+
+TEST(DesktopEntries, makingAnItemsIconAsksQtsThemeNothingAndItsPixelsComeFromTheReader) {
+    platform::Places::setCurrent(platform::Places::linuxDesktop());
+    const QString home = test::env().home;
+    const ColouredTheme theme{{"quillomar-testing", Qt::red}, {"folder", Qt::yellow}};
+    test::writeFile(".local/share/applications/themed.desktop",
+                    "[Desktop Entry]\nType=Application\nName=A\nExec=a\nIcon=quillomar-testing\n");
+    test::writeFile("notes.txt", "words");
+    QDir().mkpath(home + "/Stuff");
+    const QStringList paths = {home + "/.local/share/applications/themed.desktop", home + "/Stuff",
+                               home + "/notes.txt"};
+    std::vector<platform::files::Look> looks;
+    for (const QString& path : paths)
+        looks.push_back(platform::files::look(path));
+    // The desktop entry as the rows' looks leave it: in the entries' cache.
+    ASSERT_TRUE(platform::xdg::cachedDesktopEntry(paths[0]));
+    platform::xdg::DesktopIcons icons; // Qt's own icons, the last resort, are drawn here
+
+    QStringList waits;
+    platform::mainthread::setOnWait([&waits](const char* what) { waits << what; });
+    QList<QIcon> made;
+    std::vector<platform::Icons::PixelReader> readers;
+    {
+        // As a rebuild's: the tiles' icons and the view's readers of them.
+        platform::mainthread::Watched moment("rebuild");
+        for (size_t i = 0; i < looks.size(); ++i) {
+            made << icons.iconFor(paths[int(i)], looks[i]);
+            readers.push_back(icons.pixelReader(made.last()));
+        }
+    }
+    EXPECT_TRUE(waits.isEmpty()) << waits.join(u',').toStdString();
+
+    // The theme has no text-x-generic nor unknown: Qt's own file icon, as
+    // the icon shows when drawn here.
+    const QColor colors[] = {Qt::red, Qt::yellow, {}};
+    for (size_t i = 0; i < readers.size(); ++i) {
+        SCOPED_TRACE(paths[int(i)].toStdString());
+        ASSERT_TRUE(readers[i]);
+        const QImage read = readOnAWorker(readers[i], 48);
+        ASSERT_EQ(read.size(), QSize(48, 48));
+        const QImage shown = made[int(i)].pixmap(QSize(48, 48), 1.0).toImage();
+        if (colors[i].isValid()) {
+            EXPECT_EQ(read.pixelColor(24, 24), colors[i]);
+            EXPECT_EQ(shown.pixelColor(24, 24), colors[i]);
+        } else {
+            EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32),
+                      shown.convertToFormat(QImage::Format_ARGB32));
+        }
+    }
+
+    // An icon first drawn on the main thread asks Qt's theme then, and the
+    // watch reports it.
+    const QIcon browser = icons.browserIcon();
+    {
+        platform::mainthread::Watched moment("drag");
+        EXPECT_FALSE(browser.pixmap(QSize(48, 48), 1.0).isNull());
+    }
+    platform::mainthread::setOnWait({});
+    EXPECT_TRUE(waits.contains("icon theme look-up")) << waits.join(u',').toStdString();
     platform::Places::setCurrent(platform::Places::macOS(home));
 }
 
