@@ -14,7 +14,7 @@
 
 namespace {
 
-QTemporaryDir& scratch() {
+QTemporaryDir& rowsScratch() {
     static QTemporaryDir dir;
     return dir;
 }
@@ -35,7 +35,7 @@ std::vector<CustomTab> storedRows(int count, int entries) {
 }
 
 struct Fixture {
-    Fixture() : store(scratch().filePath(QStringLiteral("settings.plist"))) {
+    Fixture() : store(rowsScratch().filePath(QStringLiteral("settings.plist"))) {
         platform::SettingsStore::setStandard(&store);
         // The main thread's share of each rebuild is measured: the worker's
         // look that follows it is left out.
