@@ -10,6 +10,7 @@
 #include "language/Languages.h"
 #include "panel/PanelPart.h"
 #include "platform/Accessibility.h"
+#include "platform/ApplicationCatalogue.h"
 #include "platform/Badges.h"
 #include "platform/LanguageSystem.h"
 #include "platform/NotificationCenter.h"
@@ -74,6 +75,9 @@ void QuillomarController::start() {
     // summons that comes sooner readies the panel itself.
     summon().startEventTap();
     took("hotkeys");
+    // The installed applications are read on the workers from now on; the
+    // rows wait for nothing of them.
+    platform::ApplicationCatalogue::of(m_services).startReading();
     platform::mainQueue(m_services, this, [this] { readyPanel(); });
     // Right after start, the rows are made once while the panel waits hidden,
     // so that even the first summons only maps it.

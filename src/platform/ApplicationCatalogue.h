@@ -156,6 +156,10 @@ class ApplicationCatalogue : public QObject {
 public:
     // The newest catalogue; an empty one until the first is built. Any thread.
     virtual std::shared_ptr<const Catalogue> current() = 0;
+    // Starts reading the installed applications, if not begun yet. The
+    // program asks once its hotkeys work: read beside the start, thousands of
+    // entries would hold it up.
+    virtual void startReading() {}
 
     // The installed services' catalogue (see Services.h).
     static ApplicationCatalogue& shared();

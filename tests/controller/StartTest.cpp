@@ -64,9 +64,14 @@ platform::SettingsStore& settings() {
 TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     setPlaces(false, false);
     Started s;
+    // The installed applications are read once the tap is in place, and only
+    // asked for once.
+    std::vector<int> installsWhenReadingAsked;
+    env().applications->readingAsked = [&] { installsWhenReadingAsked.push_back(s.tap->installs); };
     s.c.start();
     // The tap is in place before anything else; the rows and the panel follow.
     EXPECT_EQ(s.tap->installs, 1);
+    EXPECT_EQ(installsWhenReadingAsked, std::vector<int>{1});
     EXPECT_FALSE(s.c.panel().panel);
     EXPECT_TRUE(s.c.startup().customTabs.empty());
     // What can wait has waited: no watcher, no gathering of recent files yet.
@@ -95,6 +100,8 @@ TEST(Start, installsTheHotkeysFirstAndRunsTheOtherStepsOnTheNextTurn) {
     EXPECT_FALSE(s.c.startup().customTabs.empty());
     EXPECT_EQ(s.tap->installs, 1);
     EXPECT_FALSE(s.c.summon().permissionTimer.isActive());
+    EXPECT_EQ(installsWhenReadingAsked, std::vector<int>{1});
+    env().applications->readingAsked = nullptr;
 
     // The edit commands: six, in order, with their keys, acting on the panel.
     ASSERT_TRUE(s.c.editMenu);

@@ -4,6 +4,7 @@
 #include "platform/Places.h"
 #include "platform/linux/DesktopCatalogue.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,12 @@ public:
         return std::make_shared<const platform::Catalogue>(platform::xdg::buildCatalogue(
             platform::xdg::CatalogueSources::of(platform::Places::current())));
     }
+    // Told when the program asks for the applications to be read.
+    void startReading() override {
+        if (readingAsked)
+            readingAsked();
+    }
+    std::function<void()> readingAsked;
     // Puts `catalogue` in force, as a finished build does; nothing goes back
     // to reading the folders.
     void set(std::optional<platform::Catalogue> catalogue) {

@@ -211,7 +211,6 @@ DesktopCatalogue::DesktopCatalogue(CatalogueSources sources, Build build)
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
             [this] { somethingChanged(); });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { somethingChanged(); });
-    startBuild();
 }
 
 DesktopCatalogue::~DesktopCatalogue() = default;
@@ -226,10 +225,19 @@ std::shared_ptr<const Catalogue> DesktopCatalogue::current() {
     // background; this answer stays the one in force.
     const bool onMainThread = QCoreApplication::instance() &&
                               QThread::currentThread() == QCoreApplication::instance()->thread();
-    if (onMainThread && !m_everyFolderWatched && !isBuilding() &&
-        Scheduler::shared().now() - m_builtAt >= unwatchedLifetime)
+    if (onMainThread && !m_begun)
+        startReading();
+    else if (onMainThread && !m_everyFolderWatched && !isBuilding() &&
+             Scheduler::shared().now() - m_builtAt >= unwatchedLifetime)
         startBuild();
     return now;
+}
+
+void DesktopCatalogue::startReading() {
+    if (m_begun)
+        return;
+    m_begun = true;
+    startBuild();
 }
 
 QStringList DesktopCatalogue::watchedPaths() const {

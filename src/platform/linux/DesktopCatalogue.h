@@ -40,7 +40,8 @@ void addDefaults(QHash<QString, QStringList>& defaults, const QByteArray& list);
 // lists are read with them. Any thread; never follows more than one level.
 Catalogue buildCatalogue(const CatalogueSources& sources);
 
-// The program's catalogue: built on the thread pool at start and again once
+// The program's catalogue: built on the thread pool once asked for (by
+// startReading(), or the first current() on the main thread) and again once
 // a watched folder has been quiet for `settleDelay`, then handed whole to the
 // main thread. A folder that cannot be watched (nor its nearest existing
 // parent) makes a catalogue asked for `unwatchedLifetime` after its build be
@@ -52,11 +53,12 @@ public:
     static constexpr double settleDelay = 1.0;
     static constexpr double unwatchedLifetime = 60.0;
 
-    // Starts the first build at once; `build` runs on the thread pool.
+    // Reads nothing until asked; `build` runs on the thread pool.
     explicit DesktopCatalogue(CatalogueSources sources, Build build = buildCatalogue);
     ~DesktopCatalogue() override;
 
     std::shared_ptr<const Catalogue> current() override;
+    void startReading() override;
 
     // Whether a build is under way or waiting for the folders to settle.
     bool isBuilding() const { return m_building || m_settle.isActive(); }
@@ -75,6 +77,7 @@ private:
     std::shared_ptr<const Catalogue> m_current;
     QFileSystemWatcher m_watcher;
     TimerHandle m_settle;
+    bool m_begun = false;
     bool m_building = false;
     bool m_again = false;
     bool m_everyFolderWatched = false;

@@ -209,6 +209,7 @@ TEST_F(Kept, changesReachTheCatalogueAndTheSessionAfterTheDelay) {
     write(system + "/first.desktop", app("First"));
     write(system + "/kde/inner.desktop", app("Inner"));
     DesktopCatalogue catalogue(sources, counted);
+    catalogue.startReading();
     platform::ApplicationCatalogue::setShared(&catalogue);
     int changed = 0;
     QObject::connect(&catalogue, &platform::ApplicationCatalogue::changed, [&] { ++changed; });
@@ -243,6 +244,7 @@ TEST_F(Kept, changesReachTheCatalogueAndTheSessionAfterTheDelay) {
 TEST_F(Kept, aFolderRemovedAndMadeAgainIsWatchedAgain) {
     write(system + "/first.desktop", app("First"));
     DesktopCatalogue catalogue(sources, counted);
+    catalogue.startReading();
     ASSERT_TRUE(settled(catalogue));
     // The user's folder does not exist yet: its nearest parent is watched.
     EXPECT_TRUE(catalogue.watchedPaths().contains(home));
@@ -263,6 +265,7 @@ TEST_F(Kept, aFolderRemovedAndMadeAgainIsWatchedAgain) {
 
 TEST_F(Kept, aBurstMakesOneBuildAndChangesDuringABuildAnother) {
     DesktopCatalogue catalogue(sources, counted);
+    catalogue.startReading();
     ASSERT_TRUE(settled(catalogue));
     QDir().mkpath(system);
     ASSERT_TRUE(reported(catalogue, clock)); // the folder appearing
@@ -276,6 +279,7 @@ TEST_F(Kept, aBurstMakesOneBuildAndChangesDuringABuildAnother) {
 
 TEST_F(Kept, withNothingToWatchAnOldCatalogueIsBuiltAgainInTheBackground) {
     DesktopCatalogue catalogue(CatalogueSources{}, counted);
+    catalogue.startReading();
     ASSERT_TRUE(settled(catalogue));
     EXPECT_EQ(builds, 1);
     clock.advance(DesktopCatalogue::unwatchedLifetime - 1);
@@ -286,6 +290,31 @@ TEST_F(Kept, withNothingToWatchAnOldCatalogueIsBuiltAgainInTheBackground) {
     EXPECT_TRUE(catalogue.isBuilding());
     ASSERT_TRUE(settled(catalogue));
     EXPECT_EQ(builds, 2);
+}
+
+// Nothing is read until the program asks, or a catalogue is asked for on the
+// main thread (answered at once, empty); either way the first build is one.
+TEST_F(Kept, readsNothingUntilAskedThenBuildsOnce) {
+    write(system + "/first.desktop", app("First"));
+    for (const bool byAsking : {true, false}) {
+        builds = 0;
+        DesktopCatalogue catalogue(sources, counted);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(catalogue.isBuilding());
+        EXPECT_EQ(builds, 0);
+        EXPECT_TRUE(catalogue.watchedPaths().isEmpty());
+        if (byAsking)
+            catalogue.startReading();
+        else
+            EXPECT_TRUE(offered(catalogue).isEmpty());
+        EXPECT_TRUE(catalogue.isBuilding());
+        catalogue.startReading();
+        ASSERT_TRUE(settled(catalogue));
+        EXPECT_EQ(offered(catalogue), QStringList{"First"});
+        catalogue.startReading();
+        EXPECT_FALSE(catalogue.isBuilding());
+        EXPECT_EQ(builds, 1);
+    }
 }
 
 TEST(DefaultApplications, theDesktopHelpersAnswerFromTheCatalogue) {
