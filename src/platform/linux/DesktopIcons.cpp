@@ -9,6 +9,7 @@
 #include "platform/linux/DesktopEntryCache.h"
 #include "platform/linux/IconThemeFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
@@ -347,6 +348,10 @@ Icons::PixelReader DesktopIcons::fileIconReader(const QString& path) {
 
 std::shared_ptr<const LastResortPictures> DesktopIcons::lastResortPictures() {
     if (!m_lastResorts) {
+        // Qt's own icons come from the widgets' style: a program without
+        // one (a tool, a fuzz target) has none to draw.
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return std::make_shared<LastResortPictures>();
         // Qt's own icons may come from its theme.
         platform::mainthread::waits("icon theme look-up");
         auto made = std::make_shared<LastResortPictures>();
