@@ -7,6 +7,7 @@
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
@@ -394,7 +395,9 @@ TEST(DesktopEntries, makingAnItemsIconAsksQtsThemeNothingAndItsPixelsComeFromThe
         looks.push_back(platform::files::look(path));
     // The desktop entry as the rows' looks leave it: in the entries' cache.
     ASSERT_TRUE(platform::xdg::cachedDesktopEntry(paths[0]));
-    platform::xdg::DesktopIcons icons; // Qt's own icons, the last resort, are drawn here
+    platform::xdg::DesktopIcons icons;
+    // Qt's own icons, the last resort, are drawn at the event loop's next turn.
+    QCoreApplication::processEvents();
 
     QStringList waits;
     platform::mainthread::setOnWait([&waits](const char* what) { waits << what; });
