@@ -310,16 +310,8 @@ DesktopIcons::DesktopIcons() {
     if (QIcon::fallbackThemeName().isEmpty() ||
         QIcon::fallbackThemeName() == QLatin1String("hicolor"))
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    // Drawn at the event loop's first turn: after the start has made the
-    // program ready, before any rebuild that would wait for them.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app,
-            [this, alive = std::weak_ptr<const bool>(m_alive)] {
-                if (alive.lock())
-                    lastResortPictures();
-            },
-            Qt::QueuedConnection);
+    // Drawn at start, so that no rebuild draws them.
+    lastResortPictures();
 }
 
 void DesktopIcons::clearCaches() {

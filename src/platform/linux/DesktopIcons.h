@@ -65,8 +65,6 @@ private:
     QHash<QString, QString> m_special; // special folder path -> icon name
     std::optional<QIcon> m_browser;
     std::shared_ptr<const LastResortPictures> m_lastResorts;
-    // Held while the service lives, for its drawing queued at start.
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 // The default applications, answered from the applications catalogue (which

@@ -7,7 +7,6 @@
 #include "platform/linux/DesktopIcons.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
@@ -395,9 +394,7 @@ TEST(DesktopEntries, makingAnItemsIconAsksQtsThemeNothingAndItsPixelsComeFromThe
         looks.push_back(platform::files::look(path));
     // The desktop entry as the rows' looks leave it: in the entries' cache.
     ASSERT_TRUE(platform::xdg::cachedDesktopEntry(paths[0]));
-    platform::xdg::DesktopIcons icons;
-    // Qt's own icons, the last resort, are drawn at the event loop's next turn.
-    QCoreApplication::processEvents();
+    platform::xdg::DesktopIcons icons; // Qt's own icons, the last resort, are drawn here
 
     QStringList waits;
     platform::mainthread::setOnWait([&waits](const char* what) { waits << what; });
