@@ -29,6 +29,15 @@ for tool in Xvfb openbox xdotool xprop import; do
     }
 done
 
+# A pause that starts no process: the polls below pause hundreds of times a
+# test, and starting processes is most of what the tests' scripts cost. It
+# waits for a line on a pipe of our own that nobody writes to.
+mkfifo "$E2E_TMP/nap"
+exec {E2E_NAP_FD}<>"$E2E_TMP/nap"
+nap() { # seconds
+    read -r -t "$1" -u "$E2E_NAP_FD" _ || true
+}
+
 # --- cleaning up ------------------------------------------------------------
 
 e2e_ours() { # pid: whether the process is one this test started (its home is the test's,
@@ -39,13 +48,13 @@ e2e_ours() { # pid: whether the process is one this test started (its home is th
 
 e2e_alive() { # pid: runs still; one that ended and waits to be reaped does not
     local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
     stat=${stat##*) }
     [[ ${stat%% *} != Z ]]
 }
 e2e_child() { # pid: a child of this script, whose exit status it can read
     local stat fields
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
     read -r -a fields <<<"${stat##*) }"
     [[ ${fields[1]} == "$$" ]]
 }
@@ -68,7 +77,7 @@ e2e_stop() { # pid [seconds]: ends one process of this test, gently first (waiti
     if kill -TERM "$pid" 2>/dev/null; then
         for ((i = 0; i < tenths; i++)); do
             e2e_alive "$pid" || break
-            sleep 0.1
+            nap 0.1
         done
         e2e_alive "$pid" && kill -KILL "$pid" 2>/dev/null && E2E_STOPPED=killed
     fi
@@ -123,13 +132,13 @@ wait_until() { # seconds command...: true once the command succeeds, false at th
     local deadline=$((SECONDS + cap))
     until "$@" >/dev/null 2>&1; do
         ((SECONDS < deadline)) || return 1
-        sleep 0.1
+        nap 0.1
     done
 }
 
 is_running() { # pid: alive, and not a zombie waiting to be reaped
     local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
     stat=${stat##*) }
     [[ ${stat:0:1} != Z ]]
 }
@@ -311,8 +320,8 @@ stacked_above() {
     local order i=0 a=-1 b=-1 w
     order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
     for w in $order; do
-        (($(printf '%d' "$w") == $1)) && a=$i
-        (($(printf '%d' "$w") == $2)) && b=$i
+        ((w == $1)) && a=$i
+        ((w == $2)) && b=$i
         i=$((i + 1))
     done
     ((a >= 0 && b >= 0 && a > b))
@@ -337,18 +346,26 @@ double_tap_alt() { xdotool key --delay 0 alt alt; }
 # windows (the launch animation, menus) are not the panel, and a search lists
 # them first, as children of the root.
 panel_window() { # [pid]
-    local clients w
+    local clients w hex
     clients=" $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/^.*# //; s/,//g') " || clients=
     for w in $(visible_windows "${1:-$PROGRAM_PID}"); do
-        if [[ $clients == *" $(printf '0x%x' "$w") "* ]]; then
+        printf -v hex '0x%x' "$w"
+        if [[ $clients == *" $hex "* ]]; then
             echo "$w"
             return 0
         fi
     done
 }
 has_keyboard() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; } # window
+# The last line of a log that starts with the prefix, or with "after" what
+# follows the prefix; nothing when none does. One process, where the tests'
+# polls would start three.
+last_line() { # log prefix [after]
+    awk -v p="$2" -v after="${3:-}" 'index($0, p) == 1 { l = $0; f = 1 }
+        END { if (f) print after ? substr(l, length(p) + 1) : l }' "$1"
+}
 # The last text of its status line (logged under quillomar.status).
-status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
+status() { last_line "$PROGRAM_LOG" 'quillomar.status: status ' after; }
 summon() { # the panel in PANEL, once it has the keyboard: the window manager maps
     # a window before it gives it the focus, and keys typed in between go to the
     # window that had it
@@ -468,13 +485,13 @@ show_placed() {
         fail "the panel does not stand at $PANEL_X $PANEL_Y"
 }
 count() { grep -c "^$1" "$DRIVER_LOG" || true; }
-last() { grep "^$1" "$DRIVER_LOG" | tail -n1; }
+last() { last_line "$DRIVER_LOG" "$1"; }
 ask() { # command answer-word: sends the command and prints the fields of its new answer
     local word=$2 before
     before=$(count "$word ")
     tell "$1"
     wait_until 10 eval '(( $(count "$word ") > before ))' || fail "no answer to $1"
-    grep "^$word " "$DRIVER_LOG" | tail -n1 | cut -d' ' -f2-
+    last_line "$DRIVER_LOG" "$word " after
 }
 is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 stands_at() { # window x y: the window's top-left corner is at that point of the screen
@@ -488,12 +505,13 @@ find_windows() { # xdotool search's arguments: the windows found, one id a line 
     # xdotool gives up with BadWindow when a window it has listed is destroyed
     # before it reads it (menus, tooltips and starting programs come and go):
     # such a walk of the tree is asked again until one completes.
-    local out errors=$E2E_TMP/find-windows.$BASHPID.err i
+    local out errors=$E2E_TMP/find-windows.$BASHPID.err said i
     for ((i = 0; i < 50; i++)); do
         out=$(xdotool search "$@" 2>"$errors") || true
-        grep -q BadWindow "$errors" || break
+        said=
+        read -r -d '' said <"$errors" || true
+        [[ $said == *BadWindow* ]] || break
     done
-    rm -f "$errors"
     [[ -z $out ]] || printf '%s\n' "$out"
 }
 
@@ -531,7 +549,7 @@ type_text() { # text: typed into the focused window
 }
 
 screenshot() { # name: keeps the whole display as <name>.png among the artifacts
-    mkdir -p "$E2E_ARTIFACTS"
+    [[ -d $E2E_ARTIFACTS ]] || mkdir -p "$E2E_ARTIFACTS"
     import -display "$DISPLAY" -window root "$E2E_ARTIFACTS/$1.png"
     echo "$E2E_ARTIFACTS/$1.png"
 }
@@ -549,15 +567,38 @@ pixels_of() { # file colour [distance]: pixels within the distance (6% unless gi
 # panel's shown tiles (named "<row>|<tile>|<file>", the file empty for a tile
 # of none), a line each, "<kind> <x> <y> <name>" (screen points), between
 # "begin N" and "end N".
+# The log is read on from where the last report ended, through a descriptor
+# kept open for it: a report starts no process and rereads nothing (tests ask
+# for hundreds).
+declare -A E2E_LOG_FDS=()
 ui_report() { # pid log: the program's report of now, in UI_REPORT
-    local pid=$1 log=$2 before n
-    before=$(grep -ac '^quillomar.ui: end ' "$log" || true)
+    local pid=$1 log=$2 fd line part= n= report= deadline=$((SECONDS + 10))
+    fd=${E2E_LOG_FDS[$log]:-}
+    if [[ -z $fd ]]; then
+        exec {fd}<"$log"
+        E2E_LOG_FDS[$log]=$fd
+    fi
+    # What the log holds so far is not this report's.
+    while IFS= read -r -u "$fd" line; do :; done
     kill -USR1 "$pid"
-    wait_until 10 eval '(( $(grep -ac "^quillomar.ui: end " "$log") > before ))' ||
-        fail "the program did not report its controls"
-    n=$(grep -a '^quillomar.ui: end ' "$log" | tail -n1 | cut -d' ' -f3)
-    UI_REPORT=$(sed -n "/^quillomar.ui: begin $n\$/,/^quillomar.ui: end $n\$/p" "$log" |
-        sed 's/^quillomar.ui: //')
+    while :; do
+        if ! IFS= read -r -u "$fd" line; then
+            # The end of what is written so far, maybe inside a line.
+            part+=$line
+            ((SECONDS < deadline)) || fail "the program did not report its controls"
+            nap 0.05
+            continue
+        fi
+        line=$part$line
+        part=
+        if [[ -z $n ]]; then
+            [[ $line == 'quillomar.ui: begin '* ]] || continue
+            n=${line#quillomar.ui: begin }
+        fi
+        report+=${line#quillomar.ui: }$'\n'
+        [[ $line != "quillomar.ui: end $n" ]] || break
+    done
+    UI_REPORT=${report%$'\n'}
 }
 ui_point() { # kind name: "x y" of the first control of that kind and name (an extended
     # regular expression matching the whole name) in UI_REPORT; nothing when none is
@@ -574,7 +615,7 @@ ui_click() { # pid log kind name [xdotool key to hold]: clicks the control once 
         at=$(ui_point "$kind" "$name")
         [[ -n $at ]] && break
         ((SECONDS < deadline)) || fail "no $kind \"$name\" is shown"
-        sleep 0.2
+        nap 0.2
     done
     xdotool mousemove ${at% *} ${at#* }
     if [[ -n $hold ]]; then

@@ -107,7 +107,6 @@ cat >"$SETTINGS_FILE" <<EOF
 </dict></plist>
 EOF
 
-status() { grep -a '^quillomar.status: status ' "$PROGRAM_LOG" | tail -n1 | cut -d' ' -f3-; }
 wait_status() { # seconds text what
     WANT=$2
     wait_until "$1" eval '[[ $(status) == "$WANT" ]]' ||

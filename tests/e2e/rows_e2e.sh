@@ -16,7 +16,7 @@ xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
 # change before it reports it.
 wait_until 10 grep -q '^state ' "$out" || fail "the driver reports no state"
 
-state() { grep '^state ' "$out" | tail -n1; }
+state() { last_line "$out" 'state '; }
 field() { # name: the value of one field of the latest state
     state | tr ' ' '\n' | sed -n "s/^$1=//p"
 }
