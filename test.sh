@@ -46,7 +46,9 @@ if [[ "${CI:-}" == "true" ]]; then
 fi
 # Line tables only: backtraces keep their functions and lines, and the build
 # takes a quarter less time than with full debug information.
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# The benchmarks are built when named (README); CI's build compiles them all.
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+    -DQUILLOMAR_BENCH_WHEN_NAMED=ON
 if [[ "${QUILLOMAR_SANITIZE:-}" == "1" ]]; then
     run_suite build/sanitize "${instrumented[@]}" -DQUILLOMAR_SANITIZE=ON -DQUILLOMAR_BENCH=OFF
 fi

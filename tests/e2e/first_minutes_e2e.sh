@@ -69,7 +69,7 @@ panel_shot() { # out: the panel window's own pixels, once its icons are in
 same() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]; }
 centre_of() { # colour: the centre of the pixels of that colour on the screen, as "x y"
     local shot=$E2E_TMP/screen.png box
-    import -display "$DISPLAY" -window root "$shot"
+    grab_screen "$shot"
     box=$(convert "$shot" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -trim \
         -format '%w %h %X %Y' info: 2>/dev/null)
     local w h x y

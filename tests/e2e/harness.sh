@@ -548,9 +548,18 @@ type_text() { # text: typed into the focused window
     xdotool type --delay 30 --clearmodifiers "$1"
 }
 
+# The whole display as a PNG file, by the tests' own grabber where CTest names
+# it (about half of import's processor time), else by ImageMagick's import.
+grab_screen() { # file
+    if [[ -n ${E2E_SCREEN_GRAB:-} ]]; then
+        "$E2E_SCREEN_GRAB" "$1"
+    else
+        import -display "$DISPLAY" -window root "$1"
+    fi
+}
 screenshot() { # name: keeps the whole display as <name>.png among the artifacts
     [[ -d $E2E_ARTIFACTS ]] || mkdir -p "$E2E_ARTIFACTS"
-    import -display "$DISPLAY" -window root "$E2E_ARTIFACTS/$1.png"
+    grab_screen "$E2E_ARTIFACTS/$1.png"
     echo "$E2E_ARTIFACTS/$1.png"
 }
 

@@ -40,7 +40,7 @@ write_settings customTabs \
 # How many pixels of the whole display are the full colour (#e00000 red,
 # #0000e0 blue); a tile faded while searching is drawn far paler.
 SHOT=$E2E_TMP/probe.png
-probe() { import -display "$DISPLAY" -window root "$SHOT" 2>/dev/null; }
+probe() { grab_screen "$SHOT" 2>/dev/null; }
 red() { pixels_of "$SHOT" '#e00000'; }
 blue() { pixels_of "$SHOT" '#0000e0'; }
 shows_both() { probe && (($(red) > 1500 && $(blue) > 1500)); }
