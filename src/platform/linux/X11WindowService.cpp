@@ -777,13 +777,20 @@ void X11WindowService::watchDesktop(std::function<void(DesktopChanges)> changed)
         return;
     }
     d->watch = w;
+    // Waited for: a change another client makes once this returns must
+    // already be reported to this connection, and the server takes the
+    // requests of two connections in no set order.
     const uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_change_window_attributes(w, d->root, XCB_CW_EVENT_MASK, mask);
-    xcb_flush(w);
+    std::free(xcb_request_check(
+        w, xcb_change_window_attributes_checked(w, d->root, XCB_CW_EVENT_MASK, mask)));
     m_notifier =
         std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(w), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                      [this] { readEvents(); });
+    // An event that came while the check's answer was awaited was read off the
+    // socket then, and the notifier would not tell of it.
+    QMetaObject::invokeMethod(
+        m_notifier.get(), [this] { readEvents(); }, Qt::QueuedConnection);
 }
 
 void X11WindowService::readEvents() {
