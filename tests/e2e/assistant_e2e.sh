@@ -25,7 +25,6 @@ wait_status() { # text what
         fail "$2: the status line says \"$(status)\", not \"$1\""
 }
 report() { ui_report "$PROGRAM_PID" "$PROGRAM_LOG"; }
-search_text() { grep -a '^quillomar.search: search ' "$PROGRAM_LOG" | tail -n1 | sed 's/.* text=//'; }
 row_stored() { stored_rows | grep -q "\"name\":\"$1\""; } # name
 
 start_display

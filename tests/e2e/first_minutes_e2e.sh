@@ -41,7 +41,7 @@ write_settings customTabs "$rows"
 opened() { [[ -s $MARKS/$1 ]]; }
 runs() { [[ -s $MARKS/$1 ]] && wc -l <"$MARKS/$1" || echo 0; }
 
-report() { last_line "$PROGRAM_LOG" 'quillomar.search: search '; }
+report() { last_search; }
 searched() { # text: the search bar reports the text
     [[ $(report) == *" text=$1" && $(report) != *label=none* ]]
 }

@@ -136,12 +136,7 @@ wait_until() { # seconds command...: true once the command succeeds, false at th
     done
 }
 
-is_running() { # pid: alive, and not a zombie waiting to be reaped
-    local stat
-    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
-    stat=${stat##*) }
-    [[ ${stat:0:1} != Z ]]
-}
+is_running() { e2e_alive "$1"; } # pid: alive, and not a zombie waiting to be reaped
 
 wait_for_exit() { # pid seconds: true when the process ended within the cap
     local pid=$1 cap=$2
@@ -366,6 +361,13 @@ last_line() { # log prefix [after]
 }
 # The last text of its status line (logged under quillomar.status).
 status() { last_line "$PROGRAM_LOG" 'quillomar.status: status ' after; }
+# The search bar's last state as logged (quillomar.search), and the text in it.
+last_search() { last_line "$PROGRAM_LOG" 'quillomar.search: search '; }
+search_text() {
+    local line
+    line=$(last_search)
+    printf '%s\n' "${line##* text=}"
+}
 summon() { # the panel in PANEL, once it has the keyboard: the window manager maps
     # a window before it gives it the focus, and keys typed in between go to the
     # window that had it

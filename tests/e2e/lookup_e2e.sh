@@ -112,7 +112,6 @@ wait_status() { # seconds text what
     wait_until "$1" eval '[[ $(status) == "$WANT" ]]' ||
         fail "$3: the status line says \"$(status)\", not \"$2\""
 }
-search_text() { grep -a '^quillomar.search: search ' "$PROGRAM_LOG" | tail -n1 | sed 's/.* text=//'; }
 report() { ui_report "$PROGRAM_PID" "$PROGRAM_LOG"; }
 found_tiles() { # the found row's tiles, in order, one a line: the file's name, else the
     # tile's (from UI_REPORT)

@@ -43,7 +43,7 @@ opened() { [[ -s $MARKS/$1 ]]; }
 # --- what the program reports of its search bar -----------------------------
 # "quillomar.search: search caret=N label=X,Y,W,H caretbar=X,Y,W,H text=…",
 # geometry in the panel window's pixels, "none" while hidden.
-report() { last_line "$PROGRAM_LOG" 'quillomar.search: search '; }
+report() { last_search; }
 field() { # name: one field of the last report
     local line
     line=$(report)
